@@ -1,0 +1,50 @@
+#include "platform/registry/RegistryStore.h"
+
+#include "platform/sys/SysEnvironment.h"
+#include "platform/sys/SysPath.h"
+
+#include <fstream>
+
+RegistryStore::RegistryStore(std::string root) : root(std::move(root)) {}
+
+RegistryStore &RegistryStore::Machine() {
+    static RegistryStore store("/etc/tavrin");
+    return store;
+}
+
+RegistryStore &RegistryStore::User() {
+    static RegistryStore store([] {
+        std::string base = SysGetEnv("XDG_CONFIG_HOME");
+        if (base.empty())
+            base = SysGetEnv("HOME") + "/.config";
+        return base + "/tavrin";
+    }());
+    return store;
+}
+
+std::string RegistryStore::KeyFile(const std::string &keyPath) const {
+    std::string relative = keyPath;
+    for (char &c : relative)
+        if (c == '\\')
+            c = '/';
+    size_t first = relative.find_first_not_of('/');
+    return root + "/" + (first == std::string::npos ? std::string() : relative.substr(first));
+}
+
+bool RegistryStore::KeyExists(const std::string &keyPath) const { return SysPathExists(KeyFile(keyPath)); }
+
+bool RegistryStore::ReadValue(const std::string &keyPath, const std::string &valueName,
+                              std::string &value) const {
+    std::ifstream in(KeyFile(keyPath));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t equals = line.find('=');
+        if (equals != std::string::npos && line.compare(0, equals, valueName) == 0) {
+            value = line.substr(equals + 1);
+            return true;
+        }
+    }
+    return false;
+}
