@@ -1,0 +1,2 @@
+// A shared library that registers no contact model.
+extern "C" int EmptyLibraryAnswer() { return 42; }
