@@ -90,7 +90,6 @@ void CM_VisDamp::Step(FdBlock &block, V &shear, const V &velocity, V &total, V &
     const double elastic = prop[KN] * block.overlap;
     const V start = shear;
     shear = start - velocity * (prop[KS] * dt);
-    block.normalForce = elastic;
 
     auto damped = [&]() {
         const double force = elastic - prop[CN] * vn;
