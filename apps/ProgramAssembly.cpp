@@ -1,0 +1,74 @@
+#include "apps/ProgramAssembly.h"
+
+#include "apps/App2D.h"
+#include "apps/App3D.h"
+#include "durv/HistoryHandler.h"
+#include "durv/ModelDurvProcessor.h"
+#include "durv/RangeProcessor.h"
+#include "durv/Table2List.h"
+#include "graph/DeviceManager.h"
+#include "graph/ScreenDevice.h"
+#include "graph/ViewList1.h"
+#include "gui/AppGuiManager.h"
+#include "kernel/Console.h"
+#include "kernel/DurvCommand.h"
+#include "kernel/InputStack.h"
+#include "kernel/Registry.h"
+#include "kernel/system/ModelHeapModule.h"
+#include "model/ModelModule.h"
+#include "platform/console/ConsoleTerminal.h"
+
+namespace {
+
+// The console with its text terminal; at the end of standard input the program ends through
+// the normal shut-down, with exit code 1 when an error line was written.
+Console &ProgramConsole() {
+    static ConsoleTerminal terminal;
+    static Console console(&terminal);
+    terminal.SetEndOfInputHandler([] { Kernel::Instance()->Exit(terminal.ErrorLineWritten() ? 1 : 0); });
+    return console;
+}
+
+// The processors and modules both programs share, after the model's own processor.
+void AssembleSharedModules() {
+    static ModelDurvProcessor durv;
+    static Table2List tables;
+    static HistoryHandler histories;
+    static ViewList1 views;
+    static DeviceManager devices;
+    static AppGuiManager gui;
+    static ModelHeapModule modelHeap;
+    static RangeProcessor ranges;
+    static ScreenDevice screen;
+    RegisterProcessor(durv);
+    RegisterProcessor(tables);
+    RegisterProcessor(histories);
+    RegisterProcessor(views);
+    RegisterProcessor(devices);
+    RegisterProcessor(gui);
+    RegisterModule(modelHeap);
+    RegisterProcessor(ranges);
+    RegisterModule(RegistryChain::Instance());
+    RegisterProcessor(screen);
+}
+
+// Builds the program's objects once; later calls answer the same application.
+template <class Application> Kernel &Assemble() {
+    static Kernel &application = []() -> Kernel & {
+        static Console &console = ProgramConsole();
+        static InputStack input(&console);
+        static DurvCommand command(&input);
+        static Application kernel(&command);
+        static ModelModule model;
+        RegisterProcessor(model);
+        AssembleSharedModules();
+        return kernel;
+    }();
+    return application;
+}
+
+} // namespace
+
+Kernel &AssembleGrn3d() { return Assemble<App3D>(); }
+
+Kernel &AssembleGrn2d() { return Assemble<App2D>(); }

@@ -1,0 +1,1 @@
+#include "durv/RangeProcessor.h"

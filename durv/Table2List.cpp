@@ -1,0 +1,1 @@
+#include "durv/Table2List.h"

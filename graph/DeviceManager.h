@@ -1,0 +1,9 @@
+#pragma once
+
+#include "kernel/CommandProcessor.h"
+
+// The device manager. Its settings arrive with the output devices.
+class DeviceManager : public CommandProcessor {
+public:
+    const char *Name() override { return "DeviceManager"; }
+};

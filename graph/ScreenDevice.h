@@ -1,0 +1,9 @@
+#pragma once
+
+#include "kernel/CommandProcessor.h"
+
+// The screen device's command processor. Its settings arrive with the window device.
+class ScreenDevice : public CommandProcessor {
+public:
+    const char *Name() override { return "Screen"; }
+};

@@ -1,0 +1,1 @@
+#include "graph/ViewList1.h"

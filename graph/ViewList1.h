@@ -1,0 +1,9 @@
+#pragma once
+
+#include "kernel/CommandProcessor.h"
+
+// The view list. Its commands arrive with the views.
+class ViewList1 : public CommandProcessor {
+public:
+    const char *Name() override { return "ViewList"; }
+};

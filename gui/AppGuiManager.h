@@ -1,0 +1,9 @@
+#pragma once
+
+#include "kernel/CommandProcessor.h"
+
+// The GUI manager. Until the GUI exists the console keeps its text terminal.
+class AppGuiManager : public CommandProcessor {
+public:
+    const char *Name() override { return "GUI"; }
+};

@@ -1,0 +1,71 @@
+#include "kernel/Application.h"
+
+#include "kernel/Message.h"
+#include "kernel/ModuleRegistry.h"
+#include "kernel/String.h"
+#include "kernel/TVRExcept.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+Application *instance = nullptr;
+bool exiting = false;
+const ErrorMessage WrongUserExeText("Wrong User EXE file name");
+} // namespace
+
+Application::Application() { instance = this; }
+
+Application::~Application() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+Application *Application::Instance() { return instance; }
+
+void Application::Initialise(int argc, char **argv) {
+    ModuleRegistry &modules = ModuleRegistry::Instance();
+    for (std::uint32_t i = 0; i < modules.Count(); ++i)
+        modules.At(i)->Initialise(argc, argv);
+}
+
+void Application::NewModel() { ResetModules(); }
+
+const char *Application::UserExeName() { return nullptr; }
+
+void Application::CheckUserExeName(const String &path) {
+    int start = 0;
+    for (int i = 0; i < path.Length(); ++i)
+        if (path[i] == '\\' || path[i] == '/')
+            start = i + 1;
+    String name = path.Substr(start, path.Length() - start);
+    for (int i = 0; i < name.Length(); ++i)
+        if (name[i] >= 'a' && name[i] <= 'z')
+            name.SetAt(i, static_cast<char>(name[i] - 'a' + 'A'));
+    const char *wanted = UserExeName();
+    if (!wanted || !std::strstr(name.Text(), wanted))
+        throw TVRExcept(WrongUserExeText.Text());
+}
+
+void Application::ResetModules() {
+    ModuleRegistry &modules = ModuleRegistry::Instance();
+    for (std::uint32_t i = 0; i < modules.Count(); ++i)
+        modules.At(i)->Reset();
+}
+
+bool Exiting() { return exiting; }
+
+void ShutdownAndExit(int code) {
+    exiting = true;
+    ModuleRegistry &modules = ModuleRegistry::Instance();
+    for (std::uint32_t i = 0; i < modules.Count(); ++i) {
+        const int answer = modules.At(i)->Shutdown();
+        if (code == 0 && answer != 0)
+            code = answer;
+    }
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::exit(code);
+}

@@ -1,0 +1,6 @@
+#include "kernel/ModuleRegistry.h"
+
+ModuleRegistry &ModuleRegistry::Instance() {
+    static ModuleRegistry registry;
+    return registry;
+}

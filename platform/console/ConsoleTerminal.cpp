@@ -1,0 +1,138 @@
+#include "platform/console/ConsoleTerminal.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+termios savedSettings;
+bool settingsSaved = false;
+
+void RestoreSettings() {
+    if (settingsSaved)
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+}
+
+void RestoreAndRaise(int signal) {
+    RestoreSettings();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Non-canonical, no echo, for the duration of one key read; restored at once, at exit and on
+// SIGINT/SIGTERM.
+class RawMode {
+public:
+    explicit RawMode(bool wait) {
+        termios raw = savedSettings;
+        raw.c_lflag &= ~(ICANON | ECHO);
+        raw.c_cc[VMIN] = wait ? 1 : 0;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    ~RawMode() { RestoreSettings(); }
+    RawMode(const RawMode &) = delete;
+    RawMode &operator=(const RawMode &) = delete;
+};
+
+const char *const TerminalName = "Console Terminal";
+
+} // namespace
+
+ConsoleTerminal::ConsoleTerminal() : interactive_(isatty(STDIN_FILENO)), endOfInput_([] { std::exit(0); }) {
+    if (interactive_ && tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
+        settingsSaved = true;
+        std::signal(SIGINT, RestoreAndRaise);
+        std::signal(SIGTERM, RestoreAndRaise);
+    }
+}
+
+ConsoleTerminal::~ConsoleTerminal() { RestoreSettings(); }
+
+void ConsoleTerminal::Write(const char *text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+bool ConsoleTerminal::AskContinue() { return interactive_ && Terminal::AskContinue(); }
+
+void ConsoleTerminal::PollKeys() {
+    RawMode raw(false);
+    unsigned char c;
+    while (read(STDIN_FILENO, &c, 1) == 1)
+        keys_.push_back(c);
+}
+
+int ConsoleTerminal::GetKey() {
+    if (!interactive_)
+        return 0;
+    if (keys_.empty()) {
+        RawMode raw(true);
+        unsigned char c;
+        if (read(STDIN_FILENO, &c, 1) != 1)
+            return 0;
+        return c;
+    }
+    const int key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+bool ConsoleTerminal::KeyPressed(int key) {
+    if (!interactive_)
+        return false;
+    PollKeys();
+    for (int waiting : keys_)
+        if (waiting == key)
+            return true;
+    return false;
+}
+
+String ConsoleTerminal::ReadLine(const String &prompt, const String &, int, int *status) {
+    if (interactive_) {
+        std::fputs(prompt.Text(), stdout);
+        std::fflush(stdout);
+    }
+    std::string line;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        line.push_back(static_cast<char>(c));
+    if (c == EOF && line.empty()) {
+        endOfInput_();
+        return String();
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (status)
+        *status = EnterStatus;
+    return String(line.c_str());
+}
+
+String ConsoleTerminal::Name() { return String(TerminalName); }
+
+void ConsoleTerminal::WriteError(const char *text) {
+    errorLineWritten_ = true;
+    Terminal::WriteError(text);
+}
+
+int ConsoleTerminal::AskFileExists(const char *fileName, bool noAppend) {
+    if (interactive_)
+        return Terminal::AskFileExists(fileName, noAppend);
+    return noAppend ? 2 : 1;
+}
+
+void ConsoleTerminal::Progress(std::uint8_t percent, std::uint8_t kind, const char *text) {
+    if (interactive_)
+        Terminal::Progress(percent, kind, text);
+}
+
+int ConsoleTerminal::MessageBox(const char *text, const char *caption, unsigned) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    return 1;
+}

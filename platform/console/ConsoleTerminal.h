@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kernel/Terminal.h"
+
+#include <deque>
+#include <functional>
+
+// The text terminal on standard input and output, the console's device whenever there is no GUI.
+// Console text and the message lines go to standard output, message boxes to standard error.
+// When standard input is no terminal (batch runs) there is no prompt (the input echo writes it),
+// keys are never read, the page prompt is skipped, files are overwritten (binary) or appended to
+// (text) and progress is not shown. At the end of standard input the end-of-input handler runs.
+class ConsoleTerminal : public Terminal {
+public:
+    ConsoleTerminal();
+    ~ConsoleTerminal() override;
+
+    // Called at the end of standard input; it must end the program (by default it just exits).
+    void SetEndOfInputHandler(std::function<void()> handler) { endOfInput_ = std::move(handler); }
+    // True once an error line was written.
+    bool ErrorLineWritten() const { return errorLineWritten_; }
+
+    void Write(const char *text) override;
+    bool AskContinue() override;
+    int GetKey() override;
+    bool KeyPressed(int key) override;
+    String ReadLine(const String &prompt, const String &initial, int maxWidth, int *status) override;
+    String Name() override;
+    void WriteError(const char *text) override;
+    int AskFileExists(const char *fileName, bool noAppend) override;
+    void Progress(std::uint8_t percent, std::uint8_t kind, const char *text) override;
+    int MessageBox(const char *text, const char *caption, unsigned style) override;
+
+private:
+    // Reads the keys that are waiting, without blocking.
+    void PollKeys();
+
+    bool interactive_;
+    bool errorLineWritten_ = false;
+    std::deque<int> keys_;
+    std::function<void()> endOfInput_;
+};

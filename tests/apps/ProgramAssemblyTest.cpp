@@ -1,0 +1,109 @@
+#include "apps/ProgramAssembly.h"
+#include "kernel/Application.h"
+#include "kernel/CommandProcessor.h"
+#include "kernel/Kernel.h"
+#include "kernel/ModuleRegistry.h"
+#include "kernel/ProgramIdentity.h"
+#include "kernel/Registry.h"
+
+#include "kernel/String.h"
+#include "kernel/TVRExcept.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ProcessorNames() {
+    std::vector<std::string> names;
+    const ProcessorRegistry &processors = ProcessorRegistry::Instance();
+    for (std::uint32_t i = 0; i < processors.Count(); ++i)
+        names.emplace_back(processors.At(i)->Name());
+    return names;
+}
+
+// A module's place in the module registry, -1 when absent.
+int ModulePosition(const Module *module) {
+    const ModuleRegistry &modules = ModuleRegistry::Instance();
+    for (std::uint32_t i = 0; i < modules.Count(); ++i)
+        if (modules.At(i) == module)
+            return static_cast<int>(i);
+    return -1;
+}
+
+class ExitCode : public Module {
+public:
+    explicit ExitCode(int code) : code_(code) {}
+    int Shutdown() override { return code_; }
+
+private:
+    int code_;
+};
+
+} // namespace
+
+TEST(ProgramAssemblyTest, RegistriesFollowTheProgramTable) {
+    AssembleGrn3d();
+    AssembleGrn3d(); // assembling again registers nothing twice
+    EXPECT_EQ(ProcessorNames(), (std::vector<std::string>{"GRN", "DURV", "Tables", "Histories", "ViewList",
+                                                          "DeviceManager", "GUI", "range", "Screen"}));
+    const ModuleRegistry &modules = ModuleRegistry::Instance();
+    ASSERT_EQ(modules.Count(), 11u);
+    const ProcessorRegistry &processors = ProcessorRegistry::Instance();
+    const int processorPlaces[] = {0, 1, 2, 3, 4, 5, 6, 8, 10};
+    for (std::uint32_t i = 0; i < processors.Count(); ++i)
+        EXPECT_EQ(ModulePosition(processors.At(i)), processorPlaces[i]) << processors.At(i)->Name();
+    EXPECT_EQ(ModulePosition(&RegistryChain::Instance()), 9);
+}
+
+TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {
+    EXPECT_STREQ(ProgramName(), "Default");
+    EXPECT_STREQ(ProgramKey(), "Default");
+    EXPECT_STREQ(ProgramTitle(), "Default");
+    EXPECT_STREQ(ProgramPrompt(), "Default>");
+    EXPECT_STREQ(ProgramStem(), "default");
+    Kernel &application = AssembleGrn3d();
+    char *arguments[1] = {nullptr};
+    application.Initialise(1, arguments);
+    EXPECT_EQ(Dimension(), 3);
+    EXPECT_EQ(BuildNumber(), 258);
+    EXPECT_EQ(SaveFileMagic(), 0x04E8BAC9u);
+    EXPECT_STREQ(ProgramKey(), "GRN3D310");
+    EXPECT_STREQ(ProgramName(), "GRN3D");
+    EXPECT_STREQ(ProgramTitle(), "Granulon in Three Dimensions");
+    EXPECT_STREQ(ProgramPrompt(), "Grn3D>");
+    EXPECT_STREQ(ProgramStem(), "grn3d");
+    const float version = VersionNumber();
+    std::uint32_t bits;
+    std::memcpy(&bits, &version, sizeof bits);
+    EXPECT_EQ(bits, 0x40466666u);
+    EXPECT_STREQ(ReleaseKindText(), "");
+    EXPECT_STREQ(application.UserExeName(), "GRN3DUSER.EXE");
+}
+
+TEST(ProgramAssemblyTest, Grn2dIdentity) {
+    Kernel &application = AssembleGrn2d();
+    char *arguments[1] = {nullptr};
+    application.Initialise(1, arguments);
+    EXPECT_EQ(Dimension(), 2);
+    EXPECT_EQ(SaveFileMagic(), 0x04526DCAu);
+    EXPECT_STREQ(ProgramKey(), "GRN2D310");
+    EXPECT_STREQ(ProgramTitle(), "Granulon in Two Dimensions");
+    EXPECT_STREQ(ProgramPrompt(), "Grn2D>");
+    EXPECT_STREQ(ProgramStem(), "grn2d");
+    EXPECT_STREQ(application.UserExeName(), "GRN2DUSER.EXE");
+    EXPECT_NO_THROW(application.CheckUserExeName(String("/opt/x/grn2duser.exe")));
+    EXPECT_THROW(application.CheckUserExeName(String("/opt/x/grn3duser.exe")), TVRExcept);
+}
+
+TEST(ProgramAssemblyTest, FirstNonZeroShutdownAnswerIsTheExitCode) {
+    ExitCode zero(0), alsoZero(0), five(5), seven(7);
+    RegisterModule(zero);
+    RegisterModule(alsoZero);
+    RegisterModule(five);
+    RegisterModule(seven);
+    EXPECT_EXIT(ShutdownAndExit(0), ::testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(ShutdownAndExit(3), ::testing::ExitedWithCode(3), "");
+}

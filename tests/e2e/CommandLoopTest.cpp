@@ -1,0 +1,145 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines Banner = {"--- ***************************************************",
+                      "--- * All model specific information has been cleared *",
+                      "--- ***************************************************"};
+
+Lines Concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+ProgramResult Run3d(const std::string &input, std::vector<std::string> arguments = {},
+                    std::map<std::string, std::string> files = {}) {
+    return RunProgram({.program = GRN3D_PATH,
+                       .arguments = std::move(arguments),
+                       .input = input,
+                       .files = std::move(files)});
+}
+
+bool Contains(const Lines &lines, const std::string &line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+Lines Transcript(const std::string &prompt) {
+    return Concat({Banner,
+                   {prompt + "xyz", "*** Bad command (xyz)", prompt + "?", "Checked against keywords...",
+                    "quit stop macro call return print set system new save restore pause continue",
+                    "title parallel register deregister mpi visupdate", prompt, "", prompt + ";comment",
+                    prompt + "new"},
+                   Banner,
+                   {prompt + "quit"}});
+}
+
+const char *const TranscriptInput = "xyz\n?\n\n;comment\nnew\nquit\n";
+
+} // namespace
+
+TEST(CommandLoopTest, Grn3dTranscript) {
+    const ProgramResult result = Run3d(TranscriptInput);
+    EXPECT_EQ(result.outLines, Transcript("Grn3D>"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CommandLoopTest, Grn2dTranscript) {
+    const ProgramResult result = RunProgram({.program = GRN2D_PATH, .input = TranscriptInput});
+    EXPECT_EQ(result.outLines, Transcript("Grn2D>"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CommandLoopTest, EndOfInputEndsTheProgram) {
+    struct Case {
+        const char *input;
+        int exitCode;
+    };
+    const Case cases[] = {{"", 0}, {"title job\n", 0}, {"xyz\nregister\n", 1}, {"print\n", 1}};
+    for (const Case &c : cases) {
+        const ProgramResult result = Run3d(c.input);
+        EXPECT_FALSE(result.timedOut) << c.input;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.input;
+    }
+    const ProgramResult noInput = RunProgram({.program = GRN3D_PATH});
+    EXPECT_EQ(noInput.outLines, Banner);
+    EXPECT_EQ(noInput.exitCode, 0);
+}
+
+TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
+    const ProgramResult result =
+        Run3d("print\nsystem dir /w\nregister\nvisupdate\ncontinue\nreturn\nmacro m x\nsav\nres\nmpi\n"
+              "pa 0.01\npause key\nt\nMy job\ns\nxyz\n");
+    EXPECT_EQ(result.outLines, Concat({Banner,
+                                       {"Grn3D>print",
+                                        "*** Missing parameter 1",
+                                        "Grn3D>system dir /w",
+                                        "Grn3D>register",
+                                        "Grn3D>visupdate",
+                                        "Grn3D>continue",
+                                        "Grn3D>return",
+                                        "Grn3D>macro m x",
+                                        "*** Bad command (macro)",
+                                        "Grn3D>sav",
+                                        "*** Bad command (sav)",
+                                        "Grn3D>res",
+                                        "*** Bad command (res)",
+                                        "Grn3D>mpi",
+                                        "*** Bad command (mpi)",
+                                        "Grn3D>pa 0.01",
+                                        "Grn3D>pause key",
+                                        "Press Any Key To Continue--- (ESC to abort) ",
+                                        std::string(38, ' '),
+                                        "Grn3D>t",
+                                        "Job Title:My job",
+                                        "Grn3D>s"}}));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CommandLoopTest, PauseAloneWaitsForContinue) {
+    const ProgramResult result = Run3d("pause\ncontinue\nquit\n");
+    EXPECT_TRUE(Contains(result.outLines, "Type 'continue' to resume processing"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CommandLoopTest, HelpAfterACommandWord) {
+    const ProgramResult result = Run3d("print ?\nstop\n");
+    EXPECT_EQ(result.outLines, Concat({Banner, {"Grn3D>print ?", "Grn3D>stop"}}));
+}
+
+TEST(CommandLoopTest, CommandLineFilesKeepTheirNameAndAreSniffed) {
+    const std::string saveMagic("\xC9\xBA\xE8\x04 rest", 9);
+    const ProgramResult result = Run3d("quit\n", {"Run.DAT", "missing.dat", "model.sav"},
+                                       {{"Run.DAT", "print\n"}, {"model.sav", saveMagic}});
+    EXPECT_EQ(result.outLines, Concat({{"+++ Unable to open file missing.dat"},
+                                       Banner,
+                                       {"Grn3D>call Run.DAT", "*** Bad command (call)", "Grn3D>quit"}}));
+}
+
+TEST(CommandLoopTest, SaveFilesAreRecognisedByTheirMagic) {
+    const std::string saveMagic("\xC9\xBA\xE8\x04", 4);
+    const ProgramResult result = Run3d("quit\n", {"model.dat", "quit"}, {{"model.dat", saveMagic}});
+    EXPECT_TRUE(Contains(result.outLines, "Grn3D>restore model.dat")) << result.out;
+    const ProgramResult twoD = RunProgram({.program = GRN2D_PATH,
+                                           .arguments = {"model.dat"},
+                                           .input = "quit\n",
+                                           .files = {{"model.dat", saveMagic}}});
+    EXPECT_TRUE(Contains(twoD.outLines, "Grn2D>call model.dat")) << twoD.out;
+}
+
+TEST(CommandLoopTest, MoreThanTwentyWordsAreCutWithAWarning) {
+    std::vector<std::string> words(25, "quit");
+    const ProgramResult result = Run3d("", words);
+    ASSERT_FALSE(result.outLines.empty());
+    EXPECT_EQ(result.outLines[0], "+++ Only the first 20 command-line words are used");
+    EXPECT_EQ(result.exitCode, 0);
+}

@@ -1,0 +1,117 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Redirects a descriptor of the child to a file; exits the child when that fails.
+void Redirect(int descriptor, const fs::path &path, int flags) {
+    const int file = open(path.c_str(), flags, 0644);
+    if (file < 0 || dup2(file, descriptor) < 0)
+        _exit(127);
+    close(file);
+}
+
+} // namespace
+
+std::vector<std::string> SplitLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            line.push_back(c);
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ProgramResult::FileText(const std::string &name) const { return ReadAll(directory / name); }
+
+ProgramResult RunProgram(const ProgramRun &run) {
+    std::string pattern = (fs::temp_directory_path() / "grn-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory");
+    const fs::path root = pattern;
+    ProgramResult result;
+    result.keeper = std::shared_ptr<void>(nullptr, [root](void *) {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    });
+    result.directory = root / "work";
+    fs::create_directory(result.directory);
+    for (const auto &[name, bytes] : run.files)
+        WriteAll(result.directory / name, bytes);
+    const fs::path inputPath = run.input ? root / "stdin" : fs::path("/dev/null");
+    if (run.input)
+        WriteAll(inputPath, *run.input);
+
+    std::vector<std::string> words{run.program};
+    words.insert(words.end(), run.arguments.begin(), run.arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot start the program");
+    if (child == 0) {
+        if (chdir(result.directory.c_str()) != 0)
+            _exit(127);
+        Redirect(STDIN_FILENO, inputPath, O_RDONLY);
+        Redirect(STDOUT_FILENO, root / "stdout", O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect(STDERR_FILENO, root / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + run.timeout;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!result.timedOut && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.out = ReadAll(root / "stdout");
+    result.err = ReadAll(root / "stderr");
+    result.outLines = SplitLines(result.out);
+    result.errLines = SplitLines(result.err);
+    return result;
+}

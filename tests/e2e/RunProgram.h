@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs a built program the way a user would, in a fresh temporary working directory.
+struct ProgramRun {
+    std::string program;                        // path of the executable (GRN3D_PATH, GRN2D_PATH)
+    std::vector<std::string> arguments{};       // after the program's name
+    std::optional<std::string> input{};         // standard input; none reads /dev/null
+    std::map<std::string, std::string> files{}; // created in the working directory first (name -> bytes)
+    std::chrono::milliseconds timeout{std::chrono::seconds(10)};
+};
+
+struct ProgramResult {
+    int exitCode = -1;     // -1 when the program did not exit normally
+    bool timedOut = false; // killed after the timeout
+    std::string out;
+    std::string err;
+    std::vector<std::string> outLines; // out split at "\n" and "\r" ("\r\n" is one break)
+    std::vector<std::string> errLines;
+    // The working directory; it lives (with the files the program wrote) as long as the result.
+    std::filesystem::path directory;
+
+    // The text of a file the program left in its working directory; empty when there is none.
+    std::string FileText(const std::string &name) const;
+
+    std::shared_ptr<void> keeper; // removes the temporary directories
+};
+
+ProgramResult RunProgram(const ProgramRun &run);
+
+std::vector<std::string> SplitLines(const std::string &text);
