@@ -1,0 +1,294 @@
+#include "kernel/file/File.h"
+
+#include "kernel/Message.h"
+#include "kernel/system/Paths.h"
+#include "platform/sys/SysPath.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+const ErrorMessage OpenText("Error opening file %1");
+const ErrorMessage ReadText("Error reading file %1");
+const ErrorMessage WriteText("Error writing file %1");
+const ErrorMessage SeekText("Error positioning file %1");
+
+constexpr std::int32_t TempNameLine = 294;
+constexpr std::int32_t TempRemoveLine = 368;
+const char *const SourceModule = "kernel/file";
+
+constexpr std::int32_t AccessFlags = File::ModeRead | File::ModeWrite | File::ModeAppend | File::ModeTruncate;
+
+// The accepted combinations of read, write, append and truncate; binary and at-end may be added.
+bool IsAcceptedAccess(std::int32_t access) {
+    switch (access) {
+    case File::ModeRead:
+    case File::ModeWrite:
+    case File::ModeWrite | File::ModeTruncate:
+    case File::ModeWrite | File::ModeAppend:
+    case File::ModeRead | File::ModeWrite:
+    case File::ModeRead | File::ModeWrite | File::ModeTruncate:
+    case File::ModeRead | File::ModeWrite | File::ModeAppend:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::ios::openmode StreamMode(std::int32_t mode) {
+    std::ios::openmode open{};
+    if (mode & File::ModeRead)
+        open |= std::ios::in;
+    if (mode & File::ModeWrite)
+        open |= std::ios::out;
+    if (mode & File::ModeAppend)
+        open |= std::ios::app;
+    if (mode & File::ModeTruncate)
+        open |= std::ios::trunc;
+    if (mode & File::ModeBinary)
+        open |= std::ios::binary;
+    if (mode & File::ModeAtEnd)
+        open |= std::ios::ate;
+    return open;
+}
+} // namespace
+
+File::FileExcept::FileExcept(const char *text, const File &file)
+    : TVRExcept(FormatMessageArgs(text, file.Name().Text())) {}
+File::OpenExcept::OpenExcept(const File &file) : FileExcept(OpenText.Text(), file) {}
+File::ReadExcept::ReadExcept(const File &file) : FileExcept(ReadText.Text(), file) {}
+File::WriteExcept::WriteExcept(const File &file) : FileExcept(WriteText.Text(), file) {}
+File::SeekExcept::SeekExcept(const File &file) : FileExcept(SeekText.Text(), file) {}
+
+File::File() : mode_(ModeRead) {}
+
+File::File(const String &name, std::int32_t mode) : name_(name), mode_(mode) {}
+
+File::~File() {
+    try {
+        Close();
+    } catch (const TVRExcept &) {
+        // A temporary file that cannot be removed at destruction is left behind.
+    }
+}
+
+bool File::IsOpen() const { return stream_.is_open(); }
+
+void File::Write(const void *data, int n) {
+    stream_.write(static_cast<const char *>(data), n);
+    if (!stream_) {
+        stream_.clear();
+        throw WriteExcept(*this);
+    }
+}
+
+void File::Read(void *data, int n) {
+    if (!TryRead(data, n))
+        throw ReadExcept(*this);
+}
+
+bool File::TryRead(void *data, int n) {
+    stream_.read(static_cast<char *>(data), n);
+    if (stream_ && stream_.gcount() == n)
+        return true;
+    stream_.clear();
+    return false;
+}
+
+void File::Flush() {
+    if (IsOpen())
+        stream_.flush();
+}
+
+void File::SetName(const String &name) {
+    Close();
+    name_ = name;
+}
+
+void File::SetMode(std::int32_t mode) {
+    Close();
+    mode_ = mode;
+}
+
+void File::Open(const String &name, std::int32_t mode) {
+    Close();
+    name_ = name;
+    mode_ = mode;
+    OpenOrThrow();
+}
+
+bool File::TryOpen() {
+    if (IsOpen())
+        return true;
+    if (mode_ & ModeTemporary) {
+        mode_ = (mode_ & ~ModeAppend) | ModeRead | ModeWrite | ModeTruncate | ModeBinary;
+        std::string path = SysMakeTempFile(SysTempDirectory(), "TVR");
+        if (path.empty())
+            throw WinExcept(errno, TempNameLine, SourceModule);
+        name_ = path.c_str();
+    } else if ((mode_ & ModeRead) && !(mode_ & ModeWrite) && !Exists()) {
+        return false;
+    } else if ((mode_ & ModeWrite) && (mode_ & ModeKeepExisting) && Exists()) {
+        return false;
+    }
+    return OpenStream();
+}
+
+bool File::OpenStream() {
+    if (!IsAcceptedAccess(mode_ & AccessFlags))
+        return false;
+    stream_.clear();
+    stream_.open(NativePath(name_).Text(), StreamMode(mode_));
+    return stream_.is_open() && stream_.good();
+}
+
+void File::OpenOrThrow() {
+    if (!TryOpen())
+        throw OpenExcept(*this);
+}
+
+void File::Close() {
+    if (!IsOpen())
+        return;
+    stream_.close();
+    if ((mode_ & ModeTemporary) && !SysRemoveFile(NativePath(name_).Text()))
+        throw WinExcept(errno, TempRemoveLine, SourceModule);
+}
+
+bool File::Exists() const { return IsOpen() || SysPathExists(SlashPath(name_).Text()); }
+
+std::uint32_t File::Size() const {
+    std::uint64_t size = 0;
+    if (!SysFileSize(NativePath(name_).Text(), size))
+        return 0;
+    return static_cast<std::uint32_t>(size);
+}
+
+int File::Seek(int position) {
+    bool reached = (mode_ & (ModeRead | ModeWrite)) != 0 || position == 0;
+    if (mode_ & ModeRead) {
+        stream_.seekg(0, std::ios::end);
+        std::streamoff end = stream_.tellg();
+        stream_.seekg(position);
+        // A reader cannot stand beyond the end of the file.
+        reached = reached && stream_.tellg() == position && ((mode_ & ModeWrite) || position <= end);
+    }
+    if (mode_ & ModeWrite) {
+        stream_.seekp(position);
+        reached = reached && stream_.tellp() == position;
+    }
+    if (!reached) {
+        stream_.clear();
+        throw SeekExcept(*this);
+    }
+    return position;
+}
+
+bool File::TryReadString(String &out, unsigned maxLength) {
+    out = String();
+    char c;
+    while (TryRead(&c, 1)) {
+        if (c == 0 || c == '\r' || c == '\n')
+            return true;
+        if (maxLength == 0 || static_cast<unsigned>(out.Length()) < maxLength)
+            out.Append(c);
+    }
+    return false;
+}
+
+String File::ReadString(String &out, unsigned maxLength) {
+    if (!TryReadString(out, maxLength))
+        throw ReadExcept(*this);
+    return out;
+}
+
+String File::ReadToken(String &out, const String &delimiters, unsigned maxLength) {
+    const char *delimiterSet = delimiters.IsEmpty() ? " \r\n\t" : delimiters.Text();
+    auto isDelimiter = [delimiterSet](char c) { return c != 0 && std::strchr(delimiterSet, c) != nullptr; };
+    out = String();
+    char c;
+    do
+        Read(&c, 1);
+    while (isDelimiter(c));
+    out.Append(c);
+    try {
+        while (maxLength == 0 || static_cast<unsigned>(out.Length()) < maxLength) {
+            Read(&c, 1);
+            if (isDelimiter(c))
+                break;
+            out.Append(c);
+        }
+    } catch (const ReadExcept &) {
+        // The end of the file ends a token that has characters.
+    }
+    return out;
+}
+
+void File::WriteLittleEndian(std::uint64_t value, int bytes) {
+    unsigned char buffer[8];
+    for (int i = 0; i < bytes; ++i)
+        buffer[i] = static_cast<unsigned char>(value >> (8 * i));
+    Write(buffer, bytes);
+}
+
+std::uint64_t File::ReadLittleEndian(int bytes) {
+    unsigned char buffer[8];
+    Read(buffer, bytes);
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<std::uint64_t>(buffer[i]) << (8 * i);
+    return value;
+}
+
+void File::WriteU8(std::uint8_t value) { WriteLittleEndian(value, 1); }
+void File::WriteI32(std::int32_t value) { WriteLittleEndian(static_cast<std::uint32_t>(value), 4); }
+void File::WriteU32(std::uint32_t value) { WriteLittleEndian(value, 4); }
+
+void File::WriteF32(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteLittleEndian(bits, 4);
+}
+
+void File::WriteF64(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteLittleEndian(bits, 8);
+}
+
+std::uint8_t File::ReadU8() { return static_cast<std::uint8_t>(ReadLittleEndian(1)); }
+std::int32_t File::ReadI32() {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+}
+std::uint32_t File::ReadU32() { return static_cast<std::uint32_t>(ReadLittleEndian(4)); }
+
+float File::ReadF32() {
+    std::uint32_t bits = static_cast<std::uint32_t>(ReadLittleEndian(4));
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double File::ReadF64() {
+    std::uint64_t bits = ReadLittleEndian(8);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void WriteStringToStream(File &stream, const String &text) {
+    stream.WriteI32(text.Length());
+    if (text.Length() > 0)
+        stream.Write(text.Text(), text.Length());
+}
+
+void ReadStringFromStream(File &stream, String &text) {
+    std::int32_t length = stream.ReadI32();
+    if (length < 0 || length > static_cast<std::int32_t>(String::MaxLength))
+        throw File::ReadExcept(stream);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (length > 0)
+        stream.Read(bytes.data(), length);
+    text = String(bytes.c_str(), static_cast<unsigned>(length));
+}

@@ -1,0 +1,61 @@
+#include "kernel/file/OpenOutputWithPrompt.h"
+
+#include "kernel/Console.h"
+#include "kernel/Message.h"
+#include "kernel/TVRExcept.h"
+#include "kernel/Terminal.h"
+#include "kernel/file/File.h"
+#include "kernel/system/Paths.h"
+
+namespace {
+const GeneralMessage FileExistsText("File already exists!");
+const GeneralMessage CanceledText("File operation canceled.              ");
+const GeneralMessage AppendedText("Appended to previous file           ");
+const GeneralMessage ErasedText("Previous file has been erased       ");
+
+enum { CancelAnswer = 0, AppendAnswer = 1, OverwriteAnswer = 2 };
+
+// Adds the append or truncate flag for an existing file; cancelling raises a silent ESCInterrupt.
+void ChooseExistingMode(File &file, Console *console, bool ask) {
+    std::int32_t mode = file.Mode();
+    if (mode & (File::ModeKeepExisting | File::ModeAppend | File::ModeTruncate))
+        return;
+    if (!ask) {
+        file.SetMode(mode | ((mode & File::ModeBinary) ? File::ModeTruncate : File::ModeAppend));
+        return;
+    }
+    Terminal *terminal = console ? console->GetTerminal() : nullptr;
+    if (!terminal)
+        return;
+    switch (terminal->AskFileExists(file.Name().Text(), (mode & File::ModeBinary) != 0)) {
+    case AppendAnswer:
+        file.SetMode(mode | File::ModeAppend);
+        break;
+    case OverwriteAnswer:
+        file.SetMode(mode | File::ModeTruncate);
+        break;
+    default:
+        console->Write("\r");
+        console->WriteWarningLine(CanceledText.Text());
+        throw ESCInterrupt(false);
+    }
+}
+} // namespace
+
+void OpenOutputWithPrompt(File &file, Console *console, bool ask) {
+    if (file.IsOpen())
+        return;
+    const std::int32_t mode = file.Mode();
+    const bool report = !IsReservedDeviceName(file.Name()) && (mode & File::ModeWrite) &&
+                        !(mode & File::ModeTemporary) && file.Exists();
+    if (report) {
+        if (console)
+            console->WriteWarningLine(FileExistsText.Text());
+        ChooseExistingMode(file, console, ask);
+    }
+    file.OpenOrThrow();
+    if (report && console) {
+        console->Write("\r");
+        console->WriteNoticeLine(file.IsAppend() ? AppendedText.Text() : ErasedText.Text());
+    }
+}

@@ -1,0 +1,71 @@
+#include "kernel/system/Paths.h"
+
+#include "kernel/TVRExcept.h"
+#include "kernel/system/Environment.h"
+#include "platform/sys/SysPath.h"
+
+#include <cerrno>
+
+namespace {
+constexpr std::int32_t SetDirectoryLine = 223;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+} // namespace
+
+String SlashPath(const String &path) {
+    String out(path);
+    for (int i = 0; i < out.Length(); ++i)
+        if (out[i] == '\\')
+            out.SetAt(i, '/');
+    return out;
+}
+
+String CurrentDirectory() {
+    String directory(SysCurrentDirectory().c_str());
+    if (!directory.IsEmpty() && directory[directory.Length() - 1] != '/')
+        directory.Append('/');
+    return directory;
+}
+
+bool SetCurrentDirectory(const String &path) {
+    if (!SysChangeDirectory(SlashPath(path).Text()))
+        throw WinExcept(errno, SetDirectoryLine, "kernel/system");
+    return true;
+}
+
+void SplitPath(const String &path, String *directory, String *name) {
+    int last = path.Length() - 1;
+    while (last >= 0 && !IsSeparator(path[last]))
+        --last;
+    if (directory)
+        *directory = path.Substr(0, last + 1);
+    if (name)
+        *name = path.Substr(last + 1, path.Length() - last - 1);
+}
+
+String JoinPath(const String &directory, const String &name) { return directory + name; }
+
+String NativePath(const String &name) { return SlashPath(ExpandEnvironment(name)); }
+
+String FullPathName(const String &name) { return String(SysFullPath(SlashPath(name).Text()).c_str()); }
+
+bool IsReservedDeviceName(const String &path) {
+    static const char *const devices[] = {"lpt1", "lpt2", "lpt3", "lpt4", "com1",
+                                          "com2", "com3", "com4", "prn",  "con"};
+    String name;
+    SplitPath(path, nullptr, &name);
+    name.ToLower();
+    if (!name.IsEmpty() && name[name.Length() - 1] == ':')
+        name.Resize(name.Length() - 1);
+    for (const char *device : devices)
+        if (name.Compare(device) == 0)
+            return true;
+    return false;
+}
+
+std::uint32_t DiskFreeSpace(const String &path) {
+    std::uint64_t bytes = 0;
+    if (!SysDiskFree(path.IsEmpty() ? "." : SlashPath(path).Text(), bytes))
+        return 0xFFFFFFFFu;
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
+}
