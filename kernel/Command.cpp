@@ -87,6 +87,52 @@ bool IsHelpRequest(const String &token) {
     return token.Compare("?") == 0 || token.Compare(HelpKeyword.Text()) == 0;
 }
 
+namespace {
+// The escape of a character that QuoteString must protect, null for the others.
+const char *EscapeOf(char c) {
+    switch (c) {
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '"':
+        return "\\\"";
+    case '\'':
+        return "\\'";
+    case '\\':
+        return "\\\\";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+String QuoteString(const String &text) {
+    String quoted("'");
+    for (int i = 0; i < text.Length(); ++i) {
+        if (const char *escape = EscapeOf(text[i]))
+            quoted.Append(escape);
+        else
+            quoted.Append(text[i]);
+    }
+    return quoted.Append('\'');
+}
+
+String JoinWords(const char *w1, const char *w2, const char *w3, const char *w4, const char *w5,
+                 const char *w6, const char *w7, const char *w8, const char *w9) {
+    String line;
+    for (const char *word : {w1, w2, w3, w4, w5, w6, w7, w8, w9}) {
+        if (!word)
+            continue;
+        if (!line.IsEmpty())
+            line.Append(' ');
+        line.Append(word);
+    }
+    return line.Append('\n');
+}
+
 Command::Command(::InputStack *input) : data_(std::make_unique<CommandData>()) {
     data_->input = input;
     if (!current)

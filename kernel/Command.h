@@ -127,3 +127,13 @@ private:
 
 // True for "?" and the whole keyword "help".
 bool IsHelpRequest(const String &token);
+
+// The text in single quotes, with tab, line feed, carriage return, both quotes and the backslash
+// escaped, so that the tokenizer reads it back as one token.
+String QuoteString(const String &text);
+
+// The non-null words joined by single blanks and ended by a line feed: a command line built by a
+// menu or a dialog.
+String JoinWords(const char *w1, const char *w2 = nullptr, const char *w3 = nullptr, const char *w4 = nullptr,
+                 const char *w5 = nullptr, const char *w6 = nullptr, const char *w7 = nullptr,
+                 const char *w8 = nullptr, const char *w9 = nullptr);

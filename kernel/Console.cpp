@@ -2,6 +2,7 @@
 
 #include "kernel/TVRExcept.h"
 #include "kernel/Terminal.h"
+#include "parallel/ProcessComm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -107,8 +108,13 @@ bool Console::AllowsPagination() { return true; }
 bool Console::IsLogConsole() { return false; }
 
 void Console::WriteErrorLine(const char *text) {
+    const bool connected = ParallelActive();
+    if (connected)
+        CommSendError(text);
     if (terminal_)
         terminal_->WriteError(text);
+    if (connected)
+        CommAbortSync(text);
 }
 
 void Console::WriteWarningLine(const char *text) {

@@ -250,3 +250,20 @@ TEST_F(CommandTest, PrefixGoesBeforeTypedLines) {
     ASSERT_FALSE(command.ReadLine(String("P>")));
     EXPECT_EQ(Tokens(), (TokenList{"y", "2"}));
 }
+
+TEST_F(CommandTest, QuotedTextReadsBackAsOneToken) {
+    const String original("it's a \"tab\"\there \\ end\n");
+    const String quoted = QuoteString(original);
+    EXPECT_STREQ(quoted.Text(), R"('it\'s a \"tab\"\there \\ end\n')");
+    Read({(std::string("t ") + quoted.Text()).c_str()});
+    ASSERT_EQ(command.TokenCount(), 2);
+    int position = 1;
+    String value;
+    EXPECT_EQ(command.GetString(&value, nullptr, true, &position), ReadOk);
+    EXPECT_STREQ(value.Text(), original.Text());
+}
+
+TEST_F(CommandTest, JoinWordsBuildsACommandLine) {
+    EXPECT_STREQ(JoinWords("set", "echo", nullptr, "on").Text(), "set echo on\n");
+    EXPECT_STREQ(JoinWords(nullptr).Text(), "\n");
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Process communication over the process channel, as the kernel calls it. The parallel subsystem
+// replaces these with the real channel; until then no process is ever connected, so the
+// answers are those of an inactive channel.
+
+// True while socket process communication is connected.
+inline bool ParallelActive() { return false; }
+
+// Sends one packet to a process (or all clients).
+inline void CommSend(std::int32_t, const void *, std::int32_t, std::int32_t, std::int32_t) {}
+
+// Receives a packet of type 1 holding one 32-bit value.
+inline void CommReceiveInt(std::int32_t, std::int32_t *value) { *value = 0; }
+
+// After an error: the text goes to the other processes, which are then brought to the same point.
+inline void CommSendError(const char *) {}
+inline void CommAbortSync(const char *) {}
