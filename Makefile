@@ -14,7 +14,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/apps/grn3d < examples/first.dat
+	$(BUILD)/apps/grn3d examples/first.dat quit < /dev/null
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

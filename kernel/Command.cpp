@@ -83,6 +83,15 @@ void Unique(std::vector<String> &list) {
 
 } // namespace
 
+namespace {
+// A "macro" line keeps its name and text as typed: expanding them would turn a redefinition or a
+// deletion of a macro into the definition of another.
+bool DefinesMacro(const CommandData &d) {
+    static const String macroKeyword("macro");
+    return d.expansionDepth == 1 && !d.tokens.empty() && macroKeyword.CompareAbbrev(d.tokens[0]) == 0;
+}
+} // namespace
+
 bool IsHelpRequest(const String &token) {
     return token.Compare("?") == 0 || token.Compare(HelpKeyword.Text()) == 0;
 }
@@ -252,7 +261,7 @@ bool Command::Tokenize(const String &line) {
         String token = NextToken(rest);
         if (token.IsEmpty())
             break;
-        if (const String *macro = d.macros.Lookup(token)) {
+        if (const String *macro = DefinesMacro(d) ? nullptr : d.macros.Lookup(token)) {
             continued = Tokenize(*macro) || continued;
             if (d.commentSeen)
                 break;

@@ -1,9 +1,16 @@
 #include "kernel/InputStack.h"
 
 #include "kernel/Console.h"
+#include "kernel/FileInput.h"
 #include "kernel/InputSource.h"
 #include "kernel/Message.h"
+#include "kernel/ProgramIdentity.h"
 #include "kernel/TVRExcept.h"
+#include "kernel/file/OpenOutputWithPrompt.h"
+#include "kernel/system/Environment.h"
+#include "kernel/system/Paths.h"
+
+#include <cstring>
 
 namespace {
 InputStack *instance = nullptr;
@@ -43,6 +50,8 @@ String InputStack::ReadText(String &out, const String &prompt, bool *endOfInput,
                 *console << prompt << line << '\n';
                 console->flush();
             }
+            if (recording_)
+                Record(line);
             out = line;
             return out;
         }
@@ -68,7 +77,8 @@ void InputStack::Push(InputSource *source) {
         String name, other;
         source->Name(name);
         for (InputSource *s : sources_) {
-            if (s->Kind() == InputSource::FileKind && s->Name(other).Compare(name) == 0) {
+            // Full paths name one file only when equal byte for byte: Linux file names keep case.
+            if (s->Kind() == InputSource::FileKind && std::strcmp(s->Name(other).Text(), name.Text()) == 0) {
                 delete source;
                 throw TVRExcept(FormatMessageArgs(CalledRecursivelyText.Text(), name.Text()));
             }
@@ -109,6 +119,55 @@ void InputStack::ResetToConsole() {
     PopAll();
     if (console_)
         console_->SetInteractiveInput(true);
+}
+
+void InputStack::CallFile(const String &name) {
+    if (name.IsEmpty())
+        return;
+    Push(new FileInput(FullPathName(ExpandEnvironment(name))));
+}
+
+void InputStack::Record(const String &line) {
+    const char prefix = IsInteractive() ? ' ' : ';';
+    for (int level = 1; level < Depth(); ++level)
+        echoFile_.Write(&prefix, 1);
+    echoFile_.Write(line.Text(), line.Length());
+    echoFile_.Write("\n", 1);
+    echoFile_.Flush();
+}
+
+void InputStack::SetRecording(bool on, Console *console) {
+    if (on == static_cast<bool>(recording_))
+        return;
+    recording_ = on;
+    if (!on) {
+        echoFile_.Close();
+        return;
+    }
+    String name;
+    RecordFileName(name);
+    echoFile_.SetMode(File::ModeWrite);
+    try {
+        OpenOutputWithPrompt(echoFile_, console ? console : console_, IsInteractive());
+    } catch (...) {
+        recording_ = 0;
+        throw;
+    }
+}
+
+void InputStack::SetRecordFile(const String &name, Console *console) {
+    echoFile_.SetName(name);
+    if (recording_) {
+        SetRecording(false, console);
+        SetRecording(true, console);
+    }
+}
+
+String InputStack::RecordFileName(String &out) {
+    if (echoFile_.Name().IsEmpty())
+        echoFile_.SetName(String(ProgramStem()) + ".dat");
+    out = echoFile_.Name();
+    return out;
 }
 
 void InputStack::PushKeyboard(Console *console) { Push(new KeyboardInput(console ? console : console_)); }

@@ -2,6 +2,7 @@
 
 #include "kernel/Notifier.h"
 #include "kernel/String.h"
+#include "kernel/file/File.h"
 
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,8 @@ public:
     void Pop();
     void PopAll();
     void ResetToConsole();
+    // Pushes the command file of that name (environment references expanded, made a full path).
+    void CallFile(const String &name);
     void PushKeyboard(Console *console = nullptr);
     void PushText(const String &text);
     // Replaces the default (bottom) source; null gives a keyboard source.
@@ -43,13 +46,23 @@ public:
     int Depth() const { return static_cast<int>(sources_.size()); }
     bool Echo() const { return echo_; }
     void SetEcho(bool on) { echo_ = on; }
+    // Recording writes every line read to the echo file: lines of called files behind one ";"
+    // per nesting level, so that replaying the file runs each "call" once.
+    bool Recording() const { return recording_; }
+    void SetRecording(bool on, Console *console);
+    void SetRecordFile(const String &name, Console *console);
+    // The echo file's name; the program stem + ".dat" when none was set.
+    String RecordFileName(String &out);
     void SubscribeLine(Listener &listener, std::int32_t data);
 
 private:
     void UpdateInteractive(InputSource &top);
+    void Record(const String &line);
 
     std::deque<InputSource *> sources_; // front is the top
     std::uint8_t echo_ = 1;
+    std::uint8_t recording_ = 0;
+    File echoFile_;
     Console *console_;
     Notifier lineNotifier_;
     InputSource *defaultSource_;

@@ -9,6 +9,8 @@
 #include "kernel/ProgramIdentity.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/Terminal.h"
+#include "kernel/file/File.h"
+#include "kernel/system/Environment.h"
 
 #include <cstdio>
 #include <cstring>
@@ -130,8 +132,16 @@ void Kernel::ProcessArguments(int argc, char **argv, InputStack *input) {
     }
 }
 
-void Kernel::RunStartupFile(InputStack *) {
-    // The start-up file is run as a command file; command files come with the file services.
+void Kernel::RunStartupFile(InputStack *input) {
+    Context context = Resolve(nullptr, input, nullptr);
+    const String name = String(ProgramStem()) + ".INI";
+    if (File(name, File::ModeRead).Exists()) {
+        context.input.CallFile(name);
+        return;
+    }
+    const String home = HomeDirectory();
+    if (!home.IsEmpty() && File(home + name, File::ModeRead).Exists())
+        context.input.CallFile(home + name);
 }
 
 void Kernel::ClearedBanner(Console *console) {

@@ -69,6 +69,8 @@ private:
 
     int Quit(Context &context);
     int NotYetAvailable(Context &context);
+    int Macro(Context &context);
+    int Call(Context &context);
     int Return(Context &context);
     int Print(Context &context);
     int Set(Context &context);

@@ -11,6 +11,7 @@
 #include "kernel/ProgramIdentity.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/Terminal.h"
+#include "kernel/system/Paths.h"
 
 #include <array>
 #include <chrono>
@@ -66,8 +67,8 @@ const Kernel::KernelCommand *Kernel::Commands() {
     static const KernelCommand table[] = {
         {QuitKeyword, &Kernel::Quit},
         {StopKeyword, &Kernel::Quit},
-        {MacroKeyword, &Kernel::NotYetAvailable},
-        {CallKeyword, &Kernel::NotYetAvailable},
+        {MacroKeyword, &Kernel::Macro},
+        {CallKeyword, &Kernel::Call},
         {ReturnKeyword, &Kernel::Return},
         {PrintKeyword, &Kernel::Print},
         {SetKeyword, &Kernel::Set},
@@ -152,6 +153,35 @@ int Kernel::Quit(Context &) { Exit(0); }
 int Kernel::NotYetAvailable(Context &context) {
     context.command.Back();
     return ReadUnrecognized;
+}
+
+int Kernel::Macro(Context &context) {
+    Command &command = context.command;
+    const String name = command.Text();
+    String text;
+    for (int i = command.Position(); command.HasMore(i); ++i) {
+        if (!text.IsEmpty())
+            text.Append(' ');
+        text.Append(command.Token(i));
+    }
+    if (text.IsEmpty())
+        command.Macros().Delete(name);
+    else
+        command.Macros().Define(name, text);
+    return ReadOk;
+}
+
+int Kernel::Call(Context &context) {
+    String name;
+    const int code = context.command.GetString(&name, nullptr, false);
+    if (code == ReadMissing)
+        name = String(ProgramStem()) + ".dat";
+    else
+        context.command.CheckParameters(code);
+    if (name.Find('.') < 0 && !IsReservedDeviceName(name))
+        name = name + ".dat";
+    context.input.CallFile(name);
+    return ReadOk;
 }
 
 int Kernel::Return(Context &) { return EndOfSourceAnswer; }

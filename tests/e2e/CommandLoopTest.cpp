@@ -88,7 +88,6 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
                                         "Grn3D>continue",
                                         "Grn3D>return",
                                         "Grn3D>macro m x",
-                                        "*** Bad command (macro)",
                                         "Grn3D>sav",
                                         "*** Bad command (sav)",
                                         "Grn3D>res",
@@ -120,9 +119,10 @@ TEST(CommandLoopTest, CommandLineFilesKeepTheirNameAndAreSniffed) {
     const std::string saveMagic("\xC9\xBA\xE8\x04 rest", 9);
     const ProgramResult result = Run3d("quit\n", {"Run.DAT", "missing.dat", "model.sav"},
                                        {{"Run.DAT", "print\n"}, {"model.sav", saveMagic}});
-    EXPECT_EQ(result.outLines, Concat({{"+++ Unable to open file missing.dat"},
-                                       Banner,
-                                       {"Grn3D>call Run.DAT", "*** Bad command (call)", "Grn3D>quit"}}));
+    EXPECT_EQ(result.outLines,
+              Concat({{"+++ Unable to open file missing.dat"},
+                      Banner,
+                      {"Grn3D>call Run.DAT", "Grn3D>print", "*** Missing parameter 1", "Grn3D>quit"}}));
 }
 
 TEST(CommandLoopTest, SaveFilesAreRecognisedByTheirMagic) {

@@ -1,0 +1,168 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines Banner = {"--- ***************************************************",
+                      "--- * All model specific information has been cleared *",
+                      "--- ***************************************************"};
+
+Lines Concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+ProgramResult Run3d(std::vector<std::string> arguments, std::map<std::string, std::string> files,
+                    std::optional<std::string> input = std::nullopt) {
+    return RunProgram({.program = GRN3D_PATH,
+                       .arguments = std::move(arguments),
+                       .input = std::move(input),
+                       .files = std::move(files)});
+}
+
+bool Contains(const Lines &lines, const std::string &line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string FullPath(const ProgramResult &result, const std::string &name) {
+    return (std::filesystem::canonical(result.directory) / name).string();
+}
+
+} // namespace
+
+// Batch control, macros and nesting: "return" ends b.dat early, the error in a.dat drops the rest
+// of a.dat and the "stop" that "quit" added, and the program ends at the end of its input.
+TEST(CommandFileTest, BatchControlMacrosAndNesting) {
+    const ProgramResult result =
+        Run3d({"a.dat", "quit"}, {{"a.dat", "macro mt title\nmt first\ncall b\nxyz\nmt never\n"},
+                                  {"b.dat", "mt second\nreturn\nmt third\n"}});
+    EXPECT_EQ(result.outLines,
+              Concat({Banner,
+                      {"Grn3D>call a.dat", "Grn3D>macro mt title", "Grn3D>mt first", "Grn3D>call b",
+                       "Grn3D>mt second", "Grn3D>return", "Grn3D>xyz", "*** Bad command (xyz)"}}));
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST(CommandFileTest, ARecursiveCallNamesTheFullPath) {
+    const ProgramResult result = Run3d({}, {{"c.dat", "title c\ncall c\ntitle never\n"}}, "call c\nquit\n");
+    EXPECT_EQ(result.outLines,
+              Concat({Banner,
+                      {"Grn3D>call c", "Grn3D>title c", "Grn3D>call c",
+                       "*** Data file File " + FullPath(result, "c.dat") + " was called recursively",
+                       "Grn3D>quit"}}));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CommandFileTest, AMissingCommandFileIsReportedWithItsFullPath) {
+    const ProgramResult result = Run3d({}, {}, "call nothere\ncall\nquit\n");
+    EXPECT_TRUE(Contains(result.outLines, "*** Error opening file " + FullPath(result, "") + "nothere.dat"))
+        << result.out;
+    EXPECT_TRUE(Contains(result.outLines, "*** Error opening file " + FullPath(result, "") + "grn3d.dat"))
+        << result.out;
+}
+
+TEST(CommandFileTest, LineEndsDoNotChangeTheRun) {
+    const std::string lf = "title a\n\ntitle b\ntitle c";
+    const std::string crlf = "title a\r\n\r\ntitle b\r\ntitle c";
+    const Lines expected = Concat(
+        {Banner,
+         {"Grn3D>call f.dat", "Grn3D>title a", "Grn3D> ", "Grn3D>title b", "Grn3D>title c", "Grn3D>stop"}});
+    EXPECT_EQ(Run3d({"f.dat", "quit"}, {{"f.dat", lf}}).outLines, expected);
+    EXPECT_EQ(Run3d({"f.dat", "quit"}, {{"f.dat", crlf}}).outLines, expected);
+}
+
+TEST(CommandFileTest, CtrlZEndsALineOrTheFile) {
+    const ProgramResult result =
+        Run3d({"f.dat", "g.dat", "quit"},
+              {{"f.dat", "title a\x1atitle b\ntitle c\n"}, {"g.dat", "title d\n\x1atitle e\n"}});
+    EXPECT_EQ(result.outLines, Concat({Banner,
+                                       {"Grn3D>call f.dat", "Grn3D>title a", "Grn3D>title b", "Grn3D>title c",
+                                        "Grn3D>call g.dat", "Grn3D>title d", "Grn3D>stop"}}));
+}
+
+TEST(CommandFileTest, CommandLineFilesRunInOrder) {
+    const std::map<std::string, std::string> files = {{"a.dat", "title a\n"}, {"b.dat", "title b\n"}};
+    EXPECT_EQ(
+        Run3d({"a.dat", "b.dat", "quit"}, files).outLines,
+        Concat({Banner,
+                {"Grn3D>call a.dat", "Grn3D>title a", "Grn3D>call b.dat", "Grn3D>title b", "Grn3D>stop"}}));
+    const ProgramResult leadingQuit = Run3d({"quit", "a.dat"}, files);
+    EXPECT_EQ(leadingQuit.outLines, Concat({Banner, {"Grn3D>call a.dat", "Grn3D>title a"}}));
+    EXPECT_EQ(leadingQuit.exitCode, 0);
+}
+
+TEST(CommandFileTest, PauseInsideAFileReadsTheConsoleUntilContinue) {
+    const ProgramResult result =
+        Run3d({"a.dat"}, {{"a.dat", "title one\npause\ntitle two\n"}}, "title typed\ncontinue\nquit\n");
+    EXPECT_EQ(result.outLines, Concat({Banner,
+                                       {"Grn3D>call a.dat", "Grn3D>title one", "Grn3D>pause",
+                                        "Type 'continue' to resume processing", "Grn3D>title typed",
+                                        "Grn3D>continue", "Grn3D>title two", "Grn3D>quit"}}));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CommandFileTest, AnErrorDropsTheRestOfTheFileAndItsCaller) {
+    std::string lines;
+    for (int i = 1; i <= 10; ++i)
+        lines += i == 3 ? "xyz\n" : "title b" + std::to_string(i) + "\n";
+    const ProgramResult result =
+        Run3d({}, {{"a.dat", "call b\ntitle a\n"}, {"b.dat", lines}}, "call a\ntitle console\nquit\n");
+    EXPECT_EQ(result.outLines,
+              Concat({Banner,
+                      {"Grn3D>call a", "Grn3D>call b", "Grn3D>title b1", "Grn3D>title b2", "Grn3D>xyz",
+                       "*** Bad command (xyz)", "Grn3D>title console", "Grn3D>quit"}}));
+}
+
+TEST(CommandFileTest, MacroErrorsAndRedefinition) {
+    const ProgramResult result =
+        Run3d({}, {}, "macro m1 xyz\nmacro m1 title\nm1 x\n#m2\nmacro s s\ns\nmacro m1\nm1\nquit\n");
+    EXPECT_EQ(result.outLines,
+              Concat({Banner,
+                      {"Grn3D>macro m1 xyz", "Grn3D>macro m1 title", "Grn3D>m1 x", "Grn3D>#m2",
+                       "*** Macro m2 not found", "Grn3D>macro s s", "Grn3D>s", "*** Macro recursion error",
+                       "Grn3D>macro m1", "Grn3D>m1", "*** Bad command (m1)", "Grn3D>quit"}}))
+        << result.out;
+}
+
+class StartupFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tvr_home_XXXXXX").string();
+        home = mkdtemp(pattern.data());
+        unsetenv("TAVRIN");
+    }
+    void TearDown() override {
+        unsetenv("TAVRIN");
+        std::filesystem::remove_all(home);
+    }
+    std::filesystem::path home;
+};
+
+TEST_F(StartupFileTest, RunsFromTheWorkingDirectoryFirstAndAgainAfterNew) {
+    std::ofstream(home / "grn3d.INI") << "title home\n";
+    setenv("TAVRIN", home.c_str(), 1);
+    const ProgramResult result = Run3d({}, {{"grn3d.INI", "title local\n"}}, "new\nquit\n");
+    EXPECT_EQ(
+        result.outLines,
+        Concat({Banner, {"Grn3D>title local", "Grn3D>new"}, Banner, {"Grn3D>title local", "Grn3D>quit"}}));
+}
+
+TEST_F(StartupFileTest, RunsFromTheHomeDirectory) {
+    std::ofstream(home / "grn3d.INI") << "title home\n";
+    setenv("TAVRIN", home.c_str(), 1);
+    const ProgramResult result = Run3d({"a.dat", "quit"}, {{"a.dat", "title a\n"}});
+    EXPECT_EQ(result.outLines,
+              Concat({Banner, {"Grn3D>title home", "Grn3D>call a.dat", "Grn3D>title a", "Grn3D>stop"}}));
+}
