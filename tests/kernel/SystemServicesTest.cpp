@@ -3,6 +3,7 @@
 #include "kernel/system/Clock.h"
 #include "kernel/system/Environment.h"
 #include "kernel/system/FileFinder.h"
+#include "kernel/system/MpiProcess.h"
 #include "kernel/system/Paths.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/kernel/ScratchDirectory.h"
@@ -150,4 +151,17 @@ TEST_F(HomeDirectoryTest, EnvironmentIsTheLastResort) {
     setenv("TAVRIN", "/opt/env", 1);
     EXPECT_STREQ(HomeDirectory().Text(), "/opt/env/");
     EXPECT_FALSE(std::filesystem::exists(machine.Path() / "Software" / "Tavrin" / "GRN3D310"));
+}
+
+TEST(SystemServices, MpiHelpersAnswerFalseOutsideMpiMode) {
+    EXPECT_FALSE(MpiIsRoot());
+    EXPECT_FALSE(MpiIsNotRoot());
+    SetMpiState({.active = true, .rank = 0, .root = 0});
+    EXPECT_TRUE(MpiIsRoot());
+    EXPECT_FALSE(MpiIsNotRoot());
+    SetMpiState({.active = true, .rank = 2, .root = 0});
+    EXPECT_FALSE(MpiIsRoot());
+    EXPECT_TRUE(MpiIsNotRoot());
+    SetMpiState({.active = false, .rank = 2, .root = 0});
+    EXPECT_FALSE(MpiIsNotRoot());
 }
