@@ -4,6 +4,7 @@
 #include "kernel/InputStack.h"
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
+#include "kernel/system/Paths.h"
 
 #include <cstring>
 #include <ostream>
@@ -391,6 +392,22 @@ int Command::MatchKeywords(const char *words, int *result, int *position) {
     }
 }
 
+int Command::GetFilename(String *value, const char *extension, int *position) {
+    int &p = PositionRef(position);
+    String name;
+    if (const int code = GetString(&name, nullptr, false, &p))
+        return code;
+    if (IsHelpRequest(name)) {
+        Back(&p);
+        AddTypeHelp(FilenameHelp);
+        return ReadBadConversion;
+    }
+    if (name.Find('.') < 0 && !IsReservedDeviceName(name))
+        name.Append('.').Append(extension);
+    *value = name;
+    return ReadOk;
+}
+
 std::uint32_t Command::GetFileMode(int *position) {
     static const Message *const modes[] = {&AppendKeyword, &OverwriteKeyword, &CreateKeyword, nullptr};
     static const std::uint32_t flags[] = {0x8, 0x10, 0x80000};
@@ -445,6 +462,12 @@ bool Command::Bool(int *position) {
 String Command::Text(int *position) {
     String value;
     CheckParameters(GetString(&value, nullptr, true, position), position);
+    return value;
+}
+
+String Command::Filename(const char *extension, int *position) {
+    String value;
+    CheckParameters(GetFilename(&value, extension, position), position);
     return value;
 }
 

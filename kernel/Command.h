@@ -60,6 +60,8 @@ public:
     // The 1-based number of the first blank-separated word that starts with the token.
     virtual int MatchKeywords(const char *words, int *result, int *position = nullptr);
 
+    // A file name; ".extension" is appended when the name holds no "." and is no device name.
+    int GetFilename(String *value, const char *extension, int *position = nullptr);
     // The file-mode flag of "append" (0x8), "overwrite" (0x10) or "create" (0x80000); 0 and nothing
     // consumed when the token is none of them.
     std::uint32_t GetFileMode(int *position = nullptr);
@@ -72,6 +74,7 @@ public:
     bool Bool(int *position = nullptr);
     // The token's text with its quotes removed; a help request raises.
     String Text(int *position = nullptr);
+    String Filename(const char *extension, int *position = nullptr);
     void Vec2(double *values, int *position = nullptr);
     void Vec3(double *values, int *position = nullptr);
     int Choose(const char *words, int *position = nullptr);

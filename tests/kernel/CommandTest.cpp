@@ -267,3 +267,25 @@ TEST_F(CommandTest, JoinWordsBuildsACommandLine) {
     EXPECT_STREQ(JoinWords("set", "echo", nullptr, "on").Text(), "set echo on\n");
     EXPECT_STREQ(JoinWords(nullptr).Text(), "\n");
 }
+
+TEST_F(CommandTest, FilenameTable) {
+    struct Case {
+        const char *token;
+        int code;
+        const char *name;
+    };
+    const Case cases[] = {{"run", 0, "run.dat"}, {"run.txt", 0, "run.txt"}, {"con", 0, "con"},
+                          {"LPT1:", 0, "LPT1:"}, {"'a b'", 0, "a b.dat"},   {"Dir/Run", 0, "Dir/Run.dat"},
+                          {"?", 1, ""}};
+    for (const Case &c : cases) {
+        Read({(std::string("call ") + c.token).c_str()});
+        String name;
+        int position = 1;
+        EXPECT_EQ(command.GetFilename(&name, "dat", &position), c.code) << c.token;
+        EXPECT_EQ(position, c.code ? 1 : 2) << c.token;
+        EXPECT_STREQ(name.Text(), c.name) << c.token;
+    }
+    std::ostringstream help;
+    command.PrintHelp(help);
+    EXPECT_EQ(help.str(), "Checking for Filename\n");
+}

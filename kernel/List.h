@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class File;
+
+// Base of every listed object: its place in an intrusive list and the operations by which the
+// list saves, restores, re-links and transfers it.
+class ListNode {
+public:
+    ListNode() = default;
+    ListNode(const ListNode &) = delete;
+    ListNode &operator=(const ListNode &) = delete;
+    virtual ~ListNode() = default;
+
+    // The number by which the list's factory re-creates the node.
+    virtual std::int32_t TypeId();
+    virtual std::int32_t KindId();
+    virtual void Restore(File &stream);
+    virtual void Save(File &stream);
+    // Turns saved indices back into pointers after a restore.
+    virtual void Relink();
+    virtual void Send(std::int32_t process);
+    virtual void Receive(std::int32_t process);
+    // False only for a list's end marker.
+    virtual bool IsNode();
+
+    // The 1-based position after List::NumberAll.
+    std::int32_t Index() const { return index_; }
+    void SetIndex(std::int32_t index) { index_ = index; }
+    ListNode *Next() const { return next_; }
+    ListNode *Previous() const { return previous_; }
+
+private:
+    friend class List;
+    std::int32_t index_ = 0;
+    ListNode *next_ = nullptr;
+    ListNode *previous_ = nullptr;
+};
+
+// Intrusive circular list with an end marker; it owns its nodes. Saved as a count and, per node,
+// its type id and data; restored through CreateNode, after which an index table turns saved
+// indices into nodes until FreeIndexTables. Walk it as
+//     for (ListNode *n = list.Head(); n->IsNode(); n = n->Next())
+class List {
+public:
+    // The name is used in error texts.
+    explicit List(const char *name = "List");
+    virtual ~List();
+    List(const List &) = delete;
+    List &operator=(const List &) = delete;
+
+    // An empty node of the class the type id names; null for an unknown type id.
+    virtual ListNode *CreateNode(std::int32_t typeId) = 0;
+
+    ListNode *Append(ListNode *node);
+    ListNode *Prepend(ListNode *node);
+    void InsertBefore(ListNode *existing, ListNode *node);
+    // Unlinks the node (not deleted).
+    ListNode *Remove(ListNode *node);
+    // Deletes every node, from the head.
+    void Clear();
+
+    std::int32_t Count() const { return count_; }
+    static std::int32_t Count(const List *list) { return list ? list->count_ : 0; }
+    // The first node, or the end marker when the list is empty.
+    ListNode *Head() const { return head_; }
+    const char *Name() const { return name_; }
+
+    // The node with that 1-based index of the last restore; null for 0, and null with a miss
+    // counted beyond the count.
+    ListNode *At(std::uint32_t index);
+    void RelinkAll();
+    void Save(File &stream);
+    void Restore(File &stream);
+    void Send(std::int32_t process);
+    void Receive(std::int32_t process);
+
+    // Numbers the nodes of every list 1, 2, 3 ... in order (before a save).
+    static void NumberAll();
+    // Frees the index table of every list and resets the miss counter (after a relink pass).
+    static void FreeIndexTables();
+    static std::int32_t MissCount();
+
+private:
+    class EndMarker : public ListNode {
+    public:
+        bool IsNode() override { return false; }
+    };
+    friend class ListChain;
+
+    // A new node for a type id read from a file or a process; raises for an unknown one.
+    ListNode *MakeNode(std::int32_t typeId);
+
+    const char *name_;
+    EndMarker end_;
+    ListNode *head_;
+    std::int32_t count_ = 0;
+    std::vector<ListNode *> indexTable_;
+    List *chainNext_ = nullptr;
+    List *chainPrevious_ = nullptr;
+};
