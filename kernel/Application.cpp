@@ -1,9 +1,11 @@
 #include "kernel/Application.h"
 
+#include "graph/HistoryPlotStore.h"
 #include "kernel/Message.h"
 #include "kernel/ModuleRegistry.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
+#include "kernel/UserCode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,8 @@ void Application::ResetModules() {
     ModuleRegistry &modules = ModuleRegistry::Instance();
     for (std::uint32_t i = 0; i < modules.Count(); ++i)
         modules.At(i)->Reset();
+    HistoryPlotStore::ClearObjects();
+    UserCode::DeleteAll();
 }
 
 bool Exiting() { return exiting; }

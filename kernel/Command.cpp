@@ -4,6 +4,7 @@
 #include "kernel/InputStack.h"
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
+#include "kernel/system/MpiProcess.h"
 #include "kernel/system/Paths.h"
 
 #include <cstring>
@@ -488,6 +489,9 @@ int Command::ChooseFromList(const Message *const *list, int *position) {
 }
 
 void Command::CheckParameters(int code, const int *position) {
+    // On an MPI rank other than the root the root reports the error.
+    if (code == ReadOk || MpiIsNotRoot())
+        return;
     const int p = position ? *position : data_->current;
     switch (code) {
     case ReadBadConversion:

@@ -2,6 +2,7 @@
 
 #include "kernel/TVRExcept.h"
 #include "kernel/Terminal.h"
+#include "kernel/system/MpiProcess.h"
 #include "parallel/ProcessComm.h"
 
 #include <cstdio>
@@ -91,7 +92,8 @@ void Console::Paginate(const char *text) {
         if (*p != '\n' || ++lineCount_ < pageLength_)
             continue;
         lineCount_ = 1;
-        if (!terminal_)
+        // In MPI mode only the root asks.
+        if (!terminal_ || (MpiState().active && !MpiIsRoot()))
             continue;
         if (terminal_->AskContinue())
             throw ESCInterrupt(true);

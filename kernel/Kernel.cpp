@@ -12,6 +12,8 @@
 #include "kernel/file/File.h"
 #include "kernel/system/Environment.h"
 
+#include "parallel/ProcessComm.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -243,6 +245,18 @@ bool Kernel::RunInput(const String &prompt, Command *command, InputStack *input,
     }
 }
 
+// After an echoed line the master and its clients wait for each other: a client waits for the
+// master and answers, the master tells every client and waits for each.
+void Kernel::ExchangeAcknowledgements() {
+    if (IsMaster()) {
+        CommSendAck(AllClients);
+        CommWaitAck(AllClients);
+    } else {
+        CommWaitAck(0);
+        CommSendAck(0);
+    }
+}
+
 int Kernel::CommandLoop(const String &prompt, Command *command, InputStack *input, Console *console) {
     Context context = Resolve(command, input, console);
     ProcessorRegistry &processors = ProcessorRegistry::Instance();
@@ -252,9 +266,14 @@ int Kernel::CommandLoop(const String &prompt, Command *command, InputStack *inpu
             }
             throw ESCInterrupt(true);
         }
+        if (IsMaster() && ParallelActive() && context.command.AckFlag() && !CommandEchoSuspended()) {
+            CommSendAck(AllClients);
+            CommWaitAck(AllClients);
+            context.command.SetAckFlag(false);
+        }
         if (context.command.ReadLine(prompt, &context.input, &context.console))
             return EndOfSourceAnswer;
-        context.command.SetAckFlag(false);
+        context.command.SetAckFlag(ParallelActive() && !CommandEchoSuspended());
         int answer = Dispatch(&context.command, &context.input, &context.console);
         const bool goOn = answer != NewModelAnswer && answer != EndOfSourceAnswer;
         if (answer == ReadUnrecognized)
@@ -265,6 +284,9 @@ int Kernel::CommandLoop(const String &prompt, Command *command, InputStack *inpu
             context.command.CheckParameters(answer);
         for (std::uint32_t i = 0; i < processors.Count(); ++i)
             processors.At(i)->AfterCommand();
+        if (context.command.AckFlag() && ParallelActive())
+            ExchangeAcknowledgements();
+        context.command.SetAckFlag(false);
         if (!goOn)
             return answer;
     }

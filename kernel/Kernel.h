@@ -65,6 +65,7 @@ private:
     int OfferKeyword(Context &context, ProcessorOperation operation);
     // Runs a per-keyword operation while it answers 0 ("print", "set", "parallel").
     int KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *));
+    void ExchangeAcknowledgements();
     void ReportCommandError(Context &context, const String &token);
 
     int Quit(Context &context);

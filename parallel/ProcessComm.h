@@ -18,3 +18,16 @@ inline void CommReceiveInt(std::int32_t, std::int32_t *value) { *value = 0; }
 // After an error: the text goes to the other processes, which are then brought to the same point.
 inline void CommSendError(const char *) {}
 inline void CommAbortSync(const char *) {}
+
+// This process is the master (number 0) of connected processes.
+inline bool IsMaster() { return false; }
+// Command echo to the clients is suspended (while the master runs a command the clients must not
+// repeat).
+inline bool CommandEchoSuspended() { return false; }
+
+// Every client is addressed by this process number.
+constexpr std::int32_t AllClients = static_cast<std::int32_t>(0xEFFFFFFF);
+// The acknowledgement packet (type 7) that keeps the master and its clients in step: one is sent
+// to, or awaited from, each addressed process; a client addresses the master as 0.
+inline void CommSendAck(std::int32_t) {}
+inline void CommWaitAck(std::int32_t) {}

@@ -3,6 +3,7 @@
 #include "kernel/CommandProcessor.h"
 #include "kernel/Kernel.h"
 #include "kernel/ModuleRegistry.h"
+#include "kernel/ProgramEntry.h"
 #include "kernel/ProgramIdentity.h"
 #include "kernel/Registry.h"
 
@@ -40,6 +41,11 @@ public:
 
 private:
     int code_;
+};
+
+class FailsAtStart : public Module {
+public:
+    void Initialise(int, char **) override { throw TVRExcept("boom"); }
 };
 
 } // namespace
@@ -106,4 +112,13 @@ TEST(ProgramAssemblyTest, FirstNonZeroShutdownAnswerIsTheExitCode) {
     RegisterModule(seven);
     EXPECT_EXIT(ShutdownAndExit(0), ::testing::ExitedWithCode(5), "");
     EXPECT_EXIT(ShutdownAndExit(3), ::testing::ExitedWithCode(3), "");
+}
+
+TEST(ProgramAssemblyTest, AnErrorEscapingInitialiseIsFatal) {
+    AssembleGrn3d();
+    FailsAtStart failing;
+    RegisterModule(failing);
+    char program[] = "grn3d";
+    char *arguments[] = {program, nullptr};
+    EXPECT_EXIT(ProgramEntry(1, arguments), ::testing::ExitedWithCode(1), "Fatal Error: boom");
 }

@@ -3,6 +3,7 @@
 #include "kernel/InputStack.h"
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
+#include "kernel/system/MpiProcess.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +289,17 @@ TEST_F(CommandTest, FilenameTable) {
     std::ostringstream help;
     command.PrintHelp(help);
     EXPECT_EQ(help.str(), "Checking for Filename\n");
+}
+
+TEST_F(CommandTest, ParameterErrorsAreSilentOnAnMpiRankOtherThanTheRoot) {
+    Read({"c"});
+    SetMpiState({.active = true, .rank = 1, .root = 0});
+    std::int32_t value = 7;
+    int position = 1;
+    EXPECT_NO_THROW(command.ReadInt(&value, &position));
+    command.CheckParameters(ReadMissing, &position);
+    EXPECT_EQ(value, 7);
+    SetMpiState({.active = true, .rank = 0, .root = 0});
+    EXPECT_THROW(command.CheckParameters(ReadMissing, &position), MissingExcept);
+    SetMpiState({});
 }
