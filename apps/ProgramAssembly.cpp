@@ -15,6 +15,7 @@
 #include "kernel/InputStack.h"
 #include "kernel/Registry.h"
 #include "kernel/system/ModelHeapModule.h"
+#include "model/ContactModelUse.h"
 #include "model/ModelModule.h"
 #include "platform/console/ConsoleTerminal.h"
 
@@ -61,6 +62,7 @@ template <class Application> Kernel &Assemble() {
         static Application kernel(&command);
         static ModelModule model;
         RegisterProcessor(model);
+        RegisterBuiltinContactModels();
         AssembleSharedModules();
         return kernel;
     }();
