@@ -11,7 +11,6 @@
 #include "kernel/ProgramIdentity.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/Terminal.h"
-#include "kernel/system/Paths.h"
 
 #include <array>
 #include <chrono>
@@ -173,13 +172,11 @@ int Kernel::Macro(Context &context) {
 
 int Kernel::Call(Context &context) {
     String name;
-    const int code = context.command.GetString(&name, nullptr, false);
+    const int code = context.command.GetFilename(&name, "dat");
     if (code == ReadMissing)
         name = String(ProgramStem()) + ".dat";
     else
         context.command.CheckParameters(code);
-    if (name.Find('.') < 0 && !IsReservedDeviceName(name))
-        name = name + ".dat";
     context.input.CallFile(name);
     return ReadOk;
 }

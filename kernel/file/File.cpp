@@ -138,8 +138,12 @@ bool File::TryOpen() {
 bool File::OpenStream() {
     if (!IsAcceptedAccess(mode_ & AccessFlags))
         return false;
+    const String path = NativePath(name_);
+    // A directory opens as a stream on Linux, but holds no file to read.
+    if (SysIsDirectory(path.Text()))
+        return false;
     stream_.clear();
-    stream_.open(NativePath(name_).Text(), StreamMode(mode_));
+    stream_.open(path.Text(), StreamMode(mode_));
     return stream_.is_open() && stream_.good();
 }
 

@@ -35,6 +35,11 @@ bool SysPathExists(const std::string &path) {
     return !path.empty() && stat(path.c_str(), &status) == 0;
 }
 
+bool SysIsDirectory(const std::string &path) {
+    struct stat status;
+    return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool SysFileSize(const std::string &path, uint64_t &size) {
     struct stat status;
     if (path.empty() || stat(path.c_str(), &status) != 0)

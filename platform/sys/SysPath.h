@@ -13,6 +13,7 @@ bool SysChangeDirectory(const std::string &path);
 // symbolic links of its existing part resolved, so that two spellings of one file give one text.
 std::string SysFullPath(const std::string &name);
 bool SysPathExists(const std::string &path);
+bool SysIsDirectory(const std::string &path);
 // Size in bytes; false when the file system has no status for the name.
 bool SysFileSize(const std::string &path, uint64_t &size);
 // Bytes available to the caller on the file system holding the path; false when the query fails.

@@ -66,7 +66,8 @@ TEST(CommandFileTest, ARecursiveCallNamesTheFullPath) {
 }
 
 TEST(CommandFileTest, AMissingCommandFileIsReportedWithItsFullPath) {
-    const ProgramResult result = Run3d({}, {}, "call nothere\ncall\nquit\n");
+    const ProgramResult result = Run3d({}, {}, "call nothere\ncall\ncall ?\nquit\n");
+    EXPECT_TRUE(Contains(result.outLines, "Checking for Filename")) << result.out;
     EXPECT_TRUE(Contains(result.outLines, "*** Error opening file " + FullPath(result, "") + "nothere.dat"))
         << result.out;
     EXPECT_TRUE(Contains(result.outLines, "*** Error opening file " + FullPath(result, "") + "grn3d.dat"))

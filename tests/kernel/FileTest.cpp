@@ -229,4 +229,5 @@ TEST(File, SizeAndExistsUseTheName) {
     EXPECT_EQ(missing.Size(), 0u);
     File directory(String(dir.Path().c_str()), File::ModeRead);
     EXPECT_TRUE(directory.Exists());
+    EXPECT_FALSE(directory.TryOpen());
 }
