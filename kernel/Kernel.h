@@ -4,6 +4,7 @@
 
 class Command;
 class CommandProcessor;
+class Message;
 class DurvCommand;
 class InputStack;
 class String;
@@ -85,3 +86,7 @@ private:
 
     DurvCommand *command_;
 };
+
+// The kernel's keyword "print": the model's command table begins with it, so that "p" and "pr" reach
+// the kernel's "print".
+const Message &KernelPrintKeyword();

@@ -55,6 +55,8 @@ void ReadKeysUntil(Console &console, int key) {
 
 } // namespace
 
+const Message &KernelPrintKeyword() { return PrintKeyword; }
+
 struct Kernel::KernelCommand {
     const Message &keyword;
     Handler handler;

@@ -1,1 +1,184 @@
 #include "model/ModelModule.h"
+
+#include "kernel/Command.h"
+#include "kernel/Console.h"
+#include "kernel/Kernel.h"
+#include "kernel/Message.h"
+#include "model/Cycle.h"
+#include "model/ModelSettings.h"
+#include "model/ModelState.h"
+
+namespace {
+
+const ModelCommandKeyword KwInitialize("initialize");
+const ModelCommandKeyword KwCycle("cycle");
+const ModelCommandKeyword KwBall("ball");
+const ModelCommandKeyword KwDelete("delete");
+const ModelCommandKeyword KwProperty("property");
+const ModelCommandKeyword KwChange("change");
+const ModelCommandKeyword KwFix("fix");
+const ModelCommandKeyword KwFree("free");
+const ModelCommandKeyword KwWall("wall");
+const ModelCommandKeyword KwGenerate("generate");
+const ModelCommandKeyword KwMeasure("measure");
+const ModelCommandKeyword KwTrace("trace");
+const ModelCommandKeyword KwDamp("damp");
+const ModelCommandKeyword KwJset("jset");
+const ModelCommandKeyword KwStep("step");
+const ModelCommandKeyword KwSolve("solve");
+const ModelCommandKeyword KwGroup("group");
+const ModelCommandKeyword KwModel("model");
+const ModelCommandKeyword KwClump("clump");
+const ModelCommandKeyword KwConfig("config");
+const ModelCommandKeyword KwThermal("thermal");
+const Message KwMoo("moo", "");
+const ModelCommandKeyword KwUcode("ucode");
+const ModelCommandKeyword KwBuild("build");
+const ModelCommandKeyword KwFluid("fluid");
+const ModelCommandKeyword KwPartitions("partitions");
+const ModelCommandKeyword KwGwall("gwall");
+const ModelCommandKeyword KwGenballs("genballs");
+
+const ModelCommandKeyword KwContacts("contacts");
+const ModelCommandKeyword KwBalls("balls");
+const ModelCommandKeyword KwWalls("walls");
+const ModelCommandKeyword KwCells("cells");
+const ModelCommandKeyword KwEntries("entries");
+const ModelCommandKeyword KwEntry("entry");
+const ModelCommandKeyword KwBc("bc");
+const ModelCommandKeyword KwWs("ws");
+const ModelCommandKeyword KwMeasures("measures");
+const ModelCommandKeyword KwEnergy("energy");
+const ModelCommandKeyword KwPbond("pbond");
+const ModelCommandKeyword KwZcontacts("zcontacts");
+const ModelCommandKeyword KwImage("image");
+const Message KwPrintDamp("damp", "");
+
+// The model commands in matching order; "print" comes first so that "p" and "pr" reach the kernel.
+enum ModelCommand {
+    CmdPrint = 1,
+    CmdInitialize,
+    CmdCycle,
+    CmdBall,
+    CmdDelete,
+    CmdProperty,
+    CmdChange,
+    CmdFix,
+    CmdFree,
+    CmdWall,
+    CmdGenerate,
+    CmdMeasure,
+    CmdTrace,
+    CmdDamp,
+    CmdJset,
+    CmdStep,
+    CmdSolve,
+    CmdGroup,
+    CmdModel,
+    CmdClump,
+    CmdConfig,
+    CmdThermal,
+    CmdMoo,
+    CmdUcode,
+    CmdBuild,
+    CmdFluid,
+};
+
+const Message *const *CommandTable() {
+    static const Message *const table[] = {&KernelPrintKeyword(),
+                                           &KwInitialize,
+                                           &KwCycle,
+                                           &KwBall,
+                                           &KwDelete,
+                                           &KwProperty,
+                                           &KwChange,
+                                           &KwFix,
+                                           &KwFree,
+                                           &KwWall,
+                                           &KwGenerate,
+                                           &KwMeasure,
+                                           &KwTrace,
+                                           &KwDamp,
+                                           &KwJset,
+                                           &KwStep,
+                                           &KwSolve,
+                                           &KwGroup,
+                                           &KwModel,
+                                           &KwClump,
+                                           &KwConfig,
+                                           &KwThermal,
+                                           &KwMoo,
+                                           &KwUcode,
+                                           &KwBuild,
+                                           &KwFluid,
+                                           nullptr};
+    return table;
+}
+
+enum PrintItem {
+    PrintContacts = 1,
+    PrintBalls,
+    PrintWalls,
+    PrintCells,
+    PrintEntries,
+    PrintEntry,
+    PrintBc,
+    PrintWs,
+    PrintMeasures,
+    PrintEnergy,
+    PrintPbond,
+    PrintZcontacts,
+    PrintImage,
+    PrintGroup,
+    PrintClump,
+    PrintPartitions,
+    PrintModel,
+    PrintDamp,
+};
+
+const Message *const *PrintTable() {
+    static const Message *const table[] = {&KwContacts,   &KwBalls,     &KwWalls,     &KwCells,    &KwEntries,
+                                           &KwEntry,      &KwBc,        &KwWs,        &KwMeasures, &KwEnergy,
+                                           &KwPbond,      &KwZcontacts, &KwImage,     &KwGroup,    &KwClump,
+                                           &KwPartitions, &KwModel,     &KwPrintDamp, nullptr};
+    return table;
+}
+
+} // namespace
+
+void ModelModule::Reset() { ModelState::Instance().Reset(); }
+
+int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console) {
+    int which = 0;
+    if (const int code = command.MatchKeywordList(CommandTable(), &which))
+        return code;
+    switch (which) {
+    case CmdPrint:
+        command.Back();
+        return ReadUnrecognized;
+    case CmdCycle:
+    case CmdStep:
+        CycleCommand(command, console);
+        return ReadOk;
+    case CmdSolve:
+        SolveCommand(command, console);
+        return ReadOk;
+    default:
+        // Commands whose handlers arrive with later parts of the model: the line falls through to
+        // the other processors and the kernel, which report it.
+        command.Back();
+        return ReadUnrecognized;
+    }
+}
+
+int ModelModule::PrintCommand(Command &command, InputStack &, Console &) {
+    int which = 0;
+    if (const int code = command.MatchKeywordList(PrintTable(), &which))
+        return code;
+    command.Back();
+    return ReadUnrecognized;
+}
+
+int ModelModule::SetCommand(Command &command, InputStack &, Console &) {
+    return SetModelKeyword(command, ModelState::Instance());
+}

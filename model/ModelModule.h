@@ -3,8 +3,13 @@
 #include "kernel/CommandProcessor.h"
 
 // The mechanics command processor, first in registration order so that a command word is offered
-// to it before any other processor. Its commands arrive with the particle model.
+// to it before any other processor. It owns the model's commands, its part of "set" and "print",
+// and the model's section of the save file.
 class ModelModule : public CommandProcessor {
 public:
     const char *Name() override { return "GRN"; }
+    void Reset() override;
+    int ProcessCommand(Command &command, InputStack &input, Console &console) override;
+    int SetCommand(Command &command, InputStack &input, Console &console) override;
+    int PrintCommand(Command &command, InputStack &input, Console &console) override;
 };

@@ -35,9 +35,11 @@ bool Contains(const Lines &lines, const std::string &line) {
 Lines Transcript(const std::string &prompt) {
     return Concat({Banner,
                    {prompt + "xyz", "*** Bad command (xyz)", prompt + "?", "Checked against keywords...",
-                    "quit stop macro call return print set system new save restore pause continue",
-                    "title parallel register deregister mpi visupdate", prompt, "", prompt + ";comment",
-                    prompt + "new"},
+                    "print initialize cycle ball delete property change fix free wall generate",
+                    "measure trace damp jset step solve group model clump config thermal moo ucode",
+                    "build fluid quit stop macro call return set system new save restore pause",
+                    "continue title parallel register deregister mpi visupdate", prompt, "",
+                    prompt + ";comment", prompt + "new"},
                    Banner,
                    {prompt + "quit"}});
 }
@@ -78,7 +80,7 @@ TEST(CommandLoopTest, EndOfInputEndsTheProgram) {
 TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
     const ProgramResult result =
         Run3d("print\nsystem dir /w\nregister\nvisupdate\ncontinue\nreturn\nmacro m x\nsav\nres\nmpi\n"
-              "pa 0.01\npause key\nt\nMy job\ns\nxyz\n");
+              "pa 0.01\npause key\nt\nMy job\nsto\nxyz\n");
     EXPECT_EQ(result.outLines, Concat({Banner,
                                        {"Grn3D>print",
                                         "*** Missing parameter 1",
@@ -100,7 +102,7 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
                                         std::string(38, ' '),
                                         "Grn3D>t",
                                         "Job Title:My job",
-                                        "Grn3D>s"}}));
+                                        "Grn3D>sto"}}));
     EXPECT_EQ(result.exitCode, 0);
 }
 
@@ -112,7 +114,11 @@ TEST(CommandLoopTest, PauseAloneWaitsForContinue) {
 
 TEST(CommandLoopTest, HelpAfterACommandWord) {
     const ProgramResult result = Run3d("print ?\nstop\n");
-    EXPECT_EQ(result.outLines, Concat({Banner, {"Grn3D>print ?", "Grn3D>stop"}}));
+    EXPECT_EQ(result.outLines,
+              Concat({Banner,
+                      {"Grn3D>print ?", "Checked against keywords...",
+                       "contacts balls walls cells entries entry bc ws measures energy pbond zcontacts",
+                       "image group clump partitions model damp", "Grn3D>stop"}}));
 }
 
 TEST(CommandLoopTest, CommandLineFilesKeepTheirNameAndAreSniffed) {

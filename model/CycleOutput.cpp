@@ -1,0 +1,259 @@
+#include "model/CycleOutput.h"
+
+#include "fluid/FluidModel.h"
+#include "kernel/Console.h"
+#include "kernel/Message.h"
+#include "kernel/String.h"
+#include "model/Cycle.h"
+#include "model/CycleServices.h"
+#include "model/ModelState.h"
+#include "model/ThermalModel.h"
+
+#include <cstdio>
+
+namespace {
+
+const ModelGeneralMessage ThermalComputation("THERMAL COMPUTATION");
+const ModelGeneralMessage CoupledComputation("COUPLED THERMAL-MECHANICAL COMPUTATION");
+const ModelGeneralMessage SolveRatioDefinedAs("SOLVE ratio defined as: ");
+const ModelGeneralMessage MechanicalSubsteps("mechanical substeps per thermal step:");
+const ModelGeneralMessage SummaryCycleForce(" %1 cycle: %2      av-unbal force: %3");
+const ModelGeneralMessage SummaryTimeForce("  %1 time: %2     max-unbal force: %3");
+const ModelGeneralMessage SummaryCyclePower(" %1 cycle: %2      av-unbal power: %3");
+const ModelGeneralMessage SummaryTimePower("  %1 time: %2     max-unbal power: %3");
+const ModelGeneralMessage SummaryMeanPower(" av-unbal power: %1");
+const ModelGeneralMessage SummaryMaxPower("max-unbal power: %1");
+const ModelGeneralMessage SummaryMechRatio("SOLVE mech. ratio: %1");
+const ModelGeneralMessage SummaryAverageRatio("SOLVE mech. {average} ratio: %1");
+const ModelGeneralMessage SummaryMaximumRatio("SOLVE mech. {maximum} ratio: %1");
+const ModelGeneralMessage SummaryThermalRatio("SOLVE thermal ratio: %1");
+
+std::string Sci(double value, int width) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%*.3e", width, value);
+    return buffer;
+}
+
+std::string Int(long long value, int width) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%*lld", width, value);
+    return buffer;
+}
+
+std::string Padded(const std::string &text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string Fill(const Message &message, const std::string &a1, const std::string &a2 = {},
+                 const std::string &a3 = {}) {
+    return FormatMessageArgs(message.Text(), a1.c_str(), a2.c_str(), a3.c_str()).Text();
+}
+
+bool IsSolve(const CycleReport &r) { return r.limits != nullptr; }
+bool RatioGiven(const CycleReport &r) { return r.limits != nullptr && r.limits->ratioGiven; }
+
+struct HeaderPair {
+    const char *header;
+    const char *underline;
+};
+
+const char *const FluidColumns = " f-step f-timestep f_ite f-res-cont";
+const char *const FluidUnderline = " ------ ---------- ----- ----------";
+
+HeaderPair CycleColumns(const CycleReport &r) {
+    if (r.mode == 3)
+        return {" cycle act-mod substep   th-tstep    th-time max-unbal f max-unbal p",
+                "------ ------- ------- ---------- ---------- ----------- -----------"};
+    if (!IsSolve(r))
+        return {"  step      of    total  time-step       time   av-unbal  max-unbal",
+                "------ ------- -------- ---------- ---------- ---------- ----------"};
+    if (r.mode == 1 && !RatioGiven(r))
+        return {"  step      of    total  time-step       time   av-unbal  max-unbal  av-sratio max-sratio",
+                "------ ------- -------- ---------- ---------- ---------- ---------- ---------- ----------"};
+    return {"  step      of    total  time-step       time   av-unbal  max-unbal     sratio",
+            "------ ------- -------- ---------- ---------- ---------- ---------- ----------"};
+}
+
+HeaderPair CoupledSolveColumns(const CycleReport &r) {
+    if (RatioGiven(r))
+        return {
+            "  step      of    total  time-step       time   av-unbal  max-unbal     sratio   th sratio ",
+            "------ ------- -------- ---------- ---------- ---------- ---------- ---------- ----------- "};
+    return {"  step      of    total  time-step       time   av-unbal  max-unbal  av-sratio max-sratio   th "
+            "sratio ",
+            "------ ------- -------- ---------- ---------- ---------- ---------- ---------- ---------- "
+            "----------- "};
+}
+
+} // namespace
+
+std::string FormatCycleHeader(const CycleReport &r) {
+    std::string header;
+    std::string underline;
+    if (IsSolve(r) && r.mode == 3) {
+        const HeaderPair columns = CoupledSolveColumns(r);
+        header = columns.header;
+        underline = columns.underline;
+    } else {
+        const HeaderPair columns = CycleColumns(r);
+        header = columns.header;
+        underline = columns.underline;
+        if (r.fluid) {
+            header += FluidColumns;
+            underline += FluidUnderline;
+        } else {
+            header += ' ';
+            underline += ' ';
+        }
+    }
+    if (r.display) {
+        header += Padded(r.displayName, 11);
+        underline += "-----------";
+    }
+    return header + "\n" + underline + "\n";
+}
+
+std::string FormatSolveHeader(const CycleReport &r, bool starting, const std::string &timeOfDay) {
+    std::string out;
+    if (starting && r.mode == 2)
+        out += ThermalComputation.Text();
+    if (starting && r.mode == 3)
+        out += CoupledComputation.Text();
+    out += "\n";
+    if (starting && IsSolve(r))
+        out += std::string(SolveRatioDefinedAs.Text()) + SolveRatioModeText(r.solveRatioMode) + "\n";
+    if (starting && r.mode == 3)
+        out += std::string(MechanicalSubsteps.Text()) + Int(r.mechSubsteps, 8) + "\n";
+
+    const std::string tag = starting ? "starting" : "  ending";
+    const std::string cycle = Int(r.stepCount, 8);
+    const std::string clock = timeOfDay.substr(0, 8);
+    if (r.mode == 2) {
+        out += Fill(SummaryCyclePower, tag, cycle, Sci(r.meanUnbalancedPower, 11)) + "\n";
+        out += Fill(SummaryTimePower, tag, clock, Sci(r.maxUnbalancedPower, 11)) + "\n";
+    } else {
+        const bool byBody = r.mode == 3 || RatioGiven(r);
+        const double mean = byBody ? r.meanBodyUnbalanced : r.meanUnbalanced;
+        const double max = byBody ? r.maxBodyUnbalanced : r.maxUnbalanced;
+        out += Fill(SummaryCycleForce, tag, cycle, Sci(mean, 11)) + "\n";
+        out += Fill(SummaryTimeForce, tag, clock, Sci(max, 11)) + "\n";
+    }
+    if (r.mode == 3) {
+        out += Fill(SummaryMeanPower, Sci(r.meanUnbalancedPower, 11)) + "\n";
+        out += Fill(SummaryMaxPower, Sci(r.maxUnbalancedPower, 11)) + "\n";
+    }
+    if (IsSolve(r)) {
+        out += "\n";
+        if (r.mode != 2) {
+            if (RatioGiven(r)) {
+                out += Fill(SummaryMechRatio, Sci(r.mechanicalRatio, 11)) + "\n";
+            } else {
+                out += Fill(SummaryAverageRatio, Sci(r.meanForceRatio, 11)) + "\n";
+                out += Fill(SummaryMaximumRatio, Sci(r.maxForceRatio, 11)) + "\n";
+            }
+        }
+        if (r.mode != 1)
+            out += Fill(SummaryThermalRatio, Sci(r.thermalRatio, 11)) + "\n";
+    }
+    if (r.display)
+        out += Padded(r.displayName, 15) + ": " + Sci(r.displayValue, 11) + "\n";
+    return out + "\n";
+}
+
+std::string FormatCycleStatus(const CycleReport &r, uint32_t runStep, uint32_t steps, bool thermalPending,
+                              int32_t substep) {
+    std::string line;
+    if (r.mode == 3) {
+        line = Int(r.stepCount, 6) + " ";
+        line += thermalPending ? std::string("  THERM      NA") : "   MECH " + Int(substep, 7);
+        line += Sci(r.thermalTimestep, 11) + " " + Sci(r.thermalTime, 10) + " ";
+        line += Sci(r.maxBodyUnbalanced, 11) + " " + Sci(r.maxUnbalancedPower, 11) + " ";
+    } else {
+        line = Int(static_cast<long long>(runStep) + 1, 6) + " ";
+        line += IsSolve(r) ? std::string("  SOLVE ") : Int(steps, 7) + " ";
+        line += Int(r.stepCount, 8) + " ";
+        const bool thermal = r.mode == 2;
+        line += Sci(thermal ? r.thermalTimestep : r.timestep, 10) + " ";
+        line += Sci(thermal ? r.thermalTime : r.time, 10) + " ";
+        double first = r.meanUnbalanced;
+        double second = r.maxUnbalanced;
+        if (thermal) {
+            first = r.meanUnbalancedPower;
+            second = r.maxUnbalancedPower;
+        } else if (RatioGiven(r)) {
+            first = r.meanBodyUnbalanced;
+            second = r.maxBodyUnbalanced;
+        }
+        line += Sci(first, 10) + " " + Sci(second, 10) + " ";
+    }
+    if (IsSolve(r)) {
+        if (r.mode != 2) {
+            if (RatioGiven(r))
+                line += Sci(r.mechanicalRatio, 10) + " ";
+            else
+                line += Sci(r.meanForceRatio, 10) + " " + Sci(r.maxForceRatio, 10) + " ";
+        }
+        if (r.mode != 1)
+            line += Sci(r.thermalRatio, 10) + " ";
+    }
+    if (r.fluid)
+        line += Int(r.fluidSteps, 6) + " " + Sci(r.fluidTimestep, 10) + " ";
+    if (r.display)
+        line += Sci(r.displayValue, 11) + " ";
+    return line;
+}
+
+CycleReport CurrentCycleReport(int mode, const SolveLimits *limits) {
+    const ModelState &state = ModelState::Instance();
+    CycleReport r;
+    r.mode = mode;
+    r.limits = limits;
+    r.stepCount = state.stepCount;
+    r.timestep = state.timestep;
+    r.time = state.time;
+    r.meanUnbalanced = state.meanUnbalanced;
+    r.maxUnbalanced = state.maxUnbalanced;
+    r.meanBodyUnbalanced = state.meanBodyUnbalanced;
+    r.maxBodyUnbalanced = state.maxBodyUnbalanced;
+    r.solveRatioMode = state.solveRatioMode;
+    r.mechanicalRatio = state.MechanicalRatio();
+    r.meanForceRatio = state.MeanForceRatio();
+    r.maxForceRatio = state.MaxForceRatio();
+    if (const ThermalModel *thermal = CurrentThermalModel()) {
+        r.thermalTimestep = thermal->timestep;
+        r.thermalTime = thermal->time;
+        r.meanUnbalancedPower = thermal->meanUnbalancedPower;
+        r.maxUnbalancedPower = thermal->maxUnbalancedPower;
+        r.mechSubsteps = thermal->mechSubsteps;
+        r.thermalRatio = thermal->Ratio(state.solveRatioMode);
+    }
+    if (const FluidModel *fluid = state.fluidModel) {
+        r.fluid = true;
+        r.fluidSteps = fluid->StepCount();
+        r.fluidTimestep = fluid->Timestep();
+    }
+    if (state.displayKind == 1 || state.displayKind == 2) {
+        r.display = true;
+        String name;
+        r.displayValue = state.DisplayValue(&name);
+        r.displayName = name.Text();
+    }
+    return r;
+}
+
+void PrintSolveHeader(Console &console, bool starting, int mode, const SolveLimits *limits) {
+    console.Write(FormatSolveHeader(CurrentCycleReport(mode, limits), starting, TimeOfDayText()).c_str());
+}
+
+void PrintCycleHeader(int mode, Console &console, const SolveLimits *limits) {
+    console.Write(FormatCycleHeader(CurrentCycleReport(mode, limits)).c_str());
+}
+
+void PrintCycleStatus(Console &console, int mode, uint32_t runStep, uint32_t steps, bool thermalPending,
+                      int32_t substep, const SolveLimits *limits) {
+    const CycleReport report = CurrentCycleReport(mode, limits);
+    const std::string line = FormatCycleStatus(report, runStep, steps, thermalPending, substep);
+    if (FluidModel *fluid = ModelState::Instance().fluidModel)
+        fluid->KeepStatusLine(line);
+    console.Write((line + "\r").c_str());
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Console;
+class DurvSymbol;
+class ModelState;
+class String;
+
+// The phases of a cycle sub-step and the services of the other subsystems that the cycle calls, one
+// function each, so that the cycle's order stays in one place (Cycle.cpp) and each phase grows with
+// the model objects that take part in it.
+
+struct MotionSums {
+    double sum = 0.0;
+    int32_t count = 0;
+};
+
+// DURV callback point n, then the user-code callbacks of the same number.
+void RunCallbackPoint(int point);
+
+// The density check, the contact models' pre-cycle check and the clump check.
+void PrepareMechanics();
+// The brick model's per-run preparation, in brick mode.
+void PrepareBrickRun(ModelState &state);
+
+// The law of motion of clumps and balls (or the brick model's velocity phase) and the periodic wrap.
+void MoveBodies(ModelState &state, MotionSums &sums);
+// The per-body ratio statistics of balls and clumps.
+void GatherRatioSums(ModelState &state);
+// Clears the contact-force sums and force scales and applies the bending pairs.
+void ResetForceSums();
+// Old faceted walls and walls.
+void MoveBoundaries();
+// The partition motion exchange.
+void ExchangeMotion();
+// The fluid step, when a fluid model exists.
+void StepFluid(ModelState &state, Console &console, int lastKey);
+// Clears the stiffness sums, then the force-displacement pass (or the brick model's force phase).
+void ComputeForces(ModelState &state);
+
+// Every process's time step becomes the smallest.
+void AgreeTimestep(ModelState &state);
+// Partition mode: the master's go-on packet, or a client's wait for it (raises ESCInterrupt on stop).
+void ExchangeGoOn(int &lastKey);
+// Partition mode: the run stops only when every process's limit test says so.
+bool AgreeSolveStop(bool stop);
+// Partition mode: after ESC the master sends every client the stop packet and the last key.
+void SendStopToClients(int lastKey);
+
+int32_t HistorySampleInterval();
+void SampleHistories(int32_t step);
+void PlotAutomaticViews(Console &console, int32_t step);
+
+// The "durvhalt" function: raises the DURV symbol errors for a name that is no function.
+DurvSymbol *FindHaltFunction(const String &name);
+// Runs the function with its value set to 0 first; true when its value is then non-zero.
+bool HaltFunctionSays(DurvSymbol *function);
+
+// Calendar time in seconds.
+int64_t CalendarSeconds();
+// The local time of day, "hh:mm:ss".
+std::string TimeOfDayText();

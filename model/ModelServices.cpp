@@ -1,0 +1,43 @@
+#include "model/ModelServices.h"
+
+#include "kernel/Message.h"
+#include "kernel/String.h"
+#include "kernel/TVRExcept.h"
+
+namespace {
+
+const ModelErrorMessage MpiNotActive("MPI not activated");
+constexpr int MpiUnavailable = 1;
+
+} // namespace
+
+HistoryHandler *ProgramHistoryHandler() { return nullptr; }
+
+void SubscribeHistoryList(HistoryHandler *, Listener *) {}
+
+double DisplayTargetValue(int, void *, String *name) {
+    if (name != nullptr)
+        *name = String();
+    return 0.0;
+}
+
+int32_t DisplayTargetIndex(int, void *) { return 0; }
+
+void *DisplayTargetAt(int, int32_t) { return nullptr; }
+
+void DeleteBrickModel(BrickModel *) {}
+
+void RelinkBrickModel(BrickModel &) {}
+
+int MpiSendInts(int, const int32_t *, int) { return MpiUnavailable; }
+
+int MpiSendDoubles(int, const double *, int) { return MpiUnavailable; }
+
+int MpiReceiveInts(int32_t *, int) { return MpiUnavailable; }
+
+void MpiCheck(int code) {
+    if (code != 0)
+        throw TVRExcept(MpiNotActive.Text());
+}
+
+void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }

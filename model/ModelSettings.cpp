@@ -1,0 +1,150 @@
+#include "model/ModelSettings.h"
+
+#include "kernel/Command.h"
+#include "kernel/Message.h"
+#include "kernel/TVRExcept.h"
+#include "model/ModelState.h"
+
+#include <algorithm>
+
+namespace {
+
+const ModelCommandKeyword KwMaxBalls("max_balls");
+const ModelCommandKeyword KwGravity("gravity");
+const ModelCommandKeyword KwSafetyFac("safety_fac");
+const ModelCommandKeyword KwDt("dt");
+const ModelCommandKeyword KwTime("time");
+const ModelCommandKeyword KwDefDt("def_dt");
+const ModelCommandKeyword KwDtcalc("dtcalc");
+const ModelCommandKeyword KwDisplay("display");
+const ModelCommandKeyword KwGenError("gen_error");
+const ModelCommandKeyword KwStatic("static");
+const ModelCommandKeyword KwExtra("extra");
+const ModelCommandKeyword KwPinterval("pinterval");
+const ModelCommandKeyword KwPartitions("partitions");
+const ModelCommandKeyword KwHistRep("hist_rep");
+const ModelCommandKeyword KwGwCellmap("gw_cellmap");
+const ModelCommandKeyword KwDamp("damp");
+const ModelCommandKeyword KwThermal("thermal");
+const ModelCommandKeyword KwMechanical("mechanical");
+const ModelCommandKeyword KwDisk("disk");
+const ModelCommandKeyword KwPeriodic("periodic");
+const ModelCommandKeyword KwSolveRatio("solve_ratio");
+const ModelCommandKeyword KwVisdampSfac("visdamp_sfac");
+const ModelCommandKeyword KwVisdampMode("visdamp_mode");
+
+const ModelCommandKeyword KwAutomatic("automatic");
+const ModelCommandKeyword KwDscale("dscale");
+const ModelCommandKeyword KwMaximum("maximum");
+const ModelCommandKeyword KwAverage("average");
+const ModelCommandKeyword KwLocal("local");
+
+const ModelErrorMessage DensityScaling("Cannot use density scaling");
+
+enum SetKeyword {
+    SetMaxBalls = 1,
+    SetGravity,
+    SetSafetyFac,
+    SetDt,
+    SetTime,
+    SetDefDt,
+    SetDtcalc,
+    SetDisplay,
+    SetGenError,
+    SetStatic,
+    SetExtra,
+    SetPinterval,
+    SetPartitions,
+    SetHistRep,
+    SetGwCellmap,
+    SetDamp,
+    SetThermal,
+    SetMechanical,
+    SetDisk,
+    SetPeriodic,
+    SetSolveRatio,
+    SetVisdampSfac,
+    SetVisdampMode,
+};
+
+const Message *const SetTable[] = {&KwMaxBalls,   &KwGravity,     &KwSafetyFac,   &KwDt,       &KwTime,
+                                   &KwDefDt,      &KwDtcalc,      &KwDisplay,     &KwGenError, &KwStatic,
+                                   &KwExtra,      &KwPinterval,   &KwPartitions,  &KwHistRep,  &KwGwCellmap,
+                                   &KwDamp,       &KwThermal,     &KwMechanical,  &KwDisk,     &KwPeriodic,
+                                   &KwSolveRatio, &KwVisdampSfac, &KwVisdampMode, nullptr};
+
+// "dt": "automatic", "dscale", "maximum" and a real, or the given time step.
+void SetTimestep(Command &command, ModelState &state) {
+    int which = 0;
+    static const Message *const words[] = {&KwAutomatic, &KwDscale, &KwMaximum, nullptr};
+    if (command.MatchKeywordList(words, &which) == ReadOk) {
+        if (which == 3) {
+            state.maxTimestep = command.Real();
+            return;
+        }
+        state.timestepMode = which == 1 ? 0 : 2;
+        state.givenTimestep = 0.0;
+        state.timestepScale = 1.0;
+        return;
+    }
+    state.givenTimestep = command.Real();
+    if (state.timestep == 0.0)
+        throw TVRExcept(DensityScaling.Text());
+    state.timestepMode = 1;
+}
+
+int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
+
+} // namespace
+
+int SetModelKeyword(Command &command, ModelState &state) {
+    int which = 0;
+    if (const int code = command.MatchKeywordList(SetTable, &which))
+        return code;
+    switch (which) {
+    case SetMaxBalls:
+        state.maxBalls = command.Int();
+        break;
+    case SetGravity: {
+        double g[3];
+        command.Vec3(g);
+        state.gravity = Vector3D(g[0], g[1], g[2]);
+        break;
+    }
+    case SetSafetyFac:
+        state.safetyFactor = command.Real();
+        break;
+    case SetDt:
+        SetTimestep(command, state);
+        break;
+    case SetTime:
+        state.time = command.Real();
+        break;
+    case SetDefDt:
+        state.defaultTimestep = command.Real();
+        break;
+    case SetDtcalc:
+        state.dtInterval = AtLeastOne(command.Int());
+        break;
+    case SetStatic:
+        state.staticMode = command.Bool() ? 1 : 0;
+        break;
+    case SetPinterval:
+        // The cycle divides the step counter by it.
+        state.plotInterval = AtLeastOne(command.Int());
+        break;
+    case SetMechanical:
+        state.mechanicalOn = command.Bool() ? 1 : 0;
+        break;
+    case SetSolveRatio: {
+        static const Message *const modes[] = {&KwAverage, &KwLocal, &KwMaximum, nullptr};
+        state.solveRatioMode = command.ChooseFromList(modes) - 1;
+        break;
+    }
+    default:
+        // Settings of model parts that arrive later: the keyword goes back for the other processors.
+        command.Back();
+        return ReadUnrecognized;
+    }
+    return ReadOk;
+}

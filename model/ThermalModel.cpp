@@ -1,0 +1,37 @@
+#include "model/ThermalModel.h"
+
+namespace {
+ThermalModel *programThermalModel = nullptr;
+}
+
+ThermalModel::ThermalModel() { programThermalModel = this; }
+
+ThermalModel::~ThermalModel() {
+    if (programThermalModel == this)
+        programThermalModel = nullptr;
+}
+
+double ThermalModel::Ratio(int32_t mode) const {
+    switch (mode) {
+    case 0:
+        return meanPowerScale == 0.0 ? 1.0 : meanUnbalancedPower / meanPowerScale;
+    case 1:
+        return maxLocalRatio;
+    case 2:
+        return meanPowerScale == 0.0 ? 1.0 : maxUnbalancedPower / meanPowerScale;
+    default:
+        return 0.0;
+    }
+}
+
+// Reservoirs and pipes arrive with the thermal configuration; without them there is nothing to prepare,
+// no time step to compute and no heat to move.
+void ThermalModel::Prepare() {}
+void ThermalModel::ComputeTimestep() {}
+void ThermalModel::Step() {}
+
+ThermalModel *CurrentThermalModel() { return programThermalModel; }
+
+void ClearThermalModel() { programThermalModel = nullptr; }
+
+bool ThermalModelOn() { return programThermalModel != nullptr && programThermalModel->thermalOn == 1; }

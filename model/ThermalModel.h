@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+// The thermal settings and statistics that the cycle reads. The thermal model exists only after the
+// model configuration creates it; until then the program's thermal-model pointer stays null.
+class ThermalModel {
+public:
+    ThermalModel();
+    ~ThermalModel();
+
+    // Ratio of the "solve" ratio mode: 0 average, 1 local, 2 maximum; a divisor of 0 gives 1.
+    double Ratio(int32_t mode) const;
+
+    void Prepare();
+    void ComputeTimestep();
+    void Step();
+
+    uint8_t activeCheck = 1;
+    uint8_t activateBond = 1;
+    uint8_t activateTouch = 1;
+    uint8_t thermalOn = 1;
+    double maxTimestep = 1e20;
+    double safetyFactor = 0.5;
+    int32_t mechSubsteps = 100;
+    int32_t dtInterval = 1;
+    double timestep = 0.0;
+    double time = 0.0;
+    double meanUnbalancedPower = 0.0;
+    double maxUnbalancedPower = 0.0;
+    double meanPowerScale = 0.0;
+    double maxLocalRatio = 0.0;
+};
+
+// The program's thermal model, or null.
+ThermalModel *CurrentThermalModel();
+void ClearThermalModel();
+
+// True when a thermal model exists and its thermal mode is on.
+bool ThermalModelOn();

@@ -1,0 +1,80 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
+
+bool Contains(const Lines &lines, const std::string &line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The line that follows the first line equal to `line`.
+std::string After(const Lines &lines, const std::string &line) {
+    const auto it = std::find(lines.begin(), lines.end(), line);
+    return it == lines.end() || it + 1 == lines.end() ? std::string() : *(it + 1);
+}
+
+} // namespace
+
+TEST(CycleTest, ZeroCyclesPrintBothSummariesAndTheHeader) {
+    const ProgramResult result = Run3d("cycle 0\nquit\n");
+    const Lines &out = result.outLines;
+    EXPECT_EQ(After(out, "Grn3D>cycle 0"), "");
+    ASSERT_GE(out.size(), 12u);
+    EXPECT_EQ(out[5], " starting cycle:        0      av-unbal force:   0.000e+00");
+    EXPECT_EQ(out[6].substr(0, 16), "  starting time:");
+    EXPECT_TRUE(Contains(out, "  step      of    total  time-step       time   av-unbal  max-unbal "));
+    EXPECT_TRUE(Contains(out, "------ ------- -------- ---------- ---------- ---------- ---------- "));
+    EXPECT_TRUE(Contains(out, "   ending cycle:        0      av-unbal force:   0.000e+00"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CycleTest, CycleAdvancesStepsAndTimeWithTheDefaultStep) {
+    const ProgramResult result = Run3d("set gravity 0 0 -10\nset def_dt 1e-3\ncycle 20\nstep 5\nquit\n");
+    const Lines &out = result.outLines;
+    EXPECT_TRUE(Contains(out, "    10      20       10  1.000e-03  1.000e-02  0.000e+00  0.000e+00 "));
+    EXPECT_TRUE(Contains(out, "    20      20       20  1.000e-03  2.000e-02  0.000e+00  0.000e+00 "));
+    EXPECT_TRUE(Contains(out, "   ending cycle:       25      av-unbal force:   0.000e+00"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CycleTest, SolveStepLimitsCountFromTheSecondStep) {
+    const ProgramResult result = Run3d("solve steps 0\nsolve steps 100\nquit\n");
+    const Lines &out = result.outLines;
+    EXPECT_TRUE(Contains(out, "--- SOLVE step LIMIT of 0 steps EXCEEDED"));
+    EXPECT_TRUE(Contains(out, "   ending cycle:        2      av-unbal force:   0.000e+00"));
+    EXPECT_TRUE(Contains(out, "--- SOLVE step LIMIT of 100 steps EXCEEDED"));
+    EXPECT_TRUE(Contains(out, "   ending cycle:      103      av-unbal force:   0.000e+00"));
+    EXPECT_TRUE(Contains(out, "SOLVE ratio defined as: maximum"));
+    EXPECT_TRUE(Contains(out, "SOLVE mech. {average} ratio:   1.000e+20"));
+    EXPECT_TRUE(Contains(
+        out, "    98   SOLVE      100  1.000e-06  1.000e-04  0.000e+00  0.000e+00  1.000e+20  1.000e+20 "));
+}
+
+TEST(CycleTest, BadInputGivesErrorLinesAndChangesNothing) {
+    const ProgramResult result = Run3d("cycle x\ncycle\nsolve foo 3\nset gravity 0 0\nset dt 1e-4\n"
+                                       "set mechanical off\ncycle 1\nset mechanical on\ncycle 0\n");
+    const Lines &out = result.outLines;
+    EXPECT_EQ(After(out, "Grn3D>cycle x"), "*** Bad conversion parameter 1 (x)");
+    EXPECT_EQ(After(out, "Grn3D>cycle"), "*** Missing parameter 1");
+    EXPECT_EQ(After(out, "Grn3D>solve foo 3"), "*** Unrecognized parameter 1 (foo)");
+    EXPECT_EQ(After(out, "Grn3D>set gravity 0 0"), "*** Missing parameter 4");
+    EXPECT_EQ(After(out, "Grn3D>set dt 1e-4"), "*** Cannot use density scaling");
+    EXPECT_EQ(After(out, "Grn3D>cycle 1"), "*** Both thermal and mechanical modes are off, no step taken");
+    EXPECT_TRUE(Contains(out, "   ending cycle:        0      av-unbal force:   0.000e+00"));
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST(CycleTest, PrintAbbreviationsReachTheKernel) {
+    const ProgramResult result = Run3d("p\npr\nprop\nquit\n");
+    EXPECT_EQ(After(result.outLines, "Grn3D>p"), "*** Missing parameter 1");
+    EXPECT_EQ(After(result.outLines, "Grn3D>pr"), "*** Missing parameter 1");
+    EXPECT_NE(After(result.outLines, "Grn3D>prop"), "*** Missing parameter 1");
+}
