@@ -12,6 +12,8 @@
 #include "kernel/file/File.h"
 #include "kernel/system/Environment.h"
 
+#include "kernel/system/MpiProcess.h"
+#include "parallel/MpiMode.h"
 #include "parallel/ProcessComm.h"
 
 #include <cstdio>
@@ -150,16 +152,21 @@ void Kernel::ClearedBanner(Console *console) {
     Console &out = console ? *console : Resolve(nullptr, nullptr, nullptr).console;
     out.WriteNoticeLine(BannerStars.Text());
     out.WriteNoticeLine(BannerCleared.Text());
+    if (MpiState().active)
+        MpiBannerLine(out);
     out.WriteNoticeLine(BannerStars.Text());
 }
 
 // An error that escapes the command loop ends the program with exit code 1: a failure must not
 // read as success.
-void Kernel::Run(int, char **) {
+void Kernel::Run(int argc, char **argv) {
     Context context = Resolve(nullptr, nullptr, nullptr);
     for (;;) {
         NewModel();
-        RunStartupFile(&context.input);
+        if (!IsSlave())
+            RunStartupFile(&context.input);
+        if (argc > 1 && argv[1] && std::strcmp(argv[1], "mpi") == 0)
+            StartMpi(argc, argv);
         ClearedBanner(&context.console);
         try {
             if (!RunProtected(String(ProgramPrompt()), &context.command, &context.input, &context.console))

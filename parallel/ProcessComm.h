@@ -21,6 +21,8 @@ inline void CommAbortSync(const char *) {}
 
 // This process is the master (number 0) of connected processes.
 inline bool IsMaster() { return false; }
+// This process is a client (number above 0) of connected processes.
+inline bool IsSlave() { return false; }
 // Command echo to the clients is suspended (while the master runs a command the clients must not
 // repeat).
 inline bool CommandEchoSuspended() { return false; }

@@ -97,9 +97,18 @@ String ConsoleTerminal::ReadLine(const String &prompt, const String &, int, int 
         std::fputs(prompt.Text(), stdout);
         std::fflush(stdout);
     }
+    // Keys read while polling (typed ahead during a long command) start the line.
     std::string line;
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n')
+    bool complete = false;
+    while (!keys_.empty() && !complete) {
+        const int key = keys_.front();
+        keys_.pop_front();
+        complete = key == '\n' || key == '\r';
+        if (!complete)
+            line.push_back(static_cast<char>(key));
+    }
+    int c = 0;
+    while (!complete && (c = std::getchar()) != EOF && c != '\n')
         line.push_back(static_cast<char>(c));
     if (c == EOF && line.empty()) {
         endOfInput_();
@@ -107,6 +116,9 @@ String ConsoleTerminal::ReadLine(const String &prompt, const String &, int, int 
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    // On a screen the input echo rewrites the typed line with its prompt: clear the one typed.
+    if (interactive_ && isatty(STDOUT_FILENO))
+        std::fputs("\x1b[A\r\x1b[K", stdout);
     if (status)
         *status = EnterStatus;
     return String(line.c_str());

@@ -35,6 +35,39 @@ void Redirect(int descriptor, const fs::path &path, int flags) {
     close(file);
 }
 
+// A pseudo-terminal's master side; the child opens the slave side as its standard input.
+int OpenTerminal() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    return master;
+}
+
+// Sends the typed bytes of every step whose awaited text has appeared; drains the terminal's echo.
+// Answers the master, or -1 once it has hung up after the last step.
+int Type(int master, const std::vector<TerminalStep> &steps, const fs::path &output, std::size_t &step,
+         std::size_t &searchFrom) {
+    char echo[256];
+    while (read(master, echo, sizeof echo) > 0) {
+    }
+    const std::string text = ReadAll(output);
+    while (step < steps.size()) {
+        const std::size_t found = text.find(steps[step].awaited, searchFrom);
+        if (found == std::string::npos)
+            return master;
+        searchFrom = found + steps[step].awaited.size();
+        const std::string &typed = steps[step].typed;
+        if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+            throw std::runtime_error("cannot type into the pseudo-terminal");
+        ++step;
+    }
+    // Let the program read what was typed before the terminal goes away.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    close(master);
+    return -1;
+}
+
 } // namespace
 
 std::vector<std::string> SplitLines(const std::string &text) {
@@ -83,13 +116,22 @@ ProgramResult RunProgram(const ProgramRun &run) {
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    const int master = run.terminal.empty() ? -1 : OpenTerminal();
+    const std::string slaveName = master < 0 ? std::string() : ptsname(master);
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot start the program");
     if (child == 0) {
         if (chdir(result.directory.c_str()) != 0)
             _exit(127);
-        Redirect(STDIN_FILENO, inputPath, O_RDONLY);
+        if (master >= 0) {
+            setsid();
+            close(master);
+            // Not the controlling terminal: its hang-up reads as the end of input, not SIGHUP.
+            Redirect(STDIN_FILENO, slaveName, O_RDWR | O_NOCTTY);
+        } else {
+            Redirect(STDIN_FILENO, inputPath, O_RDONLY);
+        }
         Redirect(STDOUT_FILENO, root / "stdout", O_WRONLY | O_CREAT | O_TRUNC);
         Redirect(STDERR_FILENO, root / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
         execv(argv[0], argv.data());
@@ -98,7 +140,12 @@ ProgramResult RunProgram(const ProgramRun &run) {
 
     const auto deadline = std::chrono::steady_clock::now() + run.timeout;
     int status = 0;
+    std::size_t step = 0;
+    std::size_t searchFrom = 0;
+    int typing = master;
     while (waitpid(child, &status, WNOHANG) == 0) {
+        if (typing >= 0)
+            typing = Type(typing, run.terminal, root / "stdout", step, searchFrom);
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
@@ -107,6 +154,8 @@ ProgramResult RunProgram(const ProgramRun &run) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (typing >= 0)
+        close(typing);
     if (!result.timedOut && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     result.out = ReadAll(root / "stdout");

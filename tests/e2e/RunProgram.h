@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// One exchange with a program whose standard input is a terminal: once its standard output holds
+// the awaited text (after what earlier steps awaited), the typed bytes are sent as keystrokes.
+struct TerminalStep {
+    std::string awaited;
+    std::string typed;
+};
+
 // Runs a built program the way a user would, in a fresh temporary working directory.
 struct ProgramRun {
     std::string program;                        // path of the executable (GRN3D_PATH, GRN2D_PATH)
@@ -15,6 +22,9 @@ struct ProgramRun {
     std::optional<std::string> input{};         // standard input; none reads /dev/null
     std::map<std::string, std::string> files{}; // created in the working directory first (name -> bytes)
     std::chrono::milliseconds timeout{std::chrono::seconds(10)};
+    // Not empty: standard input is a terminal (a pseudo-terminal) typed into step by step, and the
+    // input text above is not used; when the steps are done the terminal hangs up.
+    std::vector<TerminalStep> terminal{};
 };
 
 struct ProgramResult {

@@ -1,0 +1,12 @@
+#pragma once
+
+class Console;
+
+// MPI mode as the kernel's run loop calls it. The parallel subsystem replaces these; until then
+// MPI never starts.
+
+// Joins the MPI job, once per process, when the first argument is "mpi".
+inline void StartMpi(int, char **) {}
+
+// While MPI is active: the banner's notice line naming the job size.
+inline void MpiBannerLine(Console &) {}
