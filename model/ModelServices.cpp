@@ -9,6 +9,9 @@ namespace {
 const ModelErrorMessage MpiNotActive("MPI not activated");
 constexpr int MpiUnavailable = 1;
 
+int32_t restoredVersion = 310;
+int32_t restoredBuild = 258;
+
 } // namespace
 
 HistoryHandler *ProgramHistoryHandler() { return nullptr; }
@@ -27,7 +30,22 @@ void *DisplayTargetAt(int, int32_t) { return nullptr; }
 
 void DeleteBrickModel(BrickModel *) {}
 
+void SaveBrickModel(BrickModel &, File &) {}
+
+BrickModel *RestoreBrickModel(File &) { throw TVRExcept(MpiNotActive.Text()); }
+
 void RelinkBrickModel(BrickModel &) {}
+
+bool FluidOptionOn() { return false; }
+
+int32_t RestoredFileVersion() { return restoredVersion; }
+
+int32_t RestoredFileBuild() { return restoredBuild; }
+
+void SetRestoredFile(int32_t version, int32_t build) {
+    restoredVersion = version;
+    restoredBuild = build;
+}
 
 int MpiSendInts(int, const int32_t *, int) { return MpiUnavailable; }
 

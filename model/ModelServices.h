@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class BrickModel;
+class File;
 class HistoryHandler;
 class Listener;
 class String;
@@ -21,7 +22,19 @@ int32_t DisplayTargetIndex(int kind, void *target);
 void *DisplayTargetAt(int kind, int32_t index);
 
 void DeleteBrickModel(BrickModel *model);
+void SaveBrickModel(BrickModel &model, File &stream);
+// A new brick model with the saved data.
+BrickModel *RestoreBrickModel(File &stream);
 void RelinkBrickModel(BrickModel &model);
+
+// The fluid option of the model configuration.
+bool FluidOptionOn();
+
+// The identity of the save file being read: its version times 100 (V) and its third build number (B).
+// Files written by this program have V = 310 and B = 258.
+int32_t RestoredFileVersion();
+int32_t RestoredFileBuild();
+void SetRestoredFile(int32_t version, int32_t build);
 
 // MPI transfers with tag 0 in the world communicator; answer the MPI result code.
 int MpiSendInts(int process, const int32_t *values, int count);

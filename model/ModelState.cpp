@@ -4,11 +4,23 @@
 #include "kernel/Message.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
+#include "kernel/file/File.h"
 #include "model/ModelServices.h"
+#include "model/VectorFile.h"
 
 namespace {
 
+const ModelErrorMessage FluidNotConfigured("CONFIG FLUID command not specified");
+
 constexpr int32_t HistoryRemovedEvent = 4;
+
+bool ViscousFactorSaved(int v, int b) { return (v == 300 && b > 170) || (v > 300 && b > 174); }
+bool ViscousModeSaved(int v, int b) { return (v == 300 && b > 174) || (v > 300 && b > 182); }
+bool PeriodicSaved(int v, int b) { return v > 300 && b > 157; }
+bool BrickSaved(int v, int b) { return v > 300 && b > 168; }
+bool RatioStatsSaved(int v, int b) { return (v == 300 && b > 158) || (v > 300 && b > 160); }
+bool PipeResistanceSaved(int v, int b) { return (v == 300 && b > 168) || (v > 300 && b > 171); }
+bool FluidSaved(int v, int b) { return v > 300 && b > 187; }
 
 } // namespace
 
@@ -95,6 +107,138 @@ void ModelState::Reset() {
     // The brick model is owned: deleted here, not only forgotten, so that "new" does not leak it.
     DeleteBrickModel(brickModel);
     brickModel = nullptr;
+}
+
+void ModelState::Save(File &stream) const {
+    stream.WriteU8(energyOn);
+    stream.WriteI32(stepCount);
+    WriteVector(stream, gravity);
+    stream.WriteF64(time);
+    stream.WriteF64(timestep);
+    stream.WriteF64(safetyFactor);
+    stream.WriteF64(givenTimestep);
+    stream.WriteF64(defaultTimestep);
+    stream.WriteF64(maxTimestep);
+    stream.WriteF64(timestepScale);
+    stream.WriteU8(timestepMode);
+    stream.WriteI32(dtInterval);
+    stream.WriteU8(dtDue);
+    stream.WriteF64(localDamping);
+    stream.WriteF64(maxContactForce);
+    stream.WriteF64(maxUnbalanced);
+    stream.WriteF64(meanUnbalanced);
+    stream.WriteF64(tolerance);
+    stream.WriteF64(toleranceFactor);
+    stream.WriteF64(kineticEnergy);
+    stream.WriteF64(frictionEnergy);
+    stream.WriteF64(boundaryWork);
+    stream.WriteF64(bodyWork);
+    stream.WriteU8(displayKind);
+    stream.WriteF64(diskThickness);
+    stream.WriteU8(genError);
+    stream.WriteU8(staticMode);
+    stream.WriteI32(plotInterval);
+    if (displayKind == 1 || displayKind == 2)
+        stream.WriteI32(DisplayTargetIndex(displayKind, displayTarget));
+    stream.WriteU8(wallsMapped);
+    stream.WriteF64(viscousNormal);
+    stream.WriteF64(viscousShear);
+    stream.WriteU8(viscousNoTension);
+    stream.WriteF64(viscousTimestepFactor);
+    stream.WriteI32(viscousMode);
+    stream.WriteU8(mechanicalOn);
+    stream.WriteU8(periodicOn);
+    stream.WriteU8(brickOn);
+    WriteVector(stream, periodicLow);
+    WriteVector(stream, periodicHigh);
+    WriteVector(stream, periodicExtra);
+    stream.WriteF64(meanContactForce);
+    stream.WriteI32(solveRatioMode);
+    stream.WriteF64(meanBodyUnbalanced);
+    stream.WriteF64(maxBodyUnbalanced);
+    stream.WriteF64(meanForceScale);
+    stream.WriteF64(maxLocalRatio);
+    stream.WriteU8(brickModel != nullptr ? 1 : 0);
+    if (brickModel != nullptr)
+        SaveBrickModel(*brickModel, stream);
+    stream.WriteF64(pipeResistance);
+    stream.WriteU8(fluidModel != nullptr ? 1 : 0);
+    if (fluidModel != nullptr)
+        fluidModel->Save(stream);
+}
+
+void ModelState::Restore(File &stream) {
+    const int v = RestoredFileVersion();
+    const int b = RestoredFileBuild();
+    energyOn = stream.ReadU8();
+    stepCount = stream.ReadI32();
+    gravity = ReadVector(stream);
+    time = stream.ReadF64();
+    timestep = stream.ReadF64();
+    safetyFactor = stream.ReadF64();
+    givenTimestep = stream.ReadF64();
+    defaultTimestep = stream.ReadF64();
+    maxTimestep = stream.ReadF64();
+    timestepScale = stream.ReadF64();
+    timestepMode = stream.ReadU8();
+    dtInterval = stream.ReadI32();
+    dtDue = stream.ReadU8();
+    localDamping = stream.ReadF64();
+    maxContactForce = stream.ReadF64();
+    maxUnbalanced = stream.ReadF64();
+    meanUnbalanced = stream.ReadF64();
+    tolerance = stream.ReadF64();
+    toleranceFactor = stream.ReadF64();
+    kineticEnergy = stream.ReadF64();
+    frictionEnergy = stream.ReadF64();
+    boundaryWork = stream.ReadF64();
+    bodyWork = stream.ReadF64();
+    displayKind = stream.ReadU8();
+    diskThickness = stream.ReadF64();
+    genError = stream.ReadU8();
+    staticMode = stream.ReadU8();
+    plotInterval = stream.ReadI32();
+    displayTarget = nullptr;
+    if (displayKind == 1 || displayKind == 2)
+        displayIndex = stream.ReadI32();
+    wallsMapped = stream.ReadU8();
+    viscousNormal = stream.ReadF64();
+    viscousShear = stream.ReadF64();
+    if (b > 135)
+        viscousNoTension = stream.ReadU8();
+    if (ViscousFactorSaved(v, b))
+        viscousTimestepFactor = stream.ReadF64();
+    if (ViscousModeSaved(v, b))
+        viscousMode = stream.ReadI32();
+    mechanicalOn = b > 139 ? stream.ReadU8() : 1;
+    periodicOn = PeriodicSaved(v, b) ? stream.ReadU8() : 0;
+    brickOn = BrickSaved(v, b) ? stream.ReadU8() : 0;
+    if (PeriodicSaved(v, b)) {
+        periodicLow = ReadVector(stream);
+        periodicHigh = ReadVector(stream);
+        periodicExtra = ReadVector(stream);
+    }
+    if (RatioStatsSaved(v, b)) {
+        meanContactForce = stream.ReadF64();
+        solveRatioMode = stream.ReadI32();
+        meanBodyUnbalanced = stream.ReadF64();
+        maxBodyUnbalanced = stream.ReadF64();
+        meanForceScale = stream.ReadF64();
+        maxLocalRatio = stream.ReadF64();
+    }
+    if (BrickSaved(v, b) && stream.ReadU8() == 1) {
+        DeleteBrickModel(brickModel);
+        brickModel = RestoreBrickModel(stream);
+    }
+    if (PipeResistanceSaved(v, b))
+        pipeResistance = stream.ReadF64();
+    if (FluidSaved(v, b) && stream.ReadU8() == 1) {
+        if (!FluidOptionOn())
+            throw TVRExcept(FluidNotConfigured.Text());
+        delete fluidModel;
+        fluidModel = new FluidModel();
+        fluidModel->Restore(stream);
+    }
 }
 
 void ModelState::Relink() {

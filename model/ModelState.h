@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class BrickModel;
+class File;
 class FluidModel;
 class HistoryHandler;
 class String;
@@ -21,6 +22,8 @@ public:
     static ModelState &Instance();
 
     void Reset();
+    void Save(File &stream) const;
+    void Restore(File &stream);
     void Relink();
 
     double MechanicalRatio() const;
