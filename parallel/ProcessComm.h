@@ -1,19 +1,93 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "parallel/ProcessChannel.h"
 
 // Process communication over the process channel, as the kernel calls it. The parallel subsystem
 // replaces these with the real channel; until then no process is ever connected, so the
-// answers are those of an inactive channel.
+// answers are those of an inactive channel. Packets travel through an installed ProcessChannel.
 
 // True while socket process communication is connected.
 inline bool ParallelActive() { return false; }
 
 // Sends one packet to a process (or all clients).
-inline void CommSend(std::int32_t, const void *, std::int32_t, std::int32_t, std::int32_t) {}
+inline void CommSend(std::int32_t process, const void *bytes, std::int32_t count, std::int32_t type,
+                     std::int32_t) {
+    if (ProcessChannel *channel = ProcessChannel::Current())
+        channel->Send(process, type, bytes, count);
+}
+
+// The bytes of the next packet from the process, which must be a data packet of `count` bytes
+// (any length for 0); nothing without a channel.
+inline std::vector<std::uint8_t> CommReceiveData(std::int32_t process, std::size_t count) {
+    std::vector<std::uint8_t> data;
+    ProcessChannel *channel = ProcessChannel::Current();
+    if (!channel)
+        return std::vector<std::uint8_t>(count, 0);
+    const std::int32_t type = channel->Receive(process, data);
+    if (type != ProcessChannel::DataPacket || (count != 0 && data.size() != count))
+        throw IDCommExcept(type);
+    return data;
+}
+
+inline std::uint64_t LittleEndianValue(const std::vector<std::uint8_t> &bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < bytes.size() && i < 8; ++i)
+        value |= std::uint64_t(bytes[i]) << (8 * i);
+    return value;
+}
 
 // Receives a packet of type 1 holding one 32-bit value.
-inline void CommReceiveInt(std::int32_t, std::int32_t *value) { *value = 0; }
+inline void CommReceiveInt(std::int32_t process, std::int32_t *value) {
+    *value = std::int32_t(std::uint32_t(LittleEndianValue(CommReceiveData(process, 4))));
+}
+
+inline std::int32_t CommReceiveInt(std::int32_t process) {
+    std::int32_t value;
+    CommReceiveInt(process, &value);
+    return value;
+}
+
+inline void CommReceiveDouble(std::int32_t process, double *value) {
+    const std::uint64_t bits = LittleEndianValue(CommReceiveData(process, 8));
+    std::memcpy(value, &bits, 8);
+}
+
+inline double CommReceiveDouble(std::int32_t process) {
+    double value;
+    CommReceiveDouble(process, &value);
+    return value;
+}
+
+inline void CommSendString(std::int32_t process, const String &text) {
+    CommSend(process, text.Text(), text.Length(), ProcessChannel::DataPacket, 0);
+}
+
+inline void CommReceiveStringInto(std::int32_t process, String &text) {
+    const std::vector<std::uint8_t> bytes = CommReceiveData(process, 0);
+    text = String(reinterpret_cast<const char *>(bytes.data()), unsigned(bytes.size()));
+}
+
+struct ProcessComm {
+    // One 4-byte data packet, little-endian.
+    static void SendInt(std::int32_t process, const std::int32_t *value) {
+        const std::uint32_t v = std::uint32_t(*value);
+        const std::uint8_t bytes[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                       std::uint8_t(v >> 24)};
+        CommSend(process, bytes, 4, ProcessChannel::DataPacket, 0);
+    }
+    static void SendDouble(std::int32_t process, double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        std::uint8_t bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = std::uint8_t(bits >> (8 * i));
+        CommSend(process, bytes, 8, ProcessChannel::DataPacket, 0);
+    }
+};
 
 // After an error: the text goes to the other processes, which are then brought to the same point.
 inline void CommSendError(const char *) {}

@@ -1,0 +1,6 @@
+#include "durv/DurvHooks.h"
+
+DurvHooks &TheDurvHooks() {
+    static DurvHooks hooks;
+    return hooks;
+}

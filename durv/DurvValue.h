@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+class DurvArray;
+class DurvStatement;
+class File;
+class String;
+class Symbol;
+
+// The one value record of DURV: symbol values, constants and operand cells of compiled code, intrinsic
+// request values, registers, array elements and the extra values of model objects.
+//
+// The record is wider than the saved form (pointers need 8 bytes): `link` carries what the saved form
+// keeps as list indices only - the memory block of a memory pointer (kind 21), the target of a jump cell
+// (slot kind 12) and the table of a table jump (slot kind 14).
+class DurvValue {
+public:
+    enum Type : int32_t {
+        TypeInt = 0,
+        TypeFloat = 1,
+        TypeString = 2,
+        TypePointer = 3,
+        TypeArray = 4,
+        TypeOperator = 4,
+        TypeResult = 6,
+        TypeSymbol = 7,
+        TypeKeyword = 8,
+        TypeIntrinsic = 9,
+        TypeRegister = 11,
+    };
+    enum Kind : int32_t {
+        KindPlain = 0,
+        KindUserPointer1 = 19,
+        KindUserPointer2 = 20,
+        KindMemory = 21,
+        KindUserObject = 105,
+    };
+
+    union Payload {
+        int32_t i;
+        double f;
+        String *string;
+        void *pointer;
+        DurvArray *array;
+        Symbol *symbol;
+        DurvStatement *statement;
+        int64_t bits;
+    };
+
+    int32_t kind = 0;
+    int32_t type = TypeInt;
+    Payload payload{};
+    void *link = nullptr;
+    int32_t extra = 0;
+
+    DurvValue() { payload.bits = 0; }
+    ~DurvValue();
+    DurvValue(const DurvValue &) = delete;
+    DurvValue &operator=(const DurvValue &) = delete;
+
+    void SetInt(int32_t v);
+    void SetFloat(double x);
+    // Null takes kind 0; extra stays as it was. A listed object that is a list's end marker is
+    // stored as null.
+    void SetPointer(void *object, int32_t pointerKind);
+    template <class Node>
+    requires requires(Node *node) { node->IsNode(); }
+    void SetPointer(Node *object, int32_t pointerKind) {
+        SetPointer(object != nullptr && object->IsNode() ? static_cast<void *>(object) : nullptr,
+                   pointerKind);
+    }
+    void SetString(const String &text);
+    void SetText(const char *text);
+    void Assign(const DurvValue &other);
+
+    int32_t GetIntInRange(int32_t low, int32_t high) const;
+    double GetFloat() const;
+    void *GetPointer(int32_t pointerKind) const;
+    String ToString() const;
+    String ToFormattedString(int precision, int width) const;
+    void Print(std::ostream &out) const;
+
+    void Save(File &stream) const;
+    void Restore(File &stream);
+    void Remap();
+    void Send(int process) const;
+    void Receive(int process);
+
+    bool HoldsString() const { return type == TypeString && IsValueKind(kind); }
+    const String &Text() const { return *payload.string; }
+    // Kinds whose cell holds a plain value rather than an operand-slot or pointer kind.
+    static bool IsValueKind(int32_t k) { return k == 0 || k == 10 || k == 11 || k == 13; }
+    static bool IsSlotKind(int32_t k) { return k >= 1 && k <= 18 && !IsValueKind(k); }
+    static bool IsObjectKind(int32_t k) {
+        return k == KindUserPointer1 || k == KindUserPointer2 || k > KindMemory;
+    }
+
+private:
+    void Release();
+    void SavePayload(File &stream) const;
+    void RestorePayload(File &stream);
+};
+
+// A model object's block of extra DURV values.
+class ExtraArray {
+public:
+    explicit ExtraArray(int32_t n = 0);
+    ~ExtraArray();
+    ExtraArray(const ExtraArray &) = delete;
+    ExtraArray &operator=(const ExtraArray &) = delete;
+
+    int32_t Count() const { return count; }
+    DurvValue &At(int32_t i);
+    void Resize(int32_t n);
+    void Save(File &stream) const;
+    void Restore(File &stream);
+    void RemapAll();
+
+private:
+    int32_t count = 0;
+    DurvValue *block = nullptr;
+};

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "kernel/Command.h"
+#include "kernel/Console.h"
+#include "kernel/InputStack.h"
+#include "kernel/TVRExcept.h"
+#include "kernel/Terminal.h"
+#include "kernel/file/File.h"
+#include "parallel/ProcessComm.h"
+
+// A save stream over a scratch file that also keeps the bytes written, for tests to inspect.
+// Reading starts at the front once the first read comes.
+class MemoryStream : public File {
+public:
+    MemoryStream() : File(String(ScratchName().c_str()), ModeRead | ModeWrite | ModeTruncate | ModeBinary) {
+        OpenOrThrow();
+    }
+    ~MemoryStream() override {
+        Close();
+        std::remove(Name().Text());
+    }
+    void Write(const void *data, int n) override {
+        const auto *p = static_cast<const std::uint8_t *>(data);
+        bytes.insert(bytes.end(), p, p + n);
+        File::Write(data, n);
+    }
+    void Read(void *data, int n) override {
+        if (!reading) {
+            Flush();
+            Seek(0);
+            reading = true;
+        }
+        File::Read(data, n);
+        position += std::size_t(n);
+    }
+    // Writes hand-made content.
+    void Load(const std::vector<std::uint8_t> &content) { Write(content.data(), int(content.size())); }
+    bool AtEnd() const { return position == bytes.size(); }
+
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+
+private:
+    static std::string ScratchName() {
+        static int serial = 0;
+        return "/tmp/durv_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".sav";
+    }
+    bool reading = false;
+};
+
+// A process channel whose packets come back to the sender: what goes to process p is what is
+// received from p.
+class LoopbackChannel : public ProcessChannel {
+public:
+    struct Packet {
+        std::int32_t type;
+        std::vector<std::uint8_t> data;
+    };
+
+    LoopbackChannel() { previous = ProcessChannel::Use(this); }
+    ~LoopbackChannel() override { ProcessChannel::Use(previous); }
+
+    void Send(int process, std::int32_t type, const void *bytes, std::int32_t count) override {
+        const auto *p = static_cast<const std::uint8_t *>(bytes);
+        queues[process].push_back({type, std::vector<std::uint8_t>(p, p + count)});
+    }
+    std::int32_t Receive(int process, std::vector<std::uint8_t> &data) override {
+        auto &queue = queues[process];
+        if (queue.empty())
+            throw TVRExcept("loopback: nothing to receive");
+        Packet packet = std::move(queue.front());
+        queue.pop_front();
+        data = std::move(packet.data);
+        return packet.type;
+    }
+    std::size_t Pending(int process) { return queues[process].size(); }
+
+    std::map<int, std::deque<Packet>> queues;
+
+private:
+    ProcessChannel *previous;
+};
+
+// A terminal that keeps what the console writes.
+class CaptureTerminal : public Terminal {
+public:
+    void Write(const char *text) override { output += text; }
+    int GetKey() override { return 0; }
+    bool KeyPressed(int) override { return false; }
+    String ReadLine(const String &, const String &, int, int *status) override {
+        if (status)
+            *status = 0;
+        return String();
+    }
+    String Name() override { return String("Capture"); }
+    int MessageBox(const char *, const char *, unsigned) override { return 1; }
+    void WriteNotice(const char *text) override { output += std::string("--- ") + text + "\n"; }
+
+    std::string output;
+};
+
+// The program's console, input stack and command line, shared by every test of the run.
+struct TestProgram {
+    static TestProgram &Get() {
+        static TestProgram program;
+        return program;
+    }
+    // The command line after reading `text` as the next line.
+    Command &Line(const char *text) {
+        input.PushText(String(text));
+        command.ReadLine(String(""), &input);
+        return command;
+    }
+
+    CaptureTerminal terminal;
+    Console console{&terminal};
+    InputStack input{&console};
+    Command command{&input};
+};
+
+// Points the program console at a capture terminal for the life of a test.
+class CapturedConsole {
+public:
+    CapturedConsole() { previous = TestProgram::Get().console.SetTerminal(&terminal); }
+    ~CapturedConsole() { TestProgram::Get().console.SetTerminal(previous); }
+    std::string Text() {
+        TestProgram::Get().console.flush();
+        return terminal.output;
+    }
+
+    CaptureTerminal terminal;
+
+private:
+    Terminal *previous = nullptr;
+};
+
+inline std::string ErrorText() { return LastErrorText(); }
