@@ -6,6 +6,7 @@
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/UserCode.h"
+#include "kernel/system/ModelMemory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,11 +53,14 @@ void Application::CheckUserExeName(const String &path) {
 }
 
 void Application::ResetModules() {
+    // The model's objects go with the heap as a whole: their frees are ignored meanwhile.
+    ModelMemory::BeginRelease();
     ModuleRegistry &modules = ModuleRegistry::Instance();
     for (std::uint32_t i = 0; i < modules.Count(); ++i)
         modules.At(i)->Reset();
     HistoryPlotStore::ClearObjects();
     UserCode::DeleteAll();
+    ModelMemory::Reset();
 }
 
 bool Exiting() { return exiting; }

@@ -1,0 +1,45 @@
+#include "durv/DurvState.h"
+
+#include "durv/DurvHooks.h"
+#include "durv/DurvMemoryBlock.h"
+#include "durv/DurvStatement.h"
+#include "durv/DurvcallEntry.h"
+#include "durv/Symbol.h"
+
+ListNode *DurvCodeList::CreateNode(std::int32_t) { return new DurvStatement(); }
+
+DurvStatement *DurvCodeList::First() const { return static_cast<DurvStatement *>(Head()); }
+
+ListNode *SymbolTable::CreateNode(std::int32_t) { return new Symbol(); }
+
+Symbol *SymbolTable::First() const { return static_cast<Symbol *>(Head()); }
+
+ListNode *DurvcallList::CreateNode(std::int32_t) { return new DurvcallEntry(); }
+
+ListNode *DurvMemoryBlockList::CreateNode(std::int32_t) { return new DurvMemoryBlock(); }
+
+DurvState::DurvState() {
+    InstallCodeStoreHooks();
+    InstallSymbolHooks();
+    InstallMemoryBlockHooks();
+    TheDurvHooks().clearRunningFlags = [] { TheDurvState().StopAll(); };
+}
+
+void DurvState::StopAll() {
+    for (DurvStatement *s = code.First(); s->IsNode(); s = s->Next())
+        if (s->kind == DurvStatement::Header)
+            s->SetRunning(false);
+}
+
+void DurvState::Clear() {
+    code.Clear();
+    symbols.Clear();
+    for (DurvcallList &list : durvcalls)
+        list.Clear();
+    memoryBlocks.Clear();
+}
+
+DurvState &TheDurvState() {
+    static DurvState state;
+    return state;
+}

@@ -1,0 +1,204 @@
+#include "kernel/system/ModelMemory.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "kernel/Message.h"
+#include "kernel/TVRExcept.h"
+
+namespace {
+
+constexpr std::uint32_t InitialisedMarker = 0x12349876;
+
+struct HeapState {
+    std::uint32_t marker;
+    std::uint8_t releasing;
+    std::uint8_t locked;
+    std::uint8_t discarded;
+    std::uint64_t blockSize;
+    ModelHeap *first;
+    ModelHeap *last;
+};
+
+// Constant-initialised, so it is valid before any constructor has run.
+constinit HeapState state{};
+
+const ErrorMessage LockedText("Out of memory - model memory locked");
+
+HeapState &State() {
+    if (state.marker != InitialisedMarker) {
+        state.marker = InitialisedMarker;
+        state.releasing = 0;
+        state.locked = 0;
+        state.blockSize = ModelMemory::DefaultBlockSize;
+        state.first = state.last = nullptr;
+    }
+    return state;
+}
+
+// A block's header: its size, and while it is free the next free block of its size.
+struct BlockHeader {
+    std::uint64_t size;
+    BlockHeader *nextFree;
+};
+
+BlockHeader *HeaderOf(void *block) {
+    return reinterpret_cast<BlockHeader *>(static_cast<char *>(block) - 16);
+}
+
+void *BodyOf(BlockHeader *header) { return reinterpret_cast<char *>(header) + ModelHeap::HeaderSize; }
+
+} // namespace
+
+struct ModelHeap::SizeClass {
+    BlockHeader *freeHead;
+    std::uint64_t blockSize;
+    SizeClass *next;
+};
+
+ModelHeap::SizeClass *ModelHeap::FindClass(std::uint64_t blockSize) {
+    SizeClass *previous = nullptr;
+    for (SizeClass *c = classes; c; previous = c, c = c->next) {
+        if (c->blockSize != blockSize)
+            continue;
+        if (previous) {
+            previous->next = c->next;
+            c->next = classes;
+            classes = c;
+        }
+        return c;
+    }
+    return nullptr;
+}
+
+void *ModelHeap::Allocate(std::uint64_t n) {
+    const std::uint64_t blockSize = BlockSizeFor(n);
+    if (SizeClass *c = FindClass(blockSize); c && c->freeHead) {
+        BlockHeader *header = c->freeHead;
+        c->freeHead = header->nextFree;
+        header->size = blockSize;
+        inUse += blockSize;
+        return BodyOf(header);
+    }
+    if (size - used < blockSize)
+        return nullptr;
+    BlockHeader *header = reinterpret_cast<BlockHeader *>(base + used);
+    used += blockSize;
+    inUse += blockSize;
+    header->size = blockSize;
+    return BodyOf(header);
+}
+
+void ModelHeap::Release(void *block) {
+    BlockHeader *header = HeaderOf(block);
+    SizeClass *c = FindClass(header->size);
+    if (!c) {
+        c = static_cast<SizeClass *>(std::malloc(sizeof(SizeClass)));
+        if (!c)
+            throw MemExcept();
+        *c = SizeClass{nullptr, header->size, classes};
+        classes = c;
+    }
+    header->nextFree = c->freeHead;
+    c->freeHead = header;
+    inUse -= header->size;
+}
+
+void ModelHeap::Clear() {
+    while (classes) {
+        SizeClass *next = classes->next;
+        std::free(classes);
+        classes = next;
+    }
+    used = 0;
+    inUse = 0;
+}
+
+std::uint64_t ModelMemory::BlockSize() { return State().blockSize; }
+
+void ModelMemory::SetBlockSize(std::uint64_t n) { State().blockSize = n; }
+
+void ModelMemory::AddBlock(std::uint64_t n) {
+    HeapState &s = State();
+    if (n == 0)
+        n = s.blockSize;
+    // The chunk record sits in front of its memory, which stays 16-byte aligned.
+    constexpr std::uint64_t record = (sizeof(ModelHeap) + 15) / 16 * 16;
+    char *memory = static_cast<char *>(std::aligned_alloc(16, (record + n + 15) / 16 * 16));
+    if (!memory)
+        throw MemExcept();
+    ModelHeap *chunk = new (memory) ModelHeap(memory + record, n);
+    if (s.last)
+        s.last->next = chunk;
+    else
+        s.first = chunk;
+    s.last = chunk;
+}
+
+std::uint64_t ModelMemory::TotalBytes() {
+    std::uint64_t total = 0;
+    for (const ModelHeap *c = State().first; c; c = c->next)
+        total += c->size;
+    return total;
+}
+
+std::uint64_t ModelMemory::UsedBytes() {
+    std::uint64_t total = 0;
+    for (const ModelHeap *c = State().first; c; c = c->next)
+        total += c->inUse;
+    return total;
+}
+
+bool ModelMemory::IsLocked() { return State().locked != 0; }
+
+void ModelMemory::SetLocked(bool locked) { State().locked = locked; }
+
+void ModelMemory::BeginRelease() { State().releasing = 1; }
+
+void ModelMemory::Reset() {
+    HeapState &s = State();
+    for (ModelHeap *c = s.first; c; c = c->next)
+        c->Clear();
+    s.releasing = 0;
+}
+
+void *ModelMemory::Allocate(std::uint64_t n) {
+    HeapState &s = State();
+    for (ModelHeap *c = s.first; c; c = c->next)
+        if (void *block = c->Allocate(n))
+            return block;
+    if (s.locked)
+        throw TVRExcept(LockedText.Text());
+    const std::uint64_t needed = ModelHeap::BlockSizeFor(n);
+    AddBlock(needed > s.blockSize ? needed : s.blockSize);
+    void *block = s.last->Allocate(n);
+    if (!block)
+        throw MemExcept();
+    return block;
+}
+
+void ModelMemory::Free(void *block) {
+    HeapState &s = State();
+    if (s.releasing || s.discarded || !block)
+        return;
+    for (ModelHeap *c = s.first; c; c = c->next) {
+        if (c->Holds(block)) {
+            c->Release(block);
+            return;
+        }
+    }
+    throw MemExcept();
+}
+
+void ModelMemory::Discard() {
+    HeapState &s = State();
+    s.releasing = 1;
+    s.discarded = 1;
+    s.marker = 0;
+}
+
+const ModelHeap *ModelMemory::FirstChunk() { return State().first; }
+
+void *ModelAlloc(std::uint64_t size) { return ModelMemory::Allocate(size); }
+
+void ModelFree(void *block) { ModelMemory::Free(block); }
