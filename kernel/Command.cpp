@@ -33,7 +33,7 @@ constexpr int HelpLineWidth = 78;
 
 bool AllCharactersIn(const String &token, const char *allowed) {
     for (int i = 0; i < token.Length(); ++i)
-        if (!std::strchr(allowed, token[i]) || token[i] == 0)
+        if (token[i] == 0 || !std::strchr(allowed, token[i]))
             return false;
     return true;
 }
@@ -74,6 +74,7 @@ private:
     std::int32_t &depth_;
 };
 
+// Empties every entry equal to an earlier non-empty one.
 void Unique(std::vector<String> &list) {
     for (std::size_t i = 0; i < list.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
@@ -83,22 +84,13 @@ void Unique(std::vector<String> &list) {
             }
 }
 
-} // namespace
-
-namespace {
 // A "macro" line keeps its name and text as typed: expanding them would turn a redefinition or a
 // deletion of a macro into the definition of another.
 bool DefinesMacro(const CommandData &d) {
     static const String macroKeyword("macro");
     return d.expansionDepth == 1 && !d.tokens.empty() && macroKeyword.CompareAbbrev(d.tokens[0]) == 0;
 }
-} // namespace
 
-bool IsHelpRequest(const String &token) {
-    return token.Compare("?") == 0 || token.Compare(HelpKeyword.Text()) == 0;
-}
-
-namespace {
 // The escape of a character that QuoteString must protect, null for the others.
 const char *EscapeOf(char c) {
     switch (c) {
@@ -119,6 +111,10 @@ const char *EscapeOf(char c) {
     }
 }
 } // namespace
+
+bool IsHelpRequest(const String &token) {
+    return token.Compare("?") == 0 || token.Compare(HelpKeyword.Text()) == 0;
+}
 
 String QuoteString(const String &text) {
     String quoted("'");
