@@ -7,6 +7,7 @@
 Registry::Registry() { RegistryChain::Instance().Link(*this); }
 
 Registry::~Registry() {
+    RegistryChain::Instance().Unlink(*this);
     MemFree(items_);
     items_ = nullptr;
     capacity_ = count_ = 0;
@@ -39,6 +40,15 @@ RegistryChain &RegistryChain::Instance() {
 void RegistryChain::Link(Registry &registry) {
     registry.next_ = head_;
     head_ = &registry;
+}
+
+void RegistryChain::Unlink(Registry &registry) {
+    for (Registry **link = &head_; *link; link = &(*link)->next_) {
+        if (*link == &registry) {
+            *link = registry.next_;
+            return;
+        }
+    }
 }
 
 void RegistryChain::Initialise(int, char **) {

@@ -42,6 +42,8 @@ public:
     int Shutdown() override;
 
     void Link(Registry &registry);
+    // A registry that goes away leaves the chain, so that no hook reaches it afterwards.
+    void Unlink(Registry &registry);
 
 private:
     RegistryChain() = default;

@@ -104,21 +104,27 @@ TEST(ProgramAssemblyTest, Grn2dIdentity) {
     EXPECT_THROW(application.CheckUserExeName(String("/opt/x/grn3duser.exe")), TVRExcept);
 }
 
+// The modules are registered inside the dying child only: the registry must not keep them.
 TEST(ProgramAssemblyTest, FirstNonZeroShutdownAnswerIsTheExitCode) {
     ExitCode zero(0), alsoZero(0), five(5), seven(7);
-    RegisterModule(zero);
-    RegisterModule(alsoZero);
-    RegisterModule(five);
-    RegisterModule(seven);
-    EXPECT_EXIT(ShutdownAndExit(0), ::testing::ExitedWithCode(5), "");
-    EXPECT_EXIT(ShutdownAndExit(3), ::testing::ExitedWithCode(3), "");
+    auto shutDown = [&](int code) {
+        for (Module *module : {static_cast<Module *>(&zero), static_cast<Module *>(&alsoZero),
+                               static_cast<Module *>(&five), static_cast<Module *>(&seven)})
+            RegisterModule(*module);
+        ShutdownAndExit(code);
+    };
+    EXPECT_EXIT(shutDown(0), ::testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(shutDown(3), ::testing::ExitedWithCode(3), "");
 }
 
 TEST(ProgramAssemblyTest, AnErrorEscapingInitialiseIsFatal) {
     AssembleGrn3d();
     FailsAtStart failing;
-    RegisterModule(failing);
     char program[] = "grn3d";
     char *arguments[] = {program, nullptr};
-    EXPECT_EXIT(ProgramEntry(1, arguments), ::testing::ExitedWithCode(1), "Fatal Error: boom");
+    auto start = [&] {
+        RegisterModule(failing);
+        ProgramEntry(1, arguments);
+    };
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "Fatal Error: boom");
 }

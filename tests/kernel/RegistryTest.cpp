@@ -27,8 +27,9 @@ TEST(RegistryTest, GrowsByDoublingAndKeepsOrder) {
     EXPECT_EQ(registry.At(registry.Count()), nullptr);
 }
 
-TEST(RegistryTest, ChainRunsTheHooksOfEveryRegistry) {
+TEST(RegistryTest, ChainRunsTheHooksOfEveryLiveRegistry) {
     CountingRegistry first;
+    { CountingRegistry gone; }
     CountingRegistry second;
     RegistryChain::Instance().Initialise(0, nullptr);
     EXPECT_EQ(RegistryChain::Instance().Shutdown(), 0);

@@ -1,0 +1,136 @@
+#include "kernel/Kernel.h"
+#include "kernel/CommandProcessor.h"
+#include "kernel/Console.h"
+#include "kernel/DurvCommand.h"
+#include "kernel/InputSource.h"
+#include "kernel/InputStack.h"
+#include "kernel/String.h"
+#include "kernel/TVRExcept.h"
+#include "tests/kernel/FakeTerminal.h"
+
+#include <cerrno>
+#include <deque>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Lines handed out one by one; it holds at end, so the command loop ends with it.
+class ScriptSource : public InputSource {
+public:
+    explicit ScriptSource(std::deque<std::string> lines) : lines_(std::move(lines)) {}
+    std::uint8_t Kind() override { return DurvBlockKind; }
+    String ReadLine(String &line, const String &, bool *generated) override {
+        *generated = true;
+        line = lines_.empty() ? String() : String(lines_.front().c_str());
+        if (!lines_.empty())
+            lines_.pop_front();
+        return line;
+    }
+    bool HoldsAtEnd() override { return true; }
+    InputSource *Clone() override { return new ScriptSource({}); }
+
+private:
+    std::deque<std::string> lines_;
+};
+
+// Raises by its command word; counts the after-command hooks.
+class Thrower : public CommandProcessor {
+public:
+    const char *Name() override { return "Thrower"; }
+    int ProcessCommand(Command &command, InputStack &, Console &) override {
+        const std::string word = command.Token().Text();
+        if (word == "win")
+            throw WinExcept(ENOENT, 10, "mod");
+        if (word == "win0")
+            throw WinExcept(0, 11, "mod");
+        if (word == "fail")
+            throw TVRExcept("failed");
+        if (word == "esc")
+            throw ESCInterrupt(false);
+        if (word == "escr")
+            throw ESCInterrupt(true);
+        return word == "ok" ? ReadOk : ReadUnrecognized;
+    }
+    void AfterCommand() override { ++afterCommands; }
+    int afterCommands = 0;
+};
+
+Thrower &TheThrower() {
+    static Thrower thrower;
+    static const bool registered = (RegisterProcessor(thrower), true);
+    (void)registered;
+    return thrower;
+}
+
+class TestKernel : public Kernel {
+public:
+    using Kernel::Kernel;
+    void StartAutomation() override {}
+    void StopAutomation() override {}
+    int RegisterServer(Console *) override { return 0; }
+    int UnregisterServer(Console *) override { return 0; }
+};
+
+class KernelTest : public ::testing::Test {
+protected:
+    KernelTest() : console(&terminal), input(&console), command(&input), kernel(&command) {
+        input.SetEcho(false);
+        input.SetConsoleSource(new ScriptSource({}));
+        TheThrower().afterCommands = 0;
+    }
+
+    // Runs the lines through the protected command loop until they are used up.
+    void Run(std::deque<std::string> lines) {
+        input.Push(new ScriptSource(std::move(lines)));
+        EXPECT_FALSE(kernel.RunProtected(String("P>"), nullptr, nullptr, nullptr));
+    }
+
+    FakeTerminal terminal;
+    Console console;
+    InputStack input;
+    DurvCommand command;
+    TestKernel kernel;
+};
+
+} // namespace
+
+TEST_F(KernelTest, WindowsErrorsShowABoxAndKeepTheInput) {
+    Run({"win", "win0", "xyz"});
+    ASSERT_EQ(terminal.boxes.size(), 2u);
+    const std::string system = SystemErrorText(ENOENT).Text();
+    EXPECT_EQ(terminal.boxes[0], "Windows Error Line 10 File " + system + " File mod Line 10: " + system);
+    EXPECT_EQ(terminal.boxes[1],
+              "Windows Error: " + std::string(SystemErrorText(0).Text()) + " File mod Line 11");
+    EXPECT_EQ(terminal.output, "*** Bad command (xyz)\n");
+}
+
+TEST_F(KernelTest, OtherErrorsAreReportedAndDropTheInput) {
+    const struct {
+        const char *word;
+        const char *output;
+    } cases[] = {{"fail", "*** failed\n"}, {"esc", ""}, {"escr", "*** ESC key pressed to halt\n"}};
+    for (const auto &c : cases) {
+        terminal.output.clear();
+        Run({c.word, "xyz"});
+        EXPECT_EQ(terminal.output, c.output) << c.word;
+    }
+}
+
+TEST_F(KernelTest, AfterCommandRunsOnlyAfterErrorFreeLines) {
+    Run({"ok", "ok", "fail"});
+    EXPECT_EQ(TheThrower().afterCommands, 2);
+    Run({" ", "xyz"}); // a blank line is a command that does nothing
+    EXPECT_EQ(TheThrower().afterCommands, 3);
+}
+
+TEST_F(KernelTest, HelpRequestsPrintTheKeywordHelp) {
+    Run({"?"});
+    EXPECT_EQ(terminal.output.rfind("Checked against keywords...\nquit stop macro", 0), 0u)
+        << terminal.output;
+    terminal.output.clear();
+    Run({"pause ?"});
+    // The DURV-aware number reader also reads the token as a text, hence its help too.
+    EXPECT_EQ(terminal.output,
+              "Checking for Number\nChecking for String\nChecked against keywords...\nkey\n");
+}
