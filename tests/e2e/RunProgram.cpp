@@ -35,6 +35,8 @@ void Redirect(int descriptor, const fs::path &path, int flags) {
     close(file);
 }
 
+constexpr auto QuietBeforeHangUp = std::chrono::milliseconds(300);
+
 // A pseudo-terminal's master side; the child opens the slave side as its standard input.
 int OpenTerminal() {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -44,29 +46,58 @@ int OpenTerminal() {
     return master;
 }
 
-// Sends the typed bytes of every step whose awaited text has appeared; drains the terminal's echo.
-// Answers the master, or -1 once it has hung up after the last step.
-int Type(int master, const std::vector<TerminalStep> &steps, const fs::path &output, std::size_t &step,
-         std::size_t &searchFrom) {
-    char echo[256];
-    while (read(master, echo, sizeof echo) > 0) {
+// Types the steps into the terminal as their awaited texts appear in the output, drains the
+// terminal's echo, and hangs up after the last step once the program has been quiet for a while
+// (so that it reads what was typed last).
+class Typist {
+public:
+    Typist(int master, const std::vector<TerminalStep> &steps, fs::path output)
+        : master_(master), steps_(steps), output_(std::move(output)) {}
+    ~Typist() { HangUp(); }
+    Typist(const Typist &) = delete;
+    Typist &operator=(const Typist &) = delete;
+
+    void Poll() {
+        if (master_ < 0)
+            return;
+        char echo[256];
+        while (read(master_, echo, sizeof echo) > 0) {
+        }
+        const std::string text = ReadAll(output_);
+        const auto now = std::chrono::steady_clock::now();
+        if (text.size() != lastSize_) {
+            lastSize_ = text.size();
+            quietSince_ = now;
+        }
+        for (; step_ < steps_.size(); ++step_) {
+            const std::size_t found = text.find(steps_[step_].awaited, searchFrom_);
+            if (found == std::string::npos)
+                return;
+            searchFrom_ = found + steps_[step_].awaited.size();
+            const std::string &typed = steps_[step_].typed;
+            if (write(master_, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+                throw std::runtime_error("cannot type into the pseudo-terminal");
+            quietSince_ = now;
+        }
+        if (now - quietSince_ >= QuietBeforeHangUp)
+            HangUp();
     }
-    const std::string text = ReadAll(output);
-    while (step < steps.size()) {
-        const std::size_t found = text.find(steps[step].awaited, searchFrom);
-        if (found == std::string::npos)
-            return master;
-        searchFrom = found + steps[step].awaited.size();
-        const std::string &typed = steps[step].typed;
-        if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
-            throw std::runtime_error("cannot type into the pseudo-terminal");
-        ++step;
+
+private:
+    void HangUp() {
+        if (master_ >= 0)
+            close(master_);
+        master_ = -1;
     }
-    // Let the program read what was typed before the terminal goes away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    close(master);
-    return -1;
-}
+
+    int master_;
+    const std::vector<TerminalStep> &steps_;
+    fs::path output_;
+    std::size_t step_ = 0;
+    std::size_t searchFrom_ = 0;
+    std::size_t lastSize_ = 0;
+    std::chrono::steady_clock::time_point quietSince_ = std::chrono::steady_clock::now();
+};
 
 } // namespace
 
@@ -140,12 +171,9 @@ ProgramResult RunProgram(const ProgramRun &run) {
 
     const auto deadline = std::chrono::steady_clock::now() + run.timeout;
     int status = 0;
-    std::size_t step = 0;
-    std::size_t searchFrom = 0;
-    int typing = master;
+    Typist typist(master, run.terminal, root / "stdout");
     while (waitpid(child, &status, WNOHANG) == 0) {
-        if (typing >= 0)
-            typing = Type(typing, run.terminal, root / "stdout", step, searchFrom);
+        typist.Poll();
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
@@ -154,8 +182,6 @@ ProgramResult RunProgram(const ProgramRun &run) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (typing >= 0)
-        close(typing);
     if (!result.timedOut && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     result.out = ReadAll(root / "stdout");
