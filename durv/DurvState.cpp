@@ -8,11 +8,13 @@
 
 ListNode *DurvCodeList::CreateNode(std::int32_t) { return new DurvStatement(); }
 
-DurvStatement *DurvCodeList::First() const { return static_cast<DurvStatement *>(Head()); }
+DurvStatement *DurvCodeList::First() const {
+    return Head()->IsNode() ? static_cast<DurvStatement *>(Head()) : nullptr;
+}
 
 ListNode *SymbolTable::CreateNode(std::int32_t) { return new Symbol(); }
 
-Symbol *SymbolTable::First() const { return static_cast<Symbol *>(Head()); }
+Symbol *SymbolTable::First() const { return Head()->IsNode() ? static_cast<Symbol *>(Head()) : nullptr; }
 
 ListNode *DurvcallList::CreateNode(std::int32_t) { return new DurvcallEntry(); }
 
@@ -26,7 +28,7 @@ DurvState::DurvState() {
 }
 
 void DurvState::StopAll() {
-    for (DurvStatement *s = code.First(); s->IsNode(); s = s->Next())
+    for (DurvStatement *s = code.First(); s; s = s->Next())
         if (s->kind == DurvStatement::Header)
             s->SetRunning(false);
 }

@@ -12,6 +12,7 @@ class DurvCodeList : public List {
 public:
     DurvCodeList() : List("DURV code") {}
     ListNode *CreateNode(std::int32_t typeId) override;
+    // Null when the list is empty.
     DurvStatement *First() const;
 };
 
@@ -20,6 +21,7 @@ class SymbolTable : public List {
 public:
     SymbolTable() : List("DURV symbols") {}
     ListNode *CreateNode(std::int32_t typeId) override;
+    // Null when the table is empty.
     Symbol *First() const;
 };
 

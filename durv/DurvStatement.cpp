@@ -170,6 +170,11 @@ DurvStatement::DurvStatement(int32_t statementKind) : kind(statementKind) {
     SlotKinds(kind, a.kind, b.kind, c.kind);
 }
 
+DurvStatement *DurvStatement::Next() const {
+    ListNode *next = ListNode::Next();
+    return next->IsNode() ? static_cast<DurvStatement *>(next) : nullptr;
+}
+
 void DurvStatement::MakeTableJump(int32_t max, DurvStatement *defaultTarget) {
     a.kind = 13;
     b.SetInt(0);

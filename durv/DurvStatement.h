@@ -68,7 +68,8 @@ public:
     void Save(File &stream) override;
     void Relink() override;
 
-    DurvStatement *Next() const { return static_cast<DurvStatement *>(ListNode::Next()); }
+    // The next statement of the code list, null after the last.
+    DurvStatement *Next() const;
 
     // Header.
     Symbol *FunctionSymbol() const { return a.payload.symbol; }

@@ -52,6 +52,11 @@ Symbol::~Symbol() {
     }
 }
 
+Symbol *Symbol::Next() const {
+    ListNode *next = ListNode::Next();
+    return next->IsNode() ? static_cast<Symbol *>(next) : nullptr;
+}
+
 int32_t Symbol::FunctionKind() const { return code ? code->FunctionKindOf() : 0; }
 
 void Symbol::Save(File &stream) {

@@ -33,7 +33,8 @@ public:
     void Save(File &stream) override;
     void Relink() override;
 
-    Symbol *Next() const { return static_cast<Symbol *>(ListNode::Next()); }
+    // The next symbol of the table, null after the last.
+    Symbol *Next() const;
     bool HoldsArray() const { return value.type == DurvValue::TypeArray && value.kind == 0; }
     // The compiled function's kind, 0 for a plain variable.
     int32_t FunctionKind() const;

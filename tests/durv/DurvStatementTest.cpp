@@ -22,7 +22,7 @@ protected:
     }
     std::vector<DurvStatement *> Statements() {
         std::vector<DurvStatement *> all;
-        for (DurvStatement *s = TheDurvState().code.First(); s->IsNode(); s = s->Next())
+        for (DurvStatement *s = TheDurvState().code.First(); s; s = s->Next())
             all.push_back(s);
         return all;
     }

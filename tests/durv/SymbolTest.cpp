@@ -21,7 +21,7 @@ protected:
     }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (Symbol *s = TheDurvState().symbols.First(); s->IsNode(); s = s->Next())
+        for (Symbol *s = TheDurvState().symbols.First(); s; s = s->Next())
             names.push_back(s->name.Text());
         return names;
     }
