@@ -2,17 +2,17 @@
 
 #include "durv/DurvError.h"
 #include "durv/DurvHooks.h"
+#include "kernel/ProgramIdentity.h"
 
 namespace {
 
 IntrinsicRegistry *current = nullptr;
-int32_t modelDimension = 3;
 
 // Set and get only: an intrinsic of one dimension answers nothing in the other.
 void CheckDimension(const DurvIntrinsic &intrinsic) {
-    if (intrinsic.dimension != 0 && intrinsic.dimension != modelDimension)
+    if (intrinsic.dimension != 0 && intrinsic.dimension != Dimension())
         throw DurvExcept(FormatMessageArgs(DurvTexts::IntrinsicDimension.Text(), intrinsic.name.Text(),
-                                           IntToString(modelDimension, 0, ' ', 10).Text())
+                                           IntToString(Dimension()).Text())
                              .Text());
 }
 
@@ -37,13 +37,10 @@ IntrinsicRegistry *IntrinsicRegistry::Use(IntrinsicRegistry *registry) {
     return previous;
 }
 
-int32_t IntrinsicRegistry::Add(DurvIntrinsic *intrinsic) {
-    entries.push_back(intrinsic);
-    return Count() - 1;
-}
+int32_t IntrinsicRegistry::Add(DurvIntrinsic *intrinsic) { return int32_t(Registry::Add(intrinsic)); }
 
 DurvIntrinsic *IntrinsicRegistry::At(int32_t index) const {
-    return index >= 0 && index < Count() ? entries[index] : nullptr;
+    return static_cast<DurvIntrinsic *>(Registry::At(std::uint32_t(index)));
 }
 
 bool CallIntrinsic(IntrinsicRequest *request) {
@@ -106,7 +103,3 @@ int32_t ResetIntrinsics() {
         registry.At(i)->Reset();
     return registry.Count();
 }
-
-int32_t IntrinsicModelDimension() { return modelDimension; }
-
-void SetIntrinsicModelDimension(int32_t dimension) { modelDimension = dimension; }

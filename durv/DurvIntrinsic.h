@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "durv/DurvValue.h"
 #include "kernel/Message.h"
+#include "kernel/Registry.h"
 #include "kernel/String.h"
 
 // The one request block of the intrinsic call interface.
@@ -46,25 +46,19 @@ public:
 
 // Intrinsics in registration order; an intrinsic's index is its position. The program's registry is
 // built on first use; tests put their own in place with Use.
-class IntrinsicRegistry {
+class IntrinsicRegistry : public Registry {
 public:
     static IntrinsicRegistry &Current();
     // Makes `registry` current (null: the program's own) and answers the one it replaces.
     static IntrinsicRegistry *Use(IntrinsicRegistry *registry);
 
     int32_t Add(DurvIntrinsic *intrinsic);
-    int32_t Count() const { return int32_t(entries.size()); }
+    int32_t Count() const { return int32_t(Registry::Count()); }
+    // Null outside the registry.
     DurvIntrinsic *At(int32_t index) const;
-
-private:
-    std::vector<DurvIntrinsic *> entries;
 };
 
 bool CallIntrinsic(IntrinsicRequest *request);
 int32_t IntrinsicIdAt(int32_t index);
 int32_t IntrinsicIndexOf(int32_t id);
 int32_t ResetIntrinsics();
-
-// The model dimension that intrinsics of one dimension are checked against.
-int32_t IntrinsicModelDimension();
-void SetIntrinsicModelDimension(int32_t dimension);

@@ -6,6 +6,7 @@
 #include "TestIntrinsics.h"
 #include "durv/DurvError.h"
 #include "durv/DurvHooks.h"
+#include "kernel/ProgramIdentity.h"
 
 namespace {
 
@@ -19,16 +20,11 @@ IntrinsicRequest &Prepare(IntrinsicRequest &r, int32_t operation, int32_t index 
     return r;
 }
 
-// A model dimension for the life of a test.
+// A model dimension for the life of a test; the program identity goes back to three dimensions.
 class ScopedDimension {
 public:
-    explicit ScopedDimension(int32_t d) : previous(IntrinsicModelDimension()) {
-        SetIntrinsicModelDimension(d);
-    }
-    ~ScopedDimension() { SetIntrinsicModelDimension(previous); }
-
-private:
-    int32_t previous;
+    explicit ScopedDimension(int32_t d) { SetProgramIdentity(d, 0, "Test"); }
+    ~ScopedDimension() { SetProgramIdentity(3, 0, "Three"); }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "durv/DurvArray.h"
 #include "durv/DurvError.h"
 #include "durv/DurvHooks.h"
+#include "durv/DurvState.h"
 #include "kernel/String.h"
 
 namespace {
@@ -195,4 +196,13 @@ TEST(ExtraArrayTest, ResizeKeepsLeadingValues) {
     EXPECT_THROW(extras.At(-1), TVRExcept);
     extras.Resize(0);
     EXPECT_EQ(extras.Count(), 0);
+}
+
+TEST(DurvValueTest, ListEndMarkerIsStoredAsNull) {
+    DurvCodeList list;
+    DurvValue v;
+    v.SetPointer(list.Head(), 100);
+    EXPECT_EQ(v.type, DurvValue::TypePointer);
+    EXPECT_EQ(v.payload.pointer, nullptr);
+    EXPECT_EQ(v.kind, 0);
 }
