@@ -4,11 +4,12 @@
 #include "kernel/Message.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
+#include "model/BallList.h"
 #include "model/Cycle.h"
 #include "model/ModelState.h"
 #include "platform/sys/SysClock.h"
 
-void PrepareMechanics() {}
+void PrepareMechanics() { CheckBallDensities(); }
 
 void PrepareBrickRun(ModelState &) {}
 

@@ -4,6 +4,10 @@
 #include "kernel/Console.h"
 #include "kernel/Kernel.h"
 #include "kernel/Message.h"
+#include "model/Ball.h"
+#include "model/BallList.h"
+#include "model/BallListings.h"
+#include "model/CellSpace.h"
 #include "model/Cycle.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
@@ -53,6 +57,7 @@ const ModelCommandKeyword KwPbond("pbond");
 const ModelCommandKeyword KwZcontacts("zcontacts");
 const ModelCommandKeyword KwImage("image");
 const Message KwPrintDamp("damp", "");
+const ModelCommandKeyword KwType("type");
 
 // The model commands in matching order; "print" comes first so that "p" and "pr" reach the kernel.
 enum ModelCommand {
@@ -116,8 +121,8 @@ const Message *const *CommandTable() {
 }
 
 enum PrintItem {
-    PrintContacts = 1,
-    PrintBalls,
+    PrintContactTable = 1,
+    PrintBallTable,
     PrintWalls,
     PrintCells,
     PrintEntries,
@@ -146,7 +151,11 @@ const Message *const *PrintTable() {
 
 } // namespace
 
-void ModelModule::Reset() { ModelState::Instance().Reset(); }
+void ModelModule::Reset() {
+    BallList::Instance().Reset();
+    CellSpace::Instance().Clear();
+    ModelState::Instance().Reset();
+}
 
 int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console) {
     int which = 0;
@@ -163,20 +172,42 @@ int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console
     case CmdSolve:
         SolveCommand(command, console);
         return ReadOk;
+    case CmdBall:
+        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0)
+            break;
+        BallCommand(command);
+        return ReadOk;
     default:
-        // Commands whose handlers arrive with later parts of the model: the line falls through to
-        // the other processors and the kernel, which report it.
-        command.Back();
-        return ReadUnrecognized;
+        break;
     }
+    // Commands whose handlers arrive with later parts of the model: the line falls through to the
+    // other processors and the kernel, which report it.
+    command.SetPosition(0);
+    return ReadUnrecognized;
 }
 
-int ModelModule::PrintCommand(Command &command, InputStack &, Console &) {
+int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) {
     int which = 0;
     if (const int code = command.MatchKeywordList(PrintTable(), &which))
         return code;
-    command.Back();
-    return ReadUnrecognized;
+    switch (which) {
+    case PrintBallTable:
+        PrintBalls(command, console, nullptr);
+        return ReadOk;
+    case PrintCells:
+        CellSpace::Instance().PrintInfo(console);
+        return ReadOk;
+    case PrintEntries:
+    case PrintEntry:
+        CellSpace::Instance().PrintEntries(console);
+        return ReadOk;
+    case PrintBc:
+        PrintBallNeighbours(console, nullptr);
+        return ReadOk;
+    default:
+        command.Back();
+        return ReadUnrecognized;
+    }
 }
 
 int ModelModule::SetCommand(Command &command, InputStack &, Console &) {

@@ -59,3 +59,38 @@ void MpiCheck(int code) {
 }
 
 void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
+
+void RunObjectCallback(int, void *, int32_t) {}
+
+bool RangeAccepts(const Range *, Body &) { return true; }
+
+void InvalidateMeasures() {}
+
+void SaveBallImage(BallImage &, File &) {}
+
+// Image records exist only in partition mode, which needs the process channel.
+void RestoreBallImage(BallImage *&, File &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void RelinkBallImage(BallImage &) {}
+
+void DeleteBallImage(BallImage *) {}
+
+void ForgetBrickBall(Ball &) {}
+
+int32_t GroupIndex(const BallGroup *) { return 0; }
+
+BallGroup *GroupAt(uint32_t) { return nullptr; }
+
+int32_t ClumpIndex(const Clump *) { return 0; }
+
+Clump *ClumpAt(uint32_t) { return nullptr; }
+
+void RemoveBallFromClump(Ball &) {}
+
+const char *GroupName(const BallGroup *) { return ""; }
+
+void DropFromGroup(Ball &) {}
+
+Body *WallAt(uint32_t) { return nullptr; }
+
+Body *OldWallAt(uint32_t) { return nullptr; }

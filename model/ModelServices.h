@@ -2,14 +2,21 @@
 
 #include <cstdint>
 
+class Ball;
+class BallGroup;
+class BallImage;
+class Body;
 class BrickModel;
+class Clump;
 class File;
+class Range;
 class HistoryHandler;
 class Listener;
 class String;
 
-// Services of the subsystems that the model state meets (histories, DURV symbols, the brick model,
-// MPI). Those subsystems are not built yet: each answers as absent or inactive.
+// Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
+// callbacks and symbols, ranges, the brick model, partition images, MPI, groups, clumps, walls and
+// measurement spheres). Those are not built yet: each answers as absent or inactive.
 
 HistoryHandler *ProgramHistoryHandler();
 // The listener hears of changes to the history list (event 4: a history was removed).
@@ -44,3 +51,36 @@ int MpiReceiveInts(int32_t *values, int count);
 void MpiCheck(int code);
 // Probes for a message with the tag from any source and receives count doubles from it.
 void MpiReceiveDoubles(int tag, double *buffer, int count);
+
+// DURV callback point n with argument 0 a pointer of the kind to the object, then the user-code
+// callbacks of the same event.
+void RunObjectCallback(int event, void *object, int32_t pointerKind);
+
+// True when the range accepts the body; no range accepts every body.
+bool RangeAccepts(const Range *range, Body &body);
+
+// The measurement spheres recompute their values.
+void InvalidateMeasures();
+
+// The partition image record of a body.
+void SaveBallImage(BallImage &image, File &stream);
+// Creates the record when missing, then reads it.
+void RestoreBallImage(BallImage *&image, File &stream);
+void RelinkBallImage(BallImage &image);
+void DeleteBallImage(BallImage *image);
+// In brick mode the brick model forgets a ball that is deleted.
+void ForgetBrickBall(Ball &ball);
+
+// List indices of groups and clumps, 0 for none, and back.
+int32_t GroupIndex(const BallGroup *group);
+BallGroup *GroupAt(uint32_t index);
+int32_t ClumpIndex(const Clump *clump);
+Clump *ClumpAt(uint32_t index);
+void RemoveBallFromClump(Ball &ball);
+// The group's name; empty without a group.
+const char *GroupName(const BallGroup *group);
+void DropFromGroup(Ball &ball);
+
+// The wall and old-wall list entries of a restored cell space.
+Body *WallAt(uint32_t index);
+Body *OldWallAt(uint32_t index);

@@ -3,6 +3,7 @@
 #include "kernel/Command.h"
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
+#include "model/BallList.h"
 #include "model/ModelState.h"
 
 #include <algorithm>
@@ -38,6 +39,10 @@ const ModelCommandKeyword KwDscale("dscale");
 const ModelCommandKeyword KwMaximum("maximum");
 const ModelCommandKeyword KwAverage("average");
 const ModelCommandKeyword KwLocal("local");
+const ModelCommandKeyword KwBall("ball");
+const ModelCommandKeyword KwWall("wall");
+const ModelCommandKeyword KwContact("contact");
+const ModelCommandKeyword KwClump("clump");
 
 const ModelErrorMessage DensityScaling("Cannot use density scaling");
 
@@ -95,6 +100,16 @@ void SetTimestep(Command &command, ModelState &state) {
 
 int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
 
+// "extra": the list, then the number of extra values of each of its objects. Answers false for the
+// lists whose objects arrive later.
+bool SetExtraCount(Command &command) {
+    static const Message *const lists[] = {&KwBall, &KwWall, &KwContact, &KwClump, nullptr};
+    if (command.ChooseFromList(lists) != 1)
+        return false;
+    BallList::Instance().SetExtraCount(std::max(command.Int(), 0));
+    return true;
+}
+
 } // namespace
 
 int SetModelKeyword(Command &command, ModelState &state) {
@@ -126,6 +141,12 @@ int SetModelKeyword(Command &command, ModelState &state) {
     case SetDtcalc:
         state.dtInterval = AtLeastOne(command.Int());
         break;
+    case SetExtra:
+        if (SetExtraCount(command))
+            break;
+        command.Back();
+        command.Back();
+        return ReadUnrecognized;
     case SetStatic:
         state.staticMode = command.Bool() ? 1 : 0;
         break;

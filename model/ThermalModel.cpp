@@ -1,5 +1,7 @@
 #include "model/ThermalModel.h"
 
+#include "kernel/file/File.h"
+
 namespace {
 ThermalModel *programThermalModel = nullptr;
 }
@@ -35,3 +37,19 @@ ThermalModel *CurrentThermalModel() { return programThermalModel; }
 void ClearThermalModel() { programThermalModel = nullptr; }
 
 bool ThermalModelOn() { return programThermalModel != nullptr && programThermalModel->thermalOn == 1; }
+
+void BallThermal::Save(File &stream) const {
+    stream.WriteF64(expansion);
+    stream.WriteF64(specificHeat);
+    stream.WriteF64(source);
+    stream.WriteF64(temperature);
+    stream.WriteU8(fixed);
+}
+
+void BallThermal::Restore(File &stream) {
+    expansion = stream.ReadF64();
+    specificHeat = stream.ReadF64();
+    source = stream.ReadF64();
+    temperature = stream.ReadF64();
+    fixed = stream.ReadU8();
+}

@@ -38,3 +38,17 @@ void ClearThermalModel();
 
 // True when a thermal model exists and its thermal mode is on.
 bool ThermalModelOn();
+
+class File;
+
+// A ball's heat reservoir.
+struct BallThermal {
+    double expansion = 0.0;
+    double specificHeat = 0.0;
+    double source = 0.0;
+    double temperature = 0.0;
+    uint8_t fixed = 0;
+
+    void Save(File &stream) const;
+    void Restore(File &stream);
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "model/Body.h"
+
+#include <cstdint>
+
+class BallThermal;
+class Clump;
+class Command;
+
+// The ball-like body: what the law of motion needs beyond the body base.
+class GeneralBall : public Body {
+public:
+    GeneralBall();
+
+    uint8_t Kind() const override { return GeneralBallKind; }
+    void Position(Vector3D &out) const override { out = position; }
+    bool MapToCells() override { return true; }
+    void UnmapFromCells() override {}
+    void DetectContacts() override {}
+    void CreateContact(Body &) override {}
+    void ForceDisplacement(Contact &) override {}
+
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    // The body's copied fields, the masses, density, damping and the six fixities.
+    void CopyFrom(const GeneralBall &source);
+
+    Vector3D appliedForce;
+    double scaledMass = 0.0;
+    double mass = 0.0;
+    double scaledInertia = 0.0;
+    double inertia = 0.0;
+    double density = 0.0;
+    double damping;
+    Vector3D appliedMoment;
+    uint8_t spinFixed[3] = {0, 0, 0};
+    uint8_t velocityFixed[3] = {0, 0, 0};
+    Vector3D extraForce;
+};
+
+// A pair of a ball's contacts between which a bending stiffness acts.
+struct BendingPair {
+    BendingPair *next = nullptr;
+    Contact *first = nullptr;
+    Contact *second = nullptr;
+    double force = 0.0;
+    double stiffness = 0.0;
+};
+
+// The sphere: a ball of the model (kind 100).
+class Ball : public GeneralBall {
+public:
+    static constexpr int32_t BallTypeId = 100;
+    // periodicFlags bit 0: a master with images.
+    static constexpr int32_t PeriodicMaster = 1;
+
+    // An empty ball in no list (list factory, images, generation).
+    static Ball *BallEmpty();
+    // A new ball of the model: listed first in the ball list, mapped into the cells, its contacts
+    // found; the ball-created callbacks run.
+    Ball(const Vector3D &centre, double radius, uint32_t id, uint8_t hertzFlag, int32_t periodic,
+         double density);
+    // A copy of the source at another centre (periodic images); the caller sets the image fields.
+    Ball(const Vector3D &centre, const Ball &source);
+    ~Ball() override;
+
+    int32_t TypeId() override { return BallTypeId; }
+    int32_t KindId() override { return BallTypeId; }
+    uint8_t Kind() const override { return kind; }
+    void Position(Vector3D &out) const override;
+    bool MapToCells() override;
+    void UnmapFromCells() override;
+    void DetectContacts() override;
+    void CreateContact(Body &other) override;
+    void ForceDisplacement(Contact &contact) override;
+
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    void Relink() override;
+
+    // Detaches the ball from the model (callbacks, clump, cells, bending pairs, image, contacts,
+    // list, group); the caller then deletes it.
+    void Remove();
+    void DeleteImages();
+    void SetMassFromDensity();
+    // Adds the magnitude of each force component along a free axis to the force scale.
+    void AddForceScale(const Vector3D &force);
+    void SetAllFixities(uint8_t flag);
+
+    Ball *nextInClump = nullptr;
+    Clump *clump = nullptr;
+    double radius = 0.0;
+    uint8_t clumpMark = 0;
+    BallThermal *thermal = nullptr;
+    int32_t periodicFlags = 0;
+    Ball *images = nullptr;
+    int32_t imageInfo = 0;
+    double forceScale = 0.0;
+    BendingPair *bending = nullptr;
+
+private:
+    Ball();
+    // The part of every constructor after the common construction: list, tolerance, cells, callbacks.
+    void Enter();
+    void FreeBendingPairs();
+    void RestoreBendingPairs(File &stream);
+};
+
+// The BALL command without "type".
+void BallCommand(Command &command);
