@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 class Console;
 class File;
@@ -18,7 +17,7 @@ public:
     virtual void NotifyCellsChanged() {}
     virtual void NotifyVelocitiesChanged() {}
     // Keeps the cycle's finished status line for the fluid's own progress output.
-    virtual void KeepStatusLine(const std::string &) {}
+    virtual void KeepStatusLine(const char *) {}
     virtual int32_t StepCount() const { return 0; }
     virtual double Timestep() const { return 0.0; }
 };

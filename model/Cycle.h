@@ -4,7 +4,7 @@
 
 class Command;
 class Console;
-class DurvSymbol;
+class Symbol;
 class String;
 
 // The limits of one "solve" run.
@@ -17,7 +17,7 @@ struct SolveLimits {
     int32_t steps = -1;
     int32_t startStep = 0;
     int32_t startClock = 0;
-    DurvSymbol *durvhalt = nullptr;
+    Symbol *durvhalt = nullptr;
     bool ratioGiven = false;
 };
 

@@ -9,6 +9,7 @@
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -160,21 +161,36 @@ std::string FormatSolveHeader(const CycleReport &r, bool starting, const std::st
     return out + "\n";
 }
 
-std::string FormatCycleStatus(const CycleReport &r, uint32_t runStep, uint32_t steps, bool thermalPending,
-                              int32_t substep) {
-    std::string line;
+void StatusLine::Append(const char *format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int room = static_cast<int>(sizeof text) - length;
+    const int written = std::vsnprintf(text + length, room, format, arguments);
+    va_end(arguments);
+    if (written > 0)
+        length += written < room ? written : room - 1;
+}
+
+void FormatCycleStatus(const CycleReport &r, uint32_t runStep, uint32_t steps, bool thermalPending,
+                       int32_t substep, StatusLine &line) {
+    line.length = 0;
+    line.text[0] = '\0';
     if (r.mode == 3) {
-        line = Int(r.stepCount, 6) + " ";
-        line += thermalPending ? std::string("  THERM      NA") : "   MECH " + Int(substep, 7);
-        line += Sci(r.thermalTimestep, 11) + " " + Sci(r.thermalTime, 10) + " ";
-        line += Sci(r.maxBodyUnbalanced, 11) + " " + Sci(r.maxUnbalancedPower, 11) + " ";
+        line.Append("%6d ", r.stepCount);
+        if (thermalPending)
+            line.Append("  THERM      NA");
+        else
+            line.Append("   MECH %7d", substep);
+        line.Append("%11.3e %10.3e %11.3e %11.3e ", r.thermalTimestep, r.thermalTime, r.maxBodyUnbalanced,
+                    r.maxUnbalancedPower);
     } else {
-        line = Int(static_cast<long long>(runStep) + 1, 6) + " ";
-        line += IsSolve(r) ? std::string("  SOLVE ") : Int(steps, 7) + " ";
-        line += Int(r.stepCount, 8) + " ";
+        line.Append("%6lld ", static_cast<long long>(runStep) + 1);
+        if (IsSolve(r))
+            line.Append("  SOLVE ");
+        else
+            line.Append("%7u ", steps);
+        line.Append("%8d ", r.stepCount);
         const bool thermal = r.mode == 2;
-        line += Sci(thermal ? r.thermalTimestep : r.timestep, 10) + " ";
-        line += Sci(thermal ? r.thermalTime : r.time, 10) + " ";
         double first = r.meanUnbalanced;
         double second = r.maxUnbalanced;
         if (thermal) {
@@ -184,23 +200,30 @@ std::string FormatCycleStatus(const CycleReport &r, uint32_t runStep, uint32_t s
             first = r.meanBodyUnbalanced;
             second = r.maxBodyUnbalanced;
         }
-        line += Sci(first, 10) + " " + Sci(second, 10) + " ";
+        line.Append("%10.3e %10.3e %10.3e %10.3e ", thermal ? r.thermalTimestep : r.timestep,
+                    thermal ? r.thermalTime : r.time, first, second);
     }
     if (IsSolve(r)) {
         if (r.mode != 2) {
             if (RatioGiven(r))
-                line += Sci(r.mechanicalRatio, 10) + " ";
+                line.Append("%10.3e ", r.mechanicalRatio);
             else
-                line += Sci(r.meanForceRatio, 10) + " " + Sci(r.maxForceRatio, 10) + " ";
+                line.Append("%10.3e %10.3e ", r.meanForceRatio, r.maxForceRatio);
         }
         if (r.mode != 1)
-            line += Sci(r.thermalRatio, 10) + " ";
+            line.Append("%10.3e ", r.thermalRatio);
     }
     if (r.fluid)
-        line += Int(r.fluidSteps, 6) + " " + Sci(r.fluidTimestep, 10) + " ";
+        line.Append("%6d %10.3e ", r.fluidSteps, r.fluidTimestep);
     if (r.display)
-        line += Sci(r.displayValue, 11) + " ";
-    return line;
+        line.Append("%11.3e ", r.displayValue);
+}
+
+std::string FormatCycleStatus(const CycleReport &r, uint32_t runStep, uint32_t steps, bool thermalPending,
+                              int32_t substep) {
+    StatusLine line;
+    FormatCycleStatus(r, runStep, steps, thermalPending, substep, line);
+    return line.text;
 }
 
 CycleReport CurrentCycleReport(int mode, const SolveLimits *limits) {
@@ -251,9 +274,10 @@ void PrintCycleHeader(int mode, Console &console, const SolveLimits *limits) {
 
 void PrintCycleStatus(Console &console, int mode, uint32_t runStep, uint32_t steps, bool thermalPending,
                       int32_t substep, const SolveLimits *limits) {
-    const CycleReport report = CurrentCycleReport(mode, limits);
-    const std::string line = FormatCycleStatus(report, runStep, steps, thermalPending, substep);
+    StatusLine line;
+    FormatCycleStatus(CurrentCycleReport(mode, limits), runStep, steps, thermalPending, substep, line);
     if (FluidModel *fluid = ModelState::Instance().fluidModel)
-        fluid->KeepStatusLine(line);
-    console.Write((line + "\r").c_str());
+        fluid->KeepStatusLine(line.text);
+    line.Append("\r");
+    console.Write(line.text);
 }

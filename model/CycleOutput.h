@@ -45,6 +45,15 @@ CycleReport CurrentCycleReport(int mode, const SolveLimits *limits);
 
 std::string FormatCycleHeader(const CycleReport &report);
 std::string FormatSolveHeader(const CycleReport &report, bool starting, const std::string &timeOfDay);
+// A status line built in place: the cycle writes one every few steps and allocates nothing for it.
+struct StatusLine {
+    char text[512];
+    int length = 0;
+    void Append(const char *format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+void FormatCycleStatus(const CycleReport &report, uint32_t runStep, uint32_t steps, bool thermalPending,
+                       int32_t substep, StatusLine &line);
 std::string FormatCycleStatus(const CycleReport &report, uint32_t runStep, uint32_t steps,
                               bool thermalPending, int32_t substep);
 

@@ -1,5 +1,6 @@
 #include "model/CycleServices.h"
 
+#include "durv/Symbol.h"
 #include "fluid/FluidModel.h"
 #include "kernel/Message.h"
 #include "kernel/String.h"
@@ -44,11 +45,20 @@ void SampleHistories(int32_t) {}
 
 void PlotAutomaticViews(Console &, int32_t) {}
 
-DurvSymbol *FindHaltFunction(const String &name) {
-    throw TVRExcept(FormatMessageArgs(SymbolNotFoundText().Text(), name.Text()));
+Symbol *FindHaltFunction(const String &name) {
+    Symbol *symbol = Durv::FindSymbol(name);
+    if (symbol == nullptr)
+        throw Symbol::NotFoundExcept(name);
+    if (symbol->code == nullptr)
+        throw Symbol::NotFunctionExcept(*symbol);
+    return symbol;
 }
 
-bool HaltFunctionSays(DurvSymbol *) { return false; }
+bool HaltFunctionSays(Symbol *function) {
+    function->value.SetInt(0);
+    DurvSymbol::Evaluate(function);
+    return function->value.GetIntInRange(-2000000000, 2000000000) != 0;
+}
 
 int64_t CalendarSeconds() { return SysCalendarSeconds(); }
 

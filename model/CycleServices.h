@@ -4,7 +4,7 @@
 #include <string>
 
 class Console;
-class DurvSymbol;
+class Symbol;
 class ModelState;
 class String;
 
@@ -54,9 +54,9 @@ void SampleHistories(int32_t step);
 void PlotAutomaticViews(Console &console, int32_t step);
 
 // The "durvhalt" function: raises the DURV symbol errors for a name that is no function.
-DurvSymbol *FindHaltFunction(const String &name);
+Symbol *FindHaltFunction(const String &name);
 // Runs the function with its value set to 0 first; true when its value is then non-zero.
-bool HaltFunctionSays(DurvSymbol *function);
+bool HaltFunctionSays(Symbol *function);
 
 // Calendar time in seconds.
 int64_t CalendarSeconds();

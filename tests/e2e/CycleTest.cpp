@@ -59,8 +59,9 @@ TEST(CycleTest, SolveStepLimitsCountFromTheSecondStep) {
 }
 
 TEST(CycleTest, BadInputGivesErrorLinesAndChangesNothing) {
-    const ProgramResult result = Run3d("cycle x\ncycle\nsolve foo 3\nset gravity 0 0\nset dt 1e-4\n"
-                                       "set mechanical off\ncycle 1\nset mechanical on\ncycle 0\n");
+    const ProgramResult result =
+        Run3d("cycle x\ncycle\nsolve foo 3\nset gravity 0 0\nset dt 1e-4\n"
+              "set mechanical off\ncycle 1\nset mechanical on\ncycle 0\nsolve durvhalt nothing\n");
     const Lines &out = result.outLines;
     EXPECT_EQ(After(out, "Grn3D>cycle x"), "*** Bad conversion parameter 1 (x)");
     EXPECT_EQ(After(out, "Grn3D>cycle"), "*** Missing parameter 1");
@@ -69,6 +70,7 @@ TEST(CycleTest, BadInputGivesErrorLinesAndChangesNothing) {
     EXPECT_EQ(After(out, "Grn3D>set dt 1e-4"), "*** Cannot use density scaling");
     EXPECT_EQ(After(out, "Grn3D>cycle 1"), "*** Both thermal and mechanical modes are off, no step taken");
     EXPECT_TRUE(Contains(out, "   ending cycle:        0      av-unbal force:   0.000e+00"));
+    EXPECT_EQ(After(out, "Grn3D>solve durvhalt nothing"), "*** DURV symbol 'nothing' not found");
     EXPECT_EQ(result.exitCode, 1);
 }
 
