@@ -167,3 +167,22 @@ TEST_F(StartupFileTest, RunsFromTheHomeDirectory) {
     EXPECT_EQ(result.outLines,
               Concat({Banner, {"Grn3D>title home", "Grn3D>call a.dat", "Grn3D>title a", "Grn3D>stop"}}));
 }
+
+// The batch-control scenario with the model: ball 3 is never made ("return" ends b.dat), and the
+// velocity table is never printed (the error drops the rest of a.dat).
+TEST(CommandFileTest, BallsMadeThroughAMacroAcrossNestedFiles) {
+    const ProgramResult result = Run3d(
+        {"a.dat", "quit"}, {{"a.dat", "macro mb ball radius 1 density 1000\nmb id 1 x 0 y 0 z 0\ncall b\n"
+                                      "print balls position\nxyz\nprint balls velocity\n"},
+                            {"b.dat", "mb id 2 x 5 y 0 z 0\nreturn\nmb id 3 x 9 y 0 z 0\n"}});
+    EXPECT_EQ(
+        result.outLines,
+        Concat(
+            {Banner,
+             {"Grn3D>call a.dat", "Grn3D>macro mb ball radius 1 density 1000", "Grn3D>mb id 1 x 0 y 0 z 0",
+              "Grn3D>call b", "Grn3D>mb id 2 x 5 y 0 z 0", "Grn3D>return", "Grn3D>print balls position",
+              "Ball Positions ...", "    ID            X           Y           Z",
+              "------  ----------- ----------- -----------", "     1 (  0.000e+00,  0.000e+00,  0.000e+00)",
+              "     2 (  5.000e+00,  0.000e+00,  0.000e+00)", "Grn3D>xyz", "*** Bad command (xyz)"}}));
+    EXPECT_EQ(result.exitCode, 1);
+}
