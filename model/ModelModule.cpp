@@ -11,6 +11,7 @@
 #include "model/Cycle.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
+#include "model/ThermalModel.h"
 
 namespace {
 
@@ -155,6 +156,10 @@ void ModelModule::Reset() {
     BallList::Instance().Reset();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
+    if (ThermalModel *thermal = CurrentThermalModel()) {
+        ClearThermalModel();
+        delete thermal;
+    }
 }
 
 int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console) {

@@ -80,3 +80,26 @@ TEST(CycleTest, PrintAbbreviationsReachTheKernel) {
     EXPECT_EQ(After(result.outLines, "Grn3D>pr"), "*** Missing parameter 1");
     EXPECT_NE(After(result.outLines, "Grn3D>prop"), "*** Missing parameter 1");
 }
+
+TEST(CycleTest, EscapeAtTheTerminalInterruptsTheRun) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .terminal = {{"Grn3D>", "cycle 1000000000\n"},
+                                                          {"  step      of    total", "\x1b"},
+                                                          {"*** ESC key pressed to halt", "quit\n"}}});
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_TRUE(Contains(result.outLines, "*** ESC key pressed to halt"));
+    EXPECT_NE(result.out.find("   ending cycle:"), std::string::npos);
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CycleTest, SpaceAtTheTerminalEndsTheRunQuietly) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .terminal = {{"Grn3D>", "cycle 1000000000\n"},
+                                                          {"  step      of    total", " "},
+                                                          {"   ending cycle:", "quit\n"}}});
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_TRUE(std::none_of(result.outLines.begin(), result.outLines.end(),
+                             [](const std::string &line) { return line.rfind("*** ", 0) == 0; }));
+    EXPECT_NE(result.out.find("   ending cycle:"), std::string::npos);
+    EXPECT_EQ(result.exitCode, 0);
+}
