@@ -65,6 +65,9 @@ int64_t CalendarSeconds() { return SysCalendarSeconds(); }
 std::string TimeOfDayText() { return SysLocalTimeText(SysCalendarSeconds()).substr(11, 8); }
 
 void FireModelChangeNotifiers() {
+    NotifyBallsChanged();
+    NotifyBallVelocities();
+    NotifyBallDisplacements();
     if (FluidModel *fluid = ModelState::Instance().fluidModel) {
         fluid->NotifyCellsChanged();
         fluid->NotifyVelocitiesChanged();

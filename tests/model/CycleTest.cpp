@@ -3,6 +3,7 @@
 #include "kernel/Console.h"
 #include "kernel/Notifier.h"
 #include "kernel/TVRExcept.h"
+#include "model/BallList.h"
 #include "model/CycleServices.h"
 #include "model/ModelState.h"
 #include "tests/kernel/FakeTerminal.h"
@@ -67,6 +68,16 @@ TEST_F(CycleTest, CycleNotifierFiresAtTheFirstStepAndEveryPlotInterval) {
     RunCycles(5, console, nullptr);
     EXPECT_EQ(recorder.steps, (std::vector<int32_t>{50}));
     EXPECT_EQ(state.stepCount, 55);
+}
+
+TEST_F(CycleTest, ModelNotifiersFireWithTheCycleNotifierAndOnceMoreAtTheEnd) {
+    StepRecorder balls;
+    StepRecorder velocities;
+    SubscribeBallsChanged(balls, 0);
+    SubscribeBallVelocities(velocities, 0);
+    RunCycles(50, console, nullptr);
+    EXPECT_EQ(balls.steps.size(), 4u);
+    EXPECT_EQ(velocities.steps.size(), 4u);
 }
 
 TEST_F(CycleTest, TimeAdvancesByTheDefaultStepWhenNothingIsStiff) {
