@@ -1,19 +1,15 @@
 #include "model/ContactChain.h"
 
-// Contacts arrive with their own part of the model: until then no body has one, so there is no
-// chain to walk and nothing to delete.
+#include "model/Contact.h"
 
-int32_t ContactListIndex(const Contact *) { return 0; }
+int32_t ContactListIndex(const Contact *contact) { return contact ? contact->Index() : 0; }
 
-Contact *ContactListAt(uint32_t) { return nullptr; }
+Contact *ContactListAt(uint32_t index) { return static_cast<Contact *>(ContactList::Instance().At(index)); }
 
-Contact *NextInChain(const Contact *, const Body *) { return nullptr; }
+Contact *NextInChain(const Contact *contact, const Body *body) { return contact->NextAt(body); }
 
-Contact *&NextLinkInChain(Contact *, const Body *) {
-    static Contact *none = nullptr;
-    return none;
-}
+Contact *&NextLinkInChain(Contact *contact, const Body *body) { return contact->NextLinkAt(body); }
 
-Body *OtherEndOf(const Contact *, const Body *) { return nullptr; }
+Body *OtherEndOf(const Contact *contact, const Body *body) { return contact->OtherEnd(body); }
 
-void DeleteContactForced(Contact *) {}
+void DeleteContactForced(Contact *contact) { Contact::Delete(contact, true); }

@@ -1,13 +1,22 @@
 #include "model/ContactModelUse.h"
 
+#include "kernel/Command.h"
+#include "kernel/Console.h"
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "lawbase/BuiltinModels.h"
+#include "model/Ball.h"
+#include "model/Contact.h"
+#include "model/ContactProperties.h"
+#include "model/ContactServices.h"
 #include "model/DefaultContactModel.h"
+#include "model/ModelState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -98,4 +107,389 @@ void RegisterBuiltinContactModels() {
     static CM3 linear(true);
     static CM4 kelvin(true);
     RegisterDefaultContactModels();
+}
+
+namespace {
+
+const ModelErrorMessage CannotMixLaws("Cannot mix Hertz & linear models");
+const ModelErrorMessage NoDefaultModel("No default contact model");
+
+const ModelGeneralMessage ModifiedInContacts("%1 modified in %2 contacts");
+const ModelGeneralMessage ContactBondsCreated("%1 contact bonds created");
+const ModelGeneralMessage ParallelBondsCreated("%1 parallel bonds created");
+const ModelGeneralMessage ContactBondsDeleted("%1 contact bonds deleted");
+const ModelGeneralMessage ParallelBondsDeleted("%1 parallel bonds deleted");
+const ModelGeneralMessage ModelInstalled("user-defined contact model [%1] installed at %2 contacts");
+
+bool IsBall(const Body *body) { return body->Kind() == BallKind; }
+
+const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
+
+UMdvect3 ToModel(const Vector3D &v) { return {v.x, v.y, v.z}; }
+
+Vector3D FromModel(const UMdvect3 &v) { return {v.x, v.y, v.z}; }
+
+void ForEachContact(const auto &action) {
+    ContactList &list = ContactList::Instance();
+    for (Contact *contact = list.First(); contact; contact = ContactList::Next(contact))
+        action(*contact);
+}
+
+void NoticeCount(Console &console, const Message &text, int32_t count, const char *name = nullptr) {
+    const String number = IntToString(count);
+    console.WriteNoticeLine(name ? FormatMessageArgs(text.Text(), name, number.Text()).Text()
+                                 : FormatMessageArgs(text.Text(), number.Text()).Text());
+}
+
+} // namespace
+
+void Contact::UpdateProperties() {
+    if (!end1 || !end2)
+        return;
+    friction = ContactFriction(end1->friction, end2->friction,
+                               (end2->Kind() == WallKind || end2->Kind() == FlatWallKind) &&
+                                   WallUsesLargerFriction(*end2));
+    const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
+    if (law == ContactLaw::Mixed)
+        throw TVRExcept(CannotMixLaws.Text());
+    lawKind = static_cast<int32_t>(law);
+    if (law == ContactLaw::Hertz) {
+        if (bonded)
+            throw TVRExcept(CannotMixLaws.Text());
+        double shearModulus = 0.0;
+        double poisson = 0.0;
+        HertzMaterial(shearModulus, poisson);
+        const double r1 = AsBall(end1).radius;
+        const double radius = IsBall(end2) ? HertzRadius(r1, AsBall(end2).radius) : r1;
+        const HertzCoefficients coefficients = HertzCoefficientsOf(shearModulus, poisson, radius);
+        hertzNormalCoeff = coefficients.normal;
+        hertzShearCoeff = coefficients.shear;
+        return;
+    }
+    kn = SeriesStiffness(end1->kn, end2->kn);
+    ks = SeriesStiffness(end1->ks, end2->ks);
+    if (normalDampingRatio == 0.0 && shearDampingRatio == 0.0)
+        return;
+    SetDamping(true, true);
+}
+
+void Contact::UpdateNormalDamping() { SetDamping(true, false); }
+
+void Contact::UpdateShearDamping() { SetDamping(false, true); }
+
+void Contact::SetDamping(bool normalPart, bool shearPart) {
+    if (!end1 || !end2 || !IsBall(end1))
+        return;
+    double mass = AsBall(end1).mass;
+    double normalStiffness = kn;
+    double shearStiffness = ks;
+    if (IsBall(end2)) {
+        mass = ReducedMass(mass, AsBall(end2).mass);
+        if (parallelBond) {
+            const ParallelBondValues bond = GetParallelBondValues(*parallelBond);
+            const double area = BondArea(bond.radiusMultiplier, AsBall(end1).radius, AsBall(end2).radius,
+                                         ModelState::Instance().diskThickness);
+            normalStiffness += area * bond.kn;
+            shearStiffness += area * bond.ks;
+        }
+    }
+    if (normalPart)
+        normalDampingCoeff = DampingCoefficient(normalDampingRatio, normalStiffness, mass);
+    if (shearPart)
+        shearDampingCoeff = DampingCoefficient(shearDampingRatio, shearStiffness, mass);
+}
+
+void Contact::HertzMaterial(double &shearModulus, double &poisson) const {
+    if (lawKind != 1 || !end1 || !end2)
+        return;
+    if (IsBall(end2)) {
+        shearModulus = (end1->shearModulus + end2->shearModulus) / 2.0;
+        poisson = (end1->poisson + end2->poisson) / 2.0;
+        return;
+    }
+    shearModulus = end1->shearModulus;
+    poisson = end1->poisson;
+}
+
+const char *Contact::DefaultModelName() const {
+    const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
+    if (law == ContactLaw::Mixed)
+        throw TVRExcept(NoDefaultModel.Text());
+    if (law == ContactLaw::Hertz)
+        return parallelBond ? "default:Hertz+pbond" : "default:Hertz";
+    if (n_bond != 0.0 || s_bond != 0.0)
+        return parallelBond ? "default:cbond+pbond" : "default:cbond";
+    return parallelBond ? "default:linear+pb" : "default:linear";
+}
+
+DefaultModelSource Contact::ModelSource() const {
+    DefaultModelSource source;
+    source.kn = kn;
+    source.ks = ks;
+    source.friction = friction;
+    source.normalStrength = n_bond;
+    source.shearStrength = s_bond;
+    if (parallelBond) {
+        const ParallelBondValues bond = GetParallelBondValues(*parallelBond);
+        const double values[] = {bond.radiusMultiplier, bond.kn, bond.ks, bond.normalStrength,
+                                 bond.shearStrength};
+        std::copy(std::begin(values), std::end(values), source.bond);
+    }
+    return source;
+}
+
+void Contact::RefreshDefaultModel() {
+    DefaultModelSource source = ModelSource();
+    source.hertz = lawKind == 1;
+    HertzMaterial(source.shearModulus, source.poisson);
+    defaultModel->Refresh(source);
+}
+
+void Contact::InstallDefaultModel() {
+    if (model) {
+        delete defaultModel;
+        defaultModel = nullptr;
+        return;
+    }
+    const String name(DefaultModelName());
+    const DefaultModelRegistry &registry = DefaultModelRegistry::Instance();
+    for (int i = 0; i < registry.Count(); ++i) {
+        if (name.Compare(registry.At(i)->Name()) != 0)
+            continue;
+        delete defaultModel;
+        const DefaultModelSource source = ModelSource();
+        defaultModel = registry.At(i)->Create(&source);
+        RefreshDefaultModel();
+    }
+}
+
+const char *Contact::ModelName() const {
+    if (model)
+        return model->Name();
+    return defaultModel ? defaultModel->Name() : "";
+}
+
+void Contact::FillPropBlock(PropBlock &block) const {
+    block.kn = kn;
+    block.ks = ks;
+    block.friction = friction;
+    block.normalStrength = n_bond;
+    block.shearStrength = s_bond;
+    block.endKind = end2->Kind();
+    block.active = IsTouching();
+    block.thickness = ModelState::Instance().diskThickness;
+    block.radius1 = AsBall(end1).radius;
+    block.radius2 = IsBall(end2) ? AsBall(end2).radius : 0.0;
+}
+
+void Contact::FillFdBlock(FdBlock &block) const {
+    block.normalForce = normalForce;
+    block.bonded = bonded;
+    block.bondBroken = broken;
+}
+
+void Contact::ReadFdBlock(const FdBlock &block) {
+    normalForce = block.normalForce;
+    if (block.shearForce)
+        shearForce = FromModel(*block.shearForce);
+    bonded = block.bonded;
+    broken = block.bondBroken;
+}
+
+ModelStepResult RunContactModel(Contact &contact, double overlap, double normalVelocity,
+                                const Vector3D &shearVelocity, const Vector3D &relativeSpin,
+                                const Vector3D &rotatedShear, bool ballBall) {
+    UMdvect3 velocity = ToModel(shearVelocity);
+    UMdvect3 spin = ToModel(relativeSpin);
+    UMdvect3 shear = ToModel(rotatedShear);
+    // Models without a dashpot of their own (burger, hysdamp) never write the applied shear force:
+    // it is then the new shear force, which the host only knows after the call.
+    const double unset = std::numeric_limits<double>::quiet_NaN();
+    UMdvect3 applied(unset, unset, unset);
+    UMdvect3 moment;
+    FdBlock block;
+    block.overlap = overlap;
+    block.normalVelocity = normalVelocity;
+    block.shearVelocity = &velocity;
+    block.spin = &spin;
+    block.timestep = ModelState::Instance().timestep;
+    block.shearForce = &shear;
+    block.totalShearForce = &applied;
+    block.moment = &moment;
+    block.slipped = false;
+    contact.FillFdBlock(block);
+    contact.model->FDlaw(block, 3);
+    contact.ReadFdBlock(block);
+
+    ModelStepResult result;
+    result.appliedShear = std::isnan(applied.x) ? FromModel(shear) : FromModel(applied);
+    result.moment = FromModel(moment);
+    result.kn = block.kn;
+    result.ks = block.ks;
+    result.noForce = block.noForce;
+    result.slipped = block.slipped;
+    if (!ballBall)
+        return result;
+    if (block.normalBreak) {
+        RunContactCallback(9, contact, 0);
+        contact.bonded = 0;
+        contact.broken = 1;
+        contact.ClearForces();
+    } else if (block.shearBreak) {
+        RunContactCallback(9, contact, 1);
+        contact.bonded = 0;
+        contact.broken = 1;
+    }
+    return result;
+}
+
+void ContactForcePass() {
+    ModelState &state = ModelState::Instance();
+    state.meanContactForce = 0.0;
+    state.maxContactForce = 0.0;
+    state.contactCount = 0;
+    double sum = 0.0;
+    int32_t loaded = 0;
+    ForEachContact([&](Contact &contact) {
+        ++state.contactCount;
+        if (contact.skip)
+            return;
+        contact.end2->ForceDisplacement(contact);
+        const double force = std::fabs(contact.normalForce);
+        if (force > 0.0) {
+            state.maxContactForce = std::max(state.maxContactForce, force);
+            sum += force;
+            ++loaded;
+        }
+    });
+    if (loaded > 0)
+        state.meanContactForce = sum / loaded;
+}
+
+void ContactModelsPreCycle() {
+    ForEachContact([](Contact &contact) {
+        contact.UpdateProperties();
+        if (!contact.model)
+            return;
+        PropBlock block;
+        contact.FillPropBlock(block);
+        RaiseModelText(contact.model->PreCycle(block));
+    });
+}
+
+namespace {
+
+// The PROPERTY keywords of contacts, in matching order; the second cb_ pair never matches.
+const ModelCommandKeyword KwNBond("n_bond");
+const ModelCommandKeyword KwSBond("s_bond");
+const ModelCommandKeyword KwBondRadius("bond_radius");
+const ModelCommandKeyword KwBondKn("bond_kn");
+const ModelCommandKeyword KwBondKs("bond_ks");
+const ModelCommandKeyword KwBondNStrength("bond_n_strength");
+const ModelCommandKeyword KwBondSStrength("bond_s_strength");
+const ModelCommandKeyword KwCbSStrength("cb_sstrength");
+const ModelCommandKeyword KwCbNStrength("cb_nstrength");
+const ModelCommandKeyword KwCbSStrength2("cb_sstrength");
+const ModelCommandKeyword KwCbNStrength2("cb_nstrength");
+const ModelCommandKeyword KwPbRadius("pb_radius");
+const ModelCommandKeyword KwPbKn("pb_kn");
+const ModelCommandKeyword KwPbKs("pb_ks");
+const ModelCommandKeyword KwPbNStrength("pb_nstrength");
+const ModelCommandKeyword KwPbSStrength("pb_sstrength");
+const ModelCommandKeyword KwPbondRadius("pbond_radius");
+const ModelCommandKeyword KwPbondKn("pbond_kn");
+const ModelCommandKeyword KwPbondKs("pbond_ks");
+const ModelCommandKeyword KwPbondNStrength("pbond_nstrength");
+const ModelCommandKeyword KwPbondSStrength("pbond_sstrength");
+
+const Message *const ContactPropertyTable[] = {
+    &KwNBond,          &KwSBond,         &KwBondRadius,  &KwBondKn,      &KwBondKs,
+    &KwBondNStrength,  &KwBondSStrength, &KwCbSStrength, &KwCbNStrength, &KwCbSStrength2,
+    &KwCbNStrength2,   &KwPbRadius,      &KwPbKn,        &KwPbKs,        &KwPbNStrength,
+    &KwPbSStrength,    &KwPbondRadius,   &KwPbondKn,     &KwPbondKs,     &KwPbondNStrength,
+    &KwPbondSStrength, nullptr};
+
+// The contact-bond strength a table entry (1-based) changes; null for a parallel-bond property.
+double Contact::*ContactBondField(int entry) {
+    switch (entry) {
+    case 1:
+    case 9:
+    case 11:
+        return &Contact::n_bond;
+    case 2:
+    case 8:
+    case 10:
+        return &Contact::s_bond;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int ContactPropertyCommand(Command &command, Console &console, const Range *range) {
+    int entry = 0;
+    int position = command.Position();
+    if (const int code = command.MatchKeywordList(ContactPropertyTable, &entry, &position))
+        return code;
+    double Contact::*field = ContactBondField(entry);
+    // Parallel-bond properties arrive with parallel bonds; until then they are no contact property.
+    if (!field)
+        return ReadUnrecognized;
+    command.SetPosition(position);
+    const double value = command.Real();
+
+    int32_t count = 0;
+    int32_t created = 0;
+    int32_t deleted = 0;
+    ForEachContact([&](Contact &contact) {
+        if (!RangeContains(range, contact.point))
+            return;
+        ++count;
+        const bool wasBonded = contact.bonded;
+        double strength = value;
+        if (!contact.SetBond(strength))
+            strength = 0.0;
+        contact.*field = strength;
+        created += !wasBonded && contact.bonded;
+        deleted += wasBonded && !contact.bonded;
+    });
+    NoticeCount(console, ModifiedInContacts, count, ContactPropertyTable[entry - 1]->Text());
+    if (created)
+        NoticeCount(console, ContactBondsCreated, created);
+    if (deleted)
+        NoticeCount(console, ContactBondsDeleted, deleted);
+    return ReadOk;
+}
+
+void InstallUserModel(Command &command, Console &console, const Range *range) {
+    std::vector<ContactModel *> models;
+    String names;
+    for (int i = 0; i < ContactModel::NumModels(); ++i) {
+        ContactModel *model = ContactModel::GetModel(i);
+        if (!model)
+            continue;
+        if (!models.empty())
+            names.Append(" ");
+        names.Append(model->Name());
+        models.push_back(model);
+    }
+    const int which = command.Choose(names.Text());
+    if (which < 1)
+        return;
+    const ContactModel &chosen = *models[which - 1];
+    int32_t count = 0;
+    ForEachContact([&](Contact &contact) {
+        if (!RangeContains(range, contact.point))
+            return;
+        delete contact.model;
+        contact.model = nullptr;
+        contact.UpdateProperties();
+        PropBlock block;
+        contact.FillPropBlock(block);
+        contact.model = chosen.Clone(&block);
+        ++count;
+    });
+    const String number = IntToString(count);
+    console.WriteNoticeLine(FormatMessageArgs(ModelInstalled.Text(), chosen.Name(), number.Text()).Text());
 }

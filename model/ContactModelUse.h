@@ -1,8 +1,14 @@
 #pragma once
 
+#include "model/Vector3D.h"
+
+class Command;
+class Console;
+class Contact;
 class ContactModel;
 class DefaultContactModel;
 class File;
+class Range;
 struct DefaultModelSource;
 
 // The host side of the contact-model records in a save file.
@@ -22,3 +28,32 @@ void RestoreDefaultModelRecord(File &stream, DefaultContactModel *&record, const
 
 // Builds the prototypes of the library's models CM2, CM3, CM4 and of the six default models, once.
 void RegisterBuiltinContactModels();
+
+// What a user model's step leaves for the body's law to apply.
+struct ModelStepResult {
+    Vector3D appliedShear;
+    Vector3D moment;
+    double kn = 0.0;
+    double ks = 0.0;
+    bool noForce = false;
+    bool slipped = false;
+};
+
+// The exchange with a contact's user model inside a body's force-displacement law: the block on
+// the stack filled from the law's kinematics and the contact, the model's law, the contact's values
+// read back and, between two balls, the bond-break callbacks. rotatedShear is the previous shear
+// force carried into the current contact plane.
+ModelStepResult RunContactModel(Contact &contact, double overlap, double normalVelocity,
+                                const Vector3D &shearVelocity, const Vector3D &relativeSpin,
+                                const Vector3D &rotatedShear, bool ballBall);
+
+// Once per sub-step: every contact's second body computes it; the force statistics of the model
+// state (the count includes skipped contacts, the mean is over non-zero normal forces).
+void ContactForcePass();
+// Before a run: every contact's properties, then its user model's check; a model's text is raised.
+void ContactModelsPreCycle();
+
+// The contact part of PROPERTY: 0 when handled, else the keyword reader's code.
+int ContactPropertyCommand(Command &command, Console &console, const Range *range);
+// Clones the named loaded model onto every contact in the range.
+void InstallUserModel(Command &command, Console &console, const Range *range);

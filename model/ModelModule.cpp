@@ -8,6 +8,7 @@
 #include "model/BallList.h"
 #include "model/BallListings.h"
 #include "model/CellSpace.h"
+#include "model/Contact.h"
 #include "model/Cycle.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
@@ -153,6 +154,7 @@ const Message *const *PrintTable() {
 } // namespace
 
 void ModelModule::Reset() {
+    ContactList::Instance().Reset();
     BallList::Instance().Reset();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
@@ -208,6 +210,10 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
         return ReadOk;
     case PrintBc:
         PrintBallNeighbours(console, nullptr);
+        return ReadOk;
+    case PrintContactTable:
+    case PrintZcontacts:
+        PrintContacts(command, console, nullptr, which == PrintZcontacts);
         return ReadOk;
     default:
         command.Back();

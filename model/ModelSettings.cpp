@@ -4,6 +4,7 @@
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
 #include "model/BallList.h"
+#include "model/Contact.h"
 #include "model/ModelState.h"
 
 #include <algorithm>
@@ -104,10 +105,16 @@ int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
 // lists whose objects arrive later.
 bool SetExtraCount(Command &command) {
     static const Message *const lists[] = {&KwBall, &KwWall, &KwContact, &KwClump, nullptr};
-    if (command.ChooseFromList(lists) != 1)
+    switch (command.ChooseFromList(lists)) {
+    case 1:
+        BallList::Instance().SetExtraCount(std::max(command.Int(), 0));
+        return true;
+    case 3:
+        ContactList::Instance().SetExtraCount(std::max(command.Int(), 0));
+        return true;
+    default:
         return false;
-    BallList::Instance().SetExtraCount(std::max(command.Int(), 0));
-    return true;
+    }
 }
 
 } // namespace

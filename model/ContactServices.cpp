@@ -1,0 +1,37 @@
+#include "model/ContactServices.h"
+
+#include "model/Contact.h"
+#include "model/ModelServices.h"
+
+void RunContactCallback(int point, Contact &contact, int32_t value) {
+    if (value < 0)
+        RunObjectCallback(point, &contact, Contact::KindCode);
+}
+
+bool WallUsesLargerFriction(const Body &) { return false; }
+
+bool WallTemperatureGiven(const Body &) { return false; }
+
+void *WallElementAt(const Body &, int32_t, int32_t) { return nullptr; }
+
+uint16_t WallElementNumber(const Body &, int32_t, const void *) { return 0; }
+
+bool RangeContains(const Range *, const Vector3D &) { return true; }
+
+ParallelBond *MakeParallelBond(Contact &, bool) { return nullptr; }
+
+void DestroyParallelBond(ParallelBond *) {}
+
+ParallelBondValues GetParallelBondValues(const ParallelBond &) { return {}; }
+
+void SetParallelBondValues(ParallelBond &, const ParallelBondValues &) {}
+
+void SaveParallelBond(File &, const ParallelBond &) {}
+
+void RestoreParallelBond(File &, ParallelBond &) {}
+
+void RelinkParallelBond(ParallelBond &) {}
+
+Body *WallListAt(uint32_t) { return nullptr; }
+
+Body *OldWallListAt(uint32_t) { return nullptr; }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/Vector3D.h"
+
+#include <cstdint>
+
+class Body;
+class Contact;
+class File;
+class ParallelBond;
+class Range;
+
+// Services of the subsystems that contacts meet and that are not built yet: each answers as absent
+// or inactive until its subsystem replaces it.
+
+// DURV callback point with the contact as argument 0 (a pointer of kind 102) and, when value is not
+// negative, the integer value as argument 1; then the user-code callbacks of the same point.
+void RunContactCallback(int point, Contact &contact, int32_t value = -1);
+
+// The body at a 1-based index of the wall and old-wall lists after a restore; null for 0 or beyond
+// the list.
+Body *WallListAt(uint32_t index);
+Body *OldWallListAt(uint32_t index);
+
+// A wall's larger-friction switch and its temperature-given flag.
+bool WallUsesLargerFriction(const Body &wall);
+bool WallTemperatureGiven(const Body &wall);
+
+// The vertex (3), edge (4) or face (5) record of an old faceted wall or flat wall by number, and
+// the number of a record; null and 0 for anything else.
+void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number);
+uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *element);
+
+// Whether a range holds a point; a null range holds every point.
+bool RangeContains(const Range *range, const Vector3D &point);
+
+// The parallel bond of a contact: radius multiplier, kn, ks, normal and shear strength.
+struct ParallelBondValues {
+    double radiusMultiplier = 0.0;
+    double kn = 0.0;
+    double ks = 0.0;
+    double normalStrength = 0.0;
+    double shearStrength = 0.0;
+};
+// A new bond for the contact (restoring: quietly, to be read from the file); null while contacts
+// cannot carry parallel bonds.
+ParallelBond *MakeParallelBond(Contact &contact, bool restoring);
+// Clears the bond's link to its contact and destroys it.
+void DestroyParallelBond(ParallelBond *bond);
+ParallelBondValues GetParallelBondValues(const ParallelBond &bond);
+void SetParallelBondValues(ParallelBond &bond, const ParallelBondValues &values);
+void SaveParallelBond(File &stream, const ParallelBond &bond);
+void RestoreParallelBond(File &stream, ParallelBond &bond);
+void RelinkParallelBond(ParallelBond &bond);
