@@ -6,11 +6,15 @@
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "model/BallList.h"
+#include "model/ContactModelUse.h"
 #include "model/Cycle.h"
 #include "model/ModelState.h"
 #include "platform/sys/SysClock.h"
 
-void PrepareMechanics() { CheckBallDensities(); }
+void PrepareMechanics() {
+    CheckBallDensities();
+    ContactModelsPreCycle();
+}
 
 void PrepareBrickRun(ModelState &) {}
 
@@ -29,7 +33,7 @@ void StepFluid(ModelState &state, Console &console, int lastKey) {
         state.fluidModel->Step(console, lastKey);
 }
 
-void ComputeForces(ModelState &) {}
+void ComputeForces(ModelState &) { ContactForcePass(); }
 
 void AgreeTimestep(ModelState &) {}
 

@@ -1,13 +1,16 @@
 #include "model/Contact.h"
 
+#include "kernel/Console.h"
 #include "kernel/Notifier.h"
 #include "kernel/TVRExcept.h"
 #include "model/Ball.h"
 #include "model/ContactModelUse.h"
+#include "model/Cycle.h"
 #include "model/DefaultContactModel.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
+#include "tests/kernel/FakeTerminal.h"
 #include "tests/lawbase/RecordModel.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/TempSaveFile.h"
@@ -413,4 +416,25 @@ TEST_F(ContactTest, FilesBeforeBuild140DropThePipeMadeAtConstruction) {
     char extra = 0;
     EXPECT_FALSE(in->TryRead(&extra, 1));
     restored.end1 = restored.end2 = nullptr;
+}
+
+TEST_F(ContactTest, TheCycleChecksModelsFirstAndRunsTheForcePass) {
+    FakeTerminal terminal;
+    Console console(&terminal);
+    ModelState::Instance().timestep = 1e-3;
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    Join(*a, *b);
+    RunCycles(2, console, nullptr);
+    EXPECT_EQ(ModelState::Instance().contactCount, 1);
+
+    class FailingModel : public RecordModel {
+    public:
+        FailingModel() : RecordModel(9205, false) {}
+        const char *PreCycle(const PropBlock &) override { return "model refuses"; }
+    };
+    Join(*b, *MakeBall(3, {0, 1.5, 0}))->model = new FailingModel;
+    const int32_t steps = ModelState::Instance().stepCount;
+    EXPECT_EQ(Raised([&] { RunCycles(2, console, nullptr); }), "model refuses");
+    EXPECT_EQ(ModelState::Instance().stepCount, steps);
 }
