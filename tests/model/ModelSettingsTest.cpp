@@ -1,0 +1,92 @@
+#include "model/ModelSettings.h"
+
+#include "kernel/Command.h"
+#include "kernel/Console.h"
+#include "kernel/InputStack.h"
+#include "kernel/String.h"
+#include "kernel/TVRExcept.h"
+#include "model/ModelState.h"
+
+#include "tests/kernel/FakeTerminal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Offers the words after "set" to the model's table, as the kernel's "set" does.
+int Set(ModelState &state, const char *words) {
+    FakeTerminal terminal;
+    Console console(&terminal);
+    InputStack input(&console);
+    input.SetEcho(false);
+    Command command(&input);
+    terminal.lines.emplace_back(words);
+    command.ReadLine(String(">"));
+    return SetModelKeyword(command, state);
+}
+
+} // namespace
+
+TEST(ModelSettingsTest, TimeStepForms) {
+    ModelState state(nullptr);
+    state.timestep = 1e-5;
+    EXPECT_EQ(Set(state, "dt 2e-4"), ReadOk);
+    EXPECT_EQ(state.givenTimestep, 2e-4);
+    EXPECT_EQ(state.timestepMode, 1);
+    EXPECT_EQ(Set(state, "dt max 1e-3"), ReadOk);
+    EXPECT_EQ(state.maxTimestep, 1e-3);
+    EXPECT_EQ(state.timestepMode, 1);
+    state.timestepScale = 3;
+    EXPECT_EQ(Set(state, "dt dscale"), ReadOk);
+    EXPECT_EQ(state.timestepMode, 2);
+    EXPECT_EQ(state.givenTimestep, 0.0);
+    EXPECT_EQ(state.timestepScale, 1.0);
+    EXPECT_EQ(Set(state, "d a"), ReadOk);
+    EXPECT_EQ(state.timestepMode, 0);
+}
+
+TEST(ModelSettingsTest, GivenStepWithoutAComputedStepKeepsTheValueAndRefuses) {
+    ModelState state(nullptr);
+    EXPECT_THROW(Set(state, "dt 1e-4"), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Cannot use density scaling");
+    EXPECT_EQ(state.givenTimestep, 1e-4);
+    EXPECT_EQ(state.timestepMode, 0);
+}
+
+TEST(ModelSettingsTest, IntervalsAreAtLeastOne) {
+    ModelState state(nullptr);
+    EXPECT_EQ(Set(state, "dtcalc 0"), ReadOk);
+    EXPECT_EQ(state.dtInterval, 1);
+    EXPECT_EQ(Set(state, "dtcalc 5"), ReadOk);
+    EXPECT_EQ(state.dtInterval, 5);
+    EXPECT_EQ(Set(state, "p -3"), ReadOk);
+    EXPECT_EQ(state.plotInterval, 1);
+}
+
+TEST(ModelSettingsTest, PlainSettings) {
+    ModelState state(nullptr);
+    EXPECT_EQ(Set(state, "g 0 0 -10"), ReadOk);
+    EXPECT_EQ(state.gravity, Vector3D(0, 0, -10));
+    EXPECT_EQ(Set(state, "m 5000"), ReadOk);
+    EXPECT_EQ(state.maxBalls, 5000);
+    EXPECT_EQ(Set(state, "s 0.5"), ReadOk);
+    EXPECT_EQ(state.safetyFactor, 0.5);
+    EXPECT_EQ(Set(state, "t 2.5"), ReadOk);
+    EXPECT_EQ(state.time, 2.5);
+    EXPECT_EQ(Set(state, "def_dt 1e-3"), ReadOk);
+    EXPECT_EQ(state.defaultTimestep, 1e-3);
+    EXPECT_EQ(Set(state, "static on"), ReadOk);
+    EXPECT_EQ(state.staticMode, 1);
+    EXPECT_EQ(Set(state, "mech off"), ReadOk);
+    EXPECT_EQ(state.mechanicalOn, 0);
+    EXPECT_EQ(Set(state, "solve_ratio local"), ReadOk);
+    EXPECT_EQ(state.solveRatioMode, 1);
+}
+
+TEST(ModelSettingsTest, KeywordsOfLaterPartsFallThrough) {
+    ModelState state(nullptr);
+    EXPECT_EQ(Set(state, "periodic on"), ReadUnrecognized);
+    EXPECT_EQ(Set(state, "extra wall 2"), ReadUnrecognized);
+    EXPECT_EQ(Set(state, "nothing"), ReadUnrecognized);
+    EXPECT_THROW(Set(state, "gravity 0 0"), MissingExcept);
+}
