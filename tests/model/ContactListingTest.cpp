@@ -201,3 +201,18 @@ TEST_F(ContactListingTest, PropertyBondStrengthsAndNotices) {
     Property("foo 1", &code);
     EXPECT_EQ(code, ReadUnrecognized);
 }
+
+TEST_F(ContactListingTest, InstallUserModelClonesOntoEveryContact) {
+    RegisterBuiltinContactModels();
+    delete wallContact->model;
+    wallContact->model = nullptr;
+    Read("kel");
+    InstallUserModel(command, console, nullptr);
+    EXPECT_EQ(terminal.output, "--- user-defined contact model [kelvin] installed at 2 contacts\n");
+    for (Contact *contact : {ballPair, wallContact}) {
+        ASSERT_NE(contact->model, nullptr);
+        EXPECT_EQ(contact->model->Type(), 4u);
+    }
+    Read("nosuchmodel");
+    EXPECT_THROW(InstallUserModel(command, console, nullptr), CommandExcept);
+}

@@ -347,7 +347,7 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
         contact->Save(*out);
         plain->Save(*out);
     }
-    SetRestoredFile(310, 200);
+    SetRestoredFile(310, 258);
     auto in = file.Reader();
     Contact restored;
     restored.Restore(*in);
@@ -437,4 +437,150 @@ TEST_F(ContactTest, TheCycleChecksModelsFirstAndRunsTheForcePass) {
     const int32_t steps = ModelState::Instance().stepCount;
     EXPECT_EQ(Raised([&] { RunCycles(2, console, nullptr); }), "model refuses");
     EXPECT_EQ(ModelState::Instance().stepCount, steps);
+}
+
+TEST_F(ContactTest, RelinkAfterARestoreRebuildsListChainsAndModels) {
+    RecordModel prototype(9206, true);
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    auto c = MakeBall(3, {0, 1.5, 0});
+    Join(*a, *b)->InstallDefaultModel();
+    auto *model = new RecordModel(9206, false);
+    model->values[0] = 4.0;
+    Join(*c, *a)->model = model;
+    ContactList::Instance().SetExtraCount(1);
+
+    TempSaveFile file("contact_relink.bin");
+    List::NumberAll();
+    {
+        auto out = file.Writer();
+        BallList::Instance().SaveSection(*out);
+        ContactList::Instance().Save(*out);
+    }
+    ContactList::Instance().Reset();
+    Clear();
+    SetRestoredFile(310, 258);
+    {
+        auto in = file.Reader();
+        BallList::Instance().RestoreSection(*in);
+        ContactList::Instance().Restore(*in);
+    }
+    BallList::Instance().RelinkAll();
+    ContactList::Instance().RelinkAll();
+    List::FreeIndexTables();
+
+    const std::vector<Contact *> contacts = ListOrder();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(ContactList::Instance().ExtraCount(), 1);
+    EXPECT_EQ(contacts[1]->extras.Count(), 1);
+    Ball *ballA = FindBall(1);
+    Ball *ballB = FindBall(2);
+    Ball *ballC = FindBall(3);
+    ASSERT_TRUE(ballA && ballB && ballC);
+    EXPECT_EQ(contacts[0]->end1, ballA);
+    EXPECT_EQ(contacts[0]->end2, ballB);
+    EXPECT_EQ(contacts[1]->end1, ballC);
+    EXPECT_EQ(contacts[1]->end2, ballA);
+    EXPECT_EQ(ChainOf(*ballA), (std::vector<Contact *>{contacts[1], contacts[0]}));
+    EXPECT_EQ(FindContact(*ballB, *ballA), contacts[0]);
+    ASSERT_NE(contacts[0]->defaultModel, nullptr);
+    EXPECT_STREQ(contacts[0]->defaultModel->Name(), "default:linear");
+    EXPECT_EQ(contacts[0]->defaultModel->GetProp(0), 5e7);
+    ASSERT_NE(contacts[1]->model, nullptr);
+    EXPECT_EQ(contacts[1]->model->ReturnProp(0), 4.0);
+    EXPECT_EQ(contacts[1]->kn, 5e7);
+}
+
+namespace {
+
+// A law whose step is given by the test.
+class ScriptedModel : public RecordModel {
+public:
+    explicit ScriptedModel(std::function<void(FdBlock &)> law)
+        : RecordModel(9207, false), step(std::move(law)) {}
+    void FDlaw(FdBlock &block, char dimension) override {
+        seenDimension = dimension;
+        seenNormalForce = block.normalForce;
+        seenShear = *block.shearForce;
+        step(block);
+    }
+    std::function<void(FdBlock &)> step;
+    char seenDimension = 0;
+    double seenNormalForce = 0.0;
+    UMdvect3 seenShear;
+};
+
+} // namespace
+
+TEST_F(ContactTest, ModelExchangeReadsBackTheContactAndTheAppliedShear) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    Contact *contact = Join(*a, *b);
+    contact->normalForce = 3.0;
+    auto *model = new ScriptedModel([](FdBlock &block) {
+        block.normalForce = 5.0;
+        *block.shearForce = UMdvect3(1, 2, 3);
+        block.kn = 10.0;
+        block.ks = 20.0;
+        *block.moment = UMdvect3(0, 0, 7);
+    });
+    contact->model = model;
+    ModelStepResult result = RunContactModel(*contact, 0.5, -1.0, {0, 1, 0}, {0, 0, 0}, {0, 0.5, 0}, true);
+    EXPECT_EQ(model->seenDimension, 3);
+    EXPECT_EQ(model->seenNormalForce, 3.0);
+    EXPECT_EQ(model->seenShear.y, 0.5);
+    EXPECT_EQ(contact->normalForce, 5.0);
+    EXPECT_EQ(contact->shearForce, Vector3D(1, 2, 3));
+    // A law without a dashpot of its own leaves the applied shear: it is the new shear force.
+    EXPECT_EQ(result.appliedShear, Vector3D(1, 2, 3));
+    EXPECT_EQ(result.moment, Vector3D(0, 0, 7));
+    EXPECT_EQ(result.kn, 10.0);
+    EXPECT_EQ(result.ks, 20.0);
+    EXPECT_FALSE(result.noForce);
+
+    model->step = [](FdBlock &block) {
+        *block.shearForce = UMdvect3(1, 0, 0);
+        *block.totalShearForce = UMdvect3(0.5, 0, 0);
+        block.noForce = true;
+        block.slipped = true;
+    };
+    result = RunContactModel(*contact, 0.5, -1.0, {}, {}, {}, true);
+    EXPECT_EQ(result.appliedShear, Vector3D(0.5, 0, 0));
+    EXPECT_TRUE(result.noForce);
+    EXPECT_TRUE(result.slipped);
+}
+
+TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    Contact *contact = Join(*a, *b);
+    auto breakIn = [](bool tension) {
+        return [tension](FdBlock &block) {
+            block.normalForce = 4.0;
+            *block.shearForce = UMdvect3(1, 0, 0);
+            (tension ? block.normalBreak : block.shearBreak) = true;
+        };
+    };
+    contact->model = new ScriptedModel(breakIn(true));
+    contact->bonded = 1;
+    RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
+    EXPECT_EQ(contact->bonded, 0);
+    EXPECT_EQ(contact->broken, 1);
+    EXPECT_EQ(contact->normalForce, 0.0);
+    EXPECT_EQ(contact->shearForce, Vector3D());
+
+    static_cast<ScriptedModel *>(contact->model)->step = breakIn(false);
+    contact->bonded = 1;
+    contact->broken = 0;
+    RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
+    EXPECT_EQ(contact->bonded, 0);
+    EXPECT_EQ(contact->broken, 1);
+    EXPECT_EQ(contact->normalForce, 4.0);
+
+    // Wall contacts take the flags from the block but get no break report.
+    contact->bonded = 1;
+    contact->broken = 0;
+    RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, false);
+    EXPECT_EQ(contact->bonded, 1);
+    EXPECT_EQ(contact->normalForce, 4.0);
 }
