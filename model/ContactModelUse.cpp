@@ -121,7 +121,7 @@ const ModelGeneralMessage ContactBondsDeleted("%1 contact bonds deleted");
 const ModelGeneralMessage ParallelBondsDeleted("%1 parallel bonds deleted");
 const ModelGeneralMessage ModelInstalled("user-defined contact model [%1] installed at %2 contacts");
 
-bool IsBall(const Body *body) { return body->Kind() == BallKind; }
+bool IsBall(const Body *body) { return body && body->Kind() == BallKind; }
 
 const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
 
@@ -178,7 +178,7 @@ void Contact::UpdateNormalDamping() { SetDamping(true, false); }
 void Contact::UpdateShearDamping() { SetDamping(false, true); }
 
 void Contact::SetDamping(bool normalPart, bool shearPart) {
-    if (!end1 || !end2 || !IsBall(end1))
+    if (!end2 || !IsBall(end1))
         return;
     double mass = AsBall(end1).mass;
     double normalStiffness = kn;
@@ -212,7 +212,8 @@ void Contact::HertzMaterial(double &shearModulus, double &poisson) const {
 }
 
 const char *Contact::DefaultModelName() const {
-    const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
+    const ContactLaw law =
+        end1 && end2 ? ContactLawOf(end1->hertz, end2->hertz, IsBall(end2)) : ContactLaw::Mixed;
     if (law == ContactLaw::Mixed)
         throw TVRExcept(NoDefaultModel.Text());
     if (law == ContactLaw::Hertz)
@@ -275,10 +276,10 @@ void Contact::FillPropBlock(PropBlock &block) const {
     block.friction = friction;
     block.normalStrength = n_bond;
     block.shearStrength = s_bond;
-    block.endKind = end2->Kind();
+    block.endKind = end2 ? end2->Kind() : end2Kind;
     block.active = IsTouching();
     block.thickness = ModelState::Instance().diskThickness;
-    block.radius1 = AsBall(end1).radius;
+    block.radius1 = IsBall(end1) ? AsBall(end1).radius : 0.0;
     block.radius2 = IsBall(end2) ? AsBall(end2).radius : 0.0;
 }
 
@@ -352,7 +353,8 @@ void ContactForcePass() {
     int32_t loaded = 0;
     ForEachContact([&](Contact &contact) {
         ++state.contactCount;
-        if (contact.skip)
+        // A contact whose bodies a damaged file did not name has no law to run.
+        if (contact.skip || !contact.end2)
             return;
         contact.end2->ForceDisplacement(contact);
         const double force = std::fabs(contact.normalForce);

@@ -584,3 +584,16 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
     EXPECT_EQ(contact->bonded, 1);
     EXPECT_EQ(contact->normalForce, 4.0);
 }
+
+TEST_F(ContactTest, AContactWithoutBodiesIsSkippedNotFollowed) {
+    auto *orphan = static_cast<Contact *>(ContactList::Instance().CreateNode(0));
+    ContactList::Instance().Append(orphan);
+    orphan->model = new RecordModel(9208, false);
+    ContactForcePass();
+    EXPECT_EQ(ModelState::Instance().contactCount, 1);
+    EXPECT_EQ(Raised(ContactModelsPreCycle), "");
+    EXPECT_FALSE(orphan->IsTouching());
+    delete orphan->model;
+    orphan->model = nullptr;
+    EXPECT_EQ(Raised([&] { orphan->InstallDefaultModel(); }), "No default contact model");
+}
