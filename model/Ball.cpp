@@ -7,6 +7,7 @@
 #include "kernel/file/File.h"
 #include "model/BallList.h"
 #include "model/CellSpace.h"
+#include "model/Contact.h"
 #include "model/ContactChain.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+const ModelErrorMessage CorruptData("Corrupt data structure");
 const ModelErrorMessage RadiusMissing("Must specify radius to create ball");
 const ModelErrorMessage BallExists("Ball ID %1 already exists");
 
@@ -241,6 +243,49 @@ void Ball::SetAllFixities(uint8_t flag) {
         spinFixed[i] = velocityFixed[i] = flag;
 }
 
+void Ball::Stress(double sigma[3][3]) const {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sigma[i][j] = 0.0;
+    const double volume = SphereVolumeFactor * radius * radius * radius;
+    for (const Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
+        const Body *other = c->OtherEnd(this);
+        if (other->Kind() != BallKind || (c->normalForce == 0.0 && c->parallelBond == nullptr))
+            continue;
+        Vector3D n = other->position - position;
+        const double length = n.Length();
+        if (length != 0.0)
+            n *= 1.0 / length;
+        const double s = c->end1 == this ? 1.0 : -1.0;
+        const double f = (c->point - position).Length() / volume;
+        const Vector3D force = c->normalForce * n + s * c->shearForce;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                sigma[i][j] -= f * n.Component(i) * force.Component(j);
+    }
+}
+
+void Ball::ReleaseBending() {
+    for (Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
+        if (c->end1 != this && c->end2 != this)
+            throw TVRExcept(CorruptData.Text());
+        Body *other = c->OtherEnd(this);
+        if (other->Kind() != BallKind)
+            continue;
+        Ball *ball = static_cast<Ball *>(other);
+        for (BendingPair **link = &ball->bending; *link != nullptr;) {
+            BendingPair *pair = *link;
+            if (pair->first == c || pair->second == c) {
+                *link = pair->next;
+                delete pair;
+            } else {
+                link = &pair->next;
+            }
+        }
+    }
+    FreeBendingPairs();
+}
+
 void Ball::FreeBendingPairs() {
     while (bending != nullptr) {
         BendingPair *next = bending->next;
@@ -254,7 +299,7 @@ void Ball::Remove() {
     if (clump != nullptr)
         RemoveBallFromClump(*this);
     UnmapFromCells();
-    FreeBendingPairs();
+    ReleaseBending();
     DeleteBallImage(image);
     image = nullptr;
     while (contacts != nullptr)

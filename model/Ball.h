@@ -87,6 +87,8 @@ public:
     // Adds the magnitude of each force component along a free axis to the force scale.
     void AddForceScale(const Vector3D &force);
     void SetAllFixities(uint8_t flag);
+    // The ball's average stress tensor from its ball contacts, compressive forces negative.
+    void Stress(double sigma[3][3]) const;
 
     Ball *nextInClump = nullptr;
     Clump *clump = nullptr;
@@ -103,6 +105,8 @@ private:
     Ball();
     // The part of every constructor after the common construction: list, tolerance, cells, callbacks.
     void Enter();
+    // Drops the bending pairs of the neighbours that name this ball's contacts, then its own.
+    void ReleaseBending();
     void FreeBendingPairs();
     void RestoreBendingPairs(File &stream);
 };

@@ -10,6 +10,8 @@ Contact *NextInChain(const Contact *contact, const Body *body) { return contact-
 
 Contact *&NextLinkInChain(Contact *contact, const Body *body) { return contact->NextLinkAt(body); }
 
-Body *OtherEndOf(const Contact *contact, const Body *body) { return contact->OtherEnd(body); }
+Body *OtherEndOf(const Contact *contact, const Body *body) {
+    return contact->end1 == body ? contact->end2 : contact->end2 == body ? contact->end1 : nullptr;
+}
 
 void DeleteContactForced(Contact *contact) { Contact::Delete(contact, true); }

@@ -5,6 +5,7 @@
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/file/File.h"
+#include "model/Contact.h"
 #include "model/ModelServices.h"
 #include "model/VectorFile.h"
 
@@ -306,4 +307,18 @@ void ModelState::Receive() {
         MpiReceiveDoubles(0, field, 1);
     receiveVector(periodicLow);
     receiveVector(periodicHigh);
+}
+
+double ContactStrainEnergy() {
+    double energy = 0.0;
+    for (const Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
+        if (c->normalForce == 0.0)
+            continue;
+        if (c->ks > 0.0)
+            energy += c->shearForce.Dot(c->shearForce) / (2.0 * c->ks);
+        if (c->kn > 0.0)
+            energy += c->normalForce * c->normalForce / (2.0 * c->kn);
+    }
+    ModelState::Instance().strainEnergy = energy;
+    return energy;
 }

@@ -101,5 +101,5 @@ private:
     int32_t displayIndex = 0;
 };
 
+// The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();
-double BondStrainEnergy();

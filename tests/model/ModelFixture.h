@@ -2,6 +2,7 @@
 
 #include "model/BallList.h"
 #include "model/CellSpace.h"
+#include "model/ModelModule.h"
 #include "model/ModelState.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,6 @@ protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
 
-    static void Clear() {
-        BallList::Instance().Reset();
-        CellSpace::Instance().Clear();
-        ModelState::Instance().Reset();
-    }
+    // The model's reset at "new".
+    static void Clear() { ModelModule().Reset(); }
 };
