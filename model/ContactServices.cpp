@@ -3,6 +3,7 @@
 #include "model/Contact.h"
 #include "model/ModelServices.h"
 
+// Callbacks with a second argument (bond breaks) wait for the DURV callback slots, which can set it.
 void RunContactCallback(int point, Contact &contact, int32_t value) {
     if (value < 0)
         RunObjectCallback(point, &contact, Contact::KindCode);
