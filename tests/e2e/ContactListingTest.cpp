@@ -28,10 +28,12 @@ TEST(ContactListingTest, HeadingsOfAnEmptyModel) {
     EXPECT_EQ(After(result.outLines, "Grn3D>print contacts", 3),
               (Lines{"  Contact information...", " ball-1 ball-2    contact model      cbond pbond jset obj",
                      " ------ ------  -------------------- ----- ----- ---- ---"}));
-    EXPECT_EQ(After(result.outLines, "Grn3D>print zcontacts damping", 3),
-              (Lines{" Viscous damping ratios and no-tension flag...",
-                     " ball-1 ball-2    contact model      normal_ratio  shear_ratio normal_notens     mode     ",
-                     " ------ ------  -------------------- ------------ ------------ ------------- -------------"}));
+    EXPECT_EQ(
+        After(result.outLines, "Grn3D>print zcontacts damping", 3),
+        (Lines{
+            " Viscous damping ratios and no-tension flag...",
+            " ball-1 ball-2    contact model      normal_ratio  shear_ratio normal_notens     mode     ",
+            " ------ ------  -------------------- ------------ ------------ ------------- -------------"}));
     EXPECT_EQ(After(result.outLines, "Grn3D>print contacts extra 2", 2),
               (Lines{"Contact Extra Variable 2...", " ball-1 ball-2    contact model       Extra 2"}));
     EXPECT_EQ(result.exitCode, 0);
@@ -39,5 +41,6 @@ TEST(ContactListingTest, HeadingsOfAnEmptyModel) {
 
 TEST(ContactListingTest, UnknownListingKeyword) {
     const ProgramResult result = Run3d("print contacts foo\nquit\n");
-    EXPECT_EQ(After(result.outLines, "Grn3D>print contacts foo", 1), (Lines{"*** Unrecognized parameter 2 (foo)"}));
+    EXPECT_EQ(After(result.outLines, "Grn3D>print contacts foo", 1),
+              (Lines{"*** Unrecognized parameter 2 (foo)"}));
 }
