@@ -1,6 +1,8 @@
 #include "model/Ball.h"
 
+#include "kernel/Console.h"
 #include "kernel/TVRExcept.h"
+#include "tests/kernel/FakeTerminal.h"
 #include "tests/model/ModelFixture.h"
 
 namespace {
@@ -134,4 +136,39 @@ TEST_F(BallTest, ForceScaleCountsFreeAxesOnly) {
     ball->velocityFixed[1] = 1;
     ball->AddForceScale(Vector3D(-2, 5, 3));
     EXPECT_EQ(ball->forceScale, 5.0);
+}
+
+TEST_F(BallTest, GridDrawingGivesTwoPointsPerGridLine) {
+    MakeBall(0, 0, 0, 1);
+    const CellGrid &grid = CellSpace::Instance().Grid();
+    std::vector<Vector3D> points;
+    CellSpace::Instance().DrawGrid(points);
+    const size_t lines =
+        (grid.nx + 1) * (grid.ny + 1) + (grid.nx + 1) * (grid.nz + 1) + (grid.nz + 1) * (grid.ny + 1);
+    EXPECT_EQ(points.size(), 2 * lines);
+    EXPECT_EQ(points[0], grid.low);
+    EXPECT_EQ(points[1], Vector3D(grid.low.x, grid.low.y, grid.high.z));
+}
+
+TEST_F(BallTest, EntryListingWrapsLongCellsAtColumn78) {
+    std::vector<Ball *> balls;
+    for (int i = 0; i < 12; ++i)
+        balls.push_back(MakeBall(3.0 * i, 0, 0, 1));
+    CellSpace &space = CellSpace::Instance();
+    const int32_t cell = space.ListCount() - 1;
+    ASSERT_EQ(space.List(cell), nullptr);
+    for (Ball *ball : balls)
+        space.AddEntry(cell, ball);
+    FakeTerminal terminal;
+    Console console(&terminal);
+    space.PrintEntries(console);
+    char head[16];
+    std::snprintf(head, sizeof head, " cell %5d -", cell);
+    const size_t at = terminal.output.find(head);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(terminal.output.substr(at),
+              std::string(head) + "    12    11    10     9     8     7     6     5     4     3\n" +
+                  std::string(13, ' ') + "     2     1\n");
+    for (Ball *ball : balls)
+        space.RemoveFromCell(cell, ball);
 }
