@@ -186,8 +186,10 @@ void CellSpace::Restore(File &stream) {
     ReadGridCount(stream, grid.nx);
     ReadGridCount(stream, grid.ny);
     ReadGridCount(stream, grid.nz);
-    // The lists are indexed by cell: a grid of more cells than lists cannot come from a save.
-    if (static_cast<int64_t>(grid.nx) * grid.ny * grid.nz > listCount || grid.cellCount > listCount)
+    // The lists are indexed by cell: a grid of more cells than lists cannot come from a save, and each
+    // list takes at least its end byte in the file.
+    if (static_cast<int64_t>(grid.nx) * grid.ny * grid.nz > listCount || grid.cellCount > listCount ||
+        static_cast<uint32_t>(listCount) > stream.Size())
         throw File::ReadExcept(stream);
     lists_.assign(listCount, nullptr);
     grid_ = grid;

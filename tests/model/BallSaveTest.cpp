@@ -186,3 +186,17 @@ TEST_F(BallSaveTest, UnknownKindInACellListIsRefused) {
     EXPECT_STREQ(LastErrorText(), "Not specified Type of General Object in cell space");
     CellSpace::Instance().Clear();
 }
+
+TEST_F(BallSaveTest, ACellCountBeyondTheFileIsAReadError) {
+    File cells;
+    cells.Open(String("cells"), File::ModeTemporary);
+    cells.WriteI32(0);
+    for (int i = 0; i < 3; ++i)
+        WriteVector(cells, Vector3D());
+    cells.WriteF64(0);
+    cells.WriteI32(2000000000);
+    for (int i = 0; i < 3; ++i)
+        cells.WriteI32(0);
+    cells.Seek(0);
+    EXPECT_THROW(CellSpace::Instance().Restore(cells), File::ReadExcept);
+}
