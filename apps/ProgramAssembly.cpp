@@ -4,6 +4,7 @@
 #include "apps/App3D.h"
 #include "durv/HistoryHandler.h"
 #include "durv/ModelDurvProcessor.h"
+#include "durv/Random.h"
 #include "durv/RangeProcessor.h"
 #include "durv/Table2List.h"
 #include "graph/DeviceManager.h"
@@ -13,6 +14,7 @@
 #include "kernel/Console.h"
 #include "kernel/DurvCommand.h"
 #include "kernel/InputStack.h"
+#include "kernel/RandomRecord.h"
 #include "kernel/Registry.h"
 #include "kernel/system/ModelHeapModule.h"
 #include "model/ContactModelUse.h"
@@ -64,6 +66,7 @@ template <class Application> Kernel &Assemble() {
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
         AssembleSharedModules();
+        TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord};
         return kernel;
     }();
     return application;

@@ -2,8 +2,12 @@
 
 #include "kernel/Application.h"
 
+#include <cstdint>
+
 class Command;
 class CommandProcessor;
+class Console;
+class File;
 class Message;
 class DurvCommand;
 class InputStack;
@@ -44,6 +48,28 @@ public:
     virtual int PrintCommand(Command *command, InputStack *input, Console *console);
     virtual int ParallelCommand(Command *command, InputStack *input, Console *console);
 
+    // Save files. WriteSave and ReadSave move the whole program through a stream: the header, the
+    // macro table, the random record and every processor's section in registration order.
+    void WriteSave(File &stream);
+    void ReadSave(File &stream);
+    // Reads the header of an opened file, refuses a foreign, later or wrong-mode file, describes it
+    // on the console and closes the file.
+    void CheckSaveHeader(File &file, Console &console);
+    // Writes the program into the named file; mode 0 or the file-mode flags of "save".
+    void Save(const String &name, Console &console, bool interactive, std::uint32_t mode);
+    // Checks the file, then resets the program and reads the file into it. A file that cannot be
+    // opened or fails the check leaves the program as it was; one that fails while it is read leaves
+    // an empty model.
+    void RestoreFile(const String &name, Console &console);
+    // RestoreFile, then the relink and after-restore passes and the invalid-pointer warnings.
+    void Restore(const String &name, Console &console);
+    // Relinks every processor, lets each report, and wipes the progress line.
+    void FinishRestore(Console &console);
+    void RelinkAll();
+    void AfterRestoreAll(Console &console);
+    // A parallel client runs the master's request (1-6) during a save or restore.
+    void ClientRequest(std::int32_t code);
+
     // Stops the automation server, then ShutdownAndExit.
     [[noreturn]] void Exit(int code);
 
@@ -83,9 +109,19 @@ private:
     int Title(Context &context);
     int Parallel(Context &context);
     int Accept(Context &context);
+    int SaveHandler(Context &context);
+    int RestoreHandler(Context &context);
 
     DurvCommand *command_;
 };
+
+// Under MPI every rank has its own save file: "-mpi" and the rank go before the first "." of the
+// file's name (x.sav becomes x-mpi3.sav on rank 3).
+String MpiSaveFileName(const String &name, int rank);
+
+// The disk-space check of a save: raises "Insufficient disk space" for the file when fewer bytes
+// are available than required.
+void CheckSaveSpace(const File &file, std::uint64_t required, std::uint64_t available);
 
 // The kernel's keyword "print": the model's command table begins with it, so that "p" and "pr" reach
 // the kernel's "print".

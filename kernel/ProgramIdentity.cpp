@@ -63,9 +63,8 @@ void SetProgramPrompt(const char *text) { Record().prompt = text; }
 void SetProgramStem(const char *text) { Record().stem = text; }
 
 void SetProgramIdentity(std::int32_t dimension, std::uint32_t saveFileMagic, const char *dimensionWord) {
-    constexpr std::int32_t Build = 258;
     Identity &identity = Record();
-    identity.buildNumber = identity.buildNumber2 = identity.buildNumber3 = Build;
+    identity.buildNumber = identity.buildNumber2 = identity.buildNumber3 = ProgramBuild;
     identity.saveFileMagic = saveFileMagic;
     identity.dimension = dimension;
     identity.versionNumber = 3.1f;

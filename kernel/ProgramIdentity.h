@@ -4,6 +4,9 @@
 
 class Listener;
 
+// The build number this program carries in all three places of its identity.
+constexpr std::int32_t ProgramBuild = 258;
+
 // The program identity. Before the application sets it, the texts answer "Default", "Default>"
 // and "default".
 std::int32_t Dimension();

@@ -1,5 +1,6 @@
 #include "model/ModelModule.h"
 
+#include "durv/UserObjectList.h"
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Kernel.h"
@@ -13,6 +14,7 @@
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
+#include "parallel/Par.h"
 
 namespace {
 
@@ -158,10 +160,12 @@ void ModelModule::Reset() {
     BallList::Instance().Reset();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
+    Par::Reset();
     if (ThermalModel *thermal = CurrentThermalModel()) {
         ClearThermalModel();
         delete thermal;
     }
+    UserObjectList::Instance().ClearAll();
 }
 
 int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console) {

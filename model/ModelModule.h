@@ -12,4 +12,7 @@ public:
     int ProcessCommand(Command &command, InputStack &input, Console &console) override;
     int SetCommand(Command &command, InputStack &input, Console &console) override;
     int PrintCommand(Command &command, InputStack &input, Console &console) override;
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    void Relink() override;
 };

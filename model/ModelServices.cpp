@@ -1,6 +1,7 @@
 #include "model/ModelServices.h"
 
 #include "kernel/Message.h"
+#include "kernel/SaveHeader.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 
@@ -8,9 +9,6 @@ namespace {
 
 const ModelErrorMessage MpiNotActive("MPI not activated");
 constexpr int MpiUnavailable = 1;
-
-int32_t restoredVersion = 310;
-int32_t restoredBuild = 258;
 
 } // namespace
 
@@ -38,14 +36,11 @@ void RelinkBrickModel(BrickModel &) {}
 
 bool FluidOptionOn() { return false; }
 
-int32_t RestoredFileVersion() { return restoredVersion; }
+int32_t RestoredFileVersion() { return RestoredVersion(); }
 
-int32_t RestoredFileBuild() { return restoredBuild; }
+int32_t RestoredFileBuild() { return RestoredBuild(); }
 
-void SetRestoredFile(int32_t version, int32_t build) {
-    restoredVersion = version;
-    restoredBuild = build;
-}
+void SetRestoredFile(int32_t version, int32_t build) { SetRestoredGates(version, build); }
 
 int MpiSendInts(int, const int32_t *, int) { return MpiUnavailable; }
 

@@ -38,7 +38,7 @@ void RelinkBrickModel(BrickModel &model);
 bool FluidOptionOn();
 
 // The identity of the save file being read: its version times 100 (V) and its third build number (B).
-// Files written by this program have V = 310 and B = 258.
+// Files written by this program have V = 309 and B = 258.
 int32_t RestoredFileVersion();
 int32_t RestoredFileBuild();
 void SetRestoredFile(int32_t version, int32_t build);

@@ -40,6 +40,9 @@ inline std::uint64_t LittleEndianValue(const std::vector<std::uint8_t> &bytes) {
     return value;
 }
 
+// Hands the buffered packets to that process (or all clients).
+inline void CommFlush(std::int32_t) {}
+
 // Receives a packet of type 1 holding one 32-bit value.
 inline void CommReceiveInt(std::int32_t process, std::int32_t *value) {
     *value = std::int32_t(std::uint32_t(LittleEndianValue(CommReceiveData(process, 4))));
@@ -93,6 +96,10 @@ struct ProcessComm {
 inline void CommSendError(const char *) {}
 inline void CommAbortSync(const char *) {}
 
+// This process's number (0 the master) and the number of processes; 0 until they are set.
+inline std::int32_t ProcessId() { return 0; }
+inline std::int32_t ProcessCount() { return 0; }
+
 // This process is the master (number 0) of connected processes.
 inline bool IsMaster() { return false; }
 // This process is a client (number above 0) of connected processes.
@@ -107,3 +114,13 @@ constexpr std::int32_t AllClients = static_cast<std::int32_t>(0xEFFFFFFF);
 // to, or awaited from, each addressed process; a client addresses the master as 0.
 inline void CommSendAck(std::int32_t) {}
 inline void CommWaitAck(std::int32_t) {}
+
+// Remote calls between the processes: the master has a client run a kernel request (an integer
+// call), and a process serves another's calls until that one ends them.
+struct RemoteCall {
+    static void ServeLoop(std::int32_t) {}
+    static void SendEnd() {}
+};
+struct RemoteIntCall {
+    static void Send(std::int32_t, std::int32_t) {}
+};

@@ -42,20 +42,30 @@ void ChooseExistingMode(File &file, Console *console, bool ask) {
 }
 } // namespace
 
-void OpenOutputWithPrompt(File &file, Console *console, bool ask) {
-    if (file.IsOpen())
-        return;
+bool SettleExistingOutput(File &file, Console *console, bool ask) {
     const std::int32_t mode = file.Mode();
-    const bool report = !IsReservedDeviceName(file.Name()) && (mode & File::ModeWrite) &&
+    const bool exists = !IsReservedDeviceName(file.Name()) && (mode & File::ModeWrite) &&
                         !(mode & File::ModeTemporary) && file.Exists();
-    if (report) {
+    if (exists) {
         if (console)
             console->WriteWarningLine(FileExistsText.Text());
         ChooseExistingMode(file, console, ask);
     }
+    return exists;
+}
+
+void ReportExistingOutput(const File &file, Console *console) {
+    if (!console)
+        return;
+    console->Write("\r");
+    console->WriteNoticeLine(file.IsAppend() ? AppendedText.Text() : ErasedText.Text());
+}
+
+void OpenOutputWithPrompt(File &file, Console *console, bool ask) {
+    if (file.IsOpen())
+        return;
+    const bool existed = SettleExistingOutput(file, console, ask);
     file.OpenOrThrow();
-    if (report && console) {
-        console->Write("\r");
-        console->WriteNoticeLine(file.IsAppend() ? AppendedText.Text() : ErasedText.Text());
-    }
+    if (existed)
+        ReportExistingOutput(file, console);
 }

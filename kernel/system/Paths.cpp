@@ -63,9 +63,13 @@ bool IsReservedDeviceName(const String &path) {
     return false;
 }
 
+bool DiskFreeBytes(const String &path, std::uint64_t &bytes) {
+    return SysDiskFree(path.IsEmpty() ? "." : SlashPath(path).Text(), bytes);
+}
+
 std::uint32_t DiskFreeSpace(const String &path) {
     std::uint64_t bytes = 0;
-    if (!SysDiskFree(path.IsEmpty() ? "." : SlashPath(path).Text(), bytes))
+    if (!DiskFreeBytes(path, bytes))
         return 0xFFFFFFFFu;
     return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
 }

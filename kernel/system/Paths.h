@@ -27,3 +27,5 @@ bool IsReservedDeviceName(const String &path);
 // Bytes available to the caller on the file system of the path (a directory; empty is the
 // working directory), saturated to 32 bits; 0xFFFFFFFF when the query fails.
 std::uint32_t DiskFreeSpace(const String &path);
+// The same in 64 bits; false when the query fails.
+bool DiskFreeBytes(const String &path, std::uint64_t &bytes);

@@ -3,6 +3,7 @@
 #include "platform/sys/SysEnvironment.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -77,6 +78,16 @@ std::string SysMakeTempFile(const std::string &directory, const std::string &pre
 }
 
 bool SysRemoveFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+
+bool SysRenameFile(const std::string &from, const std::string &to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SysSetNewFilePermissions(const std::string &path) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::chmod(path.c_str(), 0666 & ~mask) == 0;
+}
 
 std::string SysErrorText(int code) {
     char buffer[256];

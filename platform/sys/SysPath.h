@@ -24,5 +24,9 @@ std::string SysTempDirectory();
 // returns its path; empty on failure (errno tells why).
 std::string SysMakeTempFile(const std::string &directory, const std::string &prefix);
 bool SysRemoveFile(const std::string &path);
+// Replaces `to` by `from` in one step (both on one file system); false on failure.
+bool SysRenameFile(const std::string &from, const std::string &to);
+// Gives the file the permissions a newly created file gets (0666 less the umask).
+bool SysSetNewFilePermissions(const std::string &path);
 // The text of an errno value.
 std::string SysErrorText(int code);

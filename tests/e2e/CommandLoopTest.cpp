@@ -81,28 +81,39 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
     const ProgramResult result =
         Run3d("print\nsystem dir /w\nregister\nvisupdate\ncontinue\nreturn\nmacro m x\nsav\nres\nmpi\n"
               "pa 0.01\npause key\nt\nMy job\nsto\nxyz\n");
-    EXPECT_EQ(result.outLines, Concat({Banner,
-                                       {"Grn3D>print",
-                                        "*** Missing parameter 1",
-                                        "Grn3D>system dir /w",
-                                        "Grn3D>register",
-                                        "Grn3D>visupdate",
-                                        "Grn3D>continue",
-                                        "Grn3D>return",
-                                        "Grn3D>macro m x",
-                                        "Grn3D>sav",
-                                        "*** Bad command (sav)",
-                                        "Grn3D>res",
-                                        "*** Bad command (res)",
-                                        "Grn3D>mpi",
-                                        "*** Bad command (mpi)",
-                                        "Grn3D>pa 0.01",
-                                        "Grn3D>pause key",
-                                        "Press Any Key To Continue--- (ESC to abort) ",
-                                        std::string(38, ' '),
-                                        "Grn3D>t",
-                                        "Job Title:My job",
-                                        "Grn3D>sto"}}));
+    // The creation time of the save file is the one line that changes from run to run.
+    Lines lines = result.outLines;
+    for (std::string &line : lines)
+        if (line.rfind("File Created on ", 0) == 0)
+            line = "File Created on <time>";
+    EXPECT_EQ(lines, Concat({Banner,
+                             {"Grn3D>print",
+                              "*** Missing parameter 1",
+                              "Grn3D>system dir /w",
+                              "Grn3D>register",
+                              "Grn3D>visupdate",
+                              "Grn3D>continue",
+                              "Grn3D>return",
+                              "Grn3D>macro m x",
+                              "Grn3D>sav",
+                              "Grn3D>res",
+                              "File Created on <time>",
+                              " By GRN3D version 3.10-258 ",
+                              " Maker: Tavrin",
+                              " Address: Granulon development",
+                              " Job Title: ",
+                              "",
+                              std::string(29, ' '),
+                              "Grn3D>mpi",
+                              "*** Bad command (mpi)",
+                              "Grn3D>pa 0.01",
+                              "Grn3D>pause key",
+                              "Press Any Key To Continue--- (ESC to abort) ",
+                              std::string(38, ' '),
+                              "Grn3D>t",
+                              "Job Title:My job",
+                              "Grn3D>sto"}}));
+    EXPECT_FALSE(result.FileText("grn3d.sav").empty());
     EXPECT_EQ(result.exitCode, 0);
 }
 

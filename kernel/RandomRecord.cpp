@@ -1,0 +1,6 @@
+#include "kernel/RandomRecord.h"
+
+RandomRecordHandlers &TheRandomRecordHandlers() {
+    static RandomRecordHandlers handlers;
+    return handlers;
+}
