@@ -1,0 +1,320 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+ProgramResult RunWith(const char *program, const std::string &input,
+                      std::map<std::string, std::string> files = {},
+                      std::vector<std::string> arguments = {}) {
+    return RunProgram(
+        {.program = program, .arguments = std::move(arguments), .input = input, .files = std::move(files)});
+}
+
+ProgramResult Run3d(const std::string &input, std::map<std::string, std::string> files = {}) {
+    return RunWith(GRN3D_PATH, input, std::move(files));
+}
+
+bool Contains(const Lines &lines, const std::string &line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool AnyErrorLine(const Lines &lines) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string &l) { return l.rfind("*** ", 0) == 0; });
+}
+
+// The lines after the last line equal to `line`, up to the next prompt.
+Lines Answer(const Lines &lines, const std::string &line) {
+    auto it = std::find(lines.rbegin(), lines.rend(), line);
+    if (it == lines.rend())
+        return {"<no line " + line + ">"};
+    Lines answer;
+    for (auto next = it.base(); next != lines.end() && next->rfind("Grn3D>", 0) != 0; ++next)
+        answer.push_back(*next);
+    return answer;
+}
+
+std::uint32_t U32(const std::string &bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(at + i))) << (8 * i);
+    return v;
+}
+
+float F32(const std::string &bytes, std::size_t at) {
+    const std::uint32_t bits = U32(bytes, at);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+// Little-endian bytes of a hand-written file.
+struct Bytes {
+    std::string data;
+    Bytes &I32(std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        return *this;
+    }
+    Bytes &U8(std::uint8_t v) {
+        data.push_back(static_cast<char>(v));
+        return *this;
+    }
+    Bytes &F32(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return I32(static_cast<std::int32_t>(bits));
+    }
+    Bytes &Str(const std::string &s) {
+        I32(static_cast<std::int32_t>(s.size()));
+        data += s;
+        return *this;
+    }
+    Bytes &Zeros(std::size_t n) {
+        data.append(n, '\0');
+        return *this;
+    }
+};
+
+// A section's opening: the byte 1 and the name as a String.
+std::string SectionMark(const std::string &name) { return Bytes().U8(1).Str(name).data; }
+
+const char *const TwoBalls = "set gravity 0 0 -10\n"
+                             "ball id 1 x 0 y 0 z 1.2 radius 1 density 1000\n"
+                             "ball id 2 x 0.3 y 0 z 3.4 radius 1 density 1000\n";
+
+// The saved file of a model with two balls.
+std::string TwoBallFile() {
+    const ProgramResult made = Run3d(std::string(TwoBalls) + "cycle 20\nsave m\n");
+    return made.FileText("m.sav");
+}
+
+} // namespace
+
+TEST(SaveFileTest, EmptyModelLayout) {
+    const ProgramResult result = Run3d("save e\n");
+    const std::string f = result.FileText("e.sav");
+    ASSERT_GT(f.size(), 200u);
+    EXPECT_EQ(U32(f, 0), 0x04E8BAC9u);
+    EXPECT_EQ(U32(f, 4), 121u);
+    EXPECT_EQ(U32(f, 8), 1u);
+    EXPECT_EQ(U32(f, 12), 258u);
+    EXPECT_EQ(U32(f, 16), 258u);
+    EXPECT_EQ(U32(f, 20), 258u);
+    EXPECT_EQ(U32(f, 24), 0u);
+    EXPECT_EQ(f[28], 0);
+    EXPECT_EQ(U32(f, 29), 0u);
+    EXPECT_EQ(F32(f, 33), 3.1f);
+    EXPECT_EQ(f[37], 0);
+    EXPECT_EQ(U32(f, 38), 0u);
+    EXPECT_EQ(U32(f, 42), 0u);
+    EXPECT_GT(U32(f, 46), 1700000000u);
+    EXPECT_EQ(U32(f, 50), 0u); // empty job title
+
+    std::size_t at = 54;
+    for (const char *maker : {"Tavrin", "Granulon development"}) {
+        EXPECT_EQ(f.substr(at, 4 + std::strlen(maker)), Bytes().Str(maker).data);
+        at += 4 + std::strlen(maker);
+    }
+    EXPECT_EQ(U32(f, at), 0u); // no macros
+    at += 4;
+    const std::string random = f.substr(at, 32);
+    EXPECT_EQ(random, Bytes().Zeros(16).I32(1).I32(3000).I32(10000).I32(0).data);
+    at += 32;
+
+    EXPECT_EQ(f.find(SectionMark("GRN")), at);
+    // Seven empty lists: ball, old-wall, wall (id, extra count, count), contact (extra count, count),
+    // measurement sphere (count, id), group (count), clump (id, extra count, count).
+    EXPECT_EQ(f.substr(at + 8, 68), std::string(68, '\0'));
+    std::size_t previous = at;
+    for (const char *name :
+         {"DURV", "Tables", "Histories", "ViewList", "DeviceManager", "GUI", "range", "Screen"}) {
+        const std::size_t mark = f.find(SectionMark(name), previous + 1);
+        ASSERT_NE(mark, std::string::npos) << name;
+        EXPECT_GT(mark, previous) << name;
+        if (std::string(name) == "DURV") {
+            // The end of the model section: 50 partition coordinates with their count, the empty
+            // user-object list, no user code and no thermal model.
+            const std::string tail = Bytes().I32(50).Zeros(400).I32(0).I32(0).I32(0).I32(0).U8(0).data;
+            EXPECT_EQ(f.substr(mark - tail.size(), tail.size()), tail);
+        }
+        previous = mark;
+    }
+    EXPECT_EQ(f.back(), '\0');
+}
+
+// The scenario "Save/restore continuation" without its wall line until walls exist.
+TEST(SaveFileTest, SaveRestoreContinuationEqualsTheUninterruptedRun) {
+    const ProgramResult result =
+        Run3d(std::string(TwoBalls) + "cycle 200\nsave a\ncycle 100\nsave b\nprint balls position\n"
+                                      "restore a\ncycle 100\nsave c\nprint balls position\n");
+    EXPECT_FALSE(AnyErrorLine(result.outLines));
+    std::string b = result.FileText("b.sav");
+    std::string c = result.FileText("c.sav");
+    ASSERT_GT(b.size(), 50u);
+    ASSERT_EQ(b.size(), c.size());
+    b.replace(46, 4, 4, '\0');
+    c.replace(46, 4, 4, '\0');
+    EXPECT_TRUE(b == c);
+    const Lines positions = Answer(result.outLines, "Grn3D>print balls position");
+    EXPECT_EQ(positions.size(), 5u);
+    const auto first =
+        std::find(result.outLines.begin(), result.outLines.end(), "Grn3D>print balls position");
+    const Lines before(first + 1, first + 1 + positions.size());
+    EXPECT_EQ(before, positions);
+    EXPECT_TRUE(Contains(result.outLines, " By GRN3D version 3.10-258 "));
+    EXPECT_TRUE(Contains(result.outLines, " Job Title: "));
+}
+
+TEST(SaveFileTest, FileNamesAndModes) {
+    const ProgramResult result = Run3d("save\nsave x\nsave x.bak\nsave x\nsave x create\nsave x overwrite\n");
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(result.directory))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"grn3d.sav", "x.sav", "x.bak"}));
+    EXPECT_EQ(result.FileText("x.sav").size(), result.FileText("grn3d.sav").size());
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>save x create"),
+              (Lines{"+++ File already exists!", "*** Error opening file x.sav"}));
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>save x overwrite"),
+              (Lines{"+++ File already exists!", "", "--- Previous file has been erased       "}));
+}
+
+TEST(SaveFileTest, RestoreTakesTitleAndMacrosAndTheCommandLineRestores) {
+    const ProgramResult made = Run3d("title Two balls\nmacro drop ball id 7 radius 1\nsave t\n");
+    const ProgramResult result =
+        Run3d("new\nrestore t\ndrop\nprint balls position\n", {{"t.sav", made.FileText("t.sav")}});
+    EXPECT_TRUE(Contains(result.outLines, " Job Title: Two balls"));
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print balls position").back(),
+              "     7 (  0.000e+00,  0.000e+00,  0.000e+00)");
+
+    const ProgramResult fromLine =
+        RunWith(GRN3D_PATH, "", {{"t.sav", made.FileText("t.sav")}}, {"t.sav", "quit"});
+    EXPECT_TRUE(Contains(fromLine.outLines, "Grn3D>restore t.sav"));
+    EXPECT_TRUE(Contains(fromLine.outLines, " Job Title: Two balls"));
+    EXPECT_FALSE(AnyErrorLine(fromLine.outLines));
+    EXPECT_EQ(fromLine.exitCode, 0);
+}
+
+// A file that cannot be opened or fails the header check leaves the model as it was.
+TEST(SaveFileTest, RefusedFilesKeepTheModel) {
+    std::string later = TwoBallFile();
+    later.replace(12, 4, Bytes().I32(259).data);
+    std::string laterRevision = TwoBallFile();
+    laterRevision.replace(4, 4, Bytes().I32(122).data);
+    const ProgramResult twoD = RunWith(GRN2D_PATH, "save two\n");
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *error;
+    } cases[] = {{"nothere.sav", "", "*** Error opening file nothere.sav"},
+                 {"two.sav", twoD.FileText("two.sav"), "*** Not GRN3D save file"},
+                 {"text.sav", "hello", "*** Not GRN3D save file"},
+                 {"later.sav", later, "*** Save file created with a later version"},
+                 {"revision.sav", laterRevision, "*** Save file created with a later version"}};
+    for (const auto &c : cases) {
+        std::map<std::string, std::string> files;
+        if (!c.bytes.empty())
+            files[c.name] = c.bytes;
+        const std::string name = std::string(c.name).substr(0, std::strlen(c.name) - 4);
+        const ProgramResult result =
+            Run3d("ball id 3 radius 1\nrestore " + name + "\nprint balls position\n", files);
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>restore " + name), Lines{c.error}) << c.name;
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>print balls position").back(),
+                  "     3 (  0.000e+00,  0.000e+00,  0.000e+00)")
+            << c.name;
+    }
+}
+
+// A file that fails while its sections are read leaves an empty model.
+TEST(SaveFileTest, FilesThatFailWhileReadLeaveAnEmptyModel) {
+    const std::string whole = TwoBallFile();
+    std::string unknown = whole;
+    const std::size_t screen = unknown.find(SectionMark("Screen"));
+    ASSERT_NE(screen, std::string::npos);
+    unknown[screen + 5 + 4] = 'z';
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *error;
+    } cases[] = {{"cut", whole.substr(0, whole.size() / 2), "*** Error reading file cut.sav"},
+                 {"unknown", unknown, "*** Unknown save file section Screzn"}};
+    for (const auto &c : cases) {
+        const ProgramResult result =
+            Run3d("ball id 3 radius 1\nrestore " + std::string(c.name) + "\nprint balls position\n",
+                  {{std::string(c.name) + ".sav", c.bytes}});
+        const Lines answer = Answer(result.outLines, "Grn3D>restore " + std::string(c.name));
+        ASSERT_FALSE(answer.empty()) << c.name;
+        EXPECT_EQ(answer.back(), c.error) << c.name;
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>print balls position").size(), 3u) << c.name;
+    }
+}
+
+// Hand-written headers of older revisions, without sections: each field a revision lacks is absent.
+TEST(SaveFileTest, OlderHeadersAreRead) {
+    const struct {
+        std::int32_t revision, build;
+    } cases[] = {{16, 150}, {27, 150}, {77, 150}, {121, 155}, {121, 258}};
+    for (const auto &c : cases) {
+        Bytes b;
+        b.I32(0x04E8BAC9).I32(c.revision);
+        if (c.revision >= 78)
+            b.I32(1);
+        b.I32(c.build).I32(c.build).I32(c.build).I32(0).U8(0);
+        if (c.revision > 86)
+            b.I32(0);
+        b.F32(3.0f);
+        if (c.revision > 27)
+            b.U8(0);
+        b.I32(0).I32(0).I32(0).Str("old job").Str("maker").Str("street");
+        b.I32(0);
+        if (c.revision > 16)
+            b.Zeros(16).I32(1).I32(3000).I32(10000).I32(0);
+        b.U8(0);
+        if (c.build == 155)
+            b.Zeros(12);
+        const ProgramResult result = Run3d("restore old\n", {{"old.sav", b.data}});
+        EXPECT_FALSE(AnyErrorLine(result.outLines)) << c.revision << " " << c.build;
+        EXPECT_TRUE(Contains(result.outLines, " Job Title: old job")) << c.revision;
+        EXPECT_TRUE(Contains(result.outLines, " By GRN3D version 3.00-" + std::to_string(c.build) + " "));
+    }
+}
+
+// A cell entry that names a ball past the end of the ball list is dropped and counted.
+TEST(SaveFileTest, InvalidPointerWarning) {
+    std::string f = Run3d("ball id 1 radius 0.5\nsave p\n").FileText("p.sav");
+    const std::size_t durv = f.find(SectionMark("DURV"));
+    const std::string entry = Bytes().U8(1).I32(1).U8(100).data;
+    const std::size_t at = f.rfind(entry, durv);
+    ASSERT_NE(at, std::string::npos);
+    f.replace(at + 1, 4, Bytes().I32(9).data);
+    const ProgramResult result = Run3d("restore p\n", {{"p.sav", f}});
+    const Lines answer = Answer(result.outLines, "Grn3D>restore p");
+    ASSERT_GE(answer.size(), 2u);
+    EXPECT_EQ(answer[answer.size() - 2], "+++ Warning!  1 instances of invalid pointer data detected");
+    EXPECT_EQ(answer.back(), "+++           You may have pointers to deleted objects in DURV");
+    EXPECT_FALSE(AnyErrorLine(result.outLines));
+}
+
+TEST(SaveFileTest, CancelAtTheOverwritePromptWritesNothing) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .terminal = {{"Grn3D>", "save a\n"},
+                                                          {"Grn3D>", "ball id 4 radius 1\n"},
+                                                          {"Grn3D>", "save a\n"},
+                                                          {"C)ancel ? ", "c"},
+                                                          {"Grn3D>", "quit\n"}}});
+    EXPECT_NE(result.out.find("Saving file... please wait "), std::string::npos);
+    EXPECT_NE(result.out.find("File operation canceled."), std::string::npos);
+    EXPECT_EQ(result.out.find("*** "), std::string::npos);
+    // The file still holds the empty model.
+    EXPECT_EQ(result.FileText("a.sav").size(), Run3d("save a\n").FileText("a.sav").size());
+    EXPECT_EQ(result.exitCode, 0);
+}
