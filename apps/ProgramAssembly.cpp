@@ -2,6 +2,7 @@
 
 #include "apps/App2D.h"
 #include "apps/App3D.h"
+#include "durv/DurvShared.h"
 #include "durv/HistoryHandler.h"
 #include "durv/ModelDurvProcessor.h"
 #include "durv/Random.h"
@@ -19,6 +20,7 @@
 #include "kernel/system/ModelHeapModule.h"
 #include "model/ContactModelUse.h"
 #include "model/ModelModule.h"
+#include "parallel/RemoteCall.h"
 #include "platform/console/ConsoleTerminal.h"
 
 namespace {
@@ -62,6 +64,7 @@ template <class Application> Kernel &Assemble() {
         static InputStack input(&console);
         static DurvCommand command(&input);
         static Application kernel(&command);
+        RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();

@@ -29,10 +29,14 @@ struct DurvHooks {
     bool (*memoryPointerAt)(int32_t block, int32_t position, DurvValue &pointer) = nullptr;
 
     // Object pointers (kinds 19, 20 and above 21): the saved index (the wrapped object's for a user
-    // object while user-written code is on), and the processor's ResolveObject and ObjectTypeName.
+    // object while user-written code is on), and the processor's ResolveObject and ObjectTypeName,
+    // which the DURV processor installs.
     int32_t (*objectIndex)(const DurvValue &pointer) = nullptr;
     bool (*resolveObject)(DurvValue &pointer) = nullptr;
     const char *(*objectTypeName)(int32_t kind) = nullptr;
+    // What the model processor adds for the model's kinds: filled by the model.
+    bool (*modelResolveObject)(DurvValue &pointer) = nullptr;
+    const char *(*modelObjectTypeName)(int32_t kind) = nullptr;
 
     void (*clearRunningFlags)() = nullptr;
     void (*closeDataFile)() = nullptr;

@@ -2,6 +2,7 @@
 
 #include "durv/DurvHooks.h"
 #include "durv/DurvMemoryBlock.h"
+#include "durv/DurvRunTime.h"
 #include "durv/DurvStatement.h"
 #include "durv/DurvcallEntry.h"
 #include "durv/Symbol.h"
@@ -24,6 +25,7 @@ DurvState::DurvState() {
     InstallCodeStoreHooks();
     InstallSymbolHooks();
     InstallMemoryBlockHooks();
+    InstallRunTime();
     TheDurvHooks().clearRunningFlags = [] { TheDurvState().StopAll(); };
 }
 

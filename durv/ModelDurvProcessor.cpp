@@ -1,19 +1,16 @@
 #include "durv/ModelDurvProcessor.h"
 
-#include "durv/DurvCompiler.h"
-#include "kernel/Command.h"
-#include "kernel/Message.h"
+#include "durv/DurvHooks.h"
+#include "durv/DurvValue.h"
 
-namespace {
+bool ModelDurvProcessor::ResolveObject(DurvValue &value) {
+    const DurvHooks &hooks = TheDurvHooks();
+    return hooks.modelResolveObject ? hooks.modelResolveObject(value) : DurvProcessor::ResolveObject(value);
+}
 
-const Keyword DefineKeyword("define", "DURV Keywords");
-
-} // namespace
-
-int ModelDurvProcessor::ProcessCommand(Command &command, InputStack &, Console &) {
-    if (command.TokenCount() == 0 || String(DefineKeyword).CompareAbbrev(command.Token(0)) != 0)
-        return ReadUnrecognized;
-    command.SetPosition(1);
-    DurvCompileFunction(command);
-    return ReadOk;
+const char *ModelDurvProcessor::ObjectTypeName(int32_t kind) {
+    const DurvHooks &hooks = TheDurvHooks();
+    if (kind == DurvValue::KindMemory || !hooks.modelObjectTypeName)
+        return DurvProcessor::ObjectTypeName(kind);
+    return hooks.modelObjectTypeName(kind);
 }

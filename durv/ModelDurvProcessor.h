@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kernel/CommandProcessor.h"
+#include "durv/DurvProcessor.h"
 
-// The DURV processor. "define" compiles a function; the rest of its commands arrive with the run
-// time.
-class ModelDurvProcessor : public CommandProcessor {
+// The model program's DURV processor: it resolves and names the model's object kinds through the
+// model's hooks.
+class ModelDurvProcessor : public DurvProcessor {
 public:
-    const char *Name() override { return "DURV"; }
-    int ProcessCommand(Command &command, InputStack &input, Console &console) override;
+    bool ResolveObject(DurvValue &value) override;
+    const char *ObjectTypeName(int32_t kind) override;
 };

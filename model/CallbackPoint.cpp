@@ -1,5 +1,6 @@
 #include "model/CycleServices.h"
 
-// DURV callbacks and user-code callbacks arrive with the DURV language and user code: until then no
-// function is attached to any point.
-void RunCallbackPoint(int) {}
+#include "durv/DurvRunTime.h"
+
+// User-code callbacks arrive with user code: until then only the DURV functions run.
+void RunCallbackPoint(int point) { Durv::RunDurvcall(point); }

@@ -1,6 +1,8 @@
 #pragma once
 
 class Console;
+class DurvValue;
+class String;
 
 // MPI mode as the kernel's run loop calls it. The parallel subsystem replaces these; until then
 // MPI never starts.
@@ -10,3 +12,6 @@ inline void StartMpi(int, char **) {}
 
 // While MPI is active: the banner's notice line naming the job size.
 inline void MpiBannerLine(Console &) {}
+
+// On the MPI root: sends a shared DURV variable's new value to every other rank.
+inline void MpiShareDurv(const String &, const DurvValue &) {}

@@ -107,6 +107,8 @@ inline bool IsSlave() { return false; }
 // Command echo to the clients is suspended (while the master runs a command the clients must not
 // repeat).
 inline bool CommandEchoSuspended() { return false; }
+// Suspends (false) or resumes (true) the forwarding of command lines to the clients; calls nest.
+inline void SetCommandEcho(bool) {}
 
 // Every client is addressed by this process number.
 constexpr std::int32_t AllClients = static_cast<std::int32_t>(0xEFFFFFFF);

@@ -129,7 +129,7 @@ TEST(CommandLoopTest, HelpAfterACommandWord) {
               Concat({Banner,
                       {"Grn3D>print ?", "Checked against keywords...",
                        "contacts balls walls cells entries entry bc ws measures energy pbond zcontacts",
-                       "image group clump partitions model damp", "Grn3D>stop"}}));
+                       "image group clump partitions model damp durv -p -s -t durvcall -m", "Grn3D>stop"}}));
 }
 
 TEST(CommandLoopTest, CommandLineFilesKeepTheirNameAndAreSniffed) {
