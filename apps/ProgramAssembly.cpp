@@ -20,7 +20,7 @@
 #include "kernel/system/ModelHeapModule.h"
 #include "model/ContactModelUse.h"
 #include "model/ModelModule.h"
-#include "parallel/RemoteCall.h"
+#include "parallel/ProcessComm.h"
 #include "platform/console/ConsoleTerminal.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Message.h"
+#include "kernel/SaveHeader.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/file/File.h"
 
@@ -246,6 +247,7 @@ void DurvProcessor::Save(File &stream) {
 
 void DurvProcessor::Restore(File &stream) {
     DurvState &state = TheDurvState();
+    SetSymbolRestoreRevision(RestoredHeader().revision);
     state.code.Restore(stream);
     state.symbols.Restore(stream);
     for (DurvcallList &list : state.durvcalls)

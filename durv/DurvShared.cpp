@@ -5,7 +5,6 @@
 #include "kernel/system/MpiProcess.h"
 #include "parallel/MpiMode.h"
 #include "parallel/ProcessComm.h"
-#include "parallel/RemoteCall.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "durv/DurvState.h"
 #include "durv/DurvStatement.h"
 #include "durv/Symbol.h"
-#include "parallel/RemoteCall.h"
+#include "parallel/ProcessComm.h"
 
 namespace {
 

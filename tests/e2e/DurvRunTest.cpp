@@ -258,3 +258,30 @@ TEST(DurvRunTest, SetConvertsItsValueAndSymbolsStandForParameters) {
     // The durvcall number came from v_b (42); without the symbol it would be "Call number is invalid".
     EXPECT_TRUE(Contains(r.outLines, "*** DURV-function name expected but not found")) << r.out;
 }
+
+TEST(DurvRunTest, SavedFunctionsRunAfterRestore) {
+    const ProgramResult r = RunInput("define f_sum\n"
+                                     "c_s = 0\n"
+                                     "loop c_i (1, c_n)\n"
+                                     "c_s = c_s + c_i * 0.5\n"
+                                     "end_loop\n"
+                                     "f_sum = c_s\n"
+                                     "end\n"
+                                     "set c_n 10\n"
+                                     "set durvcall 3 f_sum\n"
+                                     "print f_sum\n"
+                                     "save m.sav\n"
+                                     "new\n"
+                                     "print c_n\n"
+                                     "restore m.sav\n"
+                                     "print c_n\n"
+                                     "print f_sum\n"
+                                     "print durvcall\n");
+    EXPECT_EQ(std::count(r.outLines.begin(), r.outLines.end(), "f_sum = 2.750000000000e+01"), 2) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "*** Unrecognized parameter 1 (c_n)")) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "c_n = 10")) << r.out;
+    EXPECT_EQ(After(r.outLines, "Grn3D>print durvcall"),
+              (Lines{"  DURVcall number     function name", "  ---------------     -------------",
+                     "   3                  f_sum"}))
+        << r.out;
+}
