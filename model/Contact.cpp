@@ -6,11 +6,11 @@
 #include "model/Ball.h"
 #include "model/BallList.h"
 #include "model/ContactModelUse.h"
-#include "model/ContactProperties.h"
 #include "model/ContactServices.h"
 #include "model/DefaultContactModel.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
+#include "model/ParallelBond.h"
 #include "model/ThermalModel.h"
 #include "model/VectorFile.h"
 
@@ -100,8 +100,10 @@ void *Contact::operator new(std::size_t size) { return ModelAlloc(size); }
 void Contact::operator delete(void *block) { ModelFree(block); }
 
 Contact::~Contact() {
-    if (parallelBond)
-        DestroyParallelBond(parallelBond);
+    if (parallelBond) {
+        parallelBond->contact = nullptr;
+        delete parallelBond;
+    }
     delete model;
     delete defaultModel;
     delete thermalPipe;
@@ -211,28 +213,19 @@ bool Contact::SetParallelBond(double value) {
     if (!parallelBond && !IsTouching())
         return false;
     if (value <= 0.0) {
-        if (parallelBond)
-            DestroyParallelBond(parallelBond);
+        delete parallelBond;
         parallelBond = nullptr;
         return false;
     }
-    if (!parallelBond) {
-        parallelBond = MakeParallelBond(*this, false);
-        if (parallelBond) {
-            ParallelBondValues values = GetParallelBondValues(*parallelBond);
-            values.radiusMultiplier = 0.25;
-            SetParallelBondValues(*parallelBond, values);
-        }
-    }
-    return parallelBond != nullptr;
+    if (!parallelBond)
+        (new ParallelBond(this, false))->radiusMultiplier = 0.25;
+    return true;
 }
 
 double Contact::ParallelBondNormalStiffness() const {
     if (!parallelBond || !IsBall(end1) || !IsBall(end2))
         return 0.0;
-    const ParallelBondValues bond = GetParallelBondValues(*parallelBond);
-    return bond.kn * BondArea(bond.radiusMultiplier, AsBall(end1).radius, AsBall(end2).radius,
-                              ModelState::Instance().diskThickness);
+    return parallelBond->kn * parallelBond->Section().area;
 }
 
 void Contact::Save(File &stream) {
@@ -243,7 +236,7 @@ void Contact::Save(File &stream) {
     stream.WriteI32(IndexOf(nextAtEnd2));
     stream.WriteU8(parallelBond ? 1 : 0);
     if (parallelBond)
-        SaveParallelBond(stream, *parallelBond);
+        parallelBond->Save(stream);
     stream.WriteU8(model ? 1 : 0);
     if (model)
         SaveModelBlock(stream, *model);
@@ -319,17 +312,13 @@ void Contact::Restore(File &stream) {
 
 void Contact::RestoreBondItem(File &stream) {
     if (stream.ReadU8() != 1) {
-        if (parallelBond)
-            DestroyParallelBond(parallelBond);
+        delete parallelBond;
         parallelBond = nullptr;
         return;
     }
     if (!parallelBond)
-        parallelBond = MakeParallelBond(*this, true);
-    // A bond that this program cannot hold leaves the rest of the file unreadable.
-    if (!parallelBond)
-        throw File::ReadExcept(stream);
-    RestoreParallelBond(stream, *parallelBond);
+        parallelBond = new ParallelBond(nullptr, false);
+    parallelBond->Restore(stream);
 }
 
 void Contact::RestoreModelItem(File &stream) {
@@ -358,7 +347,7 @@ void Contact::Relink() {
     nextAtEnd1 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd1)));
     nextAtEnd2 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd2)));
     if (parallelBond)
-        RelinkParallelBond(*parallelBond);
+        parallelBond->Relink();
     if (model) {
         UpdateProperties();
         PropBlock block;

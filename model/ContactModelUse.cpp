@@ -12,6 +12,7 @@
 #include "model/ContactServices.h"
 #include "model/DefaultContactModel.h"
 #include "model/ModelState.h"
+#include "model/ParallelBond.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,11 +187,9 @@ void Contact::SetDamping(bool normalPart, bool shearPart) {
     if (IsBall(end2)) {
         mass = ReducedMass(mass, AsBall(end2).mass);
         if (parallelBond) {
-            const ParallelBondValues bond = GetParallelBondValues(*parallelBond);
-            const double area = BondArea(bond.radiusMultiplier, AsBall(end1).radius, AsBall(end2).radius,
-                                         ModelState::Instance().diskThickness);
-            normalStiffness += area * bond.kn;
-            shearStiffness += area * bond.ks;
+            const double area = parallelBond->Section().area;
+            normalStiffness += area * parallelBond->kn;
+            shearStiffness += area * parallelBond->ks;
         }
     }
     if (normalPart)
@@ -231,7 +230,7 @@ DefaultModelSource Contact::ModelSource() const {
     source.normalStrength = n_bond;
     source.shearStrength = s_bond;
     if (parallelBond) {
-        const ParallelBondValues bond = GetParallelBondValues(*parallelBond);
+        const ParallelBond &bond = *parallelBond;
         const double values[] = {bond.radiusMultiplier, bond.kn, bond.ks, bond.normalStrength,
                                  bond.shearStrength};
         std::copy(std::begin(values), std::end(values), source.bond);

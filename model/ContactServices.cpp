@@ -19,19 +19,7 @@ uint16_t WallElementNumber(const Body &, int32_t, const void *) { return 0; }
 
 bool RangeContains(const Range *, const Vector3D &) { return true; }
 
-ParallelBond *MakeParallelBond(Contact &, bool) { return nullptr; }
-
-void DestroyParallelBond(ParallelBond *) {}
-
-ParallelBondValues GetParallelBondValues(const ParallelBond &) { return {}; }
-
-void SetParallelBondValues(ParallelBond &, const ParallelBondValues &) {}
-
-void SaveParallelBond(File &, const ParallelBond &) {}
-
-void RestoreParallelBond(File &, ParallelBond &) {}
-
-void RelinkParallelBond(ParallelBond &) {}
+void AddToImageRecord(Body &, const Vector3D &, const Vector3D &) {}
 
 Body *WallListAt(uint32_t) { return nullptr; }
 

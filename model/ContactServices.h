@@ -7,7 +7,6 @@
 class Body;
 class Contact;
 class File;
-class ParallelBond;
 class Range;
 
 // Services of the subsystems that contacts meet and that are not built yet: each answers as absent
@@ -34,21 +33,5 @@ uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *el
 // Whether a range holds a point; a null range holds every point.
 bool RangeContains(const Range *range, const Vector3D &point);
 
-// The parallel bond of a contact: radius multiplier, kn, ks, normal and shear strength.
-struct ParallelBondValues {
-    double radiusMultiplier = 0.0;
-    double kn = 0.0;
-    double ks = 0.0;
-    double normalStrength = 0.0;
-    double shearStrength = 0.0;
-};
-// A new bond for the contact (restoring: quietly, to be read from the file); null while contacts
-// cannot carry parallel bonds.
-ParallelBond *MakeParallelBond(Contact &contact, bool restoring);
-// Clears the bond's link to its contact and destroys it.
-void DestroyParallelBond(ParallelBond *bond);
-ParallelBondValues GetParallelBondValues(const ParallelBond &bond);
-void SetParallelBondValues(ParallelBond &bond, const ParallelBondValues &values);
-void SaveParallelBond(File &stream, const ParallelBond &bond);
-void RestoreParallelBond(File &stream, ParallelBond &bond);
-void RelinkParallelBond(ParallelBond &bond);
+// Adds a force and a moment to the partition image record of a ball that has one.
+void AddToImageRecord(Body &ball, const Vector3D &force, const Vector3D &moment);
