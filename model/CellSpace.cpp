@@ -10,6 +10,8 @@
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
 #include "model/VectorFile.h"
+#include "model/Wall.h"
+#include "model/WallList.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -86,13 +88,17 @@ void CellSpace::Clear() {
 }
 
 // The lists are emptied (allocated once, sized by the expected ball count); the grid is laid over the
-// box, widened by the walls' boxes once walls are listed in the cell space.
+// box, widened by the boxes of the walls listed in the cell space.
 void CellSpace::Rebuild(const Vector3D &low, const Vector3D &high) {
     if (lists_.empty())
         lists_.assign(CellListCount(ModelState::Instance().maxBalls), nullptr);
     else
         FreeEntries();
-    LayOutGrid(low, high, ModelState::Instance().tolerance, ListCount(), grid_);
+    Vector3D wallLow;
+    Vector3D wallHigh;
+    WallsExtent(wallLow, wallHigh);
+    LayOutGrid(Vector3D::Min(low, wallLow), Vector3D::Max(high, wallHigh), ModelState::Instance().tolerance,
+               ListCount(), grid_);
 }
 
 void CellSpace::RebuildAuto() {
@@ -108,6 +114,10 @@ void CellSpace::ListEveryBody() {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         ball->MapToCells();
         ball->DetectContacts();
+    }
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
+        wall->MapToCells();
+        wall->DetectContacts();
     }
     changed_.Fire(0, nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include "model/Contact.h"
 #include "model/ModelServices.h"
+#include "model/Wall.h"
+#include "model/WallList.h"
 
 // Callbacks with a second argument (bond breaks) wait for the DURV callback slots, which can set it.
 void RunContactCallback(int point, Contact &contact, int32_t value) {
@@ -9,9 +11,15 @@ void RunContactCallback(int point, Contact &contact, int32_t value) {
         RunObjectCallback(point, &contact, Contact::KindCode);
 }
 
-bool WallUsesLargerFriction(const Body &) { return false; }
+bool WallUsesLargerFriction(const Body &wall) {
+    const auto *w = dynamic_cast<const Wall *>(&wall);
+    return w != nullptr && w->maxFriction != 0;
+}
 
-bool WallTemperatureGiven(const Body &) { return false; }
+bool WallTemperatureGiven(const Body &wall) {
+    const auto *w = dynamic_cast<const Wall *>(&wall);
+    return w != nullptr && w->temperatureGiven != 0;
+}
 
 void *WallElementAt(const Body &, int32_t, int32_t) { return nullptr; }
 
@@ -21,6 +29,6 @@ bool RangeContains(const Range *, const Vector3D &) { return true; }
 
 void AddToImageRecord(Body &, const Vector3D &, const Vector3D &) {}
 
-Body *WallListAt(uint32_t) { return nullptr; }
+Body *WallListAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 
 Body *OldWallListAt(uint32_t) { return nullptr; }

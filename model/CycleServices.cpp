@@ -9,6 +9,7 @@
 #include "model/ContactModelUse.h"
 #include "model/Cycle.h"
 #include "model/ModelState.h"
+#include "model/WallList.h"
 #include "platform/sys/SysClock.h"
 
 void PrepareMechanics() {
@@ -24,7 +25,7 @@ void GatherRatioSums(ModelState &) {}
 
 void ResetForceSums() {}
 
-void MoveBoundaries() {}
+void MoveBoundaries() { MoveWalls(); }
 
 void ExchangeMotion() {}
 

@@ -14,6 +14,7 @@
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
+#include "model/WallList.h"
 #include "parallel/Par.h"
 
 namespace {
@@ -158,6 +159,7 @@ const Message *const *PrintTable() {
 void ModelModule::Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
+    ClearWallList();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
     Par::Reset();

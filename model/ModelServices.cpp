@@ -4,6 +4,8 @@
 #include "kernel/SaveHeader.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
+#include "model/Wall.h"
+#include "model/WallList.h"
 
 namespace {
 
@@ -86,6 +88,6 @@ const char *GroupName(const BallGroup *) { return ""; }
 
 void DropFromGroup(Ball &) {}
 
-Body *WallAt(uint32_t) { return nullptr; }
+Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 
 Body *OldWallAt(uint32_t) { return nullptr; }

@@ -6,6 +6,7 @@
 #include "model/BallList.h"
 #include "model/Contact.h"
 #include "model/ModelState.h"
+#include "model/WallList.h"
 
 #include <algorithm>
 
@@ -109,6 +110,9 @@ bool SetExtraCount(Command &command) {
     case 1:
         BallList::Instance().SetExtraCount(std::max(command.Int(), 0));
         return true;
+    case 2:
+        WallList::Instance().SetExtraCount(std::max(command.Int(), 0));
+        return true;
     case 3:
         ContactList::Instance().SetExtraCount(std::max(command.Int(), 0));
         return true;
@@ -154,6 +158,9 @@ int SetModelKeyword(Command &command, ModelState &state) {
         command.Back();
         command.Back();
         return ReadUnrecognized;
+    case SetGwCellmap:
+        state.wallsMapped = command.Bool() ? 1 : 0;
+        break;
     case SetStatic:
         state.staticMode = command.Bool() ? 1 : 0;
         break;

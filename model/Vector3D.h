@@ -41,6 +41,21 @@ struct Vector3D {
     friend Vector3D operator*(Vector3D a, double f) { return a *= f; }
     friend Vector3D operator*(double f, Vector3D a) { return a *= f; }
     friend bool operator==(const Vector3D &a, const Vector3D &b) = default;
+
+    static Vector3D Cross(const Vector3D &a, const Vector3D &b) {
+        return Vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    }
+    // v divided by its length; a vector of length 0 is answered unchanged.
+    static Vector3D Unit(const Vector3D &v) {
+        const double length = v.Length();
+        return length == 0.0 ? v : v * (1.0 / length);
+    }
+    static Vector3D Min(const Vector3D &a, const Vector3D &b) {
+        return Vector3D(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z);
+    }
+    static Vector3D Max(const Vector3D &a, const Vector3D &b) {
+        return Vector3D(a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z);
+    }
 };
 
 // "(x,y,z)": each component in the stream's current width and precision; the width applies to the

@@ -6,6 +6,7 @@
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "model/ModelState.h"
+#include "model/WallList.h"
 
 #include "tests/kernel/FakeTerminal.h"
 
@@ -86,7 +87,18 @@ TEST(ModelSettingsTest, PlainSettings) {
 TEST(ModelSettingsTest, KeywordsOfLaterPartsFallThrough) {
     ModelState state(nullptr);
     EXPECT_EQ(Set(state, "periodic on"), ReadUnrecognized);
-    EXPECT_EQ(Set(state, "extra wall 2"), ReadUnrecognized);
+    EXPECT_EQ(Set(state, "extra clump 2"), ReadUnrecognized);
     EXPECT_EQ(Set(state, "nothing"), ReadUnrecognized);
     EXPECT_THROW(Set(state, "gravity 0 0"), MissingExcept);
+}
+
+TEST(ModelSettingsTest, WallSettings) {
+    ModelState state(nullptr);
+    EXPECT_EQ(Set(state, "gw_cellmap on"), ReadOk);
+    EXPECT_EQ(state.wallsMapped, 1);
+    EXPECT_EQ(Set(state, "gw off"), ReadOk);
+    EXPECT_EQ(state.wallsMapped, 0);
+    EXPECT_EQ(Set(state, "extra wall 3"), ReadOk);
+    EXPECT_EQ(WallList::Instance().extraCount, 3);
+    ClearWallList();
 }
