@@ -14,6 +14,7 @@
 #include "model/ModelModule.h"
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
+#include "model/WallList.h"
 #include "parallel/Par.h"
 
 namespace {
@@ -30,10 +31,6 @@ public:
 
 PendingList &OldWallList() {
     static PendingList list("Old Wall List");
-    return list;
-}
-PendingList &WallList() {
-    static PendingList list("Wall List");
     return list;
 }
 PendingList &MeasureList() {
@@ -73,7 +70,7 @@ bool UserObjectsRelinked(std::int32_t v, std::int32_t b) {
 void ModelModule::Save(File &stream) {
     BallList::Instance().SaveSection(stream);
     SaveIdList(OldWallList(), stream);
-    SaveIdList(WallList(), stream);
+    WallList::Instance().SaveSection(stream);
     ContactList::Instance().Save(stream);
     MeasureList().Save(stream);
     stream.WriteI32(0); // the measurement spheres' largest id
@@ -92,7 +89,7 @@ void ModelModule::Restore(File &stream) {
     const std::int32_t b = RestoredBuild();
     BallList::Instance().RestoreSection(stream);
     RestoreIdList(OldWallList(), stream, true);
-    RestoreIdList(WallList(), stream, b > 154);
+    WallList::Instance().RestoreSection(stream);
     ContactList::Instance().Restore(stream);
     MeasureList().Restore(stream);
     stream.ReadI32();
@@ -111,6 +108,7 @@ void ModelModule::Restore(File &stream) {
 
 void ModelModule::Relink() {
     BallList::Instance().RelinkAll();
+    WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
     CellSpace::Instance().ResolveIds();
     ModelState::Instance().Relink();
