@@ -6,6 +6,7 @@
 #include "durv/HistoryHandler.h"
 #include "durv/ModelDurvProcessor.h"
 #include "durv/Random.h"
+#include "durv/RangeElement.h"
 #include "durv/RangeProcessor.h"
 #include "durv/Table2List.h"
 #include "graph/DeviceManager.h"
@@ -20,6 +21,7 @@
 #include "kernel/system/ModelHeapModule.h"
 #include "model/ContactModelUse.h"
 #include "model/ModelModule.h"
+#include "model/ModelRangeElements.h"
 #include "parallel/ProcessComm.h"
 #include "platform/console/ConsoleTerminal.h"
 
@@ -68,6 +70,8 @@ template <class Application> Kernel &Assemble() {
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
+        RegisterGenericRangeElements();
+        RegisterModelRangeElements();
         AssembleSharedModules();
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord};
         return kernel;

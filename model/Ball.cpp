@@ -227,6 +227,9 @@ void Ball::CreateContact(Body &) {}
 
 void Ball::ForceDisplacement(Contact &) {}
 
+// Bending pairs act once their command exists; until then a ball has none to apply.
+void Ball::ApplyBending() {}
+
 void Ball::SetMassFromDensity() {
     mass = scaledMass = SphereVolumeFactor * radius * radius * radius * density;
     inertia = scaledInertia = 0.4 * mass * radius * radius;

@@ -87,6 +87,20 @@ public:
     // Adds the magnitude of each force component along a free axis to the force scale.
     void AddForceScale(const Vector3D &force);
     void SetAllFixities(uint8_t flag);
+    // Periodic space: a copy of a master shifted across the box; brick mode: a ball of a marked cell.
+    bool IsImage() const;
+    // Periodic space, for a master: re-maps each image in the cell space.
+    void RemapImages();
+    // The per-step forces of the bending pairs.
+    void ApplyBending();
+    // A master makes and drops images to match its face bits; shift is +1 near a lower face, -1 near
+    // an upper one.
+    void MaintainImages(const Vector3D &shift);
+    // Among this ball's contacts, the one between the same two ball ids as the other ball's contact;
+    // it takes that contact's normal force and shear force (negated for the opposite order of ends).
+    Contact *CopyContactForces(const Contact &other);
+    // True when one of this master's images has a contact with a master of that ball's id.
+    bool ImageTouchesBall(const Ball &ball) const;
     // The ball's average stress tensor from its ball contacts, compressive forces negative.
     void Stress(double sigma[3][3]) const;
 

@@ -234,7 +234,7 @@ void PrintContacts(Command &command, Console &console, const Range *range, bool 
         // A contact without a record gets one; one with a user model drops its record.
         if (!contact->model == !contact->defaultModel)
             contact->InstallDefaultModel();
-        if ((includeInactive || contact->IsActive()) && RangeContains(range, contact->point))
+        if ((includeInactive || contact->IsActive()) && RangeContains(range, *contact))
             WriteLine(console, command, *contact, listing, extra, choice);
     }
 }

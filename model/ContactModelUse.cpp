@@ -444,7 +444,7 @@ int ContactPropertyCommand(Command &command, Console &console, const Range *rang
     int32_t created = 0;
     int32_t deleted = 0;
     ForEachContact([&](Contact &contact) {
-        if (!RangeContains(range, contact.point))
+        if (!RangeContains(range, contact))
             return;
         ++count;
         const bool wasBonded = contact.bonded;
@@ -481,7 +481,7 @@ void InstallUserModel(Command &command, Console &console, const Range *range) {
     const ContactModel &chosen = *models[which - 1];
     int32_t count = 0;
     ForEachContact([&](Contact &contact) {
-        if (!RangeContains(range, contact.point))
+        if (!RangeContains(range, contact))
             return;
         delete contact.model;
         contact.model = nullptr;

@@ -1,5 +1,7 @@
 #include "model/ContactServices.h"
 
+#include "durv/Range.h"
+
 #include "model/Contact.h"
 #include "model/ModelServices.h"
 #include "model/Wall.h"
@@ -25,7 +27,9 @@ void *WallElementAt(const Body &, int32_t, int32_t) { return nullptr; }
 
 uint16_t WallElementNumber(const Body &, int32_t, const void *) { return 0; }
 
-bool RangeContains(const Range *, const Vector3D &) { return true; }
+bool RangeContains(const Range *range, Contact &contact) {
+    return range == nullptr || range->Contains(contact.point, &contact);
+}
 
 void AddToImageRecord(Body &, const Vector3D &, const Vector3D &) {}
 

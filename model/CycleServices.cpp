@@ -6,9 +6,11 @@
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "model/BallList.h"
+#include "model/BallMotion.h"
 #include "model/ContactModelUse.h"
 #include "model/Cycle.h"
 #include "model/ModelState.h"
+#include "model/PeriodicSpace.h"
 #include "model/WallList.h"
 #include "platform/sys/SysClock.h"
 
@@ -19,11 +21,22 @@ void PrepareMechanics() {
 
 void PrepareBrickRun(ModelState &) {}
 
-void MoveBodies(ModelState &, MotionSums &) {}
+void MoveBodies(ModelState &state, MotionSums &sums) {
+    BallsLawOfMotion(sums.sum, sums.count);
+    if (state.periodicOn)
+        PeriodicWrap();
+}
 
-void GatherRatioSums(ModelState &) {}
+void GatherRatioSums(ModelState &state) {
+    RatioSums sums;
+    BallRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    if (sums.count > 0) {
+        state.meanBodyUnbalanced = sums.unbalanced / sums.count;
+        state.meanForceScale = sums.forceScale / sums.count;
+    }
+}
 
-void ResetForceSums() {}
+void ResetForceSums() { ResetBallForceSums(); }
 
 void MoveBoundaries() { MoveWalls(); }
 
@@ -34,7 +47,12 @@ void StepFluid(ModelState &state, Console &console, int lastKey) {
         state.fluidModel->Step(console, lastKey);
 }
 
-void ComputeForces(ModelState &) { ContactForcePass(); }
+void ComputeForces(ModelState &state) {
+    ResetBallStiffnessSums();
+    ContactForcePass();
+    if (state.periodicOn)
+        AddImageForces();
+}
 
 void AgreeTimestep(ModelState &) {}
 

@@ -13,6 +13,7 @@
 #include "model/Cycle.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
+#include "model/PropertyCommand.h"
 #include "model/ThermalModel.h"
 #include "model/WallList.h"
 #include "parallel/Par.h"
@@ -184,6 +185,11 @@ int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console
         return ReadOk;
     case CmdSolve:
         SolveCommand(command, console);
+        return ReadOk;
+    case CmdProperty:
+    case CmdInitialize:
+    case CmdChange:
+        PropertyCommand(command, console);
         return ReadOk;
     case CmdBall:
         if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0)

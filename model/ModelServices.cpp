@@ -1,9 +1,12 @@
 #include "model/ModelServices.h"
 
+#include "durv/Range.h"
+
 #include "kernel/Message.h"
 #include "kernel/SaveHeader.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
+#include "model/Body.h"
 #include "model/Wall.h"
 #include "model/WallList.h"
 
@@ -59,7 +62,11 @@ void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
 
 void RunObjectCallback(int, void *, int32_t) {}
 
-bool RangeAccepts(const Range *, Body &) { return true; }
+bool RangeAccepts(const Range *range, Body &body) {
+    Vector3D position;
+    body.Position(position);
+    return range == nullptr || range->Contains(position, &body);
+}
 
 void InvalidateMeasures() {}
 
@@ -71,6 +78,10 @@ void RestoreBallImage(BallImage *&, File &) { throw TVRExcept(MpiNotActive.Text(
 void RelinkBallImage(BallImage &) {}
 
 void DeleteBallImage(BallImage *) {}
+
+void CopyToBallImage(BallImage &, const Vector3D &, const Vector3D &, const Vector3D &) {}
+
+bool BrickCellMarked(int32_t) { return false; }
 
 void ForgetBrickBall(Ball &) {}
 

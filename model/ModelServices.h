@@ -13,6 +13,7 @@ class Range;
 class HistoryHandler;
 class Listener;
 class String;
+struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
 // callbacks and symbols, ranges, the brick model, partition images, MPI, groups, clumps, walls and
@@ -68,6 +69,10 @@ void SaveBallImage(BallImage &image, File &stream);
 void RestoreBallImage(BallImage *&image, File &stream);
 void RelinkBallImage(BallImage &image);
 void DeleteBallImage(BallImage *image);
+void CopyToBallImage(BallImage &image, const Vector3D &velocity, const Vector3D &position,
+                     const Vector3D &spin);
+// In brick mode: the brick model marks the cell (a ball there counts as an image).
+bool BrickCellMarked(int32_t cell);
 // In brick mode the brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
 

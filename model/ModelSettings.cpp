@@ -47,6 +47,7 @@ const ModelCommandKeyword KwContact("contact");
 const ModelCommandKeyword KwClump("clump");
 
 const ModelErrorMessage DensityScaling("Cannot use density scaling");
+const ModelErrorMessage BadPeriodic("Bad values for periodic boundaries");
 
 enum SetKeyword {
     SetMaxBalls = 1,
@@ -98,6 +99,21 @@ void SetTimestep(Command &command, ModelState &state) {
     if (state.timestep == 0.0)
         throw TVRExcept(DensityScaling.Text());
     state.timestepMode = 1;
+}
+
+// "periodic": on/off, then optionally lower and upper x, y and z; an empty box is refused with the
+// flag and bounds left as read.
+void SetPeriodicSpace(Command &command, ModelState &state) {
+    state.periodicOn = command.Bool() ? 1 : 0;
+    if (command.HasMore()) {
+        Vector3D &lo = state.periodicLow;
+        Vector3D &hi = state.periodicHigh;
+        for (double *bound : {&lo.x, &hi.x, &lo.y, &hi.y, &lo.z, &hi.z})
+            *bound = command.Real();
+    }
+    const Vector3D size = state.periodicHigh - state.periodicLow;
+    if (state.periodicOn && (!(size.x > 0.0) || !(size.y > 0.0) || !(size.z > 0.0)))
+        throw TVRExcept(BadPeriodic.Text());
 }
 
 int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
@@ -170,6 +186,9 @@ int SetModelKeyword(Command &command, ModelState &state) {
         break;
     case SetMechanical:
         state.mechanicalOn = command.Bool() ? 1 : 0;
+        break;
+    case SetPeriodic:
+        SetPeriodicSpace(command, state);
         break;
     case SetSolveRatio: {
         static const Message *const modes[] = {&KwAverage, &KwLocal, &KwMaximum, nullptr};

@@ -75,10 +75,10 @@ TEST(CycleTest, BadInputGivesErrorLinesAndChangesNothing) {
 }
 
 TEST(CycleTest, PrintAbbreviationsReachTheKernel) {
-    const ProgramResult result = Run3d("p\npr\nprop\nquit\n");
+    const ProgramResult result = Run3d("p\npr\nprop damping 0\nquit\n");
     EXPECT_EQ(After(result.outLines, "Grn3D>p"), "*** Missing parameter 1");
     EXPECT_EQ(After(result.outLines, "Grn3D>pr"), "*** Missing parameter 1");
-    EXPECT_NE(After(result.outLines, "Grn3D>prop"), "*** Missing parameter 1");
+    EXPECT_EQ(After(result.outLines, "Grn3D>prop damping 0"), "--- damping modified in 0 balls");
 }
 
 TEST(CycleTest, EscapeAtTheTerminalInterruptsTheRun) {

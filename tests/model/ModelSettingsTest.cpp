@@ -84,9 +84,24 @@ TEST(ModelSettingsTest, PlainSettings) {
     EXPECT_EQ(state.solveRatioMode, 1);
 }
 
+TEST(ModelSettingsTest, PeriodicBoundsAreCheckedAndKeptAsRead) {
+    ModelState state(nullptr);
+    EXPECT_EQ(Set(state, "periodic on 0 10 -1 1 2 3"), ReadOk);
+    EXPECT_EQ(state.periodicOn, 1);
+    EXPECT_EQ(state.periodicLow, Vector3D(0, -1, 2));
+    EXPECT_EQ(state.periodicHigh, Vector3D(10, 1, 3));
+    EXPECT_EQ(Set(state, "periodic off"), ReadOk);
+    EXPECT_EQ(state.periodicHigh, Vector3D(10, 1, 3));
+    for (const char *line :
+         {"periodic on 0 10 0 10 5 5", "periodic on 0 0 0 10 0 10", "periodic on 0 1 1 0 0 1"}) {
+        EXPECT_THROW(Set(state, line), TVRExcept) << line;
+        EXPECT_EQ(state.periodicOn, 1) << line;
+    }
+    EXPECT_THROW(Set(state, "periodic on 0 1 0 1"), MissingExcept);
+}
+
 TEST(ModelSettingsTest, KeywordsOfLaterPartsFallThrough) {
     ModelState state(nullptr);
-    EXPECT_EQ(Set(state, "periodic on"), ReadUnrecognized);
     EXPECT_EQ(Set(state, "extra clump 2"), ReadUnrecognized);
     EXPECT_EQ(Set(state, "nothing"), ReadUnrecognized);
     EXPECT_THROW(Set(state, "gravity 0 0"), MissingExcept);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// The balls' per-sub-step passes of the cycle: law of motion, ratio statistics and the resets of the
+// per-step sums. The sums are the cycle's running totals, added to in place.
+
+// The explicit scheme with local damping for every ball that is not an image; adds each free degree
+// of freedom's unbalanced force to sum and counts it.
+void BallsLawOfMotion(double &sum, int32_t &count);
+
+struct RatioSums {
+    int32_t count = 0;
+    double unbalanced = 0.0;
+    double forceScale = 0.0;
+};
+
+// Every ball that is free along some axis adds its unbalanced force and force scale, and raises the
+// largest unbalanced force and local ratio.
+void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
+
+// Zeroes every ball's force and force scale, then applies the bending pairs.
+void ResetBallForceSums();
+void ResetBallStiffnessSums();
+// Periodic space: each image's force and moment go to its master.
+void AddImageForces();

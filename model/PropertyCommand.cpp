@@ -1,0 +1,53 @@
+#include "model/PropertyCommand.h"
+
+#include "durv/Range.h"
+#include "kernel/Command.h"
+#include "kernel/Console.h"
+#include "model/BallPropertyCommand.h"
+#include "model/ContactModelUse.h"
+#include "model/ModelServices.h"
+
+#include <ostream>
+
+namespace {
+
+// The line's output ends with a line feed, also when a handler raises.
+class LineEndGuard {
+public:
+    explicit LineEndGuard(Console &console) : console_(console) {}
+    ~LineEndGuard() { console_ << '\n' << std::flush; }
+
+private:
+    Console &console_;
+};
+
+// Contact-model properties come with the contact-model properties of the loaded plug-ins: until
+// then no word is one.
+int ContactModelPropertyCommand(Command &command, Console &, const Range *) {
+    return command.HasMore() ? ReadUnrecognized : ReadMissing;
+}
+
+} // namespace
+
+void PropertyCommand(Command &command, Console &console) {
+    LineEndGuard guard(console);
+    InvalidateMeasures();
+    Range range;
+    range.Parse(command);
+    const int start = command.Position();
+    int code = ReadOk;
+    for (;;) {
+        code = BallPropertyCommand(command, console, &range);
+        if (code != ReadOk)
+            code = ContactPropertyCommand(command, console, &range);
+        if (code != ReadOk)
+            code = ContactModelPropertyCommand(command, console, &range);
+        if (code != ReadOk)
+            break;
+        console << '\n';
+    }
+    if (code == ReadMissing && command.Position() != start)
+        code = ReadOk;
+    command.CheckParameters(code);
+    console << '\n' << std::flush;
+}
