@@ -2,6 +2,7 @@
 
 #include "apps/App2D.h"
 #include "apps/App3D.h"
+#include "durv/DurvHistory.h"
 #include "durv/DurvShared.h"
 #include "durv/HistoryHandler.h"
 #include "durv/ModelDurvProcessor.h"
@@ -40,7 +41,9 @@ Console &ProgramConsole() {
 void AssembleSharedModules() {
     static ModelDurvProcessor durv;
     static Table2List tables;
-    static HistoryHandler histories;
+    // The DURV history is the first history prototype: a definition names a DURV symbol first.
+    static DurvHistory durvHistory(true);
+    HistoryHandler &histories = TheHistoryHandler();
     static ViewList1 views;
     static DeviceManager devices;
     static AppGuiManager gui;

@@ -1,5 +1,6 @@
 #include "model/Cycle.h"
 
+#include "durv/HistoryHandler.h"
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Message.h"
@@ -280,7 +281,7 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     PrintCycleHeader(mode, console, limits);
     PrepareBrickRun(state);
     int lastKey = 0;
-    const int32_t statusInterval = std::min(HistorySampleInterval(), 10);
+    const int32_t statusInterval = std::min(state.histories->SampleInterval(), 10);
     String message;
     uint32_t i = 0;
     try {
@@ -315,7 +316,8 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                 i = steps;
                 break;
             }
-            SampleHistories(state.stepCount);
+            if (state.stepCount % state.histories->SampleInterval() == 0)
+                state.histories->TakeSample(state.stepCount);
             PlotAutomaticViews(console, state.stepCount);
             ++i;
         }

@@ -62,10 +62,6 @@ bool AgreeSolveStop(bool stop) { return stop; }
 
 void SendStopToClients(int) {}
 
-int32_t HistorySampleInterval() { return 10; }
-
-void SampleHistories(int32_t) {}
-
 void PlotAutomaticViews(Console &, int32_t) {}
 
 Symbol *FindHaltFunction(const String &name) {

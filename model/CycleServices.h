@@ -49,8 +49,6 @@ bool AgreeSolveStop(bool stop);
 // Partition mode: after ESC the master sends every client the stop packet and the last key.
 void SendStopToClients(int lastKey);
 
-int32_t HistorySampleInterval();
-void SampleHistories(int32_t step);
 void PlotAutomaticViews(Console &console, int32_t step);
 
 // The "durvhalt" function: raises the DURV symbol errors for a name that is no function.

@@ -17,10 +17,6 @@ constexpr int MpiUnavailable = 1;
 
 } // namespace
 
-HistoryHandler *ProgramHistoryHandler() { return nullptr; }
-
-void SubscribeHistoryList(HistoryHandler *, Listener *) {}
-
 double DisplayTargetValue(int, void *, String *name) {
     if (name != nullptr)
         *name = String();

@@ -10,18 +10,12 @@ class BrickModel;
 class Clump;
 class File;
 class Range;
-class HistoryHandler;
-class Listener;
 class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
 // callbacks and symbols, ranges, the brick model, partition images, MPI, groups, clumps, walls and
 // measurement spheres). Those are not built yet: each answers as absent or inactive.
-
-HistoryHandler *ProgramHistoryHandler();
-// The listener hears of changes to the history list (event 4: a history was removed).
-void SubscribeHistoryList(HistoryHandler *histories, Listener *listener);
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
 // and the target at a saved index.

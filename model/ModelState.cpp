@@ -1,5 +1,6 @@
 #include "model/ModelState.h"
 
+#include "durv/HistoryHandler.h"
 #include "fluid/FluidModel.h"
 #include "kernel/Message.h"
 #include "kernel/String.h"
@@ -12,8 +13,6 @@
 namespace {
 
 const ModelErrorMessage FluidNotConfigured("CONFIG FLUID command not specified");
-
-constexpr int32_t HistoryRemovedEvent = 4;
 
 bool ViscousFactorSaved(int v, int b) { return (v == 300 && b > 170) || (v > 300 && b > 174); }
 bool ViscousModeSaved(int v, int b) { return (v == 300 && b > 174) || (v > 300 && b > 182); }
@@ -30,7 +29,7 @@ class ModelState::HistoryListListener : public Listener {
 public:
     explicit HistoryListListener(ModelState &state) : state_(state) {}
     void OnNotify(Notifier &, int32_t, int32_t code, void *) override {
-        if (code == HistoryRemovedEvent && state_.displayKind == 1) {
+        if (code == HistoryHandler::AllDeleted && state_.displayKind == 1) {
             state_.displayKind = 0;
             state_.displayTarget = nullptr;
         }
@@ -49,7 +48,7 @@ ModelState::~ModelState() {
 }
 
 ModelState &ModelState::Instance() {
-    static ModelState state(ProgramHistoryHandler());
+    static ModelState state(&TheHistoryHandler());
     return state;
 }
 
@@ -99,7 +98,7 @@ void ModelState::Reset() {
     periodicExtra = Vector3D();
     pipeResistance = -1.0;
     if (histories != nullptr)
-        SubscribeHistoryList(histories, historyListener);
+        histories->AddListener(*historyListener, 0);
     if (fluidModel != nullptr) {
         fluidModel->Reset();
         delete fluidModel;
