@@ -61,3 +61,20 @@ TEST(HistoryTest, HistoriesSampleWhileCyclingAndListTheirLimits) {
     EXPECT_EQ(Reply(Lines(afterNew, out.end()), "Grn3D>history limits"),
               (Lines{LimitsHeader1, LimitsHeader2}));
 }
+
+TEST(HistoryTest, SavedHistoriesGoOnSamplingAfterARestore) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .input = "define zero\nzero = 0\nend\n"
+                                                      "history zero nstep 5\n"
+                                                      "cycle 20\n"
+                                                      "save h.sav\n"
+                                                      "new\n"
+                                                      "restore h.sav\n"
+                                                      "cycle 5\n"
+                                                      "history limits\n"
+                                                      "quit\n"});
+    EXPECT_EQ(Reply(result.outLines, "Grn3D>history limits"),
+              (Lines{LimitsHeader1, LimitsHeader2,
+                     "   1 zero (DURV Function)                 5      25   0.0000e+00   0.0000e+00"}));
+    EXPECT_EQ(result.exitCode, 0);
+}
