@@ -78,3 +78,18 @@ TEST(HistoryTest, SavedHistoriesGoOnSamplingAfterARestore) {
                      "   1 zero (DURV Function)                 5      25   0.0000e+00   0.0000e+00"}));
     EXPECT_EQ(result.exitCode, 0);
 }
+
+TEST(HistoryTest, AFunctionHistoryRunsTheFunctionAtEverySample) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .input = "define counter\ncalls = calls + 1\ncounter = calls\nend\n"
+                                                      "history counter nstep 5\n"
+                                                      "cycle 15\n"
+                                                      "history calls\n"
+                                                      "cycle 5\n"
+                                                      "history limits\n"
+                                                      "quit\n"});
+    EXPECT_EQ(Reply(result.outLines, "Grn3D>history limits"),
+              (Lines{LimitsHeader1, LimitsHeader2,
+                     "   1 counter (DURV Function)              5      20   1.0000e+00   4.0000e+00",
+                     "   2 calls (DURV Symbol)                 20      20   4.0000e+00   4.0000e+00"}));
+}
