@@ -295,7 +295,7 @@ void PrintParallelBonds(Command &command, Console &console, const Range *range) 
         command.CheckParameters(code);
     console << BondHeader(listing).Text() << '\n';
     const StreamFormat format(console);
-    for (const Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c))
-        if (c->parallelBond && RangeContains(range, c->point))
+    for (Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c))
+        if (c->parallelBond && RangeContains(range, *c))
             WriteBondLine(console, *c, listing);
 }
