@@ -27,8 +27,9 @@ void *WallElementAt(const Body &, int32_t, int32_t) { return nullptr; }
 
 uint16_t WallElementNumber(const Body &, int32_t, const void *) { return 0; }
 
-bool RangeContains(const Range *range, Contact &contact) {
-    return range == nullptr || range->Contains(contact.point, &contact);
+bool RangeContains(const Range *range, const Contact &contact) {
+    // The elements ask the contact its kind only.
+    return range == nullptr || range->Contains(contact.point, const_cast<Contact *>(&contact));
 }
 
 void AddToImageRecord(Body &, const Vector3D &, const Vector3D &) {}

@@ -31,7 +31,7 @@ void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number);
 uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *element);
 
 // Whether a range accepts the contact (at its contact point); a null range accepts every contact.
-bool RangeContains(const Range *range, Contact &contact);
+bool RangeContains(const Range *range, const Contact &contact);
 
 // Adds a force and a moment to the partition image record of a ball that has one.
 void AddToImageRecord(Body &ball, const Vector3D &force, const Vector3D &moment);
