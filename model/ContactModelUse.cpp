@@ -410,56 +410,87 @@ const Message *const ContactPropertyTable[] = {
     &KwPbSStrength,    &KwPbondRadius,   &KwPbondKn,     &KwPbondKs,     &KwPbondNStrength,
     &KwPbondSStrength, nullptr};
 
-// The contact-bond strength a table entry (1-based) changes; null for a parallel-bond property.
-double Contact::*ContactBondField(int entry) {
+// What a table entry (1-based) changes: a contact-bond strength or a parallel-bond value.
+struct ContactProperty {
+    double Contact::*contactField = nullptr;
+    double ParallelBond::*bondField = nullptr;
+};
+
+ContactProperty PropertyOf(int entry) {
+    static const ContactProperty bondProperties[] = {{nullptr, &ParallelBond::radiusMultiplier},
+                                                     {nullptr, &ParallelBond::kn},
+                                                     {nullptr, &ParallelBond::ks},
+                                                     {nullptr, &ParallelBond::normalStrength},
+                                                     {nullptr, &ParallelBond::shearStrength}};
     switch (entry) {
     case 1:
     case 9:
     case 11:
-        return &Contact::n_bond;
+        return {&Contact::n_bond, nullptr};
     case 2:
     case 8:
     case 10:
-        return &Contact::s_bond;
+        return {&Contact::s_bond, nullptr};
     default:
-        return nullptr;
+        // bond_*, pb_* and pbond_* list the same five values in the same order.
+        return bondProperties[(entry < 8 ? entry - 3 : (entry - 12) % 5)];
     }
+}
+
+struct BondCounts {
+    int32_t contacts = 0;
+    int32_t contactBondsCreated = 0;
+    int32_t parallelBondsCreated = 0;
+    int32_t contactBondsDeleted = 0;
+    int32_t parallelBondsDeleted = 0;
+};
+
+// A contact-bond strength is kept only where the bond holds; a parallel-bond value makes, keeps or
+// (when not positive) deletes the bond.
+void SetContactProperty(Contact &contact, const ContactProperty &property, double value, BondCounts &counts) {
+    const bool wasBonded = contact.bonded;
+    const bool hadBond = contact.parallelBond != nullptr;
+    if (property.contactField) {
+        double strength = value;
+        if (!contact.SetBond(strength))
+            strength = 0.0;
+        contact.*property.contactField = strength;
+    } else {
+        contact.SetParallelBond(value);
+        if (contact.parallelBond)
+            contact.parallelBond->*property.bondField = value;
+    }
+    const bool hasBond = contact.parallelBond != nullptr;
+    ++counts.contacts;
+    counts.contactBondsCreated += !wasBonded && contact.bonded;
+    counts.parallelBondsCreated += !hadBond && hasBond;
+    counts.contactBondsDeleted += wasBonded && !contact.bonded;
+    counts.parallelBondsDeleted += hadBond && !hasBond;
 }
 
 } // namespace
 
 int ContactPropertyCommand(Command &command, Console &console, const Range *range) {
     int entry = 0;
-    int position = command.Position();
-    if (const int code = command.MatchKeywordList(ContactPropertyTable, &entry, &position))
+    if (const int code = command.MatchKeywordList(ContactPropertyTable, &entry))
         return code;
-    double Contact::*field = ContactBondField(entry);
-    // Parallel-bond properties arrive with parallel bonds; until then they are no contact property.
-    if (!field)
-        return ReadUnrecognized;
-    command.SetPosition(position);
+    const ContactProperty property = PropertyOf(entry);
     const double value = command.Real();
 
-    int32_t count = 0;
-    int32_t created = 0;
-    int32_t deleted = 0;
+    BondCounts counts;
     ForEachContact([&](Contact &contact) {
-        if (!RangeContains(range, contact))
-            return;
-        ++count;
-        const bool wasBonded = contact.bonded;
-        double strength = value;
-        if (!contact.SetBond(strength))
-            strength = 0.0;
-        contact.*field = strength;
-        created += !wasBonded && contact.bonded;
-        deleted += wasBonded && !contact.bonded;
+        if (RangeContains(range, contact))
+            SetContactProperty(contact, property, value, counts);
     });
-    NoticeCount(console, ModifiedInContacts, count, ContactPropertyTable[entry - 1]->Text());
-    if (created)
-        NoticeCount(console, ContactBondsCreated, created);
-    if (deleted)
-        NoticeCount(console, ContactBondsDeleted, deleted);
+    NoticeCount(console, ModifiedInContacts, counts.contacts, ContactPropertyTable[entry - 1]->Text());
+    const std::pair<int32_t, const Message *> notices[] = {
+        {counts.contactBondsCreated, &ContactBondsCreated},
+        {counts.parallelBondsCreated, &ParallelBondsCreated},
+        {counts.contactBondsDeleted, &ContactBondsDeleted},
+        {counts.parallelBondsDeleted, &ParallelBondsDeleted}};
+    for (const auto &[count, text] : notices)
+        if (count)
+            NoticeCount(console, *text, count);
     return ReadOk;
 }
 

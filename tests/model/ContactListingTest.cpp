@@ -8,6 +8,7 @@
 #include "model/ContactModelUse.h"
 #include "model/DefaultContactModel.h"
 #include "model/ModelState.h"
+#include "model/ParallelBond.h"
 #include "tests/kernel/RecordingTerminal.h"
 #include "tests/lawbase/RecordModel.h"
 #include "tests/model/ModelFixture.h"
@@ -195,9 +196,18 @@ TEST_F(ContactListingTest, PropertyBondStrengthsAndNotices) {
     EXPECT_EQ(ballPair->bonded, 0);
 
     int code = 0;
-    EXPECT_EQ(Property("pb_kn 5", &code), "");
-    EXPECT_EQ(code, ReadUnrecognized);
-    EXPECT_EQ(command.Position(), 0);
+    EXPECT_EQ(Property("pb_kn 5", &code), "--- pb_kn modified in 3 contacts\n--- 1 parallel bonds created\n");
+    EXPECT_EQ(code, ReadOk);
+    ASSERT_NE(ballPair->parallelBond, nullptr);
+    EXPECT_EQ(ballPair->parallelBond->radiusMultiplier, 0.25);
+    EXPECT_EQ(ballPair->parallelBond->kn, 5.0);
+    EXPECT_EQ(wallContact->parallelBond, nullptr);
+    EXPECT_EQ(apart->parallelBond, nullptr);
+    Property("bond_n 7");
+    EXPECT_EQ(ballPair->parallelBond->normalStrength, 7.0);
+    EXPECT_EQ(Property("pbond_radius 0"),
+              "--- pbond_radius modified in 3 contacts\n--- 1 parallel bonds deleted\n");
+    EXPECT_EQ(ballPair->parallelBond, nullptr);
     Property("foo 1", &code);
     EXPECT_EQ(code, ReadUnrecognized);
 }
