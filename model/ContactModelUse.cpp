@@ -13,6 +13,7 @@
 #include "model/DefaultContactModel.h"
 #include "model/ModelState.h"
 #include "model/ParallelBond.h"
+#include "model/ValueModifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -447,15 +448,19 @@ struct BondCounts {
 
 // A contact-bond strength is kept only where the bond holds; a parallel-bond value makes, keeps or
 // (when not positive) deletes the bond.
-void SetContactProperty(Contact &contact, const ContactProperty &property, double value, BondCounts &counts) {
+void SetContactProperty(Contact &contact, const ContactProperty &property, const ValueModifier &modifier,
+                        BondCounts &counts) {
     const bool wasBonded = contact.bonded;
     const bool hadBond = contact.parallelBond != nullptr;
     if (property.contactField) {
-        double strength = value;
+        double strength = contact.*property.contactField;
+        modifier.Apply(strength, contact.point);
         if (!contact.SetBond(strength))
             strength = 0.0;
         contact.*property.contactField = strength;
     } else {
+        double value = hadBond ? contact.parallelBond->*property.bondField : 0.0;
+        modifier.Apply(value, contact.point);
         contact.SetParallelBond(value);
         if (contact.parallelBond)
             contact.parallelBond->*property.bondField = value;
@@ -475,12 +480,13 @@ int ContactPropertyCommand(Command &command, Console &console, const Range *rang
     if (const int code = command.MatchKeywordList(ContactPropertyTable, &entry))
         return code;
     const ContactProperty property = PropertyOf(entry);
-    const double value = command.Real();
+    ValueModifier modifier;
+    modifier.Parse(command);
 
     BondCounts counts;
     ForEachContact([&](Contact &contact) {
         if (RangeContains(range, contact))
-            SetContactProperty(contact, property, value, counts);
+            SetContactProperty(contact, property, modifier, counts);
     });
     NoticeCount(console, ModifiedInContacts, counts.contacts, ContactPropertyTable[entry - 1]->Text());
     const std::pair<int32_t, const Message *> notices[] = {

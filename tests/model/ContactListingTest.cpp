@@ -226,3 +226,20 @@ TEST_F(ContactListingTest, InstallUserModelClonesOntoEveryContact) {
     Read("nosuchmodel");
     EXPECT_THROW(InstallUserModel(command, console, nullptr), CommandExcept);
 }
+
+TEST_F(ContactListingTest, PropertyModifiersApplyAtTheContactPoint) {
+    ballPair->point = {2, 0, 0};
+    wallContact->point = {0, 0, 0};
+    ballPair->bonded = 0;
+    Property("n_bond 10");
+    EXPECT_EQ(ballPair->n_bond, 10.0);
+    Property("n_bond multiply 3");
+    EXPECT_EQ(ballPair->n_bond, 30.0);
+    Property("n_bond add 1 gradient 2 0 0");
+    EXPECT_EQ(ballPair->n_bond, 35.0);
+    EXPECT_EQ(wallContact->n_bond, 0.0); // a wall contact carries no contact bond
+    Property("pb_ks 4");
+    Property("pb_ks multiply 2");
+    ASSERT_NE(ballPair->parallelBond, nullptr);
+    EXPECT_EQ(ballPair->parallelBond->ks, 8.0);
+}
