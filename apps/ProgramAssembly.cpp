@@ -3,6 +3,7 @@
 #include "apps/App2D.h"
 #include "apps/App3D.h"
 #include "durv/DurvHistory.h"
+#include "durv/DurvLibraryFunctions.h"
 #include "durv/DurvShared.h"
 #include "durv/HistoryHandler.h"
 #include "durv/ModelDurvProcessor.h"
@@ -40,6 +41,7 @@ Console &ProgramConsole() {
 // The processors and modules both programs share, after the model's own processor.
 void AssembleSharedModules() {
     static ModelDurvProcessor durv;
+    static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
     // The DURV history is the first history prototype: a definition names a DURV symbol first.
     static DurvHistory durvHistory(true);
@@ -76,7 +78,7 @@ template <class Application> Kernel &Assemble() {
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         AssembleSharedModules();
-        TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord};
+        TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         return kernel;
     }();
     return application;

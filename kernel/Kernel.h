@@ -88,8 +88,9 @@ private:
 
     Context Resolve(Command *command, InputStack *input, Console *console) const;
     // Offers the keyword to every processor's operation, then to the kernel's own table of that
-    // family (it comes with the kernel's settings and printouts; until then it is empty).
-    int OfferKeyword(Context &context, ProcessorOperation operation);
+    // family (null: none yet); a match leaves its 1-based number in `which`.
+    int OfferKeyword(Context &context, ProcessorOperation operation, const Message *const *kernelTable,
+                     int *which);
     // Runs a per-keyword operation while it answers 0 ("print", "set", "parallel").
     int KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *));
     void ExchangeAcknowledgements();

@@ -9,6 +9,8 @@ struct RandomRecordHandlers {
     static constexpr int Bytes = 32;
     void (*save)(std::uint8_t (&record)[Bytes]) = nullptr;
     void (*load)(const std::uint8_t (&record)[Bytes]) = nullptr;
+    // The "set" keyword "random": reseeds the generators (0 for the default seed).
+    void (*reseed)(std::int32_t seed) = nullptr;
 };
 
 RandomRecordHandlers &TheRandomRecordHandlers();

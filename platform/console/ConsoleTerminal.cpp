@@ -142,9 +142,12 @@ void ConsoleTerminal::Progress(std::uint8_t percent, std::uint8_t kind, const ch
         Terminal::Progress(percent, kind, text);
 }
 
-int ConsoleTerminal::MessageBox(const char *text, const char *caption, unsigned) {
+// Without anyone to press a button the box answers the first button of its set.
+int ConsoleTerminal::MessageBox(const char *text, const char *caption, unsigned style) {
+    static const int firstButton[] = {1, 1, 3, 6, 6, 4};
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    return 1;
+    const unsigned buttons = style & 0xF;
+    return buttons < 6 ? firstButton[buttons] : 1;
 }
