@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/ConfigFlags.h"
+
 #include <cstdint>
 
 class File;
@@ -16,6 +18,6 @@ public:
     static void Restore(File &stream);
     // Re-links every installed object; answers the registry's count.
     static std::int32_t Relink() { return 0; }
-    // The user-code mode of the model configuration ("cppuwc"); off until that command exists.
-    static bool ModeOn() { return false; }
+    // The user-code mode of the model configuration ("cppuwc").
+    static bool ModeOn() { return UwcMode != 0; }
 };

@@ -9,10 +9,13 @@
 #include "model/BallList.h"
 #include "model/BallListings.h"
 #include "model/CellSpace.h"
+#include "model/ConfigCommand.h"
 #include "model/Contact.h"
+#include "model/ContactModelCommand.h"
 #include "model/Cycle.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
+#include "model/ParallelBond.h"
 #include "model/PropertyCommand.h"
 #include "model/ThermalModel.h"
 #include "model/WallList.h"
@@ -196,6 +199,12 @@ int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console
             break;
         BallCommand(command);
         return ReadOk;
+    case CmdModel:
+        ContactModelCommand(command, console);
+        return ReadOk;
+    case CmdConfig:
+        ConfigCommand(command, console);
+        return ReadOk;
     default:
         break;
     }
@@ -226,6 +235,12 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
     case PrintContactTable:
     case PrintZcontacts:
         PrintContacts(command, console, nullptr, which == PrintZcontacts);
+        return ReadOk;
+    case PrintPbond:
+        PrintParallelBonds(command, console, nullptr);
+        return ReadOk;
+    case PrintModel:
+        PrintContactModels(console);
         return ReadOk;
     default:
         command.Back();

@@ -1,7 +1,7 @@
 #include "model/ModelServices.h"
 
 #include "durv/Range.h"
-
+#include "kernel/ConfigFlags.h"
 #include "kernel/Message.h"
 #include "kernel/SaveHeader.h"
 #include "kernel/String.h"
@@ -35,7 +35,7 @@ BrickModel *RestoreBrickModel(File &) { throw TVRExcept(MpiNotActive.Text()); }
 
 void RelinkBrickModel(BrickModel &) {}
 
-bool FluidOptionOn() { return false; }
+bool FluidOptionOn() { return FluidMode != 0; }
 
 int32_t RestoredFileVersion() { return RestoredVersion(); }
 

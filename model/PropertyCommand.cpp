@@ -4,6 +4,7 @@
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "model/BallPropertyCommand.h"
+#include "model/ContactModelCommand.h"
 #include "model/ContactModelUse.h"
 #include "model/ModelServices.h"
 
@@ -20,12 +21,6 @@ public:
 private:
     Console &console_;
 };
-
-// Contact-model properties come with the contact-model properties of the loaded plug-ins: until
-// then no word is one.
-int ContactModelPropertyCommand(Command &command, Console &, const Range *) {
-    return command.HasMore() ? ReadUnrecognized : ReadMissing;
-}
 
 } // namespace
 
