@@ -161,6 +161,11 @@ public:
 
     Contact *First() const;
     static Contact *Next(const Contact *contact);
+    // Calls action on every contact in list order; the action must not delete contacts.
+    template <class Action> void ForEach(const Action &action) const {
+        for (Contact *contact = First(); contact; contact = Next(contact))
+            action(*contact);
+    }
 
 private:
     int32_t extraCount = 0;

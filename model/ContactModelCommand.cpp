@@ -9,7 +9,7 @@
 #include "kernel/TVRExcept.h"
 #include "lawbase/ContactModel.h"
 #include "model/Contact.h"
-#include "model/ContactModelUse.h"
+#include "model/ContactPropertyCommand.h"
 #include "model/ContactServices.h"
 #include "model/ValueModifier.h"
 

@@ -2,13 +2,10 @@
 
 #include "model/Vector3D.h"
 
-class Command;
-class Console;
 class Contact;
 class ContactModel;
 class DefaultContactModel;
 class File;
-class Range;
 struct DefaultModelSource;
 
 // The host side of the contact-model records in a save file.
@@ -52,8 +49,3 @@ ModelStepResult RunContactModel(Contact &contact, double overlap, double normalV
 void ContactForcePass();
 // Before a run: every contact's properties, then its user model's check; a model's text is raised.
 void ContactModelsPreCycle();
-
-// The contact part of PROPERTY: 0 when handled, else the keyword reader's code.
-int ContactPropertyCommand(Command &command, Console &console, const Range *range);
-// Clones the named loaded model onto every contact in the range.
-void InstallUserModel(Command &command, Console &console, const Range *range);

@@ -5,7 +5,7 @@
 #include "kernel/Console.h"
 #include "model/BallPropertyCommand.h"
 #include "model/ContactModelCommand.h"
-#include "model/ContactModelUse.h"
+#include "model/ContactPropertyCommand.h"
 #include "model/ModelServices.h"
 
 #include <ostream>

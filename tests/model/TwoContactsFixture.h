@@ -1,0 +1,94 @@
+#pragma once
+
+#include "kernel/Command.h"
+#include "kernel/Console.h"
+#include "kernel/InputStack.h"
+#include "model/Ball.h"
+#include "model/Contact.h"
+#include "model/ContactPropertyCommand.h"
+#include "model/DefaultContactModel.h"
+#include "tests/kernel/RecordingTerminal.h"
+#include "tests/lawbase/RecordModel.h"
+#include "tests/model/ModelFixture.h"
+
+#include <string>
+
+// A body of the wall kind with none of a wall's behaviour.
+class FixtureWall : public Body {
+public:
+    FixtureWall() { kind = WallKind; }
+    void Position(Vector3D &out) const override { out = position; }
+    bool MapToCells() override { return false; }
+    void UnmapFromCells() override {}
+    void DetectContacts() override {}
+    void CreateContact(Body &) override {}
+    void ForceDisplacement(Contact &) override {}
+};
+
+// Two contacts: balls 1 and 2 (bonded, default model) and ball 1 with wall 3 (a user model).
+class TwoContactsFixture : public ModelFixture {
+protected:
+    TwoContactsFixture() : console(&terminal), input(&console), command(&input) {
+        console.SetPagination(false);
+        input.SetEcho(false);
+    }
+
+    void SetUp() override {
+        ContactList::Instance().Reset();
+        ModelFixture::SetUp();
+        RegisterDefaultContactModels();
+        a = new Ball(Vector3D(0, 0, 0), 1.0, 1, 0, 0, 1000.0);
+        b = new Ball(Vector3D(1.5, 0, 0), 1.0, 2, 0, 0, 1000.0);
+        for (Ball *ball : {a, b}) {
+            ball->radius = 1.0;
+            ball->mass = 1.0;
+            ball->kn = 1e8;
+            ball->ks = 1e8;
+            ball->friction = 0.5;
+        }
+        wall.id = 3;
+        ballPair = Contact::Link(*a, *b);
+        ballPair->Announce();
+        ballPair->bonded = 1;
+        ballPair->normalForce = 1.5;
+        ballPair->shearForce = {0, -2.5, 0};
+        wallContact = Contact::Link(*a, wall);
+        wallContact->Announce();
+        wallContact->normalForce = 2.0;
+        wallContact->model = new RecordModel(9301, false, {"alpha", "beta", nullptr});
+    }
+    void TearDown() override {
+        ContactList::Instance().Reset();
+        ModelFixture::TearDown();
+    }
+
+    std::string Print(const char *line, bool inactive = false) {
+        Read(line);
+        PrintContacts(command, console, nullptr, inactive);
+        return terminal.output;
+    }
+
+    std::string Property(const char *line, int *code = nullptr) {
+        Read(line);
+        const int result = ContactPropertyCommand(command, console, nullptr);
+        if (code)
+            *code = result;
+        return terminal.output;
+    }
+
+    void Read(const char *line) {
+        terminal.lines.emplace_back(line);
+        ASSERT_FALSE(command.ReadLine(String("P>")));
+        terminal.output.clear();
+    }
+
+    RecordingTerminal terminal;
+    Console console;
+    InputStack input;
+    Command command;
+    Ball *a = nullptr;
+    Ball *b = nullptr;
+    FixtureWall wall;
+    Contact *ballPair = nullptr;
+    Contact *wallContact = nullptr;
+};
