@@ -1,16 +1,20 @@
 #include "model/ContactServices.h"
 
+#include "durv/DurvRunTime.h"
+#include "durv/DurvValue.h"
 #include "durv/Range.h"
 
 #include "model/Contact.h"
+#include "model/CycleServices.h"
 #include "model/ModelServices.h"
 #include "model/Wall.h"
 #include "model/WallList.h"
 
-// Callbacks with a second argument (bond breaks) wait for the DURV callback slots, which can set it.
 void RunContactCallback(int point, Contact &contact, int32_t value) {
-    if (value < 0)
-        RunObjectCallback(point, &contact, Contact::KindCode);
+    Durv::DurvcallSlot(0).SetPointer(&contact, Contact::KindCode);
+    if (value >= 0)
+        Durv::DurvcallSlot(1).SetInt(value);
+    RunCallbackPoint(point);
 }
 
 bool WallUsesLargerFriction(const Body &wall) {

@@ -1,5 +1,7 @@
 #include "model/Contact.h"
 
+#include "durv/DurvRunTime.h"
+#include "durv/DurvValue.h"
 #include "kernel/Console.h"
 #include "kernel/Notifier.h"
 #include "kernel/TVRExcept.h"
@@ -112,6 +114,7 @@ TEST_F(ContactTest, ChainsAreNewestFirstAndTheListKeepsCreationOrder) {
     auto b = MakeBall(2, {2, 0, 0});
     auto c = MakeBall(3, {0, 2, 0});
     Contact *first = Join(*a, *b);
+    EXPECT_EQ(Durv::DurvcallSlot(0).GetPointer(Contact::KindCode), first); // the contact-created callbacks
     Contact *second = Join(*c, *a);
     EXPECT_EQ(ListOrder(), (std::vector<Contact *>{first, second}));
     EXPECT_EQ(ChainOf(*a), (std::vector<Contact *>{second, first}));
@@ -137,13 +140,17 @@ TEST_F(ContactTest, RefusedDeleteChangesNothingAndForcedDeleteRemoves) {
     SubscribeContactsDeleted(log, DeletedEvent);
     SubscribeContactBondsChanged(log, BondsEvent);
 
+    Durv::DurvcallSlot(0).SetInt(0);
     Contact::Delete(contact, false);
     EXPECT_EQ(ListOrder(), (std::vector<Contact *>{contact}));
     EXPECT_EQ(ChainOf(*a), (std::vector<Contact *>{contact}));
     EXPECT_EQ(contact->normalForce, 5.0);
     EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(Durv::DurvcallSlot(0).type, DurvValue::TypeInt); // no callback ran
 
+    const void *deleted = contact;
     Contact::Delete(contact, true);
+    EXPECT_EQ(Durv::DurvcallSlot(0).GetPointer(Contact::KindCode), deleted);
     EXPECT_TRUE(ListOrder().empty());
     EXPECT_EQ(a->contacts, nullptr);
     EXPECT_EQ(b->contacts, nullptr);
@@ -563,7 +570,10 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
     };
     contact->model = new ScriptedModel(breakIn(true));
     contact->bonded = 1;
+    Durv::DurvcallSlot(1).SetInt(7);
     RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
+    EXPECT_EQ(Durv::DurvcallSlot(0).GetPointer(Contact::KindCode), contact);
+    EXPECT_EQ(Durv::DurvcallSlot(1).GetIntInRange(-10, 10), 0);
     EXPECT_EQ(contact->bonded, 0);
     EXPECT_EQ(contact->broken, 1);
     EXPECT_EQ(contact->normalForce, 0.0);
@@ -573,6 +583,7 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
     contact->bonded = 1;
     contact->broken = 0;
     RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
+    EXPECT_EQ(Durv::DurvcallSlot(1).GetIntInRange(-10, 10), 1);
     EXPECT_EQ(contact->bonded, 0);
     EXPECT_EQ(contact->broken, 1);
     EXPECT_EQ(contact->normalForce, 4.0);
