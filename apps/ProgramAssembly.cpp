@@ -11,6 +11,7 @@
 #include "durv/RangeElement.h"
 #include "durv/RangeProcessor.h"
 #include "durv/Table2List.h"
+#include "durv/TableFunctions.h"
 #include "graph/DeviceManager.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
@@ -43,6 +44,7 @@ void AssembleSharedModules() {
     static ModelDurvProcessor durv;
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
+    static const auto tableFunctions = MakeTableFunctions();
     // The DURV history is the first history prototype: a definition names a DURV symbol first.
     static DurvHistory durvHistory(true);
     HistoryHandler &histories = TheHistoryHandler();
