@@ -80,7 +80,7 @@ TEST(CommandLoopTest, EndOfInputEndsTheProgram) {
 TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
     const ProgramResult result =
         Run3d("print\nsystem dir /w\nregister\nvisupdate\ncontinue\nreturn\nmacro m x\nsav\nres\nmpi\n"
-              "pa 0.01\npause key\nt\nMy job\nsto\nxyz\n");
+              "pa 0.01\npause key\nti\nMy job\nsto\nxyz\n");
     // The creation time of the save file is the one line that changes from run to run.
     Lines lines = result.outLines;
     for (std::string &line : lines)
@@ -110,7 +110,7 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
                               "Grn3D>pause key",
                               "Press Any Key To Continue--- (ESC to abort) ",
                               std::string(38, ' '),
-                              "Grn3D>t",
+                              "Grn3D>ti",
                               "Job Title:My job",
                               "Grn3D>sto"}}));
     EXPECT_FALSE(result.FileText("grn3d.sav").empty());
@@ -129,7 +129,7 @@ TEST(CommandLoopTest, HelpAfterACommandWord) {
               Concat({Banner,
                       {"Grn3D>print ?", "Checked against keywords...",
                        "contacts balls walls cells entries entry bc ws measures energy pbond zcontacts",
-                       "image group clump partitions model damp durv -p -s -t durvcall -m history",
+                       "image group clump partitions model damp durv -p -s -t durvcall -m table history",
                        "Grn3D>stop"}}));
 }
 
