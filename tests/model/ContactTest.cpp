@@ -12,10 +12,12 @@
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
+#include "model/WallList.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/lawbase/RecordModel.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/TempSaveFile.h"
+#include "tests/model/TestWalls.h"
 
 #include <gtest/gtest.h>
 
@@ -607,4 +609,57 @@ TEST_F(ContactTest, AContactWithoutBodiesIsSkippedNotFollowed) {
     delete orphan->model;
     orphan->model = nullptr;
     EXPECT_EQ(Raised([&] { orphan->InstallDefaultModel(); }), "No default contact model");
+}
+
+TEST_F(ContactTest, RelinkFindsTheWallEndAndTurnsKind255IntoAWall) {
+    RegisterTestWallTypes();
+    ClearWallList();
+    auto *wall = new FloorWall(1, false);
+    Contact *contact = Join(*MakeBall(1, {0, 0, 5.0}), *wall); // out of the wall's reach: one contact
+    contact->normalForce = 2.0;
+    TempSaveFile bodies("contact_wall_bodies.bin");
+    TempSaveFile contacts("contact_wall_contacts.bin");
+    List::NumberAll();
+    {
+        auto out = bodies.Writer();
+        BallList::Instance().SaveSection(*out);
+        WallList::Instance().SaveSection(*out);
+    }
+    ContactList::Instance().Save(*contacts.Writer());
+    // Extra count, contact count, type id, end1, end2: the kind byte follows.
+    std::vector<char> bytes;
+    {
+        std::ifstream in(contacts.path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(static_cast<uint8_t>(bytes[20]), WallKind);
+    bytes[20] = static_cast<char>(255);
+    {
+        std::ofstream out(contacts.path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    ContactList::Instance().Reset();
+    Clear();
+    ClearWallList();
+    {
+        auto in = bodies.Reader();
+        BallList::Instance().RestoreSection(*in);
+        WallList::Instance().RestoreSection(*in);
+    }
+    ContactList::Instance().Restore(*contacts.Reader());
+    BallList::Instance().RelinkAll();
+    WallList::Instance().RelinkAll();
+    ContactList::Instance().RelinkAll();
+    List::FreeIndexTables();
+
+    Contact *restored = ContactList::Instance().First();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->end1, FindBall(1));
+    ASSERT_NE(restored->end2, nullptr);
+    EXPECT_EQ(restored->end2, WallList::Instance().Head());
+    EXPECT_EQ(restored->end2Kind, WallKind);
+    EXPECT_EQ(restored->normalForce, 2.0);
+    EXPECT_EQ(FindContact(*restored->end2, *restored->end1), restored);
+    ClearWallList();
 }
