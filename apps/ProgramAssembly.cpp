@@ -22,11 +22,15 @@
 #include "kernel/RandomRecord.h"
 #include "kernel/Registry.h"
 #include "kernel/system/ModelHeapModule.h"
+#include "model/BallIntrinsic.h"
 #include "model/ContactModelUse.h"
+#include "model/GeneralIntrinsic.h"
 #include "model/ModelModule.h"
 #include "model/ModelRangeElements.h"
 #include "parallel/ProcessComm.h"
 #include "platform/console/ConsoleTerminal.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -66,6 +70,12 @@ void AssembleSharedModules() {
     RegisterProcessor(screen);
 }
 
+// The three-dimensional model's intrinsic groups; registration order is the registry's order.
+void AssembleModelIntrinsics() {
+    static IntrinsicGroup general = MakeGeneralIntrinsics();
+    static IntrinsicGroup balls = MakeBallIntrinsics();
+}
+
 // Builds the program's objects once; later calls answer the same application.
 template <class Application> Kernel &Assemble() {
     static Kernel &application = []() -> Kernel & {
@@ -81,6 +91,8 @@ template <class Application> Kernel &Assemble() {
         RegisterModelRangeElements();
         AssembleSharedModules();
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
+        if constexpr (std::is_same_v<Application, App3D>)
+            AssembleModelIntrinsics();
         return kernel;
     }();
     return application;

@@ -9,6 +9,7 @@
 #include "model/CellSpace.h"
 #include "model/Contact.h"
 #include "model/ContactChain.h"
+#include "model/LiveObjects.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
@@ -102,6 +103,7 @@ void GeneralBall::CopyFrom(const GeneralBall &source) {
 
 Ball::Ball() {
     kind = BallKind;
+    AddLiveObject(BallKind, this);
     extras.Resize(BallList::Instance().extraCount);
     if (CurrentThermalModel() != nullptr)
         thermal = new BallThermal();
@@ -135,7 +137,10 @@ Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
     Enter();
 }
 
-Ball::~Ball() { delete thermal; }
+Ball::~Ball() {
+    RemoveLiveObject(BallKind, this);
+    delete thermal;
+}
 
 void Ball::Enter() {
     try {

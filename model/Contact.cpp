@@ -8,6 +8,7 @@
 #include "model/ContactModelUse.h"
 #include "model/ContactServices.h"
 #include "model/DefaultContactModel.h"
+#include "model/LiveObjects.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
 #include "model/ParallelBond.h"
@@ -86,6 +87,7 @@ void ThermalPipe::Restore(File &stream) {
 }
 
 Contact::Contact() : extras(ContactList::Instance().ExtraCount()) {
+    AddLiveObject(KindCode, this);
     const ModelState &state = ModelState::Instance();
     normalDampingRatio = state.viscousNormal;
     shearDampingRatio = state.viscousShear;
@@ -100,6 +102,7 @@ void *Contact::operator new(std::size_t size) { return ModelAlloc(size); }
 void Contact::operator delete(void *block) { ModelFree(block); }
 
 Contact::~Contact() {
+    RemoveLiveObject(KindCode, this);
     if (parallelBond) {
         parallelBond->contact = nullptr;
         delete parallelBond;

@@ -13,6 +13,7 @@
 #include "model/Contact.h"
 #include "model/ContactModelCommand.h"
 #include "model/Cycle.h"
+#include "model/LiveObjects.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
 #include "model/ParallelBond.h"
@@ -172,6 +173,7 @@ void ModelModule::Reset() {
         delete thermal;
     }
     UserObjectList::Instance().ClearAll();
+    ClearLiveObjects();
 }
 
 int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console) {

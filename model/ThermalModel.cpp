@@ -1,6 +1,8 @@
 #include "model/ThermalModel.h"
 
 #include "kernel/file/File.h"
+#include "model/Ball.h"
+#include "model/BallList.h"
 
 namespace {
 ThermalModel *programThermalModel = nullptr;
@@ -31,6 +33,18 @@ double ThermalModel::Ratio(int32_t mode) const {
 void ThermalModel::Prepare() {}
 void ThermalModel::ComputeTimestep() {}
 void ThermalModel::Step() {}
+
+// The thermal force on parallel bonds arrives with the bonds.
+void ThermalModel::ApplyPendingIncrements() {
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        if (BallThermal *reservoir = ball->thermal) {
+            const double d = reservoir->increment;
+            reservoir->temperature += d;
+            ball->radius *= 1.0 + reservoir->expansion * d;
+            reservoir->lastIncrement = d;
+        }
+    }
+}
 
 ThermalModel *CurrentThermalModel() { return programThermalModel; }
 

@@ -15,6 +15,8 @@ public:
     void Prepare();
     void ComputeTimestep();
     void Step();
+    // Every ball's pending temperature increment raises its temperature and grows its radius.
+    void ApplyPendingIncrements();
 
     uint8_t activeCheck = 1;
     uint8_t activateBond = 1;
@@ -48,6 +50,9 @@ struct BallThermal {
     double source = 0.0;
     double temperature = 0.0;
     uint8_t fixed = 0;
+    // Not saved: the increment that "apply" or DURV applies next, and the one applied last.
+    double increment = 0.0;
+    double lastIncrement = 0.0;
 
     void Save(File &stream) const;
     void Restore(File &stream);

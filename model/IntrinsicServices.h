@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class Ball;
+class BrickModel;
+class Clump;
+class Range;
+class String;
+
+// What the model's intrinsics reach of model parts and subsystems not built yet (walls, measurement
+// spheres, clumps, parallel bonds, named ranges, the partition and brick models, the heat flow):
+// each answers as absent or inactive until its part replaces it.
+
+// List heads, largest ids and look-ups by id; null and 0 while the list is absent.
+void *WallListHead();
+int32_t MaxWallId();
+void *WallWithId(int32_t id);
+void *MeasureListHead();
+int32_t MaxMeasureId();
+void *MeasureWithId(int32_t id);
+void *ClumpListHead();
+int32_t MaxClumpId();
+
+// The clump's fixity flag: 0 to 2 rotation x, y, z, 3 to 5 translation x, y, z.
+void SetClumpFixity(Clump &clump, int32_t flag, uint8_t value);
+// The clump's damping becomes the mean local damping of its balls.
+void AverageClumpDamping(Clump &clump);
+
+// Recomputes and stores the strain energy of the parallel bonds.
+double ParallelBondStrainEnergy();
+
+// The named range of that name, or null.
+const Range *FindNamedRange(const String &name);
+// Whether the range contains the object of that kind (ball, wall, contact, clump, old wall).
+bool RangeContainsObject(const Range &range, void *object, int32_t kind);
+
+// Number of processes over which the partition coordinates run, and coordinate i.
+int32_t PartitionProcessCount();
+double PartitionCoordinate(int32_t i);
+
+// The brick model's records.
+int32_t BrickCount(BrickModel &model);
+int32_t BrickProcessCount(BrickModel &model);
+int32_t BrickThisProcess(BrickModel &model);
+int32_t BrickRootProcess(BrickModel &model);
+int32_t BrickProcess(BrickModel &model, int32_t brick);
+int32_t BrickType(BrickModel &model, int32_t brick);
+int32_t BrickInteger(BrickModel &model, int32_t brick, int32_t item);
+void SetBrickInteger(BrickModel &model, int32_t brick, int32_t item, int32_t value);
+double BrickReal(BrickModel &model, int32_t brick, int32_t item);
+void SetBrickReal(BrickModel &model, int32_t brick, int32_t item, double value);
+// The brick model's DURV access with a number and a text.
+void InstallBrick(BrickModel &model, int32_t number, const String &text);
+// Visits the balls of this process's bricks of type 1: list 1 the first ball list, 2 the second.
+void VisitOwnBrickBalls(BrickModel &model, const std::function<void(Ball &, int32_t list)> &visit);
+
+// The ball's net heat flow through its pipes and source.
+double BallPowerOutOfBalance(const Ball &ball);

@@ -1,0 +1,37 @@
+#include "model/LiveObjects.h"
+
+#include "model/Ball.h"
+#include "model/Contact.h"
+#include "tests/model/ModelFixture.h"
+
+namespace {
+
+class LiveObjectsTest : public ModelFixture {};
+
+} // namespace
+
+TEST_F(LiveObjectsTest, BallsAndContactsAreLiveFromConstructionToDestruction) {
+    Ball *a = new Ball(Vector3D(0, 0, 0), 0.5, 1, 0, 0, 1000.0);
+    Ball *b = new Ball(Vector3D(1, 0, 0), 0.5, 2, 0, 0, 1000.0);
+    Contact *contact = Contact::Link(*a, *b);
+    EXPECT_TRUE(IsLiveObject(BallKind, a));
+    EXPECT_TRUE(IsLiveObject(ContactKindCode, contact));
+    EXPECT_FALSE(IsLiveObject(ContactKindCode, a)) << "each kind has its own set";
+    b->Remove();
+    delete b;
+    EXPECT_FALSE(IsLiveObject(BallKind, b));
+    EXPECT_FALSE(IsLiveObject(ContactKindCode, contact)) << "removing a ball deletes its contacts";
+    EXPECT_TRUE(IsLiveObject(BallKind, a));
+}
+
+TEST_F(LiveObjectsTest, TheModelResetEmptiesEveryKind) {
+    Ball *a = new Ball(Vector3D(0, 0, 0), 0.5, 1, 0, 0, 1000.0);
+    int other = 0;
+    AddLiveObject(WallKind, &other);
+    Clear();
+    EXPECT_FALSE(IsLiveObject(BallKind, a));
+    EXPECT_FALSE(IsLiveObject(WallKind, &other));
+    RemoveLiveObject(WallKind, &other);
+    RemoveLiveObject(MeasureKind, &other);
+    EXPECT_FALSE(IsLiveObject(MeasureKind, nullptr)) << "unknown kinds and absent objects are not live";
+}

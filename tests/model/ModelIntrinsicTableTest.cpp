@@ -1,0 +1,151 @@
+#include "tests/model/IntrinsicCall.h"
+
+#include <vector>
+
+namespace {
+
+struct Expected {
+    const char *name;
+    int32_t id;
+    uint8_t arguments;
+    uint8_t readOnly;
+    uint8_t dimension;
+};
+
+const Expected GeneralTable[] = {
+    {"ball_head", 1000, 0, 1, 0},
+    {"wall_head", 1001, 0, 1, 0},
+    {"contact_head", 1002, 0, 1, 0},
+    {"circ_head", 1003, 0, 1, 0},
+    {"max_bid", 1004, 0, 1, 0},
+    {"max_wid", 1005, 0, 1, 0},
+    {"max_cid", 1006, 0, 1, 0},
+    {"cycle", 1007, 0, 1, 0},
+    {"step", 1008, 0, 1, 0},
+    {"ccount", 1009, 0, 1, 0},
+    {"gravx", 1010, 0, 0, 0},
+    {"gravy", 1011, 0, 0, 0},
+    {"gravz", 1012, 0, 0, 3},
+    {"grav", 1013, 1, 0, 0},
+    {"time", 1014, 0, 1, 0},
+    {"tdel", 1015, 0, 1, 0},
+    {"given_tdel", 1016, 0, 0, 0},
+    {"safety_fac", 1018, 0, 0, 0},
+    {"local_damp", 1019, 0, 0, 0},
+    {"maddr", 1020, 1, 1, 0},
+    {"e_kinetic", 1021, 0, 1, 0},
+    {"e_friction", 1022, 0, 1, 0},
+    {"e_strain", 1023, 0, 1, 0},
+    {"e_bond", 1024, 0, 1, 0},
+    {"e_body", 1025, 0, 1, 0},
+    {"e_bound", 1026, 0, 1, 0},
+    {"pre_cycle", 1027, 0, 1, 0},
+    {"av_unbal", 1028, 0, 1, 0},
+    {"max_unbal", 1029, 0, 1, 0},
+    {"clump_head", 1030, 0, 1, 0},
+    {"max_clid", 1031, 0, 1, 0},
+    {"find_ball", 1032, 1, 1, 0},
+    {"find_wall", 1033, 1, 1, 0},
+    {"find_meas", 1034, 1, 1, 0},
+    {"ball_near2", 1035, 2, 1, 2},
+    {"ball_near3", 1036, 3, 1, 3},
+    {"par_part", 1037, 1, 1, 0},
+    {"av_cforce", 1038, 0, 1, 0},
+    {"max_cforce", 1039, 0, 1, 0},
+    {"inrange", 1040, 2, 1, 0},
+    {"th_dtmax", 1041, 0, 0, 0},
+    {"th_flag", 1042, 0, 0, 0},
+    {"th_mflag", 1043, 0, 0, 0},
+    {"th_safefac", 1044, 0, 0, 0},
+    {"th_tdel", 1045, 0, 1, 0},
+    {"th_time", 1046, 0, 0, 0},
+    {"th_applydeltemp", 1047, 0, 1, 0},
+    {"multi_installBrick", 1048, 2, 1, 0},
+    {"multi_totBrick", 1049, 0, 1, 0},
+    {"multi_totProc", 1050, 0, 1, 0},
+    {"multi_thisProc", 1051, 0, 1, 0},
+    {"multi_rootProc", 1052, 0, 1, 0},
+    {"multi_numProc", 1053, 1, 1, 0},
+    {"multi_BrickData", 1054, 2, 0, 0},
+    {"multi_BrickType", 1055, 1, 1, 0},
+    {"multi_FBrickData", 1056, 2, 0, 0},
+    {"multi_putCodeInExtra", 1057, 1, 1, 0},
+    {"cell_xnum", 1100, 0, 1, 0},
+    {"cell_ynum", 1101, 0, 1, 0},
+    {"cell_znum", 1102, 0, 1, 3},
+    {"cell_size", 1103, 0, 1, 0},
+    {"cell_xlow", 1104, 0, 1, 0},
+    {"cell_ylow", 1105, 0, 1, 0},
+    {"cell_zlow", 1106, 0, 1, 3},
+};
+
+const Expected BallTable[] = {
+    {"b_next", 2000, 1, 1, 0},      {"b_clist", 2001, 1, 1, 0},   {"b_ctype", 2003, 1, 1, 0},
+    {"b_xfix", 2004, 1, 0, 0},      {"b_yfix", 2005, 1, 0, 0},    {"b_zfix", 2006, 1, 0, 3},
+    {"b_vfix", 2007, 2, 0, 0},      {"b_rxfix", 2008, 1, 0, 3},   {"b_ryfix", 2009, 1, 0, 3},
+    {"b_rzfix", 2010, 1, 0, 3},     {"b_rfix", 2011, 1, 0, 2},    {"b_id", 2012, 1, 1, 0},
+    {"b_x", 2013, 1, 1, 0},         {"b_y", 2014, 1, 1, 0},       {"b_z", 2015, 1, 1, 3},
+    {"b_vpos", 2016, 2, 1, 0},      {"b_ux", 2017, 1, 0, 0},      {"b_uy", 2018, 1, 0, 0},
+    {"b_uz", 2019, 1, 0, 3},        {"b_vu", 2020, 2, 0, 0},      {"b_xvel", 2021, 1, 0, 0},
+    {"b_yvel", 2022, 1, 0, 0},      {"b_zvel", 2023, 1, 0, 3},    {"b_vvel", 2024, 2, 0, 0},
+    {"b_rxvel", 2025, 1, 0, 3},     {"b_ryvel", 2026, 1, 0, 3},   {"b_rzvel", 2027, 1, 0, 3},
+    {"b_rvel", 2028, 1, 0, 2},      {"b_xfob", 2029, 1, 1, 0},    {"b_yfob", 2030, 1, 1, 0},
+    {"b_zfob", 2031, 1, 1, 3},      {"b_vfob", 2032, 2, 1, 0},    {"b_xfap", 2033, 1, 0, 0},
+    {"b_yfap", 2034, 1, 0, 0},      {"b_zfap", 2035, 1, 0, 3},    {"b_vfap", 2036, 2, 0, 0},
+    {"b_xmom", 2037, 1, 1, 3},      {"b_ymom", 2038, 1, 1, 3},    {"b_zmom", 2039, 1, 1, 3},
+    {"b_mom", 2040, 1, 1, 2},       {"b_rad", 2041, 1, 0, 0},     {"b_mass", 2042, 1, 1, 0},
+    {"b_realmass", 2043, 1, 1, 0},  {"b_moi", 2044, 1, 1, 0},     {"b_dens", 2045, 1, 0, 0},
+    {"b_kn", 2046, 1, 0, 0},        {"b_ks", 2047, 1, 0, 0},      {"b_shearmod", 2048, 1, 0, 0},
+    {"b_poiss", 2049, 1, 0, 0},     {"b_fric", 2050, 1, 0, 0},    {"b_ex", 2051, 1, 0, 0},
+    {"del_ball", 2052, 1, 1, 0},    {"b_color", 2053, 1, 0, 0},   {"b_xmap", 2054, 1, 0, 3},
+    {"b_ymap", 2055, 1, 0, 3},      {"b_zmap", 2056, 1, 0, 3},    {"b_map", 2057, 1, 0, 2},
+    {"b_shared", 2058, 1, 1, 0},    {"b_type", 2059, 1, 1, 0},    {"b_rot", 2060, 1, 0, 2},
+    {"b_damp", 2061, 1, 0, 0},      {"b_realmoi", 2062, 1, 1, 0}, {"b_clump", 2063, 1, 1, 0},
+    {"b_cllist", 2064, 1, 1, 0},    {"b_extra", 2066, 2, 0, 0},   {"b_stress", 2067, 2, 1, 0},
+    {"b_vrvel", 2068, 2, 0, 3},     {"b_vmom", 2069, 2, 1, 3},    {"b_vmap", 2070, 2, 0, 3},
+    {"b_vrfix", 2071, 2, 0, 3},     {"b_xdisp", 2072, 1, 0, 0},   {"b_ydisp", 2073, 1, 0, 0},
+    {"b_zdisp", 2074, 1, 0, 3},     {"b_vdisp", 2075, 2, 0, 0},   {"b_delete", 2076, 1, 1, 0},
+    {"b_thexp", 2077, 1, 0, 0},     {"b_thfix", 2078, 1, 0, 0},   {"b_thpob", 2079, 1, 1, 0},
+    {"b_thpsrc", 2080, 1, 0, 0},    {"b_thsheat", 2081, 1, 0, 0}, {"b_thtemp", 2082, 1, 0, 0},
+    {"b_thdeltemp", 2083, 1, 0, 0}, {"b_perflag", 2084, 1, 1, 0}, {"b_perBall", 2085, 1, 1, 0},
+};
+
+void ExpectRegistered(const IntrinsicRegistry &registry, int32_t first, const Expected *table, int32_t count,
+                      const char *category) {
+    for (int32_t i = 0; i < count; ++i) {
+        const DurvIntrinsic *intrinsic = registry.At(first + i);
+        ASSERT_NE(intrinsic, nullptr);
+        const Expected &row = table[i];
+        EXPECT_STREQ(intrinsic->name.Text(), row.name);
+        EXPECT_STREQ(intrinsic->name.Category(), category) << row.name;
+        EXPECT_EQ(intrinsic->id, row.id) << row.name;
+        EXPECT_EQ(intrinsic->argumentCount, row.arguments) << row.name;
+        EXPECT_EQ(intrinsic->readOnly, row.readOnly) << row.name;
+        EXPECT_EQ(intrinsic->dimension, row.dimension) << row.name;
+        EXPECT_STREQ(intrinsic->argumentKinds.Text(), row.id == 2067 ? "va" : "") << row.name;
+    }
+}
+
+class ModelIntrinsicTableTest : public IntrinsicFixture {};
+
+} // namespace
+
+TEST_F(ModelIntrinsicTableTest, GroupsRegisterInTableOrder) {
+    const int32_t generalCount = int32_t(std::size(GeneralTable));
+    const int32_t ballCount = int32_t(std::size(BallTable));
+    ASSERT_EQ(scope.registry.Count(), generalCount + ballCount);
+    ExpectRegistered(scope.registry, 0, GeneralTable, generalCount, "GRN General DURV Intrinsic");
+    ExpectRegistered(scope.registry, generalCount, BallTable, ballCount, "GRN Ball DURV Intrinsic");
+    for (int32_t missing : {1017, 2002, 2065})
+        EXPECT_EQ(IntrinsicIndexOf(missing), -1) << missing;
+}
+
+TEST_F(ModelIntrinsicTableTest, TwoDimensionalRowsFailTheDimensionCheck) {
+    for (const char *name : {"ball_near2", "b_rfix", "b_rvel", "b_mom", "b_map", "b_rot"}) {
+        IntrinsicCall call(name);
+        ASSERT_TRUE(call.found) << name;
+        call.Pointer(nullptr, 0).Int(1);
+        EXPECT_EQ(ErrorOf([&] { call.Get(); }),
+                  std::string("Intrinsic function ") + name + " not available in 3D");
+    }
+}
