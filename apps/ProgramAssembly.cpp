@@ -27,6 +27,7 @@
 #include "model/GeneralIntrinsic.h"
 #include "model/ModelModule.h"
 #include "model/ModelRangeElements.h"
+#include "model/WallList.h"
 #include "parallel/ProcessComm.h"
 #include "platform/console/ConsoleTerminal.h"
 
@@ -89,6 +90,7 @@ template <class Application> Kernel &Assemble() {
         RegisterBuiltinContactModels();
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
+        RegisterWallTypes();
         AssembleSharedModules();
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         if constexpr (std::is_same_v<Application, App3D>)

@@ -6,6 +6,7 @@
 
 #include "model/Contact.h"
 #include "model/CycleServices.h"
+#include "model/FlatWall.h"
 #include "model/ModelServices.h"
 #include "model/Wall.h"
 #include "model/WallList.h"
@@ -27,9 +28,40 @@ bool WallTemperatureGiven(const Body &wall) {
     return w != nullptr && w->temperatureGiven != 0;
 }
 
-void *WallElementAt(const Body &, int32_t, int32_t) { return nullptr; }
+void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number) {
+    const auto *flat = dynamic_cast<const FlatWall *>(&wall);
+    if (flat == nullptr || number <= 0)
+        return nullptr;
+    const WallSurface &surface = flat->surface;
+    const auto position = static_cast<uint32_t>(number);
+    switch (elementKind) {
+    case VertexElement:
+        return surface.VertexAt(position);
+    case EdgeElement:
+        return surface.EdgeAt(position);
+    case FaceElement:
+        return surface.FaceAt(position);
+    default:
+        return nullptr;
+    }
+}
 
-uint16_t WallElementNumber(const Body &, int32_t, const void *) { return 0; }
+uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *element) {
+    const auto *flat = dynamic_cast<const FlatWall *>(&wall);
+    if (flat == nullptr)
+        return 0;
+    const WallSurface &surface = flat->surface;
+    switch (elementKind) {
+    case VertexElement:
+        return static_cast<uint16_t>(surface.PositionOf(static_cast<const WallVertex *>(element)));
+    case EdgeElement:
+        return static_cast<uint16_t>(surface.PositionOf(static_cast<const WallEdge *>(element)));
+    case FaceElement:
+        return static_cast<uint16_t>(surface.PositionOf(static_cast<const WallFace *>(element)));
+    default:
+        return 0;
+    }
+}
 
 bool RangeContains(const Range *range, const Contact &contact) {
     // The elements ask the contact its kind only.

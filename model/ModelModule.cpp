@@ -19,6 +19,7 @@
 #include "model/ParallelBond.h"
 #include "model/PropertyCommand.h"
 #include "model/ThermalModel.h"
+#include "model/WallCommand.h"
 #include "model/WallList.h"
 #include "parallel/Par.h"
 
@@ -133,7 +134,7 @@ const Message *const *CommandTable() {
 enum PrintItem {
     PrintContactTable = 1,
     PrintBallTable,
-    PrintWalls,
+    PrintWallTable,
     PrintCells,
     PrintEntries,
     PrintEntry,
@@ -207,6 +208,14 @@ int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console
     case CmdConfig:
         ConfigCommand(command, console);
         return ReadOk;
+    case CmdWall:
+        if (command.HasMore() && String(KwProperty).CompareAbbrev(command.Token()) == 0) {
+            command.Skip();
+            WallPropertyCommand(command);
+        } else {
+            WallCommand(command);
+        }
+        return ReadOk;
     default:
         break;
     }
@@ -230,6 +239,12 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
     case PrintEntries:
     case PrintEntry:
         CellSpace::Instance().PrintEntries(console);
+        return ReadOk;
+    case PrintWallTable:
+        PrintWalls(command, console);
+        return ReadOk;
+    case PrintWs:
+        PrintWallSegments(console);
         return ReadOk;
     case PrintBc:
         PrintBallNeighbours(console, nullptr);

@@ -255,6 +255,11 @@ void Wall::ForceDisplacementIn(Contact &c, const Matrix3 *local, const Matrix3 *
         c.ClearForces();
         return;
     }
+    ApplyLaw(c, n, overlap, c.normal, local, model);
+}
+
+void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3D &previousNormal,
+                    const Matrix3 *local, const Matrix3 *model) {
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
     Ball &ball = static_cast<Ball &>(*c.end1);
@@ -271,7 +276,7 @@ void Wall::ForceDisplacementIn(Contact &c, const Matrix3 *local, const Matrix3 *
     in.wallVelocity = frame.In(velocity);
     in.wallSpin = frame.In(spin);
     in.dt = dt;
-    const WallLawStep step = WallLawKinematics(in, frame.In(c.normal), frame.In(c.shearForce));
+    const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.shearForce));
 
     WallLawForces forces;
     if (c.model != nullptr) {

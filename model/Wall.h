@@ -92,6 +92,10 @@ protected:
     // Lists the wall in every cell of the box of all mapped walls that its surface crosses.
     bool MapCorners(const Matrix3 *toLocal);
     void ForceDisplacementIn(Contact &contact, const Matrix3 *toLocal, const Matrix3 *toModel);
+    // The law of a contact whose normal (in the frame of the law) and overlap are known; the
+    // previous normal, in model coordinates, turns the shear force into the new contact plane.
+    void ApplyLaw(Contact &contact, const Vector3D &normal, double overlap, const Vector3D &previousNormal,
+                  const Matrix3 *toLocal, const Matrix3 *toModel);
 };
 
 // The base of the wall types with a local frame whose z axis is the wall's axis.

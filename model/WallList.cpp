@@ -2,6 +2,7 @@
 
 #include "kernel/file/File.h"
 #include "model/CellSpace.h"
+#include "model/FlatWall.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
 #include "model/Wall.h"
@@ -79,6 +80,8 @@ Wall *WallPrototypes::ForTypeId(int32_t typeId) {
             return At(i);
     return nullptr;
 }
+
+void RegisterWallTypes() { static FlatWall flat(0, true); }
 
 Wall *FindWall(int32_t id) {
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))

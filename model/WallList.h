@@ -45,6 +45,9 @@ private:
     static Registry &Entries();
 };
 
+// Builds the prototype of every wall type once, in the order of the WALL command's types.
+void RegisterWallTypes();
+
 // The first wall in list order with the id, or null.
 Wall *FindWall(int32_t id);
 // The box of the walls kept in the cell space; (1e20, ...) and (-1e20, ...) when none adds to it.

@@ -1,0 +1,228 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
+
+// The lines after the first line equal to `line`, up to the next prompt.
+Lines Answer(const Lines &lines, const std::string &line) {
+    auto it = std::find(lines.begin(), lines.end(), line);
+    Lines answer;
+    if (it == lines.end())
+        return {"<no line " + line + ">"};
+    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
+        answer.push_back(*it);
+    return answer;
+}
+
+// Every answer to a line that starts with `line`, in order.
+std::vector<Lines> Answers(const Lines &lines, const std::string &line) {
+    std::vector<Lines> answers;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        if (*it != line)
+            continue;
+        Lines answer;
+        for (auto next = it + 1; next != lines.end() && next->rfind("Grn3D>", 0) != 0; ++next)
+            answer.push_back(*next);
+        answers.push_back(answer);
+    }
+    return answers;
+}
+
+// Two faces of a convex wedge along the x axis: a floor and a side hanging below its edge.
+const char *const Wedge = "wall id 4 face 0 0 0 1 0 0 0 1 0\n"
+                          "wall id 4 face 1 0 0 0 0 0 0 0 -1\n";
+
+} // namespace
+
+TEST(WallTest, PlaneWallListings) {
+    const ProgramResult result =
+        Run3d("wall id 1 normal 0 0 2 origin 1 2 3 kn 2e8 friction 0.5 maxfric on x 4 z 1\n"
+              "print walls\nprint walls property\nprint ws\nquit\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls"),
+              (Lines{"Wall Positions...", "  ID     Type        X           Y           Z      ",
+                     "------ --------  ----------- ----------- -----------",
+                     "     1     flat (  4.000e+00,  0.000e+00,  1.000e+00)"}));
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls property"),
+              (Lines{"Wall Properties ...", "  ID     Type    Fric.     KN          KS       Maxfric ",
+                     "------ -------- ------ ----------- ----------- ---------",
+                     "     1     flat  0.500   2.000e+08   0.000e+00        On"}));
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print ws"),
+              (Lines{"  Wall-segment data ...", "  Wall: ID = 1",
+                     "    Face: normal vector = (  0.000e+00,  0.000e+00,  1.000e+00)",
+                     "          origin        = (  1.000e+00,  2.000e+00,  3.000e+00)"}));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(WallTest, FacetedWallSegments) {
+    const ProgramResult result = Run3d(std::string(Wedge) + "print ws\nquit\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print ws"),
+              (Lines{"  Wall-segment data ...",
+                     "  Wall: ID = 4",
+                     "    Face: normal vector = ( -0.000e+00, -1.000e+00, -0.000e+00)",
+                     "      Edge:              vertex-1                                vertex-2",
+                     "         (  0.000e+00,  0.000e+00,  0.000e+00) (  1.000e+00,  0.000e+00,  0.000e+00)",
+                     "         (  0.000e+00,  0.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00, -1.000e+00)",
+                     "         (  0.000e+00,  0.000e+00, -1.000e+00) (  1.000e+00,  0.000e+00,  0.000e+00)",
+                     "    Face: normal vector = (  0.000e+00, -0.000e+00,  1.000e+00)",
+                     "      Edge:              vertex-1                                vertex-2",
+                     "         (  0.000e+00,  0.000e+00,  0.000e+00) (  1.000e+00,  0.000e+00,  0.000e+00)",
+                     "         (  1.000e+00,  0.000e+00,  0.000e+00) (  0.000e+00,  1.000e+00,  0.000e+00)",
+                     "         (  0.000e+00,  1.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00,  0.000e+00)",
+                     "  Wall: ID = 4",
+                     " vertex    4 (  0.000e+00,  0.000e+00, -1.000e+00) edge    5",
+                     " vertex    3 (  0.000e+00,  1.000e+00,  0.000e+00) edge    3",
+                     " vertex    2 (  1.000e+00,  0.000e+00,  0.000e+00) edge    2",
+                     " vertex    1 (  0.000e+00,  0.000e+00,  0.000e+00) edge    1",
+                     "    Face:    2 normal vector = (  -0.000,  -1.000,  -0.000)",
+                     " e   1 va   1 vb   2 ea   2 eb   4 fa   1 fb   2 t(   1.000,   0.000,   0.000)",
+                     " e   4 va   1 vb   4 ea   5 eb   0 fa   2 fb   0 t(   0.000,   0.000,  -1.000)",
+                     " e   5 va   4 vb   2 ea   1 eb   0 fa   2 fb   0 t(   0.707,   0.000,   0.707)",
+                     "    Face:    1 normal vector = (   0.000,  -0.000,   1.000)",
+                     " e   1 va   1 vb   2 ea   2 eb   4 fa   1 fb   2 t(   1.000,   0.000,   0.000)",
+                     " e   2 va   2 vb   3 ea   3 eb   0 fa   1 fb   0 t(  -0.707,   0.707,   0.000)",
+                     " e   3 va   3 vb   1 ea   1 eb   0 fa   1 fb   0 t(   0.000,  -1.000,   0.000)"}));
+}
+
+TEST(WallTest, FaceBuilderRefusals) {
+    const struct {
+        const char *line;
+        const char *error;
+    } cases[] = {
+        {"wall id 4 face 0 0 0 1 0 0", "*** Too few vertices - at least 3 needed"},
+        {"wall id 4 face 0 0 0 1 0 0 2 0 0", "*** Colinear or coincident vertices"},
+        {"wall id 4 face 0 0 0 1 0 0 1 1 0 0.7 0.2 0 0 1 0",
+         "*** Specified face is not planar or not convex"},
+        {"wall id 4 face 0 0 0 1 0 0 1 1 0 0 1 0.5", "*** Specified face is not planar or not convex"},
+        {"wall id 4 face 1 0 0 0 0 0 0 -1 0", "*** Edge cannot belong to more than 2 faces"},
+        {"wall id 4 face 0 0 0 1 0 0 0 0 -1", "*** Adjacent faces not compatible"},
+        {"wall id 4 face 0 0 0 0 1 0 0 0 1", "*** Nonconvex walls not allowed"},
+        {"wall id 4 normal 0 0 1", "*** Existing wall is finite - cannot update"},
+        {"wall id 4 origin 0 0 1", "*** Existing wall is finite - cannot update"},
+        {"wall id 9 origin 0 0 1", "*** No face ... cannot give origin keyword"},
+        {"wall id 9 kn 1", "*** Must specify existing wall ID number or information for new wall"},
+    };
+    std::string input = Wedge;
+    input += "print ws\n";
+    for (const auto &c : cases)
+        input += std::string(c.line) + "\nprint ws\n";
+    input += "print walls\nquit\n";
+    const ProgramResult result = Run3d(input);
+    const std::vector<Lines> listings = Answers(result.outLines, "Grn3D>print ws");
+    ASSERT_EQ(listings.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Answer(result.outLines, std::string("Grn3D>") + cases[i].line), Lines{cases[i].error});
+        // Whatever the step that refused the face, the wall is as it was.
+        EXPECT_EQ(listings[i + 1], listings[0]) << cases[i].line;
+    }
+    // The refused new walls are not kept.
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls").size(), 4u);
+}
+
+TEST(WallTest, AFaceAcrossAnotherFacesDiagonalIsRefused) {
+    const ProgramResult result = Run3d("wall id 1 face 0 0 0 1 0 0 1 1 0 0 1 0\n"
+                                       "wall id 1 face 1 1 0 0 0 0 0.5 0.5 -1\nquit\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall id 1 face 1 1 0 0 0 0 0.5 0.5 -1"),
+              Lines{"*** Edge-face incompatibility"});
+}
+
+TEST(WallTest, AClockwiseTriangleFacesDown) {
+    const ProgramResult result = Run3d("wall face 0 0 0 0 1 0 1 0 0\nprint ws\nquit\n");
+    const Lines listing = Answer(result.outLines, "Grn3D>print ws");
+    ASSERT_GE(listing.size(), 3u);
+    EXPECT_EQ(listing[2], "    Face: normal vector = (  0.000e+00,  0.000e+00, -1.000e+00)");
+}
+
+TEST(WallTest, CommandErrors) {
+    const ProgramResult result = Run3d("wall id 1 normal 0 0 1\n"
+                                       "wall x 1 property\n"
+                                       "wall id 0 normal 0 0 1\n"
+                                       "wall property id 9 kn 1\n"
+                                       "wall type foo normal 0 0 1\n"
+                                       "wall id 1 bogus 2\n"
+                                       "wall property kn\n"
+                                       "wall property kn 1 id 0\n"
+                                       "wall id 1 kn\n"
+                                       "print walls\nquit\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall x 1 property"),
+              Lines{"*** PROPERTY keyword should be just after WALL"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall id 0 normal 0 0 1"),
+              Lines{"*** ID number of zero not allowed"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property id 9 kn 1"), Lines{"*** Can not find ID 9 Wall"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall type foo normal 0 0 1"),
+              Lines{"*** Unrecognized parameter 2 (foo)"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall id 1 bogus 2"),
+              Lines{"*** Unrecognized parameter 3 (bogus)"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property kn"), Lines{"*** Missing parameter 3"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property kn 1 id 0"),
+              Lines{"*** ID number of zero not allowed"});
+    // A value missing at the end of the line ends the command without an error.
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall id 1 kn"), Lines{});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls").size(), 4u);
+}
+
+TEST(WallTest, IdsPropertiesAndMotionKeywords) {
+    const ProgramResult result =
+        Run3d("wall id 5 normal 0 0 1\n"
+              "wall normal 1 0 0\n"
+              "wall id 2 normal 0 1 0\n"
+              "wall normal 0 0 -1 origin 0 0 9\n"
+              "wall id 3 normal 0 0 1 xvelocity 0.1 zspin 1 velocity 0 2 0\n"
+              "wall property kn 1e5 friction 0.25\n"
+              "wall property kn 7 id 6\n"
+              "wall property id 2 ks 3\n"
+              "wall property xvel 1 zspin 2 color 3 id 5\n"
+              "print walls property\nprint walls velocity\nprint walls spin\nquit\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls property"),
+              (Lines{"Wall Properties ...", "  ID     Type    Fric.     KN          KS       Maxfric ",
+                     "------ -------- ------ ----------- ----------- ---------",
+                     "     5     flat  0.250   1.000e+05   0.000e+00       Off",
+                     "     6     flat  0.250   7.000e+00   0.000e+00       Off",
+                     "     2     flat  0.250   1.000e+05   3.000e+00       Off",
+                     "     7     flat  0.250   1.000e+05   0.000e+00       Off",
+                     "     3     flat  0.250   1.000e+05   0.000e+00       Off"}));
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls velocity"),
+              (Lines{"Wall Velocities...", "  ID     Type       X-Vel       Y-Vel       Z-Vel   ",
+                     "------ --------  ----------- ----------- -----------",
+                     "     5     flat (  1.000e+00,  0.000e+00,  0.000e+00)",
+                     "     6     flat (  0.000e+00,  0.000e+00,  0.000e+00)",
+                     "     2     flat (  0.000e+00,  0.000e+00,  0.000e+00)",
+                     "     7     flat (  0.000e+00,  0.000e+00,  0.000e+00)",
+                     "     3     flat (  0.000e+00,  2.000e+00,  0.000e+00)"}));
+    const Lines spins = Answer(result.outLines, "Grn3D>print walls spin");
+    ASSERT_EQ(spins.size(), 8u);
+    EXPECT_EQ(spins[3], "     5     flat (  0.000e+00,  0.000e+00,  2.000e+00)");
+    EXPECT_EQ(spins[7], "     3     flat (  0.000e+00,  0.000e+00,  1.000e+00)");
+}
+
+TEST(WallTest, ListingsWithoutFlatWallsAndExtraValues) {
+    const ProgramResult result = Run3d("print ws\nprint walls\nwall normal 0 0 1\nset extra wall 2\n"
+                                       "print walls extra 2\nquit\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print ws"), Lines{"  Wall-segment data ..."});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls extra 2"),
+              (Lines{"Wall Extra Variable 2...", "    ID   Extra 2", "------ --------------------",
+                     "     1     flat 0"}));
+}
+
+TEST(WallTest, SaveAndRestoreKeepTheSurface) {
+    const ProgramResult result =
+        Run3d(std::string(Wedge) + "wall id 4 kn 5e7 zvel -0.5\nwall id 8 normal 0 1 0 origin 1 1 1\n"
+                                   "print ws\nprint walls property\nsave walls.sav\nnew\nprint walls\n"
+                                   "restore walls.sav\nprint ws\nprint walls property\nquit\n");
+    const std::vector<Lines> segments = Answers(result.outLines, "Grn3D>print ws");
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0], segments[1]);
+    EXPECT_EQ(segments[0].size(), 28u);
+    const std::vector<Lines> properties = Answers(result.outLines, "Grn3D>print walls property");
+    ASSERT_EQ(properties.size(), 2u);
+    EXPECT_EQ(properties[0], properties[1]);
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls").size(), 3u);
+    EXPECT_EQ(result.exitCode, 0);
+}
