@@ -15,12 +15,11 @@
 #include "kernel/SaveHeader.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/file/File.h"
-#include "kernel/file/OpenOutputWithPrompt.h"
 #include "kernel/file/ProgressFile.h"
+#include "kernel/file/SaveTarget.h"
 #include "kernel/system/MpiProcess.h"
 #include "kernel/system/Paths.h"
 #include "parallel/ProcessComm.h"
-#include "platform/sys/SysPath.h"
 
 #include <string>
 
@@ -54,17 +53,6 @@ enum : std::int32_t {
 
 constexpr int TrailerBytes = 12;
 
-// Takes what a save would write and stores nothing: the size check's first pass.
-class CountingFile : public File {
-public:
-    bool IsOpen() const override { return true; }
-    void Write(const void *, int n) override { count_ += static_cast<std::uint64_t>(n); }
-    std::uint64_t Count() const { return count_; }
-
-private:
-    std::uint64_t count_ = 0;
-};
-
 class InsufficientSpaceExcept : public File::FileExcept {
 public:
     InsufficientSpaceExcept(const File &file, std::uint64_t required, std::uint64_t available)
@@ -72,69 +60,6 @@ public:
                                        std::to_string(available / 1024).c_str())
                          .Text(),
                      file) {}
-};
-
-// Where a save goes. A new or overwritten file is written to a temporary file beside it and renamed
-// over it once complete, so a save that fails leaves the old file as it was; an appended save writes
-// into the file itself. Errors name the file the user gave.
-class SaveTarget {
-public:
-    SaveTarget(const String &name, std::uint32_t mode, Console &console, bool interactive)
-        : target_(name, File::ModeWrite | File::ModeBinary | static_cast<std::int32_t>(mode)),
-          console_(console), stream(&console) {
-        existed_ = SettleExistingOutput(target_, &console, interactive);
-        if (existed_ && (target_.Mode() & File::ModeKeepExisting))
-            throw File::OpenExcept(target_);
-        if (target_.IsAppend()) {
-            stream.SetName(name);
-            stream.SetMode(target_.Mode());
-            if (!stream.TryOpen())
-                throw File::OpenExcept(target_);
-            return;
-        }
-        String directory, file;
-        SplitPath(NativePath(name), &directory, &file);
-        temporary_ = SysMakeTempFile(directory.IsEmpty() ? "." : directory.Text(),
-                                     "." + std::string(file.Text()) + ".");
-        stream.SetName(temporary_.c_str());
-        stream.SetMode(File::ModeWrite | File::ModeBinary | File::ModeTruncate);
-        if (temporary_.empty() || !stream.TryOpen())
-            throw File::OpenExcept(target_);
-    }
-
-    ~SaveTarget() {
-        if (temporary_.empty())
-            return;
-        stream.Close();
-        SysRemoveFile(temporary_);
-    }
-
-    SaveTarget(const SaveTarget &) = delete;
-    SaveTarget &operator=(const SaveTarget &) = delete;
-
-    // A write error as the user's file's.
-    [[noreturn]] void WriteFailed() const { throw File::WriteExcept(target_); }
-
-    void Commit() {
-        stream.Close();
-        if (!temporary_.empty()) {
-            SysSetNewFilePermissions(temporary_);
-            if (!SysRenameFile(temporary_, NativePath(target_.Name()).Text()))
-                WriteFailed();
-            temporary_.clear();
-        }
-        if (existed_)
-            ReportExistingOutput(target_, &console_);
-    }
-
-private:
-    File target_;
-    Console &console_;
-    std::string temporary_;
-    bool existed_ = false;
-
-public:
-    ProgressFile stream;
 };
 
 void WriteRandomRecord(File &stream) {
@@ -282,15 +207,15 @@ void Kernel::Save(const String &name, Console &console, bool interactive, std::u
     if (IsMaster())
         RemoteIntCall::Send(AllClients, NumberListsRequest);
     List::NumberAll();
-    target.stream.SetTotal(static_cast<std::uint32_t>(counter.Count()));
-    target.stream.Update(ProgressFile::StartKind, SavingText.Text());
+    target.Stream().SetTotal(static_cast<std::uint32_t>(counter.Count()));
+    target.Stream().Update(ProgressFile::StartKind, SavingText.Text());
     try {
-        WriteSave(target.stream);
+        WriteSave(target.Stream());
     } catch (const File::WriteExcept &) {
-        target.stream.Update(ProgressFile::EndKind);
+        target.Stream().Update(ProgressFile::EndKind);
         target.WriteFailed();
     }
-    target.stream.Update(ProgressFile::EndKind);
+    target.Stream().Update(ProgressFile::EndKind);
     if (IsMaster())
         RunOnEachClient(console, SavingClientText, SaveRequest, [&](std::int32_t g) {
             CommSendString(g, name);

@@ -241,12 +241,24 @@ TEST(SaveFileTest, FilesThatFailWhileReadLeaveAnEmptyModel) {
     const std::size_t screen = unknown.find(SectionMark("Screen"));
     ASSERT_NE(screen, std::string::npos);
     unknown[screen + 5 + 4] = 'z';
+    // The model section ends with the user-object count, the user-code count and the thermal byte.
+    const std::size_t durv = whole.find(SectionMark("DURV"));
+    ASSERT_NE(durv, std::string::npos);
+    std::string userObject = whole;
+    userObject.replace(durv - 9, 4, Bytes().I32(1).data);
+    std::string userCode = whole;
+    userCode.replace(durv - 5, 4, Bytes().I32(1).data);
+    std::string thermal = whole;
+    thermal[durv - 1] = 1;
     const struct {
         const char *name;
         std::string bytes;
         const char *error;
     } cases[] = {{"cut", whole.substr(0, whole.size() / 2), "*** Error reading file cut.sav"},
-                 {"unknown", unknown, "*** Unknown save file section Screzn"}};
+                 {"unknown", unknown, "*** Unknown save file section Screzn"},
+                 {"userobject", userObject, "*** Unknown object type 0 in User Object List"},
+                 {"usercode", userCode, "*** C++ UWC mode not available"},
+                 {"thermal", thermal, "*** Thermal model data cannot be read"}};
     for (const auto &c : cases) {
         const ProgramResult result =
             Run3d("ball id 3 radius 1\nrestore " + std::string(c.name) + "\nprint balls position\n",
