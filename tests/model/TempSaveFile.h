@@ -6,11 +6,14 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 // A binary file in the temporary folder, written and read back through File; removed at the end.
+// The process id keeps test runs of other build folders apart.
 class TempSaveFile {
 public:
     explicit TempSaveFile(const char *name)
-        : path((std::filesystem::temp_directory_path() / name).string()) {}
+        : path((std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)).string()) {}
     ~TempSaveFile() { std::filesystem::remove(path); }
 
     std::unique_ptr<File> Writer() const {
