@@ -50,8 +50,7 @@ void AssembleSharedModules() {
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
     static const auto tableFunctions = MakeTableFunctions();
-    // The DURV history is the first history prototype: a definition names a DURV symbol first.
-    static DurvHistory durvHistory(true);
+    RegisterDurvHistoryPrototype();
     HistoryHandler &histories = TheHistoryHandler();
     static ViewList1 views;
     static DeviceManager devices;

@@ -43,3 +43,5 @@ History *DurvHistory::Create(Command &command, Console &) {
     Symbol *symbol = Durv::ReadSymbolToken(command);
     return symbol != nullptr ? new DurvHistory(symbol) : nullptr;
 }
+
+void RegisterDurvHistoryPrototype() { static DurvHistory prototype(true); }

@@ -32,3 +32,7 @@ private:
     Symbol *symbol_ = nullptr;
     std::int32_t savedSymbol_ = 0;
 };
+
+// Registers the DURV history's prototype once; the program registers it before the model's
+// history prototypes, so that a definition is tried as a DURV symbol first.
+void RegisterDurvHistoryPrototype();

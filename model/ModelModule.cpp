@@ -1,10 +1,12 @@
 #include "model/ModelModule.h"
 
+#include "durv/Range.h"
 #include "durv/UserObjectList.h"
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Kernel.h"
 #include "kernel/Message.h"
+#include "kernel/TVRExcept.h"
 #include "model/Ball.h"
 #include "model/BallList.h"
 #include "model/BallListings.h"
@@ -22,6 +24,7 @@
 #include "model/WallCommand.h"
 #include "model/WallList.h"
 #include "parallel/Par.h"
+#include "parallel/ProcessComm.h"
 
 namespace {
 
@@ -141,7 +144,7 @@ enum PrintItem {
     PrintBc,
     PrintWs,
     PrintMeasures,
-    PrintEnergy,
+    PrintEnergyTable,
     PrintPbond,
     PrintZcontacts,
     PrintImage,
@@ -158,6 +161,62 @@ const Message *const *PrintTable() {
                                            &KwPbond,      &KwZcontacts, &KwImage,     &KwGroup,    &KwClump,
                                            &KwPartitions, &KwModel,     &KwPrintDamp, nullptr};
     return table;
+}
+
+const Message MasterError("Master error thrown by request", "");
+const Message ClientError("Client 1 error thrown by request", "");
+const Message AnyError("Error thrown by request", "");
+
+// A command whose handler comes with a later part of the model: the line goes on to the other
+// processors and the kernel, which report it.
+int NotYetHandled(Command &command) {
+    command.SetPosition(0);
+    return ReadUnrecognized;
+}
+
+// Runs the handler of a table-1 command; false when the handler has not arrived yet.
+bool RunModelCommand(int which, Command &command, Console &console) {
+    switch (which) {
+    case CmdInitialize:
+    case CmdProperty:
+    case CmdChange:
+        PropertyCommand(command, console);
+        return true;
+    case CmdCycle:
+    case CmdStep:
+        CycleCommand(command, console);
+        return true;
+    case CmdBall:
+        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0)
+            return false;
+        BallCommand(command);
+        return true;
+    case CmdTrace:
+        TraceCommand(command);
+        return true;
+    case CmdSolve:
+        SolveCommand(command, console);
+        return true;
+    case CmdWall:
+        if (command.HasMore() && String(KwProperty).CompareAbbrev(command.Token()) == 0) {
+            command.Skip();
+            WallPropertyCommand(command);
+        } else {
+            WallCommand(command);
+        }
+        return true;
+    case CmdModel:
+        ContactModelCommand(command, console);
+        return true;
+    case CmdConfig:
+        ConfigCommand(command, console);
+        return true;
+    case CmdMoo:
+        ErrorTestCommand(command, IsMaster(), ProcessId());
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -181,90 +240,92 @@ int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console
     int which = 0;
     if (const int code = command.MatchKeywordList(CommandTable(), &which))
         return code;
-    switch (which) {
-    case CmdPrint:
+    if (which == CmdPrint) {
         command.Back();
         return ReadUnrecognized;
-    case CmdCycle:
-    case CmdStep:
-        CycleCommand(command, console);
-        return ReadOk;
-    case CmdSolve:
-        SolveCommand(command, console);
-        return ReadOk;
-    case CmdProperty:
-    case CmdInitialize:
-    case CmdChange:
-        PropertyCommand(command, console);
-        return ReadOk;
-    case CmdBall:
-        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0)
-            break;
-        BallCommand(command);
-        return ReadOk;
-    case CmdModel:
-        ContactModelCommand(command, console);
-        return ReadOk;
-    case CmdConfig:
-        ConfigCommand(command, console);
-        return ReadOk;
-    case CmdWall:
-        if (command.HasMore() && String(KwProperty).CompareAbbrev(command.Token()) == 0) {
-            command.Skip();
-            WallPropertyCommand(command);
-        } else {
-            WallCommand(command);
-        }
-        return ReadOk;
-    default:
-        break;
     }
-    // Commands whose handlers arrive with later parts of the model: the line falls through to the
-    // other processors and the kernel, which report it.
-    command.SetPosition(0);
-    return ReadUnrecognized;
+    // The ball and wall commands take no range, and their own words ("r" for the radius) would read
+    // as an abbreviated "range".
+    Range range;
+    if (which != CmdBall && which != CmdWall)
+        range.Parse(command);
+    if (!RunModelCommand(which, command, console))
+        return NotYetHandled(command);
+    return ReadOk;
 }
 
 int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) {
     int which = 0;
     if (const int code = command.MatchKeywordList(PrintTable(), &which))
         return code;
+    Range range;
+    range.Parse(command);
     switch (which) {
+    case PrintContactTable:
+    case PrintZcontacts:
+        PrintContacts(command, console, &range, which == PrintZcontacts);
+        break;
     case PrintBallTable:
-        PrintBalls(command, console, nullptr);
-        return ReadOk;
+        PrintBalls(command, console, &range);
+        break;
     case PrintCells:
         CellSpace::Instance().PrintInfo(console);
-        return ReadOk;
+        break;
     case PrintEntries:
     case PrintEntry:
         CellSpace::Instance().PrintEntries(console);
-        return ReadOk;
+        break;
     case PrintWallTable:
         PrintWalls(command, console);
-        return ReadOk;
+        break;
     case PrintWs:
         PrintWallSegments(console);
-        return ReadOk;
+        break;
     case PrintBc:
-        PrintBallNeighbours(console, nullptr);
-        return ReadOk;
-    case PrintContactTable:
-    case PrintZcontacts:
-        PrintContacts(command, console, nullptr, which == PrintZcontacts);
-        return ReadOk;
+        PrintBallNeighbours(console, &range);
+        break;
+    case PrintEnergyTable:
+        ::PrintEnergy(console, ModelState::Instance());
+        break;
     case PrintPbond:
-        PrintParallelBonds(command, console, nullptr);
-        return ReadOk;
+        PrintParallelBonds(command, console, &range);
+        break;
     case PrintModel:
         PrintContactModels(console);
-        return ReadOk;
+        break;
     default:
+        // Listings of model parts that arrive later: the keyword goes back for the kernel's report.
         command.Back();
         return ReadUnrecognized;
     }
+    return ReadOk;
 }
 
 int ModelModule::SetCommand(Command &command, InputStack &, Console &) {
     return SetModelKeyword(command, ModelState::Instance());
+}
+
+void ModelModule::ListSettings(Console &console) { ListModelSettings(console, ModelState::Instance()); }
+
+void TraceCommand(Command &command) {
+    static const Message *const words[] = {&KwEnergy, nullptr};
+    while (command.HasMore()) {
+        command.ChooseFromList(words);
+        ModelState::Instance().energyOn = command.Bool() ? 1 : 0;
+    }
+}
+
+void ErrorTestCommand(Command &command, bool master, int32_t process) {
+    switch (command.Choose("zero one all")) {
+    case 1:
+        if (master)
+            throw TVRExcept(MasterError.Text());
+        break;
+    case 2:
+        if (process == 1)
+            throw TVRExcept(ClientError.Text());
+        break;
+    default:
+        throw TVRExcept(AnyError.Text());
+    }
 }

@@ -1,6 +1,8 @@
 #include "model/ModelServices.h"
 
+#include "durv/HistoryHandler.h"
 #include "durv/Range.h"
+#include "durv/Symbol.h"
 #include "kernel/ConfigFlags.h"
 #include "kernel/Message.h"
 #include "kernel/SaveHeader.h"
@@ -13,19 +15,54 @@
 namespace {
 
 const ModelErrorMessage MpiNotActive("MPI not activated");
+const ModelGeneralMessage DurvLabel(" (DURV)");
+constexpr int DisplayHistory = 1;
+constexpr int DisplaySymbol = 2;
 constexpr int MpiUnavailable = 1;
 
 } // namespace
 
-double DisplayTargetValue(int, void *, String *name) {
+double DisplayTargetValue(int kind, void *target, String *name) {
     if (name != nullptr)
         *name = String();
+    if (target == nullptr)
+        return 0.0;
+    if (kind == DisplayHistory) {
+        History *history = static_cast<History *>(target);
+        if (name != nullptr) {
+            *name = IntToString(history->id);
+            name->Append(' ');
+            name->Append(history->name);
+        }
+        return history->Value();
+    }
+    if (kind == DisplaySymbol) {
+        Symbol *symbol = static_cast<Symbol *>(target);
+        if (name != nullptr) {
+            *name = symbol->name;
+            name->Append(DurvLabel.Text());
+        }
+        DurvSymbol::Evaluate(symbol);
+        return symbol->value.GetFloat();
+    }
     return 0.0;
 }
 
-int32_t DisplayTargetIndex(int, void *) { return 0; }
+int32_t DisplayTargetIndex(int kind, void *target) {
+    if (target != nullptr && kind == DisplayHistory)
+        return static_cast<History *>(target)->Index();
+    if (target != nullptr && kind == DisplaySymbol)
+        return static_cast<Symbol *>(target)->Index();
+    return 0;
+}
 
-void *DisplayTargetAt(int, int32_t) { return nullptr; }
+void *DisplayTargetAt(int kind, int32_t index) {
+    if (kind == DisplayHistory)
+        return TheHistoryHandler().HistoryAt(index);
+    if (kind == DisplaySymbol)
+        return Durv::SymbolAt(index);
+    return nullptr;
+}
 
 void DeleteBrickModel(BrickModel *) {}
 

@@ -1,12 +1,16 @@
 #include "model/ModelSettings.h"
 
+#include "durv/HistoryHandler.h"
+#include "durv/Symbol.h"
 #include "kernel/Command.h"
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
 #include "model/BallList.h"
 #include "model/Contact.h"
 #include "model/ModelState.h"
+#include "model/ThermalModel.h"
 #include "model/WallList.h"
+#include "parallel/Par.h"
 
 #include <algorithm>
 
@@ -45,9 +49,18 @@ const ModelCommandKeyword KwBall("ball");
 const ModelCommandKeyword KwWall("wall");
 const ModelCommandKeyword KwContact("contact");
 const ModelCommandKeyword KwClump("clump");
+const ModelCommandKeyword KwHistory("history");
+const ModelCommandKeyword KwOff("off");
+const ModelCommandKeyword KwDurv("durv");
+const ModelCommandKeyword KwOn("on");
+const ModelCommandKeyword KwMake("make");
 
 const ModelErrorMessage DensityScaling("Cannot use density scaling");
 const ModelErrorMessage BadPeriodic("Bad values for periodic boundaries");
+const ModelErrorMessage ThermalNotActivated("Thermal mode not activated --- use CONFIG THERMAL");
+const ModelErrorMessage DiskIn3D("Cannot use SET DISK command in 3D");
+
+enum DisplayKind { DisplayOff = 0, DisplayHistory = 1, DisplaySymbol = 2 };
 
 enum SetKeyword {
     SetMaxBalls = 1,
@@ -116,6 +129,56 @@ void SetPeriodicSpace(Command &command, ModelState &state) {
         throw TVRExcept(BadPeriodic.Text());
 }
 
+// "display": "history" id, "off", or "durv" and a symbol name.
+void SetDisplayTarget(Command &command, ModelState &state) {
+    static const Message *const words[] = {&KwHistory, &KwOff, &KwDurv, nullptr};
+    switch (command.ChooseFromList(words)) {
+    case 1:
+        state.displayTarget = &state.histories->CheckId(command.Int());
+        state.displayKind = DisplayHistory;
+        break;
+    case 2:
+        state.displayKind = DisplayOff;
+        state.displayTarget = nullptr;
+        break;
+    default: {
+        Symbol *symbol = Durv::FindSymbol(command.Text());
+        if (symbol == nullptr) {
+            command.Back();
+            command.CheckParameters(ReadUnrecognized);
+            return;
+        }
+        state.displayKind = DisplaySymbol;
+        state.displayTarget = symbol;
+        break;
+    }
+    }
+}
+
+// "partitions": the values to the end of the line, at most as many as the table holds.
+void SetPartitionCoordinates(Command &command) {
+    Par &par = Par::State();
+    par.count = 0;
+    while (command.HasMore() && par.count < Par::MaxCoordinates) {
+        par.coordinates[par.count] = command.Real();
+        ++par.count;
+    }
+}
+
+// "thermal": "on", "off" or "make", once a thermal model exists. Answers false for "make", whose
+// pipe computation comes with the thermal commands.
+bool SetThermalFlag(Command &command) {
+    ThermalModel *thermal = CurrentThermalModel();
+    if (thermal == nullptr)
+        throw TVRExcept(ThermalNotActivated.Text());
+    static const Message *const words[] = {&KwOn, &KwOff, &KwMake, nullptr};
+    const int which = command.ChooseFromList(words);
+    if (which == 3)
+        return false;
+    thermal->thermalOn = which == 1 ? 1 : 0;
+    return true;
+}
+
 int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
 
 // "extra": the list, then the number of extra values of each of its objects. Answers false for the
@@ -174,6 +237,26 @@ int SetModelKeyword(Command &command, ModelState &state) {
         command.Back();
         command.Back();
         return ReadUnrecognized;
+    case SetDisplay:
+        SetDisplayTarget(command, state);
+        break;
+    case SetGenError:
+        state.genError = command.Bool() ? 1 : 0;
+        break;
+    case SetPartitions:
+        SetPartitionCoordinates(command);
+        break;
+    case SetHistRep:
+        state.histories->SetSampleInterval(command.Int());
+        break;
+    case SetThermal:
+        if (SetThermalFlag(command))
+            break;
+        command.Back();
+        command.Back();
+        return ReadUnrecognized;
+    case SetDisk:
+        throw TVRExcept(DiskIn3D.Text());
     case SetGwCellmap:
         state.wallsMapped = command.Bool() ? 1 : 0;
         break;

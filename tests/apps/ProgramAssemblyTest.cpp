@@ -1,4 +1,6 @@
 #include "apps/ProgramAssembly.h"
+#include "durv/DurvHistory.h"
+#include "durv/History.h"
 #include "kernel/Application.h"
 #include "kernel/CommandProcessor.h"
 #include "kernel/Kernel.h"
@@ -62,6 +64,13 @@ TEST(ProgramAssemblyTest, RegistriesFollowTheProgramTable) {
     for (std::uint32_t i = 0; i < processors.Count(); ++i)
         EXPECT_EQ(ModulePosition(processors.At(i)), processorPlaces[i]) << processors.At(i)->Name();
     EXPECT_EQ(ModulePosition(&RegistryChain::Instance()), 9);
+}
+
+TEST(ProgramAssemblyTest, TheDurvHistoryIsTheFirstHistoryPrototype) {
+    AssembleGrn3d();
+    const HistoryPrototypes &prototypes = HistoryPrototypes::Instance();
+    ASSERT_GE(prototypes.Count(), 1u);
+    EXPECT_EQ(prototypes.At(0)->TypeId(), DurvHistory::Type);
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {

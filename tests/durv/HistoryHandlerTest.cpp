@@ -40,7 +40,7 @@ double FakeHistory::value = 0.0;
 
 // The DURV prototype first, as the program registers it.
 void RegisterPrototypes() {
-    static DurvHistory durv(true);
+    RegisterDurvHistoryPrototype();
     static FakeHistory fake(true);
 }
 

@@ -1,16 +1,25 @@
 #include "model/ModelSettings.h"
 
+#include "durv/DurvHistory.h"
+#include "durv/DurvState.h"
+#include "durv/HistoryHandler.h"
+#include "durv/Symbol.h"
+
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/InputStack.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "model/ModelState.h"
+#include "model/ThermalModel.h"
 #include "model/WallList.h"
+#include "parallel/Par.h"
 
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -116,4 +125,65 @@ TEST(ModelSettingsTest, WallSettings) {
     EXPECT_EQ(Set(state, "extra wall 3"), ReadOk);
     EXPECT_EQ(WallList::Instance().extraCount, 3);
     ClearWallList();
+}
+
+TEST(ModelSettingsTest, PartitionsTakeAtMostFiftyValues) {
+    ModelState state(nullptr);
+    std::string line = "partitions";
+    for (int i = 1; i <= 60; ++i)
+        line += " " + std::to_string(i);
+    EXPECT_EQ(Set(state, line.c_str()), ReadOk);
+    EXPECT_EQ(Par::State().count, 50);
+    EXPECT_EQ(Par::State().coordinates[49], 50.0);
+    EXPECT_EQ(Set(state, "partitions 7 8"), ReadOk);
+    EXPECT_EQ(Par::State().count, 2);
+    EXPECT_THROW(Set(state, "partitions 1 x"), ConvertExcept);
+    EXPECT_EQ(Par::State().coordinates[0], 1.0);
+    Par::Reset();
+}
+
+TEST(ModelSettingsTest, DisplayTargetsAndTheHistoryInterval) {
+    HistoryHandler histories;
+    ModelState state(&histories);
+    EXPECT_THROW(Set(state, "display history 2"), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "History 2 does not exist");
+    EXPECT_EQ(state.displayKind, 0);
+    histories.SetPendingId(2);
+    histories.Add(new DurvHistory());
+    EXPECT_EQ(Set(state, "disp hist 2"), ReadOk);
+    EXPECT_EQ(state.displayKind, 1);
+    EXPECT_EQ(state.displayTarget, histories.FindById(2));
+    EXPECT_EQ(Set(state, "display off"), ReadOk);
+    EXPECT_EQ(state.displayKind, 0);
+    EXPECT_EQ(state.displayTarget, nullptr);
+    EXPECT_THROW(Set(state, "display durv nosuch"), UnrecognizedExcept);
+    EXPECT_STREQ(LastErrorText(), "Unrecognized parameter 2 (nosuch)");
+    Symbol *level = Durv::LookupSymbol("level", 5, true);
+    EXPECT_EQ(Set(state, "display durv level"), ReadOk);
+    EXPECT_EQ(state.displayKind, 2);
+    EXPECT_EQ(state.displayTarget, level);
+    TheDurvState().Clear();
+
+    EXPECT_EQ(Set(state, "hist_rep 0"), ReadOk);
+    EXPECT_EQ(histories.SampleInterval(), 1);
+    EXPECT_EQ(Set(state, "hist 50"), ReadOk);
+    EXPECT_EQ(histories.SampleInterval(), 50);
+}
+
+TEST(ModelSettingsTest, FlagsDiskAndThermal) {
+    ModelState state(nullptr);
+    EXPECT_EQ(Set(state, "gen_error off"), ReadOk);
+    EXPECT_EQ(state.genError, 0);
+    EXPECT_THROW(Set(state, "disk"), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Cannot use SET DISK command in 3D");
+    EXPECT_THROW(Set(state, "thermal on"), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Thermal mode not activated --- use CONFIG THERMAL");
+    ThermalModel thermal;
+    EXPECT_EQ(Set(state, "thermal off"), ReadOk);
+    EXPECT_EQ(thermal.thermalOn, 0);
+    EXPECT_EQ(Set(state, "thermal on"), ReadOk);
+    EXPECT_EQ(thermal.thermalOn, 1);
+    EXPECT_THROW(Set(state, "thermal hot"), UnrecognizedExcept);
+    // "v" is "visdamp_sfac", whose damping group comes with the damping commands.
+    EXPECT_EQ(Set(state, "v 2"), ReadUnrecognized);
 }
