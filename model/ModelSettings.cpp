@@ -142,10 +142,10 @@ void SetDisplayTarget(Command &command, ModelState &state) {
         state.displayTarget = nullptr;
         break;
     default: {
-        Symbol *symbol = Durv::FindSymbol(command.Text());
+        // The name itself, not the value the command line would give for a symbol.
+        Symbol *symbol = Durv::ReadSymbolToken(command);
         if (symbol == nullptr) {
-            command.Back();
-            command.CheckParameters(ReadUnrecognized);
+            command.CheckParameters(command.HasMore() ? ReadUnrecognized : ReadMissing);
             return;
         }
         state.displayKind = DisplaySymbol;

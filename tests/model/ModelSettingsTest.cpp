@@ -158,7 +158,9 @@ TEST(ModelSettingsTest, DisplayTargetsAndTheHistoryInterval) {
     EXPECT_EQ(state.displayTarget, nullptr);
     EXPECT_THROW(Set(state, "display durv nosuch"), UnrecognizedExcept);
     EXPECT_STREQ(LastErrorText(), "Unrecognized parameter 2 (nosuch)");
+    EXPECT_THROW(Set(state, "display durv"), MissingExcept);
     Symbol *level = Durv::LookupSymbol("level", 5, true);
+    level->value.SetInt(3);
     EXPECT_EQ(Set(state, "display durv level"), ReadOk);
     EXPECT_EQ(state.displayKind, 2);
     EXPECT_EQ(state.displayTarget, level);
