@@ -15,6 +15,7 @@
 #include "model/Contact.h"
 #include "model/ContactModelCommand.h"
 #include "model/Cycle.h"
+#include "model/FluidCommand.h"
 #include "model/LiveObjects.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
@@ -214,6 +215,8 @@ bool RunModelCommand(int which, Command &command, Console &console) {
     case CmdMoo:
         ErrorTestCommand(command, IsMaster(), ProcessId());
         return true;
+    case CmdFluid:
+        return ::CmdFluid(command, console);
     default:
         return false;
     }

@@ -7,12 +7,11 @@
 #include "kernel/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "model/Contact.h"
+#include "model/FluidCommand.h"
 #include "model/ModelServices.h"
 #include "model/VectorFile.h"
 
 namespace {
-
-const ModelErrorMessage FluidNotConfigured("CONFIG FLUID command not specified");
 
 bool ViscousFactorSaved(int v, int b) { return (v == 300 && b > 170) || (v > 300 && b > 174); }
 bool ViscousModeSaved(int v, int b) { return (v == 300 && b > 174) || (v > 300 && b > 182); }
@@ -234,7 +233,7 @@ void ModelState::Restore(File &stream) {
         pipeResistance = stream.ReadF64();
     if (FluidSaved(v, b) && stream.ReadU8() == 1) {
         if (!FluidOptionOn())
-            throw TVRExcept(FluidNotConfigured.Text());
+            throw TVRExcept(FluidNotConfiguredText().Text());
         delete fluidModel;
         fluidModel = new FluidModel();
         fluidModel->Restore(stream);

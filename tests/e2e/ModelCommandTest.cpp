@@ -27,7 +27,7 @@ Lines Reply(const Lines &lines, const std::string &line) {
 TEST(ModelCommandTest, ErrorsOfTheModelsSetAndTestCommands) {
     const ProgramResult result = Run3d("p\npr\nmoo zero\nmoo one\nmoo all\nmoo two\n"
                                        "set dt 1e-4\nset disk\nset thermal on\nset display history 9\n"
-                                       "set display durv nosuch\ntrace energy maybe\nquit\n");
+                                       "set display durv nosuch\ntrace energy maybe\nfluid\nquit\n");
     const Lines &out = result.outLines;
     const std::pair<const char *, Lines> cases[] = {
         {"Grn3D>p", {"*** Missing parameter 1"}},
@@ -42,6 +42,7 @@ TEST(ModelCommandTest, ErrorsOfTheModelsSetAndTestCommands) {
         {"Grn3D>set display history 9", {"*** History 9 does not exist"}},
         {"Grn3D>set display durv nosuch", {"*** Unrecognized parameter 3 (nosuch)"}},
         {"Grn3D>trace energy maybe", {"*** Bad conversion parameter 2 (maybe)"}},
+        {"Grn3D>fluid", {"*** CONFIG FLUID command not specified"}},
     };
     for (const auto &[line, reply] : cases)
         EXPECT_EQ(Reply(out, line), reply) << line;

@@ -2,6 +2,7 @@
 
 #include "durv/RangeElement.h"
 #include "kernel/Command.h"
+#include "kernel/ConfigFlags.h"
 #include "kernel/Console.h"
 #include "kernel/InputStack.h"
 #include "kernel/String.h"
@@ -76,6 +77,16 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
         EXPECT_EQ(Process(line), ReadUnrecognized) << line;
         EXPECT_EQ(command.Position(), 0) << line;
     }
+}
+
+TEST_F(ModelModuleTest, FluidNeedsItsConfiguration) {
+    EXPECT_THROW(Process("fluid"), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "CONFIG FLUID command not specified");
+    // Configured, the command belongs to the fluid coupling, which is not there yet.
+    FluidMode = 1;
+    EXPECT_EQ(Process("fluid"), ReadUnrecognized);
+    EXPECT_EQ(command.Position(), 0);
+    FluidMode = 0;
 }
 
 TEST_F(ModelModuleTest, TraceReadsEnergyGroupsToTheEnd) {
