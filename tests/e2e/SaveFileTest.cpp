@@ -152,11 +152,17 @@ TEST(SaveFileTest, EmptyModelLayout) {
     EXPECT_EQ(f.back(), '\0');
 }
 
-// The scenario "Save/restore continuation" without its wall line until walls exist.
+// The scenario "Save/restore continuation": restoring a and running on gives the file and the
+// listings of the uninterrupted run.
 TEST(SaveFileTest, SaveRestoreContinuationEqualsTheUninterruptedRun) {
-    const ProgramResult result =
-        Run3d(std::string(TwoBalls) + "cycle 200\nsave a\ncycle 100\nsave b\nprint balls position\n"
-                                      "restore a\ncycle 100\nsave c\nprint balls position\n");
+    const std::string listings = "print balls position\nprint balls force\nprint contacts\n";
+    const ProgramResult result = Run3d("set gravity 0 0 -10\n"
+                                       "wall id 1 normal 0 0 1 origin 0 0 0 kn 2e8\n"
+                                       "ball id 1 x 0 y 0 z 1.2 radius 1 density 1000\n"
+                                       "ball id 2 x 0.3 y 0 z 3.4 radius 1 density 1000\n"
+                                       "property kn 2e8 ks 1e8 friction 0.5\n"
+                                       "cycle 200\nsave a\ncycle 100\nsave b\n" +
+                                       listings + "restore a\ncycle 100\nsave c\n" + listings);
     EXPECT_FALSE(AnyErrorLine(result.outLines));
     std::string b = result.FileText("b.sav");
     std::string c = result.FileText("c.sav");
@@ -165,12 +171,14 @@ TEST(SaveFileTest, SaveRestoreContinuationEqualsTheUninterruptedRun) {
     b.replace(46, 4, 4, '\0');
     c.replace(46, 4, 4, '\0');
     EXPECT_TRUE(b == c);
-    const Lines positions = Answer(result.outLines, "Grn3D>print balls position");
-    EXPECT_EQ(positions.size(), 5u);
-    const auto first =
-        std::find(result.outLines.begin(), result.outLines.end(), "Grn3D>print balls position");
-    const Lines before(first + 1, first + 1 + positions.size());
-    EXPECT_EQ(before, positions);
+    for (const char *listing :
+         {"Grn3D>print balls position", "Grn3D>print balls force", "Grn3D>print contacts"}) {
+        const auto first = std::find(result.outLines.begin(), result.outLines.end(), listing);
+        ASSERT_NE(first, result.outLines.end()) << listing;
+        const Lines last = Answer(result.outLines, listing);
+        EXPECT_GE(last.size(), 3u) << listing;
+        EXPECT_EQ(Lines(first + 1, first + 1 + last.size()), last) << listing;
+    }
     EXPECT_TRUE(Contains(result.outLines, " By GRN3D version 3.10-258 "));
     EXPECT_TRUE(Contains(result.outLines, " Job Title: "));
 }
