@@ -1,6 +1,7 @@
 #include "model/GeneralIntrinsic.h"
 
 #include "durv/DurvError.h"
+#include "durv/Range.h"
 #include "kernel/Message.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
@@ -12,7 +13,11 @@
 #include "model/Cycle.h"
 #include "model/IntrinsicServices.h"
 #include "model/ModelState.h"
+#include "model/ParallelBond.h"
 #include "model/ThermalModel.h"
+#include "model/WallList.h"
+#include "parallel/Par.h"
+#include "parallel/ProcessComm.h"
 
 namespace {
 
@@ -166,6 +171,26 @@ void PrepareAndComputeTimestep() {
     state.dtDue = due;
 }
 
+// The range's verdict on an object of a kind that "inrange" takes; a null object is accepted.
+bool RangeHolds(const Range &range, void *object, int32_t kind) {
+    if (object == nullptr)
+        return true;
+    switch (kind) {
+    case ContactKindCode: {
+        Contact *contact = static_cast<Contact *>(object);
+        return range.Contains(contact->point, contact);
+    }
+    case ClumpKind:
+        return RangeContainsClump(range, *static_cast<Clump *>(object));
+    default: {
+        Body *body = static_cast<Body *>(object);
+        Vector3D position;
+        body->Position(position);
+        return range.Contains(position, body);
+    }
+    }
+}
+
 } // namespace
 
 GeneralIntrinsic::GeneralIntrinsic(const ModelIntrinsicRow &row)
@@ -188,7 +213,7 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
     case BallHead:
         return value.SetPointer(BallList::Instance().First(), BallKind);
     case WallHead:
-        return value.SetPointer(WallListHead(), WallKind);
+        return value.SetPointer(WallList::Instance().First(), WallKind);
     case ContactHead:
         return value.SetPointer(ContactList::Instance().First(), ContactKindCode);
     case CircHead:
@@ -196,7 +221,7 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
     case MaxBid:
         return value.SetInt(int32_t(BallList::Instance().highestId));
     case MaxWid:
-        return value.SetInt(MaxWallId());
+        return value.SetInt(int32_t(WallList::Instance().highestId));
     case MaxCid:
         return value.SetInt(MaxMeasureId());
     case CycleCount:
@@ -230,7 +255,7 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
     case EStrain:
         return value.SetFloat(ContactStrainEnergy());
     case EBond:
-        return value.SetFloat(ParallelBondStrainEnergy());
+        return value.SetFloat(BondStrainEnergy());
     case EBody:
         return value.SetFloat(state.bodyWork);
     case EBound:
@@ -249,14 +274,13 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
     case FindBallId:
         return value.SetPointer(FindBall(Identifier(arguments[0])), BallKind);
     case FindWallId:
-        return value.SetPointer(WallWithId(Identifier(arguments[0])), WallKind);
+        return value.SetPointer(FindWall(Identifier(arguments[0])), WallKind);
     case BallNear3: {
         const Vector3D point(arguments[0].GetFloat(), arguments[1].GetFloat(), arguments[2].GetFloat());
         return value.SetPointer(FindNearestBall(point), BallKind);
     }
     case ParPart:
-        return value.SetFloat(
-            PartitionCoordinate(arguments[0].GetIntInRange(0, PartitionProcessCount() - 1)));
+        return value.SetFloat(Par::State().coordinates[arguments[0].GetIntInRange(0, ProcessCount() - 1)]);
     case AvCforce:
         return value.SetFloat(state.meanContactForce);
     case MaxCforce:
@@ -431,5 +455,5 @@ void GeneralIntrinsic::InRange(IntrinsicRequest &request) {
     void *target = object.GetPointer(object.kind);
     if (target != nullptr)
         target = &ModelIntrinsic::Object<char>(request, object.kind, *this, 1);
-    request.value.SetInt(RangeContainsObject(*range, target, object.kind) ? 1 : 0);
+    request.value.SetInt(RangeHolds(*range, target, object.kind) ? 1 : 0);
 }

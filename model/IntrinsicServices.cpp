@@ -1,10 +1,5 @@
 #include "model/IntrinsicServices.h"
 
-#include "model/ModelState.h"
-
-void *WallListHead() { return nullptr; }
-int32_t MaxWallId() { return 0; }
-void *WallWithId(int32_t) { return nullptr; }
 void *MeasureListHead() { return nullptr; }
 int32_t MaxMeasureId() { return 0; }
 void *MeasureWithId(int32_t) { return nullptr; }
@@ -14,16 +9,8 @@ int32_t MaxClumpId() { return 0; }
 void SetClumpFixity(Clump &, int32_t, uint8_t) {}
 void AverageClumpDamping(Clump &) {}
 
-double ParallelBondStrainEnergy() {
-    ModelState::Instance().bondEnergy = 0.0;
-    return 0.0;
-}
-
 const Range *FindNamedRange(const String &) { return nullptr; }
-bool RangeContainsObject(const Range &, void *, int32_t) { return true; }
-
-int32_t PartitionProcessCount() { return 1; }
-double PartitionCoordinate(int32_t) { return 0.0; }
+bool RangeContainsClump(const Range &, Clump &) { return true; }
 
 int32_t BrickCount(BrickModel &) { return 0; }
 int32_t BrickProcessCount(BrickModel &) { return 0; }

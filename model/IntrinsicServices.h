@@ -9,14 +9,11 @@ class Clump;
 class Range;
 class String;
 
-// What the model's intrinsics reach of model parts and subsystems not built yet (walls, measurement
-// spheres, clumps, parallel bonds, named ranges, the partition and brick models, the heat flow):
+// What the model's intrinsics reach of model parts and subsystems not built yet (measurement spheres,
+// clumps, named ranges, the brick model, the heat flow):
 // each answers as absent or inactive until its part replaces it.
 
 // List heads, largest ids and look-ups by id; null and 0 while the list is absent.
-void *WallListHead();
-int32_t MaxWallId();
-void *WallWithId(int32_t id);
 void *MeasureListHead();
 int32_t MaxMeasureId();
 void *MeasureWithId(int32_t id);
@@ -28,17 +25,10 @@ void SetClumpFixity(Clump &clump, int32_t flag, uint8_t value);
 // The clump's damping becomes the mean local damping of its balls.
 void AverageClumpDamping(Clump &clump);
 
-// Recomputes and stores the strain energy of the parallel bonds.
-double ParallelBondStrainEnergy();
-
 // The named range of that name, or null.
 const Range *FindNamedRange(const String &name);
-// Whether the range contains the object of that kind (ball, wall, contact, clump, old wall).
-bool RangeContainsObject(const Range &range, void *object, int32_t kind);
-
-// Number of processes over which the partition coordinates run, and coordinate i.
-int32_t PartitionProcessCount();
-double PartitionCoordinate(int32_t i);
+// Whether the range contains the clump (its centre).
+bool RangeContainsClump(const Range &range, Clump &clump);
 
 // The brick model's records.
 int32_t BrickCount(BrickModel &model);

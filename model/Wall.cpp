@@ -7,6 +7,7 @@
 #include "model/CellSpace.h"
 #include "model/Contact.h"
 #include "model/ContactModelUse.h"
+#include "model/LiveObjects.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
 #include "model/VectorFile.h"
@@ -54,7 +55,10 @@ Wall::Wall(uint32_t wallId, bool registration) {
     extras.Resize(WallList::Instance().extraCount);
     if (wallId != 0)
         WallList::Instance().Append(this);
+    AddLiveObject(WallKind, this);
 }
+
+Wall::~Wall() { RemoveLiveObject(WallKind, this); }
 
 Wall *Wall::Create(uint32_t) { return nullptr; }
 

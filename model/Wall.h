@@ -20,6 +20,7 @@ public:
     // A wall with an id is appended to the wall list; one built with the registration flag is a
     // prototype of its type.
     Wall(uint32_t wallId, bool registration);
+    ~Wall() override;
 
     int32_t TypeId() override { return GeneralTypeId; }
     int32_t KindId() override { return WallKind; }

@@ -6,6 +6,7 @@
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
 #include "tests/model/IntrinsicCall.h"
+#include "tests/model/TestWalls.h"
 
 namespace {
 
@@ -63,9 +64,13 @@ TEST_F(GeneralIntrinsicTest, ListHeadsAndLookUps) {
     EXPECT_EQ(IntrinsicCall("find_ball").Int(3).Address(BallKind), older);
     EXPECT_EQ(IntrinsicCall("find_ball").Int(4).Address(0), nullptr) << "no ball with the id: null";
     EXPECT_EQ(ErrorOf([&] { IntrinsicCall("find_ball").Int(0).Get(); }), "Integer out of range");
+    Wall *wall = new FloorWall(4, false);
+    WallList::Instance().highestId = 4;
+    EXPECT_EQ(IntrinsicCall("wall_head").Address(WallKind), wall);
+    EXPECT_EQ(IntrinsicCall("find_wall").Int(4).Address(WallKind), wall);
     EXPECT_EQ(IntrinsicCall("find_wall").Int(1).Address(0), nullptr);
+    EXPECT_EQ(IntrinsicCall("max_wid").Integer(), 4);
     EXPECT_EQ(IntrinsicCall("maddr").Int(1).Address(0), nullptr);
-    EXPECT_EQ(IntrinsicCall("wall_head").Address(0), nullptr);
     EXPECT_EQ(IntrinsicCall("clump_head").Address(0), nullptr);
     EXPECT_EQ(IntrinsicCall("max_clid").Integer(), 0);
 }
@@ -124,8 +129,8 @@ TEST_F(GeneralIntrinsicTest, NamedRangesAndPartitions) {
     Ball *ball = MakeBall(0, 0, 0, 1);
     EXPECT_EQ(ErrorOf([&] { IntrinsicCall("inrange").Text("box").Of(ball).Get(); }),
               "Named range box not found");
-    EXPECT_EQ(IntrinsicCall("par_part").Int(0).Real(), 0.0);
-    EXPECT_EQ(ErrorOf([&] { IntrinsicCall("par_part").Int(1).Get(); }), "Integer out of range");
+    EXPECT_EQ(ErrorOf([&] { IntrinsicCall("par_part").Int(0).Get(); }), "Integer out of range")
+        << "without a process group there is no partition to read";
 }
 
 TEST_F(GeneralIntrinsicTest, CellSpaceDimensions) {

@@ -3,6 +3,7 @@
 #include "model/Ball.h"
 #include "model/Contact.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/model/TestWalls.h"
 
 namespace {
 
@@ -22,6 +23,14 @@ TEST_F(LiveObjectsTest, BallsAndContactsAreLiveFromConstructionToDestruction) {
     EXPECT_FALSE(IsLiveObject(BallKind, b));
     EXPECT_FALSE(IsLiveObject(ContactKindCode, contact)) << "removing a ball deletes its contacts";
     EXPECT_TRUE(IsLiveObject(BallKind, a));
+}
+
+TEST_F(LiveObjectsTest, WallsAreLiveUntilDestroyed) {
+    Wall *wall = new FloorWall(1, false);
+    EXPECT_TRUE(IsLiveObject(WallKind, wall));
+    WallList::Instance().Remove(wall);
+    delete wall;
+    EXPECT_FALSE(IsLiveObject(WallKind, wall));
 }
 
 TEST_F(LiveObjectsTest, TheModelResetEmptiesEveryKind) {

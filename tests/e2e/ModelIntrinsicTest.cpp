@@ -1,0 +1,89 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool Has(const Lines &lines, const std::string &line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A ball in free fall, checked at the end of every step: the law of motion adds (F/m) dt with
+// F = m g and the time advances by the same dt, so v = -g t whatever the step. Local damping is
+// switched off through the default the ball takes at its creation.
+const char *const FreeFall = "set gravity 0 0 -9.81\n"
+                             "define no_damp\n"
+                             "local_damp = 0.0\n"
+                             "end\n"
+                             "no_damp\n"
+                             "ball id 1 x 0 y 0 z 100 radius 0.5 density 1000\n"
+                             "define v_check\n"
+                             "v_err = abs(b_zvel(find_ball(1)) + 9.81 * time)\n"
+                             "v_max = max(v_max, v_err)\n"
+                             "v_cnt = v_cnt + 1\n"
+                             "end\n"
+                             "set v_max 0.0\n"
+                             "set durvcall 3 v_check\n"
+                             "cycle 1000\n"
+                             "define v_verdict\n"
+                             "v_ok = 0\n"
+                             "if v_max <= 1e-9 * 9.81 * time then\n"
+                             "v_ok = 1\n"
+                             "end_if\n"
+                             "end\n"
+                             "v_verdict\n"
+                             "print v_ok\n"
+                             "print v_cnt\n";
+
+} // namespace
+
+TEST(ModelIntrinsicTest, FreeFallCheckedAtTheEndOfEveryStep) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .arguments = {"fall.dat", "quit"},
+                                             .files = {{"fall.dat", FreeFall}},
+                                             .timeout = std::chrono::seconds(60)});
+    EXPECT_TRUE(Has(result.outLines, "v_ok = 1")) << result.out;
+    EXPECT_TRUE(Has(result.outLines, "v_cnt = 1000"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(ModelIntrinsicTest, AssignmentsAndTheErrorsAUserSees) {
+    const ProgramResult result =
+        RunProgram({.program = GRN3D_PATH,
+                    .input = "ball id 1 x 0 y 0 z 0 radius 1 density 1000\n"
+                             "define grow\n"
+                             "b_rad(find_ball(1)) = 2\n"
+                             "v_m = b_mass(find_ball(1)) / (1000.0 * 4.0 / 3.0 * pi * 8.0)\n"
+                             "grav(1) = 2.5\n"
+                             "v_g = gravz + gravx\n"
+                             "v_b = find_ball(1)\n"
+                             "end\n"
+                             "grow\n"
+                             "print v_m\n"
+                             "print v_g\n"
+                             "define kill\n"
+                             "v_z = del_ball(v_b)\n"
+                             "end\n"
+                             "kill\n"
+                             "define look\n"
+                             "v_x = b_x(v_b)\n"
+                             "end\n"
+                             "look\n"
+                             "define zero\n"
+                             "v_x = find_ball(0)\n"
+                             "end\n"
+                             "zero\n"
+                             "define t\n"
+                             "tdel = 1\n"
+                             "quit\n"});
+    EXPECT_TRUE(Has(result.outLines, "v_m = 1.000000000000e+00")) << result.out;
+    EXPECT_TRUE(Has(result.outLines, "v_g = 2.500000000000e+00"));
+    EXPECT_TRUE(Has(result.outLines, "*** Bad argument 1 to function b_x")) << "the ball was deleted";
+    EXPECT_TRUE(Has(result.outLines, "*** Integer out of range")) << "ids start at 1";
+    EXPECT_TRUE(Has(result.outLines, "*** Cannot give value to left-hand-side")) << "tdel is read-only";
+}
