@@ -175,6 +175,9 @@ void WriteProperties(Console &console, Command &command, const Contact &contact,
 
 void WriteLine(Console &console, Command &command, const Contact &contact, int listing, int32_t extra,
                PropertyChoice &choice) {
+    // Checked first, so that the error does not leave half a line behind.
+    if (listing == Extra && (extra < 1 || extra > contact.extras.Count()))
+        throw TVRExcept(ExtraIndexTooLarge.Text());
     WritePrefix(console, contact);
     switch (listing) {
     case Information:
@@ -195,8 +198,6 @@ void WriteLine(Console &console, Command &command, const Contact &contact, int l
         console << std::setw(11) << contact.n_bond << ' ' << std::setw(11) << contact.s_bond;
         break;
     case Extra:
-        if (extra < 1 || extra > contact.extras.Count())
-            throw TVRExcept(ExtraIndexTooLarge.Text());
         const_cast<Contact &>(contact).extras.At(extra - 1).Print(console);
         break;
     case Damping:
