@@ -1,10 +1,12 @@
 #include "model/WallCommand.h"
 
+#include "durv/Range.h"
 #include "kernel/Command.h"
 #include "kernel/Message.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "model/CellSpace.h"
+#include "model/ModelServices.h"
 #include "model/Wall.h"
 #include "model/WallList.h"
 
@@ -247,12 +249,11 @@ void WallCommand(Command &command) {
 }
 
 void WallPropertyCommand(Command &command) {
-    if (const int range = command.FindKeyword(String(KwRange)); range >= 0) {
-        // Ranges of walls come with the range elements; until then the word is not understood.
-        command.CheckParameters(ReadUnrecognized, &range);
-    }
+    const int rangeAt = command.FindKeyword(String(KwRange));
+    Range range;
+    range.Parse(command);
     Wall *selected = nullptr;
-    if (const int at = command.FindKeyword(String(KwId)); at >= 0) {
+    if (const int at = command.FindKeyword(String(KwId)); at >= 0 && (rangeAt < 0 || at < rangeAt)) {
         const int32_t id = ReadId(command, at);
         selected = FindWall(id);
         if (selected == nullptr)
@@ -268,7 +269,7 @@ void WallPropertyCommand(Command &command) {
         const Field field = PropertyFields[which - 1];
         if (field != IdField) {
             for (Wall *wall = list.First(); wall != nullptr; wall = WallList::Next(wall)) {
-                if (selected != nullptr && wall != selected)
+                if ((selected != nullptr && wall != selected) || !RangeAccepts(&range, *wall))
                     continue;
                 ReadValue(command, *wall, field);
                 command.Back();

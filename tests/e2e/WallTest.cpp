@@ -202,6 +202,21 @@ TEST(WallTest, IdsPropertiesAndMotionKeywords) {
     EXPECT_EQ(spins[7], "     3     flat (  0.000e+00,  0.000e+00,  1.000e+00)");
 }
 
+TEST(WallTest, PropertyOverARange) {
+    const ProgramResult result =
+        Run3d("wall id 1 normal 0 0 1\nwall id 2 normal 0 0 1\nwall id 3 normal 0 0 1\n"
+              "wall property kn 9 range id 2 3\n"
+              "wall property id 3 ks 4 range id 1 2\n"
+              "wall property friction 0.5 range id 1 2\n"
+              "print walls property\nquit\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls property"),
+              (Lines{"Wall Properties ...", "  ID     Type    Fric.     KN          KS       Maxfric ",
+                     "------ -------- ------ ----------- ----------- ---------",
+                     "     1     flat  0.500   0.000e+00   0.000e+00       Off",
+                     "     2     flat  0.500   9.000e+00   0.000e+00       Off",
+                     "     3     flat  0.000   9.000e+00   0.000e+00       Off"}));
+}
+
 TEST(WallTest, ListingsWithoutFlatWallsAndExtraValues) {
     const ProgramResult result = Run3d("print ws\nprint walls\nwall normal 0 0 1\nset extra wall 2\n"
                                        "print walls extra 2\nquit\n");
@@ -225,4 +240,72 @@ TEST(WallTest, SaveAndRestoreKeepTheSurface) {
     EXPECT_EQ(properties[0], properties[1]);
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls").size(), 3u);
     EXPECT_EQ(result.exitCode, 0);
+}
+
+namespace {
+
+// Component 0, 1 or 2 of the vector "(x,y,z)" printed in a listing line.
+double Component(const std::string &line, int index) {
+    size_t at = line.find('(');
+    for (int i = 0; i < index; ++i)
+        at = line.find(',', at + 1);
+    return std::stod(line.substr(at + 1));
+}
+
+// The automatic step comes with the critical-time-step computation; the scenarios take a fixed
+// step after one cycle has set the first one.
+ProgramResult RunScenario(const std::string &file) {
+    return RunProgram(
+        {.program = GRN3D_PATH, .arguments = {"model.dat", "quit"}, .files = {{"model.dat", file}}});
+}
+
+} // namespace
+
+TEST(WallTest, BallRestingOnAPlane) {
+    const ProgramResult result = RunScenario("set gravity 0 0 -10\n"
+                                             "wall id 1 normal 0 0 1 origin 0 0 0 kn 2e8\n"
+                                             "ball id 1 x 0 y 0 z 1 radius 1 density 1000\n"
+                                             "property kn 2e8\n"
+                                             "cycle 1\n"
+                                             "set dt 1e-3\n"
+                                             "cycle 3000\n"
+                                             "print contacts force\n"
+                                             "print walls force\n"
+                                             "print balls position\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls force"),
+              (Lines{"Wall Forces...", "  ID     Type     X-Force     Y-Force     Z-Force   ",
+                     "------ --------  ----------- ----------- -----------",
+                     "     1     flat (  0.000e+00,  0.000e+00, -4.189e+04)"}));
+    const Lines contacts = Answer(result.outLines, "Grn3D>print contacts force");
+    ASSERT_EQ(contacts.size(), 4u);
+    EXPECT_EQ(contacts[3],
+              "      1      1W       default:linear   4.189e+04 (  0.000e+00,  0.000e+00,  0.000e+00)");
+    const Lines balls = Answer(result.outLines, "Grn3D>print balls position");
+    ASSERT_EQ(balls.size(), 4u);
+    EXPECT_EQ(balls[3], "     1 (  0.000e+00,  0.000e+00,  9.996e-01)");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(WallTest, ABoxOfPlanesCarriesTheWeightOfItsBalls) {
+    std::string file = "set gravity 0 0 -10\n";
+    for (int i = 0; i < 8; ++i)
+        file += "ball id " + std::to_string(i + 1) + " x " + std::to_string(1.0 + 1.5 * (i % 4)) + " y " +
+                std::to_string(1.0 + 1.5 * (i / 4)) + " z 0.5 radius 0.5 density 2000\n";
+    file += "wall id 1 normal 0 0 1 origin 0 0 0 kn 1e7\n"
+            "wall id 2 normal 1 0 0 origin 0 0 0 kn 1e7\n"
+            "wall id 3 normal -1 0 0 origin 6.5 0 0 kn 1e7\n"
+            "wall id 4 normal 0 1 0 origin 0 0 0 kn 1e7\n"
+            "wall id 5 normal 0 -1 0 origin 0 3.5 0 kn 1e7\n"
+            "property kn 1e7\n"
+            "cycle 1\n"
+            "set dt 1e-4\n"
+            "cycle 10000\n"
+            "print walls force\n";
+    const ProgramResult result = RunScenario(file);
+    const Lines forces = Answer(result.outLines, "Grn3D>print walls force");
+    ASSERT_EQ(forces.size(), 8u);
+    const double weight = 8 * 4.0 / 3.0 * 3.141592653589793 * 0.125 * 2000 * 10;
+    EXPECT_NEAR(-Component(forces[3], 2), weight, 0.001 * weight);
+    for (size_t i = 4; i < forces.size(); ++i)
+        EXPECT_EQ(forces[i].substr(15), " (  0.000e+00,  0.000e+00,  0.000e+00)");
 }
