@@ -79,3 +79,24 @@ TEST(ModelCommandTest, PrintEnergyWithTheTraceOn) {
                      " Strain energy:      0.0000e+00", " Bond str. energy:   0.0000e+00",
                      " Body-force work:    0.0000e+00", " Boundary work:      0.0000e+00"}));
 }
+
+// A model with balls, a wall, contacts, extra values and the energy trace, saved, restored and
+// cycled on, lists as the model that was never saved.
+TEST(ModelCommandTest, ASavedModelGoesOnAsTheOriginal) {
+    const std::string model = "set gravity 0 0 -10\nset extra ball 2\nset extra wall 1\nset extra contact 3\n"
+                              "wall id 1 normal 0 0 1 origin 0 0 0 kn 1e6 ks 1e6 friction 0.5\n"
+                              "ball id 1 rad 1 x 0 y 0 z 0.99 dens 1000\n"
+                              "ball id 2 rad 1 x 1.9 y 0 z 0.99 dens 1000\n"
+                              "prop kn 1e6 ks 1e6 fric 0.3\ntrace energy on\ncycle 50\n";
+    const std::string listings = "print balls velocity\nprint contacts\nprint walls\nprint energy\n";
+    const ProgramResult straight = Run3d(model + "cycle 20\n" + listings + "quit\n");
+    const ProgramResult restored =
+        Run3d(model + "save rt.sav\nnew\nrestore rt.sav\ncycle 20\n" + listings + "quit\n");
+    for (const char *line :
+         {"Grn3D>print balls velocity", "Grn3D>print contacts", "Grn3D>print walls", "Grn3D>print energy"}) {
+        const Lines expected = Reply(straight.outLines, line);
+        EXPECT_FALSE(expected.empty()) << line;
+        EXPECT_EQ(Reply(restored.outLines, line), expected) << line;
+    }
+    EXPECT_EQ(restored.exitCode, 0);
+}

@@ -71,9 +71,7 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
     EXPECT_EQ(Process("i dens 2000"), ReadOk);
     EXPECT_EQ(Process("pro dens 3000"), ReadOk);
     // Commands whose handlers come with later parts of the model reach the kernel's report.
-    for (const char *line : {"d balls", "f x", "g id 1 5", "m id 1", "moo"}) {
-        if (std::string(line) == "moo")
-            continue;
+    for (const char *line : {"d balls", "f x", "g id 1 5", "m id 1"}) {
         EXPECT_EQ(Process(line), ReadUnrecognized) << line;
         EXPECT_EQ(command.Position(), 0) << line;
     }
