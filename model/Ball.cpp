@@ -225,13 +225,6 @@ void Ball::UnmapFromCells() {
     }
 }
 
-// Contact detection and the ball-ball law arrive with the contact search.
-void Ball::DetectContacts() {}
-
-void Ball::CreateContact(Body &) {}
-
-void Ball::ForceDisplacement(Contact &) {}
-
 // Bending pairs act once their command exists; until then a ball has none to apply.
 void Ball::ApplyBending() {}
 

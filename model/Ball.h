@@ -87,6 +87,8 @@ public:
     // Adds the magnitude of each force component along a free axis to the force scale.
     void AddForceScale(const Vector3D &force);
     void SetAllFixities(uint8_t flag);
+    // Whether the two balls are close enough for a contact.
+    bool InRange(const Ball &other) const;
     // Periodic space: a copy of a master shifted across the box; brick mode: a ball of a marked cell.
     bool IsImage() const;
     // Periodic space, for a master: re-maps each image in the cell space.

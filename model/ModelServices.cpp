@@ -116,6 +116,10 @@ void CopyToBallImage(BallImage &, const Vector3D &, const Vector3D &, const Vect
 
 bool BrickCellMarked(int32_t) { return false; }
 
+bool BrickBoundaryCell(int32_t) { return false; }
+
+int32_t BrickCellOwner(int32_t) { return 0; }
+
 void ForgetBrickBall(Ball &) {}
 
 int32_t GroupIndex(const BallGroup *) { return 0; }
@@ -127,6 +131,10 @@ int32_t ClumpIndex(const Clump *) { return 0; }
 Clump *ClumpAt(uint32_t) { return nullptr; }
 
 void RemoveBallFromClump(Ball &) {}
+
+void ScaleClumpMasses() {}
+
+bool ClumpSuppressesContacts(const Clump &) { return false; }
 
 const char *GroupName(const BallGroup *) { return ""; }
 

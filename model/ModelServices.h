@@ -67,6 +67,9 @@ void CopyToBallImage(BallImage &image, const Vector3D &velocity, const Vector3D 
                      const Vector3D &spin);
 // In brick mode: the brick model marks the cell (a ball there counts as an image).
 bool BrickCellMarked(int32_t cell);
+// In brick mode: the cell lies on the boundary of this process's bricks, and the process owning it.
+bool BrickBoundaryCell(int32_t cell);
+int32_t BrickCellOwner(int32_t cell);
 // In brick mode the brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
 
@@ -76,6 +79,10 @@ BallGroup *GroupAt(uint32_t index);
 int32_t ClumpIndex(const Clump *clump);
 Clump *ClumpAt(uint32_t index);
 void RemoveBallFromClump(Ball &ball);
+// The clumps' part of density scaling, after the balls'.
+void ScaleClumpMasses();
+// The clump's flag that suppresses contacts between its own balls.
+bool ClumpSuppressesContacts(const Clump &clump);
 // The group's name; empty without a group.
 const char *GroupName(const BallGroup *group);
 void DropFromGroup(Ball &ball);

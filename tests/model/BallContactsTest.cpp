@@ -12,7 +12,7 @@ namespace {
 
 class BallContactsTest : public ModelFixture {
 protected:
-    static Ball *MakeBall(double x, uint32_t id) { return new Ball(Vector3D(x, 0, 0), 0.5, id, 0, 0, 1000); }
+    static Ball *MakeBall(double x, uint32_t id) { return LoneBall(Vector3D(x, 0, 0), 0.5, id); }
 
     // A contact made by hand: `asking` is its first body.
     static Contact *Join(Ball &asking, Ball &maker) {

@@ -71,7 +71,7 @@ protected:
     }
 
     static Ball *MakeBall(int32_t id, Vector3D centre, double radius = 1.0) {
-        auto *ball = new Ball(centre, radius, id, 0, 0, 1000.0);
+        auto *ball = LoneBall(centre, radius, id);
         ball->mass = 1.0;
         ball->kn = 1e8;
         ball->ks = 1e8;
@@ -250,7 +250,7 @@ TEST_F(ContactTest, HertzAndMixedLaws) {
     hertz->hertz = 1;
     hertz->shearModulus = 1e9;
     hertz->poisson = 0.3;
-    auto other = MakeBall(2, {2, 0, 0});
+    auto other = MakeBall(2, {20, 0, 0});
     other->hertz = 1;
     other->shearModulus = 1e9;
     other->poisson = 0.3;
@@ -261,7 +261,8 @@ TEST_F(ContactTest, HertzAndMixedLaws) {
     contact->bonded = 1;
     EXPECT_EQ(Raised([&] { contact->UpdateProperties(); }), "Cannot mix Hertz & linear models");
 
-    auto linear = MakeBall(3, {0, 2, 0});
+    // Far from the Hertz ball: touching it, its creation would already raise.
+    auto linear = MakeBall(3, {0, 20, 0});
     EXPECT_EQ(Raised([&] { Join(*hertz, *linear); }), "Cannot mix Hertz & linear models");
 
     TestWall linearWall(WallKind);

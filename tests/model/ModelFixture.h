@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/Ball.h"
 #include "model/BallList.h"
 #include "model/CellSpace.h"
+#include "model/Contact.h"
 #include "model/ModelModule.h"
 #include "model/ModelState.h"
 
@@ -15,4 +17,19 @@ protected:
 
     // The model's reset at "new".
     static void Clear() { ModelModule().Reset(); }
+
+    // A new ball without the contacts its creation found, for tests that make contacts by hand. The
+    // first one lays a wide grid, so that no later ball rebuilds it (a rebuild detects every ball).
+    static Ball *LoneBall(const Vector3D &centre, double radius, uint32_t id, double density = 1000.0) {
+        CellSpace &space = CellSpace::Instance();
+        ModelState &state = ModelState::Instance();
+        if (state.tolerance == 0.0)
+            state.tolerance = radius * state.toleranceFactor;
+        if (space.Grid().cellCount == 0)
+            space.RebuildWithin(Vector3D(-1000, -1000, -1000), Vector3D(1000, 1000, 1000));
+        auto *ball = new Ball(centre, radius, id, 0, 0, density);
+        while (ball->contacts != nullptr)
+            Contact::Delete(ball->contacts, true);
+        return ball;
+    }
 };

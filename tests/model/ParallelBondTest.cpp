@@ -145,7 +145,7 @@ protected:
     }
 
     static Ball *MakeBall(int32_t id, Vector3D centre) {
-        auto *ball = new Ball(centre, 1.0, id, 0, 0, 1000.0);
+        auto *ball = LoneBall(centre, 1.0, id);
         ball->kn = ball->ks = 1e6;
         return ball;
     }
