@@ -34,9 +34,9 @@ protected:
         ModelFixture::SetUp();
         UdmMode = 0;
         RegisterGenericRangeElements();
-        auto *a = new Ball(Vector3D(0, 0, 0), 1.0, 1, 0, 0, 1000.0);
-        auto *b = new Ball(Vector3D(2, 0, 0), 1.0, 2, 0, 0, 1000.0);
-        auto *c = new Ball(Vector3D(0, 2, 0), 1.0, 3, 0, 0, 1000.0);
+        auto *a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
+        auto *b = LoneBall(Vector3D(2, 0, 0), 1.0, 2);
+        auto *c = LoneBall(Vector3D(0, 2, 0), 1.0, 3);
         modelled = Contact::Link(*a, *b);
         modelled->Announce();
         modelled->model = prototype.Clone(nullptr);

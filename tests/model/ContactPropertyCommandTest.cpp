@@ -13,7 +13,7 @@ using ContactPropertyCommandTest = TwoContactsFixture;
 } // namespace
 
 TEST_F(ContactPropertyCommandTest, PropertyBondStrengthsAndNotices) {
-    Ball *far = new Ball(Vector3D(0, 5, 0), 1.0, 4, 0, 0, 1000.0);
+    Ball *far = LoneBall(Vector3D(0, 5, 0), 1.0, 4);
     Contact *apart = Contact::Link(*a, *far);
     apart->Announce();
     ballPair->bonded = 0;

@@ -37,8 +37,8 @@ protected:
         ContactList::Instance().Reset();
         ModelFixture::SetUp();
         RegisterDefaultContactModels();
-        a = new Ball(Vector3D(0, 0, 0), 1.0, 1, 0, 0, 1000.0);
-        b = new Ball(Vector3D(1.5, 0, 0), 1.0, 2, 0, 0, 1000.0);
+        a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
+        b = LoneBall(Vector3D(1.5, 0, 0), 1.0, 2);
         for (Ball *ball : {a, b}) {
             ball->radius = 1.0;
             ball->mass = 1.0;
