@@ -1,11 +1,21 @@
 #include "durv/Range.h"
 
+#include "durv/GenericRangeElements.h"
+#include "durv/NamedRanges.h"
 #include "kernel/Command.h"
 #include "kernel/Message.h"
+#include "kernel/TVRExcept.h"
+#include "kernel/file/File.h"
 
 namespace {
 
 const KeywordPlain KwRange("range");
+const KeywordPlain KwName("name");
+const ErrorMessage UnknownElementType("Unknown range element type %1");
+
+// Named ranges can only refer to ranges stored before them, so a chain is never longer than the
+// list; the bound guards against a damaged file.
+constexpr int MaxNesting = 10000;
 
 std::unique_ptr<RangeElement> ParseElement(Command &command, int &position) {
     for (int32_t i = 0; i < RangeElementPrototypeCount(); ++i)
@@ -16,6 +26,26 @@ std::unique_ptr<RangeElement> ParseElement(Command &command, int &position) {
 
 } // namespace
 
+Range &Range::operator=(const Range &other) {
+    if (this == &other)
+        return *this;
+    std::vector<std::unique_ptr<RangeElement>> copies;
+    for (const std::unique_ptr<RangeElement> &element : other.elements_)
+        copies.push_back(element->Clone());
+    elements_ = std::move(copies);
+    name_ = other.name_;
+    return *this;
+}
+
+RangeElement *Range::ElementAt(int32_t i) const {
+    return i >= 0 && i < Count() ? elements_[std::size_t(i)].get() : nullptr;
+}
+
+void Range::RemoveAt(int32_t i) {
+    if (i >= 0 && i < Count())
+        elements_.erase(elements_.begin() + i);
+}
+
 void Range::Parse(Command &command) {
     elements_.clear();
     const int start = command.FindKeyword(String(KwRange));
@@ -23,14 +53,28 @@ void Range::Parse(Command &command) {
         return;
     command.SetLimit(CommandData::DefaultTokenLimit);
     int position = start + 1;
-    while (std::unique_ptr<RangeElement> element = ParseElement(command, position)) {
+    String pending;
+    for (;;) {
+        if (command.HasMore(position) && String(KwName).CompareAbbrev(command.Token(position)) == 0) {
+            ++position;
+            pending = command.Text(&position);
+            continue;
+        }
+        std::unique_ptr<RangeElement> element = ParseElement(command, position);
+        if (!element)
+            break;
         while (element->ParseModifier(command, position) == ReadOk) {
         }
         elements_.push_back(std::move(element));
     }
-    if (command.HasMore(position))
-        command.CheckParameters(ReadUnrecognized, &position);
+    if (!pending.IsEmpty()) {
+        name_ = pending;
+        NamedRanges::Store(*this);
+    }
+    const bool leftover = command.HasMore(position);
     command.SetLimit(start);
+    if (leftover)
+        command.CheckParameters(ReadUnrecognized, &position);
 }
 
 bool Range::Contains(const Vector3D &position, ListNode *object) const {
@@ -45,4 +89,55 @@ bool Range::Contains(const Vector3D &position, ListNode *object) const {
             accepted = false;
     }
     return accepted;
+}
+
+bool Range::RefersTo(const String &name, int depth) const {
+    if (depth > MaxNesting)
+        return true;
+    for (const std::unique_ptr<RangeElement> &element : elements_) {
+        const auto *named = dynamic_cast<const RangeNamed *>(element.get());
+        if (!named || !named->range)
+            continue;
+        if (named->range->Name().Compare(name) == 0 || named->range->RefersTo(name, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+bool Range::NoSelfReference() const { return name_.IsEmpty() || !RefersTo(name_, 0); }
+
+void Range::Print(std::ostream &out) const {
+    for (const std::unique_ptr<RangeElement> &element : elements_)
+        element->Print(out, 2);
+}
+
+void Range::Save(File &stream) const {
+    WriteStringToStream(stream, name_);
+    stream.WriteI32(Count());
+    for (const std::unique_ptr<RangeElement> &element : elements_) {
+        stream.WriteI32(element->TypeId());
+        element->Save(stream);
+    }
+}
+
+void Range::Restore(File &stream) {
+    elements_.clear();
+    ReadStringFromStream(stream, name_);
+    const int32_t count = stream.ReadI32();
+    // Each element takes at least its type id and two flag bytes.
+    if (count < 0 || uint64_t(count) * 6 > stream.Size())
+        throw File::ReadExcept(stream);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t typeId = stream.ReadI32();
+        std::unique_ptr<RangeElement> element = NewRangeElement(typeId);
+        if (!element)
+            throw TVRExcept(FormatMessageArgs(UnknownElementType.Text(), IntToString(typeId).Text()));
+        element->Restore(stream);
+        elements_.push_back(std::move(element));
+    }
+}
+
+void Range::Relink() {
+    for (const std::unique_ptr<RangeElement> &element : elements_)
+        element->Relink();
 }

@@ -7,49 +7,23 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/String.h"
+#include "kernel/file/File.h"
+
 namespace {
 
 const KeywordPlain KwNot("not");
 const KeywordPlain KwAny("any");
 const KeywordPlain KwTolerance("tolerance");
-const KeywordPlain KwX("x");
-const KeywordPlain KwY("y");
-const KeywordPlain KwZ("z");
+const GeneralMessage NotText("Not ");
+const GeneralMessage AnyText("Any ");
+const GeneralMessage FromTo("From %1 to %2");
+const GeneralMessage ToleranceText("Tolerance");
 
 std::vector<const RangeElement *> &Prototypes() {
     static std::vector<const RangeElement *> prototypes;
     return prototypes;
 }
-
-class RangeX : public RangeInterval {
-public:
-    int32_t TypeId() const override { return 2; }
-    const char *Name() const override { return "X"; }
-    std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
-        return MatchesKeyword(KwX, command, position) ? std::make_unique<RangeX>() : nullptr;
-    }
-    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.x); }
-};
-
-class RangeY : public RangeInterval {
-public:
-    int32_t TypeId() const override { return 3; }
-    const char *Name() const override { return "Y"; }
-    std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
-        return MatchesKeyword(KwY, command, position) ? std::make_unique<RangeY>() : nullptr;
-    }
-    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.y); }
-};
-
-class RangeZ : public RangeInterval {
-public:
-    int32_t TypeId() const override { return 4; }
-    const char *Name() const override { return "Z"; }
-    std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
-        return MatchesKeyword(KwZ, command, position) ? std::make_unique<RangeZ>() : nullptr;
-    }
-    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.z); }
-};
 
 } // namespace
 
@@ -90,6 +64,17 @@ void RangeInterval::SetHigh(double b) {
     widthGiven = fromTo = 1;
 }
 
+void RangeInterval::SetCentre(double v) {
+    centre = v;
+    fromTo = 0;
+}
+
+void RangeInterval::SetHalfWidth(double t) {
+    halfWidth = std::fabs(t);
+    widthGiven = 1;
+    fromTo = 0;
+}
+
 bool RangeInterval::Holds(double value) const { return std::fabs(value - centre) <= halfWidth; }
 
 int RangeInterval::ParseModifier(Command &command, int &position) {
@@ -100,9 +85,7 @@ int RangeInterval::ParseModifier(Command &command, int &position) {
     if (command.MatchKeywordList(own, &which, &position) == ReadOk) {
         double t = 0.0;
         command.CheckParameters(command.GetReal(&t, &position), &position);
-        halfWidth = std::fabs(t);
-        widthGiven = 1;
-        fromTo = 0;
+        SetHalfWidth(t);
         return ReadOk;
     }
     double a = 0.0;
@@ -113,8 +96,7 @@ int RangeInterval::ParseModifier(Command &command, int &position) {
         SetLow(a);
         SetHigh(b);
     } else {
-        centre = a;
-        fromTo = 0;
+        SetCentre(a);
     }
     return ReadOk;
 }
@@ -145,15 +127,75 @@ const RangeElement *RangeElementPrototype(int32_t index) {
     return index >= 0 && index < RangeElementPrototypeCount() ? Prototypes()[index] : nullptr;
 }
 
-void RegisterGenericRangeElements() {
-    static const RangeX x;
-    static const RangeY y;
-    static const RangeZ z;
-    static bool registered = false;
-    if (registered)
+std::unique_ptr<RangeElement> NewRangeElement(int32_t typeId) {
+    for (const RangeElement *prototype : Prototypes())
+        if (prototype->TypeId() == typeId)
+            return prototype->Clone();
+    return nullptr;
+}
+
+void RangeElement::Print(std::ostream &out, int indent) const {
+    out << String(' ', unsigned(indent)).Text() << (notFlag ? NotText.Text() : "")
+        << (anyFlag ? AnyText.Text() : "") << Name() << ' ';
+}
+
+void RangeElement::Save(File &stream) const {
+    stream.WriteU8(notFlag);
+    stream.WriteU8(anyFlag);
+}
+
+void RangeElement::Restore(File &stream) {
+    notFlag = stream.ReadU8();
+    anyFlag = stream.ReadU8();
+}
+
+void RangeInterval::Print(std::ostream &out, int indent) const {
+    RangeElement::Print(out, indent);
+    if (fromTo) {
+        out << FormatMessageArgs(FromTo.Text(), RealToString(Low()).Text(), RealToString(High()).Text())
+                   .Text()
+            << std::endl;
         return;
-    registered = true;
-    RegisterRangeElement(x);
-    RegisterRangeElement(y);
-    RegisterRangeElement(z);
+    }
+    out << centre << std::endl;
+    if (widthGiven)
+        out << String(' ', unsigned(indent + 2)).Text() << ToleranceText.Text() << " = " << halfWidth
+            << std::endl;
+}
+
+void RangeInterval::Save(File &stream) const {
+    RangeElement::Save(stream);
+    stream.WriteF64(centre);
+    stream.WriteF64(halfWidth);
+    stream.WriteU8(widthGiven);
+    stream.WriteU8(fromTo);
+}
+
+void RangeInterval::Restore(File &stream) {
+    RangeElement::Restore(stream);
+    centre = stream.ReadF64();
+    halfWidth = stream.ReadF64();
+    widthGiven = stream.ReadU8();
+    fromTo = stream.ReadU8();
+}
+
+void RangeIdInterval::Print(std::ostream &out, int indent) const {
+    RangeElement::Print(out, indent);
+    if (low == high)
+        out << low << std::endl;
+    else
+        out << FormatMessageArgs(FromTo.Text(), IntToString(low).Text(), IntToString(high).Text()).Text()
+            << std::endl;
+}
+
+void RangeIdInterval::Save(File &stream) const {
+    RangeElement::Save(stream);
+    stream.WriteI32(high);
+    stream.WriteI32(low);
+}
+
+void RangeIdInterval::Restore(File &stream) {
+    RangeElement::Restore(stream);
+    high = stream.ReadI32();
+    low = stream.ReadI32();
 }

@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 
 class Command;
+class File;
 class ListNode;
 class Message;
 
 // One test of a range: an object's position or property against the element's parameters. The
-// "not" flag inverts the answer; an element with the "any" flag accepts alone.
+// "not" flag inverts the answer; an element with the "any" flag accepts alone. Elements belong to
+// their range, which saves them as a list: per element its type id and its fields.
 class RangeElement {
 public:
     virtual ~RangeElement() = default;
@@ -20,10 +23,19 @@ public:
     // On a prototype: a new element when the token at the position is its keyword (the position
     // moves past it), else null.
     virtual std::unique_ptr<RangeElement> Parse(Command &command, int &position) const = 0;
+    // A copy: flags and parameters. On a prototype, a new default element of its type.
+    virtual std::unique_ptr<RangeElement> Clone() const = 0;
     // The test before "not" is applied; object may be null.
     virtual bool Contains(const Vector3D &position, ListNode *object) const = 0;
     // Consumes "not", "any" or one of the element's own groups and answers 0, else the reader code.
     virtual int ParseModifier(Command &command, int &position);
+    // The indentation, "Not ", "Any ", the name and a blank; elements continue the line.
+    virtual void Print(std::ostream &out, int indent) const;
+    // The two flag bytes, then the element's own fields.
+    virtual void Save(File &stream) const;
+    virtual void Restore(File &stream);
+    // Turns saved list indices back into references, after every section was read.
+    virtual void Relink() {}
 
     uint8_t notFlag = 0;
     uint8_t anyFlag = 0;
@@ -38,8 +50,13 @@ protected:
 class RangeInterval : public RangeElement {
 public:
     int ParseModifier(Command &command, int &position) override;
+    void Print(std::ostream &out, int indent) const override;
+    void Save(File &stream) const override;
+    void Restore(File &stream) override;
     double Low() const { return centre - halfWidth; }
     double High() const { return centre + halfWidth; }
+    void SetCentre(double v);
+    void SetHalfWidth(double t);
     void SetLow(double a);
     void SetHigh(double b);
     bool Holds(double value) const;
@@ -54,6 +71,9 @@ public:
 class RangeIdInterval : public RangeElement {
 public:
     int ParseModifier(Command &command, int &position) override;
+    void Print(std::ostream &out, int indent) const override;
+    void Save(File &stream) const override;
+    void Restore(File &stream) override;
     void Set(int32_t a, int32_t b);
     bool Holds(int32_t value) const { return low <= value && value <= high; }
 
@@ -65,5 +85,7 @@ public:
 void RegisterRangeElement(const RangeElement &prototype);
 int32_t RangeElementPrototypeCount();
 const RangeElement *RangeElementPrototype(int32_t index);
-// X, Y and Z, in their places among the generic elements.
+// A new default element of that type id; null for an unknown one.
+std::unique_ptr<RangeElement> NewRangeElement(int32_t typeId);
+// X, Y, named range, annulus, Z, sphere, cylinder, plane and DURV function, in this order.
 void RegisterGenericRangeElements();

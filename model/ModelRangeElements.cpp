@@ -30,6 +30,9 @@ template <class Test> bool TestBodies(ListNode *object, Test test) {
 
 class RadiusRangeElement : public RangeInterval {
 public:
+    std::unique_ptr<RangeElement> Clone() const override {
+        return std::make_unique<RadiusRangeElement>(*this);
+    }
     int32_t TypeId() const override { return 100; }
     const char *Name() const override { return "Radius"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
@@ -42,6 +45,7 @@ public:
 
 class IdRangeElement : public RangeIdInterval {
 public:
+    std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<IdRangeElement>(*this); }
     int32_t TypeId() const override { return 102; }
     const char *Name() const override { return "ID"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
@@ -54,6 +58,9 @@ public:
 
 class ColorRangeElement : public RangeIdInterval {
 public:
+    std::unique_ptr<RangeElement> Clone() const override {
+        return std::make_unique<ColorRangeElement>(*this);
+    }
     int32_t TypeId() const override { return 104; }
     const char *Name() const override { return "Color"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
