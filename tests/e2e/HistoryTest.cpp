@@ -80,14 +80,15 @@ TEST(HistoryTest, SavedHistoriesGoOnSamplingAfterARestore) {
 }
 
 TEST(HistoryTest, AFunctionHistoryRunsTheFunctionAtEverySample) {
-    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
-                                             .input = "define counter\ncalls = calls + 1\ncounter = calls\nend\n"
-                                                      "history counter nstep 5\n"
-                                                      "cycle 15\n"
-                                                      "history calls\n"
-                                                      "cycle 5\n"
-                                                      "history limits\n"
-                                                      "quit\n"});
+    const ProgramResult result =
+        RunProgram({.program = GRN3D_PATH,
+                    .input = "define counter\ncalls = calls + 1\ncounter = calls\nend\n"
+                             "history counter nstep 5\n"
+                             "cycle 15\n"
+                             "history calls\n"
+                             "cycle 5\n"
+                             "history limits\n"
+                             "quit\n"});
     EXPECT_EQ(Reply(result.outLines, "Grn3D>history limits"),
               (Lines{LimitsHeader1, LimitsHeader2,
                      "   1 counter (DURV Function)              5      20   1.0000e+00   4.0000e+00",
