@@ -26,6 +26,7 @@
 #include "model/ContactModelUse.h"
 #include "model/GeneralIntrinsic.h"
 #include "model/ModelModule.h"
+#include "model/ModelObjectPointers.h"
 #include "model/ModelRangeElements.h"
 #include "model/WallList.h"
 #include "parallel/ProcessComm.h"
@@ -70,10 +71,12 @@ void AssembleSharedModules() {
     RegisterProcessor(screen);
 }
 
-// The three-dimensional model's intrinsic groups; registration order is the registry's order.
+// The three-dimensional model's intrinsic groups (registration order is the registry's order) and
+// its DURV object pointers.
 void AssembleModelIntrinsics() {
     static IntrinsicGroup general = MakeGeneralIntrinsics();
     static IntrinsicGroup balls = MakeBallIntrinsics();
+    InstallModelObjectHooks();
 }
 
 // Builds the program's objects once; later calls answer the same application.

@@ -87,3 +87,30 @@ TEST(ModelIntrinsicTest, AssignmentsAndTheErrorsAUserSees) {
     EXPECT_TRUE(Has(result.outLines, "*** Integer out of range")) << "ids start at 1";
     EXPECT_TRUE(Has(result.outLines, "*** Cannot give value to left-hand-side")) << "tdel is read-only";
 }
+
+TEST(ModelIntrinsicTest, BallPointersSurviveASaveAndRestore) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .input = "ball id 1 x 0 y 0 z 0 radius 1\n"
+                                                      "ball id 2 x 5 y 0 z 0 radius 1\n"
+                                                      "ball id 3 x 9 y 0 z 0 radius 1\n"
+                                                      "define keep\n"
+                                                      "v_b = find_ball(2)\n"
+                                                      "v_gone = find_ball(3)\n"
+                                                      "v_z = del_ball(v_gone)\n"
+                                                      "end\n"
+                                                      "keep\n"
+                                                      "save p.sav\n"
+                                                      "new\n"
+                                                      "restore p.sav\n"
+                                                      "define look\n"
+                                                      "v_id = b_id(v_b)\n"
+                                                      "end\n"
+                                                      "look\n"
+                                                      "print v_id\n"
+                                                      "print v_gone\n"
+                                                      "quit\n"});
+    EXPECT_TRUE(Has(result.outLines, "v_id = 2")) << result.out;
+    EXPECT_TRUE(Has(result.outLines, "v_gone =        0 ( pointer)"))
+        << "a pointer to a deleted ball is saved as null";
+    EXPECT_EQ(result.exitCode, 0);
+}
