@@ -84,11 +84,15 @@ TEST(DurvLibraryTest, VersionMemoryAndTheFunctionsErrors) {
                                      "mem(v_p + 2) = 'last'\n"
                                      "v_m = mem(v_p + 2)\n"
                                      "v_t = type(v_p)\n"
+                                     "v_b = msgbox('Proceed?', 'Question', 4)\n"
+                                     "v_o = msgbox('Done', 'Note', 0)\n"
                                      "end\n"
                                      "f_lib\n"
                                      "print v_v\n"
                                      "print v_m\n"
                                      "print v_t\n"
+                                     "print v_b\n"
+                                     "print v_o\n"
                                      "print durv -m\n"
                                      "define f_bad\n"
                                      "v_x = lose_mem(0, v_p + 1)\n"
@@ -109,6 +113,10 @@ TEST(DurvLibraryTest, VersionMemoryAndTheFunctionsErrors) {
     EXPECT_TRUE(Contains(r.outLines, "v_v = 3.099999904633e+00")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "v_m = last")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "v_t = 4")) << r.out;
+    // Without anyone to press a button a box answers the first of its set: "yes" (6), then "abort" (3).
+    EXPECT_TRUE(Contains(r.outLines, "v_b = 6")) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "v_o = 3")) << r.out;
+    EXPECT_NE(r.err.find("Question: Proceed?"), std::string::npos) << r.err;
     EXPECT_TRUE(Contains(r.outLines, "*** Memory pointer does not point to base of allocated memory"))
         << r.out;
     EXPECT_TRUE(Contains(r.outLines, "*** Memory pointer moved out of valid range")) << r.out;
