@@ -309,3 +309,25 @@ TEST(WallTest, ABoxOfPlanesCarriesTheWeightOfItsBalls) {
     for (size_t i = 4; i < forces.size(); ++i)
         EXPECT_EQ(forces[i].substr(15), " (  0.000e+00,  0.000e+00,  0.000e+00)");
 }
+
+TEST(WallTest, ARestoredModelGoesOnWithItsFaceContacts) {
+    const std::string model = "set gravity 0 0 -10\n"
+                              "ball id 1 x 0.2 y 0.1 z 0.5 radius 0.5 density 2000\n"
+                              "wall id 1 face -1 -1 0 1 -1 0 1 1 0 -1 1 0 kn 1e7\n"
+                              "property kn 1e7\n"
+                              "cycle 1\n"
+                              "set dt 1e-4\n"
+                              "cycle 5000\n";
+    const ProgramResult result =
+        RunScenario(model + "save face.sav\ncycle 2000\nprint walls force\nrestore face.sav\ncycle 2000\n"
+                            "print walls force\nprint contacts\n");
+    const std::vector<Lines> forces = Answers(result.outLines, "Grn3D>print walls force");
+    ASSERT_EQ(forces.size(), 2u);
+    EXPECT_EQ(forces[0], forces[1]);
+    ASSERT_EQ(forces[0].size(), 4u);
+    const double weight = 4.0 / 3.0 * 3.141592653589793 * 0.125 * 2000 * 10;
+    EXPECT_NEAR(-Component(forces[0][3], 2), weight, 0.001 * weight);
+    const Lines contacts = Answer(result.outLines, "Grn3D>print contacts");
+    ASSERT_EQ(contacts.size(), 4u);
+    EXPECT_EQ(contacts[3].substr(0, 15), "      1      1W");
+}
