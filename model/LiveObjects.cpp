@@ -1,31 +1,37 @@
 #include "model/LiveObjects.h"
 
-#include <unordered_map>
+#include <array>
 #include <unordered_set>
 
 namespace {
 
-std::unordered_map<int32_t, std::unordered_set<const void *>> &Sets() {
-    static std::unordered_map<int32_t, std::unordered_set<const void *>> sets;
+// Model kind codes are bytes; a pointer value of any other kind names no model object.
+constexpr int32_t KindCount = 256;
+
+std::array<std::unordered_set<const void *>, KindCount> &Sets() {
+    static std::array<std::unordered_set<const void *>, KindCount> sets;
     return sets;
 }
 
+bool IsModelKind(int32_t kind) { return kind >= 0 && kind < KindCount; }
+
 } // namespace
 
-void AddLiveObject(int32_t kind, const void *object) { Sets()[kind].insert(object); }
+void AddLiveObject(int32_t kind, const void *object) {
+    if (IsModelKind(kind))
+        Sets()[kind].insert(object);
+}
 
 void RemoveLiveObject(int32_t kind, const void *object) {
-    auto found = Sets().find(kind);
-    if (found != Sets().end())
-        found->second.erase(object);
+    if (IsModelKind(kind))
+        Sets()[kind].erase(object);
 }
 
 bool IsLiveObject(int32_t kind, const void *object) {
-    auto found = Sets().find(kind);
-    return found != Sets().end() && found->second.count(object) != 0;
+    return IsModelKind(kind) && Sets()[kind].count(object) != 0;
 }
 
 void ClearLiveObjects() {
-    for (auto &entry : Sets())
-        entry.second.clear();
+    for (auto &set : Sets())
+        set.clear();
 }

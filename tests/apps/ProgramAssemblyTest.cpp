@@ -1,5 +1,6 @@
 #include "apps/ProgramAssembly.h"
 #include "durv/DurvHistory.h"
+#include "durv/DurvIntrinsic.h"
 #include "durv/History.h"
 #include "kernel/Application.h"
 #include "kernel/CommandProcessor.h"
@@ -64,6 +65,16 @@ TEST(ProgramAssemblyTest, RegistriesFollowTheProgramTable) {
     for (std::uint32_t i = 0; i < processors.Count(); ++i)
         EXPECT_EQ(ModulePosition(processors.At(i)), processorPlaces[i]) << processors.At(i)->Name();
     EXPECT_EQ(ModulePosition(&RegistryChain::Instance()), 9);
+}
+
+TEST(ProgramAssemblyTest, ModelIntrinsicGroupsFollowTheDataFunctions) {
+    AssembleGrn3d();
+    const int32_t general = IntrinsicIndexOf(1000);
+    ASSERT_GE(IntrinsicIndexOf(100), 0);
+    EXPECT_GT(general, IntrinsicIndexOf(100)) << "after the table function";
+    EXPECT_EQ(IntrinsicIndexOf(1106), general + 63);
+    EXPECT_EQ(IntrinsicIndexOf(2000), general + 64) << "the ball group right after the general group";
+    EXPECT_EQ(IntrinsicIndexOf(2085), general + 64 + 83);
 }
 
 TEST(ProgramAssemblyTest, TheDurvHistoryIsTheFirstHistoryPrototype) {

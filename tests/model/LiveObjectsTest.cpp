@@ -43,4 +43,8 @@ TEST_F(LiveObjectsTest, TheModelResetEmptiesEveryKind) {
     RemoveLiveObject(WallKind, &other);
     RemoveLiveObject(MeasureKind, &other);
     EXPECT_FALSE(IsLiveObject(MeasureKind, nullptr)) << "unknown kinds and absent objects are not live";
+    AddLiveObject(-1, &other);
+    AddLiveObject(100000, &other);
+    EXPECT_FALSE(IsLiveObject(-1, &other)) << "a pointer value's kind outside the model's codes";
+    EXPECT_FALSE(IsLiveObject(100000, &other));
 }
