@@ -1,0 +1,128 @@
+#include "model/BallMotion.h"
+
+#include "model/Ball.h"
+#include "tests/model/ModelFixture.h"
+
+namespace {
+
+// A ball of unit mass and inertia far from any other.
+Ball *UnitBall(uint32_t id, double x = 0.0) {
+    Ball *ball = new Ball(Vector3D(x, 0, 0), 1.0, id, 0, 0, 1000.0);
+    ball->mass = ball->scaledMass = 1.0;
+    ball->inertia = ball->scaledInertia = 1.0;
+    return ball;
+}
+
+struct DampingCase {
+    double velocity;
+    double force;
+    double damping;
+    double expected;
+};
+
+class BallMotionTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        ModelState::Instance().timestep = 0.1;
+    }
+};
+
+} // namespace
+
+TEST_F(BallMotionTest, DampingNeverStartsOrReversesAMotion) {
+    const DampingCase cases[] = {
+        {0.0, 10.0, 0.7, 1.0},    // from rest: no damping
+        {1.0, 10.0, 0.7, 1.3},    // speeding up: 0.7 of the increment removed
+        {-1.0, -10.0, 0.7, -1.3}, // the same to the other side
+        {1.0, -10.0, 0.7, 0.0},   // the damped value would reverse: the undamped one stands
+        {1.0, -5.0, 1.0, 0.5},    // the damped value would stop the ball
+        {1.0, -30.0, 0.7, -2.0},  // the force reverses the motion, damping does not add to it
+    };
+    for (const DampingCase &c : cases) {
+        Clear();
+        ModelState::Instance().timestep = 0.1;
+        Ball *ball = UnitBall(1);
+        ball->velocity.x = c.velocity;
+        ball->spin.y = c.velocity;
+        ball->appliedForce.x = c.force;
+        ball->appliedMoment.y = c.force;
+        ball->damping = c.damping;
+        double sum = 0.0;
+        int32_t count = 0;
+        BallsLawOfMotion(sum, count);
+        EXPECT_DOUBLE_EQ(ball->velocity.x, c.expected) << c.velocity << " " << c.force;
+        EXPECT_DOUBLE_EQ(ball->spin.y, c.expected) << c.velocity << " " << c.force;
+        EXPECT_DOUBLE_EQ(ball->position.x, 0.1 * c.expected);
+        EXPECT_DOUBLE_EQ(sum, std::fabs(c.force));
+        EXPECT_EQ(count, 3);
+    }
+}
+
+TEST_F(BallMotionTest, FixedAxesMoveWithTheirVelocityAndCountNothing) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0, 0, -10);
+    Ball *two = UnitBall(1);
+    two->velocityFixed[0] = two->velocityFixed[2] = 1;
+    two->velocity = Vector3D(2, 0, 3);
+    Ball *all = UnitBall(2, 10.0);
+    all->SetAllFixities(1);
+    all->velocity = Vector3D(1, 1, 1);
+    all->moment = Vector3D(5, 5, 5);
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(two->velocity, Vector3D(2, 0, 3));
+    EXPECT_DOUBLE_EQ(two->position.x, 0.2);
+    EXPECT_DOUBLE_EQ(two->position.z, 0.3);
+    EXPECT_DOUBLE_EQ(all->position.x, 10.1);
+    EXPECT_EQ(all->moment, Vector3D());
+    EXPECT_EQ(all->spin, Vector3D());
+    EXPECT_EQ(state.kineticEnergy, 0.0) << "energy tracking is off";
+
+    // Only the free y axis counts; the ball fixed in every direction is left out.
+    two->appliedForce = Vector3D(4, -3, 7);
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+    two->forceScale = 6.0;
+    BallRatioSums(sums, maxUnbalanced, maxRatio);
+    EXPECT_EQ(sums.count, 1);
+    EXPECT_DOUBLE_EQ(sums.unbalanced, 3.0);
+    EXPECT_DOUBLE_EQ(maxRatio, 0.5);
+    two->forceScale = 9e-15;
+    BallRatioSums(sums, maxUnbalanced, maxRatio = 0.0);
+    EXPECT_EQ(maxRatio, 0.0) << "a force scale below 1e-14 gives no ratio";
+}
+
+TEST_F(BallMotionTest, EnergyAndForceScaleOfAFallingBall) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0, 0, -10);
+    state.energyOn = 1;
+    Ball *ball = UnitBall(1);
+    ball->damping = 0.0;
+    ball->appliedForce.x = -2.0;
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    EXPECT_DOUBLE_EQ(ball->velocity.z, -1.0);
+    EXPECT_DOUBLE_EQ(ball->forceScale, 12.0);
+    EXPECT_DOUBLE_EQ(state.kineticEnergy, 0.5 * (1.0 + 0.04));
+    EXPECT_DOUBLE_EQ(state.bodyWork, 0.1 * (10.0 + 0.4));
+    ResetBallForceSums();
+    EXPECT_EQ(ball->forceScale, 0.0);
+}
+
+TEST_F(BallMotionTest, ABallThatMovedAToleranceIsListedAgain) {
+    Ball *ball = UnitBall(1);
+    const double tolerance = ModelState::Instance().tolerance;
+    ball->velocity.x = 0.9 * tolerance / 0.1;
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    EXPECT_DOUBLE_EQ(ball->mapShift.x, 0.9 * tolerance);
+    BallsLawOfMotion(sum, count);
+    EXPECT_EQ(ball->mapShift, Vector3D()) << "re-mapped after a tolerance";
+    EXPECT_DOUBLE_EQ(ball->displacement.x, 1.8 * tolerance);
+}
