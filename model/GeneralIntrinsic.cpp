@@ -1,6 +1,7 @@
 #include "model/GeneralIntrinsic.h"
 
 #include "durv/DurvError.h"
+#include "durv/NamedRanges.h"
 #include "durv/Range.h"
 #include "kernel/Message.h"
 #include "kernel/String.h"
@@ -438,7 +439,7 @@ void GeneralIntrinsic::GetBrick(IntrinsicRequest &request) {
 
 void GeneralIntrinsic::InRange(IntrinsicRequest &request) {
     const String name = request.arguments[0].ToString();
-    const Range *range = FindNamedRange(name);
+    const Range *range = NamedRanges::Find(name);
     if (range == nullptr)
         throw TVRExcept(FormatMessageArgs(RangeNotFound.Text(), name.Text()).Text());
     const DurvValue &object = request.arguments[1];

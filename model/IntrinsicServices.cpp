@@ -9,7 +9,6 @@ int32_t MaxClumpId() { return 0; }
 void SetClumpFixity(Clump &, int32_t, uint8_t) {}
 void AverageClumpDamping(Clump &) {}
 
-const Range *FindNamedRange(const String &) { return nullptr; }
 bool RangeContainsClump(const Range &, Clump &) { return true; }
 
 int32_t BrickCount(BrickModel &) { return 0; }

@@ -10,7 +10,7 @@ class Range;
 class String;
 
 // What the model's intrinsics reach of model parts and subsystems not built yet (measurement spheres,
-// clumps, named ranges, the brick model, the heat flow):
+// clumps, the brick model, the heat flow):
 // each answers as absent or inactive until its part replaces it.
 
 // List heads, largest ids and look-ups by id; null and 0 while the list is absent.
@@ -25,8 +25,6 @@ void SetClumpFixity(Clump &clump, int32_t flag, uint8_t value);
 // The clump's damping becomes the mean local damping of its balls.
 void AverageClumpDamping(Clump &clump);
 
-// The named range of that name, or null.
-const Range *FindNamedRange(const String &name);
 // Whether the range contains the clump (its centre).
 bool RangeContainsClump(const Range &range, Clump &clump);
 

@@ -114,3 +114,34 @@ TEST(ModelIntrinsicTest, BallPointersSurviveASaveAndRestore) {
         << "a pointer to a deleted ball is saved as null";
     EXPECT_EQ(result.exitCode, 0);
 }
+
+TEST(ModelIntrinsicTest, InRangeTestsBallsAndContactsAgainstANamedRange) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .input = "range name box x -1 1\n"
+                                                      "ball id 1 x 0 y 0 z 0 radius 0.5\n"
+                                                      "ball id 2 x 0.9 y 0 z 0 radius 0.5\n"
+                                                      "ball id 3 x 5 y 0 z 0 radius 0.5\n"
+                                                      "define check_in\n"
+                                                      "v_in = inrange('box', find_ball(1))\n"
+                                                      "v_out = inrange('box', find_ball(3))\n"
+                                                      "v_c = inrange('box', contact_head)\n"
+                                                      "end\n"
+                                                      "check_in\n"
+                                                      "print v_in\n"
+                                                      "print v_out\n"
+                                                      "print v_c\n"
+                                                      "define check_missing\n"
+                                                      "v_n = inrange('nobox', find_ball(1))\n"
+                                                      "end\n"
+                                                      "check_missing\n"
+                                                      "define check_kind\n"
+                                                      "v_k = inrange('box', 3)\n"
+                                                      "end\n"
+                                                      "check_kind\n"
+                                                      "quit\n"});
+    EXPECT_TRUE(Has(result.outLines, "v_in = 1")) << result.out;
+    EXPECT_TRUE(Has(result.outLines, "v_out = 0"));
+    EXPECT_TRUE(Has(result.outLines, "v_c = 1")) << "the contact point lies in the box";
+    EXPECT_TRUE(Has(result.outLines, "*** Named range nobox not found"));
+    EXPECT_TRUE(Has(result.outLines, "*** Bad pointer conversion")) << "a number is no object";
+}
