@@ -109,6 +109,15 @@ TEST(ModelSettingsTest, PeriodicBoundsAreCheckedAndKeptAsRead) {
     EXPECT_THROW(Set(state, "periodic on 0 1 0 1"), MissingExcept);
 }
 
+TEST(ModelSettingsTest, PeriodicOnWithoutBoundsAfterAResetRaisesAndStaysOn) {
+    ModelState state(nullptr);
+    state.Reset();
+    EXPECT_THROW(Set(state, "periodic on"), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Bad values for periodic boundaries");
+    EXPECT_EQ(state.periodicOn, 1);
+    EXPECT_EQ(state.periodicHigh, Vector3D());
+}
+
 TEST(ModelSettingsTest, KeywordsOfLaterPartsFallThrough) {
     ModelState state(nullptr);
     EXPECT_EQ(Set(state, "extra clump 2"), ReadUnrecognized);
