@@ -467,6 +467,9 @@ bool FlatWall::Move() {
     const double dt = state.timestep;
     rotationCentre += dt * velocity;
     position = rotationCentre;
+    // A wall at rest keeps its surface exactly: the motion would recompute the same records.
+    if (velocity == Vector3D() && spin == Vector3D())
+        return false;
     mapShift += surface.Move(dt, velocity, spin, position);
     return std::fabs(mapShift.x) >= state.tolerance || std::fabs(mapShift.y) >= state.tolerance ||
            std::fabs(mapShift.z) >= state.tolerance;
