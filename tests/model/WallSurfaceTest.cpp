@@ -1,20 +1,15 @@
 #include "model/WallSurface.h"
 
-#include "kernel/Command.h"
-#include "kernel/Console.h"
-#include "kernel/InputStack.h"
-#include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "model/Ball.h"
 #include "model/CellSpace.h"
 #include "model/Contact.h"
 #include "model/FlatWall.h"
 #include "model/ModelServices.h"
-#include "model/WallCommand.h"
 #include "model/WallList.h"
-#include "tests/kernel/FakeTerminal.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/TempSaveFile.h"
+#include "tests/model/WallLine.h"
 
 #include <gtest/gtest.h>
 
@@ -45,19 +40,7 @@ protected:
         SetRestoredFile(310, 258);
     }
 
-    // Runs the words after "wall" as a WALL command; answers the wall with the id.
-    static FlatWall &Wall(const std::string &words, int32_t id = 1) {
-        FakeTerminal terminal;
-        Console console(&terminal);
-        InputStack input(&console);
-        input.SetEcho(false);
-        Command command(&input);
-        terminal.lines.push_back("wall " + words);
-        command.ReadLine(String(">"));
-        command.Skip();
-        WallCommand(command);
-        return static_cast<FlatWall &>(*FindWall(id));
-    }
+    static FlatWall &Wall(const std::string &words, int32_t id = 1) { return WallLine(words, id); }
 
     // A ball for the geometric queries; it joins the model like any ball.
     static Ball &Probe(const Vector3D &centre, double radius) {

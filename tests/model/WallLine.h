@@ -1,0 +1,26 @@
+#pragma once
+
+#include "kernel/Command.h"
+#include "kernel/Console.h"
+#include "kernel/InputStack.h"
+#include "kernel/String.h"
+#include "model/FlatWall.h"
+#include "model/WallCommand.h"
+#include "model/WallList.h"
+#include "tests/kernel/FakeTerminal.h"
+
+#include <string>
+
+// Runs the words after "wall" as a WALL command; answers the flat wall with the id.
+inline FlatWall &WallLine(const std::string &words, int32_t id = 1) {
+    FakeTerminal terminal;
+    Console console(&terminal);
+    InputStack input(&console);
+    input.SetEcho(false);
+    Command command(&input);
+    terminal.lines.push_back("wall " + words);
+    command.ReadLine(String(">"));
+    command.Skip();
+    WallCommand(command);
+    return static_cast<FlatWall &>(*FindWall(id));
+}
