@@ -153,12 +153,12 @@ void Ball::Enter() {
         DetectContacts();
         RunObjectCallback(BallCreatedEvent, this, BallKind);
     } catch (...) {
-        // The new-expression frees the block: nothing may still point at it.
+        // The new-expression frees the block: nothing may still point at it. The delegating
+        // constructor's exit runs the destructor, which frees the thermal record.
         while (contacts != nullptr)
             DeleteContactForced(contacts);
         UnmapFromCells();
         BallList::Instance().Remove(this);
-        delete thermal;
         throw;
     }
 }
