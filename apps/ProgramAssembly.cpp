@@ -7,6 +7,7 @@
 #include "durv/DurvShared.h"
 #include "durv/HistoryHandler.h"
 #include "durv/ModelDurvProcessor.h"
+#include "durv/NamedRanges.h"
 #include "durv/Random.h"
 #include "durv/RangeElement.h"
 #include "durv/RangeProcessor.h"
@@ -87,6 +88,7 @@ template <class Application> Kernel &Assemble() {
         static DurvCommand command(&input);
         static Application kernel(&command);
         RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
+        RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();

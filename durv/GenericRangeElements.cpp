@@ -47,6 +47,8 @@ const GeneralMessage FromTo("From %1 to %2");
 const ErrorMessage NoSuchSymbol("DURV symbol %1 does not exist");
 const ErrorMessage NotAFunction("DURV symbol %1 is not a function");
 const ErrorMessage NotRangeFunction("DURV symbol %1 is not a range element function");
+const ErrorMessage NoSuchSymbolThere("DURV symbol %1 does not exist on processor %2");
+const ErrorMessage NotAFunctionThere("DURV symbol %1 is not a function on processor %2");
 
 // The word at the position, matched against the list; 0 when none matches (nothing consumed).
 int Choose(Command &command, int &position, std::initializer_list<const Message *> words) {
@@ -68,16 +70,16 @@ double ReadReal(Command &command, int &position) {
     return v;
 }
 
-void WriteVector(File &stream, const Vector3D &v) {
-    stream.WriteF64(v.x);
-    stream.WriteF64(v.y);
-    stream.WriteF64(v.z);
+void WriteVector(RangeFieldWriter &out, const Vector3D &v) {
+    out.F64(v.x);
+    out.F64(v.y);
+    out.F64(v.z);
 }
 
-Vector3D ReadVector(File &stream) {
-    const double x = stream.ReadF64();
-    const double y = stream.ReadF64();
-    const double z = stream.ReadF64();
+Vector3D ReadVector(RangeFieldReader &in) {
+    const double x = in.F64();
+    const double y = in.F64();
+    const double z = in.F64();
     return Vector3D(x, y, z);
 }
 
@@ -134,15 +136,21 @@ void RangeNamed::Print(std::ostream &out, int indent) const {
     out << std::endl;
 }
 
-void RangeNamed::Save(File &stream) const {
-    RangeElement::Save(stream);
-    stream.WriteI32(NamedRanges::IndexOf(range));
+void RangeNamed::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    if (out.ToChannel())
+        out.Text(range ? range->Name() : String());
+    else
+        out.I32(NamedRanges::IndexOf(range));
 }
 
-void RangeNamed::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    savedIndex_ = stream.ReadI32();
+void RangeNamed::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
     range = nullptr;
+    if (in.FromChannel())
+        range = NamedRanges::Find(in.Text());
+    else
+        savedIndex_ = in.I32();
 }
 
 void RangeNamed::Relink() { range = NamedRanges::At(savedIndex_ - 1); }
@@ -175,16 +183,16 @@ void RangeSphere::Print(std::ostream &out, int indent) const {
     Line(out, indent, RadiusText) << radius << std::endl;
 }
 
-void RangeSphere::Save(File &stream) const {
-    RangeElement::Save(stream);
-    WriteVector(stream, centre);
-    stream.WriteF64(radius);
+void RangeSphere::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    WriteVector(out, centre);
+    out.F64(radius);
 }
 
-void RangeSphere::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    centre = ReadVector(stream);
-    radius = stream.ReadF64();
+void RangeSphere::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
+    centre = ReadVector(in);
+    radius = in.F64();
 }
 
 std::unique_ptr<RangeElement> RangeCylinder::Parse(Command &command, int &position) const {
@@ -227,18 +235,18 @@ void RangeCylinder::Print(std::ostream &out, int indent) const {
     Line(out, indent, RadiusText) << radius << std::endl;
 }
 
-void RangeCylinder::Save(File &stream) const {
-    RangeElement::Save(stream);
-    WriteVector(stream, end1);
-    WriteVector(stream, end2);
-    stream.WriteF64(radius);
+void RangeCylinder::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    WriteVector(out, end1);
+    WriteVector(out, end2);
+    out.F64(radius);
 }
 
-void RangeCylinder::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    end1 = ReadVector(stream);
-    end2 = ReadVector(stream);
-    radius = stream.ReadF64();
+void RangeCylinder::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
+    end1 = ReadVector(in);
+    end2 = ReadVector(in);
+    radius = in.F64();
 }
 
 std::unique_ptr<RangeElement> RangePlane::Parse(Command &command, int &position) const {
@@ -293,18 +301,18 @@ void RangePlane::Print(std::ostream &out, int indent) const {
         out << DistanceText.Text() << " = " << distance << std::endl;
 }
 
-void RangePlane::Save(File &stream) const {
-    RangeElement::Save(stream);
-    plane.Save(stream);
-    stream.WriteF64(distance);
-    stream.WriteU8(mode);
+void RangePlane::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    plane.Write(out);
+    out.F64(distance);
+    out.U8(mode);
 }
 
-void RangePlane::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    plane.Restore(stream);
-    distance = stream.ReadF64();
-    mode = stream.ReadU8();
+void RangePlane::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
+    plane.Read(in);
+    distance = in.F64();
+    mode = in.U8();
 }
 
 std::unique_ptr<RangeElement> RangeAnnulus::Parse(Command &command, int &position) const {
@@ -352,20 +360,20 @@ void RangeAnnulus::Print(std::ostream &out, int indent) const {
         << std::endl;
 }
 
-void RangeAnnulus::Save(File &stream) const {
-    RangeElement::Save(stream);
-    WriteVector(stream, centre);
-    stream.WriteF64(inner);
-    stream.WriteF64(outer);
-    stream.WriteU8(twoComponents);
+void RangeAnnulus::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    WriteVector(out, centre);
+    out.F64(inner);
+    out.F64(outer);
+    out.U8(twoComponents);
 }
 
-void RangeAnnulus::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    centre = ReadVector(stream);
-    inner = stream.ReadF64();
-    outer = stream.ReadF64();
-    twoComponents = stream.ReadU8();
+void RangeAnnulus::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
+    centre = ReadVector(in);
+    inner = in.F64();
+    outer = in.F64();
+    twoComponents = in.U8();
 }
 
 const char *RangeDurv::Name() const {
@@ -412,15 +420,29 @@ void RangeDurv::Print(std::ostream &out, int indent) const {
     out << std::endl;
 }
 
-void RangeDurv::Save(File &stream) const {
-    RangeElement::Save(stream);
-    stream.WriteI32(function ? function->Index() : 0);
+void RangeDurv::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    if (out.ToChannel())
+        out.Text(function ? function->name : String());
+    else
+        out.I32(function ? function->Index() : 0);
 }
 
-void RangeDurv::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    savedIndex_ = stream.ReadI32();
+void RangeDurv::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
     function = nullptr;
+    if (!in.FromChannel()) {
+        savedIndex_ = in.I32();
+        return;
+    }
+    const String name = in.Text();
+    const String process = IntToString(in.Process());
+    Symbol *symbol = Durv::LookupSymbol(name.Text(), int(name.Length()), false);
+    if (!symbol)
+        throw TVRExcept(FormatMessageArgs(NoSuchSymbolThere.Text(), name.Text(), process.Text()));
+    if (!symbol->code)
+        throw TVRExcept(FormatMessageArgs(NotAFunctionThere.Text(), name.Text(), process.Text()));
+    function = symbol;
 }
 
 void RangeDurv::Relink() { function = Durv::SymbolAt(savedIndex_); }

@@ -2,6 +2,7 @@
 
 #include "durv/Plane.h"
 #include "durv/RangeElement.h"
+#include "durv/RangeFields.h"
 #include "kernel/String.h"
 
 class Range;
@@ -45,8 +46,8 @@ public:
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeNamed>(*this); }
     bool Contains(const Vector3D &p, ListNode *object) const override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
     void Relink() override;
 
     Range *range = nullptr;
@@ -65,8 +66,8 @@ public:
     bool Contains(const Vector3D &p, ListNode *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
 
     Vector3D centre;
     double radius = 0.0;
@@ -81,8 +82,8 @@ public:
     bool Contains(const Vector3D &p, ListNode *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
 
     Vector3D end1;
     Vector3D end2;
@@ -100,8 +101,8 @@ public:
     bool Contains(const Vector3D &p, ListNode *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
     void SetMode(uint8_t m) { mode = m; }
 
     uint8_t mode = Above;
@@ -118,8 +119,8 @@ public:
     bool Contains(const Vector3D &p, ListNode *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
 
     Vector3D centre;
     double inner = 0.0;
@@ -137,8 +138,8 @@ public:
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeDurv>(*this); }
     bool Contains(const Vector3D &p, ListNode *object) const override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
     void Relink() override;
 
     Symbol *function = nullptr;

@@ -18,6 +18,15 @@ std::vector<std::unique_ptr<Range>> &Stored() {
     return ranges;
 }
 
+class StoreRange : public RemoteCall {
+public:
+    void Run(int32_t process) override {
+        Range range;
+        range.Receive(process);
+        NamedRanges::Store(range);
+    }
+};
+
 } // namespace
 
 int32_t NamedRanges::Count() { return int32_t(Stored().size()); }
@@ -49,6 +58,15 @@ void NamedRanges::Store(const Range &range) {
         stored = Stored().back().get();
     }
     *stored = range;
+    if (ParallelActive() && IsMaster()) {
+        StoreCall().Send(AllClients);
+        stored->Send(AllClients);
+    }
+}
+
+RemoteCall &NamedRanges::StoreCall() {
+    static StoreRange call;
+    return call;
 }
 
 void NamedRanges::Clear() { Stored().clear(); }

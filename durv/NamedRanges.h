@@ -4,6 +4,7 @@
 
 class File;
 class Range;
+class RemoteCall;
 class String;
 
 // The stored named ranges, in creation order. A stored range keeps its address for its life, so
@@ -24,4 +25,7 @@ public:
     static void Save(File &stream);
     static void Restore(File &stream);
     static void Relink();
+    // The call by which a client receives a range from the master and stores it. Registered with the
+    // remote-call registry by the program's assembly.
+    static RemoteCall &StoreCall();
 };

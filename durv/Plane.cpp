@@ -5,10 +5,10 @@
 #include <iomanip>
 #include <numbers>
 
+#include "durv/RangeFields.h"
 #include "kernel/Command.h"
 #include "kernel/Message.h"
 #include "kernel/String.h"
-#include "kernel/file/File.h"
 
 namespace {
 
@@ -94,22 +94,22 @@ void Plane::Print(std::ostream &out, int indent) const {
     label(DipDirectionLabel) << dipDirection_ / Degree << std::endl;
 }
 
-void Plane::Save(File &stream) const {
+void Plane::Write(RangeFieldWriter &out) const {
     for (double v :
          {origin_.x, origin_.y, origin_.z, normal_.x, normal_.y, normal_.z, dip_, dipDirection_, offset_})
-        stream.WriteF64(v);
-    stream.WriteU8(normalGiven_);
+        out.F64(v);
+    out.U8(normalGiven_);
     for (int i = 0; i < PaddingBytes; ++i)
-        stream.WriteU8(0);
+        out.U8(0);
 }
 
-void Plane::Restore(File &stream) {
+void Plane::Read(RangeFieldReader &in) {
     for (double *v : {&origin_.x, &origin_.y, &origin_.z, &normal_.x, &normal_.y, &normal_.z, &dip_,
                       &dipDirection_, &offset_})
-        *v = stream.ReadF64();
-    normalGiven_ = stream.ReadU8();
+        *v = in.F64();
+    normalGiven_ = in.U8();
     for (int i = 0; i < PaddingBytes; ++i)
-        stream.ReadU8();
+        in.U8();
 }
 
 int Plane::ReadKeyword(Command &command, int &position) {

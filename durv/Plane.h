@@ -6,7 +6,8 @@
 #include "model/Vector3D.h"
 
 class Command;
-class File;
+class RangeFieldReader;
+class RangeFieldWriter;
 
 // An oriented plane: an origin and a unit normal, or the normal's dip and dip direction. After
 // every change the offset is normal . origin and normal, dip and dip direction agree.
@@ -27,8 +28,8 @@ public:
     // Origin, normal, dip and dip direction in degrees, one line each behind `indent` blanks (1 to 39).
     void Print(std::ostream &out, int indent) const;
     // The 80-byte record: nine doubles, the normal-given byte and 7 padding bytes.
-    void Save(File &stream) const;
-    void Restore(File &stream);
+    void Write(RangeFieldWriter &out) const;
+    void Read(RangeFieldReader &in);
     // Reads one of "normal" x y z, "origin" x y z, "dip" a, "dd" a (degrees) at the position;
     // answers the reader's code, ReadUnrecognized when the word is none of them.
     int ReadKeyword(Command &command, int &position);

@@ -2,6 +2,7 @@
 
 #include "durv/GenericRangeElements.h"
 #include "durv/NamedRanges.h"
+#include "durv/RangeFields.h"
 #include "kernel/Command.h"
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
@@ -111,30 +112,49 @@ void Range::Print(std::ostream &out) const {
         element->Print(out, 2);
 }
 
-void Range::Save(File &stream) const {
-    WriteStringToStream(stream, name_);
-    stream.WriteI32(Count());
+void Range::Write(RangeFieldWriter &out) const {
+    out.Text(name_);
+    out.I32(Count());
     for (const std::unique_ptr<RangeElement> &element : elements_) {
-        stream.WriteI32(element->TypeId());
-        element->Save(stream);
+        out.I32(element->TypeId());
+        element->Write(out);
     }
 }
 
-void Range::Restore(File &stream) {
+void Range::Read(RangeFieldReader &in) {
     elements_.clear();
-    ReadStringFromStream(stream, name_);
-    const int32_t count = stream.ReadI32();
+    name_ = in.Text();
+    const int32_t count = in.I32();
     // Each element takes at least its type id and two flag bytes.
-    if (count < 0 || uint64_t(count) * 6 > stream.Size())
-        throw File::ReadExcept(stream);
+    in.CheckCount(count, 6);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t typeId = stream.ReadI32();
+        const int32_t typeId = in.I32();
         std::unique_ptr<RangeElement> element = NewRangeElement(typeId);
         if (!element)
             throw TVRExcept(FormatMessageArgs(UnknownElementType.Text(), IntToString(typeId).Text()));
-        element->Restore(stream);
+        element->Read(in);
         elements_.push_back(std::move(element));
     }
+}
+
+void Range::Save(File &stream) const {
+    FileFieldWriter out(stream);
+    Write(out);
+}
+
+void Range::Restore(File &stream) {
+    FileFieldReader in(stream);
+    Read(in);
+}
+
+void Range::Send(int32_t process) const {
+    ChannelFieldWriter out(process);
+    Write(out);
+}
+
+void Range::Receive(int32_t process) {
+    ChannelFieldReader in(process);
+    Read(in);
 }
 
 void Range::Relink() {

@@ -10,6 +10,8 @@
 class Command;
 class File;
 class ListNode;
+class RangeFieldReader;
+class RangeFieldWriter;
 
 // The words after "range" on a command line: an ordered list of elements with an optional name. An
 // empty range accepts every object; a named one is stored among the named ranges.
@@ -44,8 +46,13 @@ public:
     void Save(File &stream) const;
     void Restore(File &stream);
     void Relink();
+    // The same over the process channel, with names in place of list indices.
+    void Send(int32_t process) const;
+    void Receive(int32_t process);
 
 private:
+    void Write(RangeFieldWriter &out) const;
+    void Read(RangeFieldReader &in);
     bool RefersTo(const String &name, int depth) const;
 
     std::vector<std::unique_ptr<RangeElement>> elements_;

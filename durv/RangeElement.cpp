@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "durv/RangeFields.h"
 #include "kernel/String.h"
 #include "kernel/file/File.h"
 
@@ -139,14 +140,14 @@ void RangeElement::Print(std::ostream &out, int indent) const {
         << (anyFlag ? AnyText.Text() : "") << Name() << ' ';
 }
 
-void RangeElement::Save(File &stream) const {
-    stream.WriteU8(notFlag);
-    stream.WriteU8(anyFlag);
+void RangeElement::Write(RangeFieldWriter &out) const {
+    out.U8(notFlag);
+    out.U8(anyFlag);
 }
 
-void RangeElement::Restore(File &stream) {
-    notFlag = stream.ReadU8();
-    anyFlag = stream.ReadU8();
+void RangeElement::Read(RangeFieldReader &in) {
+    notFlag = in.U8();
+    anyFlag = in.U8();
 }
 
 void RangeInterval::Print(std::ostream &out, int indent) const {
@@ -163,20 +164,20 @@ void RangeInterval::Print(std::ostream &out, int indent) const {
             << std::endl;
 }
 
-void RangeInterval::Save(File &stream) const {
-    RangeElement::Save(stream);
-    stream.WriteF64(centre);
-    stream.WriteF64(halfWidth);
-    stream.WriteU8(widthGiven);
-    stream.WriteU8(fromTo);
+void RangeInterval::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    out.F64(centre);
+    out.F64(halfWidth);
+    out.U8(widthGiven);
+    out.U8(fromTo);
 }
 
-void RangeInterval::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    centre = stream.ReadF64();
-    halfWidth = stream.ReadF64();
-    widthGiven = stream.ReadU8();
-    fromTo = stream.ReadU8();
+void RangeInterval::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
+    centre = in.F64();
+    halfWidth = in.F64();
+    widthGiven = in.U8();
+    fromTo = in.U8();
 }
 
 void RangeIdInterval::Print(std::ostream &out, int indent) const {
@@ -188,14 +189,14 @@ void RangeIdInterval::Print(std::ostream &out, int indent) const {
             << std::endl;
 }
 
-void RangeIdInterval::Save(File &stream) const {
-    RangeElement::Save(stream);
-    stream.WriteI32(high);
-    stream.WriteI32(low);
+void RangeIdInterval::Write(RangeFieldWriter &out) const {
+    RangeElement::Write(out);
+    out.I32(high);
+    out.I32(low);
 }
 
-void RangeIdInterval::Restore(File &stream) {
-    RangeElement::Restore(stream);
-    high = stream.ReadI32();
-    low = stream.ReadI32();
+void RangeIdInterval::Read(RangeFieldReader &in) {
+    RangeElement::Read(in);
+    high = in.I32();
+    low = in.I32();
 }

@@ -8,6 +8,8 @@
 
 class Command;
 class File;
+class RangeFieldReader;
+class RangeFieldWriter;
 class ListNode;
 class Message;
 
@@ -31,9 +33,9 @@ public:
     virtual int ParseModifier(Command &command, int &position);
     // The indentation, "Not ", "Any ", the name and a blank; elements continue the line.
     virtual void Print(std::ostream &out, int indent) const;
-    // The two flag bytes, then the element's own fields.
-    virtual void Save(File &stream) const;
-    virtual void Restore(File &stream);
+    // The two flag bytes, then the element's own fields, to the save file or the process channel.
+    virtual void Write(RangeFieldWriter &out) const;
+    virtual void Read(RangeFieldReader &in);
     // Turns saved list indices back into references, after every section was read.
     virtual void Relink() {}
 
@@ -51,8 +53,8 @@ class RangeInterval : public RangeElement {
 public:
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
     double Low() const { return centre - halfWidth; }
     double High() const { return centre + halfWidth; }
     void SetCentre(double v);
@@ -72,8 +74,8 @@ class RangeIdInterval : public RangeElement {
 public:
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
-    void Save(File &stream) const override;
-    void Restore(File &stream) override;
+    void Write(RangeFieldWriter &out) const override;
+    void Read(RangeFieldReader &in) override;
     void Set(int32_t a, int32_t b);
     bool Holds(int32_t value) const { return low <= value && value <= high; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,4 +226,40 @@ TEST_F(RangeTest, SaveRestoreRelinkKeepsPlaneNamedAndDurvElements) {
     auto *plane = static_cast<RangePlane *>(restored->ElementAt(0));
     EXPECT_NEAR(plane->plane.Normal().x, 1.0, 1e-12);
     EXPECT_EQ(plane->mode, RangePlane::Within);
+}
+
+TEST_F(RangeTest, RangesTravelOverTheChannelByName) {
+    LoopbackChannel channel;
+    TestProgram &program = TestProgram::Get();
+    {
+        CapturedConsole console;
+        program.input.PopAll();
+        program.input.PushText(String("range_element\nend"));
+        program.input.PushText(String("define f_side"));
+        program.command.ReadLine(String(""), &program.input);
+        program.command.SetPosition(1);
+        DurvCompileFunction(program.command);
+    }
+    EXPECT_EQ(Run("range y 1 2 name inner"), "");
+    Range range;
+    ASSERT_EQ(Parse(range,
+                    "range x 0 1 tolerance 3 sphere center 1 2 3 radius 4 not cylinder end1 0 0 0 end2 1 1 1 "
+                    "radius 2 plane dip 30 dd 60 distance 0.5 annulus center 1 2 radius 3 4 any inner "
+                    "durv f_side name sent"),
+              "");
+    range.Send(1);
+    Range received;
+    received.Receive(1);
+    EXPECT_EQ(channel.Pending(1), 0u);
+    std::ostringstream sent, arrived;
+    range.Print(sent);
+    received.Print(arrived);
+    EXPECT_EQ(arrived.str(), sent.str());
+    EXPECT_EQ(received.Name().Text(), std::string("sent"));
+    EXPECT_EQ(static_cast<RangeNamed *>(received.ElementAt(5))->range, NamedRanges::Find(String("inner")));
+
+    range.Send(1);
+    TheDurvState().Clear();
+    EXPECT_THROW(received.Receive(1), TVRExcept);
+    EXPECT_EQ(ErrorText(), "DURV symbol f_side does not exist on processor 1");
 }
