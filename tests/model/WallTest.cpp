@@ -499,3 +499,21 @@ TEST_F(WallTest, TheFactoryTakesTheFirstPrototypeOfTheTypeId) {
     delete node;
     EXPECT_EQ(WallList::Instance().CreateNode(Wall::GeneralTypeId), nullptr);
 }
+
+TEST_F(WallTest, TheWallTypesRegisterOnceInTheirOrder) {
+    RegisterWallTypes();
+    RegisterWallTypes();
+    int flat = 0;
+    for (uint32_t i = 0; i < WallPrototypes::Count(); ++i) {
+        Wall *prototype = WallPrototypes::At(i);
+        EXPECT_EQ(prototype->id, 0);
+        if (std::string(prototype->TypeName()) == "flat")
+            ++flat;
+    }
+    EXPECT_EQ(flat, 1);
+    Wall *prototype = WallPrototypes::ForTypeId(908);
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_STREQ(prototype->TypeName(), "flat");
+    EXPECT_EQ(prototype->kind, FlatWallKind);
+    EXPECT_EQ(WallList::Instance().Count(), 0);
+}
