@@ -145,3 +145,34 @@ TEST(ModelIntrinsicTest, InRangeTestsBallsAndContactsAgainstANamedRange) {
     EXPECT_TRUE(Has(result.outLines, "*** Named range nobox not found"));
     EXPECT_TRUE(Has(result.outLines, "*** Bad pointer conversion")) << "a number is no object";
 }
+
+TEST(ModelIntrinsicTest, StressOfALoadedBallIntoADurvArray) {
+    // Overlap 0.1 at a contact stiffness of 5e5 gives a normal force of 5e4, acting 0.45 from the
+    // centre of ball 1.
+    const ProgramResult result =
+        RunProgram({.program = GRN3D_PATH,
+                    .input = "ball id 1 x 0 y 0 z 0 radius 0.5 density 1000\n"
+                             "ball id 2 x 0.9 y 0 z 0 radius 0.5 density 1000\n"
+                             "property kn 1e6 ks 1e6\n"
+                             "cycle 1\n"
+                             "define stress_of\n"
+                             "array sig(3,3)\n"
+                             "v_r = b_stress(find_ball(1), sig)\n"
+                             "v_xx = sig(1,1) / (-0.45 * 5e4 / (4.0 / 3.0 * pi * 0.125))\n"
+                             "v_yy = sig(2,2)\n"
+                             "end\n"
+                             "stress_of\n"
+                             "print v_r\n"
+                             "print v_xx\n"
+                             "print v_yy\n"
+                             "define bad_stress\n"
+                             "array flat(9)\n"
+                             "v_r = b_stress(find_ball(1), flat)\n"
+                             "end\n"
+                             "bad_stress\n"
+                             "quit\n"});
+    EXPECT_TRUE(Has(result.outLines, "v_r = 1")) << result.out;
+    EXPECT_TRUE(Has(result.outLines, "v_xx = 1.000000000000e+00"));
+    EXPECT_TRUE(Has(result.outLines, "v_yy = 0.000000000000e+00"));
+    EXPECT_TRUE(Has(result.outLines, "*** Bad array dimension"));
+}
