@@ -285,3 +285,39 @@ TEST(DurvRunTest, SavedFunctionsRunAfterRestore) {
                      "   3                  f_sum"}))
         << r.out;
 }
+
+TEST(DurvRunTest, CodeSymbolAndJumpTableListings) {
+    const ProgramResult r = RunInput("define s_case\n"
+                                     "case_of s_sel\n"
+                                     "case 0\n"
+                                     "s_c1 = 10\n"
+                                     "case 2\n"
+                                     "s_c1 = 12\n"
+                                     "end_case\n"
+                                     "command\n"
+                                     "print s_c1\n"
+                                     "end_command\n"
+                                     "end\n"
+                                     "print -p\n"
+                                     "print -s\n"
+                                     "print -t\n");
+    const Lines code = After(r.outLines, "Grn3D>print -p");
+    Lines mnemonics;
+    for (const std::string &line : code)
+        mnemonics.push_back(line.size() > 15 && line[10] == ' ' ? line.substr(11, 4) : "line");
+    EXPECT_EQ(mnemonics,
+              (Lines{"HEAD", ".JMP", ".JMP", ".MOV", ".JMP", ".MOV", "NOOP", ".COM", "line", "line", ".END"}))
+        << r.out;
+    EXPECT_NE(code[8].find(" print s_c1"), std::string::npos) << r.out;
+    const Lines symbols = After(r.outLines, "Grn3D>print -s");
+    ASSERT_EQ(symbols.size(), 3u) << r.out;
+    EXPECT_EQ(symbols[1].substr(symbols[1].size() - 7), " s_case") << r.out;
+    const Lines table = After(r.outLines, "Grn3D>print -t");
+    ASSERT_EQ(table.size(), 4u) << r.out;
+    EXPECT_EQ(table[0].rfind(" Table ", 0), 0u) << r.out;
+    for (std::size_t i = 1; i < table.size(); ++i)
+        EXPECT_EQ(table[i].rfind("     ", 0), 0u) << r.out;
+    // The entry for the missing case 1 is the default target, the statement after the table.
+    const std::string address = code[2].substr(0, 10);
+    EXPECT_EQ(table[2], "     " + address.substr(address.find_first_not_of(' '))) << r.out;
+}
