@@ -400,3 +400,32 @@ TEST_F(WallSurfaceTest, FlatWallsListTheCellsTheirFacesCross) {
     EXPECT_GT(CellSpace::Instance().Grid().high.x, 100.0);
     EXPECT_FALSE(far.MapToCells());
 }
+
+TEST_F(WallSurfaceTest, VerticesOfEarlyFilesCarryAPositionMore) {
+    TempSaveFile file("wall_surface_early.sav");
+    {
+        auto out = file.Writer();
+        out->WriteU8(1);
+        for (double c : {1.0, 2.0, 3.0, 9.0, 9.0, 9.0, 0.0, 0.0, 0.0})
+            out->WriteF64(c);
+        out->WriteI32(7);
+        for (int i = 0; i < 4; ++i)
+            out->WriteU8(0);
+        out->WriteU8(0);
+        out->WriteU8(0);
+        out->WriteU8(0);
+    }
+    SetRestoredFile(300, 27);
+    WallSurface s;
+    {
+        auto in = file.Reader();
+        s.Restore(*in);
+        char rest;
+        EXPECT_FALSE(in->TryRead(&rest, 1));
+    }
+    ASSERT_EQ(s.VertexCount(), 1);
+    EXPECT_EQ(s.vertices->position, Vector3D(1, 2, 3));
+    EXPECT_EQ(s.vertices->spare, Vector3D());
+    EXPECT_EQ(s.vertices->id, 7);
+    s.Free();
+}

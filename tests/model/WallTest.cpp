@@ -517,3 +517,26 @@ TEST_F(WallTest, TheWallTypesRegisterOnceInTheirOrder) {
     EXPECT_EQ(prototype->kind, FlatWallKind);
     EXPECT_EQ(WallList::Instance().Count(), 0);
 }
+
+TEST_F(WallTest, ResetKeepsOnlyThePositionAndTheTemperature) {
+    auto *wall = new TiltedFloorWall(1, false);
+    wall->position = Vector3D(1, 2, 3);
+    wall->origin = Vector3D(4, 4, 4);
+    wall->rotation = Vector3D(1, 1, 1);
+    wall->reservedValueB = 2.0;
+    wall->centreGiven = 1;
+    wall->maxFriction = 1;
+    wall->temperatureGiven = 1;
+    wall->temperature = 310.0;
+    wall->Reset(nullptr);
+    EXPECT_EQ(wall->rotationCentre, Vector3D(1, 2, 3));
+    EXPECT_EQ(wall->origin, Vector3D());
+    EXPECT_EQ(wall->rotation, Vector3D());
+    EXPECT_EQ(wall->reservedValueB, 0.0);
+    EXPECT_EQ(wall->edgeCheck, 0);
+    EXPECT_EQ(wall->centreGiven, 0);
+    EXPECT_EQ(wall->maxFriction, 0);
+    EXPECT_EQ(wall->finite, 0);
+    EXPECT_EQ(wall->temperatureGiven, 1);
+    EXPECT_EQ(wall->temperature, 310.0);
+}
