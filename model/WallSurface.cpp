@@ -587,8 +587,13 @@ void WallSurface::Relink() {
     }
     // The region walks rely on closed boundaries: a damaged file must not leave a surface they
     // would walk forever or off its records.
-    if (IsPlane() || Empty())
+    if (Empty())
         return;
+    if (IsPlane()) {
+        if (vertices == nullptr)
+            throw TVRExcept(SurfaceCorrupt.Text());
+        return;
+    }
     const int32_t edgeCount = EdgeCount();
     for (const WallEdge *e = edges; e != nullptr; e = e->next)
         if (e->faceA == nullptr || e->vertexA == nullptr || e->vertexB == nullptr)
