@@ -5,7 +5,6 @@
 #include "model/Ball.h"
 #include "model/BallIntrinsic.h"
 #include "model/GeneralIntrinsic.h"
-#include "tests/durv/TestIntrinsics.h"
 #include "tests/model/ModelFixture.h"
 
 #include <functional>
@@ -74,14 +73,41 @@ inline std::string ErrorOf(const std::function<void()> &call) {
     return "";
 }
 
-// An empty model with the general and ball groups in a registry of their own.
+// An empty model with the general and ball groups current. The groups, like the program's, live for
+// the whole run, in a registry of their own built on first use.
 class IntrinsicFixture : public ModelFixture {
 protected:
-    ScopedRegistry scope;
-    IntrinsicGroup general = MakeGeneralIntrinsics();
-    IntrinsicGroup balls = MakeBallIntrinsics();
+    struct ModelGroups {
+        IntrinsicRegistry registry;
+        IntrinsicGroup general;
+        IntrinsicGroup balls;
+    };
+
+    static ModelGroups &Groups() {
+        static ModelGroups *groups = [] {
+            auto *built = new ModelGroups;
+            IntrinsicRegistry *previous = IntrinsicRegistry::Use(&built->registry);
+            built->general = MakeGeneralIntrinsics();
+            built->balls = MakeBallIntrinsics();
+            IntrinsicRegistry::Use(previous);
+            return built;
+        }();
+        return *groups;
+    }
+
+    void SetUp() override {
+        ModelFixture::SetUp();
+        previous = IntrinsicRegistry::Use(&Groups().registry);
+    }
+    void TearDown() override {
+        IntrinsicRegistry::Use(previous);
+        ModelFixture::TearDown();
+    }
 
     static Ball *MakeBall(double x, double y, double z, uint32_t id, double radius = 0.5) {
         return new Ball(Vector3D(x, y, z), radius, id, 0, 0, 1000.0);
     }
+
+private:
+    IntrinsicRegistry *previous = nullptr;
 };

@@ -133,9 +133,9 @@ class ModelIntrinsicTableTest : public IntrinsicFixture {};
 TEST_F(ModelIntrinsicTableTest, GroupsRegisterInTableOrder) {
     const int32_t generalCount = int32_t(std::size(GeneralTable));
     const int32_t ballCount = int32_t(std::size(BallTable));
-    ASSERT_EQ(scope.registry.Count(), generalCount + ballCount);
-    ExpectRegistered(scope.registry, 0, GeneralTable, generalCount, "GRN General DURV Intrinsic");
-    ExpectRegistered(scope.registry, generalCount, BallTable, ballCount, "GRN Ball DURV Intrinsic");
+    ASSERT_EQ(Groups().registry.Count(), generalCount + ballCount);
+    ExpectRegistered(Groups().registry, 0, GeneralTable, generalCount, "GRN General DURV Intrinsic");
+    ExpectRegistered(Groups().registry, generalCount, BallTable, ballCount, "GRN Ball DURV Intrinsic");
     for (int32_t missing : {1017, 2002, 2065})
         EXPECT_EQ(IntrinsicIndexOf(missing), -1) << missing;
 }
