@@ -167,3 +167,19 @@ TEST(BallMotionTest, PeriodicErrors) {
     EXPECT_TRUE(Contains(out, "*** Ball is outside Periodic Space"));
     EXPECT_EQ(result.exitCode, 1);
 }
+
+TEST(BallMotionTest, APeriodicContactAcrossTheFacePushesBothMasters) {
+    const ProgramResult result = RunFile("set periodic on 0 10 0 10 0 10\n"
+                                         "ball id 1 x 0.45 y 5 z 5 radius 0.5 density 1000\n"
+                                         "ball id 2 x 9.6 y 5 z 5 radius 0.5 density 1000\n"
+                                         "property kn 1e6 damping 0\n"
+                                         "cycle 50\n"
+                                         "print balls velocity\n");
+    // Ball 1 overlaps the image of ball 2 below the lower face, and ball 2 that of ball 1: they
+    // part in opposite directions with equal speeds, and their images are gone.
+    const Lines rows = ListingRows(result.outLines, "Grn3D>print balls velocity", 0);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, 19), "     1 (  3.136e+00");
+    EXPECT_EQ(rows[1].substr(0, 19), "     2 ( -3.136e+00");
+    EXPECT_EQ(result.exitCode, 0);
+}
