@@ -162,6 +162,35 @@ const ModelIntrinsicRow Rows[] = {
 constexpr int32_t BrickIntegerItems = 3;
 constexpr int32_t BrickRealItems = 10;
 
+// The model state's real quantities that an intrinsic reads (and, where assignable, sets) as they are.
+struct StateReal {
+    int32_t id;
+    double ModelState::*field;
+};
+
+const StateReal StateReals[] = {
+    {Time, &ModelState::time},
+    {Tdel, &ModelState::timestep},
+    {GivenTdel, &ModelState::givenTimestep},
+    {SafetyFac, &ModelState::safetyFactor},
+    {LocalDamp, &ModelState::localDamping},
+    {EKinetic, &ModelState::kineticEnergy},
+    {EFriction, &ModelState::frictionEnergy},
+    {EBody, &ModelState::bodyWork},
+    {EBound, &ModelState::boundaryWork},
+    {AvUnbal, &ModelState::meanUnbalanced},
+    {MaxUnbal, &ModelState::maxUnbalanced},
+    {AvCforce, &ModelState::meanContactForce},
+    {MaxCforce, &ModelState::maxContactForce},
+};
+
+double *StateRealOf(int32_t id) {
+    for (const StateReal &real : StateReals)
+        if (real.id == id)
+            return &(ModelState::Instance().*real.field);
+    return nullptr;
+}
+
 // "pre_cycle": the checks that precede cycling, then a time step computed with the stiffness sums on.
 void PrepareAndComputeTimestep() {
     PrepareCycle();
@@ -209,7 +238,8 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
     ModelState &state = ModelState::Instance();
     DurvValue &value = request.value;
     const DurvValue *arguments = request.arguments;
-    const CellGrid &grid = CellSpace::Instance().Grid();
+    if (const double *real = StateRealOf(id))
+        return value.SetFloat(*real);
     switch (id) {
     case BallHead:
         return value.SetPointer(BallList::Instance().First(), BallKind);
@@ -236,38 +266,16 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetFloat(state.gravity.Component(id - Gravx));
     case Grav:
         return value.SetFloat(state.gravity.Component(Component(request, 0)));
-    case Time:
-        return value.SetFloat(state.time);
-    case Tdel:
-        return value.SetFloat(state.timestep);
-    case GivenTdel:
-        return value.SetFloat(state.givenTimestep);
-    case SafetyFac:
-        return value.SetFloat(state.safetyFactor);
-    case LocalDamp:
-        return value.SetFloat(state.localDamping);
     case Maddr:
     case FindMeas:
         return value.SetPointer(MeasureWithId(Identifier(arguments[0])), MeasureKind);
-    case EKinetic:
-        return value.SetFloat(state.kineticEnergy);
-    case EFriction:
-        return value.SetFloat(state.frictionEnergy);
     case EStrain:
         return value.SetFloat(ContactStrainEnergy());
     case EBond:
         return value.SetFloat(BondStrainEnergy());
-    case EBody:
-        return value.SetFloat(state.bodyWork);
-    case EBound:
-        return value.SetFloat(state.boundaryWork);
     case PreCycle:
         PrepareAndComputeTimestep();
         return value.SetInt(0);
-    case AvUnbal:
-        return value.SetFloat(state.meanUnbalanced);
-    case MaxUnbal:
-        return value.SetFloat(state.maxUnbalanced);
     case ClumpHead:
         return value.SetPointer(ClumpListHead(), ClumpKind);
     case MaxClid:
@@ -282,31 +290,15 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
     }
     case ParPart:
         return value.SetFloat(Par::State().coordinates[arguments[0].GetIntInRange(0, ProcessCount() - 1)]);
-    case AvCforce:
-        return value.SetFloat(state.meanContactForce);
-    case MaxCforce:
-        return value.SetFloat(state.maxContactForce);
     case InRangeId:
         return InRange(request);
-    case CellXnum:
-        return value.SetInt(grid.nx);
-    case CellYnum:
-        return value.SetInt(grid.ny);
-    case CellZnum:
-        return value.SetInt(grid.nz);
-    case CellSize:
-        return value.SetFloat(grid.cellSize);
-    case CellXlow:
-        return value.SetFloat(grid.low.x);
-    case CellYlow:
-        return value.SetFloat(grid.low.y);
-    case CellZlow:
-        return value.SetFloat(grid.low.z);
     default:
         break;
     }
     if (id >= ThDtmax && id <= ThApplyDeltemp)
         GetThermal(request);
+    else if (id >= CellXnum)
+        GetCellSpace(request.value);
     else if (id >= MultiInstallBrick && id <= MultiPutCodeInExtra)
         GetBrick(request);
 }
@@ -315,6 +307,10 @@ void GeneralIntrinsic::Set(IntrinsicRequest &request) {
     using namespace ModelIntrinsic;
     ModelState &state = ModelState::Instance();
     const DurvValue &value = request.value;
+    if (double *real = StateRealOf(id)) {
+        *real = value.GetFloat();
+        return;
+    }
     switch (id) {
     case Gravx:
     case Gravy:
@@ -323,15 +319,6 @@ void GeneralIntrinsic::Set(IntrinsicRequest &request) {
         return;
     case Grav:
         state.gravity.Component(Component(request, 0)) = value.GetFloat();
-        return;
-    case GivenTdel:
-        state.givenTimestep = value.GetFloat();
-        return;
-    case SafetyFac:
-        state.safetyFactor = value.GetFloat();
-        return;
-    case LocalDamp:
-        state.localDamping = value.GetFloat();
         return;
     case ThMflag:
         state.mechanicalOn = Flag(value);
@@ -350,6 +337,26 @@ void GeneralIntrinsic::Set(IntrinsicRequest &request) {
         return;
     default:
         SetThermal(request);
+    }
+}
+
+void GeneralIntrinsic::GetCellSpace(DurvValue &value) const {
+    const CellGrid &grid = CellSpace::Instance().Grid();
+    switch (id) {
+    case CellXnum:
+        return value.SetInt(grid.nx);
+    case CellYnum:
+        return value.SetInt(grid.ny);
+    case CellZnum:
+        return value.SetInt(grid.nz);
+    case CellSize:
+        return value.SetFloat(grid.cellSize);
+    case CellXlow:
+        return value.SetFloat(grid.low.x);
+    case CellYlow:
+        return value.SetFloat(grid.low.y);
+    case CellZlow:
+        return value.SetFloat(grid.low.z);
     }
 }
 

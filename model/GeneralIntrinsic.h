@@ -12,6 +12,7 @@ public:
     void Set(IntrinsicRequest &request) override;
 
 private:
+    void GetCellSpace(DurvValue &value) const;
     void GetThermal(IntrinsicRequest &request);
     void SetThermal(IntrinsicRequest &request);
     void GetBrick(IntrinsicRequest &request);

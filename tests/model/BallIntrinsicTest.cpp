@@ -72,7 +72,8 @@ TEST_F(BallIntrinsicTest, ListLinksKeepTheArgumentsKindOrGiveTheirOwn) {
     Contact *contact = Contact::Link(*newer, *ball);
     EXPECT_EQ(IntrinsicCall("b_next").Of(newer).Address(BallKind), ball);
     EXPECT_EQ(IntrinsicCall("b_clist").Of(ball).Address(ContactKindCode), contact);
-    DurvValue &last = IntrinsicCall("b_next").Of(ball).Get();
+    IntrinsicCall next("b_next");
+    const DurvValue &last = next.Of(ball).Get();
     EXPECT_EQ(last.type, DurvValue::TypePointer);
     EXPECT_EQ(last.payload.pointer, nullptr) << "the end of the list is null";
     EXPECT_EQ(last.kind, 0);
