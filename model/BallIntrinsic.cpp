@@ -214,6 +214,34 @@ double *VectorComponent(Ball &ball, int32_t id, const IntrinsicRequest &request)
     return nullptr;
 }
 
+// The ball's real quantities read as they are; their assignments have side effects of their own.
+struct BallReal {
+    int32_t id;
+    double Ball::*field;
+};
+
+const BallReal BallReals[] = {
+    {BRad, &Ball::radius},
+    {BMass, &Ball::scaledMass},
+    {BRealmass, &Ball::mass},
+    {BMoi, &Ball::scaledInertia},
+    {BRealmoi, &Ball::inertia},
+    {BDens, &Ball::density},
+    {BKn, &Ball::kn},
+    {BKs, &Ball::ks},
+    {BShearmod, &Ball::shearModulus},
+    {BPoiss, &Ball::poisson},
+    {BFric, &Ball::friction},
+    {BDamp, &Ball::damping},
+};
+
+const double *RealOf(const Ball &ball, int32_t id) {
+    for (const BallReal &real : BallReals)
+        if (real.id == id)
+            return &(ball.*real.field);
+    return nullptr;
+}
+
 bool IsVelocityComponent(int32_t id) { return id >= BXvel && id <= BZvel; }
 bool IsDisplacement(int32_t id) { return id >= BXdisp && id <= BVdisp; }
 
@@ -271,6 +299,8 @@ void BallIntrinsic::Get(IntrinsicRequest &request) {
     DurvValue &value = request.value;
     if (const double *component = VectorComponent(ball, id, request))
         return value.SetFloat(*component);
+    if (const double *real = RealOf(ball, id))
+        return value.SetFloat(*real);
     bool rotation;
     int32_t component;
     if (FixityOf(id, request, rotation, component))
@@ -284,28 +314,6 @@ void BallIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetInt(ball.hertz);
     case BId:
         return value.SetInt(ball.id);
-    case BRad:
-        return value.SetFloat(ball.radius);
-    case BMass:
-        return value.SetFloat(ball.scaledMass);
-    case BRealmass:
-        return value.SetFloat(ball.mass);
-    case BMoi:
-        return value.SetFloat(ball.scaledInertia);
-    case BRealmoi:
-        return value.SetFloat(ball.inertia);
-    case BDens:
-        return value.SetFloat(ball.density);
-    case BKn:
-        return value.SetFloat(ball.kn);
-    case BKs:
-        return value.SetFloat(ball.ks);
-    case BShearmod:
-        return value.SetFloat(ball.shearModulus);
-    case BPoiss:
-        return value.SetFloat(ball.poisson);
-    case BFric:
-        return value.SetFloat(ball.friction);
     case BEx:
         return value.Assign(ball.durvValue);
     case DelBall:
@@ -318,8 +326,6 @@ void BallIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetInt(ball.image != nullptr ? 1 : 0);
     case BType:
         return value.SetInt(ball.kind == BallKind ? 0 : 1);
-    case BDamp:
-        return value.SetFloat(ball.damping);
     case BClump:
         return value.SetPointer(static_cast<void *>(ball.clump), ClumpKind);
     case BCllist:
