@@ -68,3 +68,25 @@ TEST(BallContactTest, ContactsFromAGapOfThreeAndAHalfTolerances) {
                      "      4      2        default:linear                0  F"}));
     EXPECT_EQ(result.exitCode, 0);
 }
+
+TEST(BallContactTest, ABondedPairHoldsItsLoadAndBreaksAboveItsStrength) {
+    const ProgramResult result = RunFile("ball id 1 x 0 y 0 z 0 radius 1 density 1000\n"
+                                         "ball id 2 x 2 y 0 z 0 radius 1 density 1000\n"
+                                         "property kn 1e6 ks 1e6\n"
+                                         "property n_bond 1e3 s_bond 1e3\n"
+                                         "property xforce -500 range id 1\n"
+                                         "property xforce 500 range id 2\n"
+                                         "cycle 500\n"
+                                         "print contacts force\n"
+                                         "property xforce -2000 range id 1\n"
+                                         "property xforce 2000 range id 2\n"
+                                         "cycle 500\n"
+                                         "print zcontacts\n");
+    // Settled by local damping, the bond carries the pull; twice its strength breaks it and the
+    // balls fly apart until the contact is dropped.
+    EXPECT_EQ(
+        RowsAfter(result.outLines, "Grn3D>print contacts force", 3),
+        Lines{"      1      2         default:cbond  -5.000e+02 (  0.000e+00,  0.000e+00,  0.000e+00)"});
+    EXPECT_TRUE(RowsAfter(result.outLines, "Grn3D>print zcontacts", 3).empty());
+    EXPECT_EQ(result.exitCode, 0);
+}
