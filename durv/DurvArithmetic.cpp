@@ -5,6 +5,7 @@
 
 #include "durv/DurvError.h"
 #include "durv/DurvMemoryBlock.h"
+#include "durv/DurvState.h"
 #include "durv/DurvStatement.h"
 #include "durv/DurvValue.h"
 #include "kernel/String.h"
@@ -91,7 +92,8 @@ int32_t IntResult(int32_t op, int32_t x, int32_t y) {
 void PointerStep(const DurvValue &pointer, int32_t steps, DurvValue &result) {
     if (pointer.kind != DurvValue::KindMemory)
         throw DurvExcept(DurvTexts::PointerArithmetic);
-    const auto *block = static_cast<const DurvMemoryBlock *>(pointer.link);
+    // A copy of a pointer whose block was released must not reach the freed record.
+    const DurvMemoryBlock *block = TheDurvState().LiveBlock(pointer.link);
     DurvValue *moved = static_cast<DurvValue *>(pointer.payload.pointer) + steps;
     if (!block || !block->Holds(moved))
         throw DurvExcept(DurvTexts::PointerRange);

@@ -185,12 +185,10 @@ MpiTransport &RequireMpi() {
 // and the pointer lies inside it; else "Bad memory pointer".
 DurvMemoryBlock &LiveBlock(const DurvValue &pointer) {
     const auto *element = static_cast<const DurvValue *>(pointer.GetPointer(DurvValue::KindMemory));
-    for (ListNode *n = TheDurvState().memoryBlocks.Head(); n->IsNode(); n = n->Next()) {
-        auto *block = static_cast<DurvMemoryBlock *>(n);
-        if (block == pointer.link && block->Holds(element))
-            return *block;
-    }
-    throw DurvExcept(BadMemoryPointer);
+    DurvMemoryBlock *block = TheDurvState().LiveBlock(pointer.link);
+    if (!block || !block->Holds(element))
+        throw DurvExcept(BadMemoryPointer);
+    return *block;
 }
 
 DurvValue &MemoryElement(const DurvValue &pointer) {

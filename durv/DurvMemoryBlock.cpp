@@ -10,7 +10,8 @@
 
 namespace {
 
-DurvMemoryBlock *BlockOf(const DurvValue &pointer) { return static_cast<DurvMemoryBlock *>(pointer.link); }
+// Null for a pointer whose block was released: a stale copy saves as a null pointer.
+DurvMemoryBlock *BlockOf(const DurvValue &pointer) { return TheDurvState().LiveBlock(pointer.link); }
 
 } // namespace
 

@@ -29,6 +29,13 @@ DurvState::DurvState() {
     TheDurvHooks().clearRunningFlags = [] { TheDurvState().StopAll(); };
 }
 
+DurvMemoryBlock *DurvState::LiveBlock(const void *block) const {
+    for (ListNode *n = memoryBlocks.Head(); n->IsNode(); n = n->Next())
+        if (n == block)
+            return static_cast<DurvMemoryBlock *>(n);
+    return nullptr;
+}
+
 void DurvState::StopAll() {
     for (DurvStatement *s = code.First(); s; s = s->Next())
         if (s->kind == DurvStatement::Header)

@@ -4,6 +4,7 @@
 
 #include "kernel/List.h"
 
+class DurvMemoryBlock;
 class DurvStatement;
 class Symbol;
 
@@ -50,6 +51,8 @@ struct DurvState {
     DurvMemoryBlockList memoryBlocks;
     std::uint8_t options[4] = {0, 0, 0, 0};
 
+    // The memory block at that address while it is in the list; null once it was released.
+    DurvMemoryBlock *LiveBlock(const void *block) const;
     // Clears every running flag in the code list.
     void StopAll();
     // Empties the code, the symbols, the durvcall lists and the memory blocks.

@@ -9,6 +9,7 @@
 #include "DurvTestSupport.h"
 #include "durv/DurvError.h"
 #include "durv/DurvMemoryBlock.h"
+#include "durv/DurvState.h"
 #include "durv/DurvStatement.h"
 #include "durv/DurvValue.h"
 
@@ -147,18 +148,25 @@ TEST(DurvArithmeticTest, ComparisonsOfNumbersAndPointers) {
     EXPECT_EQ(ErrorText(), "Bad type conversion");
 }
 
-TEST(DurvArithmeticTest, MemoryPointersStepInsideTheirBlock) {
-    DurvMemoryBlock block(3);
+TEST(DurvArithmeticTest, MemoryPointersStepInsideTheirLiveBlock) {
+    DurvMemoryBlockList &blocks = TheDurvState().memoryBlocks;
+    auto *block = new DurvMemoryBlock(3);
+    blocks.Append(block);
     DurvValue p, step, r;
-    p.SetPointer(static_cast<void *>(block.Values()), DurvValue::KindMemory);
-    p.link = &block;
+    p.SetPointer(static_cast<void *>(block->Values()), DurvValue::KindMemory);
+    p.link = block;
     step.SetInt(2);
     DurvArithmetic(Add, p, step, r);
-    EXPECT_EQ(r.payload.pointer, block.Values() + 2);
+    EXPECT_EQ(r.payload.pointer, block->Values() + 2);
     EXPECT_EQ(r.kind, DurvValue::KindMemory);
-    EXPECT_EQ(r.link, &block);
+    EXPECT_EQ(r.link, block);
     step.SetInt(3);
     EXPECT_THROW(DurvArithmetic(Add, step, p, r), DurvExcept);
+    EXPECT_EQ(ErrorText(), "Memory pointer moved out of valid range");
+    // A copy of a pointer into a released block is refused without touching the block.
+    delete blocks.Remove(block);
+    step.SetInt(1);
+    EXPECT_THROW(DurvArithmetic(Add, p, step, r), DurvExcept);
     EXPECT_EQ(ErrorText(), "Memory pointer moved out of valid range");
     int object = 0;
     p.SetPointer(static_cast<void *>(&object), 100);

@@ -129,3 +129,29 @@ TEST(DurvLibraryTest, VersionMemoryAndTheFunctionsErrors) {
     });
     EXPECT_NE(memory, r.outLines.end()) << "one block of 3 values\n" << r.out;
 }
+
+TEST(DurvLibraryTest, MemoryBlocksSurviveSaveAndRestore) {
+    const ProgramResult r = RunInput("define f_m\n"
+                                     "v_p = get_mem(3)\n"
+                                     "mem(v_p + 1) = 42\n"
+                                     "end\n"
+                                     "f_m\n"
+                                     "save m.sav\n"
+                                     "new\n"
+                                     "restore m.sav\n"
+                                     "define f_r\n"
+                                     "v_x = mem(v_p + 1)\n"
+                                     "v_y = lose_mem(0, v_p)\n"
+                                     "end\n"
+                                     "f_r\n"
+                                     "print v_x\n"
+                                     "f_r\n"
+                                     "save m.sav\n"
+                                     "restore m.sav\n"
+                                     "print v_p\n");
+    EXPECT_TRUE(Contains(r.outLines, "v_x = 42")) << r.out;
+    // The block is gone: the stale pointer is refused.
+    EXPECT_TRUE(Contains(r.outLines, "*** Memory pointer moved out of valid range")) << r.out;
+    // Saved, the stale pointer comes back as a null pointer.
+    EXPECT_TRUE(Contains(r.outLines, "v_p =        0 ( pointer)")) << r.out;
+}
