@@ -1,6 +1,7 @@
 #include "durv/GenericRangeElements.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -160,6 +161,14 @@ std::unique_ptr<RangeElement> RangeSphere::Parse(Command &command, int &position
 }
 
 bool RangeSphere::Contains(const Vector3D &p, ListNode *) const { return (p - centre).Length() <= radius; }
+
+void RangeSphere::SetValueText(const String &text, int i) {
+    const double v = std::strtod(text.Text(), nullptr);
+    if (i == 3)
+        radius = v;
+    else if (i >= 0 && i < 3)
+        centre.Component(i) = v;
+}
 
 int RangeSphere::ParseModifier(Command &command, int &position) {
     if (RangeElement::ParseModifier(command, position) == ReadOk)

@@ -16,6 +16,8 @@ public:
     const char *Name() const override { return "X"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeX>(*this); }
+    int ValueCount() const override { return 2; }
+    void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
     bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.x); }
 };
 
@@ -25,6 +27,8 @@ public:
     const char *Name() const override { return "Y"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeY>(*this); }
+    int ValueCount() const override { return 2; }
+    void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
     bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.y); }
 };
 
@@ -34,6 +38,8 @@ public:
     const char *Name() const override { return "Z"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeZ>(*this); }
+    int ValueCount() const override { return 2; }
+    void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
     bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.z); }
 };
 
@@ -63,6 +69,9 @@ public:
     const char *Name() const override { return "Sphere"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeSphere>(*this); }
+    // Centre x, y, z and radius.
+    int ValueCount() const override { return 4; }
+    void SetValueText(const String &text, int i) override;
     bool Contains(const Vector3D &p, ListNode *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;

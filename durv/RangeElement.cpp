@@ -5,6 +5,7 @@
 #include "kernel/Message.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "durv/RangeFields.h"
@@ -74,6 +75,23 @@ void RangeInterval::SetHalfWidth(double t) {
     halfWidth = std::fabs(t);
     widthGiven = 1;
     fromTo = 0;
+}
+
+void RangeInterval::SetFromToText(const String &text, int i) {
+    const double v = std::strtod(text.Text(), nullptr);
+    if (i == 0) {
+        centre = v;
+        widthGiven = 1;
+    } else {
+        halfWidth = v;
+        fromTo = 1;
+    }
+    if (widthGiven && fromTo) {
+        const double from = centre;
+        const double to = halfWidth;
+        centre = 0.5 * (from + to);
+        halfWidth = 0.5 * std::fabs(from - to);
+    }
 }
 
 bool RangeInterval::Holds(double value) const { return std::fabs(value - centre) <= halfWidth; }

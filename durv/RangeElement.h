@@ -12,6 +12,7 @@ class RangeFieldReader;
 class RangeFieldWriter;
 class ListNode;
 class Message;
+class String;
 
 // One test of a range: an object's position or property against the element's parameters. The
 // "not" flag inverts the answer; an element with the "any" flag accepts alone. Elements belong to
@@ -38,6 +39,9 @@ public:
     virtual void Read(RangeFieldReader &in);
     // Turns saved list indices back into references, after every section was read.
     virtual void Relink() {}
+    // The range dialog's numeric parameters: how many it shows, and setting the i-th from text.
+    virtual int ValueCount() const { return 0; }
+    virtual void SetValueText(const String &, int) {}
 
     uint8_t notFlag = 0;
     uint8_t anyFlag = 0;
@@ -62,6 +66,9 @@ public:
     void SetLow(double a);
     void SetHigh(double b);
     bool Holds(double value) const;
+    // The dialog's "from" (0) and "to" (1): once both are given the interval runs between them,
+    // in either order.
+    void SetFromToText(const String &text, int i);
 
     double centre = 0.0;
     double halfWidth = static_cast<double>(1e-6f);

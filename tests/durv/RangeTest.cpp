@@ -263,3 +263,19 @@ TEST_F(RangeTest, RangesTravelOverTheChannelByName) {
     EXPECT_THROW(received.Receive(1), TVRExcept);
     EXPECT_EQ(ErrorText(), "DURV symbol f_side does not exist on processor 1");
 }
+
+TEST_F(RangeTest, DialogValuesSetIntervalsAndSpheres) {
+    RangeX x;
+    EXPECT_EQ(x.ValueCount(), 2);
+    x.SetValueText(String("3"), 0);
+    x.SetValueText(String(" 1.5abc"), 1);
+    EXPECT_DOUBLE_EQ(x.Low(), 1.5);
+    EXPECT_DOUBLE_EQ(x.High(), 3.0);
+    RangeSphere sphere;
+    EXPECT_EQ(sphere.ValueCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        sphere.SetValueText(String(std::to_string(i + 1).c_str()), i);
+    EXPECT_EQ(sphere.centre, Vector3D(1, 2, 3));
+    EXPECT_EQ(sphere.radius, 4.0);
+    EXPECT_EQ(RangePlane().ValueCount(), 0);
+}
