@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <fstream>
 
 TEST(RegistryStore, ReadsValuesOfAKeyFileWithoutCreatingKeys) {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "tvr_registry_test";
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("tvr_registry_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "Software" / "Tavrin");
     std::ofstream(root / "Software" / "Tavrin" / "GRN3D310") << "OTHER=1\r\nTAVRIN=/opt/tavrin\n";

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <fstream>
 
 TEST(SysFileFinder, FindsMatchesInOrderWithoutTheirDirectory) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "tvr_finder_test";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tvr_finder_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const char *name : {"b.dat", "a.dat", "c.sav"})
