@@ -33,13 +33,6 @@ constexpr int EntryLineWidth = 78;
 constexpr int EntryIdWidth = 6;
 constexpr int EntryIndent = 13;
 
-CellEntry *NewEntry(CellEntry *next) {
-    CellEntry *entry = static_cast<CellEntry *>(ModelAlloc(sizeof(CellEntry)));
-    entry->next = next;
-    entry->body = nullptr;
-    return entry;
-}
-
 // The body of a restored entry, by its kind's list; null when the index is out of range.
 Body *SavedBody(const CellEntry &entry) {
     const int32_t index = entry.saved.index;
@@ -70,11 +63,27 @@ CellSpace &CellSpace::Instance() {
     return space;
 }
 
+CellEntry *CellSpace::NewEntry(CellEntry *next) {
+    CellEntry *entry = spare_;
+    if (entry != nullptr)
+        spare_ = entry->next;
+    else
+        entry = static_cast<CellEntry *>(ModelAlloc(sizeof(CellEntry)));
+    entry->next = next;
+    entry->body = nullptr;
+    return entry;
+}
+
+void CellSpace::Recycle(CellEntry *entry) {
+    entry->next = spare_;
+    spare_ = entry;
+}
+
 void CellSpace::FreeEntries() {
     for (CellEntry *&head : lists_) {
         while (head != nullptr) {
             CellEntry *next = head->next;
-            ModelFree(head);
+            Recycle(head);
             head = next;
         }
     }
@@ -82,6 +91,11 @@ void CellSpace::FreeEntries() {
 
 void CellSpace::Clear() {
     FreeEntries();
+    while (spare_ != nullptr) {
+        CellEntry *next = spare_->next;
+        ModelFree(spare_);
+        spare_ = next;
+    }
     lists_.clear();
     lists_.shrink_to_fit();
     grid_ = CellGrid();
@@ -144,7 +158,7 @@ void CellSpace::RemoveFromCell(int32_t cell, const Body *body) {
         if ((*link)->body == body) {
             CellEntry *entry = *link;
             *link = entry->next;
-            ModelFree(entry);
+            Recycle(entry);
             return;
         }
     }
@@ -223,7 +237,7 @@ void CellSpace::ResolveIds() {
             if (body == nullptr) {
                 // An index the list does not hold (counted as a miss by the list): the entry goes.
                 *link = entry->next;
-                ModelFree(entry);
+                Recycle(entry);
                 continue;
             }
             entry->body = body;

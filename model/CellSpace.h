@@ -66,12 +66,17 @@ public:
     void SubscribeSecond(Listener &listener, int32_t datum) { second_.Subscribe(listener, datum); }
 
 private:
+    // Entries come from the model heap and go back to a list of spares, so that re-mapping moving
+    // balls does not search the heap's chunks; "new" and a restore give the spares back.
+    CellEntry *NewEntry(CellEntry *next);
+    void Recycle(CellEntry *entry);
     void FreeEntries();
     void Rebuild(const Vector3D &low, const Vector3D &high);
     void ListEveryBody();
 
     CellGrid grid_;
     std::vector<CellEntry *> lists_;
+    CellEntry *spare_ = nullptr;
     Notifier changed_;
     // Accepts subscriptions; nothing fires it.
     Notifier second_;
