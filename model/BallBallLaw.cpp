@@ -225,6 +225,9 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, const LawResult &r) {
 } // namespace
 
 void Ball::ForceDisplacement(Contact &c) {
+    // Contacts with walls are made by the ball and end at the wall, whose law they follow.
+    if (c.end1->Kind() != BallKind)
+        return;
     Ball &a = static_cast<Ball &>(*c.end1);
     Ball &t = *this;
     ModelState &state = ModelState::Instance();
