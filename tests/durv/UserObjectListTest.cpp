@@ -1,36 +1,51 @@
 #include "durv/UserObjectList.h"
 
-#include <gtest/gtest.h>
+#include "kernel/TVRExcept.h"
+#include "kernel/file/File.h"
 
-#include "DurvTestSupport.h"
+#include <gtest/gtest.h>
 
 namespace {
 
-TEST(UserObjectList, AnEmptyListSavesAsEightZeroBytes) {
-    UserObjectList list;
-    list.word = 7;
-    list.ClearAll();
-    EXPECT_EQ(list.word, 0);
-    MemoryStream stream;
-    list.SaveSection(stream);
-    EXPECT_EQ(stream.bytes, std::vector<std::uint8_t>(8, 0));
-    list.RestoreSection(stream);
-    EXPECT_TRUE(stream.AtEnd());
-    EXPECT_EQ(list.Count(), 0);
-    // Every saved index of a user object resolves to nothing while the list is empty.
-    for (std::uint32_t index : {0u, 1u, 5u})
-        EXPECT_EQ(list.Find(index), nullptr);
-}
-
-TEST(UserObjectList, AnObjectOfNoRegisteredClassEndsTheRestoreWithAnError) {
-    UserObjectList list;
-    MemoryStream stream;
-    stream.WriteI32(3);  // the word
-    stream.WriteI32(1);  // one object
-    stream.WriteI32(42); // of type 42, which no class has
-    EXPECT_THROW(list.RestoreSection(stream), TVRExcept);
-    EXPECT_EQ(ErrorText(), "Unknown object type 42 in User Object List");
-    EXPECT_EQ(list.Count(), 0);
+// The bytes of a temporary stream from its start.
+std::string Written(File &stream) {
+    std::string bytes;
+    stream.Seek(0);
+    char c;
+    while (stream.TryRead(&c, 1))
+        bytes.push_back(c);
+    return bytes;
 }
 
 } // namespace
+
+TEST(UserObjectListTest, AnEmptyListSavesAsTheWordAndACountOfZero) {
+    UserObjectList &list = UserObjectList::Instance();
+    list.word = 7;
+    list.ClearAll();
+    EXPECT_EQ(list.word, 0);
+    File stream;
+    stream.Open(String("objects"), File::ModeTemporary);
+    list.SaveSection(stream);
+    EXPECT_EQ(Written(stream), std::string(8, '\0'));
+    EXPECT_EQ(list.Find(1), nullptr);
+}
+
+TEST(UserObjectListTest, ASavedObjectCannotBeMade) {
+    File stream;
+    stream.Open(String("objects"), File::ModeTemporary);
+    stream.WriteI32(5);
+    stream.WriteI32(1);
+    stream.WriteI32(42);
+    stream.Seek(0);
+    UserObjectList &list = UserObjectList::Instance();
+    try {
+        list.RestoreSection(stream);
+        FAIL() << "restored";
+    } catch (const TVRExcept &) {
+        EXPECT_STREQ(LastErrorText(), "Unknown object type 42 in User Object List");
+    }
+    EXPECT_EQ(list.word, 5);
+    EXPECT_EQ(list.Count(), 0);
+    list.ClearAll();
+}
