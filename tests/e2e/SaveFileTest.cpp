@@ -338,3 +338,16 @@ TEST(SaveFileTest, CancelAtTheOverwritePromptWritesNothing) {
     EXPECT_EQ(result.FileText("a.sav").size(), Run3d("save a\n").FileText("a.sav").size());
     EXPECT_EQ(result.exitCode, 0);
 }
+
+// The generators, with a cached normal deviate, continue after a restore as they did after the save.
+TEST(SaveFileTest, RandomNumbersContinueAfterARestore) {
+    const ProgramResult result = Run3d("define f_draw\nv_u = urand\nv_g = grand\nend\n"
+                                       "set random 5\nf_draw\nsave r\nf_draw\nprint v_u\nprint v_g\n"
+                                       "restore r\nf_draw\nprint v_u\nprint v_g\n");
+    EXPECT_FALSE(AnyErrorLine(result.outLines));
+    for (const char *line : {"Grn3D>print v_u", "Grn3D>print v_g"}) {
+        const auto first = std::find(result.outLines.begin(), result.outLines.end(), line);
+        ASSERT_NE(first, result.outLines.end());
+        EXPECT_EQ(Lines{*(first + 1)}, Answer(result.outLines, line)) << line;
+    }
+}
