@@ -89,7 +89,7 @@ void ReadSolveLimits(Command &command, SolveLimits &limits) {
             limits.time = NonNegative(command.Real());
             break;
         case 8:
-            limits.durvhalt = FindHaltFunction(command.Text());
+            limits.durvhalt = FindDurvFunction(command.Text());
             break;
         }
     }
@@ -266,7 +266,7 @@ bool CheckSolveLimits(SolveLimits &limits, String &message, int mode, bool &rati
             }
         }
     }
-    if (limits.durvhalt != nullptr && HaltFunctionSays(limits.durvhalt)) {
+    if (limits.durvhalt != nullptr && DurvFunctionSaysNonZero(limits.durvhalt)) {
         message = DurvhaltLimit.Text();
         return true;
     }

@@ -64,7 +64,7 @@ void SendStopToClients(int) {}
 
 void PlotAutomaticViews(Console &, int32_t) {}
 
-Symbol *FindHaltFunction(const String &name) {
+Symbol *FindDurvFunction(const String &name) {
     Symbol *symbol = Durv::FindSymbol(name);
     if (symbol == nullptr)
         throw Symbol::NotFoundExcept(name);
@@ -73,7 +73,7 @@ Symbol *FindHaltFunction(const String &name) {
     return symbol;
 }
 
-bool HaltFunctionSays(Symbol *function) {
+bool DurvFunctionSaysNonZero(Symbol *function) {
     function->value.SetInt(0);
     DurvSymbol::Evaluate(function);
     return function->value.GetIntInRange(-2000000000, 2000000000) != 0;

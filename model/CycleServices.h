@@ -51,10 +51,11 @@ void SendStopToClients(int lastKey);
 
 void PlotAutomaticViews(Console &console, int32_t step);
 
-// The "durvhalt" function: raises the DURV symbol errors for a name that is no function.
-Symbol *FindHaltFunction(const String &name);
+// A DURV function named on a command line ("durvhalt", a generation filter): raises the DURV symbol
+// errors for a name that is no function.
+Symbol *FindDurvFunction(const String &name);
 // Runs the function with its value set to 0 first; true when its value is then non-zero.
-bool HaltFunctionSays(Symbol *function);
+bool DurvFunctionSaysNonZero(Symbol *function);
 
 // Calendar time in seconds.
 int64_t CalendarSeconds();

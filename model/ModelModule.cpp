@@ -16,6 +16,7 @@
 #include "model/ContactModelCommand.h"
 #include "model/Cycle.h"
 #include "model/FluidCommand.h"
+#include "model/GenerateCommand.h"
 #include "model/LiveObjects.h"
 #include "model/ModelSettings.h"
 #include "model/ModelState.h"
@@ -205,6 +206,9 @@ bool RunModelCommand(int which, Command &command, Console &console) {
         } else {
             WallCommand(command);
         }
+        return true;
+    case CmdGenerate:
+        GenerateCommand(command, console);
         return true;
     case CmdModel:
         ContactModelCommand(command, console);

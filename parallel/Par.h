@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+class Console;
+class Symbol;
+struct GenerateSpec;
+
 // The partition (slab) model's state as the model's save section holds it: up to 50 partition
 // coordinates and their count. Partition mode needs the process channel, which comes with the
 // parallel subsystem; until then the coordinates are only kept, saved and restored.
@@ -17,6 +21,10 @@ struct Par {
     }
 
     static bool Active() { return false; }
+
+    // The generation shared out over the partitions, with the process channel; partition mode is
+    // never in force before then.
+    static void gen(const GenerateSpec &, Console &, Symbol *) {}
 
     static void Reset() {
         Par &p = State();

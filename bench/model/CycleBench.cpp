@@ -1,7 +1,7 @@
 // The cycle's own cost: sub-steps of an empty model, outside every model pass.
 
+#include "bench/model/QuietTerminal.h"
 #include "kernel/Console.h"
-#include "kernel/Terminal.h"
 #include "model/Cycle.h"
 #include "model/ModelState.h"
 
@@ -14,20 +14,6 @@
 namespace {
 
 std::atomic<long> allocations{0};
-
-// A terminal that drops what it is given and never has a key.
-class QuietTerminal : public Terminal {
-public:
-    void Write(const char *) override {}
-    int GetKey() override { return 0; }
-    bool KeyPressed(int) override { return false; }
-    String ReadLine(const String &, const String &, int, int *status) override {
-        *status = EnterStatus;
-        return String();
-    }
-    String Name() override { return String("Quiet Terminal"); }
-    int MessageBox(const char *, const char *, unsigned) override { return 1; }
-};
 
 void EmptySubsteps(benchmark::State &state) {
     QuietTerminal terminal;

@@ -70,8 +70,10 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
     EXPECT_EQ(BallList::Instance().Count(), 1);
     EXPECT_EQ(Process("i dens 2000"), ReadOk);
     EXPECT_EQ(Process("pro dens 3000"), ReadOk);
+    EXPECT_THROW(Process("g id 1 5"), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "One or more missing parameters to GEN command");
     // Commands whose handlers come with later parts of the model reach the kernel's report.
-    for (const char *line : {"d balls", "f x", "g id 1 5", "m id 1"}) {
+    for (const char *line : {"d balls", "f x", "m id 1"}) {
         EXPECT_EQ(Process(line), ReadUnrecognized) << line;
         EXPECT_EQ(command.Position(), 0) << line;
     }
