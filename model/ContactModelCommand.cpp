@@ -13,9 +13,10 @@
 #include "model/ContactServices.h"
 #include "model/ValueModifier.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iomanip>
-#include <map>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,15 @@ void LoadPlugin(Command &command, Console &console) {
     if (!nonFatal)
         throw TVRExcept(text.Text());
     console.WriteNoticeLine(text.Text());
+}
+
+constexpr int NotAskedYet = -2;
+
+uint32_t LargestModelType() {
+    uint32_t largest = 0;
+    for (int i = 0; i < ContactModel::NumModels(); ++i)
+        largest = std::max(largest, ContactModel::GetModel(i)->Type());
+    return largest;
 }
 
 } // namespace
@@ -88,21 +98,21 @@ int ContactModelPropertyCommand(Command &command, Console &console, const Range 
     ValueModifier modifier;
     modifier.Parse(command);
 
-    // Index of the property in each model type met, looked up once per type (-1: not its property).
-    std::map<uint32_t, int> indexByType;
+    // The property's index in each model type, looked up at the first contact of the type.
+    std::vector<int> indexByType(LargestModelType() + 1, NotAskedYet);
     int32_t count = 0;
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
         ContactModel *model = contact->model;
-        if (!model || !RangeContains(range, *contact))
+        if (!model || !RangeContains(range, *contact) || model->Type() >= indexByType.size())
             continue;
-        const auto [entry, added] = indexByType.try_emplace(model->Type(), -1);
-        if (added)
-            entry->second = model->NameToIndex(name.Text());
-        if (entry->second < 0)
+        int &index = indexByType[model->Type()];
+        if (index == NotAskedYet)
+            index = model->NameToIndex(name.Text());
+        if (index < 0)
             continue;
-        double value = model->ReturnProp(entry->second);
+        double value = model->ReturnProp(index);
         modifier.Apply(value, contact->point);
-        model->AcceptProp(entry->second, value);
+        model->AcceptProp(index, value);
         ++count;
     }
     const String number = IntToString(count);
