@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -238,4 +240,23 @@ TEST(GenerateTest, ATerminalShowsTheProgress) {
         "\b\b\b\b\b\b(100%)\r" +
         std::string(70, ' ') + "\r\r" + std::string(35, ' ') + "\r--- 4 balls were generated\n";
     EXPECT_NE(r.out.find(shown), std::string::npos) << r.out;
+}
+
+// A budget above 21,474,836 tries: 100 times the try count leaves 32 bits, and the progress still
+// climbs one percent at a time to 99.
+TEST(GenerateTest, ProgressOfABigBudgetClimbsSteadily) {
+    const std::string line = "generate x 0 1 y 0 10 z 0 10 radius 0.5 0.5 id 1 1000 tries 30000000\n";
+    const ProgramResult r = RunProgram({.program = GRN3D_PATH,
+                                        .timeout = std::chrono::seconds(30),
+                                        .terminal = {{"Grn3D>", "set gen_error off\n"},
+                                                     {"Grn3D>", line},
+                                                     {"balls were generated", "quit\n"}}});
+    ASSERT_FALSE(r.timedOut);
+    std::vector<int> shown;
+    for (size_t at = r.out.find("\b("); at != std::string::npos; at = r.out.find("\b(", at + 1))
+        shown.push_back(std::atoi(r.out.c_str() + at + 2));
+    std::vector<int> steady(99);
+    for (int i = 0; i < 99; ++i)
+        steady[i] = i + 1;
+    EXPECT_EQ(shown, steady) << r.out;
 }
