@@ -252,8 +252,8 @@ double Component(const std::string &line, int index) {
     return std::stod(line.substr(at + 1));
 }
 
-// The automatic step comes with the critical-time-step computation; the scenarios take a fixed
-// step after one cycle has set the first one.
+// Scenarios that must settle take a fixed step after one cycle has set the first one, which keeps
+// their step counts short; the plane scenario runs on the automatic step.
 ProgramResult RunScenario(const std::string &file) {
     return RunProgram(
         {.program = GRN3D_PATH, .arguments = {"model.dat", "quit"}, .files = {{"model.dat", file}}});
@@ -266,8 +266,6 @@ TEST(WallTest, BallRestingOnAPlane) {
                                              "wall id 1 normal 0 0 1 origin 0 0 0 kn 2e8\n"
                                              "ball id 1 x 0 y 0 z 1 radius 1 density 1000\n"
                                              "property kn 2e8\n"
-                                             "cycle 1\n"
-                                             "set dt 1e-3\n"
                                              "cycle 3000\n"
                                              "print contacts force\n"
                                              "print walls force\n"
