@@ -3,6 +3,7 @@
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Message.h"
+#include "kernel/StreamFormat.h"
 #include "kernel/TVRExcept.h"
 #include "lawbase/ContactModel.h"
 #include "model/Body.h"
@@ -54,22 +55,6 @@ const ModelGeneralMessage DampingHeader(
 const DurvErrorMessage ExtraIndexTooLarge("Extra array index too large");
 
 constexpr int PrefixWidth = 37;
-
-// Puts the console's number format back when the listing ends, also by an error.
-class StreamFormat {
-public:
-    explicit StreamFormat(std::ostream &stream)
-        : stream_(stream), flags_(stream.flags()), precision_(stream.precision()) {}
-    ~StreamFormat() {
-        stream_.flags(flags_);
-        stream_.precision(precision_);
-    }
-
-private:
-    std::ostream &stream_;
-    std::ios_base::fmtflags flags_;
-    std::streamsize precision_;
-};
 
 const Message &Heading(int listing) {
     static const Message *const headings[] = {&InformationHeading, &PropertiesHeading, &PositionHeading,

@@ -4,6 +4,7 @@
 #include "kernel/Console.h"
 #include "kernel/Message.h"
 #include "kernel/Notifier.h"
+#include "kernel/StreamFormat.h"
 #include "kernel/file/File.h"
 #include "kernel/system/ModelMemory.h"
 #include "model/Ball.h"
@@ -25,12 +26,8 @@ Notifier &BondsNotifier() {
     return notifier;
 }
 
-Vector3D Cross(const Vector3D &a, const Vector3D &b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // v - v x r: a vector of the previous contact plane carried by a small rotation r.
-void Rotate(Vector3D &v, const Vector3D &r) { v -= Cross(v, r); }
+void Rotate(Vector3D &v, const Vector3D &r) { v -= Vector3D::Cross(v, r); }
 
 bool IsBall(const Body *body) { return body && body->Kind() == BallKind; }
 
@@ -128,8 +125,8 @@ void ParallelBond::Apply(const BondStep &step, const BondSection &section) {
     const Vector3D &n = step.normal;
     const Vector3D force = shearForce + normalForce * n;
     const Vector3D moment = bendMoment + twistMoment * n;
-    const Vector3D turn1 = Cross(step.arm1, force);
-    const Vector3D turn2 = Cross(step.arm2, force);
+    const Vector3D turn1 = Vector3D::Cross(step.arm1, force);
+    const Vector3D turn2 = Vector3D::Cross(step.arm2, force);
     const double share = step.half ? 0.5 : 1.0;
     ball1.force -= share * force;
     ball2.force += share * force;
@@ -237,22 +234,6 @@ const Message &BondHeader(int listing) {
     static const Message *const headers[] = {&PositionHeader, &ForceHeader, &MomentHeader, &StressHeader};
     return *headers[listing - 1];
 }
-
-// Puts the console's number format back when the listing ends, also by an error.
-class StreamFormat {
-public:
-    explicit StreamFormat(std::ostream &stream)
-        : stream_(stream), flags_(stream.flags()), precision_(stream.precision()) {}
-    ~StreamFormat() {
-        stream_.flags(flags_);
-        stream_.precision(precision_);
-    }
-
-private:
-    std::ostream &stream_;
-    std::ios_base::fmtflags flags_;
-    std::streamsize precision_;
-};
 
 void WriteBondLine(Console &console, const Contact &contact, int listing) {
     const ParallelBond &bond = *contact.parallelBond;

@@ -51,12 +51,14 @@ const Lines ForceHeading = {"  Bond data ...", "ball-1 ball-2   Normal       She
 } // namespace
 
 TEST(ParallelBondRunTest, BondCarriesAPullAndBreaksInTension) {
-    // The break callback counts the breaks and keeps the mode (0 tension, 1 shear) plus 10.
-    const std::string onBreak = "define f_break\nv_mode = dc_arg(1) + 10\nv_breaks = v_breaks + 1\nend\n"
+    // The callbacks count the bonds made and broken and keep the break mode (0 tension, 1 shear) plus 10.
+    const std::string onBreak = "define f_made\nv_made = v_made + 1\nend\nset durvcall 10 f_made\n"
+                                "define f_break\nv_mode = dc_arg(1) + 10\nv_breaks = v_breaks + 1\nend\n"
                                 "set durvcall 11 f_break\n";
-    const ProgramResult result = Run3d(
-        onBreak + BondedPair + Pull(50) + "cycle 3000\nprint pbond force\nprint contacts force\n" +
-        "print pbond\n" + Pull(150) + "cycle 500\nprint pbond force\nprint v_breaks\nprint v_mode\nquit\n");
+    const ProgramResult result =
+        Run3d(onBreak + BondedPair + Pull(50) + "cycle 3000\nprint pbond force\nprint contacts force\n" +
+              "print pbond\n" + Pull(150) +
+              "cycle 500\nprint pbond force\nprint v_made\nprint v_breaks\nprint v_mode\nquit\n");
     const Lines created =
         Answer(result.outLines, "Grn3D>property pb_radius 1 pb_kn 318309.886 pb_ks 318309.886 "
                                 "pb_nstrength 40 pb_sstrength 100");
@@ -81,6 +83,7 @@ TEST(ParallelBondRunTest, BondCarriesAPullAndBreaksInTension) {
               "     1      2   3.183e+05   3.183e+05   1.000e+00 (  1.000e+00,  0.000e+00,  0.000e+00)");
 
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print pbond force"), ForceHeading);
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_made"), (Lines{"v_made = 1"}));
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_breaks"), (Lines{"v_breaks = 1"}));
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_mode"), (Lines{"v_mode = 10"}));
     EXPECT_EQ(result.exitCode, 0);

@@ -198,6 +198,10 @@ TEST_F(ParallelBondTest, SetParallelBondRules) {
     apart->Announce();
     EXPECT_FALSE(apart->SetParallelBond(1.0));
     EXPECT_EQ(apart->parallelBond, nullptr);
+    // A quiet bond (a contact moved between processes) is owned at once and announced nowhere.
+    auto *quiet = new ParallelBond(apart, true);
+    EXPECT_EQ(apart->parallelBond, quiet);
+    EXPECT_EQ(listener.count, 1);
 }
 
 TEST_F(ParallelBondTest, NormalStiffnessAndThermalForceUseTheBondArea) {
