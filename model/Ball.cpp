@@ -449,7 +449,8 @@ void BallCommand(Command &command) {
     uint32_t ballId = static_cast<uint32_t>(id);
     if (ballId == 0)
         ballId = list.highestId + 1;
-    if (FindBall(static_cast<int32_t>(ballId)) != nullptr)
+    // The list's highest id bounds every id in it, so a larger one needs no search.
+    if (ballId <= list.highestId && FindBall(static_cast<int32_t>(ballId)) != nullptr)
         throw TVRExcept(
             FormatMessageArgs(BallExists.Text(), IntToString(static_cast<int32_t>(ballId)).Text()));
     new Ball(centre, radius, ballId, hertz, 0, density);

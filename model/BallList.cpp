@@ -71,6 +71,10 @@ void BallList::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
     extraCount = stream.ReadI32();
     Restore(stream);
+    // A damaged file may name a ball above the saved highest id; new ids must never meet it.
+    for (Ball *ball = First(); ball != nullptr; ball = Next(ball))
+        if (static_cast<uint32_t>(ball->id) > highestId)
+            highestId = static_cast<uint32_t>(ball->id);
 }
 
 void BallList::SetExtraCount(int32_t n) {
