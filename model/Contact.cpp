@@ -349,8 +349,12 @@ void Contact::Relink() {
     ContactList &list = ContactList::Instance();
     nextAtEnd1 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd1)));
     nextAtEnd2 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd2)));
-    if (parallelBond)
+    if (parallelBond) {
         parallelBond->Relink();
+        // A damaged file's index must not hand the bond to another contact, which would break or
+        // free it behind its owner's back.
+        parallelBond->contact = this;
+    }
     if (model) {
         UpdateProperties();
         PropBlock block;

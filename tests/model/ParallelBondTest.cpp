@@ -323,6 +323,18 @@ TEST_F(ParallelBondTest, SaveWrites128BytesWithAZeroWordAndRestoreRelinksByIndex
     first_contact->end1 = first_contact->end2 = nullptr;
 }
 
+TEST_F(ParallelBondTest, ADamagedIndexCannotGiveTheBondToAnotherContact) {
+    Contact restored;
+    auto *bond = new ParallelBond(nullptr, true);
+    restored.parallelBond = bond;
+    // The saved index names the fixture's contact, the first of the list.
+    bond->contact = reinterpret_cast<Contact *>(uintptr_t{1});
+    SetRestoredFile(310, 258);
+    restored.Relink();
+    EXPECT_EQ(bond->contact, &restored);
+    EXPECT_EQ(contact->parallelBond, nullptr);
+}
+
 TEST_F(ParallelBondTest, StrainEnergyOfTheBondSprings) {
     ParallelBond &bond = Bond();
     bond.normalForce = 2.0;
