@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
-#include <vector>
+#include <unordered_map>
 
 namespace {
 
@@ -49,15 +49,6 @@ void LoadPlugin(Command &command, Console &console) {
     if (!nonFatal)
         throw TVRExcept(text.Text());
     console.WriteNoticeLine(text.Text());
-}
-
-constexpr int NotAskedYet = -2;
-
-uint32_t LargestModelType() {
-    uint32_t largest = 0;
-    for (int i = 0; i < ContactModel::NumModels(); ++i)
-        largest = std::max(largest, ContactModel::GetModel(i)->Type());
-    return largest;
 }
 
 } // namespace
@@ -98,16 +89,18 @@ int ContactModelPropertyCommand(Command &command, Console &console, const Range 
     ValueModifier modifier;
     modifier.Parse(command);
 
-    // The property's index in each model type, looked up at the first contact of the type.
-    std::vector<int> indexByType(LargestModelType() + 1, NotAskedYet);
+    // The property's index in each model type, looked up at the first contact of the type. Keyed by
+    // type rather than sized by the largest type code, which a plug-in chooses freely.
+    std::unordered_map<uint32_t, int> indexByType;
     int32_t count = 0;
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
         ContactModel *model = contact->model;
-        if (!model || !RangeContains(range, *contact) || model->Type() >= indexByType.size())
+        if (!model || !RangeContains(range, *contact))
             continue;
-        int &index = indexByType[model->Type()];
-        if (index == NotAskedYet)
-            index = model->NameToIndex(name.Text());
+        const auto [entry, added] = indexByType.try_emplace(model->Type(), 0);
+        if (added)
+            entry->second = model->NameToIndex(name.Text());
+        const int index = entry->second;
         if (index < 0)
             continue;
         double value = model->ReturnProp(index);
