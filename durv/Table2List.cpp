@@ -7,6 +7,7 @@
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Message.h"
+#include "kernel/StreamFormat.h"
 #include "kernel/file/File.h"
 
 namespace {
@@ -208,9 +209,8 @@ int Table2List::PrintCommand(Command &command, InputStack &, Console &console) {
 
 void Table2List::ListTables(Console &console) const {
     console << ListTitle.Text() << '\n' << ListHeader.Text();
-    const std::ios_base::fmtflags flags = console.flags();
-    const std::streamsize precision = console.precision();
     for (ListNode *n = tables_.Head(); n->IsNode(); n = n->Next()) {
+        const StreamFormat format(console);
         const Table &t = *static_cast<Table *>(n);
         const Table::Bounds b = t.Extent();
         const String name = t.Name().Length() > 14 ? t.Name().Substr(0, 14) : t.Name();
@@ -218,8 +218,6 @@ void Table2List::ListTables(Console &console) const {
                 << ' ' << std::setw(7) << t.Count() << std::scientific << std::setprecision(3);
         for (double v : {b.minX, b.minY, b.maxX, b.maxY})
             console << ' ' << std::setw(11) << v;
-        console.flags(flags);
-        console.precision(precision);
         console << '\n';
     }
     console.flush();
@@ -231,16 +229,13 @@ void Table2List::ListPoints(const Table &table, Console &console) {
         << FormatMessageArgs(PointsTitle.Text(), IntToString(table.Id()).Text(), table.Name().Text()).Text()
         << '\n'
         << PointsHeader.Text();
-    const std::ios_base::fmtflags flags = console.flags();
-    const std::streamsize precision = console.precision();
+    const StreamFormat format(console);
     console << std::fixed << std::setprecision(4);
     for (int32_t i = 0; i < table.Count(); ++i) {
         const Table::Point p = table.At(i);
         console << (i == table.Cursor() ? '*' : ' ') << std::setw(5) << i + 1 << "  " << std::setw(12) << p.x
                 << "  " << std::setw(12) << p.y << '\n';
     }
-    console.flags(flags);
-    console.precision(precision);
     console.flush();
 }
 

@@ -3,6 +3,7 @@
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Message.h"
+#include "kernel/StreamFormat.h"
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "model/Ball.h"
@@ -137,22 +138,13 @@ void PrintBalls(Command &command, Console &console, const Range *range) {
     const String header = FormatMessageArgs(headers[listing - 1]->Text(), number.Text());
 
     PaginationScope scope(console);
-    const std::ios::fmtflags flags = console.flags();
-    const std::streamsize precision = console.precision();
+    const StreamFormat format(console);
     console << title << '\n' << header;
     console.SetPageHeader(header);
     console << std::scientific << std::setprecision(3);
-    try {
-        for (Ball *ball = BallList::Instance().Last(); ball != nullptr; ball = BallList::Previous(ball))
-            if (RangeAccepts(range, *ball))
-                WriteRow(console, *ball, listing, extra);
-    } catch (...) {
-        console.flags(flags);
-        console.precision(precision);
-        throw;
-    }
-    console.flags(flags);
-    console.precision(precision);
+    for (Ball *ball = BallList::Instance().Last(); ball != nullptr; ball = BallList::Previous(ball))
+        if (RangeAccepts(range, *ball))
+            WriteRow(console, *ball, listing, extra);
 }
 
 void PrintBallNeighbours(Console &console, const Range *range) {

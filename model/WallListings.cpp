@@ -1,6 +1,7 @@
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/Message.h"
+#include "kernel/StreamFormat.h"
 #include "kernel/String.h"
 #include "model/FlatWall.h"
 #include "model/WallCommand.h"
@@ -86,24 +87,6 @@ void WriteRow(Console &console, Wall &wall, int listing, int32_t extra) {
     console << '\n';
 }
 
-// Restores the console's number format however the listing ends.
-class FormatScope {
-public:
-    explicit FormatScope(Console &console)
-        : console_(console), flags_(console.flags()), precision_(console.precision()) {}
-    ~FormatScope() {
-        console_.flags(flags_);
-        console_.precision(precision_);
-    }
-    FormatScope(const FormatScope &) = delete;
-    FormatScope &operator=(const FormatScope &) = delete;
-
-private:
-    Console &console_;
-    std::ios::fmtflags flags_;
-    std::streamsize precision_;
-};
-
 template <class F> void ForEachFlatWall(F action) {
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
         if (wall->kind == FlatWallKind)
@@ -144,7 +127,7 @@ void PrintWalls(Command &command, Console &console) {
     const String header = FormatMessageArgs(headers[listing - 1]->Text(), number.Text());
 
     PaginationScope scope(console);
-    FormatScope format(console);
+    const StreamFormat format(console);
     console << title << '\n' << header;
     console.SetPageHeader(header);
     console << std::scientific << std::setprecision(3);
@@ -154,7 +137,7 @@ void PrintWalls(Command &command, Console &console) {
 
 void PrintWallSegments(Console &console) {
     PaginationScope scope(console);
-    FormatScope format(console);
+    const StreamFormat format(console);
     console.SetPageHeader(String());
     console << SegmentTitle << '\n' << std::scientific << std::setprecision(3);
     ForEachFlatWall([&console](FlatWall &wall) {
