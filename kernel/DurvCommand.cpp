@@ -12,49 +12,35 @@ CommandSymbolLookup *DurvCommand::SetSymbolLookup(CommandSymbolLookup *lookup) {
     return previous;
 }
 
-CommandSymbolLookup *DurvCommand::FallBackToSymbol(int *position) {
+template <class T, class Convert>
+int DurvCommand::FallBackToSymbol(int code, T *value, int *position, Convert convert) {
+    if (code != ReadBadConversion)
+        return code;
     int &p = PositionRef(position);
     const int start = p;
     String name;
     if (Command::GetString(&name, nullptr, true, &p) != ReadOk || !symbolLookup ||
         !symbolLookup->Find(name)) {
         p = start;
-        return nullptr;
+        return code;
     }
-    return symbolLookup;
+    *value = convert(*symbolLookup);
+    return ReadOk;
 }
 
 int DurvCommand::GetInt(std::int32_t *value, int *position) {
-    const int code = Command::GetInt(value, position);
-    if (code != ReadBadConversion)
-        return code;
-    CommandSymbolLookup *symbol = FallBackToSymbol(position);
-    if (!symbol)
-        return code;
-    *value = symbol->Int();
-    return ReadOk;
+    return FallBackToSymbol(Command::GetInt(value, position), value, position,
+                            [](CommandSymbolLookup &symbol) { return symbol.Int(); });
 }
 
 int DurvCommand::GetReal(double *value, int *position) {
-    const int code = Command::GetReal(value, position);
-    if (code != ReadBadConversion)
-        return code;
-    CommandSymbolLookup *symbol = FallBackToSymbol(position);
-    if (!symbol)
-        return code;
-    *value = symbol->Real();
-    return ReadOk;
+    return FallBackToSymbol(Command::GetReal(value, position), value, position,
+                            [](CommandSymbolLookup &symbol) { return symbol.Real(); });
 }
 
 int DurvCommand::GetBool(bool *value, int *position) {
-    const int code = Command::GetBool(value, position);
-    if (code != ReadBadConversion)
-        return code;
-    CommandSymbolLookup *symbol = FallBackToSymbol(position);
-    if (!symbol)
-        return code;
-    *value = symbol->Real() != 0.0;
-    return ReadOk;
+    return FallBackToSymbol(Command::GetBool(value, position), value, position,
+                            [](CommandSymbolLookup &symbol) { return symbol.Real() != 0.0; });
 }
 
 int DurvCommand::GetString(String *value, int *quoted, bool help, int *position) {

@@ -31,8 +31,9 @@ public:
     int GetString(String *value, int *quoted = nullptr, bool help = true, int *position = nullptr) override;
 
 private:
-    // After a plain reader's bad conversion: the token is read as a text (a help request adds the
-    // text help) and looked up as a DURV symbol; without one the position steps back and the bad
-    // conversion stands.
-    CommandSymbolLookup *FallBackToSymbol(int *position);
+    // A plain reader's code. After its bad conversion the token is read as a text (a help request
+    // adds the text help) and looked up as a DURV symbol, whose value converts into the reader's;
+    // without one the position steps back and the bad conversion stands.
+    template <class T, class Convert>
+    int FallBackToSymbol(int code, T *value, int *position, Convert convert);
 };
