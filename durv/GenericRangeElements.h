@@ -10,37 +10,37 @@ class Symbol;
 
 // The generic range elements other than the intervals' base classes.
 
-class RangeX : public RangeInterval {
+// An interval on one coordinate (0 for x, 1 for y, 2 for z); Element is the final class, so
+// that a copy keeps its type.
+template <class Element, int Axis> class RangeAxisInterval : public RangeInterval {
+public:
+    std::unique_ptr<RangeElement> Clone() const override {
+        return std::make_unique<Element>(static_cast<const Element &>(*this));
+    }
+    int ValueCount() const override { return 2; }
+    void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
+    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.Component(Axis)); }
+};
+
+class RangeX : public RangeAxisInterval<RangeX, 0> {
 public:
     int32_t TypeId() const override { return 2; }
     const char *Name() const override { return "X"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
-    std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeX>(*this); }
-    int ValueCount() const override { return 2; }
-    void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
-    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.x); }
 };
 
-class RangeY : public RangeInterval {
+class RangeY : public RangeAxisInterval<RangeY, 1> {
 public:
     int32_t TypeId() const override { return 3; }
     const char *Name() const override { return "Y"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
-    std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeY>(*this); }
-    int ValueCount() const override { return 2; }
-    void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
-    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.y); }
 };
 
-class RangeZ : public RangeInterval {
+class RangeZ : public RangeAxisInterval<RangeZ, 2> {
 public:
     int32_t TypeId() const override { return 4; }
     const char *Name() const override { return "Z"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
-    std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeZ>(*this); }
-    int ValueCount() const override { return 2; }
-    void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
-    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.z); }
 };
 
 // A stored named range, used by its name; it follows the stored range's contents.
