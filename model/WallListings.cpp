@@ -55,6 +55,10 @@ const ModelGeneralMessage RecordNormal(" normal vector = ");
 
 enum Listing { Property = 1, Position, Velocity, Spin, Force, Moment, Extra };
 
+// The vector each listing from Position to Moment shows.
+constexpr Vector3D Wall::*Vectors[] = {&Wall::rotationCentre, &Wall::velocity, &Wall::spin, &Wall::force,
+                                       &Wall::moment};
+
 void WriteRow(Console &console, Wall &wall, int listing, int32_t extra) {
     // The value is looked up before the line starts, so that a bad index leaves no half line.
     DurvValue *value = listing == Extra ? &wall.extras.At(extra - 1) : nullptr;
@@ -65,23 +69,11 @@ void WriteRow(Console &console, Wall &wall, int listing, int32_t extra) {
                 << wall.kn << ' ' << std::setw(11) << wall.ks << ' ' << std::setw(9)
                 << (wall.maxFriction ? On : Off).Text();
         break;
-    case Position:
-        WriteVec3(console << std::setw(11), wall.rotationCentre);
-        break;
-    case Velocity:
-        WriteVec3(console << std::setw(11), wall.velocity);
-        break;
-    case Spin:
-        WriteVec3(console << std::setw(11), wall.spin);
-        break;
-    case Force:
-        WriteVec3(console << std::setw(11), wall.force);
-        break;
-    case Moment:
-        WriteVec3(console << std::setw(11), wall.moment);
-        break;
     case Extra:
         value->Print(console);
+        break;
+    default:
+        WriteVec3(console << std::setw(11), wall.*Vectors[listing - Position]);
         break;
     }
     console << '\n';
