@@ -8,6 +8,7 @@
 #include "kernel/TVRExcept.h"
 #include "model/Ball.h"
 #include "model/BallList.h"
+#include "model/BodyListing.h"
 #include "model/ContactChain.h"
 #include "model/ModelServices.h"
 
@@ -127,24 +128,13 @@ void PrintBalls(Command &command, Console &console, const Range *range) {
     static const Message *const headers[] = {&InformationHeader, &PropertyHeader,    &PositionHeader,
                                              &VelocityHeader,    &ForceHeader,       &DampingHeader,
                                              &ExtraHeader,       &DisplacementHeader};
-    int listing = Information;
-    if (command.HasMore())
-        listing = command.ChooseFromList(keywords);
-    int32_t extra = 0;
-    if (listing == Extra)
-        extra = command.Int();
-    const String number = IntToString(extra);
-    const String title = FormatMessageArgs(titles[listing - 1]->Text(), number.Text());
-    const String header = FormatMessageArgs(headers[listing - 1]->Text(), number.Text());
-
+    const BodyListing choice(command, keywords, titles, headers, Information, Extra);
     PaginationScope scope(console);
     const StreamFormat format(console);
-    console << title << '\n' << header;
-    console.SetPageHeader(header);
-    console << std::scientific << std::setprecision(3);
+    choice.Start(console);
     for (Ball *ball = BallList::Instance().Last(); ball != nullptr; ball = BallList::Previous(ball))
         if (RangeAccepts(range, *ball))
-            WriteRow(console, *ball, listing, extra);
+            WriteRow(console, *ball, choice.listing, choice.extra);
 }
 
 void PrintBallNeighbours(Console &console, const Range *range) {

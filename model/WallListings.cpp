@@ -3,6 +3,7 @@
 #include "kernel/Message.h"
 #include "kernel/StreamFormat.h"
 #include "kernel/String.h"
+#include "model/BodyListing.h"
 #include "model/FlatWall.h"
 #include "model/WallCommand.h"
 #include "model/WallList.h"
@@ -108,23 +109,12 @@ void PrintWalls(Command &command, Console &console) {
                                             &ForceTitle,    &MomentTitle,   &ExtraTitle};
     static const Message *const headers[] = {&PropertyHeader, &PositionHeader, &VelocityHeader, &SpinHeader,
                                              &ForceHeader,    &MomentHeader,   &ExtraHeader};
-    int listing = Position;
-    if (command.HasMore())
-        listing = command.ChooseFromList(keywords);
-    int32_t extra = 0;
-    if (listing == Extra)
-        extra = command.Int();
-    const String number = IntToString(extra);
-    const String title = FormatMessageArgs(titles[listing - 1]->Text(), number.Text());
-    const String header = FormatMessageArgs(headers[listing - 1]->Text(), number.Text());
-
+    const BodyListing choice(command, keywords, titles, headers, Position, Extra);
     PaginationScope scope(console);
     const StreamFormat format(console);
-    console << title << '\n' << header;
-    console.SetPageHeader(header);
-    console << std::scientific << std::setprecision(3);
+    choice.Start(console);
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
-        WriteRow(console, *wall, listing, extra);
+        WriteRow(console, *wall, choice.listing, choice.extra);
 }
 
 void PrintWallSegments(Console &console) {
