@@ -88,26 +88,18 @@ std::ostream &Line(std::ostream &out, int indent, const Message &label) {
     return out << String(' ', unsigned(indent + 2)).Text() << label.Text() << " = ";
 }
 
-template <class Element>
-std::unique_ptr<RangeElement> ParseKeyword(const Message &keyword, Command &command, int &position) {
-    int which = 0;
-    const Message *const list[] = {&keyword, nullptr};
-    return command.MatchKeywordList(list, &which, &position) == ReadOk ? std::make_unique<Element>()
-                                                                       : nullptr;
-}
-
 } // namespace
 
 std::unique_ptr<RangeElement> RangeX::Parse(Command &command, int &position) const {
-    return ParseKeyword<RangeX>(KwX, command, position);
+    return MatchesKeyword(KwX, command, position) ? std::make_unique<RangeX>() : nullptr;
 }
 
 std::unique_ptr<RangeElement> RangeY::Parse(Command &command, int &position) const {
-    return ParseKeyword<RangeY>(KwY, command, position);
+    return MatchesKeyword(KwY, command, position) ? std::make_unique<RangeY>() : nullptr;
 }
 
 std::unique_ptr<RangeElement> RangeZ::Parse(Command &command, int &position) const {
-    return ParseKeyword<RangeZ>(KwZ, command, position);
+    return MatchesKeyword(KwZ, command, position) ? std::make_unique<RangeZ>() : nullptr;
 }
 
 const char *RangeNamed::Name() const {
@@ -157,7 +149,7 @@ void RangeNamed::Read(RangeFieldReader &in) {
 void RangeNamed::Relink() { range = NamedRanges::At(savedIndex_ - 1); }
 
 std::unique_ptr<RangeElement> RangeSphere::Parse(Command &command, int &position) const {
-    return ParseKeyword<RangeSphere>(KwSphere, command, position);
+    return MatchesKeyword(KwSphere, command, position) ? std::make_unique<RangeSphere>() : nullptr;
 }
 
 bool RangeSphere::Contains(const Vector3D &p, ListNode *) const { return (p - centre).Length() <= radius; }
@@ -205,7 +197,7 @@ void RangeSphere::Read(RangeFieldReader &in) {
 }
 
 std::unique_ptr<RangeElement> RangeCylinder::Parse(Command &command, int &position) const {
-    return ParseKeyword<RangeCylinder>(KwCylinder, command, position);
+    return MatchesKeyword(KwCylinder, command, position) ? std::make_unique<RangeCylinder>() : nullptr;
 }
 
 bool RangeCylinder::Contains(const Vector3D &p, ListNode *) const {
@@ -259,7 +251,7 @@ void RangeCylinder::Read(RangeFieldReader &in) {
 }
 
 std::unique_ptr<RangeElement> RangePlane::Parse(Command &command, int &position) const {
-    return ParseKeyword<RangePlane>(KwPlane, command, position);
+    return MatchesKeyword(KwPlane, command, position) ? std::make_unique<RangePlane>() : nullptr;
 }
 
 bool RangePlane::Contains(const Vector3D &p, ListNode *) const {
@@ -325,7 +317,7 @@ void RangePlane::Read(RangeFieldReader &in) {
 }
 
 std::unique_ptr<RangeElement> RangeAnnulus::Parse(Command &command, int &position) const {
-    return ParseKeyword<RangeAnnulus>(KwAnnulus, command, position);
+    return MatchesKeyword(KwAnnulus, command, position) ? std::make_unique<RangeAnnulus>() : nullptr;
 }
 
 bool RangeAnnulus::Contains(const Vector3D &p, ListNode *) const {
@@ -391,9 +383,7 @@ const char *RangeDurv::Name() const {
 }
 
 std::unique_ptr<RangeElement> RangeDurv::Parse(Command &command, int &position) const {
-    int which = 0;
-    const Message *const list[] = {&KwDurv, nullptr};
-    if (command.MatchKeywordList(list, &which, &position) != ReadOk)
+    if (!MatchesKeyword(KwDurv, command, position))
         return nullptr;
     String name;
     command.CheckParameters(command.Command::GetString(&name, nullptr, true, &position), &position);
