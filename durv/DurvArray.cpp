@@ -70,40 +70,35 @@ void DurvArray::PointsFrom(int32_t components, float *out, int32_t count) {
             out[k * components + c] = float(elements[c + sizes[0] * k].GetFloat());
 }
 
+void DurvArray::CheckPoints(int32_t dimensions, int32_t components, int32_t count) const {
+    if (dimensionCount != dimensions)
+        throw DurvExcept(DurvTexts::BadArrayDimension);
+    if (sizes[0] < components || (dimensions == 2 && sizes[1] < count))
+        throw DurvExcept(DurvTexts::ArrayTooSmall);
+}
+
 std::array<float, 2> DurvArray::ToPoint2(DurvArray &array) {
     std::array<float, 2> point{};
-    if (array.dimensionCount != 1)
-        throw DurvExcept(DurvTexts::BadArrayDimension);
-    if (array.sizes[0] < 2)
-        throw DurvExcept(DurvTexts::ArrayTooSmall);
+    array.CheckPoints(1, 2, 1);
     array.PointsFrom(2, point.data(), 1);
     return point;
 }
 
 std::array<float, 3> DurvArray::ToPoint3(DurvArray &array) {
     std::array<float, 3> point{};
-    if (array.dimensionCount != 1)
-        throw DurvExcept(DurvTexts::BadArrayDimension);
-    if (array.sizes[0] < 3)
-        throw DurvExcept(DurvTexts::ArrayTooSmall);
+    array.CheckPoints(1, 3, 1);
     array.PointsFrom(3, point.data(), 1);
     return point;
 }
 
 void DurvArray::ToPoints2(DurvArray &array, std::array<float, 2> *points, int32_t count) {
-    if (array.dimensionCount != 2)
-        throw DurvExcept(DurvTexts::BadArrayDimension);
-    if (array.sizes[0] < 2 || array.sizes[1] < count)
-        throw DurvExcept(DurvTexts::ArrayTooSmall);
+    array.CheckPoints(2, 2, count);
     if (count > 0)
         array.PointsFrom(2, points[0].data(), count);
 }
 
 void DurvArray::ToPoints3(DurvArray &array, std::array<float, 3> *points, int32_t count) {
-    if (array.dimensionCount != 2)
-        throw DurvExcept(DurvTexts::BadArrayDimension);
-    if (array.sizes[0] < 3 || array.sizes[1] < count)
-        throw DurvExcept(DurvTexts::ArrayTooSmall);
+    array.CheckPoints(2, 3, count);
     if (count > 0)
         array.PointsFrom(3, points[0].data(), count);
 }

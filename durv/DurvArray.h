@@ -49,6 +49,9 @@ public:
 private:
     DurvArray() = default;
     void Rebuild(int32_t dimensions, const int32_t *sizes, int64_t count);
+    // Raises unless the array is one point (one dimension) or a list of count points (two
+    // dimensions) of at least that many components.
+    void CheckPoints(int32_t dimensions, int32_t components, int32_t count) const;
     void PointsFrom(int32_t components, float *out, int32_t count);
 
     DurvValue *elements = nullptr;
