@@ -200,6 +200,14 @@ struct Plugin {
 
 void PrintTo(const Plugin &plugin, std::ostream *out) { *out << plugin.model; }
 
+// Each plug-in's model with every value it needs for cycling.
+const Plugin Models[] = {
+    {"creeplink", "burger",
+     "bur_knk 1e6 bur_cnk 2e4 bur_knm 2e6 bur_cnm 1e5 bur_ksk 5e5 bur_csk 1e4 bur_ksm 1e6 bur_csm 5e4 "
+     "bur_fric 0.3"},
+    {"dashlink", "visdamp", "visd_kn 1e6 visd_ks 5e5 visd_fric 0.3 visd_cn 9000 visd_cs 4000 visd_mode 1"},
+    {"looplink", "hysdamp", "hys_knm 1e6 hys_dampn 0.7 hys_ks 5e5 hys_fric 0.3"}};
+
 class ContinuedRun : public ::testing::TestWithParam<Plugin> {};
 
 // What the print commands from the line `from` on showed, each after its command line (the cycle
@@ -252,15 +260,41 @@ TEST_P(ContinuedRun, RestoreAndContinueEqualsTheUninterruptedRun) {
     EXPECT_GT(NormalForce(contacts[1]), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plugins, ContinuedRun,
-    ::testing::Values(Plugin{"creeplink", "burger",
-                             "bur_knk 1e6 bur_cnk 2e4 bur_knm 2e6 bur_cnm 1e5 bur_ksk 5e5 bur_csk 1e4 "
-                             "bur_ksm 1e6 bur_csm 5e4 bur_fric 0.3"},
-                      Plugin{"dashlink", "visdamp",
-                             "visd_kn 1e6 visd_ks 5e5 visd_fric 0.3 visd_cn 9000 visd_cs 4000 visd_mode 1"},
-                      Plugin{"looplink", "hysdamp", "hys_knm 1e6 hys_dampn 0.7 hys_ks 5e5 hys_fric 0.3"}),
-    [](const auto &info) { return std::string(info.param.model); });
+INSTANTIATE_TEST_SUITE_P(Plugins, ContinuedRun, ::testing::ValuesIn(Models),
+                         [](const auto &info) { return std::string(info.param.model); });
+
+// ---- Contact bonds ------------------------------------------------------------------------------
+
+class BondedPair : public ::testing::TestWithParam<Plugin> {};
+
+// Two touching balls bonded with strength 1000 (the models take it from the contact) and the model
+// installed on the bond: a pull of 500 is held, one of 2000 breaks the bond once, with the bond
+// callback, and the balls fly apart.
+TEST_P(BondedPair, BondHoldsAPullAndBreaksOnceAboveItsStrength) {
+    const Plugin &p = GetParam();
+    const ProgramResult result = RunCommands(
+        LoadModel(p.library) + "define f_broken\nv_breaks = v_breaks + 1\nend\nset durvcall 9 f_broken\n" +
+        "ball id 1 x 0 radius 1 density 1000\nball id 2 x 2 radius 1 density 1000\n"
+        "property n_bond 1e3 s_bond 1e3\nmodel " +
+        p.model + "\nproperty " + p.properties +
+        "\nproperty xforce -500 range id 1\nproperty xforce 500 range id 2\ncycle 500\n"
+        "print contacts force\nprint v_breaks\n"
+        "property xforce -2000 range id 1\nproperty xforce 2000 range id 2\ncycle 500\nprint v_breaks\n"
+        "print balls velocity\n");
+    const Lines held = Answer(result.outLines, "Grn3D>print contacts force");
+    ASSERT_EQ(held.size(), 4u) << result.out;
+    EXPECT_NE(held[3].find(std::string(" ") + p.model + "  -5.000e+02 "), std::string::npos) << held[3];
+    const std::vector<Lines> breaks = Answers(result.outLines, "Grn3D>print v_breaks");
+    EXPECT_EQ(breaks, (std::vector<Lines>{{"v_breaks = 0"}, {"v_breaks = 1"}}));
+    const Lines rows = Answer(result.outLines, "Grn3D>print balls velocity");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_LT(XVelocity(rows[3]), -1.0);
+    EXPECT_GT(XVelocity(rows[4]), 1.0);
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, BondedPair, ::testing::ValuesIn(Models),
+                         [](const auto &info) { return std::string(info.param.model); });
 
 // ---- Checks before cycling ---------------------------------------------------------------------
 
