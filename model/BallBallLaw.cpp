@@ -35,24 +35,33 @@ struct PairMotion {
 };
 
 // The normal, the branch vectors and the contact point; the shear force carried into the new plane.
-void ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt, double distance, PairMotion &m) {
-    m.normal = (1.0 / distance) * (t.position - a.position);
-    m.midNormal = Unit((t.position - 0.5 * dt * t.velocity) - (a.position - 0.5 * dt * a.velocity));
+// Built member by member: a default-constructed motion would first be cleared on every contact.
+PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt, double distance,
+                         double overlap) {
+    const Vector3D normal = (1.0 / distance) * (t.position - a.position);
+    const Vector3D nh = Unit((t.position - 0.5 * dt * t.velocity) - (a.position - 0.5 * dt * a.velocity));
     const Vector3D relative = t.velocity - a.velocity;
-    m.normalTurn = Vector3D::Cross(c.normal, m.normal);
-    c.normal = m.normal;
-    const double lengthA = a.radius - m.overlap / 2.0;
-    const double lengthT = t.radius - m.overlap / 2.0;
-    m.armA = lengthA * m.normal;
-    m.armT = lengthT * m.normal;
-    c.point = a.position + m.armA;
-    const Vector3D &nh = m.midNormal;
-    m.normalVelocity = relative.Dot(nh);
-    m.shearVelocity = (relative - m.normalVelocity * nh) - Vector3D::Cross(t.spin, lengthT * nh) -
-                      Vector3D::Cross(a.spin, lengthA * nh);
-    m.twist = ((a.spin + t.spin).Dot(nh) * dt * 0.5) * nh;
-    const Vector3D f1 = c.shearForce + Vector3D::Cross(m.normalTurn, c.shearForce);
-    m.carriedShear = f1 + Vector3D::Cross(m.twist, f1);
+    const Vector3D normalTurn = Vector3D::Cross(c.normal, normal);
+    c.normal = normal;
+    const double lengthA = a.radius - overlap / 2.0;
+    const double lengthT = t.radius - overlap / 2.0;
+    const Vector3D armA = lengthA * normal;
+    c.point = a.position + armA;
+    const double normalVelocity = relative.Dot(nh);
+    const Vector3D shearVelocity = (relative - normalVelocity * nh) - Vector3D::Cross(t.spin, lengthT * nh) -
+                                   Vector3D::Cross(a.spin, lengthA * nh);
+    const Vector3D twist = ((a.spin + t.spin).Dot(nh) * dt * 0.5) * nh;
+    const Vector3D f1 = c.shearForce + Vector3D::Cross(normalTurn, c.shearForce);
+    return {overlap,
+            normal,
+            nh,
+            armA,
+            lengthT * normal,
+            normalTurn,
+            twist,
+            normalVelocity,
+            shearVelocity,
+            f1 + Vector3D::Cross(twist, f1)};
 }
 
 void BreakBond(Contact &c, int32_t mode) {
@@ -230,21 +239,19 @@ void Ball::ForceDisplacement(Contact &c) {
         return;
     Ball &a = static_cast<Ball &>(*c.end1);
     Ball &t = *this;
+    const double distance = (t.position - a.position).Length();
+    const double overlap = a.radius + t.radius - distance;
+    if (overlap <= 0.0 && !c.bonded && c.parallelBond == nullptr && c.model == nullptr) {
+        c.ClearForces();
+        return;
+    }
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
     const bool imageA = a.IsImage();
     const bool imageT = t.IsImage();
     const bool sendA = a.image != nullptr && t.image == nullptr;
     const bool sendT = t.image != nullptr && a.image == nullptr;
-
-    PairMotion m;
-    const double distance = (t.position - a.position).Length();
-    m.overlap = a.radius + t.radius - distance;
-    if (m.overlap <= 0.0 && !c.bonded && c.parallelBond == nullptr && c.model == nullptr) {
-        c.ClearForces();
-        return;
-    }
-    ComputeMotion(a, t, c, dt, distance, m);
+    const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);
     if (imageA && imageT && (!state.periodicOn || a.imageInfo == t.imageInfo)) {
         c.normalForce = 0.0;
         c.shearForce = Vector3D();
