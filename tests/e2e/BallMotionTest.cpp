@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // Runs the command file the way a user does: grn3d <file> quit.
 ProgramResult RunFile(const std::string &commands) {
     return RunProgram(
@@ -16,10 +15,6 @@ ProgramResult RunFile(const std::string &commands) {
 }
 
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // The first non-empty line after the first line equal to `line`: the property command ends its
 // output with line feeds, also before an error line.

@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
@@ -7,20 +8,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
-
-// The lines after the first line equal to `line`, up to the next prompt.
-Lines Answer(const Lines &lines, const std::string &line) {
-    auto it = std::find(lines.begin(), lines.end(), line);
-    Lines answer;
-    if (it == lines.end())
-        return {"<no line " + line + ">"};
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        answer.push_back(*it);
-    return answer;
-}
 
 const char *const FourBalls = "ball radius 1\n"
                               "ball r 1 x 3\n"

@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,9 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 const Lines Banner = {"--- ***************************************************",
                       "--- * All model specific information has been cleared *",
                       "--- ***************************************************"};
-
-Lines Concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 ProgramResult Run3d(std::vector<std::string> arguments, std::map<std::string, std::string> files,
                     std::optional<std::string> input = std::nullopt) {
@@ -30,10 +22,6 @@ ProgramResult Run3d(std::vector<std::string> arguments, std::map<std::string, st
                        .arguments = std::move(arguments),
                        .input = std::move(input),
                        .files = std::move(files)});
-}
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 std::string FullPath(const ProgramResult &result, const std::string &name) {

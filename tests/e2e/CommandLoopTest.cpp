@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
@@ -7,18 +8,9 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 const Lines Banner = {"--- ***************************************************",
                       "--- * All model specific information has been cleared *",
                       "--- ***************************************************"};
-
-Lines Concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 ProgramResult Run3d(const std::string &input, std::vector<std::string> arguments = {},
                     std::map<std::string, std::string> files = {}) {
@@ -26,10 +18,6 @@ ProgramResult Run3d(const std::string &input, std::vector<std::string> arguments
                        .arguments = std::move(arguments),
                        .input = input,
                        .files = std::move(files)});
-}
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 Lines Transcript(const std::string &prompt) {

@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 std::string FileBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -23,17 +22,6 @@ ProgramResult RunWithPlugins(const std::string &input) {
                        .input = input,
                        .files = {{"libtestlaw.so", FileBytes(TEST_PLUGIN_DIR "/testlaw.so")},
                                  {"emptylib.so", FileBytes(TEST_PLUGIN_DIR "/emptylib.so")}}});
-}
-
-// The lines after the first line equal to `line`, up to the next prompt.
-Lines Answer(const Lines &lines, const std::string &line) {
-    auto it = std::find(lines.begin(), lines.end(), line);
-    if (it == lines.end())
-        return {"<no line " + line + ">"};
-    Lines answer;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        answer.push_back(*it);
-    return answer;
 }
 
 bool Lists(const Lines &lines, const std::string &line) {

@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
@@ -7,13 +8,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // The line that follows the first line equal to `line`.
 std::string After(const Lines &lines, const std::string &line) {

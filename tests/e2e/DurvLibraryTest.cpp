@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,7 @@
 // generator with "set random", version and memory blocks.
 namespace {
 
-using Lines = std::vector<std::string>;
-
 ProgramResult RunInput(const std::string &text) { return RunProgram({.program = GRN3D_PATH, .input = text}); }
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -10,29 +11,12 @@
 // and case blocks, the run-time errors, command blocks and ESC.
 namespace {
 
-using Lines = std::vector<std::string>;
-
 ProgramResult RunFile(const std::string &text) {
     return RunProgram(
         {.program = GRN3D_PATH, .arguments = {"run.dat", "quit"}, .files = {{"run.dat", text}}});
 }
 
 ProgramResult RunInput(const std::string &text) { return RunProgram({.program = GRN3D_PATH, .input = text}); }
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// The lines after the first line equal to `marker`, up to the next prompt.
-Lines After(const Lines &lines, const std::string &marker) {
-    auto it = std::find(lines.begin(), lines.end(), marker);
-    Lines out;
-    if (it == lines.end())
-        return out;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        out.push_back(*it);
-    return out;
-}
 
 const std::string SeriesAndPrecedence = "define s_sum\n"
                                         "s_acc = 0\n"
@@ -84,7 +68,7 @@ TEST(DurvRunTest, SeriesAndPrecedence) {
                            "                        -3  s_p4",   "                3.5000e+00  s_p5",
                            "                      1024  s_p6",   "                - string -  s_p7",
                            "  (function)             0  s_prec", "  (function)          5050  s_sum"};
-    EXPECT_EQ(After(r.outLines, "Grn3D>print durv"), listing) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print durv"), listing) << r.out;
     EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -128,7 +112,7 @@ TEST(DurvRunTest, ArraysAndCaseBlocks) {
                                     "print s_c1\n");
     EXPECT_TRUE(Contains(r.outLines, "s_fb(20) = 6765")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "s_fb:  array of dimension(s) (20)")) << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>print s_c1"), Lines{"s_c1 = 12"}) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print s_c1"), Lines{"s_c1 = 12"}) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "s_c1 = 0")) << r.out;
     EXPECT_EQ(r.exitCode, 0);
 }
@@ -176,10 +160,10 @@ TEST(DurvRunTest, CommandBlocksRunCommandsAndRefuseNew) {
                                      "end\n"
                                      "f_new\n"
                                      "print v_x\n");
-    EXPECT_EQ(After(r.outLines, "Grn3D>f_blk"), (Lines{"DURV>set v_x 5", "DURV>print v_x", "v_x = 5"}))
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>f_blk"), (Lines{"DURV>set v_x 5", "DURV>print v_x", "v_x = 5"}))
         << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>print v_x"), Lines{"v_x = 6"}) << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>f_new"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print v_x"), Lines{"v_x = 6"}) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>f_new"),
               (Lines{"DURV>new", "*** New not allowed in DURV command block"}))
         << r.out;
     EXPECT_EQ(std::count(r.outLines.begin(), r.outLines.end(), "v_x = 6"), 2) << "new must not reset\n"
@@ -226,7 +210,7 @@ TEST(DurvRunTest, DurvcallListingAndAttachErrors) {
                                      "set durvcall 3 nothing\n"
                                      "set durvcall 3 f_p\n"
                                      "set durvcall check on\n");
-    EXPECT_EQ(After(r.outLines, "Grn3D>print durvcall"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print durvcall"),
               (Lines{"  DURVcall number     function name", "  ---------------     -------------",
                      "   0                  f_w", "   3                  f_a", "   3                  f_a"}))
         << r.out;
@@ -280,7 +264,7 @@ TEST(DurvRunTest, SavedFunctionsRunAfterRestore) {
     EXPECT_EQ(std::count(r.outLines.begin(), r.outLines.end(), "f_sum = 2.750000000000e+01"), 2) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "*** Unrecognized parameter 1 (c_n)")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "c_n = 10")) << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>print durvcall"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print durvcall"),
               (Lines{"  DURVcall number     function name", "  ---------------     -------------",
                      "   3                  f_sum"}))
         << r.out;
@@ -301,7 +285,7 @@ TEST(DurvRunTest, CodeSymbolAndJumpTableListings) {
                                      "print -p\n"
                                      "print -s\n"
                                      "print -t\n");
-    const Lines code = After(r.outLines, "Grn3D>print -p");
+    const Lines code = Answer(r.outLines, "Grn3D>print -p");
     Lines mnemonics;
     for (const std::string &line : code)
         mnemonics.push_back(line.size() > 15 && line[10] == ' ' ? line.substr(11, 4) : "line");
@@ -309,10 +293,10 @@ TEST(DurvRunTest, CodeSymbolAndJumpTableListings) {
               (Lines{"HEAD", ".JMP", ".JMP", ".MOV", ".JMP", ".MOV", "NOOP", ".COM", "line", "line", ".END"}))
         << r.out;
     EXPECT_NE(code[8].find(" print s_c1"), std::string::npos) << r.out;
-    const Lines symbols = After(r.outLines, "Grn3D>print -s");
+    const Lines symbols = Answer(r.outLines, "Grn3D>print -s");
     ASSERT_EQ(symbols.size(), 3u) << r.out;
     EXPECT_EQ(symbols[1].substr(symbols[1].size() - 7), " s_case") << r.out;
-    const Lines table = After(r.outLines, "Grn3D>print -t");
+    const Lines table = Answer(r.outLines, "Grn3D>print -t");
     ASSERT_EQ(table.size(), 4u) << r.out;
     EXPECT_EQ(table[0].rfind(" Table ", 0), 0u) << r.out;
     for (std::size_t i = 1; i < table.size(); ++i)

@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -7,26 +8,6 @@
 #include <vector>
 
 // Named ranges: stored by the "range" command, listed by "print rlist", kept by save and restore.
-namespace {
-
-using Lines = std::vector<std::string>;
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-Lines After(const Lines &lines, const std::string &marker) {
-    auto it = std::find(lines.begin(), lines.end(), marker);
-    Lines out;
-    if (it == lines.end())
-        return out;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        out.push_back(*it);
-    return out;
-}
-
-} // namespace
-
 TEST(RangeTest, NamedRangesAreStoredListedAndRestored) {
     const ProgramResult r =
         RunProgram({.program = GRN3D_PATH,
@@ -44,10 +25,10 @@ TEST(RangeTest, NamedRangesAreStoredListedAndRestored) {
     EXPECT_TRUE(Contains(r.outLines, "*** Must specify name to retain range")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "*** Recursive use of names in range")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "*** Unrecognized parameter 4 (bogus)")) << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>print rlist"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print rlist"),
               (Lines{" List of Named Ranges", " --------------------", "  inner", "  outer"}))
         << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>print rlist outer"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print rlist outer"),
               (Lines{"  Not Sphere ", "    Center = (1,2,3)", "    Radius = 4", "  Any Range 'inner' "}))
         << r.out;
     EXPECT_TRUE(Contains(r.outLines, "*** Named range 'other' not found")) << r.out;

@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -7,27 +8,6 @@
 #include <vector>
 
 // Tables filled by command and from DURV, read back by DURV and listed.
-namespace {
-
-using Lines = std::vector<std::string>;
-
-bool Contains(const Lines &lines, const std::string &line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// The lines after the first line equal to `marker`, up to the next prompt.
-Lines After(const Lines &lines, const std::string &marker) {
-    auto it = std::find(lines.begin(), lines.end(), marker);
-    Lines out;
-    if (it == lines.end())
-        return out;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        out.push_back(*it);
-    return out;
-}
-
-} // namespace
-
 TEST(TableTest, TablesFromCommandsAndDurv) {
     const ProgramResult r = RunProgram({.program = GRN3D_PATH,
                                         .arguments = {"s7.dat", "quit"},
@@ -50,14 +30,14 @@ TEST(TableTest, TablesFromCommandsAndDurv) {
     for (const char *line :
          {"t_a = 5.000000000000e+00", "t_b = 0.000000000000e+00", "t_c = 2.000000000000e+01", "t_n = 1"})
         EXPECT_TRUE(Contains(r.outLines, line)) << line << "\n" << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>print table"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print table"),
               (Lines{"List of Tables ...",
                      "Table Name           Entries  Minimum X   Minimum Y   Maximum X   Maximum Y",
                      "----- -------------- ------- ----------- ----------- ----------- -----------",
                      "    1 UnNamed              3   0.000e+00   0.000e+00   2.000e+00   2.000e+01",
                      "    2 UnNamed              1   3.000e+00   9.000e+00   3.000e+00   9.000e+00"}))
         << r.out;
-    EXPECT_EQ(After(r.outLines, "Grn3D>print table 1"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print table 1"),
               (Lines{"Table 1\\UnNamed", " Entry        X            Y", " -----  ------------  ------------",
                      "     1        0.0000        0.0000", "     2        1.0000       10.0000",
                      "*    3        2.0000       20.0000"}))
@@ -76,7 +56,7 @@ TEST(TableTest, TablesSurviveSaveAndRestoreAndErrorsAreReported) {
                                                  "print table 5\n"
                                                  "print table other\n"
                                                  "table 2 1 x\n"});
-    EXPECT_EQ(After(r.outLines, "Grn3D>print table curve"),
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print table curve"),
               (Lines{"Table 1\\curve", " Entry        X            Y", " -----  ------------  ------------",
                      "     1        0.0000        0.0000", "     2        1.0000       10.0000",
                      "     3        2.0000       20.0000"}))
