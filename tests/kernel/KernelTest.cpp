@@ -7,6 +7,7 @@
 #include "kernel/String.h"
 #include "kernel/TVRExcept.h"
 #include "tests/kernel/FakeTerminal.h"
+#include "tests/kernel/TestKernel.h"
 
 #include <cerrno>
 #include <deque>
@@ -14,25 +15,6 @@
 #include <string>
 
 namespace {
-
-// Lines handed out one by one; it holds at end, so the command loop ends with it.
-class ScriptSource : public InputSource {
-public:
-    explicit ScriptSource(std::deque<std::string> lines) : lines_(std::move(lines)) {}
-    std::uint8_t Kind() override { return DurvBlockKind; }
-    String ReadLine(String &line, const String &, bool *generated) override {
-        *generated = true;
-        line = lines_.empty() ? String() : String(lines_.front().c_str());
-        if (!lines_.empty())
-            lines_.pop_front();
-        return line;
-    }
-    bool HoldsAtEnd() override { return true; }
-    InputSource *Clone() override { return new ScriptSource({}); }
-
-private:
-    std::deque<std::string> lines_;
-};
 
 // Raises by its command word; counts the after-command hooks.
 class Thrower : public CommandProcessor {
@@ -62,15 +44,6 @@ Thrower &TheThrower() {
     (void)registered;
     return thrower;
 }
-
-class TestKernel : public Kernel {
-public:
-    using Kernel::Kernel;
-    void StartAutomation() override {}
-    void StopAutomation() override {}
-    int RegisterServer(Console *) override { return 0; }
-    int UnregisterServer(Console *) override { return 0; }
-};
 
 class KernelTest : public ::testing::Test {
 protected:
