@@ -1,4 +1,5 @@
 #include "tests/e2e/RunProgram.h"
+#include "tests/kernel/Bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,34 +57,6 @@ float F32(const std::string &bytes, std::size_t at) {
     std::memcpy(&v, &bits, 4);
     return v;
 }
-
-// Little-endian bytes of a hand-written file.
-struct Bytes {
-    std::string data;
-    Bytes &I32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes &U8(std::uint8_t v) {
-        data.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Bytes &F32(float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return I32(static_cast<std::int32_t>(bits));
-    }
-    Bytes &Str(const std::string &s) {
-        I32(static_cast<std::int32_t>(s.size()));
-        data += s;
-        return *this;
-    }
-    Bytes &Zeros(std::size_t n) {
-        data.append(n, '\0');
-        return *this;
-    }
-};
 
 // A section's opening: the byte 1 and the name as a String.
 std::string SectionMark(const std::string &name) { return Bytes().U8(1).Str(name).data; }

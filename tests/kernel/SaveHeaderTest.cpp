@@ -4,6 +4,7 @@
 #include "kernel/ProgramIdentity.h"
 #include "kernel/TVRExcept.h"
 #include "kernel/file/File.h"
+#include "tests/kernel/Bytes.h"
 #include "tests/kernel/ScratchDirectory.h"
 
 #include <cstring>
@@ -12,30 +13,6 @@
 #include <string>
 
 namespace {
-
-// Little-endian bytes of a hand-written header.
-struct Bytes {
-    std::string data;
-    Bytes &I32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes &U8(std::uint8_t v) {
-        data.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Bytes &F32(float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return I32(static_cast<std::int32_t>(bits));
-    }
-    Bytes &Str(const std::string &s) {
-        I32(static_cast<std::int32_t>(s.size()));
-        data += s;
-        return *this;
-    }
-};
 
 class SaveHeaderTest : public ::testing::Test {
 protected:
