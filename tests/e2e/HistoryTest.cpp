@@ -1,3 +1,4 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
@@ -6,19 +7,6 @@
 #include <vector>
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-// The lines after the first line equal to `line`, up to the next prompt.
-Lines Reply(const Lines &lines, const std::string &line) {
-    auto it = std::find(lines.begin(), lines.end(), line);
-    Lines reply;
-    if (it == lines.end())
-        return reply;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        reply.push_back(*it);
-    return reply;
-}
 
 const std::string LimitsHeader1 =
     " ID  Name                           MinStep MaxStep  Min. Value   Max. Value";
@@ -41,24 +29,24 @@ TEST(HistoryTest, HistoriesSampleWhileCyclingAndListTheirLimits) {
                                                       "history limits\n"
                                                       "quit\n"});
     const Lines &out = result.outLines;
-    EXPECT_EQ(Reply(out, "Grn3D>history limits"),
+    EXPECT_EQ(Answer(out, "Grn3D>history limits"),
               (Lines{LimitsHeader1, LimitsHeader2,
                      "   1 zero (DURV Function)                 5      20   0.0000e+00   0.0000e+00",
                      "   7 zero (DURV Function)                 5      20   0.0000e+00   0.0000e+00"}));
-    EXPECT_EQ(Reply(out, "Grn3D>history bogus"), Lines{"*** Unrecognized parameter 1 (bogus)"});
-    EXPECT_EQ(Reply(out, "Grn3D>history id 7 zero"), Lines{"*** History 7 already exists"});
-    EXPECT_EQ(Reply(out, "Grn3D>hist purge rename 7 'Second one' range"),
+    EXPECT_EQ(Answer(out, "Grn3D>history bogus"), Lines{"*** Unrecognized parameter 1 (bogus)"});
+    EXPECT_EQ(Answer(out, "Grn3D>history id 7 zero"), Lines{"*** History 7 already exists"});
+    EXPECT_EQ(Answer(out, "Grn3D>hist purge rename 7 'Second one' range"),
               (Lines{LimitsHeader1, LimitsHeader2,
                      "   1 zero (DURV Function)           1000000000       0   1.0000e+20  -1.0000e+20",
                      "   7 Second one                     1000000000       0   1.0000e+20  -1.0000e+20"}));
-    EXPECT_EQ(Reply(out, "Grn3D>print history"),
+    EXPECT_EQ(Answer(out, "Grn3D>print history"),
               (Lines{" ID  Name                             Position",
                      "---- -------------------------------  --------------------------------------",
                      "   1 zero (DURV Function)          ", "   7 Second one                    "}));
     // "new" deletes every history.
     const auto afterNew = std::find(out.begin(), out.end(), "Grn3D>new");
     ASSERT_NE(afterNew, out.end());
-    EXPECT_EQ(Reply(Lines(afterNew, out.end()), "Grn3D>history limits"),
+    EXPECT_EQ(Answer(Lines(afterNew, out.end()), "Grn3D>history limits"),
               (Lines{LimitsHeader1, LimitsHeader2}));
 }
 
@@ -73,7 +61,7 @@ TEST(HistoryTest, SavedHistoriesGoOnSamplingAfterARestore) {
                                                       "cycle 5\n"
                                                       "history limits\n"
                                                       "quit\n"});
-    EXPECT_EQ(Reply(result.outLines, "Grn3D>history limits"),
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>history limits"),
               (Lines{LimitsHeader1, LimitsHeader2,
                      "   1 zero (DURV Function)                 5      25   0.0000e+00   0.0000e+00"}));
     EXPECT_EQ(result.exitCode, 0);
@@ -89,7 +77,7 @@ TEST(HistoryTest, AFunctionHistoryRunsTheFunctionAtEverySample) {
                              "cycle 5\n"
                              "history limits\n"
                              "quit\n"});
-    EXPECT_EQ(Reply(result.outLines, "Grn3D>history limits"),
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>history limits"),
               (Lines{LimitsHeader1, LimitsHeader2,
                      "   1 counter (DURV Function)              5      20   1.0000e+00   4.0000e+00",
                      "   2 calls (DURV Symbol)                 20      20   4.0000e+00   4.0000e+00"}));
