@@ -67,6 +67,8 @@ public:
     // The first node, or the end marker when the list is empty.
     ListNode *Head() const { return head_; }
     const char *Name() const { return name_; }
+    // True for the end marker: a plain compare, for walks that must not pay a virtual call a node.
+    bool IsEnd(const ListNode *node) const { return node == &end_; }
 
     // The node with that 1-based index of the last restore; null for 0, and null with a miss
     // counted beyond the count.

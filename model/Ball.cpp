@@ -233,12 +233,6 @@ void Ball::SetMassFromDensity() {
     inertia = scaledInertia = 0.4 * mass * radius * radius;
 }
 
-void Ball::AddForceScale(const Vector3D &f) {
-    for (int i = 0; i < 3; ++i)
-        if (velocityFixed[i] != 1)
-            forceScale += std::fabs(f.Component(i));
-}
-
 void Ball::SetAllFixities(uint8_t flag) {
     for (int i = 0; i < 3; ++i)
         spinFixed[i] = velocityFixed[i] = flag;

@@ -2,6 +2,7 @@
 
 #include "model/Body.h"
 
+#include <cmath>
 #include <cstdint>
 
 class BallThermal;
@@ -85,7 +86,11 @@ public:
     void DeleteImages();
     void SetMassFromDensity();
     // Adds the magnitude of each force component along a free axis to the force scale.
-    void AddForceScale(const Vector3D &force);
+    void AddForceScale(const Vector3D &force) {
+        for (int i = 0; i < 3; ++i)
+            if (velocityFixed[i] != 1)
+                forceScale += std::fabs(force.Component(i));
+    }
     void SetAllFixities(uint8_t flag);
     // Whether the two balls are close enough for a contact.
     bool InRange(const Ball &other) const;

@@ -25,6 +25,12 @@ public:
     // The oldest ball, and the one made before a ball: the creation order.
     Ball *Last() const;
     static Ball *Previous(const Ball *ball);
+    // Calls action on every ball in list order; the action must not delete balls. (The ball type is
+    // a parameter only so that Ball need not be complete here.)
+    template <class Action, class B = Ball> void ForEach(const Action &action) const {
+        for (ListNode *node = Head(); !IsEnd(node); node = node->Next())
+            action(*static_cast<B *>(node));
+    }
 
     // Empties the list; the largest id and the extra count become 0.
     void Reset();

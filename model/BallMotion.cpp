@@ -82,49 +82,49 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
     state.kineticEnergy = 0.0;
     MotionStep step{state, sum, count};
     CellSpace &space = CellSpace::Instance();
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (ball->IsImage())
-            continue;
-        if (MoveBall(*ball, step)) {
+    BallList::Instance().ForEach([&](Ball &ball) {
+        if (ball.IsImage())
+            return;
+        if (MoveBall(ball, step)) {
             if (state.periodicOn)
-                ball->RemapImages();
-            space.OnObjectMoved(*ball);
+                ball.RemapImages();
+            space.OnObjectMoved(ball);
         }
         if (state.energyOn)
-            AddEnergy(state, *ball);
-        if (ball->image != nullptr)
-            CopyToBallImage(*ball->image, ball->velocity, ball->position, ball->spin);
-    }
+            AddEnergy(state, ball);
+        if (ball.image != nullptr)
+            CopyToBallImage(*ball.image, ball.velocity, ball.position, ball.spin);
+    });
 }
 
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
     const Vector3D &gravity = ModelState::Instance().gravity;
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (ball->velocityFixed[0] == 1 && ball->velocityFixed[1] == 1 && ball->velocityFixed[2] == 1)
-            continue;
+    BallList::Instance().ForEach([&](const Ball &ball) {
+        if (ball.velocityFixed[0] == 1 && ball.velocityFixed[1] == 1 && ball.velocityFixed[2] == 1)
+            return;
         double u = 0.0;
         for (int i = 0; i < 3; ++i)
-            if (ball->velocityFixed[i] != 1)
-                u += std::fabs(gravity.Component(i) * ball->mass + ball->appliedForce.Component(i) +
-                               ball->force.Component(i));
+            if (ball.velocityFixed[i] != 1)
+                u += std::fabs(gravity.Component(i) * ball.mass + ball.appliedForce.Component(i) +
+                               ball.force.Component(i));
         sums.unbalanced += u;
         if (u >= maxUnbalanced)
             maxUnbalanced = u;
-        sums.forceScale += ball->forceScale;
-        const double ratio = ball->forceScale > SmallForceScale ? u / ball->forceScale : 0.0;
+        sums.forceScale += ball.forceScale;
+        const double ratio = ball.forceScale > SmallForceScale ? u / ball.forceScale : 0.0;
         if (ratio >= maxRatio)
             maxRatio = ratio;
         ++sums.count;
-    }
+    });
 }
 
 void ResetBallForceSums() {
     bool bending = false;
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        ball->force = Vector3D();
-        ball->forceScale = 0.0;
-        bending = bending || ball->bending != nullptr;
-    }
+    BallList::Instance().ForEach([&](Ball &ball) {
+        ball.force = Vector3D();
+        ball.forceScale = 0.0;
+        bending = bending || ball.bending != nullptr;
+    });
     if (!bending)
         return;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
@@ -132,10 +132,10 @@ void ResetBallForceSums() {
 }
 
 void ResetBallStiffnessSums() {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        ball->stiffnessSum = Vector3D();
-        ball->rotStiffnessSum = Vector3D();
-    }
+    BallList::Instance().ForEach([](Ball &ball) {
+        ball.stiffnessSum = Vector3D();
+        ball.rotStiffnessSum = Vector3D();
+    });
 }
 
 void AddImageForces() {

@@ -163,8 +163,8 @@ public:
     static Contact *Next(const Contact *contact);
     // Calls action on every contact in list order; the action must not delete contacts.
     template <class Action> void ForEach(const Action &action) const {
-        for (Contact *contact = First(); contact; contact = Next(contact))
-            action(*contact);
+        for (ListNode *node = Head(); !IsEnd(node); node = node->Next())
+            action(*static_cast<Contact *>(node));
     }
 
 private:

@@ -13,10 +13,10 @@
 namespace {
 
 void ClearStiffnessSums() {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        ball->stiffnessSum = Vector3D();
-        ball->rotStiffnessSum = Vector3D();
-    }
+    BallList::Instance().ForEach([](Ball &ball) {
+        ball.stiffnessSum = Vector3D();
+        ball.rotStiffnessSum = Vector3D();
+    });
 }
 
 // The largest positive component over the free axes.
