@@ -6,19 +6,6 @@
 #include "durv/DurvError.h"
 #include "durv/DurvHooks.h"
 
-namespace {
-
-template <class F> std::string Raised(F f) {
-    try {
-        f();
-    } catch (const DurvExcept &) {
-        return ErrorText();
-    }
-    return "(nothing raised)";
-}
-
-} // namespace
-
 TEST(DurvArrayTest, FirstIndexVariesFastest) {
     const int32_t sizes[] = {3, 2};
     DurvArray a(2, sizes);

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "durv/DurvError.h"
 #include "kernel/Command.h"
 #include "kernel/Console.h"
 #include "kernel/InputStack.h"
@@ -146,3 +147,13 @@ private:
 };
 
 inline std::string ErrorText() { return LastErrorText(); }
+
+// The error text of the DURV exception the action raises.
+template <class F> std::string Raised(F f) {
+    try {
+        f();
+    } catch (const DurvExcept &) {
+        return ErrorText();
+    }
+    return "(nothing raised)";
+}

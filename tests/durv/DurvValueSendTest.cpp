@@ -10,12 +10,7 @@ namespace {
 constexpr int Peer = 2;
 
 std::string ReceiveError(DurvValue &into) {
-    try {
-        into.Receive(Peer);
-    } catch (const DurvExcept &) {
-        return ErrorText();
-    }
-    return "(nothing raised)";
+    return Raised([&into] { into.Receive(Peer); });
 }
 
 // Makes `holder` hold `array` the way a symbol does.

@@ -15,15 +15,6 @@ namespace {
 
 std::string Str(const String &s) { return s.Text(); }
 
-template <class F> std::string Raised(F f) {
-    try {
-        f();
-    } catch (const DurvExcept &) {
-        return ErrorText();
-    }
-    return "(nothing raised)";
-}
-
 } // namespace
 
 TEST(DurvValueTest, FreshValueIsIntegerZero) {
