@@ -15,6 +15,7 @@
 #include "model/WallList.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/lawbase/RecordModel.h"
+#include "tests/model/FixtureWall.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/TempSaveFile.h"
 #include "tests/model/TestWalls.h"
@@ -29,18 +30,6 @@
 #include <vector>
 
 namespace {
-
-// A body of a wall's kind code, with none of a wall's behaviour.
-class TestWall : public Body {
-public:
-    explicit TestWall(uint8_t wallKind) { kind = wallKind; }
-    void Position(Vector3D &out) const override { out = position; }
-    bool MapToCells() override { return false; }
-    void UnmapFromCells() override {}
-    void DetectContacts() override {}
-    void CreateContact(Body &) override {}
-    void ForceDisplacement(Contact &) override {}
-};
 
 // Records the notifiers it hears, in order.
 class EventLog : public Listener {
@@ -173,7 +162,7 @@ TEST_F(ContactTest, DeletingABondedContactFiresDeletedThenBondsChanged) {
 
 TEST_F(ContactTest, SetBondNeedsATouchingBallPair) {
     auto a = MakeBall(1, {0, 0, 0});
-    TestWall wall(WallKind);
+    FixtureWall wall(WallKind);
     Contact *wallContact = Join(*a, wall);
     EXPECT_FALSE(wallContact->SetBond(1.0));
     EXPECT_EQ(wallContact->bonded, 0);
@@ -206,7 +195,7 @@ TEST_F(ContactTest, TouchAndActiveTests) {
     EXPECT_TRUE(overlapContact->IsActive());
     EXPECT_TRUE(overlapContact->BallsOverlap());
 
-    TestWall flat(FlatWallKind);
+    FixtureWall flat(FlatWallKind);
     flat.position = {0, 0, 1.0};
     Contact *flatContact = Join(*a, flat);
     EXPECT_TRUE(flatContact->IsTouching());
@@ -265,9 +254,9 @@ TEST_F(ContactTest, HertzAndMixedLaws) {
     auto linear = MakeBall(3, {0, 20, 0});
     EXPECT_EQ(Raised([&] { Join(*hertz, *linear); }), "Cannot mix Hertz & linear models");
 
-    TestWall linearWall(WallKind);
+    FixtureWall linearWall(WallKind);
     EXPECT_EQ(Join(*hertz, linearWall)->lawKind, 1);
-    TestWall hertzWall(WallKind);
+    FixtureWall hertzWall(WallKind);
     hertzWall.hertz = 1;
     EXPECT_EQ(Raised([&] { Join(*linear, hertzWall); }), "Cannot mix Hertz & linear models");
 }

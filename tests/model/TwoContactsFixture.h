@@ -9,21 +9,10 @@
 #include "model/DefaultContactModel.h"
 #include "tests/kernel/RecordingTerminal.h"
 #include "tests/lawbase/RecordModel.h"
+#include "tests/model/FixtureWall.h"
 #include "tests/model/ModelFixture.h"
 
 #include <string>
-
-// A body of the wall kind with none of a wall's behaviour.
-class FixtureWall : public Body {
-public:
-    FixtureWall() { kind = WallKind; }
-    void Position(Vector3D &out) const override { out = position; }
-    bool MapToCells() override { return false; }
-    void UnmapFromCells() override {}
-    void DetectContacts() override {}
-    void CreateContact(Body &) override {}
-    void ForceDisplacement(Contact &) override {}
-};
 
 // Two contacts: balls 1 and 2 (bonded, default model) and ball 1 with wall 3 (a user model).
 class TwoContactsFixture : public ModelFixture {

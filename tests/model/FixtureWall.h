@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/Body.h"
+
+#include <cstdint>
+
+// A body of a wall's kind code, with none of a wall's behaviour.
+class FixtureWall : public Body {
+public:
+    explicit FixtureWall(uint8_t wallKind = WallKind) { kind = wallKind; }
+    void Position(Vector3D &out) const override { out = position; }
+    bool MapToCells() override { return false; }
+    void UnmapFromCells() override {}
+    void DetectContacts() override {}
+    void CreateContact(Body &) override {}
+    void ForceDisplacement(Contact &) override {}
+};
