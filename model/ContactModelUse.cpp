@@ -322,6 +322,45 @@ ModelStepResult RunContactModel(Contact &contact, double overlap, double normalV
     return result;
 }
 
+namespace {
+
+void Prefetch(const void *address) { __builtin_prefetch(address); }
+
+// The lines of a body that a force-displacement law reads and writes.
+void PrefetchBody(const Body *body) {
+    if (body == nullptr)
+        return;
+    Prefetch(body);
+    Prefetch(&body->position);
+    Prefetch(&body->velocity);
+    Prefetch(&body->force);
+    Prefetch(&body->image);
+    Prefetch(&body->moment);
+    Prefetch(&body->spin);
+}
+
+void PrefetchBall(const Ball *ball) {
+    Prefetch(&ball->velocityFixed);
+    Prefetch(&ball->radius);
+    Prefetch(&ball->forceScale);
+}
+
+// Contacts and bodies lie scattered in the model heap, and a list walk would wait for each in
+// turn: while one contact's law runs, the next contact's lines and those of its bodies are
+// fetched, and the first line of the contact after it (whose link the next step reads).
+void PrefetchContact(const Contact &contact) {
+    const char *bytes = reinterpret_cast<const char *>(&contact);
+    for (std::size_t offset = 64; offset < sizeof(Contact); offset += 64)
+        Prefetch(bytes + offset);
+    Prefetch(contact.ListNode::Next());
+    PrefetchBody(contact.end1);
+    PrefetchBody(contact.end2);
+    if (contact.end2Kind == BallKind)
+        PrefetchBall(static_cast<const Ball *>(contact.end2));
+}
+
+} // namespace
+
 void ContactForcePass() {
     ModelState &state = ModelState::Instance();
     state.meanContactForce = 0.0;
@@ -329,11 +368,15 @@ void ContactForcePass() {
     state.contactCount = 0;
     double sum = 0.0;
     int32_t loaded = 0;
-    ContactList::Instance().ForEach([&](Contact &contact) {
+    const ContactList &list = ContactList::Instance();
+    for (ListNode *node = list.Head(); !list.IsEnd(node); node = node->Next()) {
+        if (!list.IsEnd(node->Next()))
+            PrefetchContact(*static_cast<const Contact *>(node->Next()));
+        Contact &contact = *static_cast<Contact *>(node);
         ++state.contactCount;
         // A contact whose bodies a damaged file did not name has no law to run.
         if (contact.skip || !contact.end2)
-            return;
+            continue;
         contact.end2->ForceDisplacement(contact);
         const double force = std::fabs(contact.normalForce);
         if (force > 0.0) {
@@ -341,7 +384,7 @@ void ContactForcePass() {
             sum += force;
             ++loaded;
         }
-    });
+    }
     if (loaded > 0)
         state.meanContactForce = sum / loaded;
 }
