@@ -97,38 +97,62 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
     });
 }
 
+namespace {
+
+void AddRatioTerms(const Ball &ball, const Vector3D &gravity, RatioSums &sums, double &maxUnbalanced,
+                   double &maxRatio) {
+    if (ball.velocityFixed[0] == 1 && ball.velocityFixed[1] == 1 && ball.velocityFixed[2] == 1)
+        return;
+    double u = 0.0;
+    for (int i = 0; i < 3; ++i)
+        if (ball.velocityFixed[i] != 1)
+            u += std::fabs(gravity.Component(i) * ball.mass + ball.appliedForce.Component(i) +
+                           ball.force.Component(i));
+    sums.unbalanced += u;
+    if (u >= maxUnbalanced)
+        maxUnbalanced = u;
+    sums.forceScale += ball.forceScale;
+    const double ratio = ball.forceScale > SmallForceScale ? u / ball.forceScale : 0.0;
+    if (ratio >= maxRatio)
+        maxRatio = ratio;
+    ++sums.count;
+}
+
+// Zeroes the ball's force and force scale; true when it has bending pairs.
+bool ClearForceSums(Ball &ball) {
+    ball.force = Vector3D();
+    ball.forceScale = 0.0;
+    return ball.bending != nullptr;
+}
+
+void ApplyAllBending() {
+    BallList::Instance().ForEach([](Ball &ball) { ball.ApplyBending(); });
+}
+
+} // namespace
+
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
     const Vector3D &gravity = ModelState::Instance().gravity;
-    BallList::Instance().ForEach([&](const Ball &ball) {
-        if (ball.velocityFixed[0] == 1 && ball.velocityFixed[1] == 1 && ball.velocityFixed[2] == 1)
-            return;
-        double u = 0.0;
-        for (int i = 0; i < 3; ++i)
-            if (ball.velocityFixed[i] != 1)
-                u += std::fabs(gravity.Component(i) * ball.mass + ball.appliedForce.Component(i) +
-                               ball.force.Component(i));
-        sums.unbalanced += u;
-        if (u >= maxUnbalanced)
-            maxUnbalanced = u;
-        sums.forceScale += ball.forceScale;
-        const double ratio = ball.forceScale > SmallForceScale ? u / ball.forceScale : 0.0;
-        if (ratio >= maxRatio)
-            maxRatio = ratio;
-        ++sums.count;
-    });
+    BallList::Instance().ForEach(
+        [&](const Ball &ball) { AddRatioTerms(ball, gravity, sums, maxUnbalanced, maxRatio); });
 }
 
 void ResetBallForceSums() {
     bool bending = false;
+    BallList::Instance().ForEach([&](Ball &ball) { bending = ClearForceSums(ball) || bending; });
+    if (bending)
+        ApplyAllBending();
+}
+
+void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
+    const Vector3D &gravity = ModelState::Instance().gravity;
+    bool bending = false;
     BallList::Instance().ForEach([&](Ball &ball) {
-        ball.force = Vector3D();
-        ball.forceScale = 0.0;
-        bending = bending || ball.bending != nullptr;
+        AddRatioTerms(ball, gravity, sums, maxUnbalanced, maxRatio);
+        bending = ClearForceSums(ball) || bending;
     });
-    if (!bending)
-        return;
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        ball->ApplyBending();
+    if (bending)
+        ApplyAllBending();
 }
 
 void ResetBallStiffnessSums() {

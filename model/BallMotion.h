@@ -21,6 +21,9 @@ void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
 
 // Zeroes every ball's force and force scale, then applies the bending pairs.
 void ResetBallForceSums();
+// BallRatioSums and ResetBallForceSums in one walk over the balls: a ball's ratio terms read only
+// its own force, so clearing it right after gives the same sums.
+void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
 void ResetBallStiffnessSums();
 // Periodic space: each image's force and moment go to its master.
 void AddImageForces();

@@ -122,8 +122,7 @@ void RunSubstep(ModelState &state, Console &console, int lastKey, uint32_t runSt
         state.meanUnbalanced = motion.sum / motion.count;
     state.maxBodyUnbalanced = 0.0;
     state.maxLocalRatio = 0.0;
-    GatherRatioSums(state);
-    ResetForceSums();
+    GatherRatioSumsAndResetForces(state);
     MoveBoundaries();
     ExchangeMotion();
     RunCallbackPoint(1);

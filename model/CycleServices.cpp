@@ -27,16 +27,14 @@ void MoveBodies(ModelState &state, MotionSums &sums) {
         PeriodicWrap();
 }
 
-void GatherRatioSums(ModelState &state) {
+void GatherRatioSumsAndResetForces(ModelState &state) {
     RatioSums sums;
-    BallRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    BallRatioSumsAndReset(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
     if (sums.count > 0) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;
     }
 }
-
-void ResetForceSums() { ResetBallForceSums(); }
 
 void MoveBoundaries() { MoveWalls(); }
 

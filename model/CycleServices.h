@@ -27,10 +27,9 @@ void PrepareBrickRun(ModelState &state);
 
 // The law of motion of clumps and balls (or the brick model's velocity phase) and the periodic wrap.
 void MoveBodies(ModelState &state, MotionSums &sums);
-// The per-body ratio statistics of balls and clumps.
-void GatherRatioSums(ModelState &state);
-// Clears the contact-force sums and force scales and applies the bending pairs.
-void ResetForceSums();
+// The per-body ratio statistics of balls and clumps, then the contact-force sums and force scales
+// cleared and the bending pairs applied.
+void GatherRatioSumsAndResetForces(ModelState &state);
 // Old faceted walls and walls.
 void MoveBoundaries();
 // The partition motion exchange.
