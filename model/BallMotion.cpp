@@ -155,12 +155,25 @@ void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRa
         ApplyAllBending();
 }
 
+namespace {
+
+// Only the force passes of steps that compute the time step add to the stiffness sums: in the other
+// steps both clearing passes of the cycle would rewrite zeros.
+bool stiffnessSumsZero = false;
+
+} // namespace
+
 void ResetBallStiffnessSums() {
+    if (stiffnessSumsZero)
+        return;
     BallList::Instance().ForEach([](Ball &ball) {
         ball.stiffnessSum = Vector3D();
         ball.rotStiffnessSum = Vector3D();
     });
+    stiffnessSumsZero = true;
 }
+
+void MarkStiffnessSums() { stiffnessSumsZero = false; }
 
 void AddImageForces() {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {

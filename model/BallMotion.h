@@ -24,6 +24,10 @@ void ResetBallForceSums();
 // BallRatioSums and ResetBallForceSums in one walk over the balls: a ball's ratio terms read only
 // its own force, so clearing it right after gives the same sums.
 void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
+// Zeroes every ball's stiffness sums; nothing to do while they are known to be zero.
 void ResetBallStiffnessSums();
+// The stiffness sums may hold values: at the start of a cycle (a restore or anything before may
+// have set them) and before a force pass that adds to them.
+void MarkStiffnessSums();
 // Periodic space: each image's force and moment go to its master.
 void AddImageForces();

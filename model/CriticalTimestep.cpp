@@ -3,6 +3,7 @@
 #include "lawbase/ContactModel.h"
 #include "model/Ball.h"
 #include "model/BallList.h"
+#include "model/BallMotion.h"
 #include "model/Contact.h"
 #include "model/ModelServices.h"
 #include "model/ModelState.h"
@@ -11,13 +12,6 @@
 #include <cmath>
 
 namespace {
-
-void ClearStiffnessSums() {
-    BallList::Instance().ForEach([](Ball &ball) {
-        ball.stiffnessSum = Vector3D();
-        ball.rotStiffnessSum = Vector3D();
-    });
-}
 
 // The largest positive component over the free axes.
 double LargestFree(const Vector3D &sum, const uint8_t fixed[3]) {
@@ -180,7 +174,7 @@ void AcceptCandidate(ModelState &state, double c, double freeStep) {
 void CriticalTimestep() {
     ModelState &state = ModelState::Instance();
     if (state.dtDue == 0) {
-        ClearStiffnessSums();
+        ResetBallStiffnessSums();
         return;
     }
     if (state.timestepMode == 2) {

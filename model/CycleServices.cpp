@@ -15,6 +15,7 @@
 #include "platform/sys/SysClock.h"
 
 void PrepareMechanics() {
+    MarkStiffnessSums();
     CheckBallDensities();
     ContactModelsPreCycle();
 }
@@ -47,6 +48,8 @@ void StepFluid(ModelState &state, Console &console, int lastKey) {
 
 void ComputeForces(ModelState &state) {
     ResetBallStiffnessSums();
+    if (state.dtDue)
+        MarkStiffnessSums();
     ContactForcePass();
     if (state.periodicOn)
         AddImageForces();
