@@ -1,7 +1,12 @@
 #include "kernel/system/ModelMemory.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "kernel/Message.h"
 #include "kernel/TVRExcept.h"
@@ -9,6 +14,72 @@
 namespace {
 
 constexpr std::uint32_t InitialisedMarker = 0x12349876;
+
+// Where a block of one size can come from: the chunks before roomFrom have too little room left
+// for it (room only shrinks until the next reset), and none before freeFrom holds a free block of
+// the size.
+struct SizeLookup {
+    std::size_t roomFrom = 0;
+    std::size_t freeFrom = SIZE_MAX;
+};
+
+// Lets an allocation or a free go straight to its chunk instead of walking every chunk: a large
+// model spans hundreds of chunks.
+class ChunkIndex {
+public:
+    void Add(ModelHeap *chunk) {
+        byBase_[chunk->base] = chunks_.size();
+        chunks_.push_back(chunk);
+    }
+    void Reset() {
+        small_.assign(small_.size(), SizeLookup{});
+        large_.clear();
+    }
+    // The first chunk in order with a free block of the size or room for it; past the end if none.
+    std::size_t ChunkFor(std::uint64_t blockSize) {
+        SizeLookup &lookup = Lookup(blockSize);
+        while (lookup.roomFrom < chunks_.size() && chunks_[lookup.roomFrom]->Room() < blockSize)
+            ++lookup.roomFrom;
+        while (lookup.freeFrom < lookup.roomFrom && !chunks_[lookup.freeFrom]->HasFreeBlock(blockSize))
+            ++lookup.freeFrom;
+        return lookup.freeFrom < lookup.roomFrom ? lookup.freeFrom : lookup.roomFrom;
+    }
+    // The chunk holding the block; past the end if none.
+    std::size_t ChunkHolding(const void *block) {
+        if (lastHolder_ < chunks_.size() && chunks_[lastHolder_]->Holds(block))
+            return lastHolder_;
+        const auto after = byBase_.upper_bound(static_cast<const char *>(block));
+        if (after == byBase_.begin() || !chunks_[std::prev(after)->second]->Holds(block))
+            return chunks_.size();
+        lastHolder_ = std::prev(after)->second;
+        return lastHolder_;
+    }
+    void Released(std::size_t chunk, std::uint64_t blockSize) {
+        SizeLookup &lookup = Lookup(blockSize);
+        if (chunk < lookup.freeFrom)
+            lookup.freeFrom = chunk;
+    }
+    ModelHeap *operator[](std::size_t chunk) const { return chunks_[chunk]; }
+    std::size_t Count() const { return chunks_.size(); }
+
+private:
+    static constexpr std::uint64_t SmallSizes = 4096;
+
+    SizeLookup &Lookup(std::uint64_t blockSize) {
+        const std::uint64_t slot = blockSize / ModelHeap::HeaderSize;
+        if (slot >= SmallSizes)
+            return large_[blockSize];
+        if (small_.empty())
+            small_.resize(SmallSizes);
+        return small_[slot];
+    }
+
+    std::vector<ModelHeap *> chunks_;
+    std::map<const char *, std::size_t> byBase_;
+    std::vector<SizeLookup> small_;
+    std::unordered_map<std::uint64_t, SizeLookup> large_;
+    std::size_t lastHolder_ = 0;
+};
 
 struct HeapState {
     std::uint32_t marker;
@@ -18,6 +89,7 @@ struct HeapState {
     std::uint64_t blockSize;
     ModelHeap *first;
     ModelHeap *last;
+    ChunkIndex *index;
 };
 
 // Constant-initialised, so it is valid before any constructor has run.
@@ -32,6 +104,8 @@ HeapState &State() {
         state.locked = 0;
         state.blockSize = ModelMemory::DefaultBlockSize;
         state.first = state.last = nullptr;
+        delete state.index;
+        state.index = new ChunkIndex;
     }
     return state;
 }
@@ -89,7 +163,12 @@ void *ModelHeap::Allocate(std::uint64_t n) {
     return BodyOf(header);
 }
 
-void ModelHeap::Release(void *block) {
+bool ModelHeap::HasFreeBlock(std::uint64_t blockSize) {
+    const SizeClass *c = FindClass(blockSize);
+    return c && c->freeHead;
+}
+
+std::uint64_t ModelHeap::Release(void *block) {
     BlockHeader *header = HeaderOf(block);
     SizeClass *c = FindClass(header->size);
     if (!c) {
@@ -102,6 +181,7 @@ void ModelHeap::Release(void *block) {
     header->nextFree = c->freeHead;
     c->freeHead = header;
     inUse -= header->size;
+    return header->size;
 }
 
 void ModelHeap::Clear() {
@@ -128,6 +208,7 @@ void ModelMemory::AddBlock(std::uint64_t n) {
     if (!memory)
         throw MemExcept();
     ModelHeap *chunk = new (memory) ModelHeap(memory + record, n);
+    s.index->Add(chunk);
     if (s.last)
         s.last->next = chunk;
     else
@@ -159,13 +240,18 @@ void ModelMemory::Reset() {
     HeapState &s = State();
     for (ModelHeap *c = s.first; c; c = c->next)
         c->Clear();
+    s.index->Reset();
     s.releasing = 0;
 }
 
+// The first chunk that has a free block of the size or room for it: the one a walk over the chunks
+// in order would take.
 void *ModelMemory::Allocate(std::uint64_t n) {
     HeapState &s = State();
-    for (ModelHeap *c = s.first; c; c = c->next)
-        if (void *block = c->Allocate(n))
+    ChunkIndex &index = *s.index;
+    const std::size_t at = index.ChunkFor(ModelHeap::BlockSizeFor(n));
+    if (at < index.Count())
+        if (void *block = index[at]->Allocate(n))
             return block;
     if (s.locked)
         throw TVRExcept(LockedText.Text());
@@ -181,13 +267,11 @@ void ModelMemory::Free(void *block) {
     HeapState &s = State();
     if (s.releasing || s.discarded || !block)
         return;
-    for (ModelHeap *c = s.first; c; c = c->next) {
-        if (c->Holds(block)) {
-            c->Release(block);
-            return;
-        }
-    }
-    throw MemExcept();
+    ChunkIndex &index = *s.index;
+    const std::size_t at = index.ChunkHolding(block);
+    if (at == index.Count())
+        throw MemExcept();
+    index.Released(at, index[at]->Release(block));
 }
 
 void ModelMemory::Discard() {

@@ -16,7 +16,10 @@ public:
 
     // The block, or null when the chunk has no room.
     void *Allocate(std::uint64_t n);
-    void Release(void *block);
+    // Returns the size of the released block.
+    std::uint64_t Release(void *block);
+    bool HasFreeBlock(std::uint64_t blockSize);
+    std::uint64_t Room() const { return size - used; }
     bool Holds(const void *block) const { return block >= base && block < end; }
     void Clear();
 
