@@ -1,5 +1,6 @@
 #include "kernel/system/ModelMemory.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -32,7 +33,7 @@ public:
         chunks_.push_back(chunk);
     }
     void Reset() {
-        small_.assign(small_.size(), SizeLookup{});
+        small_.fill(SizeLookup{});
         large_.clear();
     }
     // The first chunk in order with a free block of the size or room for it; past the end if none.
@@ -67,16 +68,12 @@ private:
 
     SizeLookup &Lookup(std::uint64_t blockSize) {
         const std::uint64_t slot = blockSize / ModelHeap::HeaderSize;
-        if (slot >= SmallSizes)
-            return large_[blockSize];
-        if (small_.empty())
-            small_.resize(SmallSizes);
-        return small_[slot];
+        return slot < SmallSizes ? small_[slot] : large_[blockSize];
     }
 
     std::vector<ModelHeap *> chunks_;
     std::map<const char *, std::size_t> byBase_;
-    std::vector<SizeLookup> small_;
+    std::array<SizeLookup, SmallSizes> small_;
     std::unordered_map<std::uint64_t, SizeLookup> large_;
     std::size_t lastHolder_ = 0;
 };
