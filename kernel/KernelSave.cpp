@@ -211,6 +211,7 @@ void Kernel::Save(const String &name, Console &console, bool interactive, std::u
     target.Stream().Update(ProgressFile::StartKind, SavingText.Text());
     try {
         WriteSave(target.Stream());
+        target.Stream().Flush();
     } catch (const File::WriteExcept &) {
         target.Stream().Update(ProgressFile::EndKind);
         target.WriteFailed();

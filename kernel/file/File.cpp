@@ -4,6 +4,7 @@
 #include "kernel/system/Paths.h"
 #include "platform/sys/SysPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -75,7 +76,46 @@ File::~File() {
 
 bool File::IsOpen() const { return stream_.is_open(); }
 
+char *File::Buffer() {
+    if (!buffer_)
+        buffer_ = std::make_unique<char[]>(BufferSize);
+    return buffer_.get();
+}
+
+bool File::SendPending() {
+    if (pending_ == 0)
+        return true;
+    const int count = pending_;
+    pending_ = 0;
+    stream_.write(buffer_.get(), count);
+    if (stream_)
+        return true;
+    stream_.clear();
+    return false;
+}
+
+void File::SendPendingOrThrow() {
+    if (!SendPending())
+        throw WriteExcept(*this);
+}
+
+void File::DropReadAhead() {
+    if (readEnd_ > readAt_)
+        stream_.seekg(readAt_ - readEnd_, std::ios::cur);
+    readAt_ = readEnd_ = 0;
+}
+
 void File::Write(const void *data, int n) {
+    if (!stream_.is_open())
+        throw WriteExcept(*this);
+    DropReadAhead();
+    if (pending_ + n > BufferSize)
+        SendPendingOrThrow();
+    if (n < BufferSize) {
+        std::memcpy(Buffer() + pending_, data, static_cast<size_t>(n));
+        pending_ += n;
+        return;
+    }
     stream_.write(static_cast<const char *>(data), n);
     if (!stream_) {
         stream_.clear();
@@ -89,16 +129,39 @@ void File::Read(void *data, int n) {
 }
 
 bool File::TryRead(void *data, int n) {
-    stream_.read(static_cast<char *>(data), n);
-    if (stream_ && stream_.gcount() == n)
+    SendPendingOrThrow();
+    char *out = static_cast<char *>(data);
+    const int buffered = std::min(n, readEnd_ - readAt_);
+    if (buffered > 0) {
+        std::memcpy(out, buffer_.get() + readAt_, static_cast<size_t>(buffered));
+        readAt_ += buffered;
+        out += buffered;
+        n -= buffered;
+    }
+    if (n == 0)
         return true;
+    readAt_ = readEnd_ = 0;
+    if (n >= BufferSize) {
+        stream_.read(out, n);
+        if (stream_ && stream_.gcount() == n)
+            return true;
+        stream_.clear();
+        return false;
+    }
+    stream_.read(Buffer(), BufferSize);
+    readEnd_ = static_cast<int>(stream_.gcount());
     stream_.clear();
-    return false;
+    const int taken = std::min(n, readEnd_);
+    std::memcpy(out, buffer_.get(), static_cast<size_t>(taken));
+    readAt_ = taken;
+    return taken == n;
 }
 
 void File::Flush() {
-    if (IsOpen())
-        stream_.flush();
+    if (!IsOpen())
+        return;
+    SendPendingOrThrow();
+    stream_.flush();
 }
 
 void File::SetName(const String &name) {
@@ -155,9 +218,13 @@ void File::OpenOrThrow() {
 void File::Close() {
     if (!IsOpen())
         return;
+    const bool sent = SendPending();
+    readAt_ = readEnd_ = 0;
     stream_.close();
     if ((mode_ & ModeTemporary) && !SysRemoveFile(NativePath(name_).Text()))
         throw WinExcept(errno, TempRemoveLine, SourceModule);
+    if (!sent)
+        throw WriteExcept(*this);
 }
 
 bool File::Exists() const { return IsOpen() || SysPathExists(SlashPath(name_).Text()); }
@@ -170,6 +237,8 @@ std::uint32_t File::Size() const {
 }
 
 int File::Seek(int position) {
+    SendPendingOrThrow();
+    readAt_ = readEnd_ = 0;
     bool reached = (mode_ & (ModeRead | ModeWrite)) != 0 || position == 0;
     if (mode_ & ModeRead) {
         stream_.seekg(0, std::ios::end);

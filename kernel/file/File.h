@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 
 // The system's one file class: a named binary stream with mode flags. Its four virtual operations
 // are the binary stream interface every Save and Restore goes through; the typed writers and
@@ -56,7 +57,7 @@ public:
     virtual void Read(void *data, int n);
     // False at the end of the file or on any failure.
     virtual bool TryRead(void *data, int n);
-    // Hands buffered output to the file system.
+    // Hands buffered output to the file system; WriteExcept when that fails.
     void Flush();
 
     // The name as passed: it may hold %NAME% references, expanded at each open.
@@ -67,6 +68,7 @@ public:
     void Open(const String &name, std::int32_t mode);
     bool TryOpen();
     void OpenOrThrow();
+    // WriteExcept when buffered output cannot be written; the file is closed in any case.
     void Close();
     // True when open, else whether the (unexpanded) name names a file or directory.
     bool Exists() const;
@@ -93,11 +95,25 @@ public:
     double ReadF64();
 
 private:
+    // Saves and restores move millions of small fields: they pass through a buffer of this size
+    // so that the stream is called once per buffer, not once per field.
+    static constexpr int BufferSize = 1 << 16;
+
     bool OpenStream();
+    char *Buffer();
+    // False when the stream refuses the output.
+    bool SendPending();
+    void SendPendingOrThrow();
+    // Puts the stream back at the first byte read ahead but not yet taken.
+    void DropReadAhead();
     void WriteLittleEndian(std::uint64_t value, int bytes);
     std::uint64_t ReadLittleEndian(int bytes);
 
     std::fstream stream_;
+    std::unique_ptr<char[]> buffer_;
+    int pending_ = 0;
+    int readAt_ = 0;
+    int readEnd_ = 0;
     String name_;
     std::int32_t mode_;
 };
