@@ -5,6 +5,7 @@
 #include "platform/sys/SysPath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -106,6 +107,11 @@ void File::DropReadAhead() {
 }
 
 void File::Write(const void *data, int n) {
+    if (readEnd_ == 0 && pending_ + n <= BufferSize && buffer_) {
+        std::memcpy(buffer_.get() + pending_, data, static_cast<size_t>(n));
+        pending_ += n;
+        return;
+    }
     if (!stream_.is_open())
         throw WriteExcept(*this);
     DropReadAhead();
@@ -129,7 +135,8 @@ void File::Read(void *data, int n) {
 }
 
 bool File::TryRead(void *data, int n) {
-    SendPendingOrThrow();
+    if (pending_ > 0)
+        SendPendingOrThrow();
     char *out = static_cast<char *>(data);
     const int buffered = std::min(n, readEnd_ - readAt_);
     if (buffered > 0) {
@@ -141,6 +148,8 @@ bool File::TryRead(void *data, int n) {
     if (n == 0)
         return true;
     readAt_ = readEnd_ = 0;
+    if (!stream_.is_open())
+        return false;
     if (n >= BufferSize) {
         stream_.read(out, n);
         if (stream_ && stream_.gcount() == n)
@@ -220,6 +229,7 @@ void File::Close() {
         return;
     const bool sent = SendPending();
     readAt_ = readEnd_ = 0;
+    buffer_.reset();
     stream_.close();
     if ((mode_ & ModeTemporary) && !SysRemoveFile(NativePath(name_).Text()))
         throw WinExcept(errno, TempRemoveLine, SourceModule);
@@ -300,17 +310,25 @@ String File::ReadToken(String &out, const String &delimiters, unsigned maxLength
 
 void File::WriteLittleEndian(std::uint64_t value, int bytes) {
     unsigned char buffer[8];
-    for (int i = 0; i < bytes; ++i)
-        buffer[i] = static_cast<unsigned char>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(buffer, &value, sizeof value);
+    } else {
+        for (int i = 0; i < bytes; ++i)
+            buffer[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
     Write(buffer, bytes);
 }
 
 std::uint64_t File::ReadLittleEndian(int bytes) {
-    unsigned char buffer[8];
+    unsigned char buffer[8] = {};
     Read(buffer, bytes);
     std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= static_cast<std::uint64_t>(buffer[i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, buffer, sizeof value);
+    } else {
+        for (int i = 0; i < bytes; ++i)
+            value |= static_cast<std::uint64_t>(buffer[i]) << (8 * i);
+    }
     return value;
 }
 
