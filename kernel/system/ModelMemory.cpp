@@ -128,6 +128,9 @@ struct ModelHeap::SizeClass {
 };
 
 ModelHeap::SizeClass *ModelHeap::FindClass(std::uint64_t blockSize) {
+    SizeClass *&slot = recent[blockSize / HeaderSize % RecentSlots];
+    if (slot && slot->blockSize == blockSize)
+        return slot;
     SizeClass *previous = nullptr;
     for (SizeClass *c = classes; c; previous = c, c = c->next) {
         if (c->blockSize != blockSize)
@@ -137,6 +140,7 @@ ModelHeap::SizeClass *ModelHeap::FindClass(std::uint64_t blockSize) {
             c->next = classes;
             classes = c;
         }
+        slot = c;
         return c;
     }
     return nullptr;
@@ -182,6 +186,8 @@ std::uint64_t ModelHeap::Release(void *block) {
 }
 
 void ModelHeap::Clear() {
+    for (SizeClass *&slot : recent)
+        slot = nullptr;
     while (classes) {
         SizeClass *next = classes->next;
         std::free(classes);

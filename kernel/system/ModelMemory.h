@@ -32,8 +32,12 @@ public:
 
 private:
     struct SizeClass;
+    static constexpr int RecentSlots = 8;
+
     SizeClass *FindClass(std::uint64_t blockSize);
     SizeClass *classes = nullptr;
+    // The last class found per slot of the block size: a model allocates a few sizes over and over.
+    SizeClass *recent[RecentSlots] = {};
 };
 
 // The model heap: model objects and DURV memory blocks, dropped as a whole at a new model or a
