@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -147,7 +148,14 @@ TEST_F(ModelMemoryTest, NoSlowerThanMalloc) {
         return std::chrono::steady_clock::now() - start;
     };
     ModelFree(ModelAlloc(48)); // chunk in place before timing
-    const auto heap = time([](std::uint64_t n) { return ModelAlloc(n); }, [](void *p) { ModelFree(p); });
-    const auto libc = time([](std::uint64_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
+    // The best of several alternating rounds, so that a busy machine does not decide the result.
+    auto heap = std::chrono::steady_clock::duration::max();
+    auto libc = heap;
+    for (int round = 0; round < 5; ++round) {
+        heap = std::min(heap,
+                        time([](std::uint64_t n) { return ModelAlloc(n); }, [](void *p) { ModelFree(p); }));
+        libc = std::min(libc,
+                        time([](std::uint64_t n) { return std::malloc(n); }, [](void *p) { std::free(p); }));
+    }
     EXPECT_LE(heap.count(), 2 * libc.count()) << "heap " << heap.count() << " malloc " << libc.count();
 }
