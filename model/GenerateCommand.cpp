@@ -69,12 +69,12 @@ const Message *const Keywords[] = {&KwGauss, &KwTries,  &KwMin,     &KwHertz, &K
                                    &KwX,     &KwY,      &KwRadius,  &KwId,    &KwAnnulus,
                                    &KwLocal, &KwFilter, &KwDensity, &KwZ,     nullptr};
 
-void ReadAxis(Command &command, GenerateSpec &spec, int axis) {
+void ReadAxis(Command &command, GenerateRequest &request, int axis) {
     double bounds[2];
     command.Vec2(bounds);
-    spec.low[axis] = bounds[0];
-    spec.high[axis] = bounds[1];
-    spec.axisGiven[axis] = true;
+    request.low[axis] = bounds[0];
+    request.high[axis] = bounds[1];
+    request.axisGiven[axis] = true;
 }
 
 // The name itself: a function's value must not stand in for it, as the DURV readers would have it.
@@ -84,58 +84,58 @@ Symbol *ReadFilter(Command &command) {
     return FindDurvFunction(name);
 }
 
-void ReadKeyword(Command &command, GenerateSpec &spec) {
+void ReadKeyword(Command &command, GenerateRequest &request) {
     switch (command.ChooseFromList(Keywords)) {
     case Gauss:
-        spec.gauss = true;
+        request.gauss = true;
         break;
     case Tries:
-        spec.tries = command.Int();
+        request.tries = command.Int();
         break;
     case Min:
-        spec.minRadius = command.Real();
+        request.minRadius = command.Real();
         break;
     case Hertz:
-        spec.hertz = true;
+        request.hertz = true;
         break;
     case NoShadow:
-        spec.noShadow = true;
+        request.noShadow = true;
         break;
     case AxisX:
-        ReadAxis(command, spec, 0);
+        ReadAxis(command, request, 0);
         break;
     case AxisY:
-        ReadAxis(command, spec, 1);
+        ReadAxis(command, request, 1);
         break;
     case AxisZ:
-        ReadAxis(command, spec, 2);
+        ReadAxis(command, request, 2);
         break;
     case Radius:
-        command.Vec2(spec.radius);
-        spec.radiusGiven = true;
+        command.Vec2(request.radius);
+        request.radiusGiven = true;
         break;
     case Id:
-        spec.id[0] = command.Int();
-        spec.id[1] = command.Int();
-        spec.idGiven = true;
+        request.id[0] = command.Int();
+        request.id[1] = command.Int();
+        request.idGiven = true;
         break;
     case Annulus: {
         double c[3];
         command.Vec3(c);
-        spec.centre = Vector3D(c[0], c[1], c[2]);
-        spec.inner = command.Real();
-        spec.outer = command.Real();
-        spec.annulus = true;
+        request.centre = Vector3D(c[0], c[1], c[2]);
+        request.inner = command.Real();
+        request.outer = command.Real();
+        request.annulus = true;
         break;
     }
     case Local:
-        spec.local = true;
+        request.local = true;
         break;
     case Filter:
-        spec.filter = ReadFilter(command);
+        request.filter = ReadFilter(command);
         break;
     case Density:
-        spec.density = command.Real();
+        request.density = command.Real();
         break;
     default:
         break;
@@ -145,51 +145,51 @@ void ReadKeyword(Command &command, GenerateSpec &spec) {
 [[noreturn]] void Raise(const Message &text) { throw TVRExcept(text.Text()); }
 
 // The box of the shell, narrowed on each axis to the range given for it.
-void CheckShell(GenerateSpec &spec) {
-    if (spec.outer <= spec.inner)
+void CheckShell(GenerateRequest &request) {
+    if (request.outer <= request.inner)
         Raise(IllegalValues);
     for (int axis = 0; axis < 3; ++axis) {
-        const double c = spec.centre.Component(axis);
-        double low = c - spec.outer;
-        double high = c + spec.outer;
-        if (spec.axisGiven[axis]) {
-            low = std::max(low, spec.low[axis]);
-            high = std::min(high, spec.high[axis]);
+        const double c = request.centre.Component(axis);
+        double low = c - request.outer;
+        double high = c + request.outer;
+        if (request.axisGiven[axis]) {
+            low = std::max(low, request.low[axis]);
+            high = std::min(high, request.high[axis]);
         }
         if (high <= low)
             Raise(IllegalValues);
-        spec.low[axis] = low;
-        spec.high[axis] = high;
+        request.low[axis] = low;
+        request.high[axis] = high;
     }
 }
 
-void CheckBox(const GenerateSpec &spec) {
-    if (!spec.axisGiven[0] || !spec.axisGiven[1])
+void CheckBox(const GenerateRequest &request) {
+    if (!request.axisGiven[0] || !request.axisGiven[1])
         Raise(MissingParameters);
-    if (spec.low[0] > spec.high[0] || spec.low[1] > spec.high[1])
+    if (request.low[0] > request.high[0] || request.low[1] > request.high[1])
         Raise(IllegalValues);
-    if (!spec.axisGiven[2])
+    if (!request.axisGiven[2])
         Raise(MissingParameters);
-    if (spec.low[2] > spec.high[2])
+    if (request.low[2] > request.high[2])
         Raise(IllegalValues);
 }
 
-void CheckSpec(GenerateSpec &spec) {
-    if (!spec.radiusGiven || !spec.idGiven)
+void CheckRequest(GenerateRequest &request) {
+    if (!request.radiusGiven || !request.idGiven)
         Raise(MissingParameters);
-    if (spec.annulus)
-        CheckShell(spec);
+    if (request.annulus)
+        CheckShell(request);
     else
-        CheckBox(spec);
-    if (spec.radius[0] > spec.radius[1] || spec.id[1] < spec.id[0])
+        CheckBox(request);
+    if (request.radius[0] > request.radius[1] || request.id[1] < request.id[0])
         Raise(IllegalValues);
-    if (spec.id[0] == 0 || spec.id[1] == 0)
+    if (request.id[0] == 0 || request.id[1] == 0)
         Raise(MissingParameters);
 }
 
-void CheckIdsFree(const GenerateSpec &spec) {
+void CheckIdsFree(const GenerateRequest &request) {
     for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->id >= spec.id[0] && ball->id <= spec.id[1])
+        if (ball->id >= request.id[0] && ball->id <= request.id[1])
             Raise(IdConflict);
 }
 
@@ -222,10 +222,11 @@ private:
 
 class RadiusDraw {
 public:
-    explicit RadiusDraw(const GenerateSpec &spec)
-        : gauss_(spec.gauss), low_(spec.radius[0]), high_(spec.radius[1]),
-          smallest_(spec.minRadius != 0.0 ? spec.minRadius : 0.1 * spec.radius[0]),
-          mean_((spec.radius[0] + spec.radius[1]) / 2.0), spread_((spec.radius[1] - spec.radius[0]) / 2.0) {}
+    explicit RadiusDraw(const GenerateRequest &request)
+        : gauss_(request.gauss), low_(request.radius[0]), high_(request.radius[1]),
+          smallest_(request.minRadius != 0.0 ? request.minRadius : 0.1 * request.radius[0]),
+          mean_((request.radius[0] + request.radius[1]) / 2.0),
+          spread_((request.radius[1] - request.radius[0]) / 2.0) {}
 
     double Next() const {
         if (gauss_)
@@ -244,13 +245,13 @@ private:
 
 // One coordinate per axis, x first; every axis draws its number even after another rejected the
 // candidate, so that the random sequence does not depend on where the rejection happened.
-bool DrawCentre(const GenerateSpec &spec, double r, Vector3D &centre) {
+bool DrawCentre(const GenerateRequest &request, double r, Vector3D &centre) {
     const double diameter = 2.0 * r;
     bool placed = true;
     double c[3];
     for (int axis = 0; axis < 3; ++axis) {
-        const double length = spec.high[axis] - spec.low[axis];
-        c[axis] = spec.low[axis];
+        const double length = request.high[axis] - request.low[axis];
+        c[axis] = request.low[axis];
         if (length > diameter)
             c[axis] += r + UniformRandom() * (length - diameter);
         else if (length != 0.0)
@@ -260,9 +261,9 @@ bool DrawCentre(const GenerateSpec &spec, double r, Vector3D &centre) {
     return placed;
 }
 
-bool InShell(const GenerateSpec &spec, const Vector3D &centre, double r) {
-    const double d = (centre - spec.centre).Length();
-    return d - r >= spec.inner && d + r <= spec.outer;
+bool InShell(const GenerateRequest &request, const Vector3D &centre, double r) {
+    const double d = (centre - request.centre).Length();
+    return d - r >= request.inner && d + r <= request.outer;
 }
 
 // The filter's arguments are the radius and the centre; a non-zero value refuses the candidate.
@@ -279,30 +280,30 @@ struct BallDeleter {
 };
 
 // Places the balls; answers how many were made.
-int32_t PlaceBalls(const GenerateSpec &spec, GenerateProgress &progress) {
-    const RadiusDraw radii(spec);
+int32_t PlaceBalls(const GenerateRequest &request, GenerateProgress &progress) {
+    const RadiusDraw radii(request);
     const std::unique_ptr<Ball, BallDeleter> scratch(Ball::BallEmpty());
-    const int64_t firstId = spec.id[0];
-    const int64_t lastId = spec.id[1];
+    const int64_t firstId = request.id[0];
+    const int64_t lastId = request.id[1];
     int64_t j = firstId;
     int32_t count = 0;
     double r = radii.Next();
-    for (int64_t t = 0; t < spec.tries; ++t) {
-        progress.Show(j - firstId + 1, lastId - firstId + 1, t, spec.tries);
+    for (int64_t t = 0; t < request.tries; ++t) {
+        progress.Show(j - firstId + 1, lastId - firstId + 1, t, request.tries);
         Vector3D centre;
-        bool accepted = DrawCentre(spec, r, centre);
-        if (accepted && spec.annulus)
-            accepted = InShell(spec, centre, r);
+        bool accepted = DrawCentre(request, r, centre);
+        if (accepted && request.annulus)
+            accepted = InShell(request, centre, r);
         if (!accepted)
             continue;
         scratch->id = static_cast<int32_t>(j);
         scratch->position = centre;
         scratch->radius = r;
-        if (GenerateTry(*scratch, spec.noShadow))
+        if (GenerateTry(*scratch, request.noShadow))
             continue;
-        if (spec.filter != nullptr && FilterRefuses(spec.filter, r, centre))
+        if (request.filter != nullptr && FilterRefuses(request.filter, r, centre))
             continue;
-        new Ball(centre, r, static_cast<uint32_t>(j), spec.hertz ? 1 : 0, 0, spec.density);
+        new Ball(centre, r, static_cast<uint32_t>(j), request.hertz ? 1 : 0, 0, request.density);
         ++count;
         if (++j > lastId)
             break;
@@ -366,20 +367,20 @@ bool GenerateTry(Ball &candidate, bool noShadow) {
 void GenerateCommand(Command &command, Console &console) {
     InvalidateMeasures();
     CellSpace::Instance().RemapAll();
-    GenerateSpec spec;
+    GenerateRequest request;
     while (command.HasMore())
-        ReadKeyword(command, spec);
-    CheckSpec(spec);
-    if (Par::Active() && !spec.local) {
-        Par::gen(spec, console, spec.filter);
+        ReadKeyword(command, request);
+    CheckRequest(request);
+    if (Par::Active() && !request.local) {
+        Par::gen(request, console, request.filter);
         return;
     }
     GenerateProgress progress(console);
-    CheckIdsFree(spec);
-    const int32_t count = PlaceBalls(spec, progress);
+    CheckIdsFree(request);
+    const int32_t count = PlaceBalls(request, progress);
     progress.End();
     console << '\r' << String(' ', 35).Text() << '\r' << std::flush;
-    if (spec.id[1] - static_cast<int64_t>(spec.id[0]) + 1 > count) {
+    if (request.id[1] - static_cast<int64_t>(request.id[0]) + 1 > count) {
         if (ModelState::Instance().genError)
             Raise(FewerBalls);
         console.WriteWarningLine(FewerBalls.Text());

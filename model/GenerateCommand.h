@@ -11,7 +11,7 @@ class Symbol;
 
 // The parameters of one GENERATE line. Axes are indexed x, y, z; after the checks the box bounds
 // are those of the edges the centres are drawn in.
-struct GenerateSpec {
+struct GenerateRequest {
     bool gauss = false;
     int32_t tries = 20000;
     double minRadius = 0.0;

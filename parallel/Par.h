@@ -7,7 +7,7 @@
 
 class Console;
 class Symbol;
-struct GenerateSpec;
+struct GenerateRequest;
 
 // The partition (slab) model's state as the model's save section holds it: up to 50 partition
 // coordinates and their count. Partition mode needs the process channel, which comes with the
@@ -24,7 +24,7 @@ struct Par {
 
     // The generation shared out over the partitions, with the process channel; partition mode is
     // never in force before then.
-    static void gen(const GenerateSpec &, Console &, Symbol *) {}
+    static void gen(const GenerateRequest &, Console &, Symbol *) {}
 
     static void Reset() {
         Par &p = State();
