@@ -275,7 +275,7 @@ unsigned ButtonSet(int32_t kind) {
 }
 
 String Limited(const String &text, int limit) {
-    return text.Length() > unsigned(limit) ? text.Substr(0, limit) : text;
+    return text.Length() > limit ? text.Substr(0, limit) : text;
 }
 
 void MpiSend(const Call &call) {
@@ -287,7 +287,7 @@ void MpiSend(const Call &call) {
     const int32_t rank = call.Int(2);
     if (rank < 0 || rank >= mpi.Size())
         call.BadArg(2);
-    if (value.type == DurvValue::TypeString && value.Text().Length() > unsigned(MaxMpiString))
+    if (value.type == DurvValue::TypeString && value.Text().Length() > MaxMpiString)
         throw DurvExcept(StringTooLong);
     switch (value.type) {
     case DurvValue::TypeInt:

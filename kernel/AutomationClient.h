@@ -26,7 +26,7 @@ public:
 
     virtual ~AutomationClient() = default;
     // Each answers the value of the in/out cell after the call.
-    virtual std::int16_t Notify(std::int16_t cell, std::int32_t b, const String &) { return cell; }
+    virtual std::int16_t Notify(std::int16_t cell, std::int32_t, const String &) { return cell; }
     virtual std::int16_t Dialog(std::int16_t preselected, std::int32_t, const String &, std::int32_t) {
         return preselected;
     }

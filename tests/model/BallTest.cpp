@@ -162,7 +162,7 @@ TEST_F(BallTest, EntryListingWrapsLongCellsAtColumn78) {
     FakeTerminal terminal;
     Console console(&terminal);
     space.PrintEntries(console);
-    char head[16];
+    char head[24];
     std::snprintf(head, sizeof head, " cell %5d -", cell);
     const size_t at = terminal.output.find(head);
     ASSERT_NE(at, std::string::npos);

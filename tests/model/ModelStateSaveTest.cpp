@@ -164,8 +164,9 @@ TEST_F(ModelStateSaveTest, ViscousFieldsFollowTheBuildGates) {
         SetRestoredFile(c.version, c.build);
         reader.Restore(file);
         EXPECT_EQ(reader.viscousTimestepFactor, c.factor ? 3.0 : 1.0) << c.version << " " << c.build;
-        if (c.factor)
+        if (c.factor) {
             EXPECT_EQ(reader.viscousMode, c.mode ? 1 : 0) << c.version << " " << c.build;
+        }
     }
 }
 
