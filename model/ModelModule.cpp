@@ -15,6 +15,7 @@
 #include "model/Contact.h"
 #include "model/ContactModelCommand.h"
 #include "model/Cycle.h"
+#include "model/DampCommand.h"
 #include "model/FluidCommand.h"
 #include "model/GenerateCommand.h"
 #include "model/LiveObjects.h"
@@ -177,7 +178,7 @@ int NotYetHandled(Command &command) {
 }
 
 // Runs the handler of a table-1 command; false when the handler has not arrived yet.
-bool RunModelCommand(int which, Command &command, Console &console) {
+bool RunModelCommand(int which, Command &command, Console &console, const Range &range) {
     switch (which) {
     case CmdInitialize:
     case CmdProperty:
@@ -195,6 +196,9 @@ bool RunModelCommand(int which, Command &command, Console &console) {
         return true;
     case CmdTrace:
         TraceCommand(command);
+        return true;
+    case CmdDamp:
+        DampCommand(command, console, &range);
         return true;
     case CmdSolve:
         SolveCommand(command, console);
@@ -256,7 +260,7 @@ int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console
     Range range;
     if (which != CmdBall && which != CmdWall)
         range.Parse(command);
-    if (!RunModelCommand(which, command, console))
+    if (!RunModelCommand(which, command, console, range))
         return NotYetHandled(command);
     return ReadOk;
 }
@@ -300,6 +304,9 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
     case PrintModel:
         PrintContactModels(console);
         break;
+    case PrintDamp:
+        PrintDamping(command, console, &range);
+        break;
     default:
         // Listings of model parts that arrive later: the keyword goes back for the kernel's report.
         command.Back();
@@ -308,8 +315,8 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
     return ReadOk;
 }
 
-int ModelModule::SetCommand(Command &command, InputStack &, Console &) {
-    return SetModelKeyword(command, ModelState::Instance());
+int ModelModule::SetCommand(Command &command, InputStack &, Console &console) {
+    return SetModelKeyword(command, console, ModelState::Instance());
 }
 
 void ModelModule::ListSettings(Console &console) { ListModelSettings(console, ModelState::Instance()); }

@@ -7,6 +7,7 @@
 #include "kernel/TVRExcept.h"
 #include "model/BallList.h"
 #include "model/Contact.h"
+#include "model/DampCommand.h"
 #include "model/ModelState.h"
 #include "model/ThermalModel.h"
 #include "model/WallList.h"
@@ -202,7 +203,7 @@ bool SetExtraCount(Command &command) {
 
 } // namespace
 
-int SetModelKeyword(Command &command, ModelState &state) {
+int SetModelKeyword(Command &command, Console &console, ModelState &state) {
     int which = 0;
     if (const int code = command.MatchKeywordList(SetTable, &which))
         return code;
@@ -272,6 +273,15 @@ int SetModelKeyword(Command &command, ModelState &state) {
         break;
     case SetPeriodic:
         SetPeriodicSpace(command, state);
+        break;
+    case SetDamp:
+        SetDampDefaults(command, console, state);
+        break;
+    case SetVisdampSfac:
+        SetViscousTimestepFactor(command, console, state);
+        break;
+    case SetVisdampMode:
+        SetViscousModeDefault(command, console, state);
         break;
     case SetSolveRatio: {
         static const Message *const modes[] = {&KwAverage, &KwLocal, &KwMaximum, nullptr};

@@ -32,7 +32,7 @@ int Set(ModelState &state, const char *words) {
     Command command(&input);
     terminal.lines.emplace_back(words);
     command.ReadLine(String(">"));
-    return SetModelKeyword(command, state);
+    return SetModelKeyword(command, console, state);
 }
 
 } // namespace
@@ -195,6 +195,7 @@ TEST(ModelSettingsTest, FlagsDiskAndThermal) {
     EXPECT_EQ(Set(state, "thermal on"), ReadOk);
     EXPECT_EQ(thermal.thermalOn, 1);
     EXPECT_THROW(Set(state, "thermal hot"), UnrecognizedExcept);
-    // "v" is "visdamp_sfac", whose damping group comes with the damping commands.
-    EXPECT_EQ(Set(state, "v 2"), ReadUnrecognized);
+    // "v" is "visdamp_sfac".
+    EXPECT_EQ(Set(state, "v 2"), ReadOk);
+    EXPECT_EQ(state.viscousTimestepFactor, 2.0);
 }
