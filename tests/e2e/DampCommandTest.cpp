@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -158,17 +159,34 @@ TEST(DampCommandTest, NewResetsTheDefaults) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
-// Ball 1 runs at 1 into ball 2 at rest, 0.1 away, through a linear contact of kn 1e6 and normal
-// damping ratio b, without local damping: the balls part with e = exp(-pi b / sqrt(1 - b^2)), 0.5
-// for b = 0.2155. The small step keeps the dashpot's jump at the touch and at parting, of order
-// b omega dt (1 + e), and the central-difference error, (omega dt)^2, near 1e-2.
-TEST(DampCommandTest, ViscousNormalDampingGivesTheRestitution) {
-    const double beta = 0.2155;
-    const double restitution = std::exp(-std::numbers::pi * beta / std::sqrt(1.0 - beta * beta));
-    const ProgramResult result = Run3d(
-        "set safety_fac 0.02\nball id 1 x 0 radius 1 density 1000\nball id 2 x 2.1 radius 1 density 1000\n"
-        "property kn 2e6 ks 2e6\ndamp local 0 viscous normal 0.2155\nproperty xvelocity 1 range id 1\n"
-        "cycle 1000\nprint balls velocity\n");
+namespace {
+
+struct DampedCollision {
+    const char *label;
+    std::string before; // before the balls are made
+    std::string after;  // after their stiffnesses are set
+    double ratio;       // the contact's normal damping ratio b
+};
+
+void PrintTo(const DampedCollision &collision, std::ostream *out) { *out << collision.label; }
+
+class DampedHeadOnCollision : public ::testing::TestWithParam<DampedCollision> {};
+
+} // namespace
+
+// Ball 1 runs at 1 into ball 2 at rest, 0.1 away, through a linear contact of kn 1e6, without local
+// damping: the balls part with e = exp(-pi b / sqrt(1 - b^2)), 0.5 for b = 0.2155. The small step
+// keeps the dashpot's jump at the touch and at parting, of order b omega dt (1 + e), and the
+// central-difference error, (omega dt)^2, near 1e-2.
+TEST_P(DampedHeadOnCollision, RestitutionFollowsTheNormalDampingRatio) {
+    const DampedCollision &c = GetParam();
+    const double b = c.ratio;
+    const double restitution = std::exp(-std::numbers::pi * b / std::sqrt(1.0 - b * b));
+    const ProgramResult result =
+        Run3d("set safety_fac 0.02\n" + c.before +
+              "ball id 1 x 0 radius 1 density 1000\nball id 2 x 2.1 radius 1 density 1000\n"
+              "property kn 2e6 ks 2e6\ndamp local 0\n" +
+              c.after + "property xvelocity 1 range id 1\ncycle 1000\nprint balls velocity\n");
     const Lines rows = Answer(result.outLines, "Grn3D>print balls velocity");
     ASSERT_EQ(rows.size(), 5u) << result.out;
     const auto xVelocity = [](const std::string &row) {
@@ -176,8 +194,16 @@ TEST(DampCommandTest, ViscousNormalDampingGivesTheRestitution) {
     };
     const double v1 = xVelocity(rows[3]);
     const double v2 = xVelocity(rows[4]);
-    EXPECT_NEAR(restitution, 0.5, 1e-4);
     EXPECT_NEAR(v1 + v2, 1.0, 1e-3);
     EXPECT_NEAR(v2 - v1, restitution, 1e-2);
     EXPECT_EQ(result.exitCode, 0);
 }
+
+// The ratio given to the existing contact, taken by a new contact from the default, and taken back.
+INSTANTIATE_TEST_SUITE_P(
+    Damp, DampedHeadOnCollision,
+    ::testing::Values(DampedCollision{"OnTheContact", "", "damp viscous normal 0.2155\n", 0.2155},
+                      DampedCollision{"FromTheDefault", "set damp viscous normal 0.2155\n", "", 0.2155},
+                      DampedCollision{"SetBackToZero", "",
+                                      "damp viscous normal 0.2155\ndamp viscous normal 0\n", 0.0}),
+    [](const auto &info) { return std::string(info.param.label); });
