@@ -76,6 +76,10 @@ ListNode *List::Append(ListNode *node) {
     if (head_ == &end_)
         head_ = node;
     ++count_;
+    if (sequenceValid_) {
+        node->slot_ = static_cast<std::int32_t>(sequence_.size());
+        sequence_.push_back(node);
+    }
     return node;
 }
 
@@ -86,6 +90,7 @@ ListNode *List::Prepend(ListNode *node) {
     head_->previous_ = node;
     head_ = node;
     ++count_;
+    sequenceValid_ = false;
     return node;
 }
 
@@ -99,6 +104,7 @@ void List::InsertBefore(ListNode *existing, ListNode *node) {
     existing->previous_->next_ = node;
     existing->previous_ = node;
     ++count_;
+    sequenceValid_ = false;
 }
 
 ListNode *List::Remove(ListNode *node) {
@@ -108,12 +114,50 @@ ListNode *List::Remove(ListNode *node) {
         head_ = node->next_;
     --count_;
     node->next_ = node->previous_ = nullptr;
+    // Even a dropped sequence may still be walked: it must never keep a node that left the list.
+    const auto slot = static_cast<std::size_t>(node->slot_);
+    if (slot < sequence_.size() && sequence_[slot] == node) {
+        sequence_[slot] = nullptr;
+        ++holes_;
+    }
+    node->slot_ = -1;
     return node;
 }
 
 void List::Clear() {
     while (count_)
         delete Remove(head_);
+    sequence_.clear();
+    sequenceValid_ = true;
+    holes_ = 0;
+}
+
+const std::vector<ListNode *> &List::Sequence() {
+    if (!sequenceValid_) {
+        sequence_.clear();
+        for (ListNode *node = head_; node != &end_; node = node->next_) {
+            node->slot_ = static_cast<std::int32_t>(sequence_.size());
+            sequence_.push_back(node);
+        }
+        sequenceValid_ = true;
+        holes_ = 0;
+    } else if (holes_ > 16 && holes_ > count_ / 8) {
+        Compact();
+    }
+    return sequence_;
+}
+
+// Closing the holes touches every node after the first hole, so it waits until they are many.
+void List::Compact() {
+    std::size_t kept = 0;
+    for (ListNode *node : sequence_) {
+        if (node == nullptr)
+            continue;
+        node->slot_ = static_cast<std::int32_t>(kept);
+        sequence_[kept++] = node;
+    }
+    sequence_.resize(kept);
+    holes_ = 0;
 }
 
 ListNode *List::At(std::uint32_t index) {

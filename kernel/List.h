@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
 private:
     friend class List;
     std::int32_t index_ = 0;
+    // The node's place in its list's sequence, when it has one.
+    std::int32_t slot_ = -1;
     ListNode *next_ = nullptr;
     ListNode *previous_ = nullptr;
 };
@@ -69,6 +72,30 @@ public:
     const char *Name() const { return name_; }
     // True for the end marker: a plain compare, for walks that must not pay a virtual call a node.
     bool IsEnd(const ListNode *node) const { return node == &end_; }
+    // The nodes in list order, in a vector, for the passes of the cycle: walking it does not chase
+    // pointers, so a pass can fetch the nodes ahead of their use. A removed node leaves a null that
+    // the walk skips; appended nodes join the end, so a walk by index sees them as a list walk
+    // would. Any other change drops the vector, and the next call builds it again.
+    const std::vector<ListNode *> &Sequence();
+    // Calls action on every node of the sequence, fetching the lines of the nodes a few places
+    // ahead; Node is the class of every node.
+    template <class Node, class Action> void ForEachAhead(const Action &action) {
+        const std::vector<ListNode *> &nodes = Sequence();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (i + NodesAhead < nodes.size())
+                PrefetchLines(nodes[i + NodesAhead], sizeof(Node));
+            if (nodes[i] != nullptr)
+                action(*static_cast<Node *>(nodes[i]));
+        }
+    }
+    // Asks for the cache lines of an object that will be used soon; nothing for null.
+    static void PrefetchLines(const void *object, std::size_t size) {
+        if (object == nullptr)
+            return;
+        const char *bytes = static_cast<const char *>(object);
+        for (std::size_t offset = 0; offset < size; offset += 64)
+            __builtin_prefetch(bytes + offset);
+    }
 
     // The node with that 1-based index of the last restore; null for 0, and null with a miss
     // counted beyond the count.
@@ -95,11 +122,18 @@ private:
     // A new node for a type id read from a file or a process; raises for an unknown one.
     ListNode *MakeNode(std::int32_t typeId);
 
+    void Compact();
+
+    static constexpr std::size_t NodesAhead = 8;
+
     const char *name_;
     EndMarker end_;
     ListNode *head_;
     std::int32_t count_ = 0;
     std::vector<ListNode *> indexTable_;
+    std::vector<ListNode *> sequence_;
+    bool sequenceValid_ = true;
+    std::int32_t holes_ = 0;
     List *chainNext_ = nullptr;
     List *chainPrevious_ = nullptr;
 };

@@ -82,7 +82,7 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
     state.kineticEnergy = 0.0;
     MotionStep step{state, sum, count};
     CellSpace &space = CellSpace::Instance();
-    BallList::Instance().ForEach([&](Ball &ball) {
+    BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
         if (ball.IsImage())
             return;
         if (MoveBall(ball, step)) {
@@ -147,7 +147,7 @@ void ResetBallForceSums() {
 void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
     const Vector3D &gravity = ModelState::Instance().gravity;
     bool bending = false;
-    BallList::Instance().ForEach([&](Ball &ball) {
+    BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
         AddRatioTerms(ball, gravity, sums, maxUnbalanced, maxRatio);
         bending = ClearForceSums(ball) || bending;
     });
@@ -166,7 +166,7 @@ bool stiffnessSumsZero = false;
 void ResetBallStiffnessSums() {
     if (stiffnessSumsZero)
         return;
-    BallList::Instance().ForEach([](Ball &ball) {
+    BallList::Instance().ForEachAhead<Ball>([](Ball &ball) {
         ball.stiffnessSum = Vector3D();
         ball.rotStiffnessSum = Vector3D();
     });

@@ -345,19 +345,22 @@ void PrefetchBall(const Ball *ball) {
     Prefetch(&ball->forceScale);
 }
 
-// Contacts and bodies lie scattered in the model heap, and a list walk would wait for each in
-// turn: while one contact's law runs, the next contact's lines and those of its bodies are
-// fetched, and the first line of the contact after it (whose link the next step reads).
-void PrefetchContact(const Contact &contact) {
-    const char *bytes = reinterpret_cast<const char *>(&contact);
-    for (std::size_t offset = 64; offset < sizeof(Contact); offset += 64)
-        Prefetch(bytes + offset);
-    Prefetch(contact.ListNode::Next());
+void PrefetchEnds(const ListNode *node) {
+    if (node == nullptr)
+        return;
+    const Contact &contact = *static_cast<const Contact *>(node);
     PrefetchBody(contact.end1);
     PrefetchBody(contact.end2);
+    if (contact.end1 != nullptr && contact.end1->kind == BallKind)
+        PrefetchBall(static_cast<const Ball *>(contact.end1));
     if (contact.end2Kind == BallKind)
         PrefetchBall(static_cast<const Ball *>(contact.end2));
 }
+
+// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:
+// it fetches the contacts ContactsAhead places ahead, and the bodies of those half as far ahead,
+// whose contact lines have arrived by then.
+constexpr std::size_t ContactsAhead = 16;
 
 } // namespace
 
@@ -368,11 +371,15 @@ void ContactForcePass() {
     state.contactCount = 0;
     double sum = 0.0;
     int32_t loaded = 0;
-    const ContactList &list = ContactList::Instance();
-    for (ListNode *node = list.Head(); !list.IsEnd(node); node = node->Next()) {
-        if (!list.IsEnd(node->Next()))
-            PrefetchContact(*static_cast<const Contact *>(node->Next()));
-        Contact &contact = *static_cast<Contact *>(node);
+    const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        if (i + ContactsAhead < sequence.size())
+            List::PrefetchLines(sequence[i + ContactsAhead], sizeof(Contact));
+        if (i + ContactsAhead / 2 < sequence.size())
+            PrefetchEnds(sequence[i + ContactsAhead / 2]);
+        if (sequence[i] == nullptr)
+            continue;
+        Contact &contact = *static_cast<Contact *>(sequence[i]);
         ++state.contactCount;
         // A contact whose bodies a damaged file did not name has no law to run.
         if (contact.skip || !contact.end2)
