@@ -27,17 +27,17 @@ public:
     // The body's copied fields, the masses, density, damping and the six fixities.
     void CopyFrom(const GeneralBall &source);
 
-    Vector3D appliedForce;
+    uint8_t velocityFixed[3] = {0, 0, 0};
+    uint8_t spinFixed[3] = {0, 0, 0};
     double scaledMass = 0.0;
     double mass = 0.0;
     double scaledInertia = 0.0;
+    double damping;
+    Vector3D appliedForce;
+    Vector3D extraForce;
+    Vector3D appliedMoment;
     double inertia = 0.0;
     double density = 0.0;
-    double damping;
-    Vector3D appliedMoment;
-    uint8_t spinFixed[3] = {0, 0, 0};
-    uint8_t velocityFixed[3] = {0, 0, 0};
-    Vector3D extraForce;
 };
 
 // A pair of a ball's contacts between which a bending stiffness acts.
@@ -111,16 +111,16 @@ public:
     // The ball's average stress tensor from its ball contacts, compressive forces negative.
     void Stress(double sigma[3][3]) const;
 
+    double radius = 0.0;
+    double forceScale = 0.0;
+    int32_t periodicFlags = 0;
+    int32_t imageInfo = 0;
+    Ball *images = nullptr;
+    BendingPair *bending = nullptr;
     Ball *nextInClump = nullptr;
     Clump *clump = nullptr;
-    double radius = 0.0;
-    uint8_t clumpMark = 0;
     BallThermal *thermal = nullptr;
-    int32_t periodicFlags = 0;
-    Ball *images = nullptr;
-    int32_t imageInfo = 0;
-    double forceScale = 0.0;
-    BendingPair *bending = nullptr;
+    uint8_t clumpMark = 0;
 
 private:
     Ball();

@@ -61,30 +61,33 @@ public:
     // Removes a contact from this body's chain; the caller deletes it.
     void UnlinkContact(Contact *contact);
 
+    // The fields are in the order of their use: the cycle's passes read and write the last ones
+    // (and those of the same kind at the start of the derived classes), so a pass touches few
+    // cache lines of each body.
     int32_t id = 0;
+    // Mark bits of walks over the bodies; not set by the constructor and not saved.
+    int32_t marks;
     uint8_t kind = 0;
-    Vector3D position;
-    Vector3D mapShift;
-    Vector3D velocity;
-    Vector3D displacement;
-    Vector3D force;
     uint8_t hertz = 0;
+    uint8_t color = 0;
     double kn = 0.0;
     double ks = 0.0;
     double friction = 0.0;
     double shearModulus = 0.0;
     double poisson = 0.0;
-    Vector3D stiffnessSum;
     // Between a restore and the relink, the contact and group fields hold the saved list indices.
     Contact *contacts = nullptr;
     BallGroup *group = nullptr;
-    BallImage *image = nullptr;
     DurvValue durvValue;
-    uint8_t color = 0;
     ExtraArray extras;
-    // Mark bits of walks over the bodies; not set by the constructor and not saved.
-    int32_t marks;
-    Vector3D moment;
-    Vector3D spin;
+    Vector3D stiffnessSum;
     Vector3D rotStiffnessSum;
+    Vector3D mapShift;
+    Vector3D displacement;
+    BallImage *image = nullptr;
+    Vector3D position;
+    Vector3D velocity;
+    Vector3D spin;
+    Vector3D force;
+    Vector3D moment;
 };

@@ -97,41 +97,44 @@ public:
     void FillFdBlock(FdBlock &block) const;
     void ReadFdBlock(const FdBlock &block);
 
+    // The fields are in the order of their use: a contact whose balls do not touch reads and
+    // clears only the fields up to the shear force; one that touches, those up to the Hertz
+    // coefficients.
     Body *end1 = nullptr;
     Body *end2 = nullptr;
-    uint8_t end2Kind = 0;
-    Contact *nextAtEnd1 = nullptr;
-    Contact *nextAtEnd2 = nullptr;
     ParallelBond *parallelBond = nullptr;
     ContactModel *model = nullptr;
-    DefaultContactModel *defaultModel = nullptr;
-    void *wallElement = nullptr;
-    int32_t wallElementKind = 0;
-    int32_t lawKind = 0;
-    Vector3D point;
-    double normalForce = 0.0;
-    double kn = 0.0;
-    double ks = 0.0;
-    double hertzNormalCoeff = 0.0;
-    double hertzShearCoeff = 0.0;
-    double friction = 0.0;
-    double n_bond = 0.0;
-    double s_bond = 0.0;
-    DurvValue durvValue;
-    Vector3D normal;
-    double frictionWork = 0.0;
-    int32_t jointSet = 0;
+    uint8_t end2Kind = 0;
     uint8_t bonded = 0;
     uint8_t broken = 0;
     uint8_t skip = 0;
-    ExtraArray extras;
-    Vector3D shearForce;
-    double normalDampingRatio = 0.0;
-    double shearDampingRatio = 0.0;
     uint8_t normalNoTension = 0;
+    double normalForce = 0.0;
+    double frictionWork = 0.0;
+    Vector3D shearForce;
+    int32_t lawKind = 0;
+    int32_t dampingMode = 0;
+    double kn = 0.0;
+    double ks = 0.0;
+    double friction = 0.0;
+    double n_bond = 0.0;
+    double s_bond = 0.0;
     double normalDampingCoeff = 0.0;
     double shearDampingCoeff = 0.0;
-    int32_t dampingMode = 0;
+    Vector3D normal;
+    Vector3D point;
+    double hertzNormalCoeff = 0.0;
+    double hertzShearCoeff = 0.0;
+    double normalDampingRatio = 0.0;
+    double shearDampingRatio = 0.0;
+    Contact *nextAtEnd1 = nullptr;
+    Contact *nextAtEnd2 = nullptr;
+    DefaultContactModel *defaultModel = nullptr;
+    void *wallElement = nullptr;
+    int32_t wallElementKind = 0;
+    int32_t jointSet = 0;
+    DurvValue durvValue;
+    ExtraArray extras;
     ThermalPipe *thermalPipe = nullptr;
 
 private:
