@@ -1,5 +1,4 @@
-#include "model/Ball.h"
-#include "model/Contact.h"
+#include "model/BallBallLaw.h"
 #include "model/ContactModelUse.h"
 #include "model/ContactServices.h"
 #include "model/ModelServices.h"
@@ -8,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// The force-displacement law of a contact between two balls: A its first body, T its second.
 
 namespace {
 
@@ -233,22 +230,14 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, const LawResult &r) {
 
 } // namespace
 
-void Ball::ForceDisplacement(Contact &c) {
-    // Contacts with walls are made by the ball and end at the wall, whose law they follow.
-    if (c.end1->Kind() != BallKind)
-        return;
-    Ball &a = static_cast<Ball &>(*c.end1);
-    Ball &t = *this;
-    const double distance = (t.position - a.position).Length();
-    const double overlap = a.radius + t.radius - distance;
-    if (overlap <= 0.0 && !c.bonded && c.parallelBond == nullptr && c.model == nullptr) {
-        c.ClearForces();
-        return;
-    }
-    ModelState &state = ModelState::Instance();
+void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Instance()); }
+
+void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap) {
     const double dt = state.timestep;
-    const bool imageA = a.IsImage();
-    const bool imageT = t.IsImage();
+    // Without periodic space or bricks no ball is an image.
+    const bool images = state.periodicOn || state.brickOn;
+    const bool imageA = images && a.IsImage();
+    const bool imageT = images && t.IsImage();
     const bool sendA = a.image != nullptr && t.image == nullptr;
     const bool sendT = t.image != nullptr && a.image == nullptr;
     const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);

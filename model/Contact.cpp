@@ -149,12 +149,6 @@ void Contact::Delete(Contact *contact, bool forced) {
         BondsChangedNotifier().Fire(0, nullptr);
 }
 
-void Contact::ClearForces() {
-    normalForce = 0.0;
-    frictionWork = 0.0;
-    shearForce = Vector3D();
-}
-
 bool Contact::IsTouching() const {
     if (normalForce != 0.0)
         return true;

@@ -70,7 +70,11 @@ public:
     // Null when the contact does not name the body.
     Body *OtherEnd(const Body *body) const { return body == end1 ? end2 : body == end2 ? end1 : nullptr; }
 
-    void ClearForces();
+    void ClearForces() {
+        normalForce = 0.0;
+        frictionWork = 0.0;
+        shearForce = Vector3D();
+    }
     bool IsTouching() const;
     bool IsActive() const;
     bool BallsOverlap() const;

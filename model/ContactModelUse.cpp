@@ -5,6 +5,7 @@
 #include "kernel/file/File.h"
 #include "lawbase/BuiltinModels.h"
 #include "model/Ball.h"
+#include "model/BallBallLaw.h"
 #include "model/Contact.h"
 #include "model/ContactProperties.h"
 #include "model/ContactServices.h"
@@ -326,35 +327,36 @@ namespace {
 
 void Prefetch(const void *address) { __builtin_prefetch(address); }
 
-// The lines of a body that a force-displacement law reads and writes.
-void PrefetchBody(const Body *body) {
-    if (body == nullptr)
-        return;
-    Prefetch(body);
-    Prefetch(&body->position);
-    Prefetch(&body->velocity);
-    Prefetch(&body->force);
-    Prefetch(&body->image);
-    Prefetch(&body->moment);
-    Prefetch(&body->spin);
+// The lines of a ball that a force-displacement law reads and writes: the kind beside the virtual
+// table, the run from the image pointer to the fixities, and the radius with the force scale.
+void PrefetchBall(const Body *body) {
+    const Ball &ball = *static_cast<const Ball *>(body);
+    Prefetch(&ball);
+    for (const char *line = reinterpret_cast<const char *>(&ball.image);
+         line <= reinterpret_cast<const char *>(&ball.velocityFixed); line += 64)
+        Prefetch(line);
+    Prefetch(&ball.forceScale);
 }
 
-void PrefetchBall(const Ball *ball) {
-    Prefetch(&ball->velocityFixed);
-    Prefetch(&ball->radius);
-    Prefetch(&ball->forceScale);
-}
-
+// The walls are few and stay in the cache; balls lie scattered in the model heap.
 void PrefetchEnds(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchBody(contact.end1);
-    PrefetchBody(contact.end2);
     if (contact.end1 != nullptr && contact.end1->kind == BallKind)
-        PrefetchBall(static_cast<const Ball *>(contact.end1));
+        PrefetchBall(contact.end1);
     if (contact.end2Kind == BallKind)
-        PrefetchBall(static_cast<const Ball *>(contact.end2));
+        PrefetchBall(contact.end2);
+}
+
+// The fields up to the Hertz coefficients, all a law of the built-in models uses.
+void PrefetchContact(const ListNode *node) {
+    if (node == nullptr)
+        return;
+    const Contact &contact = *static_cast<const Contact *>(node);
+    for (const char *line = reinterpret_cast<const char *>(&contact.end1);
+         line <= reinterpret_cast<const char *>(&contact.hertzShearCoeff); line += 64)
+        Prefetch(line);
 }
 
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:
@@ -374,7 +376,7 @@ void ContactForcePass() {
     const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         if (i + ContactsAhead < sequence.size())
-            List::PrefetchLines(sequence[i + ContactsAhead], sizeof(Contact));
+            PrefetchContact(sequence[i + ContactsAhead]);
         if (i + ContactsAhead / 2 < sequence.size())
             PrefetchEnds(sequence[i + ContactsAhead / 2]);
         if (sequence[i] == nullptr)
@@ -384,7 +386,10 @@ void ContactForcePass() {
         // A contact whose bodies a damaged file did not name has no law to run.
         if (contact.skip || !contact.end2)
             continue;
-        contact.end2->ForceDisplacement(contact);
+        if (contact.end2->kind == BallKind)
+            BallBallLaw(static_cast<Ball &>(*contact.end2), contact, state);
+        else
+            contact.end2->ForceDisplacement(contact);
         const double force = std::fabs(contact.normalForce);
         if (force > 0.0) {
             state.maxContactForce = std::max(state.maxContactForce, force);

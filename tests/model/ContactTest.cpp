@@ -292,6 +292,8 @@ TEST_F(ContactTest, ForcePassStatisticsCountSkippedContacts) {
     Join(*a, *maker);
     Join(*b, *maker);
     Join(*a, *b)->skip = 1;
+    // Another kind of body: the pass reaches its law through the virtual call, not the ball law.
+    maker->kind = WallKind;
     ContactForcePass();
     const ModelState &state = ModelState::Instance();
     EXPECT_EQ(state.contactCount, 3);
