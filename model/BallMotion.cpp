@@ -21,50 +21,99 @@ double Damped(double old, double increment, double damping) {
     return damped * old > 0.0 ? damped : undamped;
 }
 
-struct MotionStep {
-    ModelState &state;
-    double &sum;
-    int32_t &count;
+// The model values the law of motion reads for every ball, read once per walk and again after
+// anything that may run user code.
+struct MotionConstants {
+    double dt;
+    Vector3D gravity;
+    double tolerance;
+    bool imagesPossible;
+    bool energy;
+
+    explicit MotionConstants(const ModelState &state)
+        : dt(state.timestep), gravity(state.gravity), tolerance(state.tolerance),
+          imagesPossible(state.periodicOn != 0 || state.brickOn != 0), energy(state.energyOn != 0) {}
 };
 
+// The walk's running totals, kept out of the model until the walk ends or user code may run.
+struct MotionTotals {
+    double sum;
+    int32_t count;
+    double maxUnbalanced;
+};
+
+// The ball's mass terms, read once a ball.
+struct MassTerms {
+    double mass;
+    double scaledMass;
+    double damping;
+};
+
+// One free axis: the velocity from the unbalanced force, which adds to the totals; the axis's body
+// forces add to the force scale.
+inline void Accelerate(double &v, double force, double applied, double extra, double g, const MassTerms &m,
+                       double dt, MotionTotals &totals, double &forceScale) {
+    ++totals.count;
+    const double gravityForce = g * m.mass;
+    const double total = force + applied + extra + gravityForce;
+    const double a = total / m.scaledMass;
+    v = Damped(v, dt * a, m.damping);
+    const double unbalanced = std::fabs(m.scaledMass * a);
+    totals.sum += unbalanced;
+    if (unbalanced > totals.maxUnbalanced)
+        totals.maxUnbalanced = unbalanced;
+    forceScale += std::fabs(applied) + std::fabs(gravityForce) + std::fabs(extra);
+}
+
+// One axis's step of the position; true when its shift since the last mapping reached the tolerance.
+inline bool Displace(double v, double dt, double &position, double &displacement, double &shift,
+                     double tolerance) {
+    const double dx = dt * v;
+    position += dx;
+    displacement += dx;
+    shift += dx;
+    return std::fabs(shift) >= tolerance;
+}
+
+inline void Rotate(double &w, double applied, double moment, double scaledInertia, double dt,
+                   double damping) {
+    w = Damped(w, (applied + moment) / scaledInertia * dt, damping);
+}
+
 // One ball's translation and rotation; true when it has moved a tolerance since its last mapping.
-bool MoveBall(Ball &ball, MotionStep &step) {
-    ModelState &state = step.state;
-    const double dt = state.timestep;
-    bool remap = false;
-    for (int i = 0; i < 3; ++i) {
-        double &v = ball.velocity.Component(i);
-        if (ball.velocityFixed[i] != 1) {
-            ++step.count;
-            const double gravityForce = state.gravity.Component(i) * ball.mass;
-            const double force = ball.force.Component(i) + ball.appliedForce.Component(i) +
-                                 ball.extraForce.Component(i) + gravityForce;
-            const double a = force / ball.scaledMass;
-            v = Damped(v, dt * a, ball.damping);
-            const double unbalanced = std::fabs(ball.scaledMass * a);
-            step.sum += unbalanced;
-            if (unbalanced > state.maxUnbalanced)
-                state.maxUnbalanced = unbalanced;
-            ball.forceScale += std::fabs(ball.appliedForce.Component(i)) + std::fabs(gravityForce) +
-                               std::fabs(ball.extraForce.Component(i));
-        }
-        const double dx = dt * v;
-        ball.position.Component(i) += dx;
-        ball.displacement.Component(i) += dx;
-        double &shift = ball.mapShift.Component(i);
-        shift += dx;
-        if (std::fabs(shift) >= state.tolerance)
-            remap = true;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (ball.spinFixed[i] != 1) {
-            const double dw =
-                (ball.appliedMoment.Component(i) + ball.moment.Component(i)) / ball.scaledInertia * dt;
-            ball.spin.Component(i) = Damped(ball.spin.Component(i), dw, ball.damping);
-        }
-        ball.moment.Component(i) = 0.0;
-    }
-    return remap;
+bool MoveBall(Ball &ball, const MotionConstants &k, MotionTotals &totals) {
+    const double dt = k.dt;
+    const MassTerms m{ball.mass, ball.scaledMass, ball.damping};
+    Vector3D &v = ball.velocity;
+    const Vector3D &f = ball.force;
+    const Vector3D &applied = ball.appliedForce;
+    const Vector3D &extra = ball.extraForce;
+    double forceScale = ball.forceScale;
+    if (ball.velocityFixed[0] != 1)
+        Accelerate(v.x, f.x, applied.x, extra.x, k.gravity.x, m, dt, totals, forceScale);
+    if (ball.velocityFixed[1] != 1)
+        Accelerate(v.y, f.y, applied.y, extra.y, k.gravity.y, m, dt, totals, forceScale);
+    if (ball.velocityFixed[2] != 1)
+        Accelerate(v.z, f.z, applied.z, extra.z, k.gravity.z, m, dt, totals, forceScale);
+    ball.forceScale = forceScale;
+    Vector3D &p = ball.position;
+    Vector3D &d = ball.displacement;
+    Vector3D &s = ball.mapShift;
+    const bool remapX = Displace(v.x, dt, p.x, d.x, s.x, k.tolerance);
+    const bool remapY = Displace(v.y, dt, p.y, d.y, s.y, k.tolerance);
+    const bool remapZ = Displace(v.z, dt, p.z, d.z, s.z, k.tolerance);
+    Vector3D &w = ball.spin;
+    const Vector3D &am = ball.appliedMoment;
+    Vector3D &mo = ball.moment;
+    const double inertia = ball.scaledInertia;
+    if (ball.spinFixed[0] != 1)
+        Rotate(w.x, am.x, mo.x, inertia, dt, m.damping);
+    if (ball.spinFixed[1] != 1)
+        Rotate(w.y, am.y, mo.y, inertia, dt, m.damping);
+    if (ball.spinFixed[2] != 1)
+        Rotate(w.z, am.z, mo.z, inertia, dt, m.damping);
+    mo = Vector3D();
+    return remapX || remapY || remapZ;
 }
 
 void AddEnergy(ModelState &state, const Ball &ball) {
@@ -80,41 +129,69 @@ void AddEnergy(ModelState &state, const Ball &ball) {
 void BallsLawOfMotion(double &sum, int32_t &count) {
     ModelState &state = ModelState::Instance();
     state.kineticEnergy = 0.0;
-    MotionStep step{state, sum, count};
+    MotionConstants constants(state);
+    MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
     BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
-        if (ball.IsImage())
+        if (constants.imagesPossible && ball.IsImage())
             return;
-        if (MoveBall(ball, step)) {
+        if (MoveBall(ball, constants, totals)) {
+            // Contact detection may run user code, which may read and change the model.
+            state.maxUnbalanced = totals.maxUnbalanced;
             if (state.periodicOn)
                 ball.RemapImages();
             space.OnObjectMoved(ball);
+            constants = MotionConstants(state);
+            totals.maxUnbalanced = state.maxUnbalanced;
         }
-        if (state.energyOn)
+        if (constants.energy)
             AddEnergy(state, ball);
         if (ball.image != nullptr)
             CopyToBallImage(*ball.image, ball.velocity, ball.position, ball.spin);
     });
+    sum = totals.sum;
+    count = totals.count;
+    state.maxUnbalanced = totals.maxUnbalanced;
 }
 
 namespace {
 
-void AddRatioTerms(const Ball &ball, const Vector3D &gravity, RatioSums &sums, double &maxUnbalanced,
-                   double &maxRatio) {
-    if (ball.velocityFixed[0] == 1 && ball.velocityFixed[1] == 1 && ball.velocityFixed[2] == 1)
+// The running values of a ratio walk, kept out of the model until the walk ends.
+struct RatioWalk {
+    RatioSums &sums;
+    double maxUnbalanced;
+    double maxRatio;
+    Vector3D gravity;
+};
+
+inline double AxisUnbalanced(double g, double mass, double applied, double force) {
+    return std::fabs(g * mass + applied + force);
+}
+
+void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
+    const uint8_t *fixed = ball.velocityFixed;
+    if (fixed[0] == 1 && fixed[1] == 1 && fixed[2] == 1)
         return;
+    const double mass = ball.mass;
+    const Vector3D &g = walk.gravity;
+    const Vector3D &applied = ball.appliedForce;
+    const Vector3D &force = ball.force;
     double u = 0.0;
-    for (int i = 0; i < 3; ++i)
-        if (ball.velocityFixed[i] != 1)
-            u += std::fabs(gravity.Component(i) * ball.mass + ball.appliedForce.Component(i) +
-                           ball.force.Component(i));
+    if (fixed[0] != 1)
+        u += AxisUnbalanced(g.x, mass, applied.x, force.x);
+    if (fixed[1] != 1)
+        u += AxisUnbalanced(g.y, mass, applied.y, force.y);
+    if (fixed[2] != 1)
+        u += AxisUnbalanced(g.z, mass, applied.z, force.z);
+    RatioSums &sums = walk.sums;
     sums.unbalanced += u;
-    if (u >= maxUnbalanced)
-        maxUnbalanced = u;
-    sums.forceScale += ball.forceScale;
-    const double ratio = ball.forceScale > SmallForceScale ? u / ball.forceScale : 0.0;
-    if (ratio >= maxRatio)
-        maxRatio = ratio;
+    if (u >= walk.maxUnbalanced)
+        walk.maxUnbalanced = u;
+    const double forceScale = ball.forceScale;
+    sums.forceScale += forceScale;
+    const double ratio = forceScale > SmallForceScale ? u / forceScale : 0.0;
+    if (ratio >= walk.maxRatio)
+        walk.maxRatio = ratio;
     ++sums.count;
 }
 
@@ -132,9 +209,12 @@ void ApplyAllBending() {
 } // namespace
 
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
-    const Vector3D &gravity = ModelState::Instance().gravity;
-    BallList::Instance().ForEach(
-        [&](const Ball &ball) { AddRatioTerms(ball, gravity, sums, maxUnbalanced, maxRatio); });
+    RatioSums local = sums;
+    RatioWalk walk{local, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
+    BallList::Instance().ForEach([&](const Ball &ball) { AddRatioTerms(ball, walk); });
+    sums = local;
+    maxUnbalanced = walk.maxUnbalanced;
+    maxRatio = walk.maxRatio;
 }
 
 void ResetBallForceSums() {
@@ -145,12 +225,16 @@ void ResetBallForceSums() {
 }
 
 void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
-    const Vector3D &gravity = ModelState::Instance().gravity;
+    RatioSums local = sums;
+    RatioWalk walk{local, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
     bool bending = false;
     BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
-        AddRatioTerms(ball, gravity, sums, maxUnbalanced, maxRatio);
+        AddRatioTerms(ball, walk);
         bending = ClearForceSums(ball) || bending;
     });
+    sums = local;
+    maxUnbalanced = walk.maxUnbalanced;
+    maxRatio = walk.maxRatio;
     if (bending)
         ApplyAllBending();
 }
