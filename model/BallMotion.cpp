@@ -7,6 +7,7 @@
 #include "model/ModelState.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,33 @@ double Damped(double old, double increment, double damping) {
     const double sign = old < 0.0 ? -1.0 : 1.0;
     const double damped = undamped - damping * sign * std::fabs(increment);
     return damped * old > 0.0 ? damped : undamped;
+}
+
+// The x and y components in the two lanes of one register: each packed operation gives every lane
+// the bits of the scalar operation, so x and y take one instruction where they took two.
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = int64_t __attribute__((vector_size(16)));
+
+Pair LoadXY(const Vector3D &v) {
+    Pair p;
+    std::memcpy(&p, &v.x, sizeof p);
+    return p;
+}
+
+void StoreXY(Vector3D &v, Pair p) { std::memcpy(&v.x, &p, sizeof p); }
+
+// std::fabs on each lane: the sign bit cleared.
+Pair Abs(Pair p) {
+    const PairBits magnitude = {INT64_MAX, INT64_MAX};
+    return reinterpret_cast<Pair>(reinterpret_cast<PairBits>(p) & magnitude);
+}
+
+Pair Damped(Pair old, Pair increment, double damping) {
+    const Pair zero = {0.0, 0.0};
+    const Pair undamped = old + increment;
+    const Pair sign = old < zero ? Pair{-1.0, -1.0} : Pair{1.0, 1.0};
+    const Pair damped = undamped - damping * sign * Abs(increment);
+    return damped * old > zero ? damped : undamped;
 }
 
 // The model values the law of motion reads for every ball, read once per walk and again after
@@ -65,6 +93,26 @@ inline void Accelerate(double &v, double force, double applied, double extra, do
     forceScale += std::fabs(applied) + std::fabs(gravityForce) + std::fabs(extra);
 }
 
+// Accelerate for x and y together, both free; the totals take x's terms before y's.
+inline void AccelerateXY(Ball &ball, Pair gravity, const MassTerms &m, double dt, MotionTotals &totals,
+                         double &forceScale) {
+    const Pair applied = LoadXY(ball.appliedForce);
+    const Pair extra = LoadXY(ball.extraForce);
+    const Pair gravityForce = gravity * m.mass;
+    const Pair total = LoadXY(ball.force) + applied + extra + gravityForce;
+    const Pair a = total / m.scaledMass;
+    StoreXY(ball.velocity, Damped(LoadXY(ball.velocity), dt * a, m.damping));
+    const Pair unbalanced = Abs(m.scaledMass * a);
+    const Pair scale = Abs(applied) + Abs(gravityForce) + Abs(extra);
+    for (int lane = 0; lane < 2; ++lane) {
+        ++totals.count;
+        totals.sum += unbalanced[lane];
+        if (unbalanced[lane] > totals.maxUnbalanced)
+            totals.maxUnbalanced = unbalanced[lane];
+        forceScale += scale[lane];
+    }
+}
+
 // One axis's step of the position; true when its shift since the last mapping reached the tolerance.
 inline bool Displace(double v, double dt, double &position, double &displacement, double &shift,
                      double tolerance) {
@@ -89,31 +137,44 @@ bool MoveBall(Ball &ball, const MotionConstants &k, MotionTotals &totals) {
     const Vector3D &applied = ball.appliedForce;
     const Vector3D &extra = ball.extraForce;
     double forceScale = ball.forceScale;
-    if (ball.velocityFixed[0] != 1)
-        Accelerate(v.x, f.x, applied.x, extra.x, k.gravity.x, m, dt, totals, forceScale);
-    if (ball.velocityFixed[1] != 1)
-        Accelerate(v.y, f.y, applied.y, extra.y, k.gravity.y, m, dt, totals, forceScale);
+    if (ball.velocityFixed[0] != 1 && ball.velocityFixed[1] != 1) {
+        AccelerateXY(ball, LoadXY(k.gravity), m, dt, totals, forceScale);
+    } else {
+        if (ball.velocityFixed[0] != 1)
+            Accelerate(v.x, f.x, applied.x, extra.x, k.gravity.x, m, dt, totals, forceScale);
+        if (ball.velocityFixed[1] != 1)
+            Accelerate(v.y, f.y, applied.y, extra.y, k.gravity.y, m, dt, totals, forceScale);
+    }
     if (ball.velocityFixed[2] != 1)
         Accelerate(v.z, f.z, applied.z, extra.z, k.gravity.z, m, dt, totals, forceScale);
     ball.forceScale = forceScale;
     Vector3D &p = ball.position;
     Vector3D &d = ball.displacement;
     Vector3D &s = ball.mapShift;
-    const bool remapX = Displace(v.x, dt, p.x, d.x, s.x, k.tolerance);
-    const bool remapY = Displace(v.y, dt, p.y, d.y, s.y, k.tolerance);
+    const Pair dxy = dt * LoadXY(v);
+    StoreXY(p, LoadXY(p) + dxy);
+    StoreXY(d, LoadXY(d) + dxy);
+    const Pair sxy = LoadXY(s) + dxy;
+    StoreXY(s, sxy);
+    const Pair shiftXY = Abs(sxy);
+    const bool remapXY = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance;
     const bool remapZ = Displace(v.z, dt, p.z, d.z, s.z, k.tolerance);
     Vector3D &w = ball.spin;
     const Vector3D &am = ball.appliedMoment;
     Vector3D &mo = ball.moment;
     const double inertia = ball.scaledInertia;
-    if (ball.spinFixed[0] != 1)
-        Rotate(w.x, am.x, mo.x, inertia, dt, m.damping);
-    if (ball.spinFixed[1] != 1)
-        Rotate(w.y, am.y, mo.y, inertia, dt, m.damping);
+    if (ball.spinFixed[0] != 1 && ball.spinFixed[1] != 1) {
+        StoreXY(w, Damped(LoadXY(w), (LoadXY(am) + LoadXY(mo)) / inertia * dt, m.damping));
+    } else {
+        if (ball.spinFixed[0] != 1)
+            Rotate(w.x, am.x, mo.x, inertia, dt, m.damping);
+        if (ball.spinFixed[1] != 1)
+            Rotate(w.y, am.y, mo.y, inertia, dt, m.damping);
+    }
     if (ball.spinFixed[2] != 1)
         Rotate(w.z, am.z, mo.z, inertia, dt, m.damping);
     mo = Vector3D();
-    return remapX || remapY || remapZ;
+    return remapXY || remapZ;
 }
 
 void AddEnergy(ModelState &state, const Ball &ball) {
