@@ -219,7 +219,7 @@ namespace {
 
 // The running values of a ratio walk, kept out of the model until the walk ends.
 struct RatioWalk {
-    RatioSums &sums;
+    RatioSums sums;
     double maxUnbalanced;
     double maxRatio;
     Vector3D gravity;
@@ -229,7 +229,7 @@ inline double AxisUnbalanced(double g, double mass, double applied, double force
     return std::fabs(g * mass + applied + force);
 }
 
-void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
+inline void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
     const uint8_t *fixed = ball.velocityFixed;
     if (fixed[0] == 1 && fixed[1] == 1 && fixed[2] == 1)
         return;
@@ -238,10 +238,16 @@ void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
     const Vector3D &applied = ball.appliedForce;
     const Vector3D &force = ball.force;
     double u = 0.0;
-    if (fixed[0] != 1)
-        u += AxisUnbalanced(g.x, mass, applied.x, force.x);
-    if (fixed[1] != 1)
-        u += AxisUnbalanced(g.y, mass, applied.y, force.y);
+    if (fixed[0] != 1 && fixed[1] != 1) {
+        const Pair xy = Abs(LoadXY(g) * mass + LoadXY(applied) + LoadXY(force));
+        u += xy[0];
+        u += xy[1];
+    } else {
+        if (fixed[0] != 1)
+            u += AxisUnbalanced(g.x, mass, applied.x, force.x);
+        if (fixed[1] != 1)
+            u += AxisUnbalanced(g.y, mass, applied.y, force.y);
+    }
     if (fixed[2] != 1)
         u += AxisUnbalanced(g.z, mass, applied.z, force.z);
     RatioSums &sums = walk.sums;
@@ -270,10 +276,9 @@ void ApplyAllBending() {
 } // namespace
 
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
-    RatioSums local = sums;
-    RatioWalk walk{local, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
+    RatioWalk walk{sums, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
     BallList::Instance().ForEach([&](const Ball &ball) { AddRatioTerms(ball, walk); });
-    sums = local;
+    sums = walk.sums;
     maxUnbalanced = walk.maxUnbalanced;
     maxRatio = walk.maxRatio;
 }
@@ -286,14 +291,13 @@ void ResetBallForceSums() {
 }
 
 void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
-    RatioSums local = sums;
-    RatioWalk walk{local, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
+    RatioWalk walk{sums, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
     bool bending = false;
     BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
         AddRatioTerms(ball, walk);
         bending = ClearForceSums(ball) || bending;
     });
-    sums = local;
+    sums = walk.sums;
     maxUnbalanced = walk.maxUnbalanced;
     maxRatio = walk.maxRatio;
     if (bending)
