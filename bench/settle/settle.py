@@ -92,7 +92,9 @@ def command_file(nx, ny, nz, steps_a, steps_b, sample, viscous):
         lines.append("ball id {} x {!r} y {!r} z {!r} radius {} density {}".format(
             n, x, y, z, RADIUS, DENSITY))
     lines.append("property {} damping {}".format(pair, 0 if viscous else LOCAL_DAMPING))
-    lines.append("set dt maximum {}".format(TIMESTEP))
+    # The peers never compute a critical step: check it every 1,000 steps, as a user with a fixed
+    # step would set it.
+    lines += ["set dt maximum {}".format(TIMESTEP), "set dtcalc 1000"]
     done = 0
     while done < steps_a:
         chunk = min(sample, steps_a - done)
