@@ -3,6 +3,8 @@
 #include "model/Ball.h"
 #include "tests/model/ModelFixture.h"
 
+#include <vector>
+
 namespace {
 
 // A ball of unit mass and inertia far from any other.
@@ -125,4 +127,52 @@ TEST_F(BallMotionTest, ABallThatMovedAToleranceIsListedAgain) {
     BallsLawOfMotion(sum, count);
     EXPECT_EQ(ball->mapShift, Vector3D()) << "re-mapped after a tolerance";
     EXPECT_DOUBLE_EQ(ball->displacement.x, 1.8 * tolerance);
+}
+
+TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0.3, -9.81, 1.7);
+    // Each row fixes some velocity axes and some spin axes; 1 is fixed.
+    const uint8_t patterns[][6] = {
+        {1, 0, 0, 0, 1, 0}, {0, 1, 0, 1, 0, 0}, {0, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 1, 0}, {0, 1, 1, 0, 1, 1},
+    };
+    auto awkward = [](uint32_t id, double x) {
+        Ball *ball = UnitBall(id, x);
+        ball->mass = ball->scaledMass = 2.7e-3;
+        ball->inertia = ball->scaledInertia = 3.1e-7;
+        ball->damping = 0.7;
+        ball->velocity = Vector3D(0.11, -0.37, 1.0 / 3.0);
+        ball->spin = Vector3D(-2.3, 0.9, 1.0 / 7.0);
+        ball->force = Vector3D(0.013, 0.029, -0.0071);
+        ball->appliedForce = Vector3D(-0.021, 0.0047, 0.033);
+        ball->extraForce = Vector3D(1e-4, -3e-5, 7e-6);
+        ball->moment = Vector3D(1e-6, -2e-7, 3e-6);
+        ball->appliedMoment = Vector3D(-4e-7, 5e-6, -6e-8);
+        return ball;
+    };
+    Ball *free = awkward(1, 0.0);
+    std::vector<Ball *> fixed;
+    for (const auto &pattern : patterns) {
+        Ball *ball =
+            awkward(static_cast<uint32_t>(fixed.size() + 2), 10.0 * static_cast<double>(fixed.size() + 1));
+        for (int i = 0; i < 3; ++i) {
+            ball->velocityFixed[i] = pattern[i];
+            ball->spinFixed[i] = pattern[3 + i];
+        }
+        fixed.push_back(ball);
+    }
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    for (size_t row = 0; row < fixed.size(); ++row) {
+        const Ball &ball = *fixed[row];
+        for (int i = 0; i < 3; ++i) {
+            if (patterns[row][i] == 0) {
+                EXPECT_EQ(ball.velocity.Component(i), free->velocity.Component(i)) << row << " " << i;
+                EXPECT_EQ(ball.displacement.Component(i), free->displacement.Component(i)) << row << " " << i;
+            }
+            if (patterns[row][3 + i] == 0)
+                EXPECT_EQ(ball.spin.Component(i), free->spin.Component(i)) << row << " " << i;
+        }
+    }
 }
