@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -129,7 +130,8 @@ inline void Rotate(double &w, double applied, double moment, double scaledInerti
 }
 
 // One ball's translation and rotation; true when it has moved a tolerance since its last mapping.
-bool MoveBall(Ball &ball, const MotionConstants &k, MotionTotals &totals) {
+// Inlined into both walks: a call a ball costs more than the branches it would save.
+[[gnu::always_inline]] inline bool MoveBall(Ball &ball, const MotionConstants &k, MotionTotals &totals) {
     const double dt = k.dt;
     const MassTerms m{ball.mass, ball.scaledMass, ball.damping};
     Vector3D &v = ball.velocity;
@@ -185,9 +187,8 @@ void AddEnergy(ModelState &state, const Ball &ball) {
                                         (ball.extraForce + ball.appliedForce).Dot(v));
 }
 
-} // namespace
-
-void BallsLawOfMotion(double &sum, int32_t &count) {
+// The law of motion for every ball that is not an image; then(ball) follows each moved ball's step.
+template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Then &then) {
     ModelState &state = ModelState::Instance();
     state.kineticEnergy = 0.0;
     MotionConstants constants(state);
@@ -209,13 +210,12 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
             AddEnergy(state, ball);
         if (ball.image != nullptr)
             CopyToBallImage(*ball.image, ball.velocity, ball.position, ball.spin);
+        then(ball);
     });
     sum = totals.sum;
     count = totals.count;
     state.maxUnbalanced = totals.maxUnbalanced;
 }
-
-namespace {
 
 // The running values of a ratio walk, kept out of the model until the walk ends.
 struct RatioWalk {
@@ -273,7 +273,46 @@ void ApplyAllBending() {
     BallList::Instance().ForEach([](Ball &ball) { ball.ApplyBending(); });
 }
 
+// A ball's force sums before the fused walk cleared them.
+struct SavedForce {
+    Ball *ball;
+    Vector3D force;
+    double forceScale;
+};
+
 } // namespace
+
+void BallsLawOfMotion(double &sum, int32_t &count) {
+    LawOfMotionWalk(sum, count, [](Ball &) {});
+}
+
+void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, double &maxUnbalanced,
+                              double &maxRatio) {
+    RatioWalk walk{sums, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
+    bool bending = false;
+    // An error in the walk must leave the forces as the two walks would: uncleared.
+    static std::vector<SavedForce> saved;
+    saved.clear();
+    saved.reserve(static_cast<size_t>(BallList::Instance().Count()));
+    try {
+        LawOfMotionWalk(sum, count, [&](Ball &ball) {
+            AddRatioTerms(ball, walk);
+            saved.push_back({&ball, ball.force, ball.forceScale});
+            bending = ClearForceSums(ball) || bending;
+        });
+    } catch (...) {
+        for (const SavedForce &s : saved) {
+            s.ball->force = s.force;
+            s.ball->forceScale = s.forceScale;
+        }
+        throw;
+    }
+    sums = walk.sums;
+    maxUnbalanced = walk.maxUnbalanced;
+    maxRatio = walk.maxRatio;
+    if (bending)
+        ApplyAllBending();
+}
 
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
     RatioWalk walk{sums, maxUnbalanced, maxRatio, ModelState::Instance().gravity};

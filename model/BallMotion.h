@@ -24,6 +24,12 @@ void ResetBallForceSums();
 // BallRatioSums and ResetBallForceSums in one walk over the balls: a ball's ratio terms read only
 // its own force, so clearing it right after gives the same sums.
 void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
+// BallsLawOfMotion and BallRatioSumsAndReset in one walk, each ball's ratio terms and clearing right
+// after its motion. The same as the two walks only while nothing in the walk can read or change
+// another ball's forces: no user code, no images; the caller makes sure. After an error the forces
+// are as the two walks leave them.
+void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, double &maxUnbalanced,
+                              double &maxRatio);
 // Zeroes every ball's stiffness sums; nothing to do while they are known to be zero.
 void ResetBallStiffnessSums();
 // The stiffness sums may hold values: at the start of a cycle (a restore or anything before may

@@ -1,5 +1,6 @@
 #include "model/CycleServices.h"
 
+#include "durv/DurvState.h"
 #include "durv/Symbol.h"
 #include "fluid/FluidModel.h"
 #include "kernel/Message.h"
@@ -22,7 +23,43 @@ void PrepareMechanics() {
 
 void PrepareBrickRun(ModelState &) {}
 
+namespace {
+
+// The ratio terms the motion walk of this sub-step gathered, when it could.
+struct GatheredRatios {
+    bool ready = false;
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+};
+
+GatheredRatios gathered;
+
+bool AnyDurvcall() {
+    for (const DurvcallList &list : TheDurvState().durvcalls)
+        if (list.Count() != 0)
+            return true;
+    return false;
+}
+
+// The motion walk may gather the ratio terms and clear the forces only when nothing between a ball's
+// motion and the ratio walk can read or change another ball's forces: no user code (contact
+// detection runs the contact callbacks), no images, no periodic wrap.
+bool MotionMayGatherRatios(const ModelState &state) {
+    return state.periodicOn == 0 && state.brickOn == 0 && !AnyDurvcall();
+}
+
+} // namespace
+
 void MoveBodies(ModelState &state, MotionSums &sums) {
+    gathered.ready = false;
+    if (MotionMayGatherRatios(state)) {
+        gathered = GatheredRatios();
+        BallsMoveAndGatherRatios(sums.sum, sums.count, gathered.sums, gathered.maxUnbalanced,
+                                 gathered.maxRatio);
+        gathered.ready = true;
+        return;
+    }
     BallsLawOfMotion(sums.sum, sums.count);
     if (state.periodicOn)
         PeriodicWrap();
@@ -30,7 +67,17 @@ void MoveBodies(ModelState &state, MotionSums &sums) {
 
 void GatherRatioSumsAndResetForces(ModelState &state) {
     RatioSums sums;
-    BallRatioSumsAndReset(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    if (gathered.ready) {
+        // The walk's largest values started from 0, as the cycle's do before this call.
+        gathered.ready = false;
+        sums = gathered.sums;
+        if (gathered.maxUnbalanced >= state.maxBodyUnbalanced)
+            state.maxBodyUnbalanced = gathered.maxUnbalanced;
+        if (gathered.maxRatio >= state.maxLocalRatio)
+            state.maxLocalRatio = gathered.maxRatio;
+    } else {
+        BallRatioSumsAndReset(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    }
     if (sums.count > 0) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;

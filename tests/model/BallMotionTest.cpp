@@ -1,6 +1,7 @@
 #include "model/BallMotion.h"
 
 #include "model/Ball.h"
+#include "model/BallList.h"
 #include "tests/model/ModelFixture.h"
 
 #include <vector>
@@ -175,4 +176,76 @@ TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
                 EXPECT_EQ(ball.spin.Component(i), free->spin.Component(i)) << row << " " << i;
         }
     }
+}
+
+TEST_F(BallMotionTest, TheOneWalkGivesTheSumsAndForcesOfTheTwoWalks) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0.3, -9.81, 1.7);
+    auto build = [] {
+        for (uint32_t id = 1; id <= 4; ++id) {
+            Ball *ball = UnitBall(id, 10.0 * id);
+            ball->mass = ball->scaledMass = 1.3 * id;
+            ball->damping = 0.7;
+            ball->velocity = Vector3D(0.1 * id, -0.37, 1.0 / 3.0);
+            ball->force = Vector3D(0.013 * id, 0.029, -1.0 / id);
+            ball->appliedForce = Vector3D(-0.021, 0.0047 * id, 0.033);
+            ball->forceScale = 0.5 * id;
+            ball->velocityFixed[id % 3] = id == 2 ? 1 : 0;
+        }
+    };
+    struct Outcome {
+        double sum = 0.0;
+        int32_t count = 0;
+        RatioSums sums;
+        double maxUnbalanced = 0.0;
+        double maxRatio = 0.0;
+        std::vector<Vector3D> velocities;
+    };
+    auto velocities = [](Outcome &out) {
+        for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+            EXPECT_EQ(ball->force, Vector3D());
+            EXPECT_EQ(ball->forceScale, 0.0);
+            out.velocities.push_back(ball->velocity);
+        }
+    };
+    Outcome two;
+    build();
+    BallsLawOfMotion(two.sum, two.count);
+    BallRatioSumsAndReset(two.sums, two.maxUnbalanced, two.maxRatio);
+    velocities(two);
+    Clear();
+    state.timestep = 0.1;
+    state.gravity = Vector3D(0.3, -9.81, 1.7);
+    Outcome one;
+    build();
+    BallsMoveAndGatherRatios(one.sum, one.count, one.sums, one.maxUnbalanced, one.maxRatio);
+    velocities(one);
+    EXPECT_EQ(one.sum, two.sum);
+    EXPECT_EQ(one.count, two.count);
+    EXPECT_EQ(one.sums.count, two.sums.count);
+    EXPECT_EQ(one.sums.unbalanced, two.sums.unbalanced);
+    EXPECT_EQ(one.sums.forceScale, two.sums.forceScale);
+    EXPECT_EQ(one.maxUnbalanced, two.maxUnbalanced);
+    EXPECT_EQ(one.maxRatio, two.maxRatio);
+    EXPECT_EQ(one.velocities, two.velocities);
+}
+
+TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
+    // A contact between a Hertz ball and a linear one cannot be made: the mover's detection fails.
+    Ball *mover = UnitBall(2);
+    const double tolerance = ModelState::Instance().tolerance;
+    mover->velocity.x = 15.0 * tolerance;
+    new Ball(Vector3D(2.0 + 4.0 * tolerance, 0, 0), 1.0, 1, 1, 0, 1000.0);
+    Ball *loaded = UnitBall(3, -10.0);
+    loaded->force = Vector3D(1, 2, 3);
+    loaded->forceScale = 4.0;
+    double sum = 0.0;
+    int32_t count = 0;
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+    EXPECT_ANY_THROW(BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio));
+    EXPECT_EQ(BallList::Instance().First(), loaded) << "walked first";
+    EXPECT_EQ(loaded->force, Vector3D(1, 2, 3));
+    EXPECT_EQ(loaded->forceScale, 4.0);
 }
