@@ -327,26 +327,29 @@ namespace {
 
 void Prefetch(const void *address) { __builtin_prefetch(address); }
 
-// The lines of a ball that a force-displacement law reads and writes: the kind beside the virtual
-// table, the run from the image pointer to the fixities, and the radius with the force scale.
-void PrefetchBall(const Body *body) {
-    const Ball &ball = *static_cast<const Ball *>(body);
-    Prefetch(&ball);
+// The lines of a ball that a force-displacement law reads and writes: the run from the image
+// pointer to the fixities, and the radius with the force scale.
+void PrefetchBall(const Ball &ball) {
     for (const char *line = reinterpret_cast<const char *>(&ball.image);
          line <= reinterpret_cast<const char *>(&ball.velocityFixed); line += 64)
         Prefetch(line);
     Prefetch(&ball.forceScale);
 }
 
-// The walls are few and stay in the cache; balls lie scattered in the model heap.
+// The first end is always a ball (made so, and restored from the ball list), and the law reads its
+// kind beside the virtual table; the second end's kind is in the contact. The walls are few and
+// stay in the cache; balls lie scattered in the model heap.
 void PrefetchEnds(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    if (contact.end1 != nullptr && contact.end1->kind == BallKind)
-        PrefetchBall(contact.end1);
+    if (contact.end1 != nullptr) {
+        const Ball &first = *static_cast<const Ball *>(contact.end1);
+        Prefetch(&first.kind);
+        PrefetchBall(first);
+    }
     if (contact.end2Kind == BallKind)
-        PrefetchBall(contact.end2);
+        PrefetchBall(*static_cast<const Ball *>(contact.end2));
 }
 
 // The fields up to the Hertz coefficients, all a law of the built-in models uses.
@@ -386,7 +389,8 @@ void ContactForcePass() {
         // A contact whose bodies a damaged file did not name has no law to run.
         if (contact.skip || !contact.end2)
             continue;
-        if (contact.end2->kind == BallKind)
+        // A second end of the ball kind comes from the ball list: its law is the ball-ball law.
+        if (contact.end2Kind == BallKind)
             BallBallLaw(static_cast<Ball &>(*contact.end2), contact, state);
         else
             contact.end2->ForceDisplacement(contact);

@@ -289,11 +289,11 @@ TEST_F(ContactTest, ForcePassStatisticsCountSkippedContacts) {
     auto a = MakeBall(1, {0, 0, 0});
     auto b = MakeBall(3, {0, 0, 0});
     auto *maker = new LoadedBall(Vector3D(5, 0, 0), 1.0, 9, 0, 0, 1000.0);
+    // Another kind of body: the pass reaches its law through the virtual call, not the ball law.
+    maker->kind = WallKind;
     Join(*a, *maker);
     Join(*b, *maker);
     Join(*a, *b)->skip = 1;
-    // Another kind of body: the pass reaches its law through the virtual call, not the ball law.
-    maker->kind = WallKind;
     ContactForcePass();
     const ModelState &state = ModelState::Instance();
     EXPECT_EQ(state.contactCount, 3);
