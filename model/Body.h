@@ -67,9 +67,6 @@ public:
     int32_t id = 0;
     // Mark bits of walks over the bodies; not set by the constructor and not saved.
     int32_t marks;
-    uint8_t kind = 0;
-    uint8_t hertz = 0;
-    uint8_t color = 0;
     double kn = 0.0;
     double ks = 0.0;
     double friction = 0.0;
@@ -85,6 +82,10 @@ public:
     Vector3D mapShift;
     Vector3D displacement;
     BallImage *image = nullptr;
+    // Beside the position: the contact pass reads a ball's kind with its position.
+    uint8_t kind = 0;
+    uint8_t hertz = 0;
+    uint8_t color = 0;
     Vector3D position;
     Vector3D velocity;
     Vector3D spin;

@@ -328,7 +328,7 @@ namespace {
 void Prefetch(const void *address) { __builtin_prefetch(address); }
 
 // The lines of a ball that a force-displacement law reads and writes: the run from the image
-// pointer to the fixities, and the radius with the force scale.
+// pointer (with the kind) to the fixities, and the radius with the force scale.
 void PrefetchBall(const Ball &ball) {
     for (const char *line = reinterpret_cast<const char *>(&ball.image);
          line <= reinterpret_cast<const char *>(&ball.velocityFixed); line += 64)
@@ -336,18 +336,14 @@ void PrefetchBall(const Ball &ball) {
     Prefetch(&ball.forceScale);
 }
 
-// The first end is always a ball (made so, and restored from the ball list), and the law reads its
-// kind beside the virtual table; the second end's kind is in the contact. The walls are few and
-// stay in the cache; balls lie scattered in the model heap.
+// The first end is always a ball (made so, and restored from the ball list); the second end's kind
+// is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
 void PrefetchEnds(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    if (contact.end1 != nullptr) {
-        const Ball &first = *static_cast<const Ball *>(contact.end1);
-        Prefetch(&first.kind);
-        PrefetchBall(first);
-    }
+    if (contact.end1 != nullptr)
+        PrefetchBall(*static_cast<const Ball *>(contact.end1));
     if (contact.end2Kind == BallKind)
         PrefetchBall(*static_cast<const Ball *>(contact.end2));
 }
