@@ -105,8 +105,6 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
     balls = args.nx * args.ny * args.nz
     print("cores: {}".format(os.cpu_count()))
-    if "grn3d" in results:
-        print("damping in grn3d: " + results["grn3d"]["damping"])
     print(settle.HEADER)
     for name, result in results.items():
         for line in settle.report(name, balls, args, result)[:2]:

@@ -25,10 +25,6 @@ JITTER = 0.0001
 SEED = 15485863
 KN, KS, FRICTION = 4000.0, 1142.8, 0.5
 VISCOUS_NORMAL = 0.2155
-# Without a viscous damping command the balls get local damping instead: 0.1 settles the bed to
-# the peers' height and contacts per ball (0.6, the restitution-0.5 value for one collision,
-# also holds back the falling balls and freezes a looser bed).
-LOCAL_DAMPING = 0.1
 TIMESTEP = 5e-6
 BALL_MASS = DENSITY * 4.0 / 3.0 * math.pi * RADIUS**3
 
@@ -68,19 +64,13 @@ def lattice(nx, ny, nz):
                 yield tuple((n + 0.5) * SPACING + rng.uniform(-JITTER, JITTER) for n in (i, j, k))
 
 
-def supports_viscous_damping(grn3d):
-    out = subprocess.run([grn3d], input="set damp viscous normal 0.2155\nquit\n", text=True,
-                         capture_output=True).stdout
-    return "***" not in out
-
-
-def command_file(nx, ny, nz, steps_a, steps_b, sample, viscous):
+def command_file(nx, ny, nz, steps_a, steps_b, sample):
     lx, ly, lz = box(nx, ny, nz)
     lines = ["; settling benchmark: {} x {} x {} balls".format(nx, ny, nz),
              "define bclk", "  bclk = clock", "end",
              "set gravity 0 0 -9.81"]
-    if viscous:
-        lines.append("set damp viscous normal {}".format(VISCOUS_NORMAL))
+    # Contact damping as the peers have it, and no local damping of the balls.
+    lines.append("set damp viscous normal {}".format(VISCOUS_NORMAL))
     pair = "kn {} ks {} friction {}".format(KN, KS, FRICTION)
     planes = [((1, 0, 0), (0, 0, 0)), ((-1, 0, 0), (lx, 0, 0)),
               ((0, 1, 0), (0, 0, 0)), ((0, -1, 0), (0, ly, 0)),
@@ -91,7 +81,7 @@ def command_file(nx, ny, nz, steps_a, steps_b, sample, viscous):
     for n, (x, y, z) in enumerate(lattice(nx, ny, nz), 1):
         lines.append("ball id {} x {!r} y {!r} z {!r} radius {} density {}".format(
             n, x, y, z, RADIUS, DENSITY))
-    lines.append("property {} damping {}".format(pair, 0 if viscous else LOCAL_DAMPING))
+    lines.append("property {} damping 0".format(pair))
     # The peers never compute a critical step: check it every 1,000 steps, as a user with a fixed
     # step would set it.
     lines += ["set dt maximum {}".format(TIMESTEP), "set dtcalc 1000"]
@@ -161,11 +151,10 @@ def run_timed(argv, stdin_path, log_path):
 
 
 def run_ours(args, work):
-    viscous = supports_viscous_damping(args.grn3d)
     balls = args.nx * args.ny * args.nz
     cmd = os.path.join(work, "settle.dat")
     with open(cmd, "w") as f:
-        f.write(command_file(args.nx, args.ny, args.nz, args.nA, args.nB, args.sample, viscous))
+        f.write(command_file(args.nx, args.ny, args.nz, args.nA, args.nB, args.sample))
     out, peak = run_timed([args.grn3d], cmd, os.path.join(work, "grn3d.log"))
     clocks = [int(v) for v in re.findall(r"^Grn3D>print bclk\s*\nbclk = (-?\d+)", out, re.M)]
     if len(clocks) % 2 or len(clocks) < 2:
@@ -178,8 +167,6 @@ def run_ours(args, work):
     coord_a, coord_b = (coordination(rows, balls) for rows in forces[-2:])
     height = 2.0 * sum(float(r[3]) for r in positions) / balls
     return {
-        "damping": "viscous normal {}".format(VISCOUS_NORMAL) if viscous
-                   else "local {} (no viscous damping command)".format(LOCAL_DAMPING),
         "A": (sum(spans[:-1]), coord_a),
         "B": (spans[-1], coord_b),
         "peak": peak,
@@ -224,7 +211,6 @@ def main():
         if temporary:
             shutil.rmtree(work, ignore_errors=True)
     balls = args.nx * args.ny * args.nz
-    print("damping: " + result["damping"])
     print(HEADER)
     for line in report("grn3d", balls, args, result):
         print(line)
