@@ -82,6 +82,56 @@ TEST_F(ListTest, LinkRules) {
     EXPECT_EQ(List::Count(nullptr), 0);
 }
 
+// The walk the cycle's passes make: the sequence's nodes, nulls skipped, with their values.
+std::vector<std::int32_t> SequenceValues(List &list) {
+    std::vector<std::int32_t> values;
+    list.ForEachAhead<ValueNode>([&](ValueNode &node) { values.push_back(node.Value()); });
+    return values;
+}
+
+TEST_F(ListTest, SequenceFollowsTheListThroughEveryKindOfChange) {
+    ValueList list;
+    std::vector<ValueNode *> nodes;
+    for (std::int32_t v = 0; v < 40; ++v)
+        nodes.push_back(static_cast<ValueNode *>(list.Append(new ValueNode(1, v))));
+    EXPECT_EQ(SequenceValues(list), Values(list));
+    // Removals leave holes until there are many, then the sequence closes up; either way the walk
+    // is the list's.
+    for (std::int32_t v = 0; v < 20; v += 2)
+        delete list.Remove(nodes[v]);
+    EXPECT_EQ(SequenceValues(list), Values(list));
+    EXPECT_EQ(list.Sequence().size(), 40u);
+    for (std::int32_t v = 20; v < 40; v += 2)
+        delete list.Remove(nodes[v]);
+    EXPECT_EQ(SequenceValues(list), Values(list));
+    EXPECT_EQ(list.Sequence().size(), 20u);
+    list.Append(new ValueNode(1, 100));
+    list.Prepend(new ValueNode(1, -1));
+    list.InsertBefore(nodes[31], new ValueNode(1, 50));
+    EXPECT_EQ(SequenceValues(list), Values(list));
+    list.Clear();
+    EXPECT_TRUE(SequenceValues(list).empty());
+}
+
+TEST_F(ListTest, SequenceWalkSkipsNodesRemovedAndSeesNodesAppendedOnTheWay) {
+    ValueList list;
+    ValueNode *first = static_cast<ValueNode *>(list.Append(new ValueNode(1, 1)));
+    ValueNode *second = static_cast<ValueNode *>(list.Append(new ValueNode(1, 2)));
+    list.Append(new ValueNode(1, 3));
+    list.Sequence();
+    list.Prepend(new ValueNode(1, 0)); // drops the sequence; a walk already under way keeps its own
+    std::vector<std::int32_t> seen;
+    list.ForEachAhead<ValueNode>([&](ValueNode &node) {
+        seen.push_back(node.Value());
+        if (&node == first) {
+            delete list.Remove(second);
+            list.Append(new ValueNode(1, 4));
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 1, 3, 4}));
+    EXPECT_EQ(Values(list), seen);
+}
+
 TEST_F(ListTest, SaveRestoreKeepsOrderAndBuildsTheIndexTable) {
     ValueList from, into;
     from.Append(new ValueNode(3, 30));
