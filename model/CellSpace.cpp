@@ -64,6 +64,7 @@ CellSpace &CellSpace::Instance() {
 }
 
 CellEntry *CellSpace::NewEntry(CellEntry *next) {
+    ++revision_;
     CellEntry *entry = spare_;
     if (entry != nullptr)
         spare_ = entry->next;
@@ -75,6 +76,7 @@ CellEntry *CellSpace::NewEntry(CellEntry *next) {
 }
 
 void CellSpace::Recycle(CellEntry *entry) {
+    ++revision_;
     entry->next = spare_;
     spare_ = entry;
 }
@@ -104,6 +106,7 @@ void CellSpace::Clear() {
 // The lists are emptied (allocated once, sized by the expected ball count); the grid is laid over the
 // box, widened by the boxes of the walls listed in the cell space.
 void CellSpace::Rebuild(const Vector3D &low, const Vector3D &high) {
+    ++revision_;
     if (lists_.empty())
         lists_.assign(CellListCount(ModelState::Instance().maxBalls), nullptr);
     else
@@ -171,6 +174,15 @@ bool CellSpace::Holds(int32_t cell, const Body *body) const {
     return false;
 }
 
+void CellSpace::MarkHolding(const Body *body, const int32_t (&low)[3], const int32_t (&high)[3],
+                            std::vector<uint8_t> &held) const {
+    held.clear();
+    for (int32_t k = low[2]; k <= high[2]; ++k)
+        for (int32_t j = low[1]; j <= high[1]; ++j)
+            for (int32_t i = low[0]; i <= high[0]; ++i)
+                held.push_back(Holds(i + grid_.nx * (j + grid_.ny * k), body) ? 1 : 0);
+}
+
 void CellSpace::AddEntry(int32_t cell, Body *body) {
     CellEntry *entry = NewEntry(lists_[cell]);
     entry->body = body;
@@ -230,6 +242,7 @@ void CellSpace::Restore(File &stream) {
 }
 
 void CellSpace::ResolveIds() {
+    ++revision_;
     for (CellEntry *&head : lists_) {
         for (CellEntry **link = &head; *link != nullptr;) {
             CellEntry *entry = *link;

@@ -45,6 +45,13 @@ public:
     void OnObjectMoved(Body &body);
     void RemoveFromCell(int32_t cell, const Body *body);
     bool Holds(int32_t cell, const Body *body) const;
+    // Whether each cell of the box from low to high (x fastest) lists the body, by one walk of
+    // each list.
+    void MarkHolding(const Body *body, const int32_t (&low)[3], const int32_t (&high)[3],
+                     std::vector<uint8_t> &held) const;
+    // Changes with every entry added, removed or re-read: a copy of what the lists hold is stale
+    // once it differs.
+    uint64_t Revision() const { return revision_; }
     // A new entry at the head of the cell's list.
     void AddEntry(int32_t cell, Body *body);
 
@@ -77,6 +84,7 @@ private:
     CellGrid grid_;
     std::vector<CellEntry *> lists_;
     CellEntry *spare_ = nullptr;
+    uint64_t revision_ = 0;
     Notifier changed_;
     // Accepts subscriptions; nothing fires it.
     Notifier second_;

@@ -393,6 +393,18 @@ void FlatWall::DetectContacts() {
     const int32_t low[3] = {std::max(cellBox[0], 0), std::max(cellBox[1], 0), std::max(cellBox[2], 0)};
     const int32_t high[3] = {std::min(cellBox[3], grid.nx - 1), std::min(cellBox[4], grid.ny - 1),
                              std::min(cellBox[5], grid.nz - 1)};
+    // The cells of the box that list the wall, read once instead of walking a cell's list for each
+    // ball near it; read again whenever a contact's callback changed the lists.
+    std::vector<uint8_t> held;
+    uint64_t heldRevision = 0;
+    const auto holds = [&](int32_t i, int32_t j, int32_t k) {
+        if (held.empty() || heldRevision != space.Revision()) {
+            space.MarkHolding(this, low, high, held);
+            heldRevision = space.Revision();
+        }
+        return held[(i - low[0]) +
+                    (high[0] - low[0] + 1) * ((j - low[1]) + (high[1] - low[1] + 1) * (k - low[2]))] != 0;
+    };
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const double reach = ball->radius + ReachFactor * tolerance;
         const Vector3D &c = ball->position;
@@ -405,7 +417,7 @@ void FlatWall::DetectContacts() {
         for (int32_t i = i0; i <= i1; ++i)
             for (int32_t j = j0; j <= j1; ++j)
                 for (int32_t k = k0; k <= k1; ++k)
-                    if (InCell(i + grid.nx * (j + grid.ny * k)))
+                    if (holds(i, j, k))
                         CreateContact(*ball);
     }
 }
