@@ -4,7 +4,8 @@
 Prints settle.py's lines for every program, then the ratios ours/peer of ball-steps per second
 per phase (above 1: grn3d is faster) and of peak memory per ball (below 1: grn3d needs less).
 Peers: LIGGGHTS (`liggghts`, Debian package liggghts) and LAMMPS (`lmp`, Debian package lammps);
-a peer that is not installed is skipped with a message. Every program runs on one core.
+a missing peer is installed from Debian's packages by scripts/install-peers (never under CI, where
+it is skipped with a message). Every program runs on one core.
 """
 
 import concurrent.futures
@@ -74,6 +75,15 @@ def ratio_lines(name, balls, ours, peer):
     return lines
 
 
+def install_missing_peers(chosen):
+    missing = [name for name, program, _ in PEERS if name in chosen and not shutil.which(program)]
+    if not missing or os.environ.get("CI"):
+        return
+    script = os.path.join(HERE, "..", "..", "scripts", "install-peers")
+    if subprocess.run(["bash", script]).returncode != 0:
+        print("installing {} failed".format(", ".join(missing)))
+
+
 def main():
     parser = settle.arguments(__doc__.splitlines()[0])
     parser.add_argument("--parallel", action="store_true",
@@ -84,6 +94,7 @@ def main():
     work, temporary = settle.work_folder(args)
     os.environ["OMP_NUM_THREADS"] = "1"
     chosen = args.programs.split(",")
+    install_missing_peers(chosen)
     peers = []
     for name, program, input_name in PEERS:
         if name not in chosen:
