@@ -64,6 +64,9 @@ def run_peer(args, work, program, input_name):
 def ratio_lines(name, balls, ours, peer):
     lines = []
     for phase in ("A", "B"):
+        if ours[phase][0] <= 0.0:
+            lines.append("ours/{} phase {}: too short to time".format(name, phase))
+            continue
         lines.append("ours/{} phase {}: ball-steps/s ratio {:.3f}".format(
             name, phase, peer[phase][0] / ours[phase][0]))
     if ours["peak"] and peer["peak"]:

@@ -196,7 +196,10 @@ def arguments(description):
 
 
 def work_folder(args):
+    # The programs run inside the work folder: the paths given must not depend on where that is.
+    args.grn3d = os.path.abspath(args.grn3d)
     if args.keep:
+        args.keep = os.path.abspath(args.keep)
         os.makedirs(args.keep, exist_ok=True)
         return args.keep, False
     return tempfile.mkdtemp(prefix="settle-"), True
