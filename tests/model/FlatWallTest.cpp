@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -137,4 +138,32 @@ TEST_F(FlatWallTest, RemovingAPlaneFreesItsSurfaceAndLeavesNoCellEntry) {
     for (int32_t cell = 0; cell < space.Grid().cellCount; ++cell)
         EXPECT_FALSE(space.Holds(cell, &wall));
     delete &wall;
+}
+
+// The plane crosses a single layer of the grid's cells: each ball beside it must find it, wherever its
+// cell lies in that layer, and a ball away from it must not. Planes across x and across z.
+TEST_F(FlatWallTest, APlaneMadeAfterTheBallsTouchesEveryBallBesideIt) {
+    // The ball's centre from the distance to the plane (along the normal) and two spreads across it.
+    using Place = Vector3D (*)(double, double, double);
+    const struct {
+        const char *line;
+        Place place;
+    } planes[] = {
+        {"id 1 normal 1 0 0 origin 0 0 0", [](double d, double a, double b) { return Vector3D(d, a, b); }},
+        {"id 1 normal 0 0 1 origin 0 0 0", [](double d, double a, double b) { return Vector3D(a, b, d); }},
+    };
+    for (const auto &plane : planes) {
+        SCOPED_TRACE(plane.line);
+        ClearAll();
+        std::vector<Ball *> beside;
+        for (int b = 0; b < 3; ++b)
+            for (int a = 0; a < 8; ++a)
+                beside.push_back(&MakeBall(plane.place(0.45, 0.5 + a, 0.5 + b)));
+        Ball &away = MakeBall(plane.place(12.0, 3.0, 1.0));
+        FlatWall &wall = WallLine(plane.line);
+        for (const Ball *ball : beside)
+            EXPECT_NE(FindContact(*ball, wall), nullptr)
+                << ball->position.x << " " << ball->position.y << " " << ball->position.z;
+        EXPECT_EQ(FindContact(away, wall), nullptr);
+    }
 }
