@@ -38,6 +38,17 @@ void DropOneStaleContact(Ball &ball, double tolerance) {
     }
 }
 
+// A cell's list chains scattered entries and bodies: asking for the next body while this one makes its
+// contact hides much of the wait for memory.
+void PrefetchNext(const CellEntry &entry) {
+    const CellEntry *next = entry.next;
+    if (next == nullptr)
+        return;
+    __builtin_prefetch(next->body);
+    __builtin_prefetch(&next->body->position);
+    __builtin_prefetch(next->next);
+}
+
 void AskCellsAround(Ball &ball, double tolerance) {
     const CellSpace &space = CellSpace::Instance();
     const CellGrid &grid = space.Grid();
@@ -56,9 +67,11 @@ void AskCellsAround(Ball &ball, double tolerance) {
         for (int32_t j = j0; j <= j1; ++j)
             for (int32_t k = k0; k <= k1; ++k)
                 for (CellEntry *entry = space.List(i + grid.nx * (j + grid.ny * k)); entry != nullptr;
-                     entry = entry->next)
+                     entry = entry->next) {
+                    PrefetchNext(*entry);
                     if (entry->body != &ball)
                         entry->body->CreateContact(ball);
+                }
 }
 
 } // namespace
