@@ -325,15 +325,17 @@ ModelStepResult RunContactModel(Contact &contact, double overlap, double normalV
 
 namespace {
 
-void Prefetch(const void *address) { __builtin_prefetch(address); }
+// The lines from one field of an object to another, both included.
+template <class First, class Last> void PrefetchSpan(const First &first, const Last &last) {
+    const char *begin = reinterpret_cast<const char *>(&first);
+    List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
+}
 
 // The lines of a ball that a force-displacement law reads and writes: the run from the image
 // pointer (with the kind) to the fixities, and the radius with the force scale.
 void PrefetchBall(const Ball &ball) {
-    for (const char *line = reinterpret_cast<const char *>(&ball.image);
-         line <= reinterpret_cast<const char *>(&ball.velocityFixed); line += 64)
-        Prefetch(line);
-    Prefetch(&ball.forceScale);
+    PrefetchSpan(ball.image, ball.velocityFixed);
+    PrefetchSpan(ball.forceScale, ball.forceScale);
 }
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
@@ -353,9 +355,7 @@ void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    for (const char *line = reinterpret_cast<const char *>(&contact.end1);
-         line <= reinterpret_cast<const char *>(&contact.hertzShearCoeff); line += 64)
-        Prefetch(line);
+    PrefetchSpan(contact.end1, contact.hertzShearCoeff);
 }
 
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:

@@ -172,8 +172,9 @@ TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
                 EXPECT_EQ(ball.velocity.Component(i), free->velocity.Component(i)) << row << " " << i;
                 EXPECT_EQ(ball.displacement.Component(i), free->displacement.Component(i)) << row << " " << i;
             }
-            if (patterns[row][3 + i] == 0)
+            if (patterns[row][3 + i] == 0) {
                 EXPECT_EQ(ball.spin.Component(i), free->spin.Component(i)) << row << " " << i;
+            }
         }
     }
 }
