@@ -1,6 +1,6 @@
 #include "apps/App2D.h"
 
-#include "kernel/ProgramIdentity.h"
+#include "kernel/app/ProgramIdentity.h"
 
 void App2D::Initialise(int argc, char **argv) {
     SetProgramIdentity(2, 0x04526DCA, "Two");

@@ -1,6 +1,6 @@
 #include "apps/App3D.h"
 
-#include "kernel/ProgramIdentity.h"
+#include "kernel/app/ProgramIdentity.h"
 
 void App3D::Initialise(int argc, char **argv) {
     SetProgramIdentity(3, 0x04E8BAC9, "Three");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/Kernel.h"
+#include "kernel/app/Kernel.h"
 
 // The application object of grn3d: the kernel with the identity of the three-dimensional program.
 class App3D : public Kernel {

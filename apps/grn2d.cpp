@@ -1,5 +1,5 @@
 #include "apps/ProgramAssembly.h"
-#include "kernel/ProgramEntry.h"
+#include "kernel/app/ProgramEntry.h"
 
 int main(int argc, char **argv) {
     AssembleGrn2d();

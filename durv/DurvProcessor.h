@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kernel/CommandProcessor.h"
+#include "kernel/commands/CommandProcessor.h"
 
 class DurvValue;
 class Symbol;

@@ -1,7 +1,7 @@
 #include "durv/ModelDurvProcessor.h"
 
-#include "durv/DurvHooks.h"
-#include "durv/DurvValue.h"
+#include "durv/runtime/DurvHooks.h"
+#include "durv/runtime/DurvValue.h"
 
 bool ModelDurvProcessor::ResolveObject(DurvValue &value) {
     const DurvHooks &hooks = TheDurvHooks();

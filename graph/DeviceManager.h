@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CommandProcessor.h"
+#include "kernel/commands/CommandProcessor.h"
 
 // The device manager. Its settings arrive with the output devices.
 class DeviceManager : public CommandProcessor {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CommandProcessor.h"
+#include "kernel/commands/CommandProcessor.h"
 
 // The screen device's command processor. Its settings arrive with the window device.
 class ScreenDevice : public CommandProcessor {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CommandProcessor.h"
+#include "kernel/commands/CommandProcessor.h"
 
 // The view list. Its commands arrive with the views.
 class ViewList1 : public CommandProcessor {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CommandProcessor.h"
+#include "kernel/commands/CommandProcessor.h"
 
 // The GUI manager. Until the GUI exists the console keeps its text terminal.
 class AppGuiManager : public CommandProcessor {

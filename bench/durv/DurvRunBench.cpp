@@ -1,15 +1,15 @@
 // The DURV run time on a counted loop of 10^7 passes (one add and one compare per pass, plus the
 // counter's step), and the compiler's finishing pass when the last of 200 functions ends.
 
-#include "durv/DurvCompiler.h"
-#include "durv/DurvRunTime.h"
-#include "durv/DurvState.h"
-#include "durv/DurvStatement.h"
-#include "durv/Symbol.h"
-#include "kernel/Command.h"
-#include "kernel/Console.h"
-#include "kernel/InputStack.h"
-#include "kernel/Terminal.h"
+#include "durv/language/DurvCompiler.h"
+#include "durv/language/DurvStatement.h"
+#include "durv/runtime/DurvRunTime.h"
+#include "durv/runtime/DurvState.h"
+#include "durv/runtime/Symbol.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/InputStack.h"
+#include "kernel/console/Terminal.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // History sampling: 200 histories sampled 10^5 times write about 180 MB of records.
 
-#include "durv/History.h"
-#include "durv/HistoryHandler.h"
+#include "durv/histories/History.h"
+#include "durv/histories/HistoryHandler.h"
 
 #include <benchmark/benchmark.h>
 

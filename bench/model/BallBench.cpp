@@ -1,14 +1,14 @@
 // The balls' hot passes on 100,000 balls: the law of motion without contacts, the ball-ball force
 // pass of a packed lattice (about 300,000 contacts) and a full re-map of the cell space.
 
-#include "model/Ball.h"
-#include "model/BallMotion.h"
-#include "model/CellSpace.h"
-#include "model/Contact.h"
-#include "model/ContactModelUse.h"
-#include "model/DefaultContactModel.h"
-#include "model/ModelModule.h"
-#include "model/ModelState.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallMotion.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/DefaultContactModel.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelModule.h"
+#include "model/space/CellSpace.h"
 
 #include <benchmark/benchmark.h>
 

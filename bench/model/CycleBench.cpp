@@ -1,9 +1,9 @@
 // The cycle's own cost: sub-steps of an empty model, outside every model pass.
 
 #include "bench/model/QuietTerminal.h"
-#include "kernel/Console.h"
-#include "model/Cycle.h"
-#include "model/ModelState.h"
+#include "kernel/console/Console.h"
+#include "model/cycle/Cycle.h"
+#include "model/cycle/ModelState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // Generation into a box: each candidate is tested against the cells near it, not against every ball.
 
 #include "bench/model/QuietTerminal.h"
-#include "durv/Random.h"
-#include "kernel/Command.h"
-#include "kernel/Console.h"
-#include "kernel/InputStack.h"
-#include "model/BallList.h"
-#include "model/GenerateCommand.h"
-#include "model/ModelModule.h"
+#include "durv/library/Random.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/InputStack.h"
+#include "model/balls/BallList.h"
+#include "model/balls/GenerateCommand.h"
+#include "model/module/ModelModule.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Terminal.h"
+#include "kernel/console/Terminal.h"
+#include "kernel/core/String.h"
 
 // A terminal that drops what it is given, never has a key and reads the line it was given.
 class QuietTerminal : public Terminal {

@@ -1,6 +1,6 @@
 #include "kernel/file/File.h"
 
-#include "kernel/Message.h"
+#include "kernel/core/Message.h"
 #include "kernel/system/Paths.h"
 #include "platform/sys/SysPath.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/TVRExcept.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "kernel/file/OpenOutputWithPrompt.h"
 
-#include "kernel/Console.h"
-#include "kernel/Message.h"
-#include "kernel/TVRExcept.h"
-#include "kernel/Terminal.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/Terminal.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/system/Paths.h"
 

@@ -1,7 +1,7 @@
 #include "kernel/file/ProgressFile.h"
 
-#include "kernel/Console.h"
-#include "kernel/Terminal.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/Terminal.h"
 
 ProgressFile::ProgressFile(Console *console) : console_(console) {}
 

@@ -1,6 +1,6 @@
 #include "kernel/system/Environment.h"
 
-#include "kernel/ProgramIdentity.h"
+#include "kernel/app/ProgramIdentity.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/sys/SysEnvironment.h"
 

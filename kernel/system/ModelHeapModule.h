@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/Module.h"
+#include "kernel/commands/Module.h"
 #include "kernel/system/ModelMemory.h"
 
 // The model heap's part in the module broadcasts: at shut-down the heap is discarded, so the frees

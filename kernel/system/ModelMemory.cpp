@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/Message.h"
-#include "kernel/TVRExcept.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "kernel/system/Paths.h"
 
-#include "kernel/TVRExcept.h"
+#include "kernel/core/TVRExcept.h"
 #include "kernel/system/Environment.h"
 #include "platform/sys/SysPath.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/String.h"
+#include "kernel/core/String.h"
 
 #include <cstdint>
 

@@ -11,54 +11,15 @@
 
 #include <unistd.h>
 
-#include "durv/DurvError.h"
-#include "kernel/Command.h"
-#include "kernel/Console.h"
-#include "kernel/InputStack.h"
-#include "kernel/TVRExcept.h"
-#include "kernel/Terminal.h"
+#include "durv/runtime/DurvError.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/InputStack.h"
+#include "kernel/console/Terminal.h"
+#include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
-#include "parallel/ProcessComm.h"
-
-// A save stream over a scratch file that also keeps the bytes written, for tests to inspect.
-// Reading starts at the front once the first read comes.
-class MemoryStream : public File {
-public:
-    MemoryStream() : File(String(ScratchName().c_str()), ModeRead | ModeWrite | ModeTruncate | ModeBinary) {
-        OpenOrThrow();
-    }
-    ~MemoryStream() override {
-        Close();
-        std::remove(Name().Text());
-    }
-    void Write(const void *data, int n) override {
-        const auto *p = static_cast<const std::uint8_t *>(data);
-        bytes.insert(bytes.end(), p, p + n);
-        File::Write(data, n);
-    }
-    void Read(void *data, int n) override {
-        if (!reading) {
-            Flush();
-            Seek(0);
-            reading = true;
-        }
-        File::Read(data, n);
-        position += std::size_t(n);
-    }
-    // Writes hand-made content.
-    void Load(const std::vector<std::uint8_t> &content) { Write(content.data(), int(content.size())); }
-    bool AtEnd() const { return position == bytes.size(); }
-
-    std::vector<std::uint8_t> bytes;
-    std::size_t position = 0;
-
-private:
-    static std::string ScratchName() {
-        static int serial = 0;
-        return "/tmp/durv_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".sav";
-    }
-    bool reading = false;
-};
+#include "kernel/process/ProcessComm.h"
+#include "tests/kernel/MemoryStream.h"
 
 // A process channel whose packets come back to the sender: what goes to process p is what is
 // received from p.

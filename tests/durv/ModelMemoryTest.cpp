@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "DurvTestSupport.h"
+#include "tests/durv/DurvTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "durv/DurvIntrinsic.h"
+#include "durv/runtime/DurvIntrinsic.h"
 
 // An intrinsic whose get answers its id and whose set keeps the value it was given.
 class TestIntrinsic : public DurvIntrinsic {

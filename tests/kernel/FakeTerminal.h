@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/Terminal.h"
+#include "kernel/console/Terminal.h"
 
 #include <deque>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kernel/InputSource.h"
-#include "kernel/Kernel.h"
-#include "kernel/String.h"
+#include "kernel/app/Kernel.h"
+#include "kernel/console/InputSource.h"
+#include "kernel/core/String.h"
 
 #include <deque>
 #include <string>

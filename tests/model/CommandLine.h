@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kernel/Command.h"
-#include "kernel/Console.h"
-#include "kernel/InputStack.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/InputStack.h"
 #include "tests/kernel/FakeTerminal.h"
 
 // A command read from a line as the console reads it, with its readers ready.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Body.h"
+#include "model/bodies/Body.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "durv/DurvIntrinsic.h"
-#include "kernel/TVRExcept.h"
-#include "model/Ball.h"
-#include "model/BallIntrinsic.h"
-#include "model/GeneralIntrinsic.h"
+#include "durv/runtime/DurvIntrinsic.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallIntrinsic.h"
+#include "model/intrinsics/GeneralIntrinsic.h"
 #include "tests/model/ModelFixture.h"
 
 #include <functional>

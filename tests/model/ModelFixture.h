@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/Ball.h"
-#include "model/BallList.h"
-#include "model/CellSpace.h"
-#include "model/Contact.h"
-#include "model/ModelModule.h"
-#include "model/ModelState.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/contacts/Contact.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelModule.h"
+#include "model/space/CellSpace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/Ball.h"
-#include "model/Contact.h"
-#include "model/ModelState.h"
-#include "model/Wall.h"
-#include "model/WallList.h"
+#include "model/balls/Ball.h"
+#include "model/contacts/Contact.h"
+#include "model/cycle/ModelState.h"
+#include "model/walls/Wall.h"
+#include "model/walls/WallList.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kernel/Command.h"
-#include "kernel/Console.h"
-#include "kernel/InputStack.h"
-#include "kernel/String.h"
-#include "model/FlatWall.h"
-#include "model/WallCommand.h"
-#include "model/WallList.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/InputStack.h"
+#include "kernel/core/String.h"
+#include "model/walls/FlatWall.h"
+#include "model/walls/WallCommand.h"
+#include "model/walls/WallList.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <string>

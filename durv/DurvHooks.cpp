@@ -1,6 +1,0 @@
-#include "durv/DurvHooks.h"
-
-DurvHooks &TheDurvHooks() {
-    static DurvHooks hooks;
-    return hooks;
-}

@@ -1,0 +1,6 @@
+#include "durv/runtime/DurvHooks.h"
+
+DurvHooks &TheDurvHooks() {
+    static DurvHooks hooks;
+    return hooks;
+}

@@ -1,6 +1,0 @@
-#include "kernel/ModuleRegistry.h"
-
-ModuleRegistry &ModuleRegistry::Instance() {
-    static ModuleRegistry registry;
-    return registry;
-}

@@ -1,6 +1,0 @@
-#include "kernel/RandomRecord.h"
-
-RandomRecordHandlers &TheRandomRecordHandlers() {
-    static RandomRecordHandlers handlers;
-    return handlers;
-}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "kernel/app/Application.h"
+
+#include <cstdint>
+
+class Command;
+class CommandProcessor;
+class Console;
+class File;
+class Message;
+class DurvCommand;
+class InputStack;
+class String;
+
+// The application's kernel: the run loop, the command loop and the kernel's own commands.
+// Operations that take a command, an input stack and a console accept null for each and then use
+// the program's own (the command object, its input stack, that stack's console).
+class Kernel : public Application {
+public:
+    // Command-loop answers beyond the processor codes.
+    static constexpr int NewModelAnswer = 4;
+    static constexpr int EndOfSourceAnswer = 5;
+
+    explicit Kernel(DurvCommand *command);
+    ~Kernel() override;
+
+    // The first kernel constructed.
+    static Kernel *Instance();
+
+    void Initialise(int argc, char **argv) override;
+    int MessageBox(const char *text, const char *caption, unsigned flags) override;
+    void Run(int argc, char **argv) override;
+    // Resets every module, then clears the macro table.
+    void NewModel() override;
+
+    virtual void RunStartupFile(InputStack *input);
+    virtual void ProcessArguments(int argc, char **argv, InputStack *input);
+    virtual void ClearedBanner(Console *console);
+    virtual int Dispatch(Command *command, InputStack *input, Console *console);
+    // Reads and runs lines until "new" (4) or the end of the current source (5).
+    virtual int CommandLoop(const String &prompt, Command *command, InputStack *input, Console *console);
+    // True after "new"; false when a source that holds at end is exhausted.
+    virtual bool RunInput(const String &prompt, Command *command, InputStack *input, Console *console);
+    // RunInput with the error handlers: an error is reported and the loop goes on.
+    virtual bool RunProtected(const String &prompt, Command *command, InputStack *input, Console *console);
+    virtual int SetCommand(Command *command, InputStack *input, Console *console);
+    virtual int PrintCommand(Command *command, InputStack *input, Console *console);
+    virtual int ParallelCommand(Command *command, InputStack *input, Console *console);
+
+    // Save files. WriteSave and ReadSave move the whole program through a stream: the header, the
+    // macro table, the random record and every processor's section in registration order.
+    void WriteSave(File &stream);
+    void ReadSave(File &stream);
+    // Reads the header of an opened file, refuses a foreign, later or wrong-mode file, describes it
+    // on the console and closes the file.
+    void CheckSaveHeader(File &file, Console &console);
+    // Writes the program into the named file; mode 0 or the file-mode flags of "save".
+    void Save(const String &name, Console &console, bool interactive, std::uint32_t mode);
+    // Checks the file, then resets the program and reads the file into it. A file that cannot be
+    // opened or fails the check leaves the program as it was; one that fails while it is read leaves
+    // an empty model.
+    void RestoreFile(const String &name, Console &console);
+    // RestoreFile, then the relink and after-restore passes and the invalid-pointer warnings.
+    void Restore(const String &name, Console &console);
+    // Relinks every processor, lets each report, and wipes the progress line.
+    void FinishRestore(Console &console);
+    void RelinkAll();
+    void AfterRestoreAll(Console &console);
+    // A parallel client runs the master's request (1-6) during a save or restore.
+    void ClientRequest(std::int32_t code);
+
+    // Stops the automation server, then ShutdownAndExit.
+    [[noreturn]] void Exit(int code);
+
+    DurvCommand &CommandObject() const { return *command_; }
+
+private:
+    struct Context {
+        Command &command;
+        InputStack &input;
+        Console &console;
+    };
+    using Handler = int (Kernel::*)(Context &context);
+    using ProcessorOperation = int (CommandProcessor::*)(Command &, InputStack &, Console &);
+    struct KernelCommand;
+    static const KernelCommand *Commands();
+
+    Context Resolve(Command *command, InputStack *input, Console *console) const;
+    // Offers the keyword to every processor's operation, then to the kernel's own table of that
+    // family (null: none yet); a match leaves its 1-based number in `which`.
+    int OfferKeyword(Context &context, ProcessorOperation operation, const Message *const *kernelTable,
+                     int *which);
+    // Runs a per-keyword operation while it answers 0 ("print", "set", "parallel").
+    int KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *));
+    void ExchangeAcknowledgements();
+    void ReportCommandError(Context &context, const String &token);
+
+    int Quit(Context &context);
+    int NotYetAvailable(Context &context);
+    int Macro(Context &context);
+    int Call(Context &context);
+    int Return(Context &context);
+    int Print(Context &context);
+    int Set(Context &context);
+    int System(Context &context);
+    int New(Context &context);
+    int Pause(Context &context);
+    int Continue(Context &context);
+    int Title(Context &context);
+    int Parallel(Context &context);
+    int Accept(Context &context);
+    int SaveHandler(Context &context);
+    int RestoreHandler(Context &context);
+
+    DurvCommand *command_;
+};
+
+// Under MPI every rank has its own save file: "-mpi" and the rank go before the first "." of the
+// file's name (x.sav becomes x-mpi3.sav on rank 3).
+String MpiSaveFileName(const String &name, int rank);
+
+// The disk-space check of a save: raises "Insufficient disk space" for the file when fewer bytes
+// are available than required.
+void CheckSaveSpace(const File &file, std::uint64_t required, std::uint64_t available);
+
+// The kernel's keyword "print": the model's command table begins with it, so that "p" and "pr" reach
+// the kernel's "print".
+const Message &KernelPrintKeyword();

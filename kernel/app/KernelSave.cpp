@@ -1,0 +1,353 @@
+// Save files: writing and reading the whole program, the header check before a restore, the
+// disk-space check, the relink passes and a parallel client's part in a save or restore.
+
+#include "kernel/app/Kernel.h"
+#include "kernel/app/ProgramIdentity.h"
+#include "kernel/app/RandomRecord.h"
+#include "kernel/app/SaveHeader.h"
+#include "kernel/commands/Command.h"
+#include "kernel/commands/CommandProcessor.h"
+#include "kernel/commands/DurvCommand.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/InputStack.h"
+#include "kernel/console/MacroTable.h"
+#include "kernel/core/List.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/file/File.h"
+#include "kernel/file/ProgressFile.h"
+#include "kernel/file/SaveTarget.h"
+#include "kernel/process/ProcessComm.h"
+#include "kernel/system/MpiProcess.h"
+#include "kernel/system/Paths.h"
+
+#include <string>
+
+namespace {
+
+const ErrorMessage NotSaveFileText("Not %1 save file");
+const ErrorMessage LaterVersionText("Save file created with a later version");
+const ErrorMessage DiskSpaceText("Insufficient disk space (%1K required, %2K available)");
+const ErrorMessage UnknownSectionText("Unknown save file section %1");
+const GeneralMessage RemappingText("Remapping data... please wait");
+const GeneralMessage SavingText("Saving file... please wait ");
+const GeneralMessage RestoringText("Restoring file... please wait ");
+const GeneralMessage InvalidPointerText("Warning!  %1 instances of invalid pointer data detected");
+const GeneralMessage DeletedObjectsText("          You may have pointers to deleted objects in DURV");
+const GeneralMessage UserObjectsText("          or User objects in CPPUWC option");
+const GeneralMessage SavingClientText("Saving client ");
+const GeneralMessage RestoringClientText("Restoring client ");
+const GeneralMessage RemappingClientText("Remapping client ");
+const GeneralMessage DoneText("Done!");
+const KeywordPlain MpiAppendKeyword("mpi_append");
+
+// The requests a parallel master sends its clients (Kernel::ClientRequest).
+enum : std::int32_t {
+    NumberListsRequest = 1,
+    SaveRequest = 2,
+    RestoreRequest = 3,
+    FinishRestoreRequest = 4,
+    FreeIndexTablesRequest = 5,
+    ServeRequest = 6,
+};
+
+constexpr int TrailerBytes = 12;
+
+class InsufficientSpaceExcept : public File::FileExcept {
+public:
+    InsufficientSpaceExcept(const File &file, std::uint64_t required, std::uint64_t available)
+        : FileExcept(FormatMessageArgs(DiskSpaceText.Text(), std::to_string(required / 1024).c_str(),
+                                       std::to_string(available / 1024).c_str())
+                         .Text(),
+                     file) {}
+};
+
+void WriteRandomRecord(File &stream) {
+    std::uint8_t record[RandomRecordHandlers::Bytes] = {};
+    if (TheRandomRecordHandlers().save)
+        TheRandomRecordHandlers().save(record);
+    stream.Write(record, RandomRecordHandlers::Bytes);
+}
+
+void ReadRandomRecord(File &stream) {
+    std::uint8_t record[RandomRecordHandlers::Bytes];
+    stream.Read(record, RandomRecordHandlers::Bytes);
+    if (TheRandomRecordHandlers().load)
+        TheRandomRecordHandlers().load(record);
+}
+
+// The first processor of that name, as the String comparison finds it.
+CommandProcessor *SectionProcessor(const String &name) {
+    ProcessorRegistry &processors = ProcessorRegistry::Instance();
+    for (std::uint32_t i = 0; i < processors.Count(); ++i)
+        if (String(processors.At(i)->Name()).Compare(name) == 0)
+            return processors.At(i);
+    return nullptr;
+}
+
+// On the parallel master: each client in turn runs the request, while its neighbours serve its
+// remote calls (the master itself those of client 1).
+template <class SendArguments>
+void RunOnEachClient(Console &console, const Message &label, std::int32_t request,
+                     SendArguments sendArguments) {
+    for (std::int32_t g = 1; g < ProcessCount(); ++g) {
+        console << String(label) << g << "...";
+        console.flush();
+        RemoteIntCall::Send(g, request);
+        sendArguments(g);
+        CommFlush(g);
+        for (const std::int32_t neighbour : {g - 1, g + 1}) {
+            if (neighbour == 0 || neighbour >= ProcessCount())
+                continue;
+            RemoteIntCall::Send(neighbour, ServeRequest);
+            ProcessComm::SendInt(neighbour, &g);
+            CommFlush(neighbour);
+        }
+        if (g == 1)
+            RemoteCall::ServeLoop(1);
+        console << String(DoneText) << '\n';
+    }
+}
+
+void ResetAfterFailedRestore(Kernel &kernel) {
+    List::FreeIndexTables();
+    kernel.NewModel();
+}
+
+// A save file's name from the command: the default extension "sav", the program's stem without a
+// name.
+String ReadSaveFileName(Command &command) {
+    String name;
+    const int code = command.GetFilename(&name, "sav");
+    if (code == ReadMissing)
+        return String(ProgramStem()) + ".sav";
+    command.CheckParameters(code);
+    return name;
+}
+
+} // namespace
+
+String MpiSaveFileName(const String &name, int rank) {
+    int dot = -1;
+    for (int i = name.Length() - 1; i >= 0 && name[i] != '/' && name[i] != '\\'; --i)
+        if (name[i] == '.')
+            dot = i;
+    const String insert = "-mpi" + IntToString(rank);
+    if (dot < 0)
+        return name + insert;
+    return name.Substr(0, dot) + insert + name.Substr(dot, name.Length() - dot);
+}
+
+void CheckSaveSpace(const File &file, std::uint64_t required, std::uint64_t available) {
+    if (available < required)
+        throw InsufficientSpaceExcept(file, required, available);
+}
+
+void Kernel::WriteSave(File &stream) {
+    SaveHeader::OfProgram().Write(stream);
+    command_->Macros().Save(stream);
+    WriteRandomRecord(stream);
+    ProcessorRegistry &processors = ProcessorRegistry::Instance();
+    for (std::uint32_t i = 0; i < processors.Count(); ++i) {
+        stream.WriteU8(1);
+        WriteStringToStream(stream, String(processors.At(i)->Name()));
+        processors.At(i)->Save(stream);
+    }
+    stream.WriteU8(0);
+}
+
+void Kernel::ReadSave(File &stream) {
+    SaveHeader header;
+    header.magic = stream.ReadU32();
+    header.ReadIdentity(stream);
+    header.ReadRest(stream);
+    SetRestoredHeader(header);
+    SetJobTitle(header.title.Text());
+    command_->Macros().Restore(stream);
+    if (header.HasRandomState())
+        ReadRandomRecord(stream);
+    while (stream.ReadU8() != 0) {
+        String name;
+        ReadStringFromStream(stream, name);
+        CommandProcessor *processor = SectionProcessor(name);
+        // A section has no length: one that no processor reads cannot be passed over.
+        if (!processor)
+            throw TVRExcept(FormatMessageArgs(UnknownSectionText.Text(), name.Text()));
+        processor->Restore(stream);
+    }
+    if (header.HasTrailer()) {
+        std::uint8_t trailer[TrailerBytes];
+        stream.Read(trailer, TrailerBytes);
+    }
+}
+
+void Kernel::CheckSaveHeader(File &file, Console &console) {
+    SaveHeader header;
+    if (!file.TryRead(&header.magic, 4) || header.magic != SaveFileMagic())
+        throw TVRExcept(FormatMessageArgs(NotSaveFileText.Text(), ProgramName()));
+    header.ReadIdentity(file);
+    if (header.IsLaterThanProgram())
+        throw TVRExcept(LaterVersionText.Text());
+    header.ReadRest(file);
+    header.CheckParallelMode(ParallelActive(), ProcessCount(), ProcessId());
+    header.Describe(console);
+    file.Close();
+}
+
+void Kernel::Save(const String &name, Console &console, bool interactive, std::uint32_t mode) {
+    CountingFile counter;
+    WriteSave(counter);
+    std::uint64_t available = 0;
+    String directory, file;
+    SplitPath(NativePath(name), &directory, &file);
+    if (DiskFreeBytes(directory, available))
+        CheckSaveSpace(File(name, File::ModeWrite), counter.Count(), available);
+
+    SaveTarget target(name, mode, console, interactive);
+    if (IsMaster())
+        RemoteIntCall::Send(AllClients, NumberListsRequest);
+    List::NumberAll();
+    target.Stream().SetTotal(static_cast<std::uint32_t>(counter.Count()));
+    target.Stream().Update(ProgressFile::StartKind, SavingText.Text());
+    try {
+        WriteSave(target.Stream());
+        target.Stream().Flush();
+    } catch (const File::WriteExcept &) {
+        target.Stream().Update(ProgressFile::EndKind);
+        target.WriteFailed();
+    }
+    target.Stream().Update(ProgressFile::EndKind);
+    if (IsMaster())
+        RunOnEachClient(console, SavingClientText, SaveRequest, [&](std::int32_t g) {
+            CommSendString(g, name);
+            const std::int32_t fileMode = static_cast<std::int32_t>(mode);
+            ProcessComm::SendInt(g, &fileMode);
+        });
+    target.Commit();
+}
+
+void Kernel::RestoreFile(const String &name, Console &console) {
+    {
+        File file(name, File::ModeRead | File::ModeBinary);
+        file.OpenOrThrow();
+        CheckSaveHeader(file, console);
+    }
+    NewModel();
+    ProgressFile stream(&console);
+    stream.Open(name, File::ModeRead | File::ModeBinary);
+    stream.SetTotal(stream.Size());
+    stream.Update(ProgressFile::StartKind, RestoringText.Text());
+    try {
+        ReadSave(stream);
+    } catch (...) {
+        stream.Update(ProgressFile::EndKind);
+        ResetAfterFailedRestore(*this);
+        throw;
+    }
+    stream.Update(ProgressFile::EndKind);
+}
+
+void Kernel::Restore(const String &name, Console &console) {
+    RestoreFile(name, console);
+    try {
+        if (IsMaster())
+            RunOnEachClient(console, RestoringClientText, RestoreRequest,
+                            [&](std::int32_t g) { CommSendString(g, name); });
+        FinishRestore(console);
+        if (IsMaster())
+            RunOnEachClient(console, RemappingClientText, FinishRestoreRequest, [](std::int32_t) {});
+    } catch (...) {
+        ResetAfterFailedRestore(*this);
+        throw;
+    }
+    if (const std::int32_t misses = List::MissCount(); misses > 0) {
+        console.WriteWarningLine(
+            FormatMessageArgs(InvalidPointerText.Text(), IntToString(misses).Text()).Text());
+        console.WriteWarningLine(DeletedObjectsText.Text());
+        if (UserBuild())
+            console.WriteWarningLine(UserObjectsText.Text());
+    }
+    List::FreeIndexTables();
+    if (IsMaster())
+        RemoteIntCall::Send(AllClients, FreeIndexTablesRequest);
+}
+
+void Kernel::FinishRestore(Console &console) {
+    RelinkAll();
+    AfterRestoreAll(console);
+    console << '\r' << String(' ', String(RemappingText).Length()) << '\r';
+    console.flush();
+}
+
+void Kernel::RelinkAll() {
+    ProcessorRegistry &processors = ProcessorRegistry::Instance();
+    for (std::uint32_t i = 0; i < processors.Count(); ++i)
+        processors.At(i)->Relink();
+}
+
+void Kernel::AfterRestoreAll(Console &console) {
+    ProcessorRegistry &processors = ProcessorRegistry::Instance();
+    for (std::uint32_t i = 0; i < processors.Count(); ++i)
+        processors.At(i)->AfterRestore(console);
+}
+
+void Kernel::ClientRequest(std::int32_t code) {
+    Console &console = Resolve(nullptr, nullptr, nullptr).console;
+    String name;
+    switch (code) {
+    case NumberListsRequest:
+        List::NumberAll();
+        break;
+    case SaveRequest: {
+        CommReceiveStringInto(0, name);
+        const std::int32_t mode = CommReceiveInt(0);
+        Save(name, console, false, static_cast<std::uint32_t>(mode));
+        RemoteCall::SendEnd();
+        break;
+    }
+    case RestoreRequest:
+        CommReceiveStringInto(0, name);
+        RestoreFile(name, console);
+        RemoteCall::SendEnd();
+        break;
+    case FinishRestoreRequest:
+        FinishRestore(console);
+        RemoteCall::SendEnd();
+        break;
+    case FreeIndexTablesRequest:
+        List::FreeIndexTables();
+        break;
+    case ServeRequest:
+        RemoteCall::ServeLoop(CommReceiveInt(0));
+        break;
+    default:
+        break;
+    }
+}
+
+int Kernel::SaveHandler(Context &context) {
+    if (IsSlave())
+        return ReadOk;
+    String name = ReadSaveFileName(context.command);
+    if (MpiState().active)
+        name = MpiSaveFileName(name, MpiState().rank);
+    Save(name, context.console, context.input.IsInteractive(), context.command.GetFileMode());
+    return ReadOk;
+}
+
+int Kernel::RestoreHandler(Context &context) {
+    static const Message *const appendWord[] = {&MpiAppendKeyword, nullptr};
+    if (IsSlave())
+        return ReadOk;
+    String name = ReadSaveFileName(context.command);
+    if (MpiState().active) {
+        bool insert = true;
+        int which = 0;
+        if (context.command.HasMore())
+            insert = context.command.MatchKeywordList(appendWord, &which) == ReadOk && context.command.Bool();
+        if (insert)
+            name = MpiSaveFileName(name, MpiState().rank);
+    }
+    Restore(name, context.console);
+    return ReadOk;
+}

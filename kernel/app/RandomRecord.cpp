@@ -1,0 +1,6 @@
+#include "kernel/app/RandomRecord.h"
+
+RandomRecordHandlers &TheRandomRecordHandlers() {
+    static RandomRecordHandlers handlers;
+    return handlers;
+}

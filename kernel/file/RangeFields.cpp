@@ -1,0 +1,49 @@
+#include "kernel/file/RangeFields.h"
+
+#include "kernel/file/File.h"
+#include "kernel/process/ProcessComm.h"
+
+void FileFieldWriter::U8(uint8_t value) { stream_.WriteU8(value); }
+
+void FileFieldWriter::I32(int32_t value) { stream_.WriteI32(value); }
+
+void FileFieldWriter::F64(double value) { stream_.WriteF64(value); }
+
+void FileFieldWriter::Text(const String &text) { WriteStringToStream(stream_, text); }
+
+uint8_t FileFieldReader::U8() { return stream_.ReadU8(); }
+
+int32_t FileFieldReader::I32() { return stream_.ReadI32(); }
+
+double FileFieldReader::F64() { return stream_.ReadF64(); }
+
+String FileFieldReader::Text() {
+    String text;
+    ReadStringFromStream(stream_, text);
+    return text;
+}
+
+void FileFieldReader::CheckCount(int32_t count, int bytes) {
+    if (count < 0 || uint64_t(count) * uint64_t(bytes) > stream_.Size())
+        throw File::ReadExcept(stream_);
+}
+
+void ChannelFieldWriter::U8(uint8_t value) { CommSend(process_, &value, 1, ProcessChannel::DataPacket, 0); }
+
+void ChannelFieldWriter::I32(int32_t value) { ProcessComm::SendInt(process_, &value); }
+
+void ChannelFieldWriter::F64(double value) { ProcessComm::SendDouble(process_, value); }
+
+void ChannelFieldWriter::Text(const String &text) { CommSendString(process_, text); }
+
+uint8_t ChannelFieldReader::U8() { return CommReceiveData(process_, 1)[0]; }
+
+int32_t ChannelFieldReader::I32() { return CommReceiveInt(process_); }
+
+double ChannelFieldReader::F64() { return CommReceiveDouble(process_); }
+
+String ChannelFieldReader::Text() {
+    String text;
+    CommReceiveStringInto(process_, text);
+    return text;
+}

@@ -1,0 +1,454 @@
+#include "model/balls/Ball.h"
+
+#include "kernel/commands/Command.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/file/File.h"
+#include "model/balls/BallList.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactChain.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model/module/VectorFile.h"
+#include "model/space/CellSpace.h"
+#include "model/thermal/ThermalModel.h"
+
+#include <cmath>
+
+namespace {
+
+const ModelErrorMessage CorruptData("Corrupt data structure");
+const ModelErrorMessage RadiusMissing("Must specify radius to create ball");
+const ModelErrorMessage BallExists("Ball ID %1 already exists");
+
+const ModelCommandKeyword KwX("x");
+const ModelCommandKeyword KwY("y");
+const ModelCommandKeyword KwRadius("radius");
+const ModelCommandKeyword KwDensity("density");
+const ModelCommandKeyword KwId("id");
+const ModelCommandKeyword KwHertz("hertz");
+const ModelCommandKeyword KwPosition("position");
+const ModelCommandKeyword KwZ("z");
+
+constexpr double SphereVolumeFactor = 4.1887902047863905;
+constexpr int BallCreatedEvent = 4;
+constexpr int BallDeletedEvent = 5;
+// periodicFlags bits 1 to 3: the directions in which a master lies near a face or an image is shifted.
+constexpr int32_t PeriodicDirections = 14;
+
+int32_t CellCoordinate(double value, double low, double size) {
+    return static_cast<int32_t>(std::floor((value - low) / size));
+}
+
+template <class T> T *IndexAsPointer(int32_t index) {
+    return reinterpret_cast<T *>(static_cast<uintptr_t>(static_cast<uint32_t>(index)));
+}
+
+template <class T> uint32_t PointerAsIndex(T *field) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(field));
+}
+
+bool ExtraForceSaved(int v, int b) { return v > 300 && b >= 183; }
+bool PeriodicSaved(int v, int b) { return v > 300 && b > 158; }
+bool ImageInfoSaved(int v, int b) { return v > 300 && b > 168; }
+bool ForceScaleSaved(int v, int b) { return (v == 300 && b > 158) || (v > 300 && b > 160); }
+bool BendingSaved(int v, int b) { return v > 300 && b >= 219; }
+
+} // namespace
+
+GeneralBall::GeneralBall() : damping(ModelState::Instance().localDamping) { kind = GeneralBallKind; }
+
+void GeneralBall::Save(File &stream) {
+    Body::Save(stream);
+    WriteVector(stream, appliedForce);
+    for (double value : {scaledMass, mass, scaledInertia, inertia, density, damping})
+        stream.WriteF64(value);
+    WriteVector(stream, appliedMoment);
+    for (uint8_t flag : spinFixed)
+        stream.WriteU8(flag);
+    for (uint8_t flag : velocityFixed)
+        stream.WriteU8(flag);
+    WriteVector(stream, extraForce);
+}
+
+void GeneralBall::Restore(File &stream) {
+    Body::Restore(stream);
+    appliedForce = ReadVector(stream);
+    for (double *field : {&scaledMass, &mass, &scaledInertia, &inertia, &density, &damping})
+        *field = stream.ReadF64();
+    appliedMoment = ReadVector(stream);
+    for (uint8_t &flag : spinFixed)
+        flag = stream.ReadU8();
+    for (uint8_t &flag : velocityFixed)
+        flag = stream.ReadU8();
+    if (ExtraForceSaved(RestoredFileVersion(), RestoredFileBuild()))
+        extraForce = ReadVector(stream);
+}
+
+void GeneralBall::CopyFrom(const GeneralBall &source) {
+    Copy(source);
+    scaledMass = source.scaledMass;
+    mass = source.mass;
+    scaledInertia = source.scaledInertia;
+    inertia = source.inertia;
+    density = source.density;
+    damping = source.damping;
+    for (int i = 0; i < 3; ++i) {
+        spinFixed[i] = source.spinFixed[i];
+        velocityFixed[i] = source.velocityFixed[i];
+    }
+}
+
+Ball::Ball() {
+    kind = BallKind;
+    AddLiveObject(BallKind, this);
+    extras.Resize(BallList::Instance().extraCount);
+    if (CurrentThermalModel() != nullptr)
+        thermal = new BallThermal();
+}
+
+Ball *Ball::BallEmpty() { return new Ball(); }
+
+Ball::Ball(const Vector3D &centre, double r, uint32_t ballId, uint8_t hertzFlag, int32_t periodic, double rho)
+    : Ball() {
+    periodicFlags = periodic;
+    BallList &list = BallList::Instance();
+    list.Prepend(this);
+    if (ballId >= list.highestId)
+        list.highestId = ballId;
+    position = centre;
+    id = static_cast<int32_t>(ballId);
+    radius = r;
+    hertz = hertzFlag;
+    density = rho;
+    SetMassFromDensity();
+    Enter();
+}
+
+Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
+    CopyFrom(source);
+    radius = source.radius;
+    BallList::Instance().Prepend(this);
+    position = centre;
+    kind = BallKind;
+    group = nullptr;
+    Enter();
+}
+
+Ball::~Ball() {
+    RemoveLiveObject(BallKind, this);
+    delete thermal;
+}
+
+void Ball::Enter() {
+    try {
+        ModelState &state = ModelState::Instance();
+        const double candidate = radius * state.toleranceFactor;
+        if (state.tolerance == 0.0 || candidate < state.tolerance)
+            state.tolerance = candidate;
+        if (MapToCells())
+            CellSpace::Instance().RemapAll();
+        DetectContacts();
+        RunObjectCallback(BallCreatedEvent, this, BallKind);
+    } catch (...) {
+        // The new-expression frees the block: nothing may still point at it. The delegating
+        // constructor's exit runs the destructor, which frees the thermal record.
+        while (contacts != nullptr)
+            DeleteContactForced(contacts);
+        UnmapFromCells();
+        BallList::Instance().Remove(this);
+        throw;
+    }
+}
+
+void Ball::Position(Vector3D &out) const { out = kind == BallKind ? position : Vector3D(); }
+
+bool Ball::MapToCells() {
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
+        return true;
+    const double tolerance = ModelState::Instance().tolerance;
+    const Vector3D &c = position;
+    const double r = radius;
+    const double h = grid.cellSize;
+    if (c.x - r - tolerance < grid.low.x || c.y - r - tolerance < grid.low.y ||
+        grid.high.x - c.x - r - tolerance < 0.0 || grid.high.y - c.y - r - tolerance < 0.0)
+        return true;
+    const int32_t i0 = CellCoordinate(c.x - r, grid.low.x, h);
+    const int32_t i1 = CellCoordinate(c.x + r, grid.low.x, h);
+    const int32_t j0 = CellCoordinate(c.y - r, grid.low.y, h);
+    const int32_t j1 = CellCoordinate(c.y + r, grid.low.y, h);
+    if (i0 < 0 || i1 >= grid.nx || j0 < 0 || j1 >= grid.ny)
+        return true;
+    if (c.z - r - tolerance < grid.low.z || grid.high.z - c.z - r - tolerance < 0.0)
+        return true;
+    const int32_t k0 = CellCoordinate(c.z - r, grid.low.z, h);
+    const int32_t k1 = CellCoordinate(c.z + r, grid.low.z, h);
+    if (k0 < 0 || k1 >= grid.nz)
+        return true;
+    for (int32_t i = i0; i <= i1; ++i)
+        for (int32_t j = j0; j <= j1; ++j)
+            for (int32_t k = k0; k <= k1; ++k)
+                AddToCell(i + grid.nx * (j + grid.ny * k));
+    mapShift = Vector3D();
+    return false;
+}
+
+void Ball::UnmapFromCells() {
+    CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
+        return;
+    const double tolerance = ModelState::Instance().tolerance;
+    Vector3D centre = position - mapShift;
+    double w = radius * 1.01;
+    if ((periodicFlags & PeriodicDirections) != 0) {
+        centre = position;
+        w = (radius + 1.75 * tolerance) * 1.26;
+    }
+    const double h = grid.cellSize;
+    const int32_t i1 = CellCoordinate(centre.x + w, grid.low.x, h);
+    const int32_t j1 = CellCoordinate(centre.y + w, grid.low.y, h);
+    const int32_t k1 = CellCoordinate(centre.z + w, grid.low.z, h);
+    for (int32_t i = CellCoordinate(centre.x - w, grid.low.x, h); i <= i1; ++i) {
+        for (int32_t j = CellCoordinate(centre.y - w, grid.low.y, h); j <= j1; ++j) {
+            for (int32_t k = CellCoordinate(centre.z - w, grid.low.z, h); k <= k1; ++k) {
+                const int64_t cell =
+                    i + static_cast<int64_t>(grid.nx) * (j + static_cast<int64_t>(grid.ny) * k);
+                if (cell >= 0 && cell < grid.cellCount)
+                    space.RemoveFromCell(static_cast<int32_t>(cell), this);
+            }
+        }
+    }
+}
+
+// Bending pairs act once their command exists; until then a ball has none to apply.
+void Ball::ApplyBending() {}
+
+void Ball::SetMassFromDensity() {
+    mass = scaledMass = SphereVolumeFactor * radius * radius * radius * density;
+    inertia = scaledInertia = 0.4 * mass * radius * radius;
+}
+
+void Ball::SetAllFixities(uint8_t flag) {
+    for (int i = 0; i < 3; ++i)
+        spinFixed[i] = velocityFixed[i] = flag;
+}
+
+void Ball::Stress(double sigma[3][3]) const {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sigma[i][j] = 0.0;
+    const double volume = SphereVolumeFactor * radius * radius * radius;
+    for (const Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
+        const Body *other = c->OtherEnd(this);
+        if (other->Kind() != BallKind || (c->normalForce == 0.0 && c->parallelBond == nullptr))
+            continue;
+        Vector3D n = other->position - position;
+        const double length = n.Length();
+        if (length != 0.0)
+            n *= 1.0 / length;
+        const double s = c->end1 == this ? 1.0 : -1.0;
+        const double f = (c->point - position).Length() / volume;
+        const Vector3D force = c->normalForce * n + s * c->shearForce;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                sigma[i][j] -= f * n.Component(i) * force.Component(j);
+    }
+}
+
+void Ball::ReleaseBending() {
+    for (Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
+        if (c->end1 != this && c->end2 != this)
+            throw TVRExcept(CorruptData.Text());
+        Body *other = c->OtherEnd(this);
+        if (other->Kind() != BallKind)
+            continue;
+        Ball *ball = static_cast<Ball *>(other);
+        for (BendingPair **link = &ball->bending; *link != nullptr;) {
+            BendingPair *pair = *link;
+            if (pair->first == c || pair->second == c) {
+                *link = pair->next;
+                delete pair;
+            } else {
+                link = &pair->next;
+            }
+        }
+    }
+    FreeBendingPairs();
+}
+
+void Ball::FreeBendingPairs() {
+    while (bending != nullptr) {
+        BendingPair *next = bending->next;
+        delete bending;
+        bending = next;
+    }
+}
+
+void Ball::Remove() {
+    RunObjectCallback(BallDeletedEvent, this, BallKind);
+    if (clump != nullptr)
+        RemoveBallFromClump(*this);
+    UnmapFromCells();
+    ReleaseBending();
+    DeleteBallImage(image);
+    image = nullptr;
+    while (contacts != nullptr)
+        DeleteContactForced(contacts);
+    BallList::Instance().Remove(this);
+    if (group != nullptr)
+        DropFromGroup(*this);
+}
+
+void Ball::DeleteImages() {
+    while (images != nullptr) {
+        Ball *image = images;
+        images = image->images;
+        image->Remove();
+        delete image;
+        NotifyBallsChanged();
+    }
+}
+
+void Ball::Save(File &stream) {
+    GeneralBall::Save(stream);
+    stream.WriteI32(nextInClump != nullptr ? nextInClump->Index() : 0);
+    stream.WriteI32(ClumpIndex(clump));
+    stream.WriteF64(radius);
+    stream.WriteU8(clumpMark);
+    stream.WriteU8(thermal != nullptr ? 1 : 0);
+    if (thermal != nullptr)
+        thermal->Save(stream);
+    stream.WriteI32(periodicFlags);
+    stream.WriteI32(images != nullptr ? images->Index() : 0);
+    stream.WriteI32(imageInfo);
+    stream.WriteF64(forceScale);
+    int32_t pairs = 0;
+    for (const BendingPair *pair = bending; pair != nullptr; pair = pair->next)
+        ++pairs;
+    stream.WriteI32(pairs);
+    for (const BendingPair *pair = bending; pair != nullptr; pair = pair->next) {
+        stream.WriteI32(ContactListIndex(pair->first));
+        stream.WriteI32(ContactListIndex(pair->second));
+        stream.WriteF64(pair->force);
+        stream.WriteF64(pair->stiffness);
+    }
+}
+
+void Ball::Restore(File &stream) {
+    const int v = RestoredFileVersion();
+    const int b = RestoredFileBuild();
+    GeneralBall::Restore(stream);
+    nextInClump = IndexAsPointer<Ball>(stream.ReadI32());
+    clump = IndexAsPointer<Clump>(stream.ReadI32());
+    radius = stream.ReadF64();
+    clumpMark = stream.ReadU8();
+    if (b >= 140 && stream.ReadU8() == 1) {
+        if (thermal == nullptr)
+            thermal = new BallThermal();
+        thermal->Restore(stream);
+    } else {
+        delete thermal;
+        thermal = nullptr;
+    }
+    if (PeriodicSaved(v, b)) {
+        periodicFlags = stream.ReadI32();
+        images = IndexAsPointer<Ball>(stream.ReadI32());
+    }
+    if (ImageInfoSaved(v, b))
+        imageInfo = stream.ReadI32();
+    forceScale = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
+    if (BendingSaved(v, b))
+        RestoreBendingPairs(stream);
+}
+
+void Ball::RestoreBendingPairs(File &stream) {
+    FreeBendingPairs();
+    const int32_t pairs = stream.ReadI32();
+    for (int32_t i = 0; i < pairs; ++i) {
+        BendingPair *pair = new BendingPair();
+        pair->next = bending;
+        bending = pair;
+        pair->first = IndexAsPointer<Contact>(stream.ReadI32());
+        pair->second = IndexAsPointer<Contact>(stream.ReadI32());
+        pair->force = stream.ReadF64();
+        pair->stiffness = stream.ReadF64();
+    }
+}
+
+void Ball::Relink() {
+    Body::Relink();
+    const int v = RestoredFileVersion();
+    const int b = RestoredFileBuild();
+    BallList &list = BallList::Instance();
+    nextInClump = static_cast<Ball *>(list.At(PointerAsIndex(nextInClump)));
+    clump = ClumpAt(PointerAsIndex(clump));
+    if (PeriodicSaved(v, b))
+        images = static_cast<Ball *>(list.At(PointerAsIndex(images)));
+    if (BendingSaved(v, b)) {
+        for (BendingPair *pair = bending; pair != nullptr; pair = pair->next) {
+            pair->first = ContactListAt(PointerAsIndex(pair->first));
+            pair->second = ContactListAt(PointerAsIndex(pair->second));
+        }
+    }
+}
+
+void BallCommand(Command &command) {
+    static const Message *const keywords[] = {&KwX,     &KwY,        &KwRadius, &KwDensity, &KwId,
+                                              &KwHertz, &KwPosition, &KwZ,      nullptr};
+    InvalidateMeasures();
+    Vector3D centre;
+    double radius = 0.0;
+    double density = 0.0;
+    int32_t id = 0;
+    uint8_t hertz = 0;
+    while (command.HasMore()) {
+        switch (command.ChooseFromList(keywords)) {
+        case 1:
+            centre.x = command.Real();
+            break;
+        case 2:
+            centre.y = command.Real();
+            break;
+        case 3:
+            radius = command.Real();
+            break;
+        case 4:
+            density = command.Real();
+            break;
+        case 5:
+            id = command.Int();
+            break;
+        case 6:
+            hertz = 1;
+            break;
+        case 7: {
+            double p[3];
+            command.Vec3(p);
+            centre = Vector3D(p[0], p[1], p[2]);
+            break;
+        }
+        case 8:
+            centre.z = command.Real();
+            break;
+        }
+    }
+    if (!(radius > 0.0))
+        throw TVRExcept(RadiusMissing.Text());
+    BallList &list = BallList::Instance();
+    uint32_t ballId = static_cast<uint32_t>(id);
+    if (ballId == 0)
+        ballId = list.highestId + 1;
+    // The list's highest id bounds every id in it, so a larger one needs no search.
+    if (ballId <= list.highestId && FindBall(static_cast<int32_t>(ballId)) != nullptr)
+        throw TVRExcept(
+            FormatMessageArgs(BallExists.Text(), IntToString(static_cast<int32_t>(ballId)).Text()));
+    new Ball(centre, radius, ballId, hertz, 0, density);
+    NotifyBallsChanged();
+    if (ballId >= list.highestId)
+        list.highestId = ballId;
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "model/bodies/Body.h"
+
+#include <cmath>
+#include <cstdint>
+
+class BallThermal;
+class Clump;
+class Command;
+
+// The ball-like body: what the law of motion needs beyond the body base.
+class GeneralBall : public Body {
+public:
+    GeneralBall();
+
+    uint8_t Kind() const override { return GeneralBallKind; }
+    void Position(Vector3D &out) const override { out = position; }
+    bool MapToCells() override { return true; }
+    void UnmapFromCells() override {}
+    void DetectContacts() override {}
+    void CreateContact(Body &) override {}
+    void ForceDisplacement(Contact &) override {}
+
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    // The body's copied fields, the masses, density, damping and the six fixities.
+    void CopyFrom(const GeneralBall &source);
+
+    uint8_t velocityFixed[3] = {0, 0, 0};
+    uint8_t spinFixed[3] = {0, 0, 0};
+    double scaledMass = 0.0;
+    double mass = 0.0;
+    double scaledInertia = 0.0;
+    double damping;
+    Vector3D appliedForce;
+    Vector3D extraForce;
+    Vector3D appliedMoment;
+    double inertia = 0.0;
+    double density = 0.0;
+};
+
+// A pair of a ball's contacts between which a bending stiffness acts.
+struct BendingPair {
+    BendingPair *next = nullptr;
+    Contact *first = nullptr;
+    Contact *second = nullptr;
+    double force = 0.0;
+    double stiffness = 0.0;
+};
+
+// The sphere: a ball of the model (kind 100).
+class Ball : public GeneralBall {
+public:
+    static constexpr int32_t BallTypeId = 100;
+    // periodicFlags bit 0: a master with images.
+    static constexpr int32_t PeriodicMaster = 1;
+
+    // An empty ball in no list (list factory, images, generation).
+    static Ball *BallEmpty();
+    // A new ball of the model: listed first in the ball list, mapped into the cells, its contacts
+    // found; the ball-created callbacks run.
+    Ball(const Vector3D &centre, double radius, uint32_t id, uint8_t hertzFlag, int32_t periodic,
+         double density);
+    // A copy of the source at another centre (periodic images); the caller sets the image fields.
+    Ball(const Vector3D &centre, const Ball &source);
+    ~Ball() override;
+
+    int32_t TypeId() override { return BallTypeId; }
+    int32_t KindId() override { return BallTypeId; }
+    uint8_t Kind() const override { return kind; }
+    void Position(Vector3D &out) const override;
+    bool MapToCells() override;
+    void UnmapFromCells() override;
+    void DetectContacts() override;
+    void CreateContact(Body &other) override;
+    void ForceDisplacement(Contact &contact) override;
+
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    void Relink() override;
+
+    // Detaches the ball from the model (callbacks, clump, cells, bending pairs, image, contacts,
+    // list, group); the caller then deletes it.
+    void Remove();
+    void DeleteImages();
+    void SetMassFromDensity();
+    // Adds the magnitude of each force component along a free axis to the force scale.
+    void AddForceScale(const Vector3D &force) {
+        for (int i = 0; i < 3; ++i)
+            if (velocityFixed[i] != 1)
+                forceScale += std::fabs(force.Component(i));
+    }
+    void SetAllFixities(uint8_t flag);
+    // Whether the two balls are close enough for a contact.
+    bool InRange(const Ball &other) const;
+    // Periodic space: a copy of a master shifted across the box; brick mode: a ball of a marked cell.
+    bool IsImage() const;
+    // Periodic space, for a master: re-maps each image in the cell space.
+    void RemapImages();
+    // The per-step forces of the bending pairs.
+    void ApplyBending();
+    // A master makes and drops images to match its face bits; shift is +1 near a lower face, -1 near
+    // an upper one.
+    void MaintainImages(const Vector3D &shift);
+    // Among this ball's contacts, the one between the same two ball ids as the other ball's contact;
+    // it takes that contact's normal force and shear force (negated for the opposite order of ends).
+    Contact *CopyContactForces(const Contact &other);
+    // True when one of this master's images has a contact with a master of that ball's id.
+    bool ImageTouchesBall(const Ball &ball) const;
+    // The ball's average stress tensor from its ball contacts, compressive forces negative.
+    void Stress(double sigma[3][3]) const;
+
+    double radius = 0.0;
+    double forceScale = 0.0;
+    int32_t periodicFlags = 0;
+    int32_t imageInfo = 0;
+    Ball *images = nullptr;
+    BendingPair *bending = nullptr;
+    Ball *nextInClump = nullptr;
+    Clump *clump = nullptr;
+    BallThermal *thermal = nullptr;
+    uint8_t clumpMark = 0;
+
+private:
+    Ball();
+    // The part of every constructor after the common construction: list, tolerance, cells, callbacks.
+    void Enter();
+    // Drops the bending pairs of the neighbours that name this ball's contacts, then its own.
+    void ReleaseBending();
+    void FreeBendingPairs();
+    void RestoreBendingPairs(File &stream);
+};
+
+// The BALL command without "type".
+void BallCommand(Command &command);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "kernel/maths/Vector3D.h"
+
+#include <cstdint>
+
+class Ball;
+class Command;
+class Console;
+class Symbol;
+
+// The parameters of one GENERATE line. Axes are indexed x, y, z; after the checks the box bounds
+// are those of the edges the centres are drawn in.
+struct GenerateRequest {
+    bool gauss = false;
+    int32_t tries = 20000;
+    double minRadius = 0.0;
+    bool hertz = false;
+    bool noShadow = false;
+    double low[3] = {0.0, 0.0, 0.0};
+    double high[3] = {0.0, 0.0, 0.0};
+    bool axisGiven[3] = {false, false, false};
+    double radius[2] = {0.0, 0.0};
+    bool radiusGiven = false;
+    int32_t id[2] = {0, 0};
+    bool idGiven = false;
+    bool annulus = false;
+    Vector3D centre;
+    double inner = 0.0;
+    double outer = 0.0;
+    bool local = false;
+    Symbol *filter = nullptr;
+    double density = 0.0;
+};
+
+// GENERATE: fills a box or a spherical shell with new balls, with consecutive ids, that overlap no
+// ball and no wall, within one budget of tries for the whole line.
+void GenerateCommand(Command &command, Console &console);
+
+// True when the candidate overlaps a wall or a ball near it in the cell space.
+bool GenerateTry(Ball &candidate, bool noShadow);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "durv/runtime/DurvValue.h"
+#include "kernel/core/List.h"
+#include "kernel/maths/Vector3D.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class BallGroup;
+class BallImage;
+class Contact;
+class File;
+
+// Model kind codes.
+enum ModelKind : uint8_t {
+    BallKind = 100,
+    WallKind = 101,
+    ContactKindCode = 102,
+    ClumpKind = 103,
+    MeasureKind = 104,
+    OldWallKind = 111,
+    GeneralBallKind = 155,
+    FlatWallKind = 201,
+};
+
+// Base of every object that takes part in contacts: balls, walls and old faceted walls. A body
+// lives in the model heap and in its global list, and is listed in the cells of the cell space.
+class Body : public ListNode {
+public:
+    Body();
+    ~Body() override;
+
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block);
+
+    int32_t TypeId() override { return 0; }
+    int32_t KindId() override { return 0; }
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void Relink() override;
+
+    virtual uint8_t Kind() const { return kind; }
+    virtual void Position(Vector3D &out) const = 0;
+    virtual bool IsBodyQuery() const { return false; }
+    // True when this body is listed in that cell.
+    virtual bool InCell(int32_t cell) const;
+    // Lists this body at the head of that cell.
+    virtual void AddToCell(int32_t cell);
+    // Lists the body in every cell it touches; true when it lies outside the grid.
+    virtual bool MapToCells() = 0;
+    virtual void UnmapFromCells() = 0;
+    // Finds the bodies in the cells around this one and lets them make or drop contacts.
+    virtual void DetectContacts() = 0;
+    // Makes, keeps or drops the contact with a body that is looking for its contacts.
+    virtual void CreateContact(Body &other) = 0;
+    // The force-displacement law of a contact whose second end is this body.
+    virtual void ForceDisplacement(Contact &contact) = 0;
+    virtual void Copy(const Body &other);
+
+    // Removes a contact from this body's chain; the caller deletes it.
+    void UnlinkContact(Contact *contact);
+
+    // The fields are in the order of their use: the cycle's passes read and write the last ones
+    // (and those of the same kind at the start of the derived classes), so a pass touches few
+    // cache lines of each body.
+    int32_t id = 0;
+    // Mark bits of walks over the bodies; not set by the constructor and not saved.
+    int32_t marks;
+    double kn = 0.0;
+    double ks = 0.0;
+    double friction = 0.0;
+    double shearModulus = 0.0;
+    double poisson = 0.0;
+    // Between a restore and the relink, the contact and group fields hold the saved list indices.
+    Contact *contacts = nullptr;
+    BallGroup *group = nullptr;
+    DurvValue durvValue;
+    ExtraArray extras;
+    Vector3D stiffnessSum;
+    Vector3D rotStiffnessSum;
+    Vector3D mapShift;
+    Vector3D displacement;
+    BallImage *image = nullptr;
+    // Beside the position: the contact pass reads a ball's kind with its position.
+    uint8_t kind = 0;
+    uint8_t hertz = 0;
+    uint8_t color = 0;
+    Vector3D position;
+    Vector3D velocity;
+    Vector3D spin;
+    Vector3D force;
+    Vector3D moment;
+};

@@ -1,0 +1,94 @@
+#include "model/bodies/ModelObjectPointers.h"
+
+#include "durv/runtime/DurvHooks.h"
+#include "durv/runtime/DurvValue.h"
+#include "kernel/core/Message.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/contacts/Contact.h"
+#include "model/module/ModelServices.h"
+#include "model/walls/Wall.h"
+#include "model/walls/WallList.h"
+
+namespace {
+
+const ModelCommandKeyword BallName("Ball");
+const ModelCommandKeyword WallName("Wall");
+const ModelCommandKeyword ContactName("Contact");
+const ModelCommandKeyword ClumpName("Clump");
+const ModelCommandKeyword MeasureName("Measure");
+const ModelCommandKeyword UobjName("Uobj");
+const ModelCommandKeyword OldWallName("oldWall");
+
+// Files up to this build keep their walls as old faceted walls.
+constexpr int32_t LastOldWallBuild = 154;
+
+template <class T> int32_t IndexOf(const DurvValue &pointer) {
+    return static_cast<T *>(pointer.payload.pointer)->Index();
+}
+
+// A stale pointer is saved as null, like one to an object the program does not list.
+int32_t ObjectIndex(const DurvValue &pointer) {
+    if (pointer.type != DurvValue::TypePointer || !IsLiveObject(pointer.kind, pointer.payload.pointer))
+        return 0;
+    switch (pointer.kind) {
+    case BallKind:
+        return IndexOf<Ball>(pointer);
+    case WallKind:
+        return IndexOf<Wall>(pointer);
+    case ContactKindCode:
+        return IndexOf<Contact>(pointer);
+    default:
+        return 0;
+    }
+}
+
+template <class T> bool Resolve(DurvValue &pointer, List &list) {
+    ListNode *node = list.At(static_cast<uint32_t>(pointer.payload.i));
+    pointer.SetPointer(static_cast<void *>(static_cast<T *>(node)), pointer.kind);
+    return true;
+}
+
+bool ResolveObject(DurvValue &pointer) {
+    switch (pointer.kind) {
+    case BallKind:
+        return Resolve<Ball>(pointer, BallList::Instance());
+    case WallKind:
+        return RestoredFileBuild() > LastOldWallBuild && Resolve<Wall>(pointer, WallList::Instance());
+    case ContactKindCode:
+        return Resolve<Contact>(pointer, ContactList::Instance());
+    default:
+        return false;
+    }
+}
+
+const char *ObjectTypeName(int32_t kind) {
+    switch (kind) {
+    case BallKind:
+        return BallName.Text();
+    case WallKind:
+        return WallName.Text();
+    case ContactKindCode:
+        return ContactName.Text();
+    case ClumpKind:
+        return ClumpName.Text();
+    case MeasureKind:
+        return MeasureName.Text();
+    case DurvValue::KindUserObject:
+        return UobjName.Text();
+    case OldWallKind:
+        return OldWallName.Text();
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+void InstallModelObjectHooks() {
+    DurvHooks &hooks = TheDurvHooks();
+    hooks.objectIndex = ObjectIndex;
+    hooks.modelResolveObject = ResolveObject;
+    hooks.modelObjectTypeName = ObjectTypeName;
+}

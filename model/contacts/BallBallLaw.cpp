@@ -1,0 +1,291 @@
+#include "model/contacts/BallBallLaw.h"
+#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/ContactServices.h"
+#include "model/contacts/ParallelBond.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int BondBrokenEvent = 9;
+
+Vector3D Unit(const Vector3D &v) {
+    const double length = v.Length();
+    return length != 0.0 ? (1.0 / length) * v : v;
+}
+
+// The relative motion of the two balls at the contact over the step.
+struct PairMotion {
+    double overlap = 0.0;
+    Vector3D normal;     // n, from A to T
+    Vector3D midNormal;  // nh, at mid-step
+    Vector3D armA;       // bA
+    Vector3D armT;       // bT
+    Vector3D normalTurn; // w
+    Vector3D twist;      // theta
+    double normalVelocity = 0.0;
+    Vector3D shearVelocity;
+    Vector3D carriedShear; // F2
+};
+
+// The normal, the branch vectors and the contact point; the shear force carried into the new plane.
+// Built member by member: a default-constructed motion would first be cleared on every contact.
+PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt, double distance,
+                         double overlap) {
+    const Vector3D normal = (1.0 / distance) * (t.position - a.position);
+    const Vector3D nh = Unit((t.position - 0.5 * dt * t.velocity) - (a.position - 0.5 * dt * a.velocity));
+    const Vector3D relative = t.velocity - a.velocity;
+    const Vector3D normalTurn = Vector3D::Cross(c.normal, normal);
+    c.normal = normal;
+    const double lengthA = a.radius - overlap / 2.0;
+    const double lengthT = t.radius - overlap / 2.0;
+    const Vector3D armA = lengthA * normal;
+    c.point = a.position + armA;
+    const double normalVelocity = relative.Dot(nh);
+    const Vector3D shearVelocity = (relative - normalVelocity * nh) - Vector3D::Cross(t.spin, lengthT * nh) -
+                                   Vector3D::Cross(a.spin, lengthA * nh);
+    const Vector3D twist = ((a.spin + t.spin).Dot(nh) * dt * 0.5) * nh;
+    const Vector3D f1 = c.shearForce + Vector3D::Cross(normalTurn, c.shearForce);
+    return {overlap,
+            normal,
+            nh,
+            armA,
+            lengthT * normal,
+            normalTurn,
+            twist,
+            normalVelocity,
+            shearVelocity,
+            f1 + Vector3D::Cross(twist, f1)};
+}
+
+void BreakBond(Contact &c, int32_t mode) {
+    RunContactCallback(BondBrokenEvent, c, mode);
+    c.bonded = 0;
+    c.broken = 1;
+}
+
+// What the contact part hands on to the application of the force.
+struct LawResult {
+    Vector3D applied; // St
+    Vector3D extraMoment;
+    double knUsed = 0.0;
+    double ksUsed = 0.0;
+    bool slip = false;
+};
+
+// The linear or Hertz normal force and stiffnesses. A bonded Hertz contact pulled apart has no
+// Hertz stiffness: it keeps its last normal stiffness as a linear spring.
+void NormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
+    if (c.lawKind != 1 || u <= 0.0) {
+        c.normalForce = u * c.kn;
+        return;
+    }
+    const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
+    const double root = std::sqrt(u);
+    c.kn = 1.5 * root * c.hertzNormalCoeff;
+    if (c.normalDampingRatio != 0.0)
+        c.normalDampingCoeff = 2.0 * c.normalDampingRatio * std::sqrt(reducedMass * c.kn);
+    c.normalForce = u * root * c.hertzNormalCoeff;
+    c.ks = std::cbrt(c.normalForce) * c.hertzShearCoeff;
+    if (c.shearDampingRatio != 0.0)
+        c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(reducedMass * c.ks);
+}
+
+void ClampTension(Contact &c) {
+    if (c.normalNoTension == 1 && !c.bonded && c.parallelBond == nullptr && c.normalDampingCoeff != 0.0)
+        c.normalForce = std::max(c.normalForce, 0.0);
+}
+
+// The built-in law; false when the contact carries no force this step.
+bool BuiltinLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, double dt, LawResult &r) {
+    if (m.overlap <= 0.0 && !c.bonded) {
+        c.ClearForces();
+        return false;
+    }
+    NormalForce(a, t, c, m.overlap);
+    c.shearForce = m.carriedShear - (c.ks * dt) * m.shearVelocity;
+    const bool mode1 = c.dampingMode == 1;
+    r.applied = c.shearForce;
+    if (mode1) {
+        c.normalForce -= m.normalVelocity * c.normalDampingCoeff;
+        ClampTension(c);
+        r.applied = c.shearForce - c.shearDampingCoeff * m.shearVelocity;
+    }
+    const double shear = r.applied.Length();
+    if (!c.bonded) {
+        const double limit = c.friction * c.normalForce;
+        if (shear > limit) {
+            const double ratio = limit / shear;
+            if (mode1) {
+                r.applied = ratio * r.applied;
+                c.shearForce = r.applied + c.shearDampingCoeff * m.shearVelocity;
+            } else {
+                r.slip = true;
+                c.shearForce = ratio * c.shearForce;
+            }
+        }
+    } else if (-c.normalForce >= c.n_bond) {
+        BreakBond(c, 0);
+        c.ClearForces();
+    } else if (shear >= c.s_bond) {
+        BreakBond(c, 1);
+    }
+    r.knUsed = c.kn;
+    r.ksUsed = c.ks;
+    return true;
+}
+
+bool ModelLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, LawResult &r) {
+    const ModelStepResult step = RunContactModel(c, m.overlap, m.normalVelocity, m.shearVelocity,
+                                                 t.spin - a.spin, m.carriedShear, true);
+    r.slip = step.slipped;
+    r.applied = step.appliedShear;
+    r.extraMoment = step.moment;
+    r.knUsed = step.kn;
+    r.ksUsed = step.ks;
+    return !step.noForce;
+}
+
+// In viscous mode 0 the shear damping acts only while the contact sticks.
+void DampMode0(Contact &c, const PairMotion &m, LawResult &r) {
+    c.normalForce -= m.normalVelocity * c.normalDampingCoeff;
+    ClampTension(c);
+    r.applied = c.shearForce;
+    if (!r.slip)
+        r.applied -= c.shearDampingCoeff * m.shearVelocity;
+}
+
+struct PairForce {
+    Vector3D force; // on T
+    Vector3D momentA;
+    Vector3D momentT;
+};
+
+void ApplyOrdinary(Ball &a, Ball &t, const PairForce &f) {
+    a.force -= f.force;
+    t.force += f.force;
+    a.moment -= f.momentA;
+    t.moment -= f.momentT;
+}
+
+// Periodic space: the pair of a master and an image counts once for each physical contact.
+void ApplyPeriodic(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) {
+    if ((a.periodicFlags & Ball::PeriodicMaster) != 0 && imageT) {
+        a.force -= f.force;
+        a.moment -= f.momentA;
+        if (!a.ImageTouchesBall(t)) {
+            t.force += f.force;
+            t.moment -= f.momentT;
+        }
+        return;
+    }
+    if ((t.periodicFlags & Ball::PeriodicMaster) != 0 && imageA && t.ImageTouchesBall(a)) {
+        t.force += f.force;
+        t.moment -= f.momentT;
+        return;
+    }
+    ApplyOrdinary(a, t, f);
+}
+
+bool BrickMarked(const Ball &ball) { return BrickBoundaryCell(ball.imageInfo) && ball.images == nullptr; }
+
+// Brick mode: a pair across the boundary of two processes' bricks is shared by both; true when
+// halved.
+bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) {
+    const bool split = (BrickMarked(a) && imageT && BrickCellOwner(a.imageInfo) != t.imageInfo) ||
+                       (BrickMarked(t) && imageA && BrickCellOwner(t.imageInfo) != a.imageInfo);
+    if (!split) {
+        ApplyOrdinary(a, t, f);
+        return false;
+    }
+    const PairForce half{0.5 * f.force, 0.5 * f.momentA, 0.5 * f.momentT};
+    ApplyOrdinary(a, t, half);
+    return true;
+}
+
+void AddFrictionWork(ModelState &state, Contact &c, const PairMotion &m, const LawResult &r) {
+    if (!state.energyOn || !(r.ksUsed > 0.0) || c.bonded)
+        return;
+    const Vector3D mean = 0.5 * (m.carriedShear + c.shearForce);
+    const Vector3D slip =
+        (1.0 / r.ksUsed) * (c.shearForce - m.carriedShear) + state.timestep * m.shearVelocity;
+    c.frictionWork = std::max(0.0, -slip.Dot(mean));
+    state.frictionEnergy += c.frictionWork;
+}
+
+void AddStiffness(Ball &a, Ball &t, const Vector3D &n, const LawResult &r) {
+    const double kn = r.knUsed;
+    const double ks = r.ksUsed;
+    const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
+    const Vector3D k((kn - ks) * n2.x + ks, (kn - ks) * n2.y + ks, (kn - ks) * n2.z + ks);
+    a.stiffnessSum += k;
+    t.stiffnessSum += k;
+    const Vector3D across(n2.y + n2.z, n2.x + n2.z, n2.x + n2.y);
+    a.rotStiffnessSum += (a.radius * a.radius * ks) * across;
+    t.rotStiffnessSum += (t.radius * t.radius * ks) * across;
+}
+
+} // namespace
+
+void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Instance()); }
+
+void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap) {
+    const double dt = state.timestep;
+    // Without periodic space or bricks no ball is an image.
+    const bool images = state.periodicOn || state.brickOn;
+    const bool imageA = images && a.IsImage();
+    const bool imageT = images && t.IsImage();
+    const bool sendA = a.image != nullptr && t.image == nullptr;
+    const bool sendT = t.image != nullptr && a.image == nullptr;
+    const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);
+    if (imageA && imageT && (!state.periodicOn || a.imageInfo == t.imageInfo)) {
+        c.normalForce = 0.0;
+        c.shearForce = Vector3D();
+        return;
+    }
+
+    LawResult r;
+    const bool acts = c.model == nullptr ? BuiltinLaw(a, t, c, m, dt, r) : ModelLaw(a, t, c, m, r);
+    bool halved = false;
+    if (acts) {
+        if (c.dampingMode == 0)
+            DampMode0(c, m, r);
+        PairForce f;
+        f.force = c.normalForce * m.normal + r.applied;
+        a.AddForceScale(f.force);
+        t.AddForceScale(f.force);
+        f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
+        f.momentT = Vector3D::Cross(m.armT, f.force) - r.extraMoment;
+        if (state.periodicOn)
+            ApplyPeriodic(a, t, imageA, imageT, f);
+        else if (state.brickOn)
+            halved = ApplyBrick(a, t, imageA, imageT, f);
+        else
+            ApplyOrdinary(a, t, f);
+        if (sendA)
+            AddToImageRecord(a, -1.0 * f.force, -1.0 * f.momentA);
+        if (sendT)
+            AddToImageRecord(t, f.force, -1.0 * f.momentT);
+        AddFrictionWork(state, c, m, r);
+        if (state.dtDue)
+            AddStiffness(a, t, m.normal, r);
+    }
+    if (c.parallelBond == nullptr)
+        return;
+    BondStep step;
+    step.normalVelocity = m.normalVelocity;
+    step.overlap = m.overlap;
+    step.toImage1 = sendA;
+    step.toImage2 = sendT;
+    step.half = halved;
+    step.rotation1 = m.normalTurn;
+    step.rotation2 = m.twist;
+    step.shearVelocity = m.shearVelocity;
+    step.normal = m.midNormal;
+    step.arm1 = m.armA;
+    step.arm2 = m.armT;
+    c.parallelBond->Update(step);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/balls/Ball.h"
+#include "model/contacts/Contact.h"
+#include "model/cycle/ModelState.h"
+
+// The force-displacement law of a contact between two balls: A its first body, T its second. The
+// contact pass calls it without the virtual dispatch, and settles here the many contacts whose
+// balls do not touch.
+
+// The law of a contact that carries force, bond or user model.
+void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap);
+
+inline void BallBallLaw(Ball &t, Contact &c, ModelState &state) {
+    // Contacts with walls are made by the ball and end at the wall, whose law they follow. (Only a
+    // general ball answers a kind other than its field, and it is never in a contact.)
+    if (c.end1->kind != BallKind)
+        return;
+    Ball &a = static_cast<Ball &>(*c.end1);
+    const double distance = (t.position - a.position).Length();
+    const double overlap = a.radius + t.radius - distance;
+    if (overlap <= 0.0 && !c.bonded && c.parallelBond == nullptr && c.model == nullptr) {
+        c.ClearForces();
+        return;
+    }
+    BallBallActiveLaw(a, t, c, state, distance, overlap);
+}

@@ -1,0 +1,436 @@
+#include "model/contacts/Contact.h"
+
+#include "kernel/file/File.h"
+#include "kernel/system/ModelMemory.h"
+#include "lawbase/ContactModel.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/ContactServices.h"
+#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/ParallelBond.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model/module/VectorFile.h"
+#include "model/thermal/ThermalModel.h"
+
+#include <cstdint>
+
+namespace {
+
+// The single-precision value of 5e-7: the gap, relative to the radii, that still counts as touching.
+constexpr double TouchTolerance = 4.999999987376214e-07;
+
+Notifier &ContactsDeletedNotifier() {
+    static Notifier notifier;
+    return notifier;
+}
+
+Notifier &BondsChangedNotifier() {
+    static Notifier notifier;
+    return notifier;
+}
+
+Notifier &JointSetsNotifier() {
+    static Notifier notifier;
+    return notifier;
+}
+
+bool IsBall(const Body *body) { return body && body->Kind() == BallKind; }
+
+bool IsWall(const Body *body) { return body && (body->Kind() == WallKind || body->Kind() == FlatWallKind); }
+
+const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
+
+double CentreDistance(const Body &a, const Body &b) { return (b.position - a.position).Length(); }
+
+// Between a restore and the relink, links hold the saved 1-based list indices.
+template <class T> T *IndexAsLink(uint32_t index) {
+    return reinterpret_cast<T *>(static_cast<uintptr_t>(index));
+}
+
+template <class T> uint32_t LinkAsIndex(T *link) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(link));
+}
+
+int32_t IndexOf(ListNode *node) { return node ? node->Index() : 0; }
+
+Body *BodyFromList(uint8_t kind, uint32_t index) {
+    switch (kind) {
+    case BallKind:
+        return static_cast<Ball *>(BallList::Instance().At(index));
+    case WallKind:
+        return RestoredFileBuild() > 154 ? WallListAt(index) : OldWallListAt(index);
+    case OldWallKind:
+        return OldWallListAt(index);
+    case FlatWallKind:
+    case 255:
+        return WallListAt(index);
+    default:
+        return nullptr;
+    }
+}
+
+bool ElementKind(int32_t kind) { return kind >= 3 && kind <= 5; }
+
+} // namespace
+
+void ThermalPipe::Save(File &stream) const {
+    stream.WriteF64(resistance);
+    stream.WriteU8(active);
+}
+
+void ThermalPipe::Restore(File &stream) {
+    resistance = stream.ReadF64();
+    active = stream.ReadU8();
+}
+
+Contact::Contact() : extras(ContactList::Instance().ExtraCount()) {
+    AddLiveObject(KindCode, this);
+    const ModelState &state = ModelState::Instance();
+    normalDampingRatio = state.viscousNormal;
+    shearDampingRatio = state.viscousShear;
+    normalNoTension = state.viscousNoTension;
+    dampingMode = state.viscousMode;
+    if (CurrentThermalModel())
+        thermalPipe = new ThermalPipe{state.pipeResistance, 0};
+}
+
+void *Contact::operator new(std::size_t size) { return ModelAlloc(size); }
+
+void Contact::operator delete(void *block) { ModelFree(block); }
+
+Contact::~Contact() {
+    RemoveLiveObject(KindCode, this);
+    if (parallelBond) {
+        parallelBond->contact = nullptr;
+        delete parallelBond;
+    }
+    delete model;
+    delete defaultModel;
+    delete thermalPipe;
+}
+
+Contact *Contact::Link(Body &asking, Body &maker) {
+    auto *contact = new Contact;
+    ContactList::Instance().Append(contact);
+    contact->end1 = &asking;
+    contact->end2 = &maker;
+    contact->end2Kind = maker.Kind();
+    contact->nextAtEnd1 = asking.contacts;
+    asking.contacts = contact;
+    contact->nextAtEnd2 = maker.contacts;
+    maker.contacts = contact;
+    return contact;
+}
+
+void Contact::Announce() {
+    lawKind = end1->hertz || end2->hertz ? 1 : 0;
+    UpdateProperties();
+    RunContactCallback(6, *this);
+}
+
+void Contact::Delete(Contact *contact, bool forced) {
+    if (contact->model && !forced && !contact->model->OKtoDelete())
+        return;
+    RunContactCallback(7, *contact);
+    delete contact->model;
+    contact->model = nullptr;
+    if (contact->end1)
+        contact->end1->UnlinkContact(contact);
+    if (contact->end2)
+        contact->end2->UnlinkContact(contact);
+    ContactList::Instance().Remove(contact);
+    const bool wasBonded = contact->bonded;
+    delete contact;
+    ContactsDeletedNotifier().Fire(0, nullptr);
+    if (wasBonded)
+        BondsChangedNotifier().Fire(0, nullptr);
+}
+
+bool Contact::IsTouching() const {
+    if (normalForce != 0.0)
+        return true;
+    if (!IsBall(end1) || !end2)
+        return false;
+    const Ball &ball = AsBall(end1);
+    if (IsBall(end2)) {
+        const Ball &other = AsBall(end2);
+        if (ModelState::Instance().brickOn && ball.periodicFlags != other.periodicFlags)
+            return false;
+        const double radii = ball.radius + other.radius;
+        return CentreDistance(ball, other) - radii < TouchTolerance * radii;
+    }
+    if (end2->Kind() == FlatWallKind)
+        return CentreDistance(ball, *end2) - ball.radius < TouchTolerance * ball.radius;
+    return false;
+}
+
+bool Contact::IsActive() const {
+    if (bonded || parallelBond || model)
+        return true;
+    if (!IsBall(end1))
+        return false;
+    if (IsBall(end2))
+        return BallsOverlap();
+    return IsWall(end2) && normalForce != 0.0;
+}
+
+bool Contact::BallsOverlap() const {
+    if (!IsBall(end1) || !IsBall(end2))
+        return false;
+    return CentreDistance(*end1, *end2) - (AsBall(end1).radius + AsBall(end2).radius) <= 0.0;
+}
+
+bool Contact::TouchesHeatedWall() const {
+    return IsBall(end1) && IsWall(end2) && WallTemperatureGiven(*end2) && normalForce != 0.0;
+}
+
+bool Contact::SetBond(double strength) {
+    if (IsWall(end2))
+        return false;
+    if (IsTouching() || bonded) {
+        if (strength <= 0.0) {
+            bonded = 0;
+        } else {
+            if (!bonded)
+                RunContactCallback(8, *this);
+            bonded = 1;
+            broken = 0;
+        }
+        BondsChangedNotifier().Fire(0, nullptr);
+    }
+    return bonded;
+}
+
+bool Contact::SetParallelBond(double value) {
+    if (IsWall(end2))
+        return false;
+    if (!parallelBond && !IsTouching())
+        return false;
+    if (value <= 0.0) {
+        delete parallelBond;
+        parallelBond = nullptr;
+        return false;
+    }
+    if (!parallelBond)
+        (new ParallelBond(this, false))->radiusMultiplier = 0.25;
+    return true;
+}
+
+double Contact::ParallelBondNormalStiffness() const {
+    if (!parallelBond || !IsBall(end1) || !IsBall(end2))
+        return 0.0;
+    return parallelBond->kn * parallelBond->Section().area;
+}
+
+void Contact::Save(File &stream) {
+    stream.WriteI32(IndexOf(end1));
+    stream.WriteI32(IndexOf(end2));
+    stream.WriteU8(end2 ? end2->Kind() : end2Kind);
+    stream.WriteI32(IndexOf(nextAtEnd1));
+    stream.WriteI32(IndexOf(nextAtEnd2));
+    stream.WriteU8(parallelBond ? 1 : 0);
+    if (parallelBond)
+        parallelBond->Save(stream);
+    stream.WriteU8(model ? 1 : 0);
+    if (model)
+        SaveModelBlock(stream, *model);
+    stream.WriteI32(lawKind);
+    WriteVector(stream, point);
+    for (double value : {normalForce, kn, ks, hertzNormalCoeff, hertzShearCoeff, friction, n_bond, s_bond})
+        stream.WriteF64(value);
+    durvValue.Save(stream);
+    WriteVector(stream, normal);
+    stream.WriteF64(frictionWork);
+    stream.WriteI32(jointSet);
+    stream.WriteU8(bonded);
+    stream.WriteU8(broken);
+    stream.WriteU8(skip);
+    extras.Save(stream);
+    WriteVector(stream, shearForce);
+    stream.WriteI32(wallElementKind);
+    const uint8_t kind = end2 ? end2->Kind() : end2Kind;
+    const bool numbered = (kind == OldWallKind || kind == FlatWallKind) && ElementKind(wallElementKind);
+    const uint16_t number = numbered ? WallElementNumber(*end2, wallElementKind, wallElement) : 0;
+    stream.WriteU8(number & 0xff);
+    stream.WriteU8(number >> 8);
+    stream.WriteF64(normalDampingRatio);
+    stream.WriteF64(shearDampingRatio);
+    stream.WriteU8(normalNoTension);
+    stream.WriteF64(normalDampingCoeff);
+    stream.WriteF64(shearDampingCoeff);
+    stream.WriteI32(dampingMode);
+    SaveDefaultModelRecord(stream, defaultModel);
+    stream.WriteU8(thermalPipe ? 1 : 0);
+    if (thermalPipe)
+        thermalPipe->Save(stream);
+}
+
+void Contact::Restore(File &stream) {
+    const int32_t version = RestoredFileVersion();
+    const int32_t build = RestoredFileBuild();
+    end1 = IndexAsLink<Body>(stream.ReadI32());
+    end2 = IndexAsLink<Body>(stream.ReadI32());
+    end2Kind = stream.ReadU8();
+    nextAtEnd1 = IndexAsLink<Contact>(stream.ReadI32());
+    nextAtEnd2 = IndexAsLink<Contact>(stream.ReadI32());
+    RestoreBondItem(stream);
+    RestoreModelItem(stream);
+    lawKind = stream.ReadI32();
+    point = ReadVector(stream);
+    for (double *value :
+         {&normalForce, &kn, &ks, &hertzNormalCoeff, &hertzShearCoeff, &friction, &n_bond, &s_bond})
+        *value = stream.ReadF64();
+    durvValue.Restore(stream);
+    normal = ReadVector(stream);
+    frictionWork = stream.ReadF64();
+    jointSet = stream.ReadI32();
+    bonded = stream.ReadU8();
+    broken = stream.ReadU8();
+    skip = stream.ReadU8();
+    extras.Restore(stream);
+    shearForce = ReadVector(stream);
+    wallElementKind = stream.ReadI32();
+    const uint32_t low = stream.ReadU8();
+    wallElement = IndexAsLink<void>(low | static_cast<uint32_t>(stream.ReadU8()) << 8);
+    normalDampingRatio = stream.ReadF64();
+    shearDampingRatio = stream.ReadF64();
+    if (build > 135)
+        normalNoTension = stream.ReadU8();
+    normalDampingCoeff = stream.ReadF64();
+    shearDampingCoeff = stream.ReadF64();
+    if ((version == 300 && build > 174) || (version > 300 && build > 182))
+        dampingMode = stream.ReadI32();
+    RestoreDefaultModelRecord(stream, defaultModel, ModelSource());
+    RestorePipeItem(stream, build > 139);
+}
+
+void Contact::RestoreBondItem(File &stream) {
+    if (stream.ReadU8() != 1) {
+        delete parallelBond;
+        parallelBond = nullptr;
+        return;
+    }
+    if (!parallelBond)
+        parallelBond = new ParallelBond(nullptr, false);
+    parallelBond->Restore(stream);
+}
+
+void Contact::RestoreModelItem(File &stream) {
+    delete model;
+    model = nullptr;
+    if (stream.ReadU8() == 1)
+        model = RestoreModelBlock(stream);
+}
+
+// Files before the pipe was saved drop the pipe the contact was made with.
+void Contact::RestorePipeItem(File &stream, bool saved) {
+    if (saved && stream.ReadU8() == 1) {
+        if (!thermalPipe)
+            thermalPipe = new ThermalPipe;
+        thermalPipe->Restore(stream);
+        return;
+    }
+    delete thermalPipe;
+    thermalPipe = nullptr;
+}
+
+void Contact::Relink() {
+    end1 = static_cast<Ball *>(BallList::Instance().At(LinkAsIndex(end1)));
+    end2 = BodyFromList(end2Kind, LinkAsIndex(end2));
+    ContactList &list = ContactList::Instance();
+    nextAtEnd1 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd1)));
+    nextAtEnd2 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd2)));
+    if (parallelBond) {
+        parallelBond->Relink();
+        // A damaged file's index must not hand the bond to another contact, which would break or
+        // free it behind its owner's back.
+        parallelBond->contact = this;
+    }
+    if (model) {
+        UpdateProperties();
+        PropBlock block;
+        FillPropBlock(block);
+        model->remap(block);
+    }
+    durvValue.Remap();
+    extras.RemapAll();
+    RelinkWallElement();
+    if (end2Kind == 255)
+        end2Kind = WallKind;
+    if (defaultModel)
+        RefreshDefaultModel();
+}
+
+void Contact::RelinkWallElement() {
+    const int32_t number = static_cast<int32_t>(LinkAsIndex(wallElement));
+    wallElement = nullptr;
+    if (!end2 || !ElementKind(wallElementKind))
+        return;
+    const bool oldWall = end2Kind == OldWallKind || (end2Kind == WallKind && RestoredFileBuild() < 155);
+    if (oldWall || end2Kind == FlatWallKind)
+        wallElement = WallElementAt(*end2, wallElementKind, number);
+}
+
+ContactList &ContactList::Instance() {
+    static ContactList list;
+    return list;
+}
+
+ListNode *ContactList::CreateNode(int32_t) { return new Contact; }
+
+void ContactList::Save(File &stream) {
+    stream.WriteI32(extraCount);
+    List::Save(stream);
+}
+
+void ContactList::Restore(File &stream) {
+    extraCount = stream.ReadI32();
+    List::Restore(stream);
+}
+
+void ContactList::Reset() {
+    Clear();
+    extraCount = 0;
+}
+
+void ContactList::SetExtraCount(int32_t n) {
+    extraCount = n;
+    for (Contact *contact = First(); contact; contact = Next(contact))
+        contact->extras.Resize(n);
+}
+
+Contact *ContactList::First() const {
+    ListNode *node = Head();
+    return node->IsNode() ? static_cast<Contact *>(node) : nullptr;
+}
+
+Contact *ContactList::Next(const Contact *contact) {
+    ListNode *node = contact->ListNode::Next();
+    return node->IsNode() ? static_cast<Contact *>(node) : nullptr;
+}
+
+Contact *FindContact(const Body &body, const Body &other) {
+    for (Contact *contact = body.contacts; contact; contact = contact->NextAt(&body))
+        if (contact->OtherEnd(&body) == &other)
+            return contact;
+    return nullptr;
+}
+
+void SubscribeContactsDeleted(Listener &listener, int32_t datum) {
+    ContactsDeletedNotifier().Subscribe(listener, datum);
+}
+
+void SubscribeContactBondsChanged(Listener &listener, int32_t datum) {
+    BondsChangedNotifier().Subscribe(listener, datum);
+}
+
+void SubscribeJointSetsChanged(Listener &listener, int32_t datum) {
+    JointSetsNotifier().Subscribe(listener, datum);
+}
+
+void NotifyJointSetsChanged() { JointSetsNotifier().Fire(0, nullptr); }
+
+void NotifyContactBondsChanged() { BondsChangedNotifier().Fire(0, nullptr); }

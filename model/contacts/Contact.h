@@ -1,0 +1,191 @@
+#pragma once
+
+#include "durv/runtime/DurvValue.h"
+#include "kernel/core/List.h"
+#include "kernel/core/Notifier.h"
+#include "kernel/maths/Vector3D.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Body;
+class Command;
+class Console;
+class ContactModel;
+class DefaultContactModel;
+class File;
+class ParallelBond;
+class Range;
+struct DefaultModelSource;
+struct FdBlock;
+struct PropBlock;
+
+// A contact's heat pipe (thermal model).
+struct ThermalPipe {
+    double resistance = -1.0; // -1: not set
+    uint8_t active = 0;
+
+    void Save(File &stream) const;
+    void Restore(File &stream);
+};
+
+// Two bodies that touch or are bonded: a ball and a ball, a wall, an old faceted wall or a flat
+// wall. The contact keeps the force-displacement law's state between steps and owns its user
+// contact model, default-model record, parallel bond and thermal pipe. It sits in the contact list
+// and in the contact chains of both bodies (pushed at the head of each).
+class Contact : public ListNode {
+public:
+    static constexpr uint8_t KindCode = 102;
+
+    Contact();
+    ~Contact() override;
+
+    // Contacts live in the model heap.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block);
+
+    int32_t TypeId() override { return 0; }
+    int32_t KindId() override { return KindCode; }
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void Relink() override;
+    bool IsNode() override { return true; }
+    uint8_t Kind() const { return KindCode; }
+    void Position(Vector3D &out) const { out = point; }
+    bool IsBodyQuery() const { return false; }
+
+    // Making a contact, in the order the rest of the system relies on: Link (allocate, append to
+    // the list, set the ends, push on both chains), then the maker sets the geometry it knows, then
+    // Announce (law kind, properties, the contact-created callbacks).
+    static Contact *Link(Body &asking, Body &maker);
+    void Announce();
+
+    // Unlinks, destroys and announces the contact. Unless forced, a user model that refuses
+    // deletion keeps the contact as it is.
+    static void Delete(Contact *contact, bool forced);
+
+    // The link to follow after this contact in body's chain.
+    Contact *NextAt(const Body *body) const { return body == end1 ? nextAtEnd1 : nextAtEnd2; }
+    Contact *&NextLinkAt(const Body *body) { return body == end1 ? nextAtEnd1 : nextAtEnd2; }
+    // Null when the contact does not name the body.
+    Body *OtherEnd(const Body *body) const { return body == end1 ? end2 : body == end2 ? end1 : nullptr; }
+
+    void ClearForces() {
+        normalForce = 0.0;
+        frictionWork = 0.0;
+        shearForce = Vector3D();
+    }
+    bool IsTouching() const;
+    bool IsActive() const;
+    bool BallsOverlap() const;
+    bool TouchesHeatedWall() const;
+    bool HasBond() const { return bonded != 0; }
+    bool SetBond(double strength);
+    bool SetParallelBond(double value);
+    double ParallelBondNormalStiffness() const;
+
+    // Properties from the two bodies; raises "Cannot mix Hertz & linear models".
+    void UpdateProperties();
+    void UpdateNormalDamping();
+    void UpdateShearDamping();
+    // For a Hertz contact the mean of both balls' material, or the ball's own; nothing otherwise.
+    void HertzMaterial(double &shearModulus, double &poisson) const;
+    // "default:..." by the bodies' laws and the bonds; raises "No default contact model".
+    const char *DefaultModelName() const;
+    void InstallDefaultModel();
+    // The name PRINT contacts shows: the user model's, else the default record's.
+    const char *ModelName() const;
+    DefaultModelSource ModelSource() const;
+
+    void FillPropBlock(PropBlock &block) const;
+    void FillFdBlock(FdBlock &block) const;
+    void ReadFdBlock(const FdBlock &block);
+
+    // The fields are in the order of their use: a contact whose balls do not touch reads and
+    // clears only the fields up to the shear force; one that touches, those up to the Hertz
+    // coefficients.
+    Body *end1 = nullptr;
+    Body *end2 = nullptr;
+    ParallelBond *parallelBond = nullptr;
+    ContactModel *model = nullptr;
+    uint8_t end2Kind = 0;
+    uint8_t bonded = 0;
+    uint8_t broken = 0;
+    uint8_t skip = 0;
+    uint8_t normalNoTension = 0;
+    double normalForce = 0.0;
+    double frictionWork = 0.0;
+    Vector3D shearForce;
+    int32_t lawKind = 0;
+    int32_t dampingMode = 0;
+    double kn = 0.0;
+    double ks = 0.0;
+    double friction = 0.0;
+    double n_bond = 0.0;
+    double s_bond = 0.0;
+    double normalDampingCoeff = 0.0;
+    double shearDampingCoeff = 0.0;
+    Vector3D normal;
+    Vector3D point;
+    double hertzNormalCoeff = 0.0;
+    double hertzShearCoeff = 0.0;
+    double normalDampingRatio = 0.0;
+    double shearDampingRatio = 0.0;
+    Contact *nextAtEnd1 = nullptr;
+    Contact *nextAtEnd2 = nullptr;
+    DefaultContactModel *defaultModel = nullptr;
+    void *wallElement = nullptr;
+    int32_t wallElementKind = 0;
+    int32_t jointSet = 0;
+    DurvValue durvValue;
+    ExtraArray extras;
+    ThermalPipe *thermalPipe = nullptr;
+
+private:
+    void SetDamping(bool normalPart, bool shearPart);
+    void RefreshDefaultModel();
+    void RestoreBondItem(File &stream);
+    void RestoreModelItem(File &stream);
+    void RestorePipeItem(File &stream, bool saved);
+    void RelinkWallElement();
+};
+
+// The global contact list, in creation order, with the number of extra DURV values every contact
+// carries.
+class ContactList : public List {
+public:
+    ContactList() : List("Contact List") {}
+    static ContactList &Instance();
+
+    ListNode *CreateNode(int32_t typeId) override;
+    void Save(File &stream);
+    void Restore(File &stream);
+
+    // Deletes every contact and sets the extra count to 0 (a new model).
+    void Reset();
+    int32_t ExtraCount() const { return extraCount; }
+    void SetExtraCount(int32_t n);
+
+    Contact *First() const;
+    static Contact *Next(const Contact *contact);
+    // Calls action on every contact in list order; the action must not delete contacts.
+    template <class Action> void ForEach(const Action &action) const {
+        for (ListNode *node = Head(); !IsEnd(node); node = node->Next())
+            action(*static_cast<Contact *>(node));
+    }
+
+private:
+    int32_t extraCount = 0;
+};
+
+// The contact that joins the two bodies, or null.
+Contact *FindContact(const Body &body, const Body &other);
+
+void SubscribeContactsDeleted(Listener &listener, int32_t datum);
+void SubscribeContactBondsChanged(Listener &listener, int32_t datum);
+void SubscribeJointSetsChanged(Listener &listener, int32_t datum);
+void NotifyJointSetsChanged();
+void NotifyContactBondsChanged();
+
+// "print contacts" (include inactive false) and "print zcontacts" (true).
+void PrintContacts(Command &command, Console &console, const Range *range, bool includeInactive);

@@ -1,0 +1,114 @@
+#include "model/contacts/ContactModelCommand.h"
+
+#include "durv/ranges/Range.h"
+#include "kernel/commands/Command.h"
+#include "kernel/commands/ConfigFlags.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
+#include "lawbase/ContactModel.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactPropertyCommand.h"
+#include "model/contacts/ContactServices.h"
+#include "model/module/ValueModifier.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iomanip>
+#include <unordered_map>
+
+namespace {
+
+const ModelCommandKeyword KwLoad("load");
+const Message *const LoadTable[] = {&KwLoad, nullptr};
+
+const ModelErrorMessage UdmModeOff("C++ UDM mode not available");
+const ModelGeneralMessage ModelLoaded("+++ Contact Model in file %1 loaded");
+const ModelGeneralMessage ModelHeading("Model ...");
+const ModelGeneralMessage ModelHeader("      Name  Version\n"
+                                      "---------- --------");
+const ModelGeneralMessage PropertyAccepted("%1 accepted by %2 user-defined contact models");
+
+// Plug-in libraries are Windows-named in command files: a name without a dot gets ".dll", which
+// the loader then also tries as ".so" and "lib<stem>.so".
+constexpr const char *PluginExtension = "dll";
+
+void LoadPlugin(Command &command, Console &console) {
+    if (!UdmMode)
+        throw TVRExcept(UdmModeOff.Text());
+    const String file = command.Filename(PluginExtension);
+    bool nonFatal = true;
+    const char *answer = ContactModel::Load(file.Text(), nonFatal);
+    if (!answer) {
+        console.WriteNoticeLine(FormatMessageArgs(ModelLoaded.Text(), file.Text()).Text());
+        return;
+    }
+    // The loader's text lives only until its next call.
+    const String text(answer);
+    if (!nonFatal)
+        throw TVRExcept(text.Text());
+    console.WriteNoticeLine(text.Text());
+}
+
+} // namespace
+
+void ContactModelCommand(Command &command, Console &console) {
+    Range range;
+    range.Parse(command);
+    if (!command.HasMore())
+        command.CheckParameters(ReadMissing);
+    int which = 0;
+    if (command.MatchKeywordList(LoadTable, &which) == ReadOk) {
+        LoadPlugin(command, console);
+        return;
+    }
+    InstallUserModel(command, console, &range);
+}
+
+int PrintContactModels(Console &console) {
+    console << ModelHeading.Text() << '\n' << ModelHeader.Text() << '\n';
+    int count = 0;
+    for (int i = 0; i < ContactModel::NumModels(); ++i) {
+        const ContactModel *model = ContactModel::GetModel(i);
+        if (!model)
+            continue;
+        console << std::setw(10) << model->Name() << ' ' << std::setw(8) << model->Version() << '\n';
+        ++count;
+    }
+    return count;
+}
+
+int ContactModelPropertyCommand(Command &command, Console &console, const Range *range) {
+    if (!command.HasMore())
+        return ReadMissing;
+    const String name = command.Token();
+    if (!ContactModel::IsCprop(name.Text()))
+        return ReadUnrecognized;
+    command.Skip();
+    ValueModifier modifier;
+    modifier.Parse(command);
+
+    // The property's index in each model type, looked up at the first contact of the type. Keyed by
+    // type rather than sized by the largest type code, which a plug-in chooses freely.
+    std::unordered_map<uint32_t, int> indexByType;
+    int32_t count = 0;
+    for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
+        ContactModel *model = contact->model;
+        if (!model || !RangeContains(range, *contact))
+            continue;
+        const auto [entry, added] = indexByType.try_emplace(model->Type(), 0);
+        if (added)
+            entry->second = model->NameToIndex(name.Text());
+        const int index = entry->second;
+        if (index < 0)
+            continue;
+        double value = model->ReturnProp(index);
+        modifier.Apply(value, contact->point);
+        model->AcceptProp(index, value);
+        ++count;
+    }
+    const String number = IntToString(count);
+    console.WriteNoticeLine(FormatMessageArgs(PropertyAccepted.Text(), name.Text(), number.Text()).Text());
+    return ReadOk;
+}

@@ -1,0 +1,413 @@
+#include "model/contacts/ContactModelUse.h"
+
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/file/File.h"
+#include "lawbase/BuiltinModels.h"
+#include "model/balls/Ball.h"
+#include "model/contacts/BallBallLaw.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactProperties.h"
+#include "model/contacts/ContactServices.h"
+#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/ParallelBond.h"
+#include "model/cycle/ModelState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const ModelErrorMessage ModelNotAvailable("Contact model not available");
+
+void RaiseModelText(const char *text) {
+    if (text)
+        throw TVRExcept(text);
+}
+
+// Values are read one by one, so a count beyond the end of the file is a read error rather than
+// an allocation of that size.
+template <typename T, typename Read> std::vector<T> ReadArray(uint32_t count, Read read) {
+    std::vector<T> values;
+    for (uint32_t i = 0; i < count; ++i)
+        values.push_back(read());
+    return values;
+}
+
+} // namespace
+
+void SaveModelBlock(File &stream, ContactModel &model) {
+    ModelSaveObject block(true);
+    RaiseModelText(model.SaveRestore(&block));
+    stream.WriteU32(block.type);
+    stream.WriteU32(block.secondWord);
+    stream.WriteU32(block.numDoubles);
+    stream.WriteU32(block.numInts);
+    stream.WriteU32(block.numBools);
+    for (uint32_t i = 0; i < block.numDoubles; ++i)
+        stream.WriteF64(block.doubles[i]);
+    for (uint32_t i = 0; i < block.numInts; ++i)
+        stream.WriteI32(block.ints[i]);
+    for (uint32_t i = 0; i < block.numBools; ++i)
+        stream.WriteU8(block.bools[i]);
+}
+
+ContactModel *RestoreModelBlock(File &stream) {
+    ModelSaveObject block(false);
+    block.type = stream.ReadU32();
+    block.secondWord = stream.ReadU32();
+    const uint32_t numDoubles = stream.ReadU32();
+    const uint32_t numInts = stream.ReadU32();
+    const uint32_t numBools = stream.ReadU32();
+    const auto doubles = ReadArray<double>(numDoubles, [&] { return stream.ReadF64(); });
+    const auto ints = ReadArray<int32_t>(numInts, [&] { return stream.ReadI32(); });
+    const auto bools = ReadArray<uint8_t>(numBools, [&] { return stream.ReadU8(); });
+    block.Initialize(numDoubles, numInts, numBools);
+    std::copy(doubles.begin(), doubles.end(), block.doubles);
+    std::copy(ints.begin(), ints.end(), block.ints);
+    std::copy(bools.begin(), bools.end(), block.bools);
+
+    const ContactModel *prototype = ContactModel::FindByType(block.type);
+    if (!prototype)
+        throw TVRExcept(ModelNotAvailable.Text());
+    ContactModel *model = prototype->Clone(nullptr);
+    if (const char *text = model->SaveRestore(&block)) {
+        const TVRExcept error(text);
+        delete model;
+        throw error;
+    }
+    return model;
+}
+
+void SaveDefaultModelRecord(File &stream, const DefaultContactModel *record) {
+    stream.WriteU8(record ? 1 : 0);
+    if (!record)
+        return;
+    stream.WriteI32(record->TypeId());
+    record->Save(stream);
+}
+
+void RestoreDefaultModelRecord(File &stream, DefaultContactModel *&record, const DefaultModelSource &source) {
+    delete record;
+    record = nullptr;
+    if (stream.ReadU8() != 1)
+        return;
+    const DefaultContactModel *prototype = DefaultModelRegistry::Instance().FindByType(stream.ReadI32());
+    if (!prototype)
+        throw File::ReadExcept(stream);
+    record = prototype->Create(&source);
+    record->Restore(stream);
+}
+
+void RegisterBuiltinContactModels() {
+    static CM2 maxwell(true);
+    static CM3 linear(true);
+    static CM4 kelvin(true);
+    RegisterDefaultContactModels();
+}
+
+namespace {
+
+const ModelErrorMessage CannotMixLaws("Cannot mix Hertz & linear models");
+const ModelErrorMessage NoDefaultModel("No default contact model");
+
+bool IsBall(const Body *body) { return body && body->Kind() == BallKind; }
+
+const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
+
+UMdvect3 ToModel(const Vector3D &v) { return {v.x, v.y, v.z}; }
+
+Vector3D FromModel(const UMdvect3 &v) { return {v.x, v.y, v.z}; }
+
+} // namespace
+
+void Contact::UpdateProperties() {
+    if (!end1 || !end2)
+        return;
+    friction = ContactFriction(end1->friction, end2->friction,
+                               (end2->Kind() == WallKind || end2->Kind() == FlatWallKind) &&
+                                   WallUsesLargerFriction(*end2));
+    const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
+    if (law == ContactLaw::Mixed)
+        throw TVRExcept(CannotMixLaws.Text());
+    lawKind = static_cast<int32_t>(law);
+    if (law == ContactLaw::Hertz) {
+        if (bonded)
+            throw TVRExcept(CannotMixLaws.Text());
+        double shearModulus = 0.0;
+        double poisson = 0.0;
+        HertzMaterial(shearModulus, poisson);
+        const double r1 = AsBall(end1).radius;
+        const double radius = IsBall(end2) ? HertzRadius(r1, AsBall(end2).radius) : r1;
+        const HertzCoefficients coefficients = HertzCoefficientsOf(shearModulus, poisson, radius);
+        hertzNormalCoeff = coefficients.normal;
+        hertzShearCoeff = coefficients.shear;
+        return;
+    }
+    kn = SeriesStiffness(end1->kn, end2->kn);
+    ks = SeriesStiffness(end1->ks, end2->ks);
+    if (normalDampingRatio == 0.0 && shearDampingRatio == 0.0)
+        return;
+    SetDamping(true, true);
+}
+
+void Contact::UpdateNormalDamping() { SetDamping(true, false); }
+
+void Contact::UpdateShearDamping() { SetDamping(false, true); }
+
+void Contact::SetDamping(bool normalPart, bool shearPart) {
+    if (!end2 || !IsBall(end1))
+        return;
+    double mass = AsBall(end1).mass;
+    double normalStiffness = kn;
+    double shearStiffness = ks;
+    if (IsBall(end2)) {
+        mass = ReducedMass(mass, AsBall(end2).mass);
+        if (parallelBond) {
+            const double area = parallelBond->Section().area;
+            normalStiffness += area * parallelBond->kn;
+            shearStiffness += area * parallelBond->ks;
+        }
+    }
+    if (normalPart)
+        normalDampingCoeff = DampingCoefficient(normalDampingRatio, normalStiffness, mass);
+    if (shearPart)
+        shearDampingCoeff = DampingCoefficient(shearDampingRatio, shearStiffness, mass);
+}
+
+void Contact::HertzMaterial(double &shearModulus, double &poisson) const {
+    if (lawKind != 1 || !end1 || !end2)
+        return;
+    if (IsBall(end2)) {
+        shearModulus = (end1->shearModulus + end2->shearModulus) / 2.0;
+        poisson = (end1->poisson + end2->poisson) / 2.0;
+        return;
+    }
+    shearModulus = end1->shearModulus;
+    poisson = end1->poisson;
+}
+
+const char *Contact::DefaultModelName() const {
+    const ContactLaw law =
+        end1 && end2 ? ContactLawOf(end1->hertz, end2->hertz, IsBall(end2)) : ContactLaw::Mixed;
+    if (law == ContactLaw::Mixed)
+        throw TVRExcept(NoDefaultModel.Text());
+    if (law == ContactLaw::Hertz)
+        return parallelBond ? "default:Hertz+pbond" : "default:Hertz";
+    if (n_bond != 0.0 || s_bond != 0.0)
+        return parallelBond ? "default:cbond+pbond" : "default:cbond";
+    return parallelBond ? "default:linear+pb" : "default:linear";
+}
+
+DefaultModelSource Contact::ModelSource() const {
+    DefaultModelSource source;
+    source.kn = kn;
+    source.ks = ks;
+    source.friction = friction;
+    source.normalStrength = n_bond;
+    source.shearStrength = s_bond;
+    if (parallelBond) {
+        const ParallelBond &bond = *parallelBond;
+        const double values[] = {bond.radiusMultiplier, bond.kn, bond.ks, bond.normalStrength,
+                                 bond.shearStrength};
+        std::copy(std::begin(values), std::end(values), source.bond);
+    }
+    return source;
+}
+
+void Contact::RefreshDefaultModel() {
+    DefaultModelSource source = ModelSource();
+    source.hertz = lawKind == 1;
+    HertzMaterial(source.shearModulus, source.poisson);
+    defaultModel->Refresh(source);
+}
+
+void Contact::InstallDefaultModel() {
+    if (model) {
+        delete defaultModel;
+        defaultModel = nullptr;
+        return;
+    }
+    const String name(DefaultModelName());
+    const DefaultModelRegistry &registry = DefaultModelRegistry::Instance();
+    for (int i = 0; i < registry.Count(); ++i) {
+        if (name.Compare(registry.At(i)->Name()) != 0)
+            continue;
+        delete defaultModel;
+        const DefaultModelSource source = ModelSource();
+        defaultModel = registry.At(i)->Create(&source);
+        RefreshDefaultModel();
+    }
+}
+
+const char *Contact::ModelName() const {
+    if (model)
+        return model->Name();
+    return defaultModel ? defaultModel->Name() : "";
+}
+
+void Contact::FillPropBlock(PropBlock &block) const {
+    block.kn = kn;
+    block.ks = ks;
+    block.friction = friction;
+    block.normalStrength = n_bond;
+    block.shearStrength = s_bond;
+    block.endKind = end2 ? end2->Kind() : end2Kind;
+    block.active = IsTouching();
+    block.thickness = ModelState::Instance().diskThickness;
+    block.radius1 = IsBall(end1) ? AsBall(end1).radius : 0.0;
+    block.radius2 = IsBall(end2) ? AsBall(end2).radius : 0.0;
+}
+
+void Contact::FillFdBlock(FdBlock &block) const {
+    block.normalForce = normalForce;
+    block.bonded = bonded;
+    block.bondBroken = broken;
+}
+
+void Contact::ReadFdBlock(const FdBlock &block) {
+    normalForce = block.normalForce;
+    if (block.shearForce)
+        shearForce = FromModel(*block.shearForce);
+    bonded = block.bonded;
+    broken = block.bondBroken;
+}
+
+ModelStepResult RunContactModel(Contact &contact, double overlap, double normalVelocity,
+                                const Vector3D &shearVelocity, const Vector3D &relativeSpin,
+                                const Vector3D &rotatedShear, bool ballBall) {
+    UMdvect3 velocity = ToModel(shearVelocity);
+    UMdvect3 spin = ToModel(relativeSpin);
+    UMdvect3 shear = ToModel(rotatedShear);
+    // Models without a dashpot of their own (burger, hysdamp) never write the applied shear force:
+    // it is then the new shear force, which the host only knows after the call.
+    const double unset = std::numeric_limits<double>::quiet_NaN();
+    UMdvect3 applied(unset, unset, unset);
+    UMdvect3 moment;
+    FdBlock block;
+    block.overlap = overlap;
+    block.normalVelocity = normalVelocity;
+    block.shearVelocity = &velocity;
+    block.spin = &spin;
+    block.timestep = ModelState::Instance().timestep;
+    block.shearForce = &shear;
+    block.totalShearForce = &applied;
+    block.moment = &moment;
+    block.slipped = false;
+    contact.FillFdBlock(block);
+    contact.model->FDlaw(block, 3);
+    contact.ReadFdBlock(block);
+
+    ModelStepResult result;
+    result.appliedShear = std::isnan(applied.x) ? FromModel(shear) : FromModel(applied);
+    result.moment = FromModel(moment);
+    result.kn = block.kn;
+    result.ks = block.ks;
+    result.noForce = block.noForce;
+    result.slipped = block.slipped;
+    if (!ballBall)
+        return result;
+    if (block.normalBreak) {
+        RunContactCallback(9, contact, 0);
+        contact.bonded = 0;
+        contact.broken = 1;
+        contact.ClearForces();
+    } else if (block.shearBreak) {
+        RunContactCallback(9, contact, 1);
+        contact.bonded = 0;
+        contact.broken = 1;
+    }
+    return result;
+}
+
+namespace {
+
+// The lines from one field of an object to another, both included.
+template <class First, class Last> void PrefetchSpan(const First &first, const Last &last) {
+    const char *begin = reinterpret_cast<const char *>(&first);
+    List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
+}
+
+// The lines of a ball that a force-displacement law reads and writes: the run from the image
+// pointer (with the kind) to the fixities, and the radius with the force scale.
+void PrefetchBall(const Ball &ball) {
+    PrefetchSpan(ball.image, ball.velocityFixed);
+    PrefetchSpan(ball.forceScale, ball.forceScale);
+}
+
+// The first end is always a ball (made so, and restored from the ball list); the second end's kind
+// is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
+void PrefetchEnds(const ListNode *node) {
+    if (node == nullptr)
+        return;
+    const Contact &contact = *static_cast<const Contact *>(node);
+    if (contact.end1 != nullptr)
+        PrefetchBall(*static_cast<const Ball *>(contact.end1));
+    if (contact.end2Kind == BallKind)
+        PrefetchBall(*static_cast<const Ball *>(contact.end2));
+}
+
+// The fields up to the Hertz coefficients, all a law of the built-in models uses.
+void PrefetchContact(const ListNode *node) {
+    if (node == nullptr)
+        return;
+    const Contact &contact = *static_cast<const Contact *>(node);
+    PrefetchSpan(contact.end1, contact.hertzShearCoeff);
+}
+
+// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:
+// it fetches the contacts ContactsAhead places ahead, and the bodies of those half as far ahead,
+// whose contact lines have arrived by then.
+constexpr std::size_t ContactsAhead = 16;
+
+} // namespace
+
+void ContactForcePass() {
+    ModelState &state = ModelState::Instance();
+    state.meanContactForce = 0.0;
+    state.maxContactForce = 0.0;
+    state.contactCount = 0;
+    double sum = 0.0;
+    int32_t loaded = 0;
+    const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        if (i + ContactsAhead < sequence.size())
+            PrefetchContact(sequence[i + ContactsAhead]);
+        if (i + ContactsAhead / 2 < sequence.size())
+            PrefetchEnds(sequence[i + ContactsAhead / 2]);
+        if (sequence[i] == nullptr)
+            continue;
+        Contact &contact = *static_cast<Contact *>(sequence[i]);
+        ++state.contactCount;
+        // A contact whose bodies a damaged file did not name has no law to run.
+        if (contact.skip || !contact.end2)
+            continue;
+        // A second end of the ball kind comes from the ball list: its law is the ball-ball law.
+        if (contact.end2Kind == BallKind)
+            BallBallLaw(static_cast<Ball &>(*contact.end2), contact, state);
+        else
+            contact.end2->ForceDisplacement(contact);
+        const double force = std::fabs(contact.normalForce);
+        if (force > 0.0) {
+            state.maxContactForce = std::max(state.maxContactForce, force);
+            sum += force;
+            ++loaded;
+        }
+    }
+    if (loaded > 0)
+        state.meanContactForce = sum / loaded;
+}
+
+void ContactModelsPreCycle() {
+    ContactList::Instance().ForEach([](Contact &contact) {
+        contact.UpdateProperties();
+        if (!contact.model)
+            return;
+        PropBlock block;
+        contact.FillPropBlock(block);
+        RaiseModelText(contact.model->PreCycle(block));
+    });
+}

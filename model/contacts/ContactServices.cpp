@@ -1,0 +1,75 @@
+#include "model/contacts/ContactServices.h"
+
+#include "durv/ranges/Range.h"
+#include "durv/runtime/DurvRunTime.h"
+#include "durv/runtime/DurvValue.h"
+
+#include "model/contacts/Contact.h"
+#include "model/cycle/CycleServices.h"
+#include "model/module/ModelServices.h"
+#include "model/walls/FlatWall.h"
+#include "model/walls/Wall.h"
+#include "model/walls/WallList.h"
+
+void RunContactCallback(int point, Contact &contact, int32_t value) {
+    Durv::DurvcallSlot(0).SetPointer(&contact, Contact::KindCode);
+    if (value >= 0)
+        Durv::DurvcallSlot(1).SetInt(value);
+    RunCallbackPoint(point);
+}
+
+bool WallUsesLargerFriction(const Body &wall) {
+    const auto *w = dynamic_cast<const Wall *>(&wall);
+    return w != nullptr && w->maxFriction != 0;
+}
+
+bool WallTemperatureGiven(const Body &wall) {
+    const auto *w = dynamic_cast<const Wall *>(&wall);
+    return w != nullptr && w->temperatureGiven != 0;
+}
+
+void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number) {
+    const auto *flat = dynamic_cast<const FlatWall *>(&wall);
+    if (flat == nullptr || number <= 0)
+        return nullptr;
+    const WallSurface &surface = flat->surface;
+    const auto position = static_cast<uint32_t>(number);
+    switch (elementKind) {
+    case VertexElement:
+        return surface.VertexAt(position);
+    case EdgeElement:
+        return surface.EdgeAt(position);
+    case FaceElement:
+        return surface.FaceAt(position);
+    default:
+        return nullptr;
+    }
+}
+
+uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *element) {
+    const auto *flat = dynamic_cast<const FlatWall *>(&wall);
+    if (flat == nullptr)
+        return 0;
+    const WallSurface &surface = flat->surface;
+    switch (elementKind) {
+    case VertexElement:
+        return static_cast<uint16_t>(surface.PositionOf(static_cast<const WallVertex *>(element)));
+    case EdgeElement:
+        return static_cast<uint16_t>(surface.PositionOf(static_cast<const WallEdge *>(element)));
+    case FaceElement:
+        return static_cast<uint16_t>(surface.PositionOf(static_cast<const WallFace *>(element)));
+    default:
+        return 0;
+    }
+}
+
+bool RangeContains(const Range *range, const Contact &contact) {
+    // The elements ask the contact its kind only.
+    return range == nullptr || range->Contains(contact.point, const_cast<Contact *>(&contact));
+}
+
+void AddToImageRecord(Body &, const Vector3D &, const Vector3D &) {}
+
+Body *WallListAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
+
+Body *OldWallListAt(uint32_t) { return nullptr; }

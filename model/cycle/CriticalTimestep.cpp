@@ -1,0 +1,192 @@
+#include "model/cycle/CriticalTimestep.h"
+
+#include "lawbase/ContactModel.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/balls/BallMotion.h"
+#include "model/contacts/Contact.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The largest positive component over the free axes.
+double LargestFree(const Vector3D &sum, const uint8_t fixed[3]) {
+    double k = 0.0;
+    for (int i = 0; i < 3; ++i)
+        if (fixed[i] != 1 && sum.Component(i) > k)
+            k = sum.Component(i);
+    return k;
+}
+
+// Mode 2: the step grows 5 % per computation up to 1; each ball's mass makes it stable there.
+void ScaleToAutomaticStep(ModelState &state) {
+    const double t = 1.05 * state.timestep;
+    state.timestep = t == 0.0 || t >= 1.0 ? 1.0 : t;
+    const double d = state.timestep * state.timestep / (state.safetyFactor * state.safetyFactor);
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        double kt = LargestFree(ball->stiffnessSum, ball->velocityFixed);
+        double kr = LargestFree(ball->rotStiffnessSum, ball->spinFixed);
+        ball->stiffnessSum = Vector3D();
+        ball->rotStiffnessSum = Vector3D();
+        const double r2 = ball->radius * ball->radius;
+        const double kmax = std::max(ball->kn, ball->ks);
+        kt = std::max(kt, 2.0 * kmax);
+        kr = std::max(kr, 2.0 * kmax * r2);
+        const double j = (state.diskThickness > 0.0 ? 0.5 : 0.4) * r2;
+        if (kr / j >= kt) {
+            ball->scaledMass = kr * d / j;
+            ball->scaledInertia = kr * d;
+        } else {
+            ball->scaledMass = kt * d;
+            ball->scaledInertia = j * kt * d;
+        }
+    }
+    ScaleClumpMasses();
+}
+
+// What one pass over the balls gathers for modes 0 and 1.
+struct StiffnessPass {
+    double smallestRatio = 1e100;  // b
+    double largestStiffness = 0.0; // kmaxSum
+    bool found = false;
+    double freeStep = 0.0; // e, 0 when none
+    double smallestMass = 1e50;
+    double largestKn = 0.0;
+    double largestKs = 0.0;
+};
+
+// Lowers b with the ball's mass (or inertia) over each free positive stiffness sum; true when the
+// ball had any such term.
+bool AddRatios(const Ball &ball, StiffnessPass &pass) {
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        const double k = ball.stiffnessSum.Component(i);
+        if (ball.velocityFixed[i] != 1 && k > 0.0) {
+            pass.smallestRatio = std::min(pass.smallestRatio, ball.mass / k);
+            pass.largestStiffness = std::max(pass.largestStiffness, k);
+            any = true;
+        }
+        const double kr = ball.rotStiffnessSum.Component(i);
+        if (ball.spinFixed[i] != 1 && kr > 0.0) {
+            pass.smallestRatio = std::min(pass.smallestRatio, ball.inertia / kr);
+            any = true;
+        }
+    }
+    pass.found = pass.found || any;
+    return any;
+}
+
+StiffnessPass GatherStiffness(const ModelState &state) {
+    StiffnessPass pass;
+    const bool viscous = state.viscousNormal != 0.0 || state.viscousShear != 0.0;
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        const bool any = AddRatios(*ball, pass);
+        if (state.timestepMode == 1) {
+            double scale = 1.0;
+            if (pass.smallestRatio != 0.0 && state.givenTimestep > 0.0)
+                scale = std::max(1.0, state.givenTimestep * state.givenTimestep /
+                                          (state.safetyFactor * state.safetyFactor * pass.smallestRatio));
+            ball->scaledMass = scale * ball->mass;
+            ball->scaledInertia = scale * ball->inertia;
+        } else if (!any) {
+            const double speed = ball->velocity.Length();
+            if (speed != 0.0) {
+                const double x = 0.05 * ball->radius / speed;
+                if (pass.freeStep == 0.0 || x < pass.freeStep)
+                    pass.freeStep = x;
+            }
+        }
+        if (viscous) {
+            pass.smallestMass = std::min(pass.smallestMass, ball->mass);
+            pass.largestKn = std::max(pass.largestKn, ball->kn);
+            pass.largestKs = std::max(pass.largestKs, ball->ks);
+        }
+    }
+    if (pass.largestKn == 0.0)
+        pass.largestKn = 2.0 * pass.largestStiffness;
+    return pass;
+}
+
+// The factor q by which viscous damping shortens the critical step of a spring k on mass m.
+double DampingShortening(double ratio, double k, double m, double step) {
+    const double o = 2.0 * ratio * std::sqrt(k * m / 2.0) / (step * k);
+    return std::sqrt(o * o + 1.0) - o;
+}
+
+double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
+    double c = std::sqrt(pass.smallestRatio);
+    const bool viscous = state.viscousNormal != 0.0 || state.viscousShear != 0.0;
+    if (viscous && c != 0.0 && pass.largestKn != 0.0) {
+        const double m = pass.smallestMass;
+        const double qn = DampingShortening(state.viscousNormal, pass.largestKn, m, c);
+        double k = pass.largestKn / (qn * qn);
+        if (pass.largestKs != 0.0) {
+            const double qs = DampingShortening(state.viscousShear, pass.largestKs, m, c);
+            k = std::max(k, pass.largestKs / (qs * qs));
+        }
+        c = std::sqrt(m / (state.viscousTimestepFactor * k));
+    }
+    return c * state.safetyFactor;
+}
+
+// No stiffness was summed in the last pass: the balls' and contacts' stiffness estimates.
+double CandidateFromEstimates(const ModelState &state) {
+    double mass = 1e50;
+    double k = 0.0;
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        mass = std::min(mass, ball->scaledMass);
+        k = std::max(k, ball->kn);
+    }
+    for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
+        k = std::max(k, 2.0 * (c->model != nullptr ? c->model->KnEstimate() : c->kn));
+    if (!(k > 0.0))
+        return 0.0;
+    double step = std::sqrt(mass / k);
+    if ((state.viscousNormal != 0.0 || state.viscousShear != 0.0) && step != 0.0) {
+        const double q = DampingShortening(state.viscousNormal, k, mass, step);
+        step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
+    }
+    return step * state.safetyFactor;
+}
+
+// The first step takes c (or the default); later steps grow by at most 5 % but shrink at once; then
+// the maximum and the free balls' cap.
+void AcceptCandidate(ModelState &state, double c, double freeStep) {
+    if (state.timestep == 0.0) {
+        state.timestep = c != 0.0 ? c : state.defaultTimestep;
+    } else if (c > 0.0) {
+        if (c > state.timestep)
+            c = std::min(c, 1.05 * state.timestep);
+        state.timestep = c;
+    }
+    if (state.maxTimestep > 0.0 && state.timestep >= state.maxTimestep)
+        state.timestep = state.maxTimestep;
+    if (freeStep != 0.0 && freeStep <= state.timestep)
+        state.timestep = freeStep;
+}
+
+} // namespace
+
+void CriticalTimestep() {
+    ModelState &state = ModelState::Instance();
+    if (state.dtDue == 0) {
+        ResetBallStiffnessSums();
+        return;
+    }
+    if (state.timestepMode == 2) {
+        ScaleToAutomaticStep(state);
+        return;
+    }
+    const StiffnessPass pass = GatherStiffness(state);
+    if (state.timestepMode == 1) {
+        state.timestep = state.givenTimestep;
+        ScaleClumpMasses();
+        return;
+    }
+    const double c = pass.found ? CandidateFromSums(state, pass) : CandidateFromEstimates(state);
+    AcceptCandidate(state, c, pass.freeStep);
+}

@@ -1,0 +1,332 @@
+#include "model/cycle/Cycle.h"
+
+#include "durv/histories/HistoryHandler.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/cycle/CriticalTimestep.h"
+#include "model/cycle/CycleOutput.h"
+#include "model/cycle/CycleServices.h"
+#include "model/cycle/ModelState.h"
+#include "model/thermal/ThermalModel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const ModelErrorMessage ModesOff("Both thermal and mechanical modes are off, no step taken");
+const ModelGeneralMessage ClockLimit("SOLVE clock LIMIT of %1 minutes EXCEEDED");
+const ModelGeneralMessage StepLimit("SOLVE step LIMIT of %1 steps EXCEEDED");
+const ModelGeneralMessage ThermalRatioLimit("SOLVE thermal ratio LIMIT EXCEEDED, ratio: %1");
+const ModelGeneralMessage MechTimeLimit("SOLVE mech. time LIMIT EXCEEDED, time: %1");
+const ModelGeneralMessage ThermalTimeLimit("SOLVE thermal time LIMIT EXCEEDED, th-time: %1");
+const ModelGeneralMessage MechRatioLimit("SOLVE mech. ratio LIMIT EXCEEDED, ratio: %1");
+const ModelGeneralMessage AverageLimit("SOLVE mech. {average} LIMIT EXCEEDED, avg-ratio: %1");
+const ModelGeneralMessage MaximumLimit("SOLVE mech. {maximum} LIMIT EXCEEDED, max-ratio: %1");
+const ModelGeneralMessage DurvhaltLimit("SOLVE durvhalt LIMIT EXCEEDED");
+
+const ModelCommandKeyword KwAverage("average");
+const ModelCommandKeyword KwClock("clock");
+const ModelCommandKeyword KwCycles("cycles");
+const ModelCommandKeyword KwMaximum("maximum");
+const ModelCommandKeyword KwRatio("ratio");
+const ModelCommandKeyword KwSteps("steps");
+const ModelCommandKeyword KwTime("time");
+const ModelCommandKeyword KwDurvhalt("durvhalt");
+const ModelCommandKeyword KwLocal("local");
+
+constexpr uint32_t SolveStepCount = 10000000;
+constexpr int EscKey = 27;
+constexpr int SpaceKey = 32;
+
+uint8_t idleFlag = 1;
+
+// Reals of the limit texts: general form, 6 significant digits.
+String General(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return String(buffer);
+}
+
+String Decimal(long long value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld", value);
+    return String(buffer);
+}
+
+void SetMessage(String &message, const Message &text, const String &value) {
+    message = FormatMessageArgs(text.Text(), value.Text());
+}
+
+double NonNegative(double value) { return value < 0.0 ? 0.0 : value; }
+
+void ReadSolveLimits(Command &command, SolveLimits &limits) {
+    static const Message *const keywords[] = {&KwAverage, &KwClock, &KwCycles,   &KwMaximum, &KwRatio,
+                                              &KwSteps,   &KwTime,  &KwDurvhalt, nullptr};
+    while (command.HasMore()) {
+        switch (command.ChooseFromList(keywords)) {
+        case 1:
+            limits.average = NonNegative(command.Real());
+            break;
+        case 2:
+            limits.clock = NonNegative(command.Real());
+            break;
+        case 3:
+        case 6:
+            limits.steps = std::max(command.Int(), 0);
+            break;
+        case 4:
+            limits.maximum = NonNegative(command.Real());
+            break;
+        case 5:
+            limits.ratio = NonNegative(command.Real());
+            limits.ratioGiven = true;
+            break;
+        case 7:
+            limits.time = NonNegative(command.Real());
+            break;
+        case 8:
+            limits.durvhalt = FindDurvFunction(command.Text());
+            break;
+        }
+    }
+}
+
+void FireStepNotifiers(ModelState &state) {
+    FireModelChangeNotifiers();
+    state.cycleNotifier.Fire(state.stepCount, nullptr);
+}
+
+// Sub-step steps 4.1 to 4.4 of the cycle: the callbacks and the model passes in their fixed order.
+void RunSubstep(ModelState &state, Console &console, int lastKey, uint32_t runStep, bool &thermalPending,
+                int mode, int32_t &substep) {
+    RunCallbackPoint(12);
+    AdvanceTime(runStep, thermalPending);
+    if (ThermalModelOn() && thermalPending) {
+        CurrentThermalModel()->Step();
+        thermalPending = false;
+        if (mode == ThermalMode)
+            substep = 1;
+    }
+    if (state.mechanicalOn != 1)
+        return;
+    RunCallbackPoint(0);
+    state.meanUnbalanced = 0.0;
+    state.maxUnbalanced = 0.0;
+    MotionSums motion;
+    MoveBodies(state, motion);
+    if (motion.count != 0)
+        state.meanUnbalanced = motion.sum / motion.count;
+    state.maxBodyUnbalanced = 0.0;
+    state.maxLocalRatio = 0.0;
+    GatherRatioSumsAndResetForces(state);
+    MoveBoundaries();
+    ExchangeMotion();
+    RunCallbackPoint(1);
+    StepFluid(state, console, lastKey);
+    RunCallbackPoint(2);
+    ComputeForces(state);
+    RunCallbackPoint(3);
+    ++substep;
+}
+
+} // namespace
+
+uint8_t &IdleFlag() { return idleFlag; }
+
+const char *SolveRatioModeText(int32_t mode) {
+    switch (mode) {
+    case 0:
+        return KwAverage.Text();
+    case 1:
+        return KwLocal.Text();
+    case 2:
+        return KwMaximum.Text();
+    default:
+        return "";
+    }
+}
+
+int DecideCycleMode() {
+    const bool mechanical = ModelState::Instance().mechanicalOn == 1;
+    const bool thermal = ThermalModelOn();
+    if (thermal)
+        return mechanical ? CoupledMode : ThermalMode;
+    if (mechanical)
+        return MechanicalMode;
+    throw TVRExcept(ModesOff.Text());
+}
+
+void CycleCommand(Command &command, Console &console) {
+    const int32_t steps = command.Int();
+    RunCycles(static_cast<uint32_t>(steps), console, nullptr);
+}
+
+void SolveCommand(Command &command, Console &console) {
+    SolveLimits limits;
+    limits.ratioGiven = false;
+    ReadSolveLimits(command, limits);
+    limits.startClock = static_cast<int32_t>(CalendarSeconds());
+    limits.startStep = ModelState::Instance().stepCount;
+    RunCycles(SolveStepCount, console, &limits);
+}
+
+void PrepareCycle() {
+    if (ModelState::Instance().mechanicalOn == 1)
+        PrepareMechanics();
+    if (ThermalModelOn())
+        CurrentThermalModel()->Prepare();
+}
+
+void AdvanceTime(uint32_t runStep, bool thermalPending) {
+    ModelState &state = ModelState::Instance();
+    const bool due = runStep == 0;
+    if (state.mechanicalOn == 1) {
+        state.dtDue = due || (runStep + 1) % static_cast<uint32_t>(state.dtInterval) == 0;
+        if (state.staticMode != 0) {
+            state.timestep = 1.0;
+        } else {
+            CriticalTimestep();
+            AgreeTimestep(state);
+        }
+        state.time += state.timestep;
+    }
+    ThermalModel *thermal = CurrentThermalModel();
+    if (ThermalModelOn() && thermalPending &&
+        (due || (runStep + 1) % static_cast<uint32_t>(thermal->dtInterval) == 0))
+        thermal->ComputeTimestep();
+}
+
+void CheckUserInterrupt(Console &console, int &lastKey) {
+    // The terminal answers for a given key: ask for the two that stop a run; keys typed before them
+    // are read and dropped on the way.
+    while (console.KeyPressed(EscKey) || console.KeyPressed(SpaceKey)) {
+        lastKey = console.GetKey();
+        if (lastKey == EscKey || lastKey == SpaceKey)
+            throw ESCInterrupt();
+    }
+    ExchangeGoOn(lastKey);
+}
+
+bool CheckSolveLimits(SolveLimits &limits, String &message, int mode, bool &ratioMet) {
+    const ModelState &state = ModelState::Instance();
+    const ThermalModel *thermal = CurrentThermalModel();
+    ratioMet = false;
+    if (limits.clock >= 0.0) {
+        const long long minutes = static_cast<long long>(limits.clock);
+        if (CalendarSeconds() - limits.startClock > minutes * 60) {
+            SetMessage(message, ClockLimit, Decimal(minutes));
+            return true;
+        }
+    }
+    if (limits.steps >= 0 &&
+        static_cast<uint32_t>(state.stepCount - limits.startStep) > static_cast<uint32_t>(limits.steps)) {
+        SetMessage(message, StepLimit, Decimal(limits.steps));
+        return true;
+    }
+    if (mode != MechanicalMode && thermal != nullptr) {
+        const double ratio = thermal->Ratio(state.solveRatioMode);
+        if (ratio < limits.ratio) {
+            SetMessage(message, ThermalRatioLimit, General(ratio));
+            return true;
+        }
+    }
+    if (limits.time >= 0.0 && mode == MechanicalMode && state.time > limits.time) {
+        SetMessage(message, MechTimeLimit, General(state.time));
+        return true;
+    }
+    if (limits.time >= 0.0 && mode != MechanicalMode && thermal != nullptr && thermal->time > limits.time) {
+        SetMessage(message, ThermalTimeLimit, General(thermal->time));
+        return true;
+    }
+    if (mode != ThermalMode) {
+        if (limits.ratioGiven) {
+            const double ratio = state.MechanicalRatio();
+            if (ratio < limits.ratio) {
+                SetMessage(message, MechRatioLimit, General(ratio));
+                ratioMet = true;
+                return true;
+            }
+        } else {
+            const double mean = state.MeanForceRatio();
+            const double max = state.MaxForceRatio();
+            if (mean < limits.average) {
+                SetMessage(message, AverageLimit, General(mean));
+                ratioMet = true;
+                return true;
+            }
+            if (max < limits.maximum) {
+                SetMessage(message, MaximumLimit, General(max));
+                ratioMet = true;
+                return true;
+            }
+        }
+    }
+    if (limits.durvhalt != nullptr && DurvFunctionSaysNonZero(limits.durvhalt)) {
+        message = DurvhaltLimit.Text();
+        return true;
+    }
+    return false;
+}
+
+void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
+    ModelState &state = ModelState::Instance();
+    const int mode = DecideCycleMode();
+    PrintSolveHeader(console, true, mode, limits);
+    PrepareCycle();
+    PrintCycleHeader(mode, console, limits);
+    PrepareBrickRun(state);
+    int lastKey = 0;
+    const int32_t statusInterval = std::min(state.histories->SampleInterval(), 10);
+    String message;
+    uint32_t i = 0;
+    try {
+        while (i < steps) {
+            IdleFlag() = 0;
+            if (state.stepCount % state.plotInterval == 0 || i == 0)
+                FireStepNotifiers(state);
+            ++state.stepCount;
+            int32_t substeps = 1;
+            bool thermalPending = mode != MechanicalMode;
+            if (mode == CoupledMode)
+                substeps = CurrentThermalModel()->mechSubsteps;
+            int32_t substep = 0;
+            while (substep < substeps) {
+                RunSubstep(state, console, lastKey, i, thermalPending, mode, substep);
+                if (state.stepCount % statusInterval == 0)
+                    PrintCycleStatus(console, mode, i, steps, thermalPending, substep, limits);
+                CheckUserInterrupt(console, lastKey);
+                if (i == 0 || limits == nullptr)
+                    continue;
+                bool ratioMet = false;
+                bool stop = CheckSolveLimits(*limits, message, mode, ratioMet);
+                stop = AgreeSolveStop(stop);
+                if (!stop)
+                    continue;
+                if (mode == CoupledMode && ratioMet) {
+                    substep = substeps;
+                    continue;
+                }
+                console.Write("\n");
+                console.WriteNoticeLine(message.Text());
+                i = steps;
+                break;
+            }
+            if (state.stepCount % state.histories->SampleInterval() == 0)
+                state.histories->TakeSample(state.stepCount);
+            PlotAutomaticViews(console, state.stepCount);
+            ++i;
+        }
+    } catch (const ESCInterrupt &) {
+        SendStopToClients(lastKey);
+    }
+    console.Write("\n\n");
+    PrintSolveHeader(console, false, mode, limits);
+    FireModelChangeNotifiers();
+    if (lastKey == EscKey)
+        throw ESCInterrupt();
+    IdleFlag() = 1;
+}

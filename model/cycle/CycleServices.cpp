@@ -1,0 +1,142 @@
+#include "model/cycle/CycleServices.h"
+
+#include "durv/runtime/DurvState.h"
+#include "durv/runtime/Symbol.h"
+#include "fluid/FluidModel.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/balls/BallList.h"
+#include "model/balls/BallMotion.h"
+#include "model/contacts/ContactModelUse.h"
+#include "model/cycle/Cycle.h"
+#include "model/cycle/ModelState.h"
+#include "model/space/PeriodicSpace.h"
+#include "model/walls/WallList.h"
+#include "platform/sys/SysClock.h"
+
+void PrepareMechanics() {
+    MarkStiffnessSums();
+    CheckBallDensities();
+    ContactModelsPreCycle();
+}
+
+void PrepareBrickRun(ModelState &) {}
+
+namespace {
+
+// The ratio terms the motion walk of this sub-step gathered, when it could.
+struct GatheredRatios {
+    bool ready = false;
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+};
+
+GatheredRatios gathered;
+
+bool AnyDurvcall() {
+    for (const DurvcallList &list : TheDurvState().durvcalls)
+        if (list.Count() != 0)
+            return true;
+    return false;
+}
+
+// The motion walk may gather the ratio terms and clear the forces only when nothing between a ball's
+// motion and the ratio walk can read or change another ball's forces: no user code (contact
+// detection runs the contact callbacks), no images, no periodic wrap.
+bool MotionMayGatherRatios(const ModelState &state) {
+    return state.periodicOn == 0 && state.brickOn == 0 && !AnyDurvcall();
+}
+
+} // namespace
+
+void MoveBodies(ModelState &state, MotionSums &sums) {
+    gathered.ready = false;
+    if (MotionMayGatherRatios(state)) {
+        gathered = GatheredRatios();
+        BallsMoveAndGatherRatios(sums.sum, sums.count, gathered.sums, gathered.maxUnbalanced,
+                                 gathered.maxRatio);
+        gathered.ready = true;
+        return;
+    }
+    BallsLawOfMotion(sums.sum, sums.count);
+    if (state.periodicOn)
+        PeriodicWrap();
+}
+
+void GatherRatioSumsAndResetForces(ModelState &state) {
+    RatioSums sums;
+    if (gathered.ready) {
+        // The walk's largest values started from 0, as the cycle's do before this call.
+        gathered.ready = false;
+        sums = gathered.sums;
+        if (gathered.maxUnbalanced >= state.maxBodyUnbalanced)
+            state.maxBodyUnbalanced = gathered.maxUnbalanced;
+        if (gathered.maxRatio >= state.maxLocalRatio)
+            state.maxLocalRatio = gathered.maxRatio;
+    } else {
+        BallRatioSumsAndReset(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    }
+    if (sums.count > 0) {
+        state.meanBodyUnbalanced = sums.unbalanced / sums.count;
+        state.meanForceScale = sums.forceScale / sums.count;
+    }
+}
+
+void MoveBoundaries() { MoveWalls(); }
+
+void ExchangeMotion() {}
+
+void StepFluid(ModelState &state, Console &console, int lastKey) {
+    if (state.fluidModel != nullptr)
+        state.fluidModel->Step(console, lastKey);
+}
+
+void ComputeForces(ModelState &state) {
+    ResetBallStiffnessSums();
+    if (state.dtDue)
+        MarkStiffnessSums();
+    ContactForcePass();
+    if (state.periodicOn)
+        AddImageForces();
+}
+
+void AgreeTimestep(ModelState &) {}
+
+void ExchangeGoOn(int &) {}
+
+bool AgreeSolveStop(bool stop) { return stop; }
+
+void SendStopToClients(int) {}
+
+void PlotAutomaticViews(Console &, int32_t) {}
+
+Symbol *FindDurvFunction(const String &name) {
+    Symbol *symbol = Durv::FindSymbol(name);
+    if (symbol == nullptr)
+        throw Symbol::NotFoundExcept(name);
+    if (symbol->code == nullptr)
+        throw Symbol::NotFunctionExcept(*symbol);
+    return symbol;
+}
+
+bool DurvFunctionSaysNonZero(Symbol *function) {
+    function->value.SetInt(0);
+    DurvSymbol::Evaluate(function);
+    return function->value.GetIntInRange(-2000000000, 2000000000) != 0;
+}
+
+int64_t CalendarSeconds() { return SysCalendarSeconds(); }
+
+std::string TimeOfDayText() { return SysLocalTimeText(SysCalendarSeconds()).substr(11, 8); }
+
+void FireModelChangeNotifiers() {
+    NotifyBallsChanged();
+    NotifyBallVelocities();
+    NotifyBallDisplacements();
+    if (FluidModel *fluid = ModelState::Instance().fluidModel) {
+        fluid->NotifyCellsChanged();
+        fluid->NotifyVelocitiesChanged();
+    }
+}

@@ -1,0 +1,297 @@
+#include "model/cycle/ModelSettings.h"
+
+#include "durv/histories/HistoryHandler.h"
+#include "durv/runtime/Symbol.h"
+#include "kernel/commands/Command.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/process/Par.h"
+#include "model/balls/BallList.h"
+#include "model/contacts/Contact.h"
+#include "model/cycle/DampCommand.h"
+#include "model/cycle/ModelState.h"
+#include "model/thermal/ThermalModel.h"
+#include "model/walls/WallList.h"
+
+#include <algorithm>
+
+namespace {
+
+const ModelCommandKeyword KwMaxBalls("max_balls");
+const ModelCommandKeyword KwGravity("gravity");
+const ModelCommandKeyword KwSafetyFac("safety_fac");
+const ModelCommandKeyword KwDt("dt");
+const ModelCommandKeyword KwTime("time");
+const ModelCommandKeyword KwDefDt("def_dt");
+const ModelCommandKeyword KwDtcalc("dtcalc");
+const ModelCommandKeyword KwDisplay("display");
+const ModelCommandKeyword KwGenError("gen_error");
+const ModelCommandKeyword KwStatic("static");
+const ModelCommandKeyword KwExtra("extra");
+const ModelCommandKeyword KwPinterval("pinterval");
+const ModelCommandKeyword KwPartitions("partitions");
+const ModelCommandKeyword KwHistRep("hist_rep");
+const ModelCommandKeyword KwGwCellmap("gw_cellmap");
+const ModelCommandKeyword KwDamp("damp");
+const ModelCommandKeyword KwThermal("thermal");
+const ModelCommandKeyword KwMechanical("mechanical");
+const ModelCommandKeyword KwDisk("disk");
+const ModelCommandKeyword KwPeriodic("periodic");
+const ModelCommandKeyword KwSolveRatio("solve_ratio");
+const ModelCommandKeyword KwVisdampSfac("visdamp_sfac");
+const ModelCommandKeyword KwVisdampMode("visdamp_mode");
+
+const ModelCommandKeyword KwAutomatic("automatic");
+const ModelCommandKeyword KwDscale("dscale");
+const ModelCommandKeyword KwMaximum("maximum");
+const ModelCommandKeyword KwAverage("average");
+const ModelCommandKeyword KwLocal("local");
+const ModelCommandKeyword KwBall("ball");
+const ModelCommandKeyword KwWall("wall");
+const ModelCommandKeyword KwContact("contact");
+const ModelCommandKeyword KwClump("clump");
+const ModelCommandKeyword KwHistory("history");
+const ModelCommandKeyword KwOff("off");
+const ModelCommandKeyword KwDurv("durv");
+const ModelCommandKeyword KwOn("on");
+const ModelCommandKeyword KwMake("make");
+
+const ModelErrorMessage DensityScaling("Cannot use density scaling");
+const ModelErrorMessage BadPeriodic("Bad values for periodic boundaries");
+const ModelErrorMessage ThermalNotActivated("Thermal mode not activated --- use CONFIG THERMAL");
+const ModelErrorMessage DiskIn3D("Cannot use SET DISK command in 3D");
+
+enum DisplayKind { DisplayOff = 0, DisplayHistory = 1, DisplaySymbol = 2 };
+
+enum SetKeyword {
+    SetMaxBalls = 1,
+    SetGravity,
+    SetSafetyFac,
+    SetDt,
+    SetTime,
+    SetDefDt,
+    SetDtcalc,
+    SetDisplay,
+    SetGenError,
+    SetStatic,
+    SetExtra,
+    SetPinterval,
+    SetPartitions,
+    SetHistRep,
+    SetGwCellmap,
+    SetDamp,
+    SetThermal,
+    SetMechanical,
+    SetDisk,
+    SetPeriodic,
+    SetSolveRatio,
+    SetVisdampSfac,
+    SetVisdampMode,
+};
+
+const Message *const SetTable[] = {&KwMaxBalls,   &KwGravity,     &KwSafetyFac,   &KwDt,       &KwTime,
+                                   &KwDefDt,      &KwDtcalc,      &KwDisplay,     &KwGenError, &KwStatic,
+                                   &KwExtra,      &KwPinterval,   &KwPartitions,  &KwHistRep,  &KwGwCellmap,
+                                   &KwDamp,       &KwThermal,     &KwMechanical,  &KwDisk,     &KwPeriodic,
+                                   &KwSolveRatio, &KwVisdampSfac, &KwVisdampMode, nullptr};
+
+// "dt": "automatic", "dscale", "maximum" and a real, or the given time step.
+void SetTimestep(Command &command, ModelState &state) {
+    int which = 0;
+    static const Message *const words[] = {&KwAutomatic, &KwDscale, &KwMaximum, nullptr};
+    if (command.MatchKeywordList(words, &which) == ReadOk) {
+        if (which == 3) {
+            state.maxTimestep = command.Real();
+            return;
+        }
+        state.timestepMode = which == 1 ? 0 : 2;
+        state.givenTimestep = 0.0;
+        state.timestepScale = 1.0;
+        return;
+    }
+    state.givenTimestep = command.Real();
+    if (state.timestep == 0.0)
+        throw TVRExcept(DensityScaling.Text());
+    state.timestepMode = 1;
+}
+
+// "periodic": on/off, then optionally lower and upper x, y and z; an empty box is refused with the
+// flag and bounds left as read.
+void SetPeriodicSpace(Command &command, ModelState &state) {
+    state.periodicOn = command.Bool() ? 1 : 0;
+    if (command.HasMore()) {
+        Vector3D &lo = state.periodicLow;
+        Vector3D &hi = state.periodicHigh;
+        for (double *bound : {&lo.x, &hi.x, &lo.y, &hi.y, &lo.z, &hi.z})
+            *bound = command.Real();
+    }
+    const Vector3D size = state.periodicHigh - state.periodicLow;
+    if (state.periodicOn && (!(size.x > 0.0) || !(size.y > 0.0) || !(size.z > 0.0)))
+        throw TVRExcept(BadPeriodic.Text());
+}
+
+// "display": "history" id, "off", or "durv" and a symbol name.
+void SetDisplayTarget(Command &command, ModelState &state) {
+    static const Message *const words[] = {&KwHistory, &KwOff, &KwDurv, nullptr};
+    switch (command.ChooseFromList(words)) {
+    case 1:
+        state.displayTarget = &state.histories->CheckId(command.Int());
+        state.displayKind = DisplayHistory;
+        break;
+    case 2:
+        state.displayKind = DisplayOff;
+        state.displayTarget = nullptr;
+        break;
+    default: {
+        // The name itself, not the value the command line would give for a symbol.
+        Symbol *symbol = Durv::ReadSymbolToken(command);
+        if (symbol == nullptr) {
+            command.CheckParameters(command.HasMore() ? ReadUnrecognized : ReadMissing);
+            return;
+        }
+        state.displayKind = DisplaySymbol;
+        state.displayTarget = symbol;
+        break;
+    }
+    }
+}
+
+// "partitions": the values to the end of the line, at most as many as the table holds.
+void SetPartitionCoordinates(Command &command) {
+    Par &par = Par::State();
+    par.count = 0;
+    while (command.HasMore() && par.count < Par::MaxCoordinates) {
+        par.coordinates[par.count] = command.Real();
+        ++par.count;
+    }
+}
+
+// "thermal": "on", "off" or "make", once a thermal model exists. Answers false for "make", whose
+// pipe computation comes with the thermal commands.
+bool SetThermalFlag(Command &command) {
+    ThermalModel *thermal = CurrentThermalModel();
+    if (thermal == nullptr)
+        throw TVRExcept(ThermalNotActivated.Text());
+    static const Message *const words[] = {&KwOn, &KwOff, &KwMake, nullptr};
+    const int which = command.ChooseFromList(words);
+    if (which == 3)
+        return false;
+    thermal->thermalOn = which == 1 ? 1 : 0;
+    return true;
+}
+
+int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
+
+// "extra": the list, then the number of extra values of each of its objects. Answers false for the
+// lists whose objects arrive later.
+bool SetExtraCount(Command &command) {
+    static const Message *const lists[] = {&KwBall, &KwWall, &KwContact, &KwClump, nullptr};
+    switch (command.ChooseFromList(lists)) {
+    case 1:
+        BallList::Instance().SetExtraCount(std::max(command.Int(), 0));
+        return true;
+    case 2:
+        WallList::Instance().SetExtraCount(std::max(command.Int(), 0));
+        return true;
+    case 3:
+        ContactList::Instance().SetExtraCount(std::max(command.Int(), 0));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int SetModelKeyword(Command &command, Console &console, ModelState &state) {
+    int which = 0;
+    if (const int code = command.MatchKeywordList(SetTable, &which))
+        return code;
+    switch (which) {
+    case SetMaxBalls:
+        state.maxBalls = command.Int();
+        break;
+    case SetGravity: {
+        double g[3];
+        command.Vec3(g);
+        state.gravity = Vector3D(g[0], g[1], g[2]);
+        break;
+    }
+    case SetSafetyFac:
+        state.safetyFactor = command.Real();
+        break;
+    case SetDt:
+        SetTimestep(command, state);
+        break;
+    case SetTime:
+        state.time = command.Real();
+        break;
+    case SetDefDt:
+        state.defaultTimestep = command.Real();
+        break;
+    case SetDtcalc:
+        state.dtInterval = AtLeastOne(command.Int());
+        break;
+    case SetExtra:
+        if (SetExtraCount(command))
+            break;
+        command.Back();
+        command.Back();
+        return ReadUnrecognized;
+    case SetDisplay:
+        SetDisplayTarget(command, state);
+        break;
+    case SetGenError:
+        state.genError = command.Bool() ? 1 : 0;
+        break;
+    case SetPartitions:
+        SetPartitionCoordinates(command);
+        break;
+    case SetHistRep:
+        state.histories->SetSampleInterval(command.Int());
+        break;
+    case SetThermal:
+        if (SetThermalFlag(command))
+            break;
+        command.Back();
+        command.Back();
+        return ReadUnrecognized;
+    case SetDisk:
+        throw TVRExcept(DiskIn3D.Text());
+    case SetGwCellmap:
+        state.wallsMapped = command.Bool() ? 1 : 0;
+        break;
+    case SetStatic:
+        state.staticMode = command.Bool() ? 1 : 0;
+        break;
+    case SetPinterval:
+        // The cycle divides the step counter by it.
+        state.plotInterval = AtLeastOne(command.Int());
+        break;
+    case SetMechanical:
+        state.mechanicalOn = command.Bool() ? 1 : 0;
+        break;
+    case SetPeriodic:
+        SetPeriodicSpace(command, state);
+        break;
+    case SetDamp:
+        SetDampDefaults(command, console, state);
+        break;
+    case SetVisdampSfac:
+        SetViscousTimestepFactor(command, console, state);
+        break;
+    case SetVisdampMode:
+        SetViscousModeDefault(command, console, state);
+        break;
+    case SetSolveRatio: {
+        static const Message *const modes[] = {&KwAverage, &KwLocal, &KwMaximum, nullptr};
+        state.solveRatioMode = command.ChooseFromList(modes) - 1;
+        break;
+    }
+    default:
+        // Settings of model parts that arrive later: the keyword goes back for the other processors.
+        command.Back();
+        return ReadUnrecognized;
+    }
+    return ReadOk;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "kernel/core/Notifier.h"
+#include "kernel/maths/Vector3D.h"
+
+#include <cstdint>
+
+class BrickModel;
+class File;
+class FluidModel;
+class HistoryHandler;
+class String;
+
+// The one record of the mechanical model's settings and running quantities.
+class ModelState {
+public:
+    explicit ModelState(HistoryHandler *histories);
+    ~ModelState();
+    ModelState(const ModelState &) = delete;
+    ModelState &operator=(const ModelState &) = delete;
+
+    static ModelState &Instance();
+
+    void Reset();
+    void Save(File &stream) const;
+    void Restore(File &stream);
+    void Relink();
+
+    double MechanicalRatio() const;
+    double MeanForceRatio() const;
+    double MaxForceRatio() const;
+
+    // The status-line display value; sets *name to its label when given.
+    double DisplayValue(String *name) const;
+
+    void Broadcast(int process) const;
+    void Receive();
+
+    double localDamping = 0.7;
+    int32_t maxBalls = 0;
+    double diskThickness = -1.0;
+    uint8_t genError = 1;
+    double tolerance = 0.0;
+    double toleranceFactor = 0.25;
+    int32_t contactCount = 0;
+    int32_t stepCount = 0;
+    int32_t solveRatioMode = 2;
+    double meanBodyUnbalanced = 0.0;
+    double maxBodyUnbalanced = 0.0;
+    double meanForceScale = 0.0;
+    double maxLocalRatio = 0.0;
+    double meanUnbalanced = 0.0;
+    double maxUnbalanced = 0.0;
+    double meanContactForce = 0.0;
+    double maxContactForce = 0.0;
+    uint8_t staticMode = 0;
+    uint8_t timestepMode = 0;
+    double timestepScale = 1.0;
+    int32_t dtInterval = 1;
+    uint8_t dtDue = 1;
+    double time = 0.0;
+    double timestep = 0.0;
+    double givenTimestep = 0.0;
+    Vector3D gravity;
+    double defaultTimestep = 1e-6;
+    double maxTimestep = 0.0;
+    double safetyFactor = 0.8;
+    Notifier cycleNotifier;
+    int32_t plotInterval = 20;
+    HistoryHandler *histories = nullptr;
+    uint8_t displayKind = 0;
+    // A history (kind 1) or a DURV symbol (kind 2).
+    void *displayTarget = nullptr;
+    double kineticEnergy = 0.0;
+    double bodyWork = 0.0;
+    double boundaryWork = 0.0;
+    uint8_t energyOn = 0;
+    double frictionEnergy = 0.0;
+    double strainEnergy = 0.0;
+    double bondEnergy = 0.0;
+    uint8_t wallsMapped = 0;
+    double viscousNormal = 0.0;
+    double viscousShear = 0.0;
+    uint8_t viscousNoTension = 0;
+    double viscousTimestepFactor = 1.0;
+    int32_t viscousMode = 0;
+    uint8_t mechanicalOn = 1;
+    uint8_t periodicOn = 0;
+    uint8_t brickOn = 0;
+    Vector3D periodicLow;
+    Vector3D periodicHigh;
+    Vector3D periodicExtra;
+    BrickModel *brickModel = nullptr;
+    FluidModel *fluidModel = nullptr;
+    double pipeResistance = -1.0;
+
+private:
+    class HistoryListListener;
+    HistoryListListener *historyListener;
+    // The display target's saved index, between Restore and Relink.
+    int32_t displayIndex = 0;
+};
+
+// The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
+double ContactStrainEnergy();

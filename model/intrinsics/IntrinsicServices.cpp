@@ -1,0 +1,27 @@
+#include "model/intrinsics/IntrinsicServices.h"
+
+void *MeasureListHead() { return nullptr; }
+int32_t MaxMeasureId() { return 0; }
+void *MeasureWithId(int32_t) { return nullptr; }
+void *ClumpListHead() { return nullptr; }
+int32_t MaxClumpId() { return 0; }
+
+void SetClumpFixity(Clump &, int32_t, uint8_t) {}
+void AverageClumpDamping(Clump &) {}
+
+bool RangeContainsClump(const Range &, Clump &) { return true; }
+
+int32_t BrickCount(BrickModel &) { return 0; }
+int32_t BrickProcessCount(BrickModel &) { return 0; }
+int32_t BrickThisProcess(BrickModel &) { return 0; }
+int32_t BrickRootProcess(BrickModel &) { return 0; }
+int32_t BrickProcess(BrickModel &, int32_t) { return 0; }
+int32_t BrickType(BrickModel &, int32_t) { return 0; }
+int32_t BrickInteger(BrickModel &, int32_t, int32_t) { return 0; }
+void SetBrickInteger(BrickModel &, int32_t, int32_t, int32_t) {}
+double BrickReal(BrickModel &, int32_t, int32_t) { return 0.0; }
+void SetBrickReal(BrickModel &, int32_t, int32_t, double) {}
+void InstallBrick(BrickModel &, int32_t, const String &) {}
+void VisitOwnBrickBalls(BrickModel &, const std::function<void(Ball &, int32_t)> &) {}
+
+double BallPowerOutOfBalance(const Ball &) { return 0.0; }

@@ -1,0 +1,145 @@
+#include "model/module/ModelServices.h"
+
+#include "durv/histories/HistoryHandler.h"
+#include "durv/ranges/Range.h"
+#include "durv/runtime/Symbol.h"
+#include "kernel/app/SaveHeader.h"
+#include "kernel/commands/ConfigFlags.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/bodies/Body.h"
+#include "model/walls/Wall.h"
+#include "model/walls/WallList.h"
+
+namespace {
+
+const ModelErrorMessage MpiNotActive("MPI not activated");
+const ModelGeneralMessage DurvLabel(" (DURV)");
+constexpr int DisplayHistory = 1;
+constexpr int DisplaySymbol = 2;
+constexpr int MpiUnavailable = 1;
+
+} // namespace
+
+double DisplayTargetValue(int kind, void *target, String *name) {
+    if (name != nullptr)
+        *name = String();
+    if (target == nullptr)
+        return 0.0;
+    if (kind == DisplayHistory) {
+        History *history = static_cast<History *>(target);
+        if (name != nullptr) {
+            *name = IntToString(history->id);
+            name->Append(' ');
+            name->Append(history->name);
+        }
+        return history->Value();
+    }
+    if (kind == DisplaySymbol) {
+        Symbol *symbol = static_cast<Symbol *>(target);
+        if (name != nullptr) {
+            *name = symbol->name;
+            name->Append(DurvLabel.Text());
+        }
+        DurvSymbol::Evaluate(symbol);
+        return symbol->value.GetFloat();
+    }
+    return 0.0;
+}
+
+int32_t DisplayTargetIndex(int kind, void *target) {
+    if (target != nullptr && kind == DisplayHistory)
+        return static_cast<History *>(target)->Index();
+    if (target != nullptr && kind == DisplaySymbol)
+        return static_cast<Symbol *>(target)->Index();
+    return 0;
+}
+
+void *DisplayTargetAt(int kind, int32_t index) {
+    if (kind == DisplayHistory)
+        return TheHistoryHandler().HistoryAt(index);
+    if (kind == DisplaySymbol)
+        return Durv::SymbolAt(index);
+    return nullptr;
+}
+
+void DeleteBrickModel(BrickModel *) {}
+
+void SaveBrickModel(BrickModel &, File &) {}
+
+BrickModel *RestoreBrickModel(File &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void RelinkBrickModel(BrickModel &) {}
+
+bool FluidOptionOn() { return FluidMode != 0; }
+
+int32_t RestoredFileVersion() { return RestoredVersion(); }
+
+int32_t RestoredFileBuild() { return RestoredBuild(); }
+
+void SetRestoredFile(int32_t version, int32_t build) { SetRestoredGates(version, build); }
+
+int MpiSendInts(int, const int32_t *, int) { return MpiUnavailable; }
+
+int MpiSendDoubles(int, const double *, int) { return MpiUnavailable; }
+
+int MpiReceiveInts(int32_t *, int) { return MpiUnavailable; }
+
+void MpiCheck(int code) {
+    if (code != 0)
+        throw TVRExcept(MpiNotActive.Text());
+}
+
+void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
+
+void RunObjectCallback(int, void *, int32_t) {}
+
+bool RangeAccepts(const Range *range, Body &body) {
+    Vector3D position;
+    body.Position(position);
+    return range == nullptr || range->Contains(position, &body);
+}
+
+void InvalidateMeasures() {}
+
+void SaveBallImage(BallImage &, File &) {}
+
+// Image records exist only in partition mode, which needs the process channel.
+void RestoreBallImage(BallImage *&, File &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void RelinkBallImage(BallImage &) {}
+
+void DeleteBallImage(BallImage *) {}
+
+void CopyToBallImage(BallImage &, const Vector3D &, const Vector3D &, const Vector3D &) {}
+
+bool BrickCellMarked(int32_t) { return false; }
+
+bool BrickBoundaryCell(int32_t) { return false; }
+
+int32_t BrickCellOwner(int32_t) { return 0; }
+
+void ForgetBrickBall(Ball &) {}
+
+int32_t GroupIndex(const BallGroup *) { return 0; }
+
+BallGroup *GroupAt(uint32_t) { return nullptr; }
+
+int32_t ClumpIndex(const Clump *) { return 0; }
+
+Clump *ClumpAt(uint32_t) { return nullptr; }
+
+void RemoveBallFromClump(Ball &) {}
+
+void ScaleClumpMasses() {}
+
+bool ClumpSuppressesContacts(const Clump &) { return false; }
+
+const char *GroupName(const BallGroup *) { return ""; }
+
+void DropFromGroup(Ball &) {}
+
+Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
+
+Body *OldWallAt(uint32_t) { return nullptr; }

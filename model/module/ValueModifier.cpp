@@ -1,0 +1,44 @@
+#include "model/module/ValueModifier.h"
+
+#include "kernel/commands/Command.h"
+#include "kernel/core/Message.h"
+
+namespace {
+
+const ModelCommandKeyword KwMultiply("multiply");
+const ModelCommandKeyword KwAdd("add");
+const ModelCommandKeyword KwGradient("gradient");
+
+} // namespace
+
+void ValueModifier::Parse(Command &command) {
+    static const Message *const modes[] = {&KwMultiply, &KwAdd, nullptr};
+    int which = 0;
+    if (command.MatchKeywordList(modes, &which) == ReadOk)
+        (which == 1 ? multiply : add) = 1;
+    base = command.Real();
+    static const Message *const gradientWord[] = {&KwGradient, nullptr};
+    if (command.MatchKeywordList(gradientWord, &which) == ReadOk) {
+        double g[3];
+        command.Vec3(g);
+        gradient = Vector3D(g[0], g[1], g[2]);
+    }
+}
+
+void ValueModifier::Apply(double &target, const Vector3D &position) const {
+    const double v = ValueAt(position);
+    target = multiply ? v * target : add ? v + target : v;
+}
+
+void ValueModifier::ApplyToByte(uint8_t &target, const Vector3D &position) const {
+    const int8_t m = static_cast<int8_t>(RoundToNearest(ValueAt(position)));
+    const int8_t old = static_cast<int8_t>(target);
+    const int32_t result = multiply ? old * m : add ? target + m : m;
+    target = static_cast<uint8_t>(result & 0xff);
+}
+
+int32_t RoundToNearest(double value) {
+    const int32_t i = static_cast<int32_t>(value);
+    const double d = value - i;
+    return d >= 0.5 ? i + 1 : d <= -0.5 ? i - 1 : i;
+}

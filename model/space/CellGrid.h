@@ -1,0 +1,25 @@
+#pragma once
+
+#include "kernel/maths/Vector3D.h"
+
+#include <cstdint>
+
+// The geometry of the cell grid: a regular grid of cubic cells centred on the box of the bodies.
+struct CellGrid {
+    int32_t cellCount = 0;
+    Vector3D low;
+    Vector3D high;
+    Vector3D extent;
+    double cellSize = 0.0;
+    int32_t nx = 0;
+    int32_t ny = 0;
+    int32_t nz = 0;
+};
+
+// Number of cell lists for an expected ball count: one per five balls, at least 16; 500 when unknown.
+int32_t CellListCount(int32_t maxBalls);
+
+// Lays a grid of about listCount cells over the box [low, high] with a margin of the tolerance.
+// Answers false, leaving the grid untouched, for an empty or flat box or no tolerance.
+bool LayOutGrid(const Vector3D &low, const Vector3D &high, double tolerance, int32_t listCount,
+                CellGrid &grid);

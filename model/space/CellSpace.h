@@ -1,0 +1,94 @@
+#pragma once
+
+#include "kernel/core/Notifier.h"
+#include "model/space/CellGrid.h"
+
+#include <cstdint>
+#include <vector>
+
+class Body;
+class Console;
+class File;
+
+// One listing of a body in a cell. After a restore and until ResolveIds it carries the body's saved
+// list index and kind in place of the body.
+struct CellEntry {
+    CellEntry *next;
+    union {
+        Body *body;
+        struct {
+            int32_t index;
+            uint8_t kind;
+        } saved;
+    };
+};
+
+// The spatial index through which contacts are found: a regular grid of cubic cells over the bodies,
+// each cell listing the bodies whose boxes touch it, most recent first.
+class CellSpace {
+public:
+    static CellSpace &Instance();
+
+    CellSpace() = default;
+    CellSpace(const CellSpace &) = delete;
+    CellSpace &operator=(const CellSpace &) = delete;
+
+    // Frees every entry and the lists; all fields 0.
+    void Clear();
+    // Lays the grid over the box of the bodies; the lists are emptied.
+    void RebuildAuto();
+    void RebuildWithin(const Vector3D &low, const Vector3D &high);
+    // Rebuilds, lists every body again and lets it find its contacts; then fires the notifier.
+    void RemapAll();
+    void RemapAllWithin(const Vector3D &low, const Vector3D &high);
+    // Re-lists a body that moved by the tolerance; rebuilds the grid when it left it.
+    void OnObjectMoved(Body &body);
+    void RemoveFromCell(int32_t cell, const Body *body);
+    bool Holds(int32_t cell, const Body *body) const;
+    // Whether each cell of the box from low to high (x fastest) lists the body, by one walk of
+    // each list.
+    void MarkHolding(const Body *body, const int32_t (&low)[3], const int32_t (&high)[3],
+                     std::vector<uint8_t> &held) const;
+    // Changes with every entry added, removed or re-read: a copy of what the lists hold is stale
+    // once it differs.
+    uint64_t Revision() const { return revision_; }
+    // A new entry at the head of the cell's list.
+    void AddEntry(int32_t cell, Body *body);
+
+    void Save(File &stream) const;
+    void Restore(File &stream);
+    // The saved indices of the entries become bodies, by their kind's list.
+    void ResolveIds();
+
+    void PrintInfo(Console &console) const;
+    void PrintEntries(Console &console) const;
+    // The end points of every grid line, two per line.
+    void DrawGrid(std::vector<Vector3D> &points) const;
+
+    const CellGrid &Grid() const { return grid_; }
+    int32_t ListCount() const { return static_cast<int32_t>(lists_.size()); }
+    CellEntry *List(int32_t cell) const { return lists_[cell]; }
+
+    void Subscribe(Listener &listener, int32_t datum) { changed_.Subscribe(listener, datum); }
+    void SubscribeSecond(Listener &listener, int32_t datum) { second_.Subscribe(listener, datum); }
+
+private:
+    // Entries come from the model heap and go back to a list of spares, so that re-mapping moving
+    // balls does not search the heap's chunks; "new" and a restore give the spares back.
+    CellEntry *NewEntry(CellEntry *next);
+    void Recycle(CellEntry *entry);
+    void FreeEntries();
+    void Rebuild(const Vector3D &low, const Vector3D &high);
+    void ListEveryBody();
+
+    CellGrid grid_;
+    std::vector<CellEntry *> lists_;
+    CellEntry *spare_ = nullptr;
+    uint64_t revision_ = 0;
+    Notifier changed_;
+    // Accepts subscriptions; nothing fires it.
+    Notifier second_;
+};
+
+void SubscribeCells(Listener &listener, int32_t datum);
+void SubscribeCellsSecond(Listener &listener, int32_t datum);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/walls/Wall.h"
+#include "model/walls/WallSurface.h"
+
+#include <cstdint>
+
+// The wall type "flat": one convex faceted surface built face by face, or an infinite plane. It is
+// the default type of the WALL command and is always listed in the cell space (kind 201).
+class FlatWall : public Wall {
+public:
+    static constexpr int32_t FlatTypeId = 908;
+
+    FlatWall(uint32_t wallId, bool registration);
+    ~FlatWall() override;
+
+    int32_t TypeId() override { return FlatTypeId; }
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void Relink() override;
+    void Position(Vector3D &out) const override { out = Vector3D(); }
+    bool MapToCells() override;
+    void UnmapFromCells() override;
+    void DetectContacts() override;
+    void ForceDisplacement(Contact &contact) override;
+    Wall *Create(uint32_t wallId) override;
+    // The face builder: "face" and the plane's "normal" and "origin".
+    void ParseTypeKeywords(Command &command, int &result) override;
+    // "position", "velocity" and "spin".
+    void ParseExtraKeywords(Command &command, int &result) override;
+    const char *TypeName() const override { return "flat"; }
+    void Extent(Vector3D &low, Vector3D &high) const override;
+    void Remove() override;
+    bool ContactTest(Ball &ball, int32_t &type, void *&datum) override;
+    // Raises "Not specified contact object type in F.D. Law" for an element kind it does not know.
+    void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override;
+    bool Move() override;
+    double BallOverlap(Ball &ball, bool deep) override;
+    bool Validate(String &message) override;
+
+    // The box of cells the wall is listed in, both ends included; i1 < 0 when never mapped.
+    int32_t cellBox[6] = {0, 0, 0, -1, -1, -1};
+    WallSurface surface;
+
+private:
+    // The normal and overlap of the contact, its element re-tested and replaced when the ball has
+    // left it; false when the ball is out of reach of the whole surface.
+    bool Geometry(Contact &contact, Vector3D &normal, double &overlap, bool strict);
+    void BuildFace(Command &command);
+    void MapFace(const WallFace &face, const int32_t (&box)[6]);
+};

@@ -1,0 +1,408 @@
+#include "model/walls/Wall.h"
+
+#include "kernel/core/String.h"
+#include "kernel/file/File.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactModelUse.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model/module/VectorFile.h"
+#include "model/space/CellSpace.h"
+#include "model/walls/WallLaw.h"
+#include "model/walls/WallList.h"
+#include "model/walls/WallMotion.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double ReachFactor = 3.47;
+
+// Cell index along one axis; floor, so that points below the grid give negative indices.
+int32_t CellIndex(double coordinate, double low, double size) {
+    return static_cast<int32_t>(std::floor((coordinate - low) / size));
+}
+
+bool TemperatureSaved() {
+    const int32_t v = RestoredFileVersion();
+    const int32_t b = RestoredFileBuild();
+    return (v == 300 && b > 168) || (v > 300 && b > 171);
+}
+
+// The frame of the law: model coordinates, or a finite wall's local frame about its origin.
+struct LawFrame {
+    const Matrix3 *toLocal;
+    const Matrix3 *toModel;
+    Vector3D origin;
+
+    Vector3D In(const Vector3D &v) const { return toLocal ? Matrix3::Apply(*toLocal, v) : v; }
+    Vector3D Out(const Vector3D &v) const { return toModel ? Matrix3::Apply(*toModel, v) : v; }
+    Vector3D InPoint(const Vector3D &p) const { return toLocal ? Matrix3::Apply(*toLocal, p - origin) : p; }
+    Vector3D OutPoint(const Vector3D &p) const { return toModel ? origin + Matrix3::Apply(*toModel, p) : p; }
+};
+
+} // namespace
+
+Wall::Wall(uint32_t wallId, bool registration) {
+    if (registration)
+        WallPrototypes::Add(*this);
+    id = static_cast<int32_t>(wallId);
+    kind = WallKind;
+    hertz = 0;
+    extras.Resize(WallList::Instance().extraCount);
+    if (wallId != 0)
+        WallList::Instance().Append(this);
+    AddLiveObject(WallKind, this);
+}
+
+Wall::~Wall() { RemoveLiveObject(WallKind, this); }
+
+Wall *Wall::Create(uint32_t) { return nullptr; }
+
+void Wall::ParseTypeKeywords(Command &, int &) {}
+
+void Wall::ParseExtraKeywords(Command &, int &) {}
+
+void Wall::Extent(Vector3D &, Vector3D &) const {}
+
+void Wall::ClassifyCorner(double, double, double, int &, int &) const {}
+
+bool Wall::CrossesCell(int, int) const { return false; }
+
+bool Wall::ContactTest(Ball &, int32_t &, void *&) { return false; }
+
+void Wall::ContactGeometry(Contact &, Vector3D &, double &) {}
+
+void Wall::AddRadialForce(const Vector3D &, const Vector3D &) {}
+
+double Wall::BallOverlap(Ball &, bool) { return 0.0; }
+
+void Wall::ClearForces() {
+    force = Vector3D();
+    moment = Vector3D();
+}
+
+void Wall::Remove() {
+    while (contacts != nullptr)
+        Contact::Delete(contacts, true);
+    // A wall destroyed after this must leave no entry behind in the cells.
+    UnmapFromCells();
+    WallList::Instance().Remove(this);
+    NotifyWallsChanged();
+}
+
+bool Wall::Validate(String &) {
+    position = rotationCentre;
+    return true;
+}
+
+void Wall::Reset(Body *) {
+    origin = Vector3D();
+    rotationCentre = position;
+    reservedVectorA = Vector3D();
+    reservedValueA = 0.0;
+    reservedValueB = 0.0;
+    rotation = Vector3D();
+    reservedVectorB = Vector3D();
+    edgeCheck = 0;
+    centreGiven = 0;
+    maxFriction = 0;
+    skipRemap = 0;
+    finite = 0;
+}
+
+Vector3D Wall::RotationVelocity(const Vector3D &point) const {
+    return ::RotationVelocity(point, position, velocity, spin, ModelState::Instance().timestep);
+}
+
+void Wall::Translate(double dt) {
+    const Vector3D shift = dt * velocity;
+    rotationCentre += shift;
+    position = rotationCentre;
+    origin += shift;
+    origin += dt * RotationVelocity(origin);
+}
+
+bool Wall::Move() {
+    const double dt = ModelState::Instance().timestep;
+    Translate(dt);
+    rotation += dt * spin;
+    AfterMove();
+    return AccumulateMove();
+}
+
+bool Wall::AccumulateFrom(const Vector3D &reachPoint) {
+    const ModelState &state = ModelState::Instance();
+    const Vector3D r = reachPoint - rotationCentre;
+    mapShift += state.timestep * (velocity + Vector3D::Cross(spin, r));
+    return mapShift.Length() >= state.tolerance;
+}
+
+bool Wall::AccumulateMove() { return AccumulateFrom(origin); }
+
+bool Wall::MapToCells() { return MapCorners(nullptr); }
+
+bool Wall::MapCorners(const Matrix3 *local) {
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
+        return true;
+    if (!ModelState::Instance().wallsMapped || skipRemap) {
+        mapShift = Vector3D();
+        skipRemap = 0;
+        return false;
+    }
+    Vector3D low;
+    Vector3D high;
+    WallsExtent(low, high);
+    const double h = grid.cellSize;
+    const int32_t i0 = CellIndex(low.x, grid.low.x, h), i1 = CellIndex(high.x, grid.low.x, h);
+    const int32_t j0 = CellIndex(low.y, grid.low.y, h), j1 = CellIndex(high.y, grid.low.y, h);
+    const int32_t k0 = CellIndex(low.z, grid.low.z, h), k1 = CellIndex(high.z, grid.low.z, h);
+    if (i0 < 0 || i1 >= grid.nx || j0 < 0 || j1 >= grid.ny || k0 < 0 || k1 >= grid.nz)
+        return true;
+    for (int32_t k = k0; k <= k1; ++k) {
+        for (int32_t j = j0; j <= j1; ++j) {
+            for (int32_t i = i0; i <= i1; ++i) {
+                int outside = 0;
+                int beyond = 0;
+                for (int corner = 0; corner < 8; ++corner) {
+                    Vector3D q(grid.low.x + (i + (corner & 1)) * h, grid.low.y + (j + (corner >> 1 & 1)) * h,
+                               grid.low.z + (k + (corner >> 2 & 1)) * h);
+                    q -= origin;
+                    if (local != nullptr)
+                        q = Matrix3::Apply(*local, q);
+                    ClassifyCorner(q.x, q.y, q.z, outside, beyond);
+                }
+                const int32_t cell = i + grid.nx * (j + grid.ny * k);
+                if (CrossesCell(outside, beyond) && !InCell(cell))
+                    AddToCell(cell);
+            }
+        }
+    }
+    mapShift = Vector3D();
+    return false;
+}
+
+void Wall::UnmapFromCells() {
+    if (!ModelState::Instance().wallsMapped && skipRemap && kind != FlatWallKind)
+        return;
+    CellSpace &space = CellSpace::Instance();
+    const int32_t cells = space.Grid().cellCount;
+    for (int32_t cell = 0; cell < cells && cell < space.ListCount(); ++cell)
+        space.RemoveFromCell(cell, this);
+}
+
+void Wall::DetectContacts() {
+    const ModelState &state = ModelState::Instance();
+    BallList &balls = BallList::Instance();
+    if (!state.wallsMapped && kind != FlatWallKind) {
+        for (Ball *ball = balls.First(); ball != nullptr; ball = BallList::Next(ball))
+            CreateContact(*ball);
+        return;
+    }
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0)
+        return;
+    const double h = grid.cellSize;
+    for (Ball *ball = balls.First(); ball != nullptr; ball = BallList::Next(ball)) {
+        const double reach = ball->radius + ReachFactor * state.tolerance;
+        const Vector3D &c = ball->position;
+        const int32_t i0 = CellIndex(c.x - reach, grid.low.x, h), i1 = CellIndex(c.x + reach, grid.low.x, h);
+        const int32_t j0 = CellIndex(c.y - reach, grid.low.y, h), j1 = CellIndex(c.y + reach, grid.low.y, h);
+        const int32_t k0 = CellIndex(c.z - reach, grid.low.z, h), k1 = CellIndex(c.z + reach, grid.low.z, h);
+        for (int32_t i = i0; i <= i1; ++i) {
+            for (int32_t j = j0; j <= j1; ++j) {
+                for (int32_t k = k0; k <= k1; ++k) {
+                    if (i < 0 || i >= grid.nx || j < 0 || j >= grid.ny || k < 0 || k >= grid.nz)
+                        continue;
+                    for (CellEntry *e = space.List(i + grid.nx * (j + grid.ny * k)); e != nullptr;
+                         e = e->next)
+                        if (e->body == this)
+                            CreateContact(*ball);
+                }
+            }
+        }
+    }
+}
+
+void Wall::CreateContact(Body &other) {
+    Ball &ball = static_cast<Ball &>(other);
+    if (Contact *existing = FindContact(ball, *this)) {
+        int32_t type = 0;
+        void *datum = nullptr;
+        if (!ContactTest(ball, type, datum) && !existing->bonded && existing->parallelBond == nullptr)
+            Contact::Delete(existing, false);
+        return;
+    }
+    int32_t type = 0;
+    void *datum = nullptr;
+    if (!ContactTest(ball, type, datum))
+        return;
+    Contact *contact = Contact::Link(ball, *this);
+    contact->wallElementKind = type;
+    contact->wallElement = datum;
+    contact->Announce();
+}
+
+void Wall::ForceDisplacement(Contact &contact) { ForceDisplacementIn(contact, nullptr, nullptr); }
+
+void Wall::ForceDisplacementIn(Contact &c, const Matrix3 *local, const Matrix3 *model) {
+    Vector3D n;
+    double overlap = 0.0;
+    ContactGeometry(c, n, overlap);
+    if (overlap <= 0.0) {
+        c.ClearForces();
+        return;
+    }
+    ApplyLaw(c, n, overlap, c.normal, local, model);
+}
+
+void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3D &previousNormal,
+                    const Matrix3 *local, const Matrix3 *model) {
+    ModelState &state = ModelState::Instance();
+    const double dt = state.timestep;
+    Ball &ball = static_cast<Ball &>(*c.end1);
+    const LawFrame frame{local, model, origin};
+    WallLawInput in;
+    in.normal = n;
+    in.overlap = overlap;
+    in.radius = ball.radius;
+    in.mass = ball.mass;
+    in.centre = frame.InPoint(ball.position);
+    in.velocity = frame.In(ball.velocity);
+    in.spin = frame.In(ball.spin);
+    in.wallCentre = frame.InPoint(rotationCentre);
+    in.wallVelocity = frame.In(velocity);
+    in.wallSpin = frame.In(spin);
+    in.dt = dt;
+    const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.shearForce));
+
+    WallLawForces forces;
+    if (c.model != nullptr) {
+        const ModelStepResult result = RunContactModel(c, overlap, step.normalSpeed, step.shearVelocity,
+                                                       in.wallSpin - in.spin, step.carriedShear, false);
+        if (result.noForce)
+            return;
+        forces.appliedShear = result.appliedShear;
+        forces.sliding = result.slipped;
+        forces.normalForce = c.normalForce;
+        forces.shearForce = c.shearForce;
+        forces.knUsed = result.kn;
+        forces.ksUsed = result.ks;
+        forces.extraMoment = result.moment;
+    } else {
+        forces = BuiltinWallLaw(c, step, overlap, ball.mass, dt);
+    }
+    c.shearForce = frame.Out(forces.shearForce);
+    c.normal = frame.Out(n);
+    c.point = frame.OutPoint(step.point);
+    const Vector3D f = WallLawTail(c, step, n, forces);
+
+    const Vector3D onWall = frame.Out(f);
+    ball.force -= onWall;
+    ball.AddForceScale(onWall);
+    ball.moment -= frame.Out(Vector3D::Cross(step.arm, f) + forces.extraMoment);
+    const double share = ball.image != nullptr ? 0.5 : 1.0;
+    force += share * onWall;
+    moment += share * frame.Out(Vector3D::Cross(step.wallArm, f) + forces.extraMoment);
+    if (local != nullptr)
+        AddRadialForce(f, n);
+
+    if (state.energyOn && forces.ksUsed > 0.0) {
+        c.frictionWork = WallFrictionWork(forces, step, dt);
+        state.frictionEnergy += c.frictionWork;
+    }
+    if (state.dtDue)
+        AddWallStiffness(c.normal, ball.radius, forces.knUsed, forces.ksUsed, ball.stiffnessSum,
+                         ball.rotStiffnessSum);
+}
+
+void Wall::Save(File &stream) {
+    Body::Save(stream);
+    WriteVector(stream, origin);
+    WriteVector(stream, rotationCentre);
+    WriteVector(stream, reservedVectorA);
+    stream.WriteF64(reservedValueA);
+    stream.WriteF64(reservedValueB);
+    stream.WriteU8(edgeCheck);
+    stream.WriteU8(centreGiven);
+    WriteVector(stream, rotation);
+    WriteVector(stream, reservedVectorB);
+    stream.WriteU8(maxFriction);
+    stream.WriteU8(skipRemap);
+    stream.WriteU8(temperatureGiven);
+    stream.WriteF64(temperature);
+}
+
+void Wall::Restore(File &stream) {
+    Body::Restore(stream);
+    origin = ReadVector(stream);
+    rotationCentre = ReadVector(stream);
+    reservedVectorA = ReadVector(stream);
+    reservedValueA = stream.ReadF64();
+    reservedValueB = stream.ReadF64();
+    edgeCheck = stream.ReadU8();
+    centreGiven = stream.ReadU8();
+    rotation = ReadVector(stream);
+    reservedVectorB = ReadVector(stream);
+    maxFriction = stream.ReadU8();
+    skipRemap = stream.ReadU8();
+    if (TemperatureSaved()) {
+        temperatureGiven = stream.ReadU8();
+        temperature = stream.ReadF64();
+    }
+}
+
+FiniteWall::FiniteWall(uint32_t wallId, bool registration) : Wall(wallId, registration) { finite = 1; }
+
+bool FiniteWall::MapToCells() { return MapCorners(&toLocal); }
+
+void FiniteWall::ForceDisplacement(Contact &contact) { ForceDisplacementIn(contact, &toLocal, &toModel); }
+
+bool FiniteWall::Move() {
+    const double dt = ModelState::Instance().timestep;
+    Translate(dt);
+    axis = Vector3D::Unit(axis + dt * Vector3D::Cross(spin, axis));
+    rotation += dt * spin;
+    axialAngle = WrapAxialAngle(axis.Dot(rotation));
+    BuildFrame(toLocal, toModel);
+    AfterMove();
+    return AccumulateMove();
+}
+
+bool FiniteWall::AccumulateMove() { return AccumulateFrom(origin + ReachDistance() * axis); }
+
+void FiniteWall::BuildFrame(Matrix3 &local, Matrix3 &model) const { ::BuildFrame(axis, local, model); }
+
+void FiniteWall::BuildFrameAlternate(Matrix3 &local, Matrix3 &model) const {
+    ::BuildFrameAlternate(axis, local, model);
+}
+
+void FiniteWall::Save(File &stream) {
+    Wall::Save(stream);
+    WriteVector(stream, axis);
+    stream.WriteF64(axialAngle);
+    for (const auto &row : toLocal.m)
+        for (double value : row)
+            stream.WriteF64(value);
+    for (const auto &row : toModel.m)
+        for (double value : row)
+            stream.WriteF64(value);
+}
+
+void FiniteWall::Restore(File &stream) {
+    Wall::Restore(stream);
+    axis = ReadVector(stream);
+    axialAngle = stream.ReadF64();
+    for (auto &row : toLocal.m)
+        for (double &value : row)
+            value = stream.ReadF64();
+    for (auto &row : toModel.m)
+        for (double &value : row)
+            value = stream.ReadF64();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "kernel/maths/Vector3D.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The force-displacement law of a ball against a wall, over plain values in one frame (model
+// coordinates, or a finite wall's local frame). The contact is any record with the contact's law
+// fields, so that the law can be run on a Contact and tested on a plain struct.
+
+// What the wall law reads of the ball and the wall, all in the frame of the law.
+struct WallLawInput {
+    Vector3D normal; // unit, from the ball's centre towards the wall
+    double overlap = 0.0;
+    double radius = 0.0;
+    double mass = 0.0;
+    Vector3D centre; // the ball's
+    Vector3D velocity;
+    Vector3D spin;
+    Vector3D wallCentre; // the centre of rotation
+    Vector3D wallVelocity;
+    Vector3D wallSpin;
+    double dt = 0.0;
+};
+
+// The kinematics of the contact point and the previous shear force carried into this step.
+struct WallLawStep {
+    Vector3D arm;       // a: from the ball's centre to the contact point
+    Vector3D point;     // p
+    Vector3D wallArm;   // r: from the centre of rotation to the contact point
+    double normalSpeed; // v_n
+    Vector3D shearVelocity;
+    Vector3D carriedShear; // F2
+};
+
+// The result of the law before it is applied to the bodies.
+struct WallLawForces {
+    double normalForce = 0.0;
+    Vector3D shearForce;   // Fs, stored on the contact
+    Vector3D appliedShear; // P
+    Vector3D extraMoment;  // M
+    double knUsed = 0.0;
+    double ksUsed = 0.0;
+    bool sliding = false;
+};
+
+// a, p, r, the relative velocity's parts and the previous shear force turned into the new
+// contact plane and with the mean spin about the normal.
+inline WallLawStep WallLawKinematics(const WallLawInput &in, const Vector3D &previousNormal,
+                                     const Vector3D &previousShear) {
+    WallLawStep s;
+    const Vector3D &n = in.normal;
+    s.arm = (in.radius - in.overlap / 2.0) * n;
+    s.point = in.centre + s.arm;
+    s.wallArm = s.point - in.wallCentre;
+    const Vector3D relative = (in.wallVelocity + Vector3D::Cross(in.wallSpin, s.wallArm)) -
+                              (in.velocity + Vector3D::Cross(in.spin, s.arm));
+    s.normalSpeed = relative.Dot(n);
+    s.shearVelocity = relative - s.normalSpeed * n;
+    const Vector3D tilt = Vector3D::Cross(previousNormal, n);
+    const Vector3D f1 = previousShear - Vector3D::Cross(previousShear, tilt);
+    const double theta = (in.dt / 2.0) * n.Dot(in.spin + in.wallSpin);
+    s.carriedShear = f1 + Vector3D::Cross(theta * n, f1);
+    return s;
+}
+
+// The damped normal force, kept from going below 0 when the contact asks for no tension.
+template <class C> double DampNormalForce(const C &c, double fn, double normalSpeed) {
+    fn -= c.normalDampingCoeff * normalSpeed;
+    if (c.normalNoTension == 1 && c.normalDampingCoeff != 0.0)
+        fn = std::max(fn, 0.0);
+    return fn;
+}
+
+// The built-in linear or Hertz law with its damping and sliding.
+template <class C>
+WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double mass, double dt) {
+    WallLawForces f;
+    double fn;
+    if (c.lawKind == 1) {
+        // A sphere against a plane: the Hertz law of two spheres with twice the overlap.
+        const double delta = 2.0 * overlap;
+        c.kn = 1.5 * c.hertzNormalCoeff * std::sqrt(delta);
+        if (c.normalDampingRatio != 0.0)
+            c.normalDampingCoeff = 2.0 * c.normalDampingRatio * std::sqrt(c.kn * mass);
+        fn = c.hertzNormalCoeff * std::pow(delta, 1.5);
+        c.ks = c.hertzShearCoeff * std::cbrt(fn);
+        if (c.shearDampingRatio != 0.0)
+            c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(c.ks * mass);
+    } else {
+        fn = c.kn * overlap;
+    }
+    f.knUsed = c.kn;
+    f.ksUsed = c.ks;
+    Vector3D fs = s.carriedShear - (f.ksUsed * dt) * s.shearVelocity;
+    double magnitude;
+    if (c.dampingMode == 1) {
+        fn = DampNormalForce(c, fn, s.normalSpeed);
+        f.appliedShear = fs - c.shearDampingCoeff * s.shearVelocity;
+        magnitude = f.appliedShear.Length();
+    } else {
+        magnitude = fs.Length();
+    }
+    const double limit = c.friction * fn;
+    if (magnitude > limit) {
+        const double scale = limit / magnitude;
+        if (c.dampingMode == 1) {
+            f.appliedShear *= scale;
+            fs = f.appliedShear + c.shearDampingCoeff * s.shearVelocity;
+        } else {
+            fs *= scale;
+            f.sliding = true;
+        }
+    }
+    f.normalForce = fn;
+    f.shearForce = fs;
+    return f;
+}
+
+// The damping of mode 0 and the normal force stored on the contact; answers the force of the
+// ball on the wall. The caller has stored the shear force, normal and point in model coordinates.
+template <class C>
+Vector3D WallLawTail(C &c, const WallLawStep &s, const Vector3D &normal, WallLawForces &f) {
+    if (c.dampingMode == 0) {
+        f.normalForce = DampNormalForce(c, f.normalForce, s.normalSpeed);
+        f.appliedShear = f.shearForce;
+        if (!f.sliding)
+            f.appliedShear -= c.shearDampingCoeff * s.shearVelocity;
+    }
+    c.normalForce = f.normalForce;
+    return f.normalForce * normal + f.appliedShear;
+}
+
+// The energy dissipated by friction in this step; negative values count as 0.
+inline double WallFrictionWork(const WallLawForces &f, const WallLawStep &s, double dt) {
+    const Vector3D mean = 0.5 * (f.shearForce + s.carriedShear);
+    const Vector3D change = f.shearForce - s.carriedShear;
+    const double w = -((1.0 / f.ksUsed) * change + dt * s.shearVelocity).Dot(mean);
+    return std::max(w, 0.0);
+}
+
+// Adds the contact's stiffnesses to the ball's per-axis sums, n the normal in model coordinates.
+inline void AddWallStiffness(const Vector3D &n, double radius, double kn, double ks, Vector3D &sum,
+                             Vector3D &rotationalSum) {
+    const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
+    sum.x += (1.0 - n2.x) * ks + n2.x * kn;
+    sum.y += (1.0 - n2.y) * ks + n2.y * kn;
+    sum.z += (1.0 - n2.z) * ks + n2.z * kn;
+    const double s = radius * radius * ks;
+    rotationalSum.x += (n2.y + n2.z) * s;
+    rotationalSum.y += (n2.x + n2.z) * s;
+    rotationalSum.z += (n2.x + n2.y) * s;
+}

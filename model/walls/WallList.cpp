@@ -1,0 +1,137 @@
+#include "model/walls/WallList.h"
+
+#include "kernel/file/File.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model/space/CellSpace.h"
+#include "model/walls/FlatWall.h"
+#include "model/walls/Wall.h"
+
+namespace {
+
+constexpr double Far = 1e20;
+
+Notifier &WallsChanged() {
+    static Notifier notifier;
+    return notifier;
+}
+
+Notifier &WallVelocities() {
+    static Notifier notifier;
+    return notifier;
+}
+
+Notifier &WallProperties() {
+    static Notifier notifier;
+    return notifier;
+}
+
+} // namespace
+
+WallList &WallList::Instance() {
+    static WallList list;
+    return list;
+}
+
+ListNode *WallList::CreateNode(int32_t typeId) {
+    Wall *prototype = WallPrototypes::ForTypeId(typeId);
+    return prototype != nullptr ? prototype->Create(0) : nullptr;
+}
+
+Wall *WallList::First() const { return Head()->IsNode() ? static_cast<Wall *>(Head()) : nullptr; }
+
+Wall *WallList::Next(const Wall *wall) {
+    ListNode *next = wall->Next();
+    return next->IsNode() ? static_cast<Wall *>(next) : nullptr;
+}
+
+void WallList::SetExtraCount(int32_t n) {
+    extraCount = n;
+    for (Wall *wall = First(); wall != nullptr; wall = Next(wall))
+        wall->extras.Resize(n);
+}
+
+void WallList::SaveSection(File &stream) {
+    stream.WriteU32(highestId);
+    stream.WriteI32(extraCount);
+    Save(stream);
+}
+
+void WallList::RestoreSection(File &stream) {
+    highestId = stream.ReadU32();
+    extraCount = RestoredFileBuild() > 154 ? stream.ReadI32() : 0;
+    Restore(stream);
+}
+
+Registry &WallPrototypes::Entries() {
+    static Registry registry;
+    return registry;
+}
+
+uint32_t WallPrototypes::Count() { return Entries().Count(); }
+
+Wall *WallPrototypes::At(uint32_t index) { return static_cast<Wall *>(Entries().At(index)); }
+
+void WallPrototypes::Add(Wall &prototype) { Entries().Add(&prototype); }
+
+Wall *WallPrototypes::ForTypeId(int32_t typeId) {
+    for (uint32_t i = 0; i < Count(); ++i)
+        if (At(i)->TypeId() == typeId)
+            return At(i);
+    return nullptr;
+}
+
+void RegisterWallTypes() { static FlatWall flat(0, true); }
+
+Wall *FindWall(int32_t id) {
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
+        if (wall->id == id)
+            return wall;
+    return nullptr;
+}
+
+void WallsExtent(Vector3D &low, Vector3D &high) {
+    low = Vector3D(Far, Far, Far);
+    high = Vector3D(-Far, -Far, -Far);
+    const bool mapped = ModelState::Instance().wallsMapped;
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
+        if (!mapped && wall->kind != FlatWallKind)
+            continue;
+        Vector3D wallLow(Far, Far, Far);
+        Vector3D wallHigh(-Far, -Far, -Far);
+        wall->Extent(wallLow, wallHigh);
+        low = Vector3D::Min(low, wallLow);
+        high = Vector3D::Max(high, wallHigh);
+    }
+}
+
+void ClearWallList() {
+    WallList &list = WallList::Instance();
+    list.highestId = 0;
+    list.extraCount = 0;
+    list.Clear();
+}
+
+void MoveWalls() {
+    ModelState &state = ModelState::Instance();
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
+        if (wall->Move())
+            CellSpace::Instance().OnObjectMoved(*wall);
+        if (state.energyOn)
+            state.boundaryWork -=
+                state.timestep * (wall->force.Dot(wall->velocity) + wall->moment.Dot(wall->spin));
+        wall->ClearForces();
+    }
+}
+
+void NotifyWallsChanged() { WallsChanged().Fire(0, nullptr); }
+
+void NotifyWallVelocities() { WallVelocities().Fire(0, nullptr); }
+
+void NotifyWallProperties() { WallProperties().Fire(0, nullptr); }
+
+void SubscribeWallsChanged(Listener &listener, int32_t datum) { WallsChanged().Subscribe(listener, datum); }
+
+void SubscribeWallVelocities(Listener &listener, int32_t datum) {
+    WallVelocities().Subscribe(listener, datum);
+}

@@ -1,0 +1,79 @@
+#include "durv/runtime/DurvMemoryBlock.h"
+
+#include <gtest/gtest.h>
+
+#include "durv/language/DurvStatement.h"
+#include "durv/runtime/DurvState.h"
+#include "durv/runtime/DurvcallEntry.h"
+#include "kernel/system/ModelMemory.h"
+#include "tests/durv/DurvTestSupport.h"
+
+namespace {
+
+class DurvMemoryBlockTest : public ::testing::Test {
+protected:
+    void SetUp() override { TheDurvState().Clear(); }
+    void TearDown() override { TheDurvState().Clear(); }
+};
+
+} // namespace
+
+TEST_F(DurvMemoryBlockTest, BlocksLiveOnTheModelHeap) {
+    const std::uint64_t used = ModelMemory::UsedBytes();
+    auto *block = new DurvMemoryBlock(3);
+    EXPECT_GT(ModelMemory::UsedBytes(), used);
+    delete block;
+    EXPECT_EQ(ModelMemory::UsedBytes(), used);
+}
+
+TEST_F(DurvMemoryBlockTest, MemoryPointersComeBackIntoTheirBlock) {
+    DurvState &state = TheDurvState();
+    state.memoryBlocks.Append(new DurvMemoryBlock(1));
+    auto *block = new DurvMemoryBlock(4);
+    state.memoryBlocks.Append(block);
+    block->Values()[1].SetFloat(2.5);
+    DurvValue pointer;
+    pointer.SetPointer(static_cast<void *>(&block->Values()[2]), DurvValue::KindMemory);
+    pointer.link = block;
+
+    MemoryStream stream;
+    List::NumberAll();
+    state.memoryBlocks.Save(stream);
+    pointer.Save(stream);
+    state.Clear();
+    state.memoryBlocks.Restore(stream);
+    DurvValue back;
+    back.Restore(stream);
+    state.memoryBlocks.RelinkAll();
+    back.Remap();
+    List::FreeIndexTables();
+
+    ASSERT_EQ(state.memoryBlocks.Count(), 2);
+    auto *restored = static_cast<DurvMemoryBlock *>(state.memoryBlocks.Head()->Next());
+    EXPECT_EQ(restored->Count(), 4);
+    EXPECT_EQ(restored->Values()[1].payload.f, 2.5);
+    EXPECT_EQ(back.kind, DurvValue::KindMemory);
+    EXPECT_EQ(back.type, DurvValue::TypePointer);
+    EXPECT_EQ(back.payload.pointer, &restored->Values()[2]);
+    EXPECT_EQ(back.link, restored);
+}
+
+TEST_F(DurvMemoryBlockTest, DurvcallEntriesFindTheirHeader) {
+    DurvState &state = TheDurvState();
+    auto *header = new DurvStatement(DurvStatement::Header);
+    state.code.Append(new DurvStatement(DurvStatement::Label));
+    state.code.Append(header);
+    state.durvcalls[7].Prepend(new DurvcallEntry(header));
+    MemoryStream stream;
+    List::NumberAll();
+    state.code.Save(stream);
+    state.durvcalls[7].Save(stream);
+    state.Clear();
+    state.code.Restore(stream);
+    state.durvcalls[7].Restore(stream);
+    state.code.RelinkAll();
+    state.durvcalls[7].RelinkAll();
+    List::FreeIndexTables();
+    ASSERT_EQ(state.durvcalls[7].Count(), 1);
+    EXPECT_EQ(static_cast<DurvcallEntry *>(state.durvcalls[7].Head())->header, state.code.First()->Next());
+}

@@ -1,0 +1,252 @@
+#include "model/balls/BallMotion.h"
+
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "tests/model/ModelFixture.h"
+
+#include <vector>
+
+namespace {
+
+// A ball of unit mass and inertia far from any other.
+Ball *UnitBall(uint32_t id, double x = 0.0) {
+    Ball *ball = new Ball(Vector3D(x, 0, 0), 1.0, id, 0, 0, 1000.0);
+    ball->mass = ball->scaledMass = 1.0;
+    ball->inertia = ball->scaledInertia = 1.0;
+    return ball;
+}
+
+struct DampingCase {
+    double velocity;
+    double force;
+    double damping;
+    double expected;
+};
+
+class BallMotionTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        ModelState::Instance().timestep = 0.1;
+    }
+};
+
+} // namespace
+
+TEST_F(BallMotionTest, DampingNeverStartsOrReversesAMotion) {
+    const DampingCase cases[] = {
+        {0.0, 10.0, 0.7, 1.0},    // from rest: no damping
+        {1.0, 10.0, 0.7, 1.3},    // speeding up: 0.7 of the increment removed
+        {-1.0, -10.0, 0.7, -1.3}, // the same to the other side
+        {1.0, -10.0, 0.7, 0.0},   // the damped value would reverse: the undamped one stands
+        {1.0, -5.0, 1.0, 0.5},    // the damped value would stop the ball
+        {1.0, -30.0, 0.7, -2.0},  // the force reverses the motion, damping does not add to it
+    };
+    for (const DampingCase &c : cases) {
+        Clear();
+        ModelState::Instance().timestep = 0.1;
+        Ball *ball = UnitBall(1);
+        ball->velocity.x = c.velocity;
+        ball->spin.y = c.velocity;
+        ball->appliedForce.x = c.force;
+        ball->appliedMoment.y = c.force;
+        ball->damping = c.damping;
+        double sum = 0.0;
+        int32_t count = 0;
+        BallsLawOfMotion(sum, count);
+        EXPECT_DOUBLE_EQ(ball->velocity.x, c.expected) << c.velocity << " " << c.force;
+        EXPECT_DOUBLE_EQ(ball->spin.y, c.expected) << c.velocity << " " << c.force;
+        EXPECT_DOUBLE_EQ(ball->position.x, 0.1 * c.expected);
+        EXPECT_DOUBLE_EQ(sum, std::fabs(c.force));
+        EXPECT_EQ(count, 3);
+    }
+}
+
+TEST_F(BallMotionTest, FixedAxesMoveWithTheirVelocityAndCountNothing) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0, 0, -10);
+    Ball *two = UnitBall(1);
+    two->velocityFixed[0] = two->velocityFixed[2] = 1;
+    two->velocity = Vector3D(2, 0, 3);
+    Ball *all = UnitBall(2, 10.0);
+    all->SetAllFixities(1);
+    all->velocity = Vector3D(1, 1, 1);
+    all->moment = Vector3D(5, 5, 5);
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(two->velocity, Vector3D(2, 0, 3));
+    EXPECT_DOUBLE_EQ(two->position.x, 0.2);
+    EXPECT_DOUBLE_EQ(two->position.z, 0.3);
+    EXPECT_DOUBLE_EQ(all->position.x, 10.1);
+    EXPECT_EQ(all->moment, Vector3D());
+    EXPECT_EQ(all->spin, Vector3D());
+    EXPECT_EQ(state.kineticEnergy, 0.0) << "energy tracking is off";
+
+    // Only the free y axis counts; the ball fixed in every direction is left out.
+    two->appliedForce = Vector3D(4, -3, 7);
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+    two->forceScale = 6.0;
+    BallRatioSums(sums, maxUnbalanced, maxRatio);
+    EXPECT_EQ(sums.count, 1);
+    EXPECT_DOUBLE_EQ(sums.unbalanced, 3.0);
+    EXPECT_DOUBLE_EQ(maxRatio, 0.5);
+    two->forceScale = 9e-15;
+    BallRatioSums(sums, maxUnbalanced, maxRatio = 0.0);
+    EXPECT_EQ(maxRatio, 0.0) << "a force scale below 1e-14 gives no ratio";
+}
+
+TEST_F(BallMotionTest, EnergyAndForceScaleOfAFallingBall) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0, 0, -10);
+    state.energyOn = 1;
+    Ball *ball = UnitBall(1);
+    ball->damping = 0.0;
+    ball->appliedForce.x = -2.0;
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    EXPECT_DOUBLE_EQ(ball->velocity.z, -1.0);
+    EXPECT_DOUBLE_EQ(ball->forceScale, 12.0);
+    EXPECT_DOUBLE_EQ(state.kineticEnergy, 0.5 * (1.0 + 0.04));
+    EXPECT_DOUBLE_EQ(state.bodyWork, 0.1 * (10.0 + 0.4));
+    ResetBallForceSums();
+    EXPECT_EQ(ball->forceScale, 0.0);
+}
+
+TEST_F(BallMotionTest, ABallThatMovedAToleranceIsListedAgain) {
+    Ball *ball = UnitBall(1);
+    const double tolerance = ModelState::Instance().tolerance;
+    ball->velocity.x = 0.9 * tolerance / 0.1;
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    EXPECT_DOUBLE_EQ(ball->mapShift.x, 0.9 * tolerance);
+    BallsLawOfMotion(sum, count);
+    EXPECT_EQ(ball->mapShift, Vector3D()) << "re-mapped after a tolerance";
+    EXPECT_DOUBLE_EQ(ball->displacement.x, 1.8 * tolerance);
+}
+
+TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0.3, -9.81, 1.7);
+    // Each row fixes some velocity axes and some spin axes; 1 is fixed.
+    const uint8_t patterns[][6] = {
+        {1, 0, 0, 0, 1, 0}, {0, 1, 0, 1, 0, 0}, {0, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 1, 0}, {0, 1, 1, 0, 1, 1},
+    };
+    auto awkward = [](uint32_t id, double x) {
+        Ball *ball = UnitBall(id, x);
+        ball->mass = ball->scaledMass = 2.7e-3;
+        ball->inertia = ball->scaledInertia = 3.1e-7;
+        ball->damping = 0.7;
+        ball->velocity = Vector3D(0.11, -0.37, 1.0 / 3.0);
+        ball->spin = Vector3D(-2.3, 0.9, 1.0 / 7.0);
+        ball->force = Vector3D(0.013, 0.029, -0.0071);
+        ball->appliedForce = Vector3D(-0.021, 0.0047, 0.033);
+        ball->extraForce = Vector3D(1e-4, -3e-5, 7e-6);
+        ball->moment = Vector3D(1e-6, -2e-7, 3e-6);
+        ball->appliedMoment = Vector3D(-4e-7, 5e-6, -6e-8);
+        return ball;
+    };
+    Ball *free = awkward(1, 0.0);
+    std::vector<Ball *> fixed;
+    for (const auto &pattern : patterns) {
+        Ball *ball =
+            awkward(static_cast<uint32_t>(fixed.size() + 2), 10.0 * static_cast<double>(fixed.size() + 1));
+        for (int i = 0; i < 3; ++i) {
+            ball->velocityFixed[i] = pattern[i];
+            ball->spinFixed[i] = pattern[3 + i];
+        }
+        fixed.push_back(ball);
+    }
+    double sum = 0.0;
+    int32_t count = 0;
+    BallsLawOfMotion(sum, count);
+    for (size_t row = 0; row < fixed.size(); ++row) {
+        const Ball &ball = *fixed[row];
+        for (int i = 0; i < 3; ++i) {
+            if (patterns[row][i] == 0) {
+                EXPECT_EQ(ball.velocity.Component(i), free->velocity.Component(i)) << row << " " << i;
+                EXPECT_EQ(ball.displacement.Component(i), free->displacement.Component(i)) << row << " " << i;
+            }
+            if (patterns[row][3 + i] == 0) {
+                EXPECT_EQ(ball.spin.Component(i), free->spin.Component(i)) << row << " " << i;
+            }
+        }
+    }
+}
+
+TEST_F(BallMotionTest, TheOneWalkGivesTheSumsAndForcesOfTheTwoWalks) {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0.3, -9.81, 1.7);
+    auto build = [] {
+        for (uint32_t id = 1; id <= 4; ++id) {
+            Ball *ball = UnitBall(id, 10.0 * id);
+            ball->mass = ball->scaledMass = 1.3 * id;
+            ball->damping = 0.7;
+            ball->velocity = Vector3D(0.1 * id, -0.37, 1.0 / 3.0);
+            ball->force = Vector3D(0.013 * id, 0.029, -1.0 / id);
+            ball->appliedForce = Vector3D(-0.021, 0.0047 * id, 0.033);
+            ball->forceScale = 0.5 * id;
+            ball->velocityFixed[id % 3] = id == 2 ? 1 : 0;
+        }
+    };
+    struct Outcome {
+        double sum = 0.0;
+        int32_t count = 0;
+        RatioSums sums;
+        double maxUnbalanced = 0.0;
+        double maxRatio = 0.0;
+        std::vector<Vector3D> velocities;
+    };
+    auto velocities = [](Outcome &out) {
+        for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+            EXPECT_EQ(ball->force, Vector3D());
+            EXPECT_EQ(ball->forceScale, 0.0);
+            out.velocities.push_back(ball->velocity);
+        }
+    };
+    Outcome two;
+    build();
+    BallsLawOfMotion(two.sum, two.count);
+    BallRatioSumsAndReset(two.sums, two.maxUnbalanced, two.maxRatio);
+    velocities(two);
+    Clear();
+    state.timestep = 0.1;
+    state.gravity = Vector3D(0.3, -9.81, 1.7);
+    Outcome one;
+    build();
+    BallsMoveAndGatherRatios(one.sum, one.count, one.sums, one.maxUnbalanced, one.maxRatio);
+    velocities(one);
+    EXPECT_EQ(one.sum, two.sum);
+    EXPECT_EQ(one.count, two.count);
+    EXPECT_EQ(one.sums.count, two.sums.count);
+    EXPECT_EQ(one.sums.unbalanced, two.sums.unbalanced);
+    EXPECT_EQ(one.sums.forceScale, two.sums.forceScale);
+    EXPECT_EQ(one.maxUnbalanced, two.maxUnbalanced);
+    EXPECT_EQ(one.maxRatio, two.maxRatio);
+    EXPECT_EQ(one.velocities, two.velocities);
+}
+
+TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
+    // A contact between a Hertz ball and a linear one cannot be made: the mover's detection fails.
+    Ball *mover = UnitBall(2);
+    const double tolerance = ModelState::Instance().tolerance;
+    mover->velocity.x = 15.0 * tolerance;
+    new Ball(Vector3D(2.0 + 4.0 * tolerance, 0, 0), 1.0, 1, 1, 0, 1000.0);
+    Ball *loaded = UnitBall(3, -10.0);
+    loaded->force = Vector3D(1, 2, 3);
+    loaded->forceScale = 4.0;
+    double sum = 0.0;
+    int32_t count = 0;
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+    EXPECT_ANY_THROW(BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio));
+    EXPECT_EQ(BallList::Instance().First(), loaded) << "walked first";
+    EXPECT_EQ(loaded->force, Vector3D(1, 2, 3));
+    EXPECT_EQ(loaded->forceScale, 4.0);
+}

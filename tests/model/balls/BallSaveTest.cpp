@@ -1,0 +1,202 @@
+#include "model/balls/Ball.h"
+
+#include "kernel/core/TVRExcept.h"
+#include "kernel/file/File.h"
+#include "model/module/ModelServices.h"
+#include "model/module/VectorFile.h"
+#include "tests/model/ModelFixture.h"
+
+#include <vector>
+
+namespace {
+
+struct BallRecord {
+    int32_t id;
+    Vector3D position, velocity, displacement, spin, force, appliedForce, extraForce;
+    double radius, density, mass, damping, kn, forceScale;
+    uint8_t hertz, color, spinFixedY, velocityFixedZ;
+    int32_t periodicFlags, imageInfo, extras;
+
+    bool operator==(const BallRecord &) const = default;
+};
+
+BallRecord Record(const Ball &b) {
+    return {b.id,
+            b.position,
+            b.velocity,
+            b.displacement,
+            b.spin,
+            b.force,
+            b.appliedForce,
+            b.extraForce,
+            b.radius,
+            b.density,
+            b.mass,
+            b.damping,
+            b.kn,
+            b.forceScale,
+            b.hertz,
+            b.color,
+            b.spinFixed[1],
+            b.velocityFixed[2],
+            b.periodicFlags,
+            b.imageInfo,
+            b.extras.Count()};
+}
+
+std::vector<BallRecord> Records() {
+    std::vector<BallRecord> records;
+    for (Ball *b = BallList::Instance().First(); b != nullptr; b = BallList::Next(b))
+        records.push_back(Record(*b));
+    return records;
+}
+
+// Each cell's list as (cell, id) pairs in list order.
+std::vector<std::pair<int32_t, int32_t>> Entries() {
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    const CellSpace &space = CellSpace::Instance();
+    for (int32_t cell = 0; cell < space.ListCount(); ++cell)
+        for (const CellEntry *e = space.List(cell); e != nullptr; e = e->next)
+            entries.emplace_back(cell, e->body->id);
+    return entries;
+}
+
+class BallSaveTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        stream.Open(String("balls"), File::ModeTemporary);
+    }
+    void TearDown() override {
+        SetRestoredFile(310, 258);
+        ModelFixture::TearDown();
+    }
+
+    void MakeModel() {
+        BallList::Instance().SetExtraCount(2);
+        Ball *a = new Ball(Vector3D(0, 0, 0), 1, 1, 1, 0, 2500);
+        Ball *b = new Ball(Vector3D(2.5, 1, 0), 0.5, 7, 0, 0, 1000);
+        a->velocity = Vector3D(1, 2, 3);
+        a->displacement = Vector3D(0.1, 0.2, 0.3);
+        a->spin = Vector3D(4, 5, 6);
+        a->color = 3;
+        a->spinFixed[1] = 1;
+        b->velocityFixed[2] = 1;
+        b->extraForce = Vector3D(0, 0, -1);
+        b->forceScale = 12;
+        b->periodicFlags = 6;
+        b->imageInfo = 9;
+        b->kn = 1e6;
+    }
+
+    void SaveModel() {
+        List::NumberAll();
+        BallList::Instance().SaveSection(stream);
+        CellSpace::Instance().Save(stream);
+        stream.Seek(0);
+    }
+
+    void RestoreModel() {
+        Clear();
+        BallList::Instance().RestoreSection(stream);
+        CellSpace::Instance().Restore(stream);
+        BallList::Instance().RelinkAll();
+        CellSpace::Instance().ResolveIds();
+        List::FreeIndexTables();
+    }
+
+    File stream;
+};
+
+} // namespace
+
+TEST_F(BallSaveTest, RoundTripReproducesBallsAndCells) {
+    MakeModel();
+    const std::vector<BallRecord> balls = Records();
+    const auto entries = Entries();
+    const CellGrid grid = CellSpace::Instance().Grid();
+    SaveModel();
+    RestoreModel();
+    EXPECT_EQ(Records(), balls);
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(CellSpace::Instance().Grid().low, grid.low);
+    EXPECT_EQ(CellSpace::Instance().Grid().cellCount, grid.cellCount);
+    EXPECT_EQ(BallList::Instance().highestId, 7u);
+    EXPECT_EQ(BallList::Instance().extraCount, 2);
+    std::uint8_t extra;
+    EXPECT_FALSE(stream.TryRead(&extra, 1));
+}
+
+TEST_F(BallSaveTest, BuildBefore159LeavesPeriodicFieldsAndForceScaleZero) {
+    Ball *ball = new Ball(Vector3D(0, 0, 0), 1.5, 1, 0, 0, 1000);
+    // A ball list as a build-150 file holds it: no extra force, periodic fields, image info, force
+    // scale or bending pairs.
+    List::NumberAll();
+    stream.WriteU32(1);
+    stream.WriteI32(0);
+    stream.WriteI32(1);
+    stream.WriteI32(Ball::BallTypeId);
+    ball->Body::Save(stream);
+    WriteVector(stream, ball->appliedForce);
+    for (double value :
+         {ball->scaledMass, ball->mass, ball->scaledInertia, ball->inertia, ball->density, ball->damping})
+        stream.WriteF64(value);
+    WriteVector(stream, ball->appliedMoment);
+    for (int i = 0; i < 6; ++i)
+        stream.WriteU8(0);
+    stream.WriteI32(0);
+    stream.WriteI32(0);
+    stream.WriteF64(ball->radius);
+    stream.WriteU8(0);
+    stream.WriteU8(0);
+    stream.Seek(0);
+    SetRestoredFile(310, 150);
+    Clear();
+    ModelState::Instance().Reset();
+    BallList::Instance().RestoreSection(stream);
+    Ball *restored = BallList::Instance().First();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->radius, 1.5);
+    EXPECT_EQ(restored->periodicFlags, 0);
+    EXPECT_EQ(restored->images, nullptr);
+    EXPECT_EQ(restored->imageInfo, 0);
+    EXPECT_EQ(restored->forceScale, 0.0);
+    EXPECT_EQ(restored->extraForce, Vector3D());
+    std::uint8_t extra;
+    EXPECT_FALSE(stream.TryRead(&extra, 1));
+}
+
+TEST_F(BallSaveTest, UnknownKindInACellListIsRefused) {
+    File cells;
+    cells.Open(String("cells"), File::ModeTemporary);
+    cells.WriteI32(1);
+    for (int i = 0; i < 3; ++i)
+        WriteVector(cells, Vector3D(1, 1, 1));
+    cells.WriteF64(1);
+    cells.WriteI32(1);
+    for (int i = 0; i < 3; ++i)
+        cells.WriteI32(1);
+    cells.WriteU8(1);
+    cells.WriteI32(1);
+    cells.WriteU8(7);
+    cells.WriteU8(0);
+    cells.Seek(0);
+    CellSpace::Instance().Restore(cells);
+    EXPECT_THROW(CellSpace::Instance().ResolveIds(), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Not specified Type of General Object in cell space");
+    CellSpace::Instance().Clear();
+}
+
+TEST_F(BallSaveTest, ACellCountBeyondTheFileIsAReadError) {
+    File cells;
+    cells.Open(String("cells"), File::ModeTemporary);
+    cells.WriteI32(0);
+    for (int i = 0; i < 3; ++i)
+        WriteVector(cells, Vector3D());
+    cells.WriteF64(0);
+    cells.WriteI32(2000000000);
+    for (int i = 0; i < 3; ++i)
+        cells.WriteI32(0);
+    cells.Seek(0);
+    EXPECT_THROW(CellSpace::Instance().Restore(cells), File::ReadExcept);
+}

@@ -1,0 +1,50 @@
+#include "model/bodies/LiveObjects.h"
+
+#include "model/balls/Ball.h"
+#include "model/contacts/Contact.h"
+#include "tests/model/ModelFixture.h"
+#include "tests/model/TestWalls.h"
+
+namespace {
+
+class LiveObjectsTest : public ModelFixture {};
+
+} // namespace
+
+TEST_F(LiveObjectsTest, BallsAndContactsAreLiveFromConstructionToDestruction) {
+    Ball *a = new Ball(Vector3D(0, 0, 0), 0.5, 1, 0, 0, 1000.0);
+    Ball *b = new Ball(Vector3D(1, 0, 0), 0.5, 2, 0, 0, 1000.0);
+    Contact *contact = Contact::Link(*a, *b);
+    EXPECT_TRUE(IsLiveObject(BallKind, a));
+    EXPECT_TRUE(IsLiveObject(ContactKindCode, contact));
+    EXPECT_FALSE(IsLiveObject(ContactKindCode, a)) << "each kind has its own set";
+    b->Remove();
+    delete b;
+    EXPECT_FALSE(IsLiveObject(BallKind, b));
+    EXPECT_FALSE(IsLiveObject(ContactKindCode, contact)) << "removing a ball deletes its contacts";
+    EXPECT_TRUE(IsLiveObject(BallKind, a));
+}
+
+TEST_F(LiveObjectsTest, WallsAreLiveUntilDestroyed) {
+    Wall *wall = new FloorWall(1, false);
+    EXPECT_TRUE(IsLiveObject(WallKind, wall));
+    WallList::Instance().Remove(wall);
+    delete wall;
+    EXPECT_FALSE(IsLiveObject(WallKind, wall));
+}
+
+TEST_F(LiveObjectsTest, TheModelResetEmptiesEveryKind) {
+    Ball *a = new Ball(Vector3D(0, 0, 0), 0.5, 1, 0, 0, 1000.0);
+    int other = 0;
+    AddLiveObject(WallKind, &other);
+    Clear();
+    EXPECT_FALSE(IsLiveObject(BallKind, a));
+    EXPECT_FALSE(IsLiveObject(WallKind, &other));
+    RemoveLiveObject(WallKind, &other);
+    RemoveLiveObject(MeasureKind, &other);
+    EXPECT_FALSE(IsLiveObject(MeasureKind, nullptr)) << "unknown kinds and absent objects are not live";
+    AddLiveObject(-1, &other);
+    AddLiveObject(100000, &other);
+    EXPECT_FALSE(IsLiveObject(-1, &other)) << "a pointer value's kind outside the model's codes";
+    EXPECT_FALSE(IsLiveObject(100000, &other));
+}

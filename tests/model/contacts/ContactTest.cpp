@@ -1,0 +1,657 @@
+#include "model/contacts/Contact.h"
+
+#include "durv/runtime/DurvRunTime.h"
+#include "durv/runtime/DurvValue.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Notifier.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/balls/Ball.h"
+#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/DefaultContactModel.h"
+#include "model/cycle/Cycle.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model/thermal/ThermalModel.h"
+#include "model/walls/WallList.h"
+#include "tests/kernel/FakeTerminal.h"
+#include "tests/lawbase/RecordModel.h"
+#include "tests/model/FixtureWall.h"
+#include "tests/model/ModelFixture.h"
+#include "tests/model/TempSaveFile.h"
+#include "tests/model/TestWalls.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the notifiers it hears, in order.
+class EventLog : public Listener {
+public:
+    void OnNotify(Notifier &, int32_t datum, int32_t, void *) override { events.push_back(datum); }
+    std::vector<int32_t> events;
+};
+
+constexpr int32_t DeletedEvent = 1;
+constexpr int32_t BondsEvent = 2;
+
+// A user model that refuses deletion until allowed.
+class StubbornModel : public RecordModel {
+public:
+    StubbornModel() : RecordModel(9201, false) { SetDelete(false); }
+};
+
+class ContactTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        ContactList::Instance().Reset();
+        ModelFixture::SetUp();
+        RegisterDefaultContactModels();
+    }
+    void TearDown() override {
+        ContactList::Instance().Reset();
+        ModelFixture::TearDown();
+    }
+
+    static Ball *MakeBall(int32_t id, Vector3D centre, double radius = 1.0) {
+        auto *ball = LoneBall(centre, radius, id);
+        ball->mass = 1.0;
+        ball->kn = 1e8;
+        ball->ks = 1e8;
+        ball->friction = 0.5;
+        return ball;
+    }
+
+    static Contact *Join(Body &asking, Body &maker) {
+        Contact *contact = Contact::Link(asking, maker);
+        contact->Announce();
+        return contact;
+    }
+
+    static std::vector<Contact *> ListOrder() {
+        std::vector<Contact *> order;
+        for (Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c))
+            order.push_back(c);
+        return order;
+    }
+
+    static std::vector<Contact *> ChainOf(const Body &body) {
+        std::vector<Contact *> chain;
+        for (Contact *c = body.contacts; c; c = c->NextAt(&body))
+            chain.push_back(c);
+        return chain;
+    }
+
+    static std::string Raised(const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const TVRExcept &) {
+            return LastErrorText();
+        }
+        return "";
+    }
+};
+
+} // namespace
+
+TEST_F(ContactTest, ChainsAreNewestFirstAndTheListKeepsCreationOrder) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    auto c = MakeBall(3, {0, 2, 0});
+    Contact *first = Join(*a, *b);
+    EXPECT_EQ(Durv::DurvcallSlot(0).GetPointer(Contact::KindCode), first); // the contact-created callbacks
+    Contact *second = Join(*c, *a);
+    EXPECT_EQ(ListOrder(), (std::vector<Contact *>{first, second}));
+    EXPECT_EQ(ChainOf(*a), (std::vector<Contact *>{second, first}));
+    EXPECT_EQ(ChainOf(*b), (std::vector<Contact *>{first}));
+    EXPECT_EQ(FindContact(*a, *b), first);
+    EXPECT_EQ(FindContact(*b, *a), first);
+    EXPECT_EQ(FindContact(*a, *c), FindContact(*c, *a));
+    EXPECT_EQ(FindContact(*b, *c), nullptr);
+
+    Contact::Delete(first, false);
+    EXPECT_EQ(ChainOf(*a), (std::vector<Contact *>{second}));
+    EXPECT_EQ(ChainOf(*b), std::vector<Contact *>{});
+    EXPECT_EQ(ListOrder(), (std::vector<Contact *>{second}));
+}
+
+TEST_F(ContactTest, RefusedDeleteChangesNothingAndForcedDeleteRemoves) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    Contact *contact = Join(*a, *b);
+    contact->model = new StubbornModel;
+    contact->normalForce = 5.0;
+    EventLog log;
+    SubscribeContactsDeleted(log, DeletedEvent);
+    SubscribeContactBondsChanged(log, BondsEvent);
+
+    Durv::DurvcallSlot(0).SetInt(0);
+    Contact::Delete(contact, false);
+    EXPECT_EQ(ListOrder(), (std::vector<Contact *>{contact}));
+    EXPECT_EQ(ChainOf(*a), (std::vector<Contact *>{contact}));
+    EXPECT_EQ(contact->normalForce, 5.0);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(Durv::DurvcallSlot(0).type, DurvValue::TypeInt); // no callback ran
+
+    const void *deleted = contact;
+    Contact::Delete(contact, true);
+    EXPECT_EQ(Durv::DurvcallSlot(0).GetPointer(Contact::KindCode), deleted);
+    EXPECT_TRUE(ListOrder().empty());
+    EXPECT_EQ(a->contacts, nullptr);
+    EXPECT_EQ(b->contacts, nullptr);
+    EXPECT_EQ(log.events, (std::vector<int32_t>{DeletedEvent}));
+}
+
+TEST_F(ContactTest, DeletingABondedContactFiresDeletedThenBondsChanged) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    Contact *contact = Join(*a, *b);
+    ASSERT_TRUE(contact->SetBond(1.0));
+    EventLog log;
+    SubscribeContactsDeleted(log, DeletedEvent);
+    SubscribeContactBondsChanged(log, BondsEvent);
+    Contact::Delete(contact, false);
+    EXPECT_EQ(log.events, (std::vector<int32_t>{DeletedEvent, BondsEvent}));
+}
+
+TEST_F(ContactTest, SetBondNeedsATouchingBallPair) {
+    auto a = MakeBall(1, {0, 0, 0});
+    FixtureWall wall(WallKind);
+    Contact *wallContact = Join(*a, wall);
+    EXPECT_FALSE(wallContact->SetBond(1.0));
+    EXPECT_EQ(wallContact->bonded, 0);
+
+    const struct {
+        double gap;
+        bool bonds;
+    } cases[] = {{1e-7 * 2.0, true}, {1e-3 * 2.0, false}, {-0.1, true}};
+    for (const auto &c : cases) {
+        auto b = MakeBall(2, {2.0 + c.gap, 0, 0});
+        Contact *contact = Join(*a, *b);
+        EXPECT_EQ(contact->SetBond(1.0), c.bonds) << c.gap;
+        EXPECT_EQ(contact->bonded, c.bonds ? 1 : 0);
+        EXPECT_FALSE(contact->SetBond(0.0));
+        Contact::Delete(contact, true);
+        b->Remove();
+        delete b;
+    }
+}
+
+TEST_F(ContactTest, TouchAndActiveTests) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto near = MakeBall(2, {2.0 + 0.5e-7 * 2.0, 0, 0});
+    auto overlapping = MakeBall(3, {0, 1.5, 0});
+    Contact *nearContact = Join(*a, *near);
+    Contact *overlapContact = Join(*a, *overlapping);
+    EXPECT_TRUE(nearContact->IsTouching());
+    EXPECT_FALSE(nearContact->IsActive());
+    EXPECT_FALSE(nearContact->BallsOverlap());
+    EXPECT_TRUE(overlapContact->IsActive());
+    EXPECT_TRUE(overlapContact->BallsOverlap());
+
+    FixtureWall flat(FlatWallKind);
+    flat.position = {0, 0, 1.0};
+    Contact *flatContact = Join(*a, flat);
+    EXPECT_TRUE(flatContact->IsTouching());
+    EXPECT_FALSE(flatContact->IsActive());
+    flatContact->normalForce = 1.0;
+    EXPECT_TRUE(flatContact->IsActive());
+    EXPECT_FALSE(flatContact->TouchesHeatedWall());
+}
+
+TEST_F(ContactTest, PropertiesFromTheBodies) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    a->kn = 0.0;
+    a->friction = 0.2;
+    Contact *contact = Join(*a, *b);
+    EXPECT_EQ(contact->kn, 0.0);
+    EXPECT_EQ(contact->ks, 5e7);
+    EXPECT_EQ(contact->friction, 0.2);
+    EXPECT_EQ(contact->lawKind, 0);
+
+    contact->normalDampingRatio = 0.2;
+    contact->shearDampingRatio = 0.1;
+    b->mass = 3.0;
+    contact->UpdateProperties();
+    EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
+    EXPECT_EQ(contact->normalDampingCoeff, 0.0);
+
+    // With both ratios 0 the coefficients keep their values.
+    contact->normalDampingRatio = 0.0;
+    contact->shearDampingRatio = 0.0;
+    b->mass = 100.0;
+    contact->UpdateProperties();
+    EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
+    contact->shearDampingRatio = 0.1;
+    contact->UpdateShearDamping();
+    EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 100.0 / 101.0));
+}
+
+TEST_F(ContactTest, HertzAndMixedLaws) {
+    auto hertz = MakeBall(1, {0, 0, 0});
+    hertz->hertz = 1;
+    hertz->shearModulus = 1e9;
+    hertz->poisson = 0.3;
+    auto other = MakeBall(2, {20, 0, 0});
+    other->hertz = 1;
+    other->shearModulus = 1e9;
+    other->poisson = 0.3;
+    Contact *contact = Join(*hertz, *other);
+    EXPECT_EQ(contact->lawKind, 1);
+    EXPECT_NEAR(contact->hertzNormalCoeff, 1346870059.4029477, 1e-3);
+    EXPECT_NEAR(contact->hertzShearCoeff, 1506563.723514698, 1e-6);
+    contact->bonded = 1;
+    EXPECT_EQ(Raised([&] { contact->UpdateProperties(); }), "Cannot mix Hertz & linear models");
+
+    // Far from the Hertz ball: touching it, its creation would already raise.
+    auto linear = MakeBall(3, {0, 20, 0});
+    EXPECT_EQ(Raised([&] { Join(*hertz, *linear); }), "Cannot mix Hertz & linear models");
+
+    FixtureWall linearWall(WallKind);
+    EXPECT_EQ(Join(*hertz, linearWall)->lawKind, 1);
+    FixtureWall hertzWall(WallKind);
+    hertzWall.hertz = 1;
+    EXPECT_EQ(Raised([&] { Join(*linear, hertzWall); }), "Cannot mix Hertz & linear models");
+}
+
+TEST_F(ContactTest, DefaultModelNames) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    Contact *contact = Join(*a, *b);
+    EXPECT_STREQ(contact->DefaultModelName(), "default:linear");
+    contact->s_bond = 1.0;
+    EXPECT_STREQ(contact->DefaultModelName(), "default:cbond");
+    contact->InstallDefaultModel();
+    ASSERT_NE(contact->defaultModel, nullptr);
+    EXPECT_EQ(contact->defaultModel->TypeId(), 1005);
+    EXPECT_EQ(contact->defaultModel->GetProp(4), 1.0);
+    EXPECT_STREQ(contact->ModelName(), "default:cbond");
+
+    contact->model = new RecordModel(9202, false);
+    contact->InstallDefaultModel();
+    EXPECT_EQ(contact->defaultModel, nullptr);
+    EXPECT_STREQ(contact->ModelName(), "record");
+}
+
+TEST_F(ContactTest, ForcePassStatisticsCountSkippedContacts) {
+    class LoadedBall : public Ball {
+    public:
+        using Ball::Ball;
+        void ForceDisplacement(Contact &contact) override { contact.normalForce = -2.0 * contact.end1->id; }
+    };
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(3, {0, 0, 0});
+    auto *maker = new LoadedBall(Vector3D(5, 0, 0), 1.0, 9, 0, 0, 1000.0);
+    // Another kind of body: the pass reaches its law through the virtual call, not the ball law.
+    maker->kind = WallKind;
+    Join(*a, *maker);
+    Join(*b, *maker);
+    Join(*a, *b)->skip = 1;
+    ContactForcePass();
+    const ModelState &state = ModelState::Instance();
+    EXPECT_EQ(state.contactCount, 3);
+    EXPECT_EQ(state.maxContactForce, 6.0);
+    EXPECT_EQ(state.meanContactForce, 4.0);
+}
+
+TEST_F(ContactTest, PreCycleRaisesTheModelsText) {
+    class FailingModel : public RecordModel {
+    public:
+        FailingModel() : RecordModel(9203, false) {}
+        const char *PreCycle(const PropBlock &) override { return "model refuses"; }
+    };
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    Join(*a, *b)->model = new FailingModel;
+    EXPECT_EQ(Raised(ContactModelsPreCycle), "model refuses");
+}
+
+TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
+    RecordModel prototype(9204, true);
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    a->SetIndex(4);
+    b->SetIndex(7);
+    Contact *contact = Join(*a, *b);
+    contact->point = {1, 2, 3};
+    contact->normal = {0, 0, 1};
+    contact->shearForce = {4, 5, 6};
+    contact->normalForce = 7.0;
+    contact->n_bond = 8.0;
+    contact->frictionWork = 9.0;
+    contact->jointSet = 10;
+    contact->bonded = 1;
+    contact->wallElementKind = 101;
+    contact->normalDampingRatio = 0.25;
+    contact->normalNoTension = 1;
+    contact->normalDampingCoeff = 11.0;
+    contact->dampingMode = 1;
+    auto *model = new RecordModel(9204, false);
+    model->values[1] = 12.0;
+    contact->model = model;
+    auto *plain = Join(*b, *a);
+    plain->InstallDefaultModel();
+    plain->thermalPipe = new ThermalPipe{3.5, 1};
+    contact->SetIndex(1);
+    plain->SetIndex(2);
+
+    TempSaveFile file("contact_round_trip.bin");
+    {
+        auto out = file.Writer();
+        contact->Save(*out);
+        plain->Save(*out);
+    }
+    SetRestoredFile(310, 258);
+    auto in = file.Reader();
+    Contact restored;
+    restored.Restore(*in);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(restored.end1), 4u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(restored.end2), 7u);
+    EXPECT_EQ(restored.end2Kind, BallKind);
+    EXPECT_EQ(restored.point, contact->point);
+    EXPECT_EQ(restored.normal, contact->normal);
+    EXPECT_EQ(restored.shearForce, contact->shearForce);
+    EXPECT_EQ(restored.normalForce, 7.0);
+    EXPECT_EQ(restored.kn, contact->kn);
+    EXPECT_EQ(restored.n_bond, 8.0);
+    EXPECT_EQ(restored.frictionWork, 9.0);
+    EXPECT_EQ(restored.jointSet, 10);
+    EXPECT_EQ(restored.bonded, 1);
+    EXPECT_EQ(restored.wallElementKind, 101);
+    EXPECT_EQ(restored.normalDampingRatio, 0.25);
+    EXPECT_EQ(restored.normalNoTension, 1);
+    EXPECT_EQ(restored.normalDampingCoeff, 11.0);
+    EXPECT_EQ(restored.dampingMode, 1);
+    ASSERT_NE(restored.model, nullptr);
+    EXPECT_EQ(restored.model->ReturnProp(1), 12.0);
+    EXPECT_EQ(restored.defaultModel, nullptr);
+    EXPECT_EQ(restored.thermalPipe, nullptr);
+
+    Contact restoredPlain;
+    restoredPlain.Restore(*in);
+    ASSERT_NE(restoredPlain.defaultModel, nullptr);
+    EXPECT_EQ(restoredPlain.defaultModel->TypeId(), 1001);
+    EXPECT_EQ(restoredPlain.defaultModel->GetProp(0), plain->kn);
+    ASSERT_NE(restoredPlain.thermalPipe, nullptr);
+    EXPECT_EQ(restoredPlain.thermalPipe->resistance, 3.5);
+    EXPECT_EQ(restoredPlain.thermalPipe->active, 1);
+    restored.end1 = restored.end2 = restoredPlain.end1 = restoredPlain.end2 = nullptr;
+}
+
+TEST_F(ContactTest, FilesBeforeBuild140DropThePipeMadeAtConstruction) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    a->SetIndex(1);
+    b->SetIndex(2);
+    Contact *contact = Join(*a, *b);
+    TempSaveFile file("contact_build139.bin");
+    contact->Save(*file.Writer());
+    // Build 139 of version 3.0: no viscous mode (4 bytes) and no pipe flag; the record flag stays.
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file.path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes.resize(bytes.size() - 6);
+    bytes.push_back(0);
+    {
+        std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ThermalModel thermal;
+    SetRestoredFile(300, 139);
+    Contact restored;
+    ASSERT_NE(restored.thermalPipe, nullptr);
+    restored.dampingMode = 5;
+    auto in = file.Reader();
+    restored.Restore(*in);
+    EXPECT_EQ(restored.thermalPipe, nullptr);
+    EXPECT_EQ(restored.dampingMode, 5);
+    char extra = 0;
+    EXPECT_FALSE(in->TryRead(&extra, 1));
+    restored.end1 = restored.end2 = nullptr;
+}
+
+TEST_F(ContactTest, TheCycleChecksModelsFirstAndRunsTheForcePass) {
+    FakeTerminal terminal;
+    Console console(&terminal);
+    ModelState::Instance().timestep = 1e-3;
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    Join(*a, *b);
+    RunCycles(2, console, nullptr);
+    EXPECT_EQ(ModelState::Instance().contactCount, 1);
+
+    class FailingModel : public RecordModel {
+    public:
+        FailingModel() : RecordModel(9205, false) {}
+        const char *PreCycle(const PropBlock &) override { return "model refuses"; }
+    };
+    Join(*b, *MakeBall(3, {0, 1.5, 0}))->model = new FailingModel;
+    const int32_t steps = ModelState::Instance().stepCount;
+    EXPECT_EQ(Raised([&] { RunCycles(2, console, nullptr); }), "model refuses");
+    EXPECT_EQ(ModelState::Instance().stepCount, steps);
+}
+
+TEST_F(ContactTest, RelinkAfterARestoreRebuildsListChainsAndModels) {
+    RecordModel prototype(9206, true);
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    auto c = MakeBall(3, {0, 1.5, 0});
+    Join(*a, *b)->InstallDefaultModel();
+    auto *model = new RecordModel(9206, false);
+    model->values[0] = 4.0;
+    Join(*c, *a)->model = model;
+    ContactList::Instance().SetExtraCount(1);
+
+    TempSaveFile file("contact_relink.bin");
+    List::NumberAll();
+    {
+        auto out = file.Writer();
+        BallList::Instance().SaveSection(*out);
+        ContactList::Instance().Save(*out);
+    }
+    ContactList::Instance().Reset();
+    Clear();
+    SetRestoredFile(310, 258);
+    {
+        auto in = file.Reader();
+        BallList::Instance().RestoreSection(*in);
+        ContactList::Instance().Restore(*in);
+    }
+    BallList::Instance().RelinkAll();
+    ContactList::Instance().RelinkAll();
+    List::FreeIndexTables();
+
+    const std::vector<Contact *> contacts = ListOrder();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(ContactList::Instance().ExtraCount(), 1);
+    EXPECT_EQ(contacts[1]->extras.Count(), 1);
+    Ball *ballA = FindBall(1);
+    Ball *ballB = FindBall(2);
+    Ball *ballC = FindBall(3);
+    ASSERT_TRUE(ballA && ballB && ballC);
+    EXPECT_EQ(contacts[0]->end1, ballA);
+    EXPECT_EQ(contacts[0]->end2, ballB);
+    EXPECT_EQ(contacts[1]->end1, ballC);
+    EXPECT_EQ(contacts[1]->end2, ballA);
+    EXPECT_EQ(ChainOf(*ballA), (std::vector<Contact *>{contacts[1], contacts[0]}));
+    EXPECT_EQ(FindContact(*ballB, *ballA), contacts[0]);
+    ASSERT_NE(contacts[0]->defaultModel, nullptr);
+    EXPECT_STREQ(contacts[0]->defaultModel->Name(), "default:linear");
+    EXPECT_EQ(contacts[0]->defaultModel->GetProp(0), 5e7);
+    ASSERT_NE(contacts[1]->model, nullptr);
+    EXPECT_EQ(contacts[1]->model->ReturnProp(0), 4.0);
+    EXPECT_EQ(contacts[1]->kn, 5e7);
+}
+
+namespace {
+
+// A law whose step is given by the test.
+class ScriptedModel : public RecordModel {
+public:
+    explicit ScriptedModel(std::function<void(FdBlock &)> law)
+        : RecordModel(9207, false), step(std::move(law)) {}
+    void FDlaw(FdBlock &block, char dimension) override {
+        seenDimension = dimension;
+        seenNormalForce = block.normalForce;
+        seenShear = *block.shearForce;
+        step(block);
+    }
+    std::function<void(FdBlock &)> step;
+    char seenDimension = 0;
+    double seenNormalForce = 0.0;
+    UMdvect3 seenShear;
+};
+
+} // namespace
+
+TEST_F(ContactTest, ModelExchangeReadsBackTheContactAndTheAppliedShear) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    Contact *contact = Join(*a, *b);
+    contact->normalForce = 3.0;
+    auto *model = new ScriptedModel([](FdBlock &block) {
+        block.normalForce = 5.0;
+        *block.shearForce = UMdvect3(1, 2, 3);
+        block.kn = 10.0;
+        block.ks = 20.0;
+        *block.moment = UMdvect3(0, 0, 7);
+    });
+    contact->model = model;
+    ModelStepResult result = RunContactModel(*contact, 0.5, -1.0, {0, 1, 0}, {0, 0, 0}, {0, 0.5, 0}, true);
+    EXPECT_EQ(model->seenDimension, 3);
+    EXPECT_EQ(model->seenNormalForce, 3.0);
+    EXPECT_EQ(model->seenShear.y, 0.5);
+    EXPECT_EQ(contact->normalForce, 5.0);
+    EXPECT_EQ(contact->shearForce, Vector3D(1, 2, 3));
+    // A law without a dashpot of its own leaves the applied shear: it is the new shear force.
+    EXPECT_EQ(result.appliedShear, Vector3D(1, 2, 3));
+    EXPECT_EQ(result.moment, Vector3D(0, 0, 7));
+    EXPECT_EQ(result.kn, 10.0);
+    EXPECT_EQ(result.ks, 20.0);
+    EXPECT_FALSE(result.noForce);
+
+    model->step = [](FdBlock &block) {
+        *block.shearForce = UMdvect3(1, 0, 0);
+        *block.totalShearForce = UMdvect3(0.5, 0, 0);
+        block.noForce = true;
+        block.slipped = true;
+    };
+    result = RunContactModel(*contact, 0.5, -1.0, {}, {}, {}, true);
+    EXPECT_EQ(result.appliedShear, Vector3D(0.5, 0, 0));
+    EXPECT_TRUE(result.noForce);
+    EXPECT_TRUE(result.slipped);
+}
+
+TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {1.5, 0, 0});
+    Contact *contact = Join(*a, *b);
+    auto breakIn = [](bool tension) {
+        return [tension](FdBlock &block) {
+            block.normalForce = 4.0;
+            *block.shearForce = UMdvect3(1, 0, 0);
+            (tension ? block.normalBreak : block.shearBreak) = true;
+        };
+    };
+    contact->model = new ScriptedModel(breakIn(true));
+    contact->bonded = 1;
+    Durv::DurvcallSlot(1).SetInt(7);
+    RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
+    EXPECT_EQ(Durv::DurvcallSlot(0).GetPointer(Contact::KindCode), contact);
+    EXPECT_EQ(Durv::DurvcallSlot(1).GetIntInRange(-10, 10), 0);
+    EXPECT_EQ(contact->bonded, 0);
+    EXPECT_EQ(contact->broken, 1);
+    EXPECT_EQ(contact->normalForce, 0.0);
+    EXPECT_EQ(contact->shearForce, Vector3D());
+
+    static_cast<ScriptedModel *>(contact->model)->step = breakIn(false);
+    contact->bonded = 1;
+    contact->broken = 0;
+    RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
+    EXPECT_EQ(Durv::DurvcallSlot(1).GetIntInRange(-10, 10), 1);
+    EXPECT_EQ(contact->bonded, 0);
+    EXPECT_EQ(contact->broken, 1);
+    EXPECT_EQ(contact->normalForce, 4.0);
+
+    // Wall contacts take the flags from the block but get no break report.
+    contact->bonded = 1;
+    contact->broken = 0;
+    RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, false);
+    EXPECT_EQ(contact->bonded, 1);
+    EXPECT_EQ(contact->normalForce, 4.0);
+}
+
+TEST_F(ContactTest, AContactWithoutBodiesIsSkippedNotFollowed) {
+    auto *orphan = static_cast<Contact *>(ContactList::Instance().CreateNode(0));
+    ContactList::Instance().Append(orphan);
+    orphan->model = new RecordModel(9208, false);
+    ContactForcePass();
+    EXPECT_EQ(ModelState::Instance().contactCount, 1);
+    EXPECT_EQ(Raised(ContactModelsPreCycle), "");
+    EXPECT_FALSE(orphan->IsTouching());
+    delete orphan->model;
+    orphan->model = nullptr;
+    EXPECT_EQ(Raised([&] { orphan->InstallDefaultModel(); }), "No default contact model");
+}
+
+TEST_F(ContactTest, RelinkFindsTheWallEndAndTurnsKind255IntoAWall) {
+    RegisterTestWallTypes();
+    ClearWallList();
+    auto *wall = new FloorWall(1, false);
+    Contact *contact = Join(*MakeBall(1, {0, 0, 5.0}), *wall); // out of the wall's reach: one contact
+    contact->normalForce = 2.0;
+    TempSaveFile bodies("contact_wall_bodies.bin");
+    TempSaveFile contacts("contact_wall_contacts.bin");
+    List::NumberAll();
+    {
+        auto out = bodies.Writer();
+        BallList::Instance().SaveSection(*out);
+        WallList::Instance().SaveSection(*out);
+    }
+    ContactList::Instance().Save(*contacts.Writer());
+    // Extra count, contact count, type id, end1, end2: the kind byte follows.
+    std::vector<char> bytes;
+    {
+        std::ifstream in(contacts.path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(static_cast<uint8_t>(bytes[20]), WallKind);
+    bytes[20] = static_cast<char>(255);
+    {
+        std::ofstream out(contacts.path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    ContactList::Instance().Reset();
+    Clear();
+    ClearWallList();
+    {
+        auto in = bodies.Reader();
+        BallList::Instance().RestoreSection(*in);
+        WallList::Instance().RestoreSection(*in);
+    }
+    ContactList::Instance().Restore(*contacts.Reader());
+    BallList::Instance().RelinkAll();
+    WallList::Instance().RelinkAll();
+    ContactList::Instance().RelinkAll();
+    List::FreeIndexTables();
+
+    Contact *restored = ContactList::Instance().First();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->end1, FindBall(1));
+    ASSERT_NE(restored->end2, nullptr);
+    EXPECT_EQ(restored->end2, WallList::Instance().Head());
+    EXPECT_EQ(restored->end2Kind, WallKind);
+    EXPECT_EQ(restored->normalForce, 2.0);
+    EXPECT_EQ(FindContact(*restored->end2, *restored->end1), restored);
+    ClearWallList();
+}
