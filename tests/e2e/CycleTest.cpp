@@ -98,3 +98,13 @@ TEST(CycleTest, SpaceAtTheTerminalEndsTheRunQuietly) {
     EXPECT_NE(result.out.find("   ending cycle:"), std::string::npos);
     EXPECT_EQ(result.exitCode, 0);
 }
+
+// Written to a file or a pipe, every status line ends in a line feed, so a log holds one status a
+// line; the text of each line is unchanged.
+TEST(CycleTest, StatusLinesInALogEachEndTheirLine) {
+    const ProgramResult result =
+        Run3d("ball rad 1 dens 1000\nset gravity 0 0 -10\nset def_dt 1e-3\ncycle 20\nquit\n");
+    EXPECT_EQ(result.out.find('\r'), std::string::npos);
+    EXPECT_NE(result.out.find("\n    10      20       10  1.000e-03  1.000e-02"), std::string::npos);
+    EXPECT_NE(result.out.find("\n    20      20       20  1.000e-03  2.000e-02"), std::string::npos);
+}
