@@ -1,5 +1,6 @@
 #include "model/walls/Wall.h"
 
+#include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
@@ -376,6 +377,23 @@ bool FiniteWall::Move() {
 }
 
 bool FiniteWall::AccumulateMove() { return AccumulateFrom(origin + ReachDistance() * axis); }
+
+void FiniteWall::PlaceBetween(const Vector3D &first, const Vector3D &second, double &length) {
+    origin = 0.5 * (first + second);
+    length = (second - first).Length();
+    axis = Vector3D::Unit(second - first);
+}
+
+void FiniteWall::EndsAlongAxis(double length, Vector3D &first, Vector3D &second) const {
+    first = origin - (length / 2.0) * axis;
+    second = origin + (length / 2.0) * axis;
+}
+
+bool FiniteWall::Refuse(String &message, const Message &text) {
+    message = String(text.Text());
+    Remove();
+    return false;
+}
 
 void FiniteWall::BuildFrame(Matrix3 &local, Matrix3 &model) const { ::BuildFrame(axis, local, model); }
 

@@ -4,6 +4,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
+#include "model/walls/CylinderWall.h"
 #include "model/walls/FlatWall.h"
 #include "model/walls/Wall.h"
 
@@ -81,7 +82,10 @@ Wall *WallPrototypes::ForTypeId(int32_t typeId) {
     return nullptr;
 }
 
-void RegisterWallTypes() { static FlatWall flat(0, true); }
+void RegisterWallTypes() {
+    static CylinderWall cylinder(0, true);
+    static FlatWall flat(0, true);
+}
 
 Wall *FindWall(int32_t id) {
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
