@@ -90,6 +90,7 @@ void Wall::Remove() {
     while (contacts != nullptr)
         Contact::Delete(contacts, true);
     // A wall destroyed after this must leave no entry behind in the cells.
+    skipRemap = 0;
     UnmapFromCells();
     WallList::Instance().Remove(this);
     NotifyWallsChanged();
@@ -189,7 +190,8 @@ bool Wall::MapCorners(const Matrix3 *local) {
 }
 
 void Wall::UnmapFromCells() {
-    if (!ModelState::Instance().wallsMapped && skipRemap && kind != FlatWallKind)
+    // A wall whose re-map is skipped keeps the cells it is listed in.
+    if (skipRemap && kind != FlatWallKind)
         return;
     CellSpace &space = CellSpace::Instance();
     const int32_t cells = space.Grid().cellCount;

@@ -6,6 +6,9 @@
 #include "model/space/CellSpace.h"
 #include "model/walls/CylinderWall.h"
 #include "model/walls/FlatWall.h"
+#include "model/walls/Line3dWall.h"
+#include "model/walls/RingWall.h"
+#include "model/walls/SpiralWall.h"
 #include "model/walls/Wall.h"
 
 namespace {
@@ -84,7 +87,10 @@ Wall *WallPrototypes::ForTypeId(int32_t typeId) {
 
 void RegisterWallTypes() {
     static CylinderWall cylinder(0, true);
+    static SpiralWall spiral(0, true);
     static FlatWall flat(0, true);
+    static Line3dWall line3d(0, true);
+    static RingWall ring(0, true);
 }
 
 Wall *FindWall(int32_t id) {

@@ -519,8 +519,8 @@ TEST_F(WallTest, TheWallTypesRegisterOnceInTheirOrder) {
         }
     }
     EXPECT_EQ(flat, 1);
-    EXPECT_EQ(names, (std::vector<std::string>{"cylinder", "flat"}));
-    EXPECT_EQ(typeIds, (std::vector<int32_t>{901, 908}));
+    EXPECT_EQ(names, (std::vector<std::string>{"cylinder", "spiral", "flat", "line3d", "ring"}));
+    EXPECT_EQ(typeIds, (std::vector<int32_t>{901, 902, 908, 903, 906}));
     Wall *prototype = WallPrototypes::ForTypeId(908);
     ASSERT_NE(prototype, nullptr);
     EXPECT_STREQ(prototype->TypeName(), "flat");
