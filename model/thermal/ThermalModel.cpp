@@ -26,6 +26,7 @@ const ModelErrorMessage ResistanceNotSet("Active pipe with resistance not set");
 const ModelErrorMessage NoResistance("Active pipe w/ zero or negative resistance");
 const ModelGeneralMessage AlreadyActivated("Thermal mode already activated, command ignored");
 const ModelGeneralMessage Activated("Thermal mode activated");
+const ModelErrorMessage NotActivated("Thermal mode not activated --- use CONFIG THERMAL");
 
 // A reservoir that no time step limits.
 constexpr double UnlimitedTimestep = 1e20;
@@ -55,9 +56,9 @@ template <class Action> void ForEachActivePipe(const Action &action) {
 
 double LastStepChange(const BallThermal &reservoir) { return reservoir.flow; }
 
-double PendingChange(const BallThermal &reservoir) { return reservoir.lastIncrement; }
-
 } // namespace
+
+double LastApplied(const BallThermal &reservoir) { return reservoir.lastIncrement; }
 
 ThermalModel::ThermalModel() { programThermalModel = this; }
 
@@ -240,7 +241,7 @@ void ThermalModel::ApplyPendingIncrements() {
         ball.radius *= 1.0 + reservoir.expansion * change;
         reservoir.lastIncrement = change;
     });
-    AddBondExpansion(PendingChange);
+    AddBondExpansion(LastApplied);
 }
 
 void AddBondExpansion(double (*change)(const BallThermal &reservoir)) {
@@ -299,6 +300,12 @@ ThermalModel *CurrentThermalModel() { return programThermalModel; }
 void ClearThermalModel() { programThermalModel = nullptr; }
 
 bool ThermalModelOn() { return programThermalModel != nullptr && programThermalModel->thermalOn == 1; }
+
+ThermalModel &RequireThermalModel() {
+    if (programThermalModel == nullptr)
+        throw TVRExcept(NotActivated.Text());
+    return *programThermalModel;
+}
 
 void ConfigureThermalModel(Console &console) {
     if (CurrentThermalModel() != nullptr) {

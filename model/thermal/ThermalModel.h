@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+class Command;
 class Console;
 class File;
+class Range;
 class Symbol;
 
 // The thermal settings and statistics: every ball is a heat reservoir and every contact a heat pipe.
@@ -42,6 +44,23 @@ public:
     // Every ball's pending temperature increment raises its temperature and grows its radius; the
     // pending increments keep their values. The bonds then take the expansion.
     void ApplyPendingIncrements();
+
+    // The "thermal" sub-commands. A range picks the balls (at their centres) and the contacts (at
+    // their contact points); null picks every one.
+    void ApplyCommand(Command &command, const Range *range);
+    // The power shared among the balls of the range by their volumes; nothing when they have none.
+    void ApplyPower(double power, const Range *range);
+    // "fix" (1) or "free" (0) "temperature".
+    void FixCommand(Command &command, const Range *range, uint8_t flag);
+    void InitializeCommand(Command &command, const Range *range);
+    void PropertyCommand(Command &command, const Range *range);
+    void SetCommand(Command &command);
+    void PipeCommand(Command &command);
+    // False for a listing that this program does not make yet.
+    bool PrintCommand(Command &command, Console &console, const Range *range);
+    void PrintInformation(Console &console) const;
+    void PrintReservoirs(Command &command, Console &console, const Range *range) const;
+    void PrintPipes(Command &command, Console &console, const Range *range) const;
 
     // The settings, the statistics and the activation function's name.
     void Save(File &stream) const;
@@ -84,6 +103,9 @@ void ClearThermalModel();
 // True when a thermal model exists and its thermal mode is on.
 bool ThermalModelOn();
 
+// The program's thermal model; raises "Thermal mode not activated --- use CONFIG THERMAL" without one.
+ThermalModel &RequireThermalModel();
+
 // "config thermal": creates the thermal model with its reservoirs and pipes and activates the pipes;
 // a second time it only says so.
 void ConfigureThermalModel(Console &console);
@@ -96,3 +118,5 @@ void RestoreThermalSection(File &stream);
 // Every contact between two balls with an active pipe and a parallel bond takes the bonds' thermal
 // expansion, L (d1 + d2) (a1 + a2) / 4, with d the balls' temperature changes as `change` gives them.
 void AddBondExpansion(double (*change)(const BallThermal &reservoir));
+// The increment that "apply deltemp" or the pending increments applied last.
+double LastApplied(const BallThermal &reservoir);
