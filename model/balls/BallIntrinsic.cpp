@@ -414,7 +414,7 @@ void BallIntrinsic::GetThermal(const Ball &ball, DurvValue &value) const {
     case BThfix:
         return value.SetInt(reservoir->fixed);
     case BThpob:
-        return value.SetFloat(BallPowerOutOfBalance(ball));
+        return value.SetFloat(reservoir->NetPower(ball));
     case BThpsrc:
         return value.SetFloat(reservoir->source);
     case BThsheat:

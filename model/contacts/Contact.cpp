@@ -14,6 +14,7 @@
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/thermal/ThermalModel.h"
+#include "model/thermal/ThermalPipe.h"
 
 #include <cstdint>
 
@@ -75,16 +76,6 @@ Body *BodyFromList(uint8_t kind, uint32_t index) {
 bool ElementKind(int32_t kind) { return kind >= 3 && kind <= 5; }
 
 } // namespace
-
-void ThermalPipe::Save(File &stream) const {
-    stream.WriteF64(resistance);
-    stream.WriteU8(active);
-}
-
-void ThermalPipe::Restore(File &stream) {
-    resistance = stream.ReadF64();
-    active = stream.ReadU8();
-}
 
 Contact::Contact() : extras(ContactList::Instance().ExtraCount()) {
     AddLiveObject(KindCode, this);

@@ -19,15 +19,7 @@ class Range;
 struct DefaultModelSource;
 struct FdBlock;
 struct PropBlock;
-
-// A contact's heat pipe (thermal model).
-struct ThermalPipe {
-    double resistance = -1.0; // -1: not set
-    uint8_t active = 0;
-
-    void Save(File &stream) const;
-    void Restore(File &stream);
-};
+struct ThermalPipe;
 
 // Two bodies that touch or are bonded: a ball and a ball, a wall, an old faceted wall or a flat
 // wall. The contact keeps the force-displacement law's state between steps and owns its user

@@ -58,7 +58,6 @@ const ModelCommandKeyword KwMake("make");
 
 const ModelErrorMessage DensityScaling("Cannot use density scaling");
 const ModelErrorMessage BadPeriodic("Bad values for periodic boundaries");
-const ModelErrorMessage ThermalNotActivated("Thermal mode not activated --- use CONFIG THERMAL");
 const ModelErrorMessage DiskIn3D("Cannot use SET DISK command in 3D");
 
 enum DisplayKind { DisplayOff = 0, DisplayHistory = 1, DisplaySymbol = 2 };
@@ -167,16 +166,14 @@ void SetPartitionCoordinates(Command &command) {
 }
 
 // "thermal": "on", "off" or "make", once a thermal model exists. Answers false for "make", whose
-// pipe computation comes with the thermal commands.
+// resistance comes from a measurement sphere, which the model does not have yet.
 bool SetThermalFlag(Command &command) {
-    ThermalModel *thermal = CurrentThermalModel();
-    if (thermal == nullptr)
-        throw TVRExcept(ThermalNotActivated.Text());
+    ThermalModel &thermal = RequireThermalModel();
     static const Message *const words[] = {&KwOn, &KwOff, &KwMake, nullptr};
     const int which = command.ChooseFromList(words);
     if (which == 3)
         return false;
-    thermal->thermalOn = which == 1 ? 1 : 0;
+    thermal.thermalOn = which == 1 ? 1 : 0;
     return true;
 }
 

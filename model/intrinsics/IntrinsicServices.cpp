@@ -23,5 +23,3 @@ double BrickReal(BrickModel &, int32_t, int32_t) { return 0.0; }
 void SetBrickReal(BrickModel &, int32_t, int32_t, double) {}
 void InstallBrick(BrickModel &, int32_t, const String &) {}
 void VisitOwnBrickBalls(BrickModel &, const std::function<void(Ball &, int32_t)> &) {}
-
-double BallPowerOutOfBalance(const Ball &) { return 0.0; }

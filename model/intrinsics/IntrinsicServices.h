@@ -43,6 +43,3 @@ void SetBrickReal(BrickModel &model, int32_t brick, int32_t item, double value);
 void InstallBrick(BrickModel &model, int32_t number, const String &text);
 // Visits the balls of this process's bricks of type 1: list 1 the first ball list, 2 the second.
 void VisitOwnBrickBalls(BrickModel &model, const std::function<void(Ball &, int32_t list)> &visit);
-
-// The ball's net heat flow through its pipes and source.
-double BallPowerOutOfBalance(const Ball &ball);

@@ -4,6 +4,7 @@
 #include "kernel/commands/ConfigFlags.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
+#include "model/thermal/ThermalModel.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ const ModelGeneralMessage FluidActivated("Fluid mode activated");
 void ConfigCommand(Command &command, Console &console) {
     while (command.HasMore()) {
         int which = 0;
-        const int position = command.Position();
         command.CheckParameters(command.MatchKeywordList(ConfigTable, &which));
         switch (which) {
         case ConfigCppudm:
@@ -35,15 +35,13 @@ void ConfigCommand(Command &command, Console &console) {
             break;
         case ConfigMpi:
             break;
+        case ConfigThermal:
+            ConfigureThermalModel(console);
+            break;
         case ConfigFluid:
             FluidMode = 1;
             console.WriteNoticeLine(FluidActivated.Text());
             break;
-        default:
-            // The thermal model's creation with its reservoirs and pipes arrives with the thermal
-            // commands; until then the word is refused rather than silently accepted.
-            command.SetPosition(position);
-            command.CheckParameters(ReadUnrecognized);
         }
     }
 }

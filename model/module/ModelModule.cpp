@@ -25,6 +25,7 @@
 #include "model/module/FluidCommand.h"
 #include "model/module/PropertyCommand.h"
 #include "model/space/CellSpace.h"
+#include "model/thermal/ThermalCommand.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/WallCommand.h"
 #include "model/walls/WallList.h"
@@ -220,6 +221,8 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
     case CmdConfig:
         ConfigCommand(command, console);
         return true;
+    case CmdThermal:
+        return ThermalCommand(command, console, range);
     case CmdMoo:
         ErrorTestCommand(command, IsMaster(), ProcessId());
         return true;

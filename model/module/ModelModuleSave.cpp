@@ -19,8 +19,6 @@
 
 namespace {
 
-const ModelErrorMessage ThermalDataText("Thermal model data cannot be read");
-
 // A list whose objects come with a later part of the model: it saves as an empty list, and a file
 // that holds any of its objects stops the restore with the unknown-type error.
 class PendingList : public List {
@@ -81,8 +79,7 @@ void ModelModule::Save(File &stream) {
     Par::Save(stream);
     UserObjectList::Instance().SaveSection(stream);
     UserCode::Save(stream);
-    // No command makes a thermal model yet; its record comes with that command.
-    stream.WriteU8(0);
+    SaveThermalSection(stream);
 }
 
 void ModelModule::Restore(File &stream) {
@@ -102,8 +99,8 @@ void ModelModule::Restore(File &stream) {
         UserObjectList::Instance().RestoreSection(stream);
     if (b > 139 && b != 155)
         UserCode::Restore(stream);
-    if (b > 139 && stream.ReadU8() == 1)
-        throw TVRExcept(ThermalDataText.Text());
+    if (b > 139)
+        RestoreThermalSection(stream);
 }
 
 void ModelModule::Relink() {
@@ -116,4 +113,6 @@ void ModelModule::Relink() {
         UserObjectList::Instance().RelinkAll();
         UserCode::Relink();
     }
+    if (ThermalModel *thermal = CurrentThermalModel())
+        thermal->Relink();
 }

@@ -229,7 +229,8 @@ TEST(SaveFileTest, FilesThatFailWhileReadLeaveAnEmptyModel) {
     userObject.replace(durv - 9, 4, Bytes().I32(1).data);
     std::string userCode = whole;
     userCode.replace(durv - 5, 4, Bytes().I32(1).data);
-    std::string thermal = whole;
+    // A thermal byte 1 is followed by the thermal model's data, which this file lacks.
+    std::string thermal = whole.substr(0, durv);
     thermal[durv - 1] = 1;
     const struct {
         const char *name;
@@ -239,7 +240,7 @@ TEST(SaveFileTest, FilesThatFailWhileReadLeaveAnEmptyModel) {
                  {"unknown", unknown, "*** Unknown save file section Screzn"},
                  {"userobject", userObject, "*** Unknown object type 0 in User Object List"},
                  {"usercode", userCode, "*** C++ UWC mode not available"},
-                 {"thermal", thermal, "*** Thermal model data cannot be read"}};
+                 {"thermal", thermal, "*** Error reading file thermal.sav"}};
     for (const auto &c : cases) {
         const ProgramResult result =
             Run3d("ball id 3 radius 1\nrestore " + std::string(c.name) + "\nprint balls position\n",

@@ -1,0 +1,252 @@
+#include "model/thermal/ThermalCommand.h"
+
+#include "durv/runtime/Symbol.h"
+#include "kernel/commands/Command.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactServices.h"
+#include "model/cycle/CycleServices.h"
+#include "model/module/ModelServices.h"
+#include "model/thermal/ThermalModel.h"
+#include "model/thermal/ThermalValueModifier.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace {
+
+const Message KwApply("apply", "");
+const Message KwFix("fix", "");
+const Message KwFree("free", "");
+const Message KwInitialize("initialize", "");
+const Message KwMake("make", "");
+const Message KwPipe("pipe", "");
+const Message KwPrint("print", "");
+const Message KwProperty("property", "");
+const Message KwSet("set", "");
+
+const Message KwPower("power", "");
+const Message KwPsource("psource", "");
+const Message KwDeltemp("deltemp", "");
+
+const Message KwActivate("activate", "");
+const Message KwActiveCheck("active_check", "");
+const Message KwActiveCriteria("active_criteria", "");
+const Message KwBond("bond", "");
+const Message KwTouch("touch", "");
+const Message KwDurv("durv", "");
+
+const Message KwExp("exp", "");
+const Message KwResistance("resistance", "");
+const Message KwSheat("sheat", "");
+
+const Message KwDtcalc("dtcalc", "");
+const Message KwDtMax("dt_max", "");
+const Message KwSafetyFac("safety_fac", "");
+const Message KwSubstep("substep", "");
+const Message KwTime("time", "");
+
+enum ThermalSubCommand { Apply = 1, Fix, Free, Initialize, Make, Pipe, Print, Property, Set };
+
+template <class Action> void ForEachReservoirIn(const Range *range, const Action &action) {
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
+        if (ball->thermal != nullptr && RangeAccepts(range, *ball))
+            action(*ball, *ball->thermal);
+}
+
+double BallVolume(const Ball &ball) {
+    return 4.0 / 3.0 * std::numbers::pi * ball.radius * ball.radius * ball.radius;
+}
+
+// "deltemp": the balls of the range warm by x and grow; the others' last increment becomes 0, so
+// that the bonds see the range alone.
+void ApplyTemperatureChange(double change, const Range *range) {
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        BallThermal *reservoir = ball->thermal;
+        if (reservoir == nullptr)
+            continue;
+        if (!RangeAccepts(range, *ball)) {
+            reservoir->lastIncrement = 0.0;
+            continue;
+        }
+        reservoir->temperature += change;
+        ball->radius *= 1.0 + reservoir->expansion * change;
+        reservoir->lastIncrement = change;
+    }
+    AddBondExpansion(LastApplied);
+}
+
+double *BallProperty(BallThermal &reservoir, int which) {
+    return which == 1 ? &reservoir.expansion : &reservoir.specificHeat;
+}
+
+void SetPipeResistances(const ThermalValueModifier &modifier, const Range *range) {
+    ContactList::Instance().ForEach([&](Contact &contact) {
+        if (contact.thermalPipe != nullptr && RangeContains(range, contact))
+            modifier.Apply(contact.thermalPipe->resistance, contact.point);
+    });
+}
+
+// "durv [remove] name": the function becomes the activation function, or stops being it.
+void SetActivationFunction(Command &command, Symbol *&activation) {
+    int which = 0;
+    const bool remove = command.MatchKeywords("remove", &which) == ReadOk;
+    // The name itself, not the value of the symbol it names.
+    String name;
+    command.CheckParameters(command.Command::GetString(&name));
+    Symbol *function = FindDurvFunction(name);
+    if (!remove) {
+        activation = function;
+        return;
+    }
+    if (function != activation) {
+        String text(name);
+        text.Append(" does not match registered function ");
+        if (activation != nullptr)
+            text.Append(activation->name.Text());
+        throw TVRExcept(text);
+    }
+    activation = nullptr;
+}
+
+} // namespace
+
+bool ThermalCommand(Command &command, Console &console, const Range &range) {
+    ThermalModel &thermal = RequireThermalModel();
+    static const Message *const words[] = {&KwApply, &KwFix,   &KwFree,     &KwInitialize, &KwMake,
+                                           &KwPipe,  &KwPrint, &KwProperty, &KwSet,        nullptr};
+    const int which = command.ChooseFromList(words);
+    switch (which) {
+    case Apply:
+        thermal.ApplyCommand(command, &range);
+        return true;
+    case Fix:
+    case Free:
+        thermal.FixCommand(command, &range, which == Fix ? 1 : 0);
+        return true;
+    case Initialize:
+        thermal.InitializeCommand(command, &range);
+        return true;
+    case Pipe:
+        thermal.PipeCommand(command);
+        return true;
+    case Print:
+        return thermal.PrintCommand(command, console, &range);
+    case Property:
+        thermal.PropertyCommand(command, &range);
+        return true;
+    case Set:
+        thermal.SetCommand(command);
+        return true;
+    default:
+        // Deriving a resistance from a conductivity needs the measurement spheres.
+        return false;
+    }
+}
+
+void ThermalModel::ApplyCommand(Command &command, const Range *range) {
+    static const Message *const words[] = {&KwPower, &KwPsource, &KwDeltemp, nullptr};
+    const int which = command.ChooseFromList(words);
+    const double x = command.Real();
+    switch (which) {
+    case 1:
+        ApplyPower(x, range);
+        break;
+    case 2:
+        ForEachReservoirIn(range, [&](Ball &, BallThermal &reservoir) { reservoir.source = x; });
+        break;
+    default:
+        ApplyTemperatureChange(x, range);
+    }
+}
+
+void ThermalModel::ApplyPower(double power, const Range *range) {
+    double volume = 0.0;
+    ForEachReservoirIn(range, [&](Ball &ball, BallThermal &) { volume += BallVolume(ball); });
+    if (!(volume > 0.0))
+        return;
+    ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
+        reservoir.source = power * BallVolume(ball) / volume;
+    });
+}
+
+void ThermalModel::FixCommand(Command &command, const Range *range, uint8_t flag) {
+    command.Choose("temperature");
+    ForEachReservoirIn(range, [&](Ball &, BallThermal &reservoir) { reservoir.fixed = flag; });
+}
+
+void ThermalModel::InitializeCommand(Command &command, const Range *range) {
+    do {
+        command.Choose("temperature");
+        ThermalValueModifier modifier;
+        modifier.Parse(command);
+        ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
+            modifier.Apply(reservoir.temperature, ball.position);
+        });
+    } while (command.HasMore());
+}
+
+void ThermalModel::PropertyCommand(Command &command, const Range *range) {
+    static const Message *const words[] = {&KwExp, &KwResistance, &KwSheat, nullptr};
+    do {
+        const int which = command.ChooseFromList(words);
+        ThermalValueModifier modifier;
+        modifier.Parse(command);
+        if (which == 2) {
+            SetPipeResistances(modifier, range);
+            continue;
+        }
+        ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
+            modifier.Apply(*BallProperty(reservoir, which), ball.position);
+        });
+    } while (command.HasMore());
+}
+
+void ThermalModel::SetCommand(Command &command) {
+    static const Message *const words[] = {&KwDtcalc, &KwDtMax, &KwSafetyFac, &KwSubstep, &KwTime, nullptr};
+    switch (command.ChooseFromList(words)) {
+    case 1:
+        // The cycle divides the step index by it.
+        dtInterval = std::max(command.Int(), 1);
+        break;
+    case 2:
+        maxTimestep = command.Real();
+        break;
+    case 3:
+        safetyFactor = command.Real();
+        break;
+    case 4:
+        mechSubsteps = command.Int();
+        break;
+    default:
+        time = command.Real();
+    }
+}
+
+void ThermalModel::PipeCommand(Command &command) {
+    static const Message *const words[] = {&KwActivate, &KwActiveCheck, &KwActiveCriteria, nullptr};
+    static const Message *const criteria[] = {&KwBond, &KwTouch, &KwDurv, nullptr};
+    switch (command.ChooseFromList(words)) {
+    case 1:
+        UpdatePipeActivation();
+        return;
+    case 2:
+        activeCheck = command.Bool() ? 1 : 0;
+        return;
+    default:
+        break;
+    }
+    switch (command.ChooseFromList(criteria)) {
+    case 1:
+        activateBond = command.Bool() ? 1 : 0;
+        break;
+    case 2:
+        activateTouch = command.Bool() ? 1 : 0;
+        break;
+    default:
+        SetActivationFunction(command, activationFunction);
+    }
+}
