@@ -22,6 +22,8 @@
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ConfigCommand.h"
+#include "model/module/DeleteCommand.h"
+#include "model/module/FixFreeCommand.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/PropertyCommand.h"
 #include "model/space/CellSpace.h"
@@ -193,6 +195,13 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0)
             return false;
         BallCommand(command);
+        return true;
+    case CmdDelete:
+        DeleteCommand(command, console, &range);
+        return true;
+    case CmdFix:
+    case CmdFree:
+        FixFreeCommand(command, &range, which == CmdFix ? 1 : 0);
         return true;
     case CmdTrace:
         TraceCommand(command);

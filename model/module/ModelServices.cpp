@@ -122,6 +122,8 @@ int32_t BrickCellOwner(int32_t) { return 0; }
 
 void ForgetBrickBall(Ball &) {}
 
+void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
+
 int32_t GroupIndex(const BallGroup *) { return 0; }
 
 BallGroup *GroupAt(uint32_t) { return nullptr; }
@@ -131,6 +133,8 @@ int32_t ClumpIndex(const Clump *) { return 0; }
 Clump *ClumpAt(uint32_t) { return nullptr; }
 
 void RemoveBallFromClump(Ball &) {}
+
+bool DeleteClump(int32_t) { return false; }
 
 void ScaleClumpMasses() {}
 

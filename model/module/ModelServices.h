@@ -72,6 +72,9 @@ bool BrickBoundaryCell(int32_t cell);
 int32_t BrickCellOwner(int32_t cell);
 // In brick mode the brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
+// The nodes of this process's "matrix" cells and the eight nodes of its "element" cells that the
+// range accepts take the value as their translation flag along the axis (0 to 2).
+void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
 
 // List indices of groups and clumps, 0 for none, and back.
 int32_t GroupIndex(const BallGroup *group);
@@ -79,6 +82,9 @@ BallGroup *GroupAt(uint32_t index);
 int32_t ClumpIndex(const Clump *clump);
 Clump *ClumpAt(uint32_t index);
 void RemoveBallFromClump(Ball &ball);
+// Takes the clump with the id out of the clump list and destroys it, re-mapping the cell space when
+// the clump kept its members' contacts away; false when no clump has the id.
+bool DeleteClump(int32_t id);
 // The clumps' part of density scaling, after the balls'.
 void ScaleClumpMasses();
 // The clump's flag that suppresses contacts between its own balls.
