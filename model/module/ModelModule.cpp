@@ -16,6 +16,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/JsetCommand.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/DampCommand.h"
@@ -208,6 +209,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         return true;
     case CmdDamp:
         DampCommand(command, console, &range);
+        return true;
+    case CmdJset:
+        JsetCommand(command, console, &range);
         return true;
     case CmdSolve:
         SolveCommand(command, console);
