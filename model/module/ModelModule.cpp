@@ -22,6 +22,7 @@
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
+#include "model/module/BuildCommand.h"
 #include "model/module/ConfigCommand.h"
 #include "model/module/DeleteCommand.h"
 #include "model/module/FixFreeCommand.h"
@@ -232,6 +233,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         return true;
     case CmdConfig:
         ConfigCommand(command, console);
+        return true;
+    case CmdBuild:
+        BuildCommand(command, console);
         return true;
     case CmdMoo:
         ErrorTestCommand(command, IsMaster(), ProcessId());
