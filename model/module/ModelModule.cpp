@@ -16,12 +16,16 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/JsetCommand.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
+#include "model/module/BuildCommand.h"
 #include "model/module/ConfigCommand.h"
+#include "model/module/DeleteCommand.h"
+#include "model/module/FixFreeCommand.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/PropertyCommand.h"
 #include "model/space/CellSpace.h"
@@ -195,11 +199,21 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
             return false;
         BallCommand(command);
         return true;
+    case CmdDelete:
+        DeleteCommand(command, console, &range);
+        return true;
+    case CmdFix:
+    case CmdFree:
+        FixFreeCommand(command, &range, which == CmdFix ? 1 : 0);
+        return true;
     case CmdTrace:
         TraceCommand(command);
         return true;
     case CmdDamp:
         DampCommand(command, console, &range);
+        return true;
+    case CmdJset:
+        JsetCommand(command, console, &range);
         return true;
     case CmdSolve:
         SolveCommand(command, console);
@@ -223,6 +237,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         return true;
     case CmdThermal:
         return ThermalCommand(command, console, range);
+    case CmdBuild:
+        BuildCommand(command, console);
+        return true;
     case CmdMoo:
         ErrorTestCommand(command, IsMaster(), ProcessId());
         return true;

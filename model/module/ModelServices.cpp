@@ -64,13 +64,43 @@ void *DisplayTargetAt(int kind, int32_t index) {
     return nullptr;
 }
 
-void DeleteBrickModel(BrickModel *) {}
+// The brick model of parallel processing is not built: a model made here stays empty, saves and
+// restores as nothing, and every operation that would give it cells or bricks is refused.
+class BrickModel {};
+
+BrickModel *NewBrickModel() { return new BrickModel; }
+
+void DeleteBrickModel(BrickModel *model) { delete model; }
 
 void SaveBrickModel(BrickModel &, File &) {}
 
-BrickModel *RestoreBrickModel(File &) { throw TVRExcept(MpiNotActive.Text()); }
+BrickModel *RestoreBrickModel(File &) { return new BrickModel; }
 
 void RelinkBrickModel(BrickModel &) {}
+
+void MakeBrick(BrickModel &, Console &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void MakeBrickAssembly(BrickModel &, Console &, const Vector3D &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void MakeBrickMultiProcessor(BrickModel &, Console &, const Vector3D &) {
+    throw TVRExcept(MpiNotActive.Text());
+}
+
+void SetBrickSize(BrickModel &, int32_t, int32_t, int32_t) { throw TVRExcept(MpiNotActive.Text()); }
+
+void SetBrickCellKind(BrickModel &, int32_t, int32_t, int32_t, int32_t) {
+    throw TVRExcept(MpiNotActive.Text());
+}
+
+void SetBrickProcessor(BrickModel &, int32_t, int32_t, int32_t, int32_t) {
+    throw TVRExcept(MpiNotActive.Text());
+}
+
+void SetBrickPeriodic(BrickModel &, int32_t, int32_t, int32_t) { throw TVRExcept(MpiNotActive.Text()); }
+
+void ReadBrickMatrix(BrickModel &, const String &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void BrickCellCounts(BrickModel &, int32_t counts[3]) { counts[0] = counts[1] = counts[2] = 0; }
 
 bool FluidOptionOn() { return FluidMode != 0; }
 
@@ -122,6 +152,8 @@ int32_t BrickCellOwner(int32_t) { return 0; }
 
 void ForgetBrickBall(Ball &) {}
 
+void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
+
 int32_t GroupIndex(const BallGroup *) { return 0; }
 
 BallGroup *GroupAt(uint32_t) { return nullptr; }
@@ -131,6 +163,8 @@ int32_t ClumpIndex(const Clump *) { return 0; }
 Clump *ClumpAt(uint32_t) { return nullptr; }
 
 void RemoveBallFromClump(Ball &) {}
+
+bool DeleteClump(int32_t) { return false; }
 
 void ScaleClumpMasses() {}
 

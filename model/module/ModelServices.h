@@ -8,6 +8,7 @@ class BallImage;
 class Body;
 class BrickModel;
 class Clump;
+class Console;
 class File;
 class Range;
 class String;
@@ -23,11 +24,27 @@ double DisplayTargetValue(int kind, void *target, String *name);
 int32_t DisplayTargetIndex(int kind, void *target);
 void *DisplayTargetAt(int kind, int32_t index);
 
+// The brick model: a new empty one (no cells), and its end.
+BrickModel *NewBrickModel();
 void DeleteBrickModel(BrickModel *model);
 void SaveBrickModel(BrickModel &model, File &stream);
 // A new brick model with the saved data.
 BrickModel *RestoreBrickModel(File &stream);
 void RelinkBrickModel(BrickModel &model);
+// The brick model's building: a brick from the periodic assembly, the brick replicated over a matrix
+// of the given size, the model distributed over the MPI processes.
+void MakeBrick(BrickModel &model, Console &console);
+void MakeBrickAssembly(BrickModel &model, Console &console, const Vector3D &size);
+void MakeBrickMultiProcessor(BrickModel &model, Console &console, const Vector3D &size);
+// The cell matrix: its size, the kind of a cell (0 null, 2 matrix, 4 element, 8 hs), the processor of
+// a cell, the periodic directions, and the matrix read from a file.
+void SetBrickSize(BrickModel &model, int32_t nx, int32_t ny, int32_t nz);
+void SetBrickCellKind(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t kind);
+void SetBrickProcessor(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t processor);
+void SetBrickPeriodic(BrickModel &model, int32_t i, int32_t j, int32_t k);
+void ReadBrickMatrix(BrickModel &model, const String &file);
+// The number of cells along x, y and z.
+void BrickCellCounts(BrickModel &model, int32_t counts[3]);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();
@@ -72,6 +89,9 @@ bool BrickBoundaryCell(int32_t cell);
 int32_t BrickCellOwner(int32_t cell);
 // In brick mode the brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
+// The nodes of this process's "matrix" cells and the eight nodes of its "element" cells that the
+// range accepts take the value as their translation flag along the axis (0 to 2).
+void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
 
 // List indices of groups and clumps, 0 for none, and back.
 int32_t GroupIndex(const BallGroup *group);
@@ -79,6 +99,9 @@ BallGroup *GroupAt(uint32_t index);
 int32_t ClumpIndex(const Clump *clump);
 Clump *ClumpAt(uint32_t index);
 void RemoveBallFromClump(Ball &ball);
+// Takes the clump with the id out of the clump list and destroys it, re-mapping the cell space when
+// the clump kept its members' contacts away; false when no clump has the id.
+bool DeleteClump(int32_t id);
 // The clumps' part of density scaling, after the balls'.
 void ScaleClumpMasses();
 // The clump's flag that suppresses contacts between its own balls.

@@ -72,11 +72,13 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
     EXPECT_EQ(Process("pro dens 3000"), ReadOk);
     EXPECT_THROW(Process("g id 1 5"), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "One or more missing parameters to GEN command");
-    // Commands whose handlers come with later parts of the model reach the kernel's report.
-    for (const char *line : {"d balls", "f x", "m id 1"}) {
-        EXPECT_EQ(Process(line), ReadUnrecognized) << line;
-        EXPECT_EQ(command.Position(), 0) << line;
-    }
+    EXPECT_EQ(Process("f x"), ReadOk);
+    EXPECT_EQ(BallList::Instance().First()->velocityFixed[0], 1);
+    EXPECT_EQ(Process("d balls"), ReadOk);
+    EXPECT_EQ(BallList::Instance().Count(), 0);
+    // A command whose handler comes with a later part of the model reaches the kernel's report.
+    EXPECT_EQ(Process("m id 1"), ReadUnrecognized);
+    EXPECT_EQ(command.Position(), 0);
 }
 
 TEST_F(ModelModuleTest, FluidNeedsItsConfiguration) {
