@@ -203,10 +203,9 @@ double CylinderWall::BallOverlap(Ball &ball, bool) {
     return ball.radius - std::fabs(gap);
 }
 
-bool CylinderWall::ContactTypeValid(const Ball &ball, int32_t type) const {
+bool CylinderWall::ContactTypeValid(const Place &p, int32_t type) const {
     if (infinite)
         return type != RimContact;
-    const Place p = ConeCoordinates(ball);
     const double past =
         IsCone() ? std::fabs(p.along) - p.lineLength / 2.0 : std::fabs(p.local.z) - length / 2.0;
     return !((past > 0.0 && type == LateralContact) || (past <= 0.0 && type == RimContact));
@@ -214,12 +213,12 @@ bool CylinderWall::ContactTypeValid(const Ball &ball, int32_t type) const {
 
 void CylinderWall::ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) {
     Ball &ball = static_cast<Ball &>(*contact.end1);
-    if (!ContactTypeValid(ball, contact.wallElementKind) &&
+    const Place place = ConeCoordinates(ball);
+    if (!ContactTypeValid(place, contact.wallElementKind) &&
         !ContactTest(ball, contact.wallElementKind, contact.wallElement)) {
         contact.ClearForces();
         return;
     }
-    const Place place = ConeCoordinates(ball);
     switch (contact.wallElementKind) {
     case LateralContact:
         LateralGeometry(ball, place, normal, overlap);

@@ -40,10 +40,6 @@ public:
     void ClearForces() override;
     bool Validate(String &message) override;
 
-    // Whether the contact type fits where the ball's centre lies: lateral within the axial extent
-    // of the surface, rim beyond it.
-    bool ContactTypeValid(const Ball &ball, int32_t type) const;
-
     Vector3D end1;
     Vector3D end2;
     double length = 0.0;
@@ -70,6 +66,9 @@ private:
     };
     Place ConeCoordinates(const Ball &ball) const;
     bool IsCone() const { return radius1 != radius2; }
+    // Whether the contact type fits where the ball's centre lies: lateral within the axial extent
+    // of the surface, rim beyond it.
+    bool ContactTypeValid(const Place &place, int32_t type) const;
     // The gap across the surface and how far the centre lies beyond the end along it.
     void Distances(const Place &place, double &gap, double &beyond) const;
     void LateralGeometry(const Ball &ball, const Place &place, Vector3D &normal, double &overlap) const;

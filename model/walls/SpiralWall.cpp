@@ -223,14 +223,10 @@ double SpiralWall::FeatureOverlap(const Ball &ball, const Evaluation &ev, int32_
     }
 }
 
-bool SpiralWall::Chooses(const Ball &ball, const Evaluation &ev, int32_t type) const {
+bool SpiralWall::ContactTypeValid(const Ball &ball, const Evaluation &ev, int32_t type) const {
     const double first = FeatureOverlap(ball, ev, ev.first);
     const double second = FeatureOverlap(ball, ev, ev.second);
     return (type == ev.first && first >= second) || (type == ev.second && second > first);
-}
-
-bool SpiralWall::ContactTypeValid(const Ball &ball, int32_t type) {
-    return Chooses(ball, Evaluate(ball), type);
 }
 
 bool SpiralWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
@@ -259,7 +255,7 @@ double SpiralWall::BallOverlap(Ball &ball, bool) {
 void SpiralWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
     Ball &ball = static_cast<Ball &>(*contact.end1);
     const Evaluation ev = Evaluate(ball);
-    if (!Chooses(ball, ev, contact.wallElementKind) &&
+    if (!ContactTypeValid(ball, ev, contact.wallElementKind) &&
         !ContactTest(ball, contact.wallElementKind, contact.wallElement)) {
         contact.ClearForces();
         return;

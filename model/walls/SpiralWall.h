@@ -54,9 +54,6 @@ public:
     double BallOverlap(Ball &ball, bool deep) override;
     bool Validate(String &message) override;
 
-    // Whether the contact type is the feature the ball's zone would choose now.
-    bool ContactTypeValid(const Ball &ball, int32_t type);
-
     Vector3D end1;
     Vector3D end2;
     double length = 0.0;
@@ -93,7 +90,8 @@ private:
     void EndLine(bool finish, Vector3D &inner, Vector3D &outer) const;
     // The ball's overlap with a feature: its radius less its distance from it.
     double FeatureOverlap(const Ball &ball, const Evaluation &ev, int32_t type) const;
-    bool Chooses(const Ball &ball, const Evaluation &ev, int32_t type) const;
+    // Whether the contact type is the feature the ball's zone would choose now.
+    bool ContactTypeValid(const Ball &ball, const Evaluation &ev, int32_t type) const;
     void FaceGeometry(const Ball &ball, const Evaluation &ev, int32_t type, Vector3D &n,
                       double &overlap) const;
     void EdgeGeometry(const Ball &ball, const Evaluation &ev, int32_t type, Vector3D &n,

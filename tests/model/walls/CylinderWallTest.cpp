@@ -230,6 +230,64 @@ TEST_F(CylinderWallTest, ConeSurfaceNormalAndOverlap) {
     ExpectNear(n, Vector3D(0, -4 / root, -1 / root));
 }
 
+// The cone's own cases: a centre on the axis within the surface's extent, and rims seen from a
+// centre off the axis, on it, and past the point of a cone that ends at radius 0. The overlaps of
+// the centres on the axis are scaled as built (areas rather than lengths).
+TEST_F(CylinderWallTest, ConeRimsAndCentresOnTheAxis) {
+    const double c = 4 / std::sqrt(17.0);
+    const double s = 1 / std::sqrt(17.0);
+    const double m = 1.5 * c;
+    const double l = std::sqrt(1.09);
+    const struct {
+        const char *radii;
+        Vector3D centre;
+        double radius;
+        int32_t type;
+        double overlap;
+        Vector3D normal;
+    } cases[] = {
+        {"2 1",
+         {0, 0, 2},
+         2.0,
+         CylinderWall::LateralContact,
+         s * (2 - m) * ((2 + m) * c / 2) * 2 * M_PI,
+         {0, 0, 1}},
+        {"1 2",
+         {0, 0, 2},
+         2.0,
+         CylinderWall::LateralContact,
+         s * (2 - m) * ((2 + m) * c / 2) * 2 * M_PI,
+         {0, 0, -1}},
+        {"2 1",
+         {0.8, 0, 4.3},
+         0.5,
+         CylinderWall::RimContact,
+         0.5 - std::sqrt(0.13),
+         Vector3D(0.2, 0, -0.3) * (1 / std::sqrt(0.13))},
+        {"2 1",
+         {0, 0, 4.3},
+         1.2,
+         CylinderWall::RimContact,
+         (0.3 / l) * (1.2 - l) * ((1 / l) * (l + 1.2) / 2) * 2 * M_PI,
+         {0, 0, -1}},
+        {"2", {0, 0, 4.3}, 0.5, CylinderWall::RimContact, 0.2, {0, 0, -1}},
+    };
+    for (const auto &k : cases) {
+        CylinderWall &cone =
+            WallLine<CylinderWall>(std::string("type cylinder id 1 end1 0 0 0 end2 0 0 4 rad ") + k.radii);
+        Ball &ball = MakeBall(k.centre, k.radius);
+        Contact &contact = ContactOf(ball, cone);
+        EXPECT_EQ(contact.wallElementKind, k.type) << k.radii << " " << k.centre.z;
+        Vector3D n;
+        double overlap = 0.0;
+        cone.ContactGeometry(contact, n, overlap);
+        EXPECT_NEAR(overlap, k.overlap, 1e-12) << k.radii << " " << k.centre.z;
+        ExpectNear(n, k.normal);
+        ClearAll();
+        ModelState::Instance().tolerance = 0.01;
+    }
+}
+
 TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
     CylinderWall &wall = Upright();
     // Beyond the upper end, 0.2 inside the radius and 0.3 past the end: the rim point is

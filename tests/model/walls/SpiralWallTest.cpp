@@ -147,6 +147,25 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     EXPECT_NEAR(n.z, -0.6 / ell, 1e-12);
     EXPECT_NEAR(n.Length(), 1.0, 1e-12);
 
+    EXPECT_NEAR(wall.BallOverlap(ball, false), 0.45 - 0.4 * 0.6 / ell + 3.47 * 0.01, 1e-12);
+
+    // The face above: the opposite normal.
+    ball.position = AtAngle(0, 0.6, 0.6);
+    wall.ContactGeometry(*contact, n, overlap);
+    EXPECT_EQ(contact->wallElementKind, SpiralWall::FaceAbove);
+    EXPECT_NEAR(overlap, 0.45 - 0.4 * 0.6 / ell, 1e-12);
+    EXPECT_NEAR(n.y, -1 / Turn / ell, 1e-12);
+    EXPECT_NEAR(n.z, 0.6 / ell, 1e-12);
+
+    // The finish line, 0.2 above the ball along the axis at angle pi.
+    ball.position = AtAngle(M_PI, 0.6, 1.8);
+    ball.radius = 0.3;
+    wall.ContactGeometry(*contact, n, overlap);
+    EXPECT_EQ(contact->wallElementKind, SpiralWall::FinishLine);
+    EXPECT_NEAR(overlap, 0.1, 1e-12);
+    EXPECT_NEAR((n - Vector3D(0, 0, 1)).Length(), 0.0, 1e-12);
+    ball.radius = 0.45;
+
     // The outer edge above, 0.2 outside it and 0.4 below its coil.
     ball.position = AtAngle(0, 1.2, 0.6);
     wall.ContactGeometry(*contact, n, overlap);
