@@ -28,6 +28,7 @@
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/groups/BallGroup.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
 #include "model/module/ModelModule.h"
@@ -91,6 +92,7 @@ template <class Application> Kernel &Assemble() {
         static Application kernel(&command);
         RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
         RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
+        RemoteCallRegistry::Instance().Add(GroupCreateCall());
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();

@@ -4,6 +4,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 
 #include <algorithm>

@@ -21,6 +21,10 @@
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
+#include "model/groups/GroupCommand.h"
+#include "model/measures/MeasureCommand.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ConfigCommand.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/PropertyCommand.h"
@@ -146,7 +150,7 @@ enum PrintItem {
     PrintEntry,
     PrintBc,
     PrintWs,
-    PrintMeasures,
+    PrintMeasureTable,
     PrintEnergyTable,
     PrintPbond,
     PrintZcontacts,
@@ -214,6 +218,12 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
     case CmdGenerate:
         GenerateCommand(command, console);
         return true;
+    case CmdMeasure:
+        MeasureCommand(command);
+        return true;
+    case CmdGroup:
+        GroupCommand(command, console, range);
+        return true;
     case CmdModel:
         ContactModelCommand(command, console);
         return true;
@@ -236,6 +246,8 @@ void ModelModule::Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     ClearWallList();
+    GroupList::Instance().Clear();
+    ClearMeasureList();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
     Par::Reset();
@@ -291,6 +303,12 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
         break;
     case PrintWs:
         PrintWallSegments(console);
+        break;
+    case PrintMeasureTable:
+        PrintMeasures(command, console);
+        break;
+    case PrintGroup:
+        PrintGroups(console);
         break;
     case PrintBc:
         PrintBallNeighbours(console, &range);

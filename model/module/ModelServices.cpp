@@ -101,8 +101,6 @@ bool RangeAccepts(const Range *range, Body &body) {
     return range == nullptr || range->Contains(position, &body);
 }
 
-void InvalidateMeasures() {}
-
 void SaveBallImage(BallImage &, File &) {}
 
 // Image records exist only in partition mode, which needs the process channel.
@@ -122,10 +120,6 @@ int32_t BrickCellOwner(int32_t) { return 0; }
 
 void ForgetBrickBall(Ball &) {}
 
-int32_t GroupIndex(const BallGroup *) { return 0; }
-
-BallGroup *GroupAt(uint32_t) { return nullptr; }
-
 int32_t ClumpIndex(const Clump *) { return 0; }
 
 Clump *ClumpAt(uint32_t) { return nullptr; }
@@ -135,10 +129,6 @@ void RemoveBallFromClump(Ball &) {}
 void ScaleClumpMasses() {}
 
 bool ClumpSuppressesContacts(const Clump &) { return false; }
-
-const char *GroupName(const BallGroup *) { return ""; }
-
-void DropFromGroup(Ball &) {}
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 
