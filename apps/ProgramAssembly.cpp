@@ -29,6 +29,7 @@
 #include "model/bodies/ModelObjectPointers.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/groups/BallGroup.h"
+#include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
 #include "model/module/ModelModule.h"
@@ -55,6 +56,7 @@ void AssembleSharedModules() {
     static Table2List tables;
     static const auto tableFunctions = MakeTableFunctions();
     RegisterDurvHistoryPrototype();
+    RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
     static ViewList1 views;
     static DeviceManager devices;
