@@ -73,7 +73,7 @@ TEST(MeasureTest, ValuesAreCachedPerStepAndSpheresAreSaved) {
                                                                    "print measures\n"
                                                                    "print measures 1 2\n"
                                                                    "measure id 0\n"
-                                                                   "measure id 2\n"
+                                                                   "measure x 1\n"
                                                                    "print measures 2\n"
                                                                    "quit\n"});
     const Lines &out = r.outLines;
@@ -94,6 +94,7 @@ TEST(MeasureTest, ValuesAreCachedPerStepAndSpheresAreSaved) {
                      "    1   2.000e+00 (  0.000e+00,  0.000e+00,  0.000e+00)"}));
     EXPECT_EQ(Answer(out, "Grn3D>print measures 1 2"), Lines{"*** Measurement circle 2 does not exist"});
     EXPECT_EQ(Answer(out, "Grn3D>measure id 0"), Lines{"*** ID number of zero not allowed"});
+    // The largest id came back with the spheres: a sphere made without an id gets 2.
     EXPECT_EQ(Answer(out, "Grn3D>print measures 2"),
               (Lines{ValuesHeader1, ValuesHeader2, ValuesHeader3, "*** Bad radius of measurement-circle"}));
 }
