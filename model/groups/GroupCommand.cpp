@@ -3,7 +3,6 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "kernel/core/StreamFormat.h"
 #include "model/groups/BallGroup.h"
 
 #include <iomanip>
