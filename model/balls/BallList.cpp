@@ -5,6 +5,7 @@
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
 #include "model/cycle/ModelState.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "model/balls/BallList.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/Wall.h"

@@ -9,6 +9,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/Wall.h"

@@ -22,6 +22,10 @@
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
+#include "model/groups/GroupCommand.h"
+#include "model/measures/MeasureCommand.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/BuildCommand.h"
 #include "model/module/ConfigCommand.h"
 #include "model/module/DeleteCommand.h"
@@ -151,7 +155,7 @@ enum PrintItem {
     PrintEntry,
     PrintBc,
     PrintWs,
-    PrintMeasures,
+    PrintMeasureTable,
     PrintEnergyTable,
     PrintPbond,
     PrintZcontacts,
@@ -229,6 +233,12 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
     case CmdGenerate:
         GenerateCommand(command, console);
         return true;
+    case CmdMeasure:
+        MeasureCommand(command);
+        return true;
+    case CmdGroup:
+        GroupCommand(command, console, range);
+        return true;
     case CmdModel:
         ContactModelCommand(command, console);
         return true;
@@ -256,6 +266,8 @@ void ModelModule::Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     ClearWallList();
+    GroupList::Instance().Clear();
+    ClearMeasureList();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
     Par::Reset();
@@ -311,6 +323,12 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
         break;
     case PrintWs:
         PrintWallSegments(console);
+        break;
+    case PrintMeasureTable:
+        PrintMeasures(command, console);
+        break;
+    case PrintGroup:
+        PrintGroups(console);
         break;
     case PrintBc:
         PrintBallNeighbours(console, &range);

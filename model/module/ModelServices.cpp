@@ -131,8 +131,6 @@ bool RangeAccepts(const Range *range, Body &body) {
     return range == nullptr || range->Contains(position, &body);
 }
 
-void InvalidateMeasures() {}
-
 void SaveBallImage(BallImage &, File &) {}
 
 // Image records exist only in partition mode, which needs the process channel.
@@ -154,10 +152,6 @@ void ForgetBrickBall(Ball &) {}
 
 void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
 
-int32_t GroupIndex(const BallGroup *) { return 0; }
-
-BallGroup *GroupAt(uint32_t) { return nullptr; }
-
 int32_t ClumpIndex(const Clump *) { return 0; }
 
 Clump *ClumpAt(uint32_t) { return nullptr; }
@@ -169,10 +163,6 @@ bool DeleteClump(int32_t) { return false; }
 void ScaleClumpMasses() {}
 
 bool ClumpSuppressesContacts(const Clump &) { return false; }
-
-const char *GroupName(const BallGroup *) { return ""; }
-
-void DropFromGroup(Ball &) {}
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 class Ball;
-class BallGroup;
 class BallImage;
 class Body;
 class BrickModel;
@@ -15,8 +14,8 @@ class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
-// callbacks and symbols, ranges, the brick model, partition images, MPI, groups, clumps, walls and
-// measurement spheres). Those are not built yet: each answers as absent or inactive.
+// callbacks and symbols, ranges, the brick model, partition images, MPI, clumps and walls). Those not
+// built yet answer as absent or inactive.
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
 // and the target at a saved index.
@@ -71,9 +70,6 @@ void RunObjectCallback(int event, void *object, int32_t pointerKind);
 // True when the range accepts the body; no range accepts every body.
 bool RangeAccepts(const Range *range, Body &body);
 
-// The measurement spheres recompute their values.
-void InvalidateMeasures();
-
 // The partition image record of a body.
 void SaveBallImage(BallImage &image, File &stream);
 // Creates the record when missing, then reads it.
@@ -93,9 +89,7 @@ void ForgetBrickBall(Ball &ball);
 // range accepts take the value as their translation flag along the axis (0 to 2).
 void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
 
-// List indices of groups and clumps, 0 for none, and back.
-int32_t GroupIndex(const BallGroup *group);
-BallGroup *GroupAt(uint32_t index);
+// List indices of clumps, 0 for none, and back.
 int32_t ClumpIndex(const Clump *clump);
 Clump *ClumpAt(uint32_t index);
 void RemoveBallFromClump(Ball &ball);
@@ -106,9 +100,6 @@ bool DeleteClump(int32_t id);
 void ScaleClumpMasses();
 // The clump's flag that suppresses contacts between its own balls.
 bool ClumpSuppressesContacts(const Clump &clump);
-// The group's name; empty without a group.
-const char *GroupName(const BallGroup *group);
-void DropFromGroup(Ball &ball);
 
 // The wall and old-wall list entries of a restored cell space.
 Body *WallAt(uint32_t index);
