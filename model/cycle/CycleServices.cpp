@@ -3,6 +3,7 @@
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
 #include "fluid/FluidModel.h"
+#include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -112,7 +113,9 @@ void SendStopToClients(int) {}
 
 void PlotAutomaticViews(Console &, int32_t) {}
 
-Symbol *FindDurvFunction(const String &name) {
+Symbol *ReadDurvFunction(Command &command) {
+    String name;
+    command.CheckParameters(command.Command::GetString(&name));
     Symbol *symbol = Durv::FindSymbol(name);
     if (symbol == nullptr)
         throw Symbol::NotFoundExcept(name);

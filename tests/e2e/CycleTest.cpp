@@ -98,3 +98,14 @@ TEST(CycleTest, SpaceAtTheTerminalEndsTheRunQuietly) {
     EXPECT_NE(result.out.find("   ending cycle:"), std::string::npos);
     EXPECT_EQ(result.exitCode, 0);
 }
+
+TEST(CycleTest, DurvhaltTakesAFunctionByName) {
+    const ProgramResult result = Run3d("define h_stop\n  if step >= 5 then\n    h_stop = 1\n  endif\nend\n"
+                                       "define mk\n  v_plain = 3\nend\nmk\n"
+                                       "solve durvhalt h_stop\nsolve durvhalt v_plain\nsolve durvhalt\n");
+    const Lines &out = result.outLines;
+    EXPECT_TRUE(Contains(out, "--- SOLVE durvhalt LIMIT EXCEEDED")) << result.out;
+    EXPECT_TRUE(Contains(out, "   ending cycle:        5      av-unbal force:   0.000e+00"));
+    EXPECT_EQ(After(out, "Grn3D>solve durvhalt v_plain"), "*** DURV symbol 'v_plain' is not a function");
+    EXPECT_EQ(After(out, "Grn3D>solve durvhalt"), "*** Missing parameter 2");
+}
