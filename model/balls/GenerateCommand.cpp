@@ -78,13 +78,6 @@ void ReadAxis(Command &command, GenerateRequest &request, int axis) {
     request.axisGiven[axis] = true;
 }
 
-// The name itself: a function's value must not stand in for it, as the DURV readers would have it.
-Symbol *ReadFilter(Command &command) {
-    String name;
-    command.CheckParameters(command.Command::GetString(&name));
-    return FindDurvFunction(name);
-}
-
 void ReadKeyword(Command &command, GenerateRequest &request) {
     switch (command.ChooseFromList(Keywords)) {
     case Gauss:
@@ -133,7 +126,7 @@ void ReadKeyword(Command &command, GenerateRequest &request) {
         request.local = true;
         break;
     case Filter:
-        request.filter = ReadFilter(command);
+        request.filter = ReadDurvFunction(command);
         break;
     case Density:
         request.density = command.Real();

@@ -2,6 +2,8 @@
 
 #include "durv/histories/HistoryHandler.h"
 #include "durv/ranges/Range.h"
+#include "durv/runtime/DurvRunTime.h"
+#include "durv/runtime/DurvValue.h"
 #include "durv/runtime/Symbol.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/commands/ConfigFlags.h"
@@ -9,6 +11,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/bodies/Body.h"
+#include "model/cycle/CycleServices.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
@@ -123,7 +126,10 @@ void MpiCheck(int code) {
 
 void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
 
-void RunObjectCallback(int, void *, int32_t) {}
+void RunObjectCallback(int event, void *object, int32_t pointerKind) {
+    Durv::DurvcallSlot(0).SetPointer(object, pointerKind);
+    RunCallbackPoint(event);
+}
 
 bool RangeAccepts(const Range *range, Body &body) {
     Vector3D position;
