@@ -253,6 +253,10 @@ Library &TheLibrary() {
     return library;
 }
 
+// Made when the library loads, so that it (and the block pool, made first) outlives every socket a
+// program keeps in a static object; both go when the library unloads.
+const Library &loaded = TheLibrary();
+
 } // namespace
 
 namespace SocketLibrary {
