@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 // The DURV data file as a user meets it: "open", "read", "write" and "close" in a DURV function,
@@ -135,7 +136,8 @@ TEST(DurvDataFileTest, ReadAndWriteRefuseWhatTheyCannotDo) {
     }
 }
 
-TEST(DurvDataFileTest, NewClosesTheFileAnErrorLeavesOpen) {
+// A function's own refusal leaves the file open; a run-time error of the language and "new" close it.
+TEST(DurvDataFileTest, RunTimeErrorsAndNewCloseTheFile) {
     const ProgramResult r = RunProgram({.program = GRN3D_PATH,
                                         .input = "define f_fail\n"
                                                  "v = open('first.bin', 1, 0)\n"
@@ -145,16 +147,28 @@ TEST(DurvDataFileTest, NewClosesTheFileAnErrorLeavesOpen) {
                                                  "v_o = open('second.bin', 1, 0)\n"
                                                  "v_c = close\n"
                                                  "end\n"
+                                                 "define f_divide\n"
+                                                 "v_z = 1 / v_zero\n"
+                                                 "end\n"
+                                                 "set v_zero 0\n"
                                                  "f_fail\n"
                                                  "f_next\n"
                                                  "print v_o\n"
+                                                 "f_divide\n"
+                                                 "f_next\n"
+                                                 "print v_o\n"
+                                                 "f_fail\n"
                                                  "new\n"
                                                  "define f_after\n"
                                                  "v_n = open('third.bin', 1, 0)\n"
                                                  "end\n"
                                                  "f_after\n"
                                                  "print v_n\n"});
+    const auto prints = std::count(r.outLines.begin(), r.outLines.end(), "Grn3D>print v_o");
+    ASSERT_EQ(prints, 2) << r.out;
     EXPECT_EQ(Answer(r.outLines, "Grn3D>print v_o"), Lines{"v_o = 7"}) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "*** Trying to divide by zero")) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "v_o = 0")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "v_n = 0")) << r.out;
 }
 
