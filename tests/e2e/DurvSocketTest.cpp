@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstring>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -118,6 +120,61 @@ TEST(DurvSocketTest, AWrongHandshakeLeavesTheChannelEmpty) {
         << server.out;
     for (const char *line : {"v_open = 9", "v_read = -1", "v_1 = kept"})
         EXPECT_TRUE(Contains(server.outLines, line)) << line << "\n" << server.out;
+}
+
+// A listener on every address of this machine at the port; -1 when the port is taken.
+int ListenEverywhere(int port) {
+    const int handle = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(handle, 1) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+TEST(DurvSocketTest, APeerThatLeavesEndsReadsAndRefusesWrites) {
+    const int listener = ListenEverywhere(3333);
+    ASSERT_GE(listener, 0);
+    std::string received;
+    std::thread peer([&] {
+        pollfd entry{listener, POLLIN, 0};
+        if (poll(&entry, 1, 5000) <= 0)
+            return;
+        const int connection = accept(listener, nullptr, nullptr);
+        char bytes[64];
+        entry = {connection, POLLIN, 0};
+        while (received.size() < 12 && poll(&entry, 1, 5000) > 0) {
+            const ssize_t got = recv(connection, bytes, sizeof bytes, 0);
+            if (got <= 0)
+                break;
+            received.append(bytes, static_cast<std::size_t>(got));
+        }
+        close(connection);
+    });
+    const ProgramResult r = RunProgram({.program = GRN3D_PATH,
+                                        .input = "define f_client\n"
+                                                 "array v_a(1)\n"
+                                                 "v_a(1) = 5\n"
+                                                 "v_open = sopen(0, 0)\n"
+                                                 "v_write = swrite(v_a, 1, 0)\n"
+                                                 "v_read = sread(v_a, 1, 0)\n"
+                                                 "end\n"
+                                                 "f_client\n"
+                                                 "print v_open\nprint v_write\nprint v_read\n"
+                                                 "define f_again\n"
+                                                 "v_again = swrite(v_a, 1, 0)\n"
+                                                 "end\n"
+                                                 "f_again\n"});
+    peer.join();
+    close(listener);
+    EXPECT_EQ(received, std::string("GRNV\1\0\0\0\5\0\0\0", 12));
+    for (const char *line : {"v_open = 0", "v_write = 0", "v_read = -1", "*** Socket not active"})
+        EXPECT_TRUE(Contains(r.outLines, line)) << line << "\n" << r.out;
 }
 
 TEST(DurvSocketTest, ChannelsThatCannotBeUsed) {
