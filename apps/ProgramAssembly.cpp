@@ -22,6 +22,7 @@
 #include "kernel/commands/DurvCommand.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
+#include "kernel/console/LogConsole.h"
 #include "kernel/core/Registry.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/ModelHeapModule.h"
@@ -38,11 +39,11 @@
 
 namespace {
 
-// The console with its text terminal; at the end of standard input the program ends through
-// the normal shut-down, with exit code 1 when an error line was written.
+// The console with its log and its text terminal; at the end of standard input the program ends
+// through the normal shut-down, with exit code 1 when an error line was written.
 Console &ProgramConsole() {
     static ConsoleTerminal terminal;
-    static Console console(&terminal);
+    static LogConsole console(&terminal);
     terminal.SetEndOfInputHandler([] { Kernel::Instance()->Exit(terminal.ErrorLineWritten() ? 1 : 0); });
     return console;
 }
