@@ -19,6 +19,7 @@
 #include "graph/ViewList1.h"
 #include "gui/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
+#include "kernel/app/UserClass.h"
 #include "kernel/commands/DurvCommand.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
@@ -84,8 +85,10 @@ void AssembleModelIntrinsics() {
 }
 
 // Builds the program's objects once; later calls answer the same application.
-template <class Application> Kernel &Assemble() {
-    static Kernel &application = []() -> Kernel & {
+template <class Application> Kernel &Assemble(std::initializer_list<UserClass *> userClasses) {
+    static Kernel &application = [userClasses]() -> Kernel & {
+        for (UserClass *userClass : userClasses)
+            RegisterUserClass(*userClass);
         static Console &console = ProgramConsole();
         static InputStack input(&console);
         static DurvCommand command(&input);
@@ -109,6 +112,6 @@ template <class Application> Kernel &Assemble() {
 
 } // namespace
 
-Kernel &AssembleGrn3d() { return Assemble<App3D>(); }
+Kernel &AssembleGrn3d(std::initializer_list<UserClass *> userClasses) { return Assemble<App3D>(userClasses); }
 
-Kernel &AssembleGrn2d() { return Assemble<App2D>(); }
+Kernel &AssembleGrn2d(std::initializer_list<UserClass *> userClasses) { return Assemble<App2D>(userClasses); }
