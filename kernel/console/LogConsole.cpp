@@ -41,12 +41,41 @@ LogConsole::~LogConsole() {
     }
 }
 
+// A failing log must not take the console's stream down with it: logging stops, the error is shown
+// and the output goes on.
 void LogConsole::Write(const char *text) {
     if (logging_) {
-        log_.Write(text, static_cast<int>(std::strlen(text)));
-        log_.Flush();
+        try {
+            log_.Write(text, static_cast<int>(std::strlen(text)));
+            log_.Flush();
+        } catch (const TVRExcept &) {
+            DropLog();
+            WriteErrorLine(LastErrorText());
+        }
     }
     Console::Write(text);
+}
+
+void LogConsole::DropLog() {
+    logging_ = 0;
+    try {
+        log_.Close();
+    } catch (const TVRExcept &) {
+        // The file was failing already; its error has been raised.
+    }
+}
+
+void LogConsole::WriteBlock(std::initializer_list<String> lines) {
+    try {
+        for (const String &line : lines) {
+            log_.Write(line.Text(), line.Length());
+            log_.Write("\n", 1);
+            log_.Flush();
+        }
+    } catch (const TVRExcept &) {
+        DropLog();
+        throw;
+    }
 }
 
 bool LogConsole::AllowsPagination() { return true; }
@@ -57,12 +86,6 @@ const String &LogConsole::LogFileName() {
     if (log_.Name().IsEmpty())
         log_.SetName(String(ProgramStem()) + ".log");
     return log_.Name();
-}
-
-void LogConsole::WriteLogLine(const String &line) {
-    log_.Write(line.Text(), line.Length());
-    log_.Write("\n", 1);
-    log_.Flush();
 }
 
 void LogConsole::OpenLog(bool ask, std::int32_t mode) {
@@ -79,12 +102,10 @@ void LogConsole::OpenLog(bool ask, std::int32_t mode) {
     log_.SetMode(flags);
     OpenOutputWithPrompt(log_, this, ask);
     openedBefore_ = 1;
-    WriteLogLine(String(HeaderStars));
-    WriteLogLine(FormatMessageArgs(StartedText.Text(), Now().Text()));
-    WriteLogLine(FormatMessageArgs(UsingText.Text(), ProgramName(), VersionText().Text()));
-    WriteLogLine(FormatMessageArgs(ByText.Text(), MakerName()));
-    WriteLogLine(FormatMessageArgs(AddressText.Text(), MakerAddress()));
-    WriteLogLine(String(HeaderEndStars));
+    WriteBlock({String(HeaderStars), FormatMessageArgs(StartedText.Text(), Now().Text()),
+                FormatMessageArgs(UsingText.Text(), ProgramName(), VersionText().Text()),
+                FormatMessageArgs(ByText.Text(), MakerName()),
+                FormatMessageArgs(AddressText.Text(), MakerAddress()), String(HeaderEndStars)});
     logging_ = 1;
 }
 
@@ -92,9 +113,7 @@ void LogConsole::CloseLog() {
     if (!log_.IsOpen())
         return;
     logging_ = 0;
-    WriteLogLine(String(FooterStars));
-    WriteLogLine(FormatMessageArgs(EndedText.Text(), Now().Text()));
-    WriteLogLine(String(FooterStars));
+    WriteBlock({String(FooterStars), FormatMessageArgs(EndedText.Text(), Now().Text()), String(FooterStars)});
     log_.Close();
 }
 

@@ -5,6 +5,7 @@
 #include "kernel/file/File.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // The program console: while logging is on, everything written through it is copied to the log
 // file first. Error, warning and notice lines go to the terminal directly and are not logged. The
@@ -31,7 +32,10 @@ public:
     void SetLogFile(const String &name, std::int32_t mode, bool ask);
 
 private:
-    void WriteLogLine(const String &line);
+    // Writes each line with a line feed and a flush; a failure closes the log and is raised.
+    void WriteBlock(std::initializer_list<String> lines);
+    // Stops logging and closes the file, whose failure has been reported already.
+    void DropLog();
 
     File log_;
     // Set once the header is written: what the opening itself reports stays out of the log.

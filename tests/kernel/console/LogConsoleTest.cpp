@@ -129,3 +129,15 @@ TEST_F(LogConsoleTest, DestroyingTheConsoleClosesTheLog) {
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[7].rfind("* Log File Ended ", 0), 0u);
 }
+
+// A log that cannot be written stops; the console's output goes on.
+TEST_F(LogConsoleTest, AFullDeviceStopsTheLog) {
+    console.SetLogFile(String("/dev/full"), 0, false);
+    EXPECT_THROW(console.OpenLog(false, 0), File::WriteExcept);
+    EXPECT_FALSE(console.LogOn());
+    console << "still shown\n";
+    console.flush();
+    EXPECT_TRUE(console.good());
+    EXPECT_NE(terminal.output.find("still shown\n"), std::string::npos);
+    EXPECT_NO_THROW(console.CloseLog());
+}
