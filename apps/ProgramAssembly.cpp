@@ -19,9 +19,11 @@
 #include "graph/ViewList1.h"
 #include "gui/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
+#include "kernel/app/UserClass.h"
 #include "kernel/commands/DurvCommand.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
+#include "kernel/console/LogConsole.h"
 #include "kernel/core/Registry.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/ModelHeapModule.h"
@@ -40,11 +42,11 @@
 
 namespace {
 
-// The console with its text terminal; at the end of standard input the program ends through
-// the normal shut-down, with exit code 1 when an error line was written.
+// The console with its log and its text terminal; at the end of standard input the program ends
+// through the normal shut-down, with exit code 1 when an error line was written.
 Console &ProgramConsole() {
     static ConsoleTerminal terminal;
-    static Console console(&terminal);
+    static LogConsole console(&terminal);
     terminal.SetEndOfInputHandler([] { Kernel::Instance()->Exit(terminal.ErrorLineWritten() ? 1 : 0); });
     return console;
 }
@@ -86,8 +88,10 @@ void AssembleModelIntrinsics() {
 }
 
 // Builds the program's objects once; later calls answer the same application.
-template <class Application> Kernel &Assemble() {
-    static Kernel &application = []() -> Kernel & {
+template <class Application> Kernel &Assemble(std::initializer_list<UserClass *> userClasses) {
+    static Kernel &application = [userClasses]() -> Kernel & {
+        for (UserClass *userClass : userClasses)
+            RegisterUserClass(*userClass);
         static Console &console = ProgramConsole();
         static InputStack input(&console);
         static DurvCommand command(&input);
@@ -112,6 +116,6 @@ template <class Application> Kernel &Assemble() {
 
 } // namespace
 
-Kernel &AssembleGrn3d() { return Assemble<App3D>(); }
+Kernel &AssembleGrn3d(std::initializer_list<UserClass *> userClasses) { return Assemble<App3D>(userClasses); }
 
-Kernel &AssembleGrn2d() { return Assemble<App2D>(); }
+Kernel &AssembleGrn2d(std::initializer_list<UserClass *> userClasses) { return Assemble<App2D>(userClasses); }

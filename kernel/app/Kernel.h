@@ -47,6 +47,14 @@ public:
     virtual int SetCommand(Command *command, InputStack *input, Console *console);
     virtual int PrintCommand(Command *command, InputStack *input, Console *console);
     virtual int ParallelCommand(Command *command, InputStack *input, Console *console);
+    // "set echo": the rest of the line sets the echo ("on"/"off"), the recording ("file" on/off)
+    // and the echo file ("file" "name" x, default extension "dat").
+    void SetEcho(Command &command, InputStack &input, Console &console);
+    // "set memory": "lock" on/off, "add" n (a model-memory block of n x 1024000 bytes) or "size" n
+    // (later blocks of n x 1024000 bytes).
+    void SetMemory(Command &command);
+    // The kernel's settings, one labelled line each, then every processor's settings.
+    void ListSettings(Console &console);
 
     // Save files. WriteSave and ReadSave move the whole program through a stream: the header, the
     // macro table, the random record and every processor's section in registration order.
@@ -87,10 +95,8 @@ private:
     static const KernelCommand *Commands();
 
     Context Resolve(Command *command, InputStack *input, Console *console) const;
-    // Offers the keyword to every processor's operation, then to the kernel's own table of that
-    // family (null: none yet); a match leaves its 1-based number in `which`.
-    int OfferKeyword(Context &context, ProcessorOperation operation, const Message *const *kernelTable,
-                     int *which);
+    // Offers the keyword to every processor's operation: the first answer 0 or 2, else 3 (not mine).
+    int OfferToProcessors(Context &context, ProcessorOperation operation);
     // Runs a per-keyword operation while it answers 0 ("print", "set", "parallel").
     int KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *));
     void ExchangeAcknowledgements();

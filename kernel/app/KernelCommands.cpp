@@ -2,7 +2,6 @@
 
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramIdentity.h"
-#include "kernel/app/RandomRecord.h"
 #include "kernel/commands/Command.h"
 #include "kernel/commands/CommandProcessor.h"
 #include "kernel/commands/DurvCommand.h"
@@ -39,26 +38,6 @@ const KeywordPlain DeregisterKeyword("deregister");
 const KeywordPlain MpiKeyword("mpi");
 const KeywordPlain VisupdateKeyword("visupdate");
 const KeywordPlain KeyKeyword("key");
-
-// The kernel's "set" keywords, in table order. Until the kernel's settings arrive only "random" is
-// served; the others answer "not mine".
-const Keyword SetPagination("pagination", "Library Set Commands");
-const Keyword SetCaseSensitivity("case_sensitivity", "Library Set Commands");
-const Keyword SetLog("log", "Library Set Commands");
-const Keyword SetLogfile("logfile", "Library Set Commands");
-const Keyword SetSafeConversion("safe_conversion", "Library Set Commands");
-const Keyword SetEcho("echo", "Library Set Commands");
-const Keyword SetPagelen("pagelen", "Library Set Commands");
-const Keyword SetRandom("random", "Library Set Commands");
-const Keyword SetMemory("memory", "Library Set Commands");
-const Keyword SetWarning("warning", "Library Set Commands");
-const Keyword SetNotice("notice", "Library Set Commands");
-const Keyword SetMainwin("mainwin", "Library Set Commands");
-const Keyword SetCwdir("cwdir", "Library Set Commands");
-const Message *const SetKeywords[] = {
-    &SetPagination, &SetCaseSensitivity, &SetLog,     &SetLogfile, &SetSafeConversion, &SetEcho,  &SetPagelen,
-    &SetRandom,     &SetMemory,          &SetWarning, &SetNotice,  &SetMainwin,        &SetCwdir, nullptr};
-constexpr int SetRandomNumber = 8;
 
 const GeneralMessage PressAnyKeyText("Press Any Key To Continue--- (ESC to abort) ");
 const GeneralMessage TypeContinueText("Type 'continue' to resume processing");
@@ -129,51 +108,6 @@ int Kernel::Dispatch(Command *command, InputStack *input, Console *console) {
     if (const int code = context.command.MatchKeywordList(keywords.data(), &which))
         return code;
     return (this->*Commands()[which - 1].handler)(context);
-}
-
-int Kernel::OfferKeyword(Context &context, ProcessorOperation operation, const Message *const *kernelTable,
-                         int *which) {
-    static const Message *const emptyTable[] = {nullptr};
-    ProcessorRegistry &processors = ProcessorRegistry::Instance();
-    for (std::uint32_t i = 0; i < processors.Count(); ++i) {
-        const int answer = (processors.At(i)->*operation)(context.command, context.input, context.console);
-        if (answer == ReadOk || answer == ReadMissing)
-            return answer;
-    }
-    int match = 0;
-    const int code = context.command.MatchKeywordList(kernelTable ? kernelTable : emptyTable, &match);
-    if (which)
-        *which = match;
-    return code;
-}
-
-int Kernel::SetCommand(Command *command, InputStack *input, Console *console) {
-    Context context = Resolve(command, input, console);
-    int which = 0;
-    const int code = OfferKeyword(context, &CommandProcessor::SetCommand, SetKeywords, &which);
-    if (code != ReadOk || which == 0)
-        return code;
-    if (which != SetRandomNumber) {
-        context.command.Back();
-        return ReadUnrecognized;
-    }
-    std::int32_t seed = 0;
-    const int seedCode = context.command.GetInt(&seed);
-    if (seedCode != ReadMissing)
-        context.command.CheckParameters(seedCode);
-    if (TheRandomRecordHandlers().reseed)
-        TheRandomRecordHandlers().reseed(seed);
-    return ReadOk;
-}
-
-int Kernel::PrintCommand(Command *command, InputStack *input, Console *console) {
-    Context context = Resolve(command, input, console);
-    return OfferKeyword(context, &CommandProcessor::PrintCommand, nullptr, nullptr);
-}
-
-int Kernel::ParallelCommand(Command *command, InputStack *input, Console *console) {
-    Context context = Resolve(command, input, console);
-    return OfferKeyword(context, &CommandProcessor::ParallelCommand, nullptr, nullptr);
 }
 
 int Kernel::KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *)) {

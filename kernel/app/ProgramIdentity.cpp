@@ -79,6 +79,10 @@ void SetProgramIdentity(std::int32_t dimension, std::uint32_t saveFileMagic, con
     SetProgramStem(("grn" + digit + "d").Text());
 }
 
+const char *MakerName() { return "Tavrin"; }
+
+const char *MakerAddress() { return "Granulon development"; }
+
 const char *ReleaseKindText() {
     static char text[32];
     const Identity &identity = Record();

@@ -37,6 +37,10 @@ void SetProgramStem(const char *text);
 // numbers, then the texts composed from the dimension ("Three" or "Two" for the title).
 void SetProgramIdentity(std::int32_t dimension, std::uint32_t saveFileMagic, const char *dimensionWord);
 
+// The maker's name and address lines that save files and the log carry.
+const char *MakerName();
+const char *MakerAddress();
+
 // "Alpha n", "Beta n", "Gamma 0" or the empty text, by the release kind.
 const char *ReleaseKindText();
 

@@ -22,10 +22,6 @@ const GeneralMessage MakerLabel(" Maker: ");
 const GeneralMessage AddressLabel(" Address: ");
 const GeneralMessage JobTitleText(" Job Title: %1");
 
-// The maker lines each file carries; a reader shows them and drops them.
-const char *const MakerName = "Tavrin";
-const char *const MakerAddress = "Granulon development";
-
 struct Restored {
     SaveHeader header;
     std::int32_t version = 0;
@@ -66,8 +62,8 @@ SaveHeader SaveHeader::OfProgram() {
     h.processNumber = ProcessId();
     h.time = CurrentTime();
     h.title = JobTitle();
-    h.maker = MakerName;
-    h.address = MakerAddress;
+    h.maker = MakerName();
+    h.address = MakerAddress();
     return h;
 }
 

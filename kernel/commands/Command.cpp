@@ -4,6 +4,7 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/maths/Plane.h"
 #include "kernel/system/MpiProcess.h"
 #include "kernel/system/Paths.h"
 
@@ -410,6 +411,14 @@ std::uint32_t Command::GetFileMode(int *position) {
     static const std::uint32_t flags[] = {0x8, 0x10, 0x80000};
     int which = 0;
     return MatchKeywordList(modes, &which, position) == ReadOk ? flags[which - 1] : 0;
+}
+
+int Command::GetPlane(Plane *plane, int *position) {
+    int &p = PositionRef(position);
+    int code;
+    while ((code = plane->ReadKeyword(*this, p)) == ReadOk) {
+    }
+    return code;
 }
 
 int Command::ReadCount(std::int32_t *value, int *position) {

@@ -11,6 +11,7 @@
 class Console;
 class InputStack;
 class Message;
+class Plane;
 
 // Reader result codes; processors answer with them too.
 enum ReaderCode : int { ReadOk = 0, ReadBadConversion = 1, ReadMissing = 2, ReadUnrecognized = 3 };
@@ -65,6 +66,10 @@ public:
     // The file-mode flag of "append" (0x8), "overwrite" (0x10) or "create" (0x80000); 0 and nothing
     // consumed when the token is none of them.
     std::uint32_t GetFileMode(int *position = nullptr);
+    // Reads "normal" x y z, "origin" x y z, "dip" a and "dd" a (degrees) into the plane, in any order
+    // and as often as they come; a failing value raises at once. Answers the code of the first token
+    // that is none of them.
+    int GetPlane(Plane *plane, int *position = nullptr);
     int ReadCount(std::int32_t *value, int *position = nullptr);
     int ReadInt(std::int32_t *value, int *position = nullptr);
     int ReadFloat(float *value, int *position = nullptr);

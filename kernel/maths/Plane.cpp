@@ -45,9 +45,11 @@ void DipFromNormal(const Vector3D &normal, double &dip, double &dipDirection) {
     const double h = std::sqrt(n.x * n.x + n.y * n.y);
     const double p = h != 0.0 ? n.x / h : n.x;
     const double q = h != 0.0 ? n.y / h : n.y;
-    dipDirection = IntoTurn(q != 0.0 ? std::atan2(p, q) : 0.0);
+    // No guard against a zero second argument: the two-argument arctangent gives 90 degrees there,
+    // so that a normal along x has the dip direction 90 and a horizontal normal the dip 90.
+    dipDirection = IntoTurn(std::atan2(p, q));
     const Vector3D v = Vector3D::Unit(Vector3D(0.0, h, n.z));
-    dip = IntoTurn(v.z != 0.0 ? std::atan2(v.y, v.z) : 0.0);
+    dip = IntoTurn(std::atan2(v.y, v.z));
 }
 
 std::ostream &WriteTriple(std::ostream &out, const Vector3D &v) {
@@ -81,6 +83,20 @@ void Plane::SetDipDirection(double angle) {
     normalGiven_ = 0;
     normal_ = NormalFromDip(dip_, dipDirection_);
     Derive();
+}
+
+int Plane::Intersect(const Vector3D &a, const Vector3D &b, Vector3D *point, double *fraction) const {
+    const double da = normal_.Dot(a) - offset_;
+    const double db = normal_.Dot(b) - offset_;
+    if (da * db > 0.0)
+        return da < 0.0 ? BothBelow : BothAbove;
+    const double sum = std::fabs(da) + std::fabs(db);
+    const double t = sum != 0.0 ? std::fabs(da) / sum : 0.0;
+    if (point)
+        *point = a + (b - a) * t;
+    if (fraction)
+        *fraction = t;
+    return da < 0.0 || db > 0.0 ? CrossesUpward : CrossesDownward;
 }
 
 void Plane::Print(std::ostream &out, int indent) const {

@@ -13,6 +13,9 @@ class RangeFieldWriter;
 // every change the offset is normal . origin and normal, dip and dip direction agree.
 class Plane {
 public:
+    // The codes of Intersect.
+    enum : int { CrossesUpward = 1, BothBelow = 2, BothAbove = 4, CrossesDownward = 8 };
+
     void SetOrigin(const Vector3D &point);
     void SetNormal(const Vector3D &vector);
     // Radians.
@@ -25,6 +28,12 @@ public:
     double DipDirection() const { return dipDirection_; }
     double Offset() const { return offset_; }
 
+    // Classifies the segment from a to b. Both ends strictly on one side: BothBelow or BothAbove, and
+    // the out-values are not set. Otherwise the point where it meets the plane and its fraction t
+    // along the segment (0 when both ends lie in the plane), and CrossesUpward when a is below or b
+    // above the plane, else CrossesDownward.
+    int Intersect(const Vector3D &a, const Vector3D &b, Vector3D *point = nullptr,
+                  double *fraction = nullptr) const;
     // Origin, normal, dip and dip direction in degrees, one line each behind `indent` blanks (1 to 39).
     void Print(std::ostream &out, int indent) const;
     // The 80-byte record: nine doubles, the normal-given byte and 7 padding bytes.

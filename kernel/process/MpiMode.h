@@ -13,5 +13,8 @@ inline void StartMpi(int, char **) {}
 // While MPI is active: the banner's notice line naming the job size.
 inline void MpiBannerLine(Console &) {}
 
+// The MPI printout of "print mpi": while MPI is not active, the warning line "MPI not activated".
+void PrintMpi(Console &console);
+
 // On the MPI root: sends a shared DURV variable's new value to every other rank.
 inline void MpiShareDurv(const String &, const DurvValue &) {}

@@ -1,6 +1,9 @@
 #include "model/cycle/CycleServices.h"
 
 #include "durv/runtime/DurvRunTime.h"
+#include "kernel/app/UserCode.h"
 
-// User-code callbacks arrive with user code: until then only the DURV functions run.
-void RunCallbackPoint(int point) { Durv::RunDurvcall(point); }
+void RunCallbackPoint(int point) {
+    Durv::RunDurvcall(point);
+    UserCode::RunCallbacks(point);
+}

@@ -3,6 +3,7 @@
 #include "durv/ranges/Range.h"
 #include "durv/runtime/UserObjectList.h"
 #include "kernel/app/Kernel.h"
+#include "kernel/app/UserCode.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
@@ -252,6 +253,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         return true;
     case CmdMoo:
         ErrorTestCommand(command, IsMaster(), ProcessId());
+        return true;
+    case CmdUcode:
+        UserCode::Install(command, console);
         return true;
     case CmdFluid:
         return ::CmdFluid(command, console);

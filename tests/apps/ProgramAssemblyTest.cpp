@@ -7,6 +7,7 @@
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
 #include "kernel/app/ProgramIdentity.h"
+#include "kernel/app/UserClass.h"
 #include "kernel/commands/CommandProcessor.h"
 #include "kernel/commands/ModuleRegistry.h"
 #include "kernel/core/Registry.h"
@@ -66,6 +67,7 @@ TEST(ProgramAssemblyTest, RegistriesFollowTheProgramTable) {
     for (std::uint32_t i = 0; i < processors.Count(); ++i)
         EXPECT_EQ(ModulePosition(processors.At(i)), processorPlaces[i]) << processors.At(i)->Name();
     EXPECT_EQ(ModulePosition(&RegistryChain::Instance()), 9);
+    EXPECT_EQ(UserClassRegistry::Instance().Count(), 0u) << "the delivered programs have no user class";
 }
 
 TEST(ProgramAssemblyTest, ModelIntrinsicGroupsFollowTheDataFunctions) {

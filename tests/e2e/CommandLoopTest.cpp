@@ -118,7 +118,7 @@ TEST(CommandLoopTest, HelpAfterACommandWord) {
                       {"Grn3D>print ?", "Checked against keywords...",
                        "contacts balls walls cells entries entry bc ws measures energy pbond zcontacts",
                        "image group clump partitions model damp durv -p -s -t durvcall -m table history",
-                       "rlist", "Grn3D>stop"}}));
+                       "rlist macro memory information version mpi", "Grn3D>stop"}}));
 }
 
 TEST(CommandLoopTest, CommandLineFilesKeepTheirNameAndAreSniffed) {

@@ -23,6 +23,7 @@ std::string ReadAll(const fs::path &path) {
 }
 
 void WriteAll(const fs::path &path, const std::string &bytes) {
+    fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }

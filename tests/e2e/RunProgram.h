@@ -20,7 +20,8 @@ struct ProgramRun {
     std::string program;                        // path of the executable (GRN3D_PATH, GRN2D_PATH)
     std::vector<std::string> arguments{};       // after the program's name
     std::optional<std::string> input{};         // standard input; none reads /dev/null
-    std::map<std::string, std::string> files{}; // created in the working directory first (name -> bytes)
+    std::map<std::string, std::string> files{}; // created in the working directory first (name -> bytes;
+                                                // a name with folders creates them)
     std::chrono::milliseconds timeout{std::chrono::seconds(10)};
     // Not empty: standard input is a terminal (a pseudo-terminal) typed into step by step, and the
     // input text above is not used; when the steps are done the terminal hangs up.

@@ -3,6 +3,7 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/maths/Plane.h"
 #include "kernel/system/MpiProcess.h"
 #include "tests/kernel/FakeTerminal.h"
 
@@ -302,4 +303,26 @@ TEST_F(CommandTest, ParameterErrorsAreSilentOnAnMpiRankOtherThanTheRoot) {
     SetMpiState({.active = true, .rank = 0, .root = 0});
     EXPECT_THROW(command.CheckParameters(ReadMissing, &position), MissingExcept);
     SetMpiState({});
+}
+
+TEST_F(CommandTest, GetPlaneReadsKeywordsUntilAnotherWord) {
+    Read({"r dip 90 origin 0 0 2 dd 90 above"});
+    command.Skip();
+    Plane plane;
+    EXPECT_EQ(command.GetPlane(&plane), ReadUnrecognized);
+    EXPECT_STREQ(command.Token().Text(), "above");
+    EXPECT_NEAR(plane.Normal().x, 1.0, 1e-12);
+    EXPECT_NEAR(plane.Normal().z, 0.0, 1e-12);
+    EXPECT_NEAR(plane.Offset(), 0.0, 1e-12);
+
+    Read({"r normal 0 0 1 origin 1 2 3"});
+    int position = 1;
+    EXPECT_EQ(command.GetPlane(&plane, &position), ReadMissing);
+    EXPECT_EQ(position, 9);
+    EXPECT_DOUBLE_EQ(plane.Offset(), 3.0);
+
+    Read({"r dip x"});
+    position = 1;
+    EXPECT_THROW(command.GetPlane(&plane, &position), ConvertExcept);
+    EXPECT_STREQ(LastErrorText(), "Bad conversion parameter 2 (x)");
 }

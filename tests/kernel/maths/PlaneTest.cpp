@@ -61,3 +61,61 @@ TEST(PlaneTest, PrintClampsTheIndentAndTheRecordHasEightyBytes) {
     ExpectNear(copy.Origin(), {1, 2, 3});
     EXPECT_DOUBLE_EQ(copy.Offset(), 3.0);
 }
+
+// The derivation has no guard at a zero second argument: dip and dip direction describe every
+// normal, also those along x and the horizontal ones.
+TEST(PlaneTest, DipAndDipDirectionDescribeTheNormal) {
+    const struct {
+        Vector3D normal;
+        double dip, dipDirection; // degrees
+    } cases[] = {
+        {{0, 0, 1}, 0, 0},     {{0, 1, 1}, 45, 0},    {{1, 0, 1}, 45, 90},  {{1, 0, 0}, 90, 90},
+        {{0, -1, 0}, 90, 180}, {{-1, 0, 0}, 90, 270}, {{0, 0, -1}, 180, 0}, {{1, 1, 0}, 90, 45},
+    };
+    for (const auto &c : cases) {
+        double dip = -1, dipDirection = -1;
+        DipFromNormal(c.normal, dip, dipDirection);
+        EXPECT_NEAR(dip / Degree, c.dip, 1e-9) << c.normal.x << ',' << c.normal.y << ',' << c.normal.z;
+        EXPECT_NEAR(dipDirection / Degree, c.dipDirection, 1e-9)
+            << c.normal.x << ',' << c.normal.y << ',' << c.normal.z;
+        ExpectNear(NormalFromDip(dip, dipDirection), Vector3D::Unit(c.normal));
+    }
+    // Changing one of them afterwards turns the normal the user sees, not one from a wrong angle.
+    Plane plane;
+    plane.SetNormal({1, 0, 0});
+    plane.SetDip(45 * Degree);
+    ExpectNear(plane.Normal(), Vector3D::Unit({1, 0, 1}));
+}
+
+TEST(PlaneTest, IntersectClassifiesSegments) {
+    Plane plane; // z = 0
+    const struct {
+        Vector3D a, b;
+        int code;
+        double fraction; // -1: not set
+    } cases[] = {
+        {{0, 0, -1}, {0, 0, 1}, Plane::CrossesUpward, 0.5},
+        {{0, 0, 1}, {0, 0, -1}, Plane::CrossesDownward, 0.5},
+        {{0, 0, 1}, {1, 0, 3}, Plane::BothAbove, -1},
+        {{0, 0, -1}, {1, 0, -3}, Plane::BothBelow, -1},
+        {{0, 0, -3}, {0, 0, 1}, Plane::CrossesUpward, 0.75},
+        {{0, 0, 0}, {0, 0, 2}, Plane::CrossesUpward, 0.0},
+        {{0, 0, 2}, {0, 0, 0}, Plane::CrossesDownward, 1.0},
+        {{0, 0, 0}, {3, 0, 0}, Plane::CrossesDownward, 0.0},
+    };
+    for (const auto &c : cases) {
+        Vector3D point{9, 9, 9};
+        double fraction = -1;
+        EXPECT_EQ(plane.Intersect(c.a, c.b, &point, &fraction), c.code) << c.a.z << " to " << c.b.z;
+        EXPECT_DOUBLE_EQ(fraction, c.fraction) << c.a.z << " to " << c.b.z;
+        if (c.fraction >= 0)
+            ExpectNear(point, c.a + (c.b - c.a) * c.fraction);
+        else
+            ExpectNear(point, {9, 9, 9});
+    }
+    EXPECT_EQ(plane.Intersect({0, 0, -1}, {0, 0, 1}), Plane::CrossesUpward);
+    plane.SetOrigin({0, 0, 2});
+    Vector3D point;
+    EXPECT_EQ(plane.Intersect({5, 0, 0}, {5, 0, 4}, &point), Plane::CrossesUpward);
+    ExpectNear(point, {5, 0, 2});
+}

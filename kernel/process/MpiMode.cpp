@@ -1,0 +1,10 @@
+#include "kernel/process/MpiMode.h"
+
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
+
+namespace {
+const GeneralMessage MpiNotActivatedText("MPI not activated");
+}
+
+void PrintMpi(Console &console) { console.WriteWarningLine(MpiNotActivatedText.Text()); }
