@@ -246,7 +246,7 @@ TEST(ThermalCommandTest, PipesFollowTheCriteriaAndTheActivationFunction) {
               "set v_allow 1\nthermal pipe activate\nprint v_state\nthermal print pipe act\n"
               "thermal pipe active_criteria durv remove f_other\n"
               "thermal pipe active_criteria durv remove f_act\nthermal pipe activate\n"
-              "thermal print pipe ac\nprint v_calls\n"
+              "thermal print pipe ac\nprint v_calls\nprint v_state\n"
               "thermal pipe active_criteria durv nosuch\nthermal pipe active_criteria durv v_calls\nquit\n");
     const Lines &out = result.outLines;
     EXPECT_EQ(Answer(out, "Grn3D>thermal pipe active_criteria durv remove f_act"),
@@ -260,6 +260,7 @@ TEST(ThermalCommandTest, PipesFollowTheCriteriaAndTheActivationFunction) {
               Lines{"*** f_other does not match registered function f_act"});
     EXPECT_EQ(Rows(Answer(out, "Grn3D>thermal print pipe ac"), 3), Lines{"     1      2              No"});
     EXPECT_EQ(LastAnswer(out, "Grn3D>print v_calls"), Lines{"v_calls = 4"});
+    EXPECT_EQ(LastAnswer(out, "Grn3D>print v_state"), Lines{"v_state = 0"});
     EXPECT_EQ(Answer(out, "Grn3D>thermal pipe active_criteria durv nosuch"),
               Lines{"*** DURV symbol 'nosuch' not found"});
     EXPECT_EQ(Answer(out, "Grn3D>thermal pipe active_criteria durv v_calls"),
