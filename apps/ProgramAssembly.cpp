@@ -28,6 +28,8 @@
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/groups/BallGroup.h"
+#include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
 #include "model/module/ModelModule.h"
@@ -54,6 +56,7 @@ void AssembleSharedModules() {
     static Table2List tables;
     static const auto tableFunctions = MakeTableFunctions();
     RegisterDurvHistoryPrototype();
+    RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
     static ViewList1 views;
     static DeviceManager devices;
@@ -91,6 +94,7 @@ template <class Application> Kernel &Assemble() {
         static Application kernel(&command);
         RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
         RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
+        RemoteCallRegistry::Instance().Add(GroupCreateCall());
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <ostream>
 
+#include "durv/library/DurvFile.h"
+#include "durv/library/DurvSocketChannels.h"
+#include "durv/library/DurvTextParse.h"
 #include "durv/library/Random.h"
 #include "durv/library/RoundToNearest.h"
 #include "durv/runtime/DurvArray.h"
@@ -262,12 +265,6 @@ String ReadConsoleLine(const String &prompt) {
     return line;
 }
 
-// The standard text-to-integer conversion with the base from the prefix, saturating.
-int32_t TextToInt(const String &text) {
-    const long long n = std::strtoll(text.Text(), nullptr, 0);
-    return n > INT32_MAX ? INT32_MAX : (n < INT32_MIN ? INT32_MIN : int32_t(n));
-}
-
 // Windows button sets of the message-box kinds 0 to 5.
 unsigned ButtonSet(int32_t kind) {
     static const unsigned sets[] = {2, 1, 1, 5, 4, 3};
@@ -354,7 +351,7 @@ void Conversion(const Call &call, int32_t id) {
         if (call.IsNumber(1))
             out.SetInt(call.Int(1));
         else if (arg.HoldsString())
-            out.SetInt(TextToInt(arg.Text()));
+            out.SetInt(DurvTextParse::TextToInteger(arg.Text()));
     }
 }
 
@@ -484,6 +481,49 @@ void Parallel(const Call &call, int32_t id) {
         call.r.value.SetInt(ProcessCount());
         break;
     }
+}
+
+void DataFile(const Call &call, int32_t id) {
+    DurvValue &out = call.r.value;
+    switch (id) {
+    case 35:
+        out.SetInt(DurvFile::Open(call.Arg(1), call.Arg(2), call.Arg(3)));
+        break;
+    case 36:
+        DurvFile::Close();
+        break;
+    case 37:
+        out.SetInt(DurvFile::Read(call.Arg(1), call.Arg(2)));
+        break;
+    case 38:
+        out.SetInt(DurvFile::Write(call.Arg(1), call.Arg(2)));
+        break;
+    }
+}
+
+void SocketChannels(const Call &call, int32_t id) {
+    DurvValue &out = call.r.value;
+    switch (id) {
+    case 55:
+        out.SetInt(DurvSocketChannels::Open(call.Arg(1), call.Arg(2)));
+        break;
+    case 56:
+        out.SetInt(DurvSocketChannels::Close(call.Arg(1)));
+        break;
+    case 57:
+        out.SetInt(DurvSocketChannels::Read(call.Arg(1), call.Arg(2), call.Arg(3)));
+        break;
+    case 58:
+        out.SetInt(DurvSocketChannels::Write(call.Arg(1), call.Arg(2), call.Arg(3)));
+        break;
+    }
+}
+
+void TextParsing(const Call &call, int32_t id) {
+    if (id == 62)
+        call.r.value.SetInt(DurvTextParse::XmlParse(call.Arg(1), call.Arg(2)));
+    else
+        DurvTextParse::Parse(call.Arg(1), call.Arg(2), id == 40, call.r.value);
 }
 
 void Mpi(const Call &call, int32_t id) {
@@ -717,6 +757,23 @@ void DurvLibraryFunctions::Get(IntrinsicRequest &request) {
     case 73:
         Mpi(call, id);
         break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+        DataFile(call, id);
+        break;
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+        SocketChannels(call, id);
+        break;
+    case 39:
+    case 40:
+    case 62:
+        TextParsing(call, id);
+        break;
     default:
         Values(call, id);
         break;
@@ -746,6 +803,7 @@ void DurvLibraryFunctions::Set(IntrinsicRequest &request) {
 void DurvLibraryFunctions::Reset() { CallIntrinsic(nullptr); }
 
 std::vector<std::unique_ptr<DurvLibraryFunctions>> MakeDurvLibraryFunctions() {
+    DurvFile::InstallHooks();
     std::vector<std::unique_ptr<DurvLibraryFunctions>> functions;
     for (const Entry &e : Table)
         functions.push_back(

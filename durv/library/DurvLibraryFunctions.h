@@ -6,7 +6,7 @@
 #include "durv/runtime/DurvIntrinsic.h"
 
 // The built-in DURV functions that do not belong to the model, told apart by their id (1 to 77).
-// The file, socket and text-parsing ids answer integer 0 here; their own class takes them over.
+// The data file, the socket channels and the text parsing have their own classes.
 class DurvLibraryFunctions : public DurvIntrinsic {
 public:
     DurvLibraryFunctions(const char *name, int32_t id, uint8_t argumentCount, uint8_t readOnly,

@@ -74,6 +74,12 @@ void Console::Write(const char *text) {
         terminal_->Write(text);
 }
 
+void Console::WriteStatus(const char *text) {
+    lastText_ = text;
+    if (terminal_)
+        terminal_->WriteStatus(text);
+}
+
 void Console::WritePiece(const char *piece) {
     if (terminal_)
         terminal_->Write(piece);

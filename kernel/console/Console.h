@@ -44,6 +44,7 @@ public:
     Terminal *GetTerminal() const { return terminal_; }
 
     virtual void Write(const char *text);
+    void WriteStatus(const char *text);
     virtual bool AllowsPagination();
     virtual bool IsLogConsole();
     virtual void WriteErrorLine(const char *text);

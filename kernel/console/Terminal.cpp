@@ -18,6 +18,8 @@ bool Terminal::AskContinue() {
     return key == EscKey;
 }
 
+void Terminal::WriteStatus(const char *text) { Write(text); }
+
 void Terminal::Reserved() {}
 
 void *Terminal::Window() { return nullptr; }

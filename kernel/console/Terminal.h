@@ -19,6 +19,8 @@ public:
     virtual ~Terminal() = default;
 
     virtual void Write(const char *text) = 0;
+    // The cycle's status line, ended by a carriage return that returns to its start.
+    virtual void WriteStatus(const char *text);
     // The page prompt; true when ESC was pressed.
     virtual bool AskContinue();
     // Waits for a key and answers its code.

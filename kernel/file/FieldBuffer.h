@@ -18,7 +18,12 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         Put(bits, 8);
     }
+    void PutBytes(const void *data, int count) {
+        const auto *from = static_cast<const std::uint8_t *>(data);
+        bytes_.insert(bytes_.end(), from, from + count);
+    }
     int Size() const { return static_cast<int>(bytes_.size()); }
+    const std::uint8_t *Data() const { return bytes_.data(); }
     void WriteTo(File &file) const;
 
 private:

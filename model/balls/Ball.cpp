@@ -10,6 +10,8 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
 #include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/space/CellSpace.h"
@@ -301,7 +303,7 @@ void Ball::Remove() {
         DeleteContactForced(contacts);
     BallList::Instance().Remove(this);
     if (group != nullptr)
-        DropFromGroup(*this);
+        group->RemoveBall(*this);
 }
 
 void Ball::DeleteImages() {

@@ -4,10 +4,13 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
+#include "model/cycle/ModelState.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -139,20 +142,22 @@ void BallsExtent(Vector3D &low, Vector3D &high) {
 
 int32_t DeleteBalls(const Range *range) {
     InvalidateMeasures();
-    int32_t count = 0;
-    Ball *ball = BallList::Instance().First();
-    while (ball != nullptr) {
-        Ball *next = BallList::Next(ball);
-        if (RangeAccepts(range, *ball)) {
-            ForgetBrickBall(*ball);
-            ball->Remove();
-            delete ball;
-            ++count;
-        }
-        ball = next;
+    // A periodic image goes only with its primary ball, whose image chain would otherwise keep it
+    // after its deletion; since deleting a primary ball deletes images further down the list, the
+    // balls are chosen before any goes.
+    const bool periodic = ModelState::Instance().periodicOn != 0;
+    std::vector<Ball *> chosen;
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
+        if (!(periodic && ball->IsImage()) && RangeAccepts(range, *ball))
+            chosen.push_back(ball);
+    for (Ball *ball : chosen) {
+        ball->DeleteImages();
+        ForgetBrickBall(*ball);
+        ball->Remove();
+        delete ball;
     }
     NotifyBallsChanged();
-    return count;
+    return static_cast<int32_t>(chosen.size());
 }
 
 void CheckBallDensities() {

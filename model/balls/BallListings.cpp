@@ -10,6 +10,7 @@
 #include "model/balls/BallList.h"
 #include "model/bodies/BodyListing.h"
 #include "model/contacts/ContactChain.h"
+#include "model/groups/BallGroup.h"
 #include "model/module/ModelServices.h"
 
 #include <iomanip>

@@ -14,6 +14,7 @@
 #include "model/balls/BallList.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/Wall.h"
@@ -77,13 +78,6 @@ void ReadAxis(Command &command, GenerateRequest &request, int axis) {
     request.axisGiven[axis] = true;
 }
 
-// The name itself: a function's value must not stand in for it, as the DURV readers would have it.
-Symbol *ReadFilter(Command &command) {
-    String name;
-    command.CheckParameters(command.Command::GetString(&name));
-    return FindDurvFunction(name);
-}
-
 void ReadKeyword(Command &command, GenerateRequest &request) {
     switch (command.ChooseFromList(Keywords)) {
     case Gauss:
@@ -132,7 +126,7 @@ void ReadKeyword(Command &command, GenerateRequest &request) {
         request.local = true;
         break;
     case Filter:
-        request.filter = ReadFilter(command);
+        request.filter = ReadDurvFunction(command);
         break;
     case Density:
         request.density = command.Real();

@@ -3,6 +3,7 @@
 #include "kernel/file/File.h"
 #include "kernel/system/ModelMemory.h"
 #include "model/contacts/ContactChain.h"
+#include "model/groups/BallGroup.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/space/CellSpace.h"

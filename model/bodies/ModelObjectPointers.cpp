@@ -7,6 +7,8 @@
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
+#include "model/measures/MeasureList.h"
+#include "model/measures/MeasureSphere.h"
 #include "model/module/ModelServices.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
@@ -39,6 +41,8 @@ int32_t ObjectIndex(const DurvValue &pointer) {
         return IndexOf<Wall>(pointer);
     case ContactKindCode:
         return IndexOf<Contact>(pointer);
+    case MeasureKind:
+        return IndexOf<MeasureSphere>(pointer);
     default:
         return 0;
     }
@@ -58,6 +62,8 @@ bool ResolveObject(DurvValue &pointer) {
         return RestoredFileBuild() > LastOldWallBuild && Resolve<Wall>(pointer, WallList::Instance());
     case ContactKindCode:
         return Resolve<Contact>(pointer, ContactList::Instance());
+    case MeasureKind:
+        return Resolve<MeasureSphere>(pointer, MeasureList::Instance());
     default:
         return false;
     }

@@ -89,7 +89,7 @@ void ReadSolveLimits(Command &command, SolveLimits &limits) {
             limits.time = NonNegative(command.Real());
             break;
         case 8:
-            limits.durvhalt = FindDurvFunction(command.Text());
+            limits.durvhalt = ReadDurvFunction(command);
             break;
         }
     }

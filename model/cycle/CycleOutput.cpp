@@ -279,5 +279,5 @@ void PrintCycleStatus(Console &console, int mode, uint32_t runStep, uint32_t ste
     if (FluidModel *fluid = ModelState::Instance().fluidModel)
         fluid->KeepStatusLine(line.text);
     line.Append("\r");
-    console.Write(line.text);
+    console.WriteStatus(line.text);
 }

@@ -3,6 +3,7 @@
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
 #include "fluid/FluidModel.h"
+#include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -111,6 +112,12 @@ bool AgreeSolveStop(bool stop) { return stop; }
 void SendStopToClients(int) {}
 
 void PlotAutomaticViews(Console &, int32_t) {}
+
+Symbol *ReadDurvFunction(Command &command) {
+    String name;
+    command.CheckParameters(command.Command::GetString(&name));
+    return FindDurvFunction(name);
+}
 
 Symbol *FindDurvFunction(const String &name) {
     Symbol *symbol = Durv::FindSymbol(name);

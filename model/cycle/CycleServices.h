@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class Command;
 class Console;
 class Symbol;
 class ModelState;
@@ -50,8 +51,11 @@ void SendStopToClients(int lastKey);
 
 void PlotAutomaticViews(Console &console, int32_t step);
 
-// A DURV function named on a command line ("durvhalt", a generation filter): raises the DURV symbol
-// errors for a name that is no function.
+// The DURV function whose name is the next parameter ("durvhalt", a generation filter). The name is
+// read as written: a function's value must not stand in for it, as the DURV readers would have it.
+// Raises the DURV symbol errors for a name that is no function.
+Symbol *ReadDurvFunction(Command &command);
+// The DURV function of that name; the DURV symbol errors for a name that is no function.
 Symbol *FindDurvFunction(const String &name);
 // Runs the function with its value set to 0 first; true when its value is then non-zero.
 bool DurvFunctionSaysNonZero(Symbol *function);

@@ -16,6 +16,7 @@
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
 #include "model/intrinsics/IntrinsicServices.h"
+#include "model/measures/MeasureList.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/WallList.h"
@@ -248,13 +249,13 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
     case ContactHead:
         return value.SetPointer(ContactList::Instance().First(), ContactKindCode);
     case CircHead:
-        return value.SetPointer(MeasureListHead(), MeasureKind);
+        return value.SetPointer(MeasureList::Instance().First(), MeasureKind);
     case MaxBid:
         return value.SetInt(int32_t(BallList::Instance().highestId));
     case MaxWid:
         return value.SetInt(int32_t(WallList::Instance().highestId));
     case MaxCid:
-        return value.SetInt(MaxMeasureId());
+        return value.SetInt(MeasureList::Instance().highestId);
     case CycleCount:
     case StepCount:
         return value.SetInt(state.stepCount);
@@ -268,7 +269,7 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetFloat(state.gravity.Component(Component(request, 0)));
     case Maddr:
     case FindMeas:
-        return value.SetPointer(MeasureWithId(Identifier(arguments[0])), MeasureKind);
+        return value.SetPointer(FindMeasure(Identifier(arguments[0])), MeasureKind);
     case EStrain:
         return value.SetFloat(ContactStrainEnergy());
     case EBond:

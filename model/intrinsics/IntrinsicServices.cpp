@@ -1,8 +1,5 @@
 #include "model/intrinsics/IntrinsicServices.h"
 
-void *MeasureListHead() { return nullptr; }
-int32_t MaxMeasureId() { return 0; }
-void *MeasureWithId(int32_t) { return nullptr; }
 void *ClumpListHead() { return nullptr; }
 int32_t MaxClumpId() { return 0; }
 

@@ -9,14 +9,10 @@ class Clump;
 class Range;
 class String;
 
-// What the model's intrinsics reach of model parts and subsystems not built yet (measurement spheres,
-// clumps, the brick model, the heat flow):
-// each answers as absent or inactive until its part replaces it.
+// What the model's intrinsics reach of model parts and subsystems not built yet (clumps, the brick
+// model, the heat flow): each answers as absent or inactive until its part replaces it.
 
 // List heads, largest ids and look-ups by id; null and 0 while the list is absent.
-void *MeasureListHead();
-int32_t MaxMeasureId();
-void *MeasureWithId(int32_t id);
 void *ClumpListHead();
 int32_t MaxClumpId();
 

@@ -1,4 +1,4 @@
 #pragma once
 
-// The model's range elements "radius", "id" and "color", after the generic ones.
+// The model's range elements "radius", "group", "id", "jset" and "color", after the generic ones.
 void RegisterModelRangeElements();

@@ -16,12 +16,20 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/JsetCommand.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
+#include "model/groups/GroupCommand.h"
+#include "model/measures/MeasureCommand.h"
+#include "model/measures/MeasureList.h"
+#include "model/module/BuildCommand.h"
 #include "model/module/ConfigCommand.h"
+#include "model/module/DeleteCommand.h"
+#include "model/module/FixFreeCommand.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/PropertyCommand.h"
 #include "model/space/CellSpace.h"
@@ -147,7 +155,7 @@ enum PrintItem {
     PrintEntry,
     PrintBc,
     PrintWs,
-    PrintMeasures,
+    PrintMeasureTable,
     PrintEnergyTable,
     PrintPbond,
     PrintZcontacts,
@@ -195,11 +203,21 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
             return false;
         BallCommand(command);
         return true;
+    case CmdDelete:
+        DeleteCommand(command, console, &range);
+        return true;
+    case CmdFix:
+    case CmdFree:
+        FixFreeCommand(command, &range, which == CmdFix ? 1 : 0);
+        return true;
     case CmdTrace:
         TraceCommand(command);
         return true;
     case CmdDamp:
         DampCommand(command, console, &range);
+        return true;
+    case CmdJset:
+        JsetCommand(command, console, &range);
         return true;
     case CmdSolve:
         SolveCommand(command, console);
@@ -215,6 +233,12 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
     case CmdGenerate:
         GenerateCommand(command, console);
         return true;
+    case CmdMeasure:
+        MeasureCommand(command);
+        return true;
+    case CmdGroup:
+        GroupCommand(command, console, range);
+        return true;
     case CmdModel:
         ContactModelCommand(command, console);
         return true;
@@ -223,6 +247,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         return true;
     case CmdThermal:
         return ThermalCommand(command, console, range);
+    case CmdBuild:
+        BuildCommand(command, console);
+        return true;
     case CmdMoo:
         ErrorTestCommand(command, IsMaster(), ProcessId());
         return true;
@@ -239,6 +266,8 @@ void ModelModule::Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     ClearWallList();
+    GroupList::Instance().Clear();
+    ClearMeasureList();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
     Par::Reset();
@@ -294,6 +323,12 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
         break;
     case PrintWs:
         PrintWallSegments(console);
+        break;
+    case PrintMeasureTable:
+        PrintMeasures(command, console);
+        break;
+    case PrintGroup:
+        PrintGroups(console);
         break;
     case PrintBc:
         PrintBallNeighbours(console, &range);

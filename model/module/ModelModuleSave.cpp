@@ -12,6 +12,8 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
@@ -29,14 +31,6 @@ public:
 
 PendingList &OldWallList() {
     static PendingList list("Old Wall List");
-    return list;
-}
-PendingList &MeasureList() {
-    static PendingList list("Measure List");
-    return list;
-}
-PendingList &GroupList() {
-    static PendingList list("Group List");
     return list;
 }
 PendingList &ClumpList() {
@@ -70,9 +64,8 @@ void ModelModule::Save(File &stream) {
     SaveIdList(OldWallList(), stream);
     WallList::Instance().SaveSection(stream);
     ContactList::Instance().Save(stream);
-    MeasureList().Save(stream);
-    stream.WriteI32(0); // the measurement spheres' largest id
-    GroupList().Save(stream);
+    MeasureList::Instance().SaveSection(stream);
+    GroupList::Instance().Save(stream);
     SaveIdList(ClumpList(), stream);
     CellSpace::Instance().Save(stream);
     ModelState::Instance().Save(stream);
@@ -88,9 +81,8 @@ void ModelModule::Restore(File &stream) {
     RestoreIdList(OldWallList(), stream, true);
     WallList::Instance().RestoreSection(stream);
     ContactList::Instance().Restore(stream);
-    MeasureList().Restore(stream);
-    stream.ReadI32();
-    GroupList().Restore(stream);
+    MeasureList::Instance().RestoreSection(stream);
+    GroupList::Instance().Restore(stream);
     RestoreIdList(ClumpList(), stream, true);
     CellSpace::Instance().Restore(stream);
     ModelState::Instance().Restore(stream);
@@ -107,6 +99,7 @@ void ModelModule::Relink() {
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
+    GroupList::Instance().RelinkGroups();
     CellSpace::Instance().ResolveIds();
     ModelState::Instance().Relink();
     if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {

@@ -2,6 +2,8 @@
 
 #include "durv/histories/HistoryHandler.h"
 #include "durv/ranges/Range.h"
+#include "durv/runtime/DurvRunTime.h"
+#include "durv/runtime/DurvValue.h"
 #include "durv/runtime/Symbol.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/commands/ConfigFlags.h"
@@ -9,6 +11,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/bodies/Body.h"
+#include "model/cycle/CycleServices.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
@@ -64,13 +67,43 @@ void *DisplayTargetAt(int kind, int32_t index) {
     return nullptr;
 }
 
-void DeleteBrickModel(BrickModel *) {}
+// The brick model of parallel processing is not built: a model made here stays empty, saves and
+// restores as nothing, and every operation that would give it cells or bricks is refused.
+class BrickModel {};
+
+BrickModel *NewBrickModel() { return new BrickModel; }
+
+void DeleteBrickModel(BrickModel *model) { delete model; }
 
 void SaveBrickModel(BrickModel &, File &) {}
 
-BrickModel *RestoreBrickModel(File &) { throw TVRExcept(MpiNotActive.Text()); }
+BrickModel *RestoreBrickModel(File &) { return new BrickModel; }
 
 void RelinkBrickModel(BrickModel &) {}
+
+void MakeBrick(BrickModel &, Console &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void MakeBrickAssembly(BrickModel &, Console &, const Vector3D &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void MakeBrickMultiProcessor(BrickModel &, Console &, const Vector3D &) {
+    throw TVRExcept(MpiNotActive.Text());
+}
+
+void SetBrickSize(BrickModel &, int32_t, int32_t, int32_t) { throw TVRExcept(MpiNotActive.Text()); }
+
+void SetBrickCellKind(BrickModel &, int32_t, int32_t, int32_t, int32_t) {
+    throw TVRExcept(MpiNotActive.Text());
+}
+
+void SetBrickProcessor(BrickModel &, int32_t, int32_t, int32_t, int32_t) {
+    throw TVRExcept(MpiNotActive.Text());
+}
+
+void SetBrickPeriodic(BrickModel &, int32_t, int32_t, int32_t) { throw TVRExcept(MpiNotActive.Text()); }
+
+void ReadBrickMatrix(BrickModel &, const String &) { throw TVRExcept(MpiNotActive.Text()); }
+
+void BrickCellCounts(BrickModel &, int32_t counts[3]) { counts[0] = counts[1] = counts[2] = 0; }
 
 bool FluidOptionOn() { return FluidMode != 0; }
 
@@ -93,15 +126,16 @@ void MpiCheck(int code) {
 
 void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
 
-void RunObjectCallback(int, void *, int32_t) {}
+void RunObjectCallback(int event, void *object, int32_t pointerKind) {
+    Durv::DurvcallSlot(0).SetPointer(object, pointerKind);
+    RunCallbackPoint(event);
+}
 
 bool RangeAccepts(const Range *range, Body &body) {
     Vector3D position;
     body.Position(position);
     return range == nullptr || range->Contains(position, &body);
 }
-
-void InvalidateMeasures() {}
 
 void SaveBallImage(BallImage &, File &) {}
 
@@ -122,9 +156,7 @@ int32_t BrickCellOwner(int32_t) { return 0; }
 
 void ForgetBrickBall(Ball &) {}
 
-int32_t GroupIndex(const BallGroup *) { return 0; }
-
-BallGroup *GroupAt(uint32_t) { return nullptr; }
+void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
 
 int32_t ClumpIndex(const Clump *) { return 0; }
 
@@ -132,13 +164,11 @@ Clump *ClumpAt(uint32_t) { return nullptr; }
 
 void RemoveBallFromClump(Ball &) {}
 
+bool DeleteClump(int32_t) { return false; }
+
 void ScaleClumpMasses() {}
 
 bool ClumpSuppressesContacts(const Clump &) { return false; }
-
-const char *GroupName(const BallGroup *) { return ""; }
-
-void DropFromGroup(Ball &) {}
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 

@@ -3,19 +3,19 @@
 #include <cstdint>
 
 class Ball;
-class BallGroup;
 class BallImage;
 class Body;
 class BrickModel;
 class Clump;
+class Console;
 class File;
 class Range;
 class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
-// callbacks and symbols, ranges, the brick model, partition images, MPI, groups, clumps, walls and
-// measurement spheres). Those are not built yet: each answers as absent or inactive.
+// callbacks and symbols, ranges, the brick model, partition images, MPI, clumps and walls). Those not
+// built yet answer as absent or inactive.
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
 // and the target at a saved index.
@@ -23,11 +23,27 @@ double DisplayTargetValue(int kind, void *target, String *name);
 int32_t DisplayTargetIndex(int kind, void *target);
 void *DisplayTargetAt(int kind, int32_t index);
 
+// The brick model: a new empty one (no cells), and its end.
+BrickModel *NewBrickModel();
 void DeleteBrickModel(BrickModel *model);
 void SaveBrickModel(BrickModel &model, File &stream);
 // A new brick model with the saved data.
 BrickModel *RestoreBrickModel(File &stream);
 void RelinkBrickModel(BrickModel &model);
+// The brick model's building: a brick from the periodic assembly, the brick replicated over a matrix
+// of the given size, the model distributed over the MPI processes.
+void MakeBrick(BrickModel &model, Console &console);
+void MakeBrickAssembly(BrickModel &model, Console &console, const Vector3D &size);
+void MakeBrickMultiProcessor(BrickModel &model, Console &console, const Vector3D &size);
+// The cell matrix: its size, the kind of a cell (0 null, 2 matrix, 4 element, 8 hs), the processor of
+// a cell, the periodic directions, and the matrix read from a file.
+void SetBrickSize(BrickModel &model, int32_t nx, int32_t ny, int32_t nz);
+void SetBrickCellKind(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t kind);
+void SetBrickProcessor(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t processor);
+void SetBrickPeriodic(BrickModel &model, int32_t i, int32_t j, int32_t k);
+void ReadBrickMatrix(BrickModel &model, const String &file);
+// The number of cells along x, y and z.
+void BrickCellCounts(BrickModel &model, int32_t counts[3]);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();
@@ -54,9 +70,6 @@ void RunObjectCallback(int event, void *object, int32_t pointerKind);
 // True when the range accepts the body; no range accepts every body.
 bool RangeAccepts(const Range *range, Body &body);
 
-// The measurement spheres recompute their values.
-void InvalidateMeasures();
-
 // The partition image record of a body.
 void SaveBallImage(BallImage &image, File &stream);
 // Creates the record when missing, then reads it.
@@ -72,20 +85,21 @@ bool BrickBoundaryCell(int32_t cell);
 int32_t BrickCellOwner(int32_t cell);
 // In brick mode the brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
+// The nodes of this process's "matrix" cells and the eight nodes of its "element" cells that the
+// range accepts take the value as their translation flag along the axis (0 to 2).
+void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
 
-// List indices of groups and clumps, 0 for none, and back.
-int32_t GroupIndex(const BallGroup *group);
-BallGroup *GroupAt(uint32_t index);
+// List indices of clumps, 0 for none, and back.
 int32_t ClumpIndex(const Clump *clump);
 Clump *ClumpAt(uint32_t index);
 void RemoveBallFromClump(Ball &ball);
+// Takes the clump with the id out of the clump list and destroys it, re-mapping the cell space when
+// the clump kept its members' contacts away; false when no clump has the id.
+bool DeleteClump(int32_t id);
 // The clumps' part of density scaling, after the balls'.
 void ScaleClumpMasses();
 // The clump's flag that suppresses contacts between its own balls.
 bool ClumpSuppressesContacts(const Clump &clump);
-// The group's name; empty without a group.
-const char *GroupName(const BallGroup *group);
-void DropFromGroup(Ball &ball);
 
 // The wall and old-wall list entries of a restored cell space.
 Body *WallAt(uint32_t index);

@@ -6,6 +6,7 @@
 #include "model/balls/BallPropertyCommand.h"
 #include "model/contacts/ContactModelCommand.h"
 #include "model/contacts/ContactPropertyCommand.h"
+#include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 
 #include <ostream>

@@ -11,6 +11,7 @@
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/WallList.h"
+#include "model/walls/WallTypeSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,6 @@ const ModelErrorMessage EdgeFace("Edge-face incompatibility");
 const ModelErrorMessage VertexOnlyB("internal error : vertex only as vertex b of edge");
 const ModelErrorMessage Nonconvex("Nonconvex walls not allowed");
 const ModelErrorMessage PlaneHasNoFaces("Wall is an infinite plane - cannot add a face");
-const ModelErrorMessage NotSpecifiedType("Not specified contact object type in F.D. Law");
 const ModelErrorMessage MustSpecify("Must specify existing wall ID number or information for new wall");
 
 // The single-precision value of 1e-6: the planarity threshold and the merge tolerance per unit of
@@ -446,7 +446,7 @@ bool FlatWall::Geometry(Contact &c, Vector3D &normal, double &overlap, bool stri
     if (!still && !surface.ContactTest(static_cast<Ball &>(*c.end1), c.wallElementKind, c.wallElement))
         return false;
     if (strict && (c.wallElementKind < VertexElement || c.wallElementKind > FaceElement))
-        throw TVRExcept(NotSpecifiedType.Text());
+        throw TVRExcept(UnknownContactTypeMessage.Text());
     surface.ContactGeometry(ball, c.wallElementKind, c.wallElement, normal, overlap);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "model/walls/Wall.h"
 
+#include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
@@ -89,6 +90,7 @@ void Wall::Remove() {
     while (contacts != nullptr)
         Contact::Delete(contacts, true);
     // A wall destroyed after this must leave no entry behind in the cells.
+    skipRemap = 0;
     UnmapFromCells();
     WallList::Instance().Remove(this);
     NotifyWallsChanged();
@@ -188,7 +190,8 @@ bool Wall::MapCorners(const Matrix3 *local) {
 }
 
 void Wall::UnmapFromCells() {
-    if (!ModelState::Instance().wallsMapped && skipRemap && kind != FlatWallKind)
+    // A wall whose re-map is skipped keeps the cells it is listed in.
+    if (skipRemap && kind != FlatWallKind)
         return;
     CellSpace &space = CellSpace::Instance();
     const int32_t cells = space.Grid().cellCount;
@@ -376,6 +379,23 @@ bool FiniteWall::Move() {
 }
 
 bool FiniteWall::AccumulateMove() { return AccumulateFrom(origin + ReachDistance() * axis); }
+
+void FiniteWall::PlaceBetween(const Vector3D &first, const Vector3D &second, double &length) {
+    origin = 0.5 * (first + second);
+    length = (second - first).Length();
+    axis = Vector3D::Unit(second - first);
+}
+
+void FiniteWall::EndsAlongAxis(double length, Vector3D &first, Vector3D &second) const {
+    first = origin - (length / 2.0) * axis;
+    second = origin + (length / 2.0) * axis;
+}
+
+bool FiniteWall::Refuse(String &message, const Message &text) {
+    message = String(text.Text());
+    Remove();
+    return false;
+}
 
 void FiniteWall::BuildFrame(Matrix3 &local, Matrix3 &model) const { ::BuildFrame(axis, local, model); }
 

@@ -7,6 +7,7 @@
 
 class Ball;
 class Command;
+class Message;
 class String;
 
 // The base of every wall type: a body of prescribed shape that balls touch and that moves only as
@@ -113,8 +114,19 @@ public:
     virtual void BuildFrame(Matrix3 &local, Matrix3 &model) const;
     virtual void BuildFrameAlternate(Matrix3 &local, Matrix3 &model) const;
 
+    // A point in the local frame: toLocal x (point - origin).
+    Vector3D LocalPoint(const Vector3D &point) const { return Matrix3::Apply(toLocal, point - origin); }
+
     Vector3D axis;
     double axialAngle = 0.0;
     Matrix3 toLocal;
     Matrix3 toModel;
+
+protected:
+    // The origin midway between the ends and the axis from the first to the second.
+    void PlaceBetween(const Vector3D &first, const Vector3D &second, double &length);
+    // The ends of a wall of the length, centred on the origin along the axis.
+    void EndsAlongAxis(double length, Vector3D &first, Vector3D &second) const;
+    // A failed validation: the message set and the wall removed.
+    bool Refuse(String &message, const Message &text);
 };

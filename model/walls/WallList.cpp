@@ -4,7 +4,11 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
+#include "model/walls/CylinderWall.h"
 #include "model/walls/FlatWall.h"
+#include "model/walls/Line3dWall.h"
+#include "model/walls/RingWall.h"
+#include "model/walls/SpiralWall.h"
 #include "model/walls/Wall.h"
 
 namespace {
@@ -81,7 +85,13 @@ Wall *WallPrototypes::ForTypeId(int32_t typeId) {
     return nullptr;
 }
 
-void RegisterWallTypes() { static FlatWall flat(0, true); }
+void RegisterWallTypes() {
+    static CylinderWall cylinder(0, true);
+    static SpiralWall spiral(0, true);
+    static FlatWall flat(0, true);
+    static Line3dWall line3d(0, true);
+    static RingWall ring(0, true);
+}
 
 Wall *FindWall(int32_t id) {
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))

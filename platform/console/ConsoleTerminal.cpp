@@ -43,7 +43,9 @@ const char *const TerminalName = "Console Terminal";
 
 } // namespace
 
-ConsoleTerminal::ConsoleTerminal() : interactive_(isatty(STDIN_FILENO)), endOfInput_([] { std::exit(0); }) {
+ConsoleTerminal::ConsoleTerminal()
+    : interactive_(isatty(STDIN_FILENO)), outputToFile_(!isatty(STDOUT_FILENO)),
+      endOfInput_([] { std::exit(0); }) {
     if (interactive_ && tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
         settingsSaved = true;
         std::signal(SIGINT, RestoreAndRaise);
@@ -56,6 +58,13 @@ ConsoleTerminal::~ConsoleTerminal() { RestoreSettings(); }
 void ConsoleTerminal::Write(const char *text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
+}
+
+void ConsoleTerminal::WriteStatus(const char *text) {
+    std::string line(text);
+    if (outputToFile_ && !line.empty() && line.back() == '\r')
+        line.back() = '\n';
+    Write(line.c_str());
 }
 
 bool ConsoleTerminal::AskContinue() { return interactive_ && Terminal::AskContinue(); }

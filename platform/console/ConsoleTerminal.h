@@ -21,6 +21,7 @@ public:
     bool ErrorLineWritten() const { return errorLineWritten_; }
 
     void Write(const char *text) override;
+    void WriteStatus(const char *text) override;
     bool AskContinue() override;
     int GetKey() override;
     bool KeyPressed(int key) override;
@@ -36,6 +37,9 @@ private:
     void PollKeys();
 
     bool interactive_;
+    // Output to a file or a pipe: the status line ends in a line feed, so a log holds one status a
+    // line instead of one line overwritten in place.
+    bool outputToFile_;
     bool errorLineWritten_ = false;
     std::deque<int> keys_;
     std::function<void()> endOfInput_;

@@ -1,6 +1,7 @@
 #include "apps/ProgramAssembly.h"
 #include "durv/histories/DurvHistory.h"
 #include "durv/histories/History.h"
+#include "durv/ranges/RangeElement.h"
 #include "durv/runtime/DurvIntrinsic.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
@@ -82,6 +83,21 @@ TEST(ProgramAssemblyTest, TheDurvHistoryIsTheFirstHistoryPrototype) {
     const HistoryPrototypes &prototypes = HistoryPrototypes::Instance();
     ASSERT_GE(prototypes.Count(), 1u);
     EXPECT_EQ(prototypes.At(0)->TypeId(), DurvHistory::Type);
+    std::vector<std::int32_t> types;
+    for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
+        types.push_back(prototypes.At(i)->TypeId());
+    EXPECT_EQ(types, (std::vector<std::int32_t>{DurvHistory::Type, 100, 102, 103, 104, 105}))
+        << "then ball, energy, diagnostic, measurement sphere and wall";
+}
+
+TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
+    AssembleGrn3d();
+    std::vector<std::int32_t> types;
+    for (std::int32_t i = 0; i < RangeElementPrototypeCount(); ++i)
+        types.push_back(RangeElementPrototype(i)->TypeId());
+    // X, Y, named range, annulus, Z, sphere, cylinder, plane, DURV function; then the model's radius,
+    // group, id, jset and color.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 3, 1, 11, 4, 5, 7, 9, 12, 100, 101, 102, 103, 104}));
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {

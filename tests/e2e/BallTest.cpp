@@ -85,3 +85,26 @@ TEST(BallTest, CellsAreLaidAroundTheBalls) {
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries[0], "  Cell entries ...");
 }
+
+// Callback 4 sees every new ball (BALL and GENERATE alike) and callback 5 every ball about to go,
+// both through the ball pointer of argument 0; reading the id at 5 shows the ball still exists.
+TEST(BallTest, CallbacksFourAndFiveSeeEachCreatedAndDeletedBall) {
+    const ProgramResult result = Run3d("define on_new\n  v_new = v_new + 1\n  v_last = b_id(dc_arg(0))\nend\n"
+                                       "define on_gone\n  v_gone = v_gone + 1\n"
+                                       "  v_sum = v_sum + b_id(dc_arg(0))\nend\n"
+                                       "set durvcall 4 on_new\nset durvcall 5 on_gone\n"
+                                       "ball id 7 r 1\nprint v_new\nprint v_last\n"
+                                       "generate x 10 20 y 0 10 z 0 10 radius 0.5 0.5 id 20 24\n"
+                                       "print v_new\nprint v_last\n"
+                                       "define kill\n  v_b = find_ball(7)\n  v_z = b_delete(v_b)\n"
+                                       "  v_b = find_ball(20)\n  v_z = del_ball(v_b)\nend\n"
+                                       "kill\nprint v_gone\nprint v_sum\nprint v_new\nquit\n");
+    const Lines &out = result.outLines;
+    EXPECT_EQ(Answer(out, "Grn3D>print v_new"), Lines{"v_new = 1"}) << result.out;
+    EXPECT_EQ(Answer(out, "Grn3D>print v_last"), Lines{"v_last = 7"});
+    EXPECT_EQ(std::count(out.begin(), out.end(), "v_new = 6"), 2) << "5 generated balls, no call on deletion";
+    EXPECT_TRUE(Contains(out, "v_last = 24"));
+    EXPECT_EQ(Answer(out, "Grn3D>print v_gone"), Lines{"v_gone = 2"});
+    EXPECT_EQ(Answer(out, "Grn3D>print v_sum"), Lines{"v_sum = 27"});
+    EXPECT_EQ(result.exitCode, 0);
+}

@@ -98,3 +98,24 @@ TEST(CycleTest, SpaceAtTheTerminalEndsTheRunQuietly) {
     EXPECT_NE(result.out.find("   ending cycle:"), std::string::npos);
     EXPECT_EQ(result.exitCode, 0);
 }
+
+// Written to a file or a pipe, every status line ends in a line feed, so a log holds one status a
+// line; the text of each line is unchanged.
+TEST(CycleTest, StatusLinesInALogEachEndTheirLine) {
+    const ProgramResult result =
+        Run3d("ball rad 1 dens 1000\nset gravity 0 0 -10\nset def_dt 1e-3\ncycle 20\nquit\n");
+    EXPECT_EQ(result.out.find('\r'), std::string::npos);
+    EXPECT_NE(result.out.find("\n    10      20       10  1.000e-03  1.000e-02"), std::string::npos);
+    EXPECT_NE(result.out.find("\n    20      20       20  1.000e-03  2.000e-02"), std::string::npos);
+}
+
+TEST(CycleTest, DurvhaltTakesAFunctionByName) {
+    const ProgramResult result = Run3d("define h_stop\n  if step >= 5 then\n    h_stop = 1\n  endif\nend\n"
+                                       "define mk\n  v_plain = 3\nend\nmk\n"
+                                       "solve durvhalt h_stop\nsolve durvhalt v_plain\nsolve durvhalt\n");
+    const Lines &out = result.outLines;
+    EXPECT_TRUE(Contains(out, "--- SOLVE durvhalt LIMIT EXCEEDED")) << result.out;
+    EXPECT_TRUE(Contains(out, "   ending cycle:        5      av-unbal force:   0.000e+00"));
+    EXPECT_EQ(After(out, "Grn3D>solve durvhalt v_plain"), "*** DURV symbol 'v_plain' is not a function");
+    EXPECT_EQ(After(out, "Grn3D>solve durvhalt"), "*** Missing parameter 2");
+}

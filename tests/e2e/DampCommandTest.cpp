@@ -159,6 +159,40 @@ TEST(DampCommandTest, NewResetsTheDefaults) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
+// A negative ratio gives 0 to the default and to every contact, with one notice about it.
+TEST(DampCommandTest, NegativeRatioGivesZeroEverywhere) {
+    const ProgramResult result =
+        Run3d(TwoPairs + "damp viscous normal 0.3 shear 0.3\ndamp viscous normal -1\n"
+                         "print damp viscous\nprint damp default\n");
+    const Lines &out = result.outLines;
+    EXPECT_EQ(Answer(out, "Grn3D>damp viscous normal -1"),
+              (Lines{"--- set ZERO, negative value inputted for viscous damping NORMAL ",
+                     "--- viscous damping for NORMAL set 0 at [2] contacts"}));
+    EXPECT_EQ(
+        Answer(out, "Grn3D>print damp viscous"),
+        Concat({ViscousHeader,
+                {"      1      2        default:linear    0.000e+00    3.000e-01         false             0",
+                 "      3      4        default:linear    0.000e+00    3.000e-01         false             "
+                 "0"}}));
+    EXPECT_EQ(Answer(out, "Grn3D>print damp default"), Defaults("0.7", "0", "0.3", "false", "0"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+// A ball falls freely under local damping 0.4: every step after the first, which starts from rest and
+// so is undamped, adds 0.6 g dt, so v = -g dt1 - 0.6 g (t - dt1) whatever the step sizes.
+TEST(DampCommandTest, LocalDampingSlowsAFreeFall) {
+    const ProgramResult result =
+        Run3d("set gravity 0 0 -10\nball id 1 radius 1 density 1000\ndamp local 0.4\ncycle 1\n"
+              "define first\nv_dt1 = tdel\nend\nfirst\ncycle 50\n"
+              "define check\nv_expect = -10.0 * v_dt1 - 0.6 * 10.0 * (time - v_dt1)\n"
+              "v_ratio = b_zvel(find_ball(1)) / v_expect\nend\ncheck\nprint v_ratio\n");
+    const Lines answer = Answer(result.outLines, "Grn3D>print v_ratio");
+    ASSERT_EQ(answer.size(), 1u) << result.out;
+    ASSERT_EQ(answer[0].rfind("v_ratio = ", 0), 0u) << answer[0];
+    EXPECT_NEAR(std::strtod(answer[0].c_str() + 10, nullptr), 1.0, 1e-9);
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 namespace {
 
 struct DampedCollision {

@@ -17,10 +17,7 @@ bool Has(const Lines &lines, const std::string &line) {
 // F = m g and the time advances by the same dt, so v = -g t whatever the step. Local damping is
 // switched off through the default the ball takes at its creation.
 const char *const FreeFall = "set gravity 0 0 -9.81\n"
-                             "define no_damp\n"
-                             "local_damp = 0.0\n"
-                             "end\n"
-                             "no_damp\n"
+                             "set damp local 0\n"
                              "ball id 1 x 0 y 0 z 100 radius 0.5 density 1000\n"
                              "define v_check\n"
                              "v_err = abs(b_zvel(find_ball(1)) + 9.81 * time)\n"

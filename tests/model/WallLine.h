@@ -11,8 +11,9 @@
 
 #include <string>
 
-// Runs the words after "wall" as a WALL command; answers the flat wall with the id.
-inline FlatWall &WallLine(const std::string &words, int32_t id = 1) {
+// Runs the words after "wall" as a WALL command; answers the wall with the id, a flat wall unless
+// the type is given.
+template <class T = FlatWall> T &WallLine(const std::string &words, int32_t id = 1) {
     FakeTerminal terminal;
     Console console(&terminal);
     InputStack input(&console);
@@ -22,5 +23,5 @@ inline FlatWall &WallLine(const std::string &words, int32_t id = 1) {
     command.ReadLine(String(">"));
     command.Skip();
     WallCommand(command);
-    return static_cast<FlatWall &>(*FindWall(id));
+    return static_cast<T &>(*FindWall(id));
 }

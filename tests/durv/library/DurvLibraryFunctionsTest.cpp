@@ -179,8 +179,8 @@ TEST_F(DurvLibraryFunctionsTest, ResultsAndTypesOfTheEdgeList) {
         {"avi_open", {Int(1), Text("f"), Int(1), Int(1), Int(1), Int(1)}, "i-1"},
         {"avi_close", {Int(1)}, "i-1"},
         {"avi_frame", {Int(1)}, "i-1"},
-        {"open", {Int(1), Int(1), Int(1)}, "i0"},
-        {"parse", {Text("a b"), Int(1)}, "i0"},
+        {"open", {Int(1), Int(1), Int(1)}, "i1"},
+        {"parse", {Text("a b"), Int(1)}, "sa"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Get(c.name, c.args), "") << c.name;

@@ -140,6 +140,9 @@ TEST_F(ContactModelCommandTest, ConfigReadsKeywordsToTheEndOfTheLine) {
     EXPECT_EQ(Raised("config", config), "");
     EXPECT_EQ(Raised("config mpi cppudm bogus", config), "Unrecognized parameter 3 (bogus)");
     EXPECT_EQ(UdmMode, 1);
+    EXPECT_EQ(Raised("config cppuwc", config), "");
+    EXPECT_EQ(UwcMode, 1);
+    UwcMode = 0;
 }
 
 } // namespace

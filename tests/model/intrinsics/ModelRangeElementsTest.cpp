@@ -1,11 +1,24 @@
 #include "durv/ranges/Range.h"
 
 #include "kernel/core/TVRExcept.h"
+#include "model/groups/BallGroup.h"
 #include "model/intrinsics/ModelRangeElements.h"
+#include "model/measures/MeasureSphere.h"
+#include "tests/durv/DurvTestSupport.h"
 #include "tests/model/CommandLine.h"
+#include "tests/model/FixtureWall.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/model/TempSaveFile.h"
+
+#include <sstream>
 
 namespace {
+
+// A wall as a range sees it: a body of the wall kind.
+class WallObject : public FixtureWall {
+public:
+    int32_t KindId() override { return WallKind; }
+};
 
 class RangeTest : public ModelFixture {
 protected:
@@ -101,4 +114,102 @@ TEST_F(RangeTest, TheCommandSeesOnlyTheWordsBeforeTheRange) {
     EXPECT_STREQ(plain.command.Text().Text(), "kn");
     EXPECT_EQ(plain.command.Real(), 1.0);
     EXPECT_FALSE(plain.command.HasMore());
+}
+
+TEST_F(RangeTest, ModelElementsByKindOfObject) {
+    Ball *b5 = LoneBall(Vector3D(0, 0, 0), 1.0, 5);
+    Ball *b7 = LoneBall(Vector3D(1.5, 0, 0), 0.5, 7);
+    Ball *b11 = LoneBall(Vector3D(-1.5, 0, 0), 1.0, 11);
+    Ball *lone = LoneBall(Vector3D(9, 9, 9), 1.0, 6);
+    Contact *inner = Contact::Link(*b5, *b7);
+    Contact *outer = Contact::Link(*b11, *b5);
+    inner->jointSet = 2;
+    outer->jointSet = 4;
+    WallObject wall;
+    wall.id = 8;
+    MeasureSphere *sphere = new MeasureSphere(99);
+    BallGroup &top = FindOrCreateGroup(String("top"), nullptr);
+    BallGroup &sub = FindOrCreateGroup(String("sub"), &top);
+    sub.AddBalls(Parsed("id 5"));
+    sub.AddBalls(Parsed("id 7"));
+    top.AddBalls(Parsed("id 11"));
+
+    ListNode *const objects[] = {b5, b7, b11, lone, inner, outer, &wall, sphere};
+    struct Case {
+        const char *words;
+        bool passes[8]; // as the objects above
+    };
+    const Case cases[] = {
+        {"id 5 10", {true, true, false, true, true, false, true, true}},
+        {"radius 0.9 1.1", {true, false, true, true, true, true, true, true}},
+        {"group sub", {true, true, false, false, true, false, true, true}},
+        {"group top", {true, true, true, false, true, true, true, true}},
+        {"jset 2", {true, true, false, false, true, false, true, true}},
+        {"jset 3 4", {true, false, true, false, false, true, true, true}},
+        {"color 0", {true, true, true, true, true, true, true, true}},
+        {"group", {false, false, false, false, false, false, true, true}},
+    };
+    for (const Case &c : cases) {
+        const Range range = Parsed(c.words);
+        for (int i = 0; i < 8; ++i) {
+            Vector3D p;
+            EXPECT_EQ(range.Contains(p, objects[i]), c.passes[i]) << c.words << ", object " << i;
+        }
+    }
+}
+
+TEST_F(RangeTest, TheGroupElementIsSavedByIndexAndSentByName) {
+    FindOrCreateGroup(String("first"), nullptr);
+    FindOrCreateGroup(String("second"), nullptr);
+    const Range range = Parsed("group first second not");
+    std::ostringstream listing;
+    range.Print(listing);
+    EXPECT_EQ(listing.str(), "  Not Group second \n") << "the later name replaces the earlier";
+
+    List::NumberAll();
+    TempSaveFile groups("groups.bin");
+    TempSaveFile file("group-element.bin");
+    {
+        auto groupStream = groups.Writer();
+        GroupList::Instance().Save(*groupStream);
+        auto stream = file.Writer();
+        range.Save(*stream);
+    }
+    Range restored;
+    {
+        auto groupStream = groups.Reader();
+        GroupList::Instance().Restore(*groupStream);
+        auto stream = file.Reader();
+        restored.Restore(*stream);
+        restored.Relink();
+    }
+    List::FreeIndexTables();
+    std::ostringstream again;
+    restored.Print(again);
+    EXPECT_EQ(again.str(), listing.str());
+    EXPECT_EQ(file.Size(), 4u + 4 + 4 + 2 + 4) << "name, count, type id, flags, list index";
+
+    LoopbackChannel channel;
+    restored.Send(2);
+    Clear();
+    Range received;
+    received.Receive(2);
+    const BallGroup *made = LookupGroup(String("second"));
+    ASSERT_NE(made, nullptr) << "a group named on the channel is made on receipt";
+    std::ostringstream sent;
+    received.Print(sent);
+    EXPECT_EQ(sent.str(), listing.str());
+    EXPECT_THROW(Parsed("group nobody"), UnrecognizedExcept);
+}
+
+TEST_F(RangeTest, AGroupElementOutlivesItsGroup) {
+    BallGroup &gone = FindOrCreateGroup(String("gone"), nullptr);
+    gone.AddBalls(Parsed(""));
+    const Range range = Parsed("group gone");
+    DeleteGroup(&gone);
+    std::ostringstream listing;
+    range.Print(listing);
+    EXPECT_EQ(listing.str(), "  Group  \n");
+    Ball *ball = LoneBall(Vector3D(), 1.0, 1);
+    EXPECT_FALSE(range.Contains(ball->position, ball));
 }

@@ -10,6 +10,7 @@
 #include "kernel/process/Par.h"
 #include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
+#include "model/measures/MeasureList.h"
 #include "model/thermal/ThermalModel.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model/ModelFixture.h"
@@ -72,11 +73,12 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
     EXPECT_EQ(Process("pro dens 3000"), ReadOk);
     EXPECT_THROW(Process("g id 1 5"), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "One or more missing parameters to GEN command");
-    // Commands whose handlers come with later parts of the model reach the kernel's report.
-    for (const char *line : {"d balls", "f x", "m id 1"}) {
-        EXPECT_EQ(Process(line), ReadUnrecognized) << line;
-        EXPECT_EQ(command.Position(), 0) << line;
-    }
+    EXPECT_EQ(Process("f x"), ReadOk);
+    EXPECT_EQ(BallList::Instance().First()->velocityFixed[0], 1);
+    EXPECT_EQ(Process("d balls"), ReadOk);
+    EXPECT_EQ(BallList::Instance().Count(), 0);
+    EXPECT_EQ(Process("m id 1"), ReadOk);
+    EXPECT_NE(FindMeasure(1), nullptr);
 }
 
 TEST_F(ModelModuleTest, FluidNeedsItsConfiguration) {
@@ -152,7 +154,7 @@ TEST_F(ModelModuleTest, PrintEnergyListsTheSixAccounts) {
                         " Bond str. energy:   0.0000e+00\n"
                         " Body-force work:    3.0000e-05\n"
                         " Boundary work:      1.2346e+04\n");
-    EXPECT_EQ(Print("measures"), ReadUnrecognized);
+    EXPECT_EQ(Print("image"), ReadUnrecognized);
     EXPECT_EQ(command.Position(), 0);
     EXPECT_EQ(Print("nothing"), ReadUnrecognized);
 }

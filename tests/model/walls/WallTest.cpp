@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -504,13 +505,22 @@ TEST_F(WallTest, TheWallTypesRegisterOnceInTheirOrder) {
     RegisterWallTypes();
     RegisterWallTypes();
     int flat = 0;
+    std::vector<std::string> names;
+    std::vector<int32_t> typeIds;
     for (uint32_t i = 0; i < WallPrototypes::Count(); ++i) {
         Wall *prototype = WallPrototypes::At(i);
         EXPECT_EQ(prototype->id, 0);
         if (std::string(prototype->TypeName()) == "flat")
             ++flat;
+        // The test types of this binary may stand before or after the program's.
+        if (prototype->TypeId() < FloorWall::FloorTypeId) {
+            names.emplace_back(prototype->TypeName());
+            typeIds.push_back(prototype->TypeId());
+        }
     }
     EXPECT_EQ(flat, 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"cylinder", "spiral", "flat", "line3d", "ring"}));
+    EXPECT_EQ(typeIds, (std::vector<int32_t>{901, 902, 908, 903, 906}));
     Wall *prototype = WallPrototypes::ForTypeId(908);
     ASSERT_NE(prototype, nullptr);
     EXPECT_STREQ(prototype->TypeName(), "flat");

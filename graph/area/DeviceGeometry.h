@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// Device coordinates: x grows to the right, y downward from the top-left corner of the drawing
+// area, in the device's own unit.
+struct DevicePoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct DeviceSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Fills cover left to right - 1 and top to bottom - 1.
+struct DeviceRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+// Two empty rectangles are equal whatever their values.
+inline bool RectsEqual(const DeviceRect &a, const DeviceRect &b) {
+    if (a.IsEmpty() && b.IsEmpty())
+        return true;
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}

@@ -1,0 +1,217 @@
+#include "model/groups/BallGroup.h"
+
+#include "kernel/core/Message.h"
+#include "kernel/core/Notifier.h"
+#include "kernel/file/File.h"
+#include "kernel/process/Par.h"
+#include "kernel/process/ProcessComm.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/module/ModelServices.h"
+
+#include <memory>
+
+namespace {
+
+const ModelErrorMessage NotFound("Group %1 not found");
+const ModelErrorMessage OtherOwner("Group %1 already exists with a different owner");
+
+Notifier &GroupsChanged() {
+    static Notifier notifier;
+    return notifier;
+}
+
+void FireGroups() { GroupsChanged().Fire(0, nullptr); }
+
+// Adds n balls to the group's count and to the subCount of every owner above it.
+void CountBalls(BallGroup &group, std::int32_t n) {
+    group.count += n;
+    for (BallGroup *g = group.owner; g != nullptr; g = g->owner)
+        g->subCount += n;
+}
+
+class CreateGroupCall : public RemoteCall {
+public:
+    void Run(std::int32_t process) override {
+        const std::unique_ptr<BallGroup> received = std::make_unique<BallGroup>();
+        received->Receive(process);
+        FindOrCreateGroup(received->name, received->owner);
+    }
+};
+
+} // namespace
+
+GroupNotFoundExcept::GroupNotFoundExcept(const String &name)
+    : TVRExcept(FormatMessageArgs(NotFound.Text(), name.Text())) {}
+
+void BallGroup::Save(File &stream) {
+    WriteStringToStream(stream, name);
+    stream.WriteI32(count);
+    stream.WriteI32(subCount);
+    stream.WriteI32(GroupIndex(owner));
+}
+
+void BallGroup::Restore(File &stream) {
+    ReadStringFromStream(stream, name);
+    count = stream.ReadI32();
+    subCount = stream.ReadI32();
+    owner = nullptr;
+    savedOwner_ = stream.ReadI32();
+}
+
+void BallGroup::Relink() { owner = GroupAt(static_cast<std::uint32_t>(savedOwner_)); }
+
+void BallGroup::Send(std::int32_t process) {
+    CommSendString(process, name);
+    CommSendString(process, owner != nullptr ? owner->name : String());
+}
+
+void BallGroup::Receive(std::int32_t process) {
+    String ownerName;
+    CommReceiveStringInto(process, name);
+    CommReceiveStringInto(process, ownerName);
+    owner = ownerName.IsEmpty() ? nullptr : LookupGroup(ownerName);
+}
+
+std::int32_t BallGroup::AddBalls(const Range &range) {
+    std::int32_t accepted = 0;
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        if (!RangeAccepts(&range, *ball))
+            continue;
+        if (ball->group != this) {
+            if (ball->group != nullptr)
+                ball->group->RemoveBall(*ball);
+            ball->group = this;
+            CountBalls(*this, 1);
+        }
+        ++accepted;
+    }
+    FireGroups();
+    return accepted;
+}
+
+void BallGroup::RemoveBall(Ball &ball) {
+    if (ball.group != this)
+        return;
+    ball.group = nullptr;
+    CountBalls(*this, -1);
+}
+
+std::int32_t BallGroup::ClearBalls() {
+    std::int32_t removed = 0;
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        if (ball->group == this) {
+            RemoveBall(*ball);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+std::int32_t BallGroup::OwnerDepth() const {
+    std::int32_t depth = 0;
+    for (const BallGroup *g = owner; g != nullptr; g = g->owner)
+        ++depth;
+    return depth;
+}
+
+BallGroup *BallGroup::OwnerAt(std::int32_t n) {
+    BallGroup *g = this;
+    for (std::int32_t level = 1; level < n && g->owner != nullptr; ++level)
+        g = g->owner;
+    return g;
+}
+
+GroupList &GroupList::Instance() {
+    static GroupList list;
+    return list;
+}
+
+ListNode *GroupList::CreateNode(std::int32_t) { return new BallGroup(); }
+
+BallGroup *GroupList::First() const { return Head()->IsNode() ? static_cast<BallGroup *>(Head()) : nullptr; }
+
+BallGroup *GroupList::Next(const BallGroup *group) {
+    ListNode *next = group->Next();
+    return next->IsNode() ? static_cast<BallGroup *>(next) : nullptr;
+}
+
+void GroupList::RelinkGroups() {
+    RelinkAll();
+    for (BallGroup *group = First(); group != nullptr; group = Next(group)) {
+        std::int32_t steps = 0;
+        for (const BallGroup *g = group->owner; g != nullptr && steps <= Count(); g = g->owner)
+            ++steps;
+        if (steps > Count())
+            group->owner = nullptr;
+    }
+}
+
+BallGroup *LookupGroup(const String &name) {
+    for (BallGroup *group = GroupList::Instance().First(); group != nullptr; group = GroupList::Next(group))
+        if (group->name.Compare(name) == 0)
+            return group;
+    return nullptr;
+}
+
+BallGroup &FindOrCreateGroup(const String &name, BallGroup *owner) {
+    if (BallGroup *existing = LookupGroup(name)) {
+        if (owner != nullptr && owner != existing->owner)
+            throw TVRExcept(FormatMessageArgs(OtherOwner.Text(), name.Text()));
+        return *existing;
+    }
+    auto *group = new BallGroup(name, owner);
+    GroupList::Instance().Append(group);
+    if (Par::Active() && IsMaster()) {
+        GroupCreateCall().Send(AllClients);
+        group->Send(AllClients);
+    }
+    return *group;
+}
+
+std::int32_t DeleteGroup(BallGroup *group) {
+    std::int32_t removed = 0;
+    GroupList &list = GroupList::Instance();
+    // Each deletion can remove any number of groups, so the search starts again after each one.
+    for (;;) {
+        BallGroup *below = list.First();
+        while (below != nullptr && below->owner != group)
+            below = GroupList::Next(below);
+        if (below == nullptr)
+            break;
+        removed += DeleteGroup(below);
+    }
+    removed += group->ClearBalls();
+    list.Remove(group);
+    delete group;
+    FireGroups();
+    return removed;
+}
+
+bool IsListedGroup(const BallGroup *group) {
+    for (BallGroup *g = GroupList::Instance().First(); g != nullptr; g = GroupList::Next(g))
+        if (g == group)
+            return true;
+    return false;
+}
+
+std::int32_t OwnerChainIndex(const BallGroup *group, const BallGroup *wanted) {
+    std::int32_t place = 1;
+    for (const BallGroup *g = group; g != nullptr; g = g->owner, ++place)
+        if (g == wanted)
+            return place;
+    return 0;
+}
+
+std::int32_t GroupIndex(const BallGroup *group) { return group != nullptr ? group->Index() : 0; }
+
+BallGroup *GroupAt(std::uint32_t index) { return static_cast<BallGroup *>(GroupList::Instance().At(index)); }
+
+const char *GroupName(const BallGroup *group) { return group != nullptr ? group->name.Text() : ""; }
+
+void SubscribeGroups(Listener &listener, std::int32_t datum) { GroupsChanged().Subscribe(listener, datum); }
+
+RemoteCall &GroupCreateCall() {
+    static CreateGroupCall call;
+    return call;
+}

@@ -1,0 +1,121 @@
+#include "model/module/BuildCommand.h"
+
+#include "kernel/commands/Command.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+
+#include <cstdint>
+
+namespace {
+
+const ModelCommandKeyword KwPbrick("pbrick");
+const ModelCommandKeyword KwAssembly("assembly");
+const ModelCommandKeyword KwSet("set");
+const ModelCommandKeyword KwMulti("multi");
+const ModelCommandKeyword KwRead("read");
+const Message KwJunk("junk", "");
+
+const Message *const Keywords[] = {&KwPbrick, &KwAssembly, &KwSet, &KwMulti, &KwRead, &KwJunk, nullptr};
+enum Keyword { Pbrick = 1, Assembly, Set, Multi, Read, Junk };
+
+const char *const SetWords = "size matrix null proc dmatrix hsmatrix per";
+enum SetWord { Size = 1, Matrix, Null, Proc, Dmatrix, Hsmatrix, Per };
+
+const ModelGeneralMessage OutOfBounds("Given index number(s) out of bounds");
+
+BrickModel &ExistingOrNew() {
+    BrickModel *&model = ModelState::Instance().brickModel;
+    if (model == nullptr)
+        model = NewBrickModel();
+    return *model;
+}
+
+Vector3D ReadVector(Command &command) {
+    double xyz[3];
+    command.Vec3(xyz);
+    return Vector3D(xyz[0], xyz[1], xyz[2]);
+}
+
+void CheckCell(BrickModel &model, const int32_t (&cell)[3]) {
+    int32_t counts[3];
+    BrickCellCounts(model, counts);
+    for (int axis = 0; axis < 3; ++axis)
+        if (cell[axis] < 0 || cell[axis] >= counts[axis])
+            throw TVRExcept(OutOfBounds.Text());
+}
+
+int32_t CellKind(int word) {
+    switch (word) {
+    case Matrix:
+        return 2;
+    case Dmatrix:
+        return 4;
+    case Hsmatrix:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// "set": the sub-keyword, the processor for "proc", then a cell's three indices or three counts.
+void SetCells(Command &command, BrickModel &model) {
+    const int word = command.Choose(SetWords);
+    const int32_t processor = word == Proc ? command.Int() : 0;
+    int32_t ijk[3];
+    for (int32_t &index : ijk)
+        index = command.Int();
+    switch (word) {
+    case Size:
+        SetBrickSize(model, ijk[0], ijk[1], ijk[2]);
+        break;
+    case Per:
+        SetBrickPeriodic(model, ijk[0], ijk[1], ijk[2]);
+        break;
+    case Proc:
+        CheckCell(model, ijk);
+        SetBrickProcessor(model, ijk[0], ijk[1], ijk[2], processor);
+        break;
+    default:
+        CheckCell(model, ijk);
+        SetBrickCellKind(model, ijk[0], ijk[1], ijk[2], CellKind(word));
+        break;
+    }
+}
+
+} // namespace
+
+void BuildCommand(Command &command, Console &console) {
+    while (command.HasMore()) {
+        BrickModel *model = ModelState::Instance().brickModel;
+        switch (command.ChooseFromList(Keywords)) {
+        case Pbrick:
+            MakeBrick(ExistingOrNew(), console);
+            break;
+        case Assembly:
+            if (model != nullptr)
+                MakeBrickAssembly(*model, console, ReadVector(command));
+            break;
+        case Set:
+            if (model != nullptr)
+                SetCells(command, *model);
+            break;
+        case Multi: {
+            BrickModel &made = ExistingOrNew();
+            MakeBrickMultiProcessor(made, console, ReadVector(command));
+            break;
+        }
+        case Read:
+            if (model != nullptr)
+                ReadBrickMatrix(*model, command.Text());
+            break;
+        case Junk:
+            break;
+        default:
+            // The word is no keyword and another process reports it.
+            return;
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#include "model/walls/WallTypeSupport.h"
+
+#include "kernel/commands/Command.h"
+#include "model/cycle/ModelState.h"
+
+const ModelErrorMessage TwoPointsMessage("Must specify two different point : ra & rb ");
+const ModelErrorMessage RadiusMessage("Must specify radius : rad ");
+const ModelErrorMessage NormalMessage("Must specify normal vector : norm ");
+const ModelErrorMessage UnknownContactTypeMessage("Not specified contact object type in F.D. Law");
+
+namespace {
+
+const ModelCommandKeyword KwEdgeACheck("edgeAcheck");
+const ModelCommandKeyword KwEdgeBCheck("edgeBcheck");
+const ModelCommandKeyword KwEdgeCheck("edgecheck");
+
+} // namespace
+
+double WallContactReach() { return 3.47 * ModelState::Instance().tolerance; }
+
+void ReadLooseVector(Command &command, Vector3D &target) {
+    double v[3] = {target.x, target.y, target.z};
+    command.GetVec3(v);
+    target = Vector3D(v[0], v[1], v[2]);
+}
+
+void ParseEndChecks(Command &command, int &result, uint8_t &edgeA, uint8_t &edgeB, uint8_t &edgeCheck) {
+    static const Message *const words[] = {&KwEdgeACheck, &KwEdgeBCheck, &KwEdgeCheck, nullptr};
+    int which = 0;
+    result = command.MatchKeywordList(words, &which);
+    if (result != ReadOk)
+        return;
+    uint8_t *const flags[] = {&edgeA, &edgeB, &edgeCheck};
+    bool on = false;
+    if (command.GetBool(&on) == ReadOk)
+        *flags[which - 1] = on ? 1 : 0;
+}
+
+void ApplyEndChecks(uint8_t &edgeCheck, uint8_t &edgeA, uint8_t &edgeB) {
+    edgeCheck = edgeCheck != 0 ? 1 : 0;
+    edgeA = edgeCheck;
+    edgeB = edgeCheck;
+}
