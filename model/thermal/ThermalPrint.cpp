@@ -1,5 +1,5 @@
-// The thermal listings: "thermal print information|reservoir|pipe"; the conductivity tensor is
-// with the resistances made from a conductivity.
+// The thermal listings: "thermal print information|reservoir|pipe" here, "conductivity" beside the
+// resistances made from a conductivity (ThermalConductivity.cpp).
 
 #include "durv/runtime/Symbol.h"
 #include "kernel/commands/Command.h"
