@@ -72,8 +72,7 @@ void ApplyTemperatureChange(double change, const Range *range) {
             reservoir->lastIncrement = 0.0;
             continue;
         }
-        reservoir->temperature += change;
-        ball->radius *= 1.0 + reservoir->expansion * change;
+        reservoir->Warm(*ball, change);
         reservoir->lastIncrement = change;
     }
     AddBondExpansion(LastApplied);
