@@ -165,16 +165,15 @@ void SetPartitionCoordinates(Command &command) {
     }
 }
 
-// "thermal": "on", "off" or "make", once a thermal model exists. Answers false for "make", whose
-// resistance comes from a measurement sphere, which the model does not have yet.
-bool SetThermalFlag(Command &command) {
+// "thermal": "on", "off", or "make" the default pipe resistance, once a thermal model exists.
+void SetThermalFlag(Command &command) {
     ThermalModel &thermal = RequireThermalModel();
     static const Message *const words[] = {&KwOn, &KwOff, &KwMake, nullptr};
     const int which = command.ChooseFromList(words);
     if (which == 3)
-        return false;
-    thermal.thermalOn = which == 1 ? 1 : 0;
-    return true;
+        thermal.MakeCommand(command, nullptr, true);
+    else
+        thermal.thermalOn = which == 1 ? 1 : 0;
 }
 
 int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
@@ -248,11 +247,8 @@ int SetModelKeyword(Command &command, Console &console, ModelState &state) {
         state.histories->SetSampleInterval(command.Int());
         break;
     case SetThermal:
-        if (SetThermalFlag(command))
-            break;
-        command.Back();
-        command.Back();
-        return ReadUnrecognized;
+        SetThermalFlag(command);
+        break;
     case SetDisk:
         throw TVRExcept(DiskIn3D.Text());
     case SetGwCellmap:

@@ -247,7 +247,8 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         ConfigCommand(command, console);
         return true;
     case CmdThermal:
-        return ThermalCommand(command, console, range);
+        ThermalCommand(command, console, range);
+        return true;
     case CmdBuild:
         BuildCommand(command, console);
         return true;

@@ -5,6 +5,11 @@
 #include "model/contacts/Contact.h"
 #include "model/thermal/ThermalPipe.h"
 
+void BallThermal::Warm(Ball &ball, double change) {
+    temperature += change;
+    ball.radius *= 1.0 + expansion * change;
+}
+
 double BallThermal::NetPower(const Ball &ball) const {
     double net = source;
     for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball)) {

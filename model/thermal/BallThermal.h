@@ -21,6 +21,8 @@ struct BallThermal {
     // Sum of the absolute heat flows of the last step.
     double powerScale = 0.0;
 
+    // The temperature rises by the change and the ball's radius grows by (1 + expansion x change).
+    void Warm(Ball &ball, double change);
     // The source less the heat leaving through every active pipe of the ball.
     double NetPower(const Ball &ball) const;
 

@@ -72,8 +72,7 @@ void ApplyTemperatureChange(double change, const Range *range) {
             reservoir->lastIncrement = 0.0;
             continue;
         }
-        reservoir->temperature += change;
-        ball->radius *= 1.0 + reservoir->expansion * change;
+        reservoir->Warm(*ball, change);
         reservoir->lastIncrement = change;
     }
     AddBondExpansion(LastApplied);
@@ -94,16 +93,13 @@ void SetPipeResistances(const ThermalValueModifier &modifier, const Range *range
 void SetActivationFunction(Command &command, Symbol *&activation) {
     int which = 0;
     const bool remove = command.MatchKeywords("remove", &which) == ReadOk;
-    // The name itself, not the value of the symbol it names.
-    String name;
-    command.CheckParameters(command.Command::GetString(&name));
-    Symbol *function = FindDurvFunction(name);
+    Symbol *function = ReadDurvFunction(command);
     if (!remove) {
         activation = function;
         return;
     }
     if (function != activation) {
-        String text(name);
+        String text(function->name);
         text.Append(" does not match registered function ");
         if (activation != nullptr)
             text.Append(activation->name.Text());
@@ -114,7 +110,7 @@ void SetActivationFunction(Command &command, Symbol *&activation) {
 
 } // namespace
 
-bool ThermalCommand(Command &command, Console &console, const Range &range) {
+void ThermalCommand(Command &command, Console &console, const Range &range) {
     ThermalModel &thermal = RequireThermalModel();
     static const Message *const words[] = {&KwApply, &KwFix,   &KwFree,     &KwInitialize, &KwMake,
                                            &KwPipe,  &KwPrint, &KwProperty, &KwSet,        nullptr};
@@ -122,28 +118,28 @@ bool ThermalCommand(Command &command, Console &console, const Range &range) {
     switch (which) {
     case Apply:
         thermal.ApplyCommand(command, &range);
-        return true;
+        break;
     case Fix:
     case Free:
         thermal.FixCommand(command, &range, which == Fix ? 1 : 0);
-        return true;
+        break;
     case Initialize:
         thermal.InitializeCommand(command, &range);
-        return true;
+        break;
+    case Make:
+        thermal.MakeCommand(command, &range, false);
+        break;
     case Pipe:
         thermal.PipeCommand(command);
-        return true;
+        break;
     case Print:
-        return thermal.PrintCommand(command, console, &range);
+        thermal.PrintCommand(command, console, &range);
+        break;
     case Property:
         thermal.PropertyCommand(command, &range);
-        return true;
-    case Set:
-        thermal.SetCommand(command);
-        return true;
+        break;
     default:
-        // Deriving a resistance from a conductivity needs the measurement spheres.
-        return false;
+        thermal.SetCommand(command);
     }
 }
 

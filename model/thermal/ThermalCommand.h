@@ -5,6 +5,5 @@ class Console;
 class Range;
 
 // "thermal": raises "Thermal mode not activated --- use CONFIG THERMAL" without a thermal model,
-// else runs the sub-command on the objects of the range. False for a sub-command that this program
-// does not carry out yet, whose line goes on to the others.
-bool ThermalCommand(Command &command, Console &console, const Range &range);
+// else runs the sub-command on the objects of the range.
+void ThermalCommand(Command &command, Console &console, const Range &range);

@@ -205,8 +205,7 @@ void ThermalModel::UpdateTemperatures() {
     ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
         const double change =
             reservoir.fixed == 1 ? 0.0 : reservoir.flow * timestep / (reservoir.specificHeat * ball.mass);
-        reservoir.temperature += change;
-        ball.radius *= 1.0 + reservoir.expansion * change;
+        reservoir.Warm(ball, change);
         reservoir.flow = change;
     });
 }
@@ -237,8 +236,7 @@ bool ThermalModel::ActivationCriteriaMet(Contact &contact) {
 void ThermalModel::ApplyPendingIncrements() {
     ForEachReservoir([](Ball &ball, BallThermal &reservoir) {
         const double change = reservoir.increment;
-        reservoir.temperature += change;
-        ball.radius *= 1.0 + reservoir.expansion * change;
+        reservoir.Warm(ball, change);
         reservoir.lastIncrement = change;
     });
     AddBondExpansion(LastApplied);

@@ -52,12 +52,17 @@ public:
     void ApplyPower(double power, const Range *range);
     // "fix" (1) or "free" (0) "temperature".
     void FixCommand(Command &command, const Range *range, uint8_t flag);
+    // "conductivity" k "measure" id: the pipe resistance R = S f / (3 k) that gives the balls of the
+    // sphere the conductivity k, with S the pipe lengths inside and f = (1 - porosity) / ball volume.
+    // It goes to the pipes with an end in the range, or becomes the default resistance.
+    void MakeCommand(Command &command, const Range *range, bool makeDefault);
     void InitializeCommand(Command &command, const Range *range);
     void PropertyCommand(Command &command, const Range *range);
     void SetCommand(Command &command);
     void PipeCommand(Command &command);
-    // False for a listing that this program does not make yet.
-    bool PrintCommand(Command &command, Console &console, const Range *range);
+    void PrintCommand(Command &command, Console &console, const Range *range);
+    // "measure" id: the conductivity tensor of the pipes in the sphere.
+    void ConductivityFromMeasure(Command &command, Console &console);
     void PrintInformation(Console &console) const;
     void PrintReservoirs(Command &command, Console &console, const Range *range) const;
     void PrintPipes(Command &command, Console &console, const Range *range) const;

@@ -1,4 +1,5 @@
-// The thermal listings: "thermal print information|reservoir|pipe".
+// The thermal listings: "thermal print information|reservoir|pipe" here, "conductivity" beside the
+// resistances made from a conductivity (ThermalConductivity.cpp).
 
 #include "durv/runtime/Symbol.h"
 #include "kernel/commands/Command.h"
@@ -136,25 +137,24 @@ void WritePipeRow(Console &console, const Contact &contact, const ThermalPipe &p
 
 } // namespace
 
-bool ThermalModel::PrintCommand(Command &command, Console &console, const Range *range) {
+void ThermalModel::PrintCommand(Command &command, Console &console, const Range *range) {
     static const Message *const words[] = {&KwConductivity, &KwInformation, &KwPipe, &KwReservoir, nullptr};
     int which = Information;
     const int code = command.MatchKeywordList(words, &which);
     if (code != ReadMissing)
         command.CheckParameters(code);
     switch (which) {
+    case Conductivity:
+        ConductivityFromMeasure(command, console);
+        break;
     case Information:
         PrintInformation(console);
-        return true;
+        break;
     case Pipe:
         PrintPipes(command, console, range);
-        return true;
-    case Reservoir:
-        PrintReservoirs(command, console, range);
-        return true;
+        break;
     default:
-        // The conductivity tensor needs the measurement spheres.
-        return false;
+        PrintReservoirs(command, console, range);
     }
 }
 

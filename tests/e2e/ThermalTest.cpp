@@ -246,7 +246,7 @@ TEST(ThermalCommandTest, PipesFollowTheCriteriaAndTheActivationFunction) {
               "set v_allow 1\nthermal pipe activate\nprint v_state\nthermal print pipe act\n"
               "thermal pipe active_criteria durv remove f_other\n"
               "thermal pipe active_criteria durv remove f_act\nthermal pipe activate\n"
-              "thermal print pipe ac\nprint v_calls\n"
+              "thermal print pipe ac\nprint v_calls\nprint v_state\n"
               "thermal pipe active_criteria durv nosuch\nthermal pipe active_criteria durv v_calls\nquit\n");
     const Lines &out = result.outLines;
     EXPECT_EQ(Answer(out, "Grn3D>thermal pipe active_criteria durv remove f_act"),
@@ -260,6 +260,7 @@ TEST(ThermalCommandTest, PipesFollowTheCriteriaAndTheActivationFunction) {
               Lines{"*** f_other does not match registered function f_act"});
     EXPECT_EQ(Rows(Answer(out, "Grn3D>thermal print pipe ac"), 3), Lines{"     1      2              No"});
     EXPECT_EQ(LastAnswer(out, "Grn3D>print v_calls"), Lines{"v_calls = 4"});
+    EXPECT_EQ(LastAnswer(out, "Grn3D>print v_state"), Lines{"v_state = 0"});
     EXPECT_EQ(Answer(out, "Grn3D>thermal pipe active_criteria durv nosuch"),
               Lines{"*** DURV symbol 'nosuch' not found"});
     EXPECT_EQ(Answer(out, "Grn3D>thermal pipe active_criteria durv v_calls"),
@@ -296,4 +297,51 @@ TEST(ThermalCommandTest, PipeRowsMarkWallsAndUnsetResistances) {
               Lines{"*** Missing parameter 5"});
     EXPECT_EQ(Answer(out, "Grn3D>thermal initialize"), Lines{"*** Missing parameter 2"});
     EXPECT_EQ(Answer(out, "Grn3D>thermal property"), Lines{"*** Missing parameter 2"});
+}
+
+// Three unit balls in a row along x; the sphere 1 of radius 2 around (1, 0, 0) holds balls 1 and 2
+// whole (Vb = 8/3 pi, porosity 1 - Vb / (32/3 pi) = 0.75, f = 0.25 / Vb = 3 / (32 pi)). The pipe 1-2
+// lies inside (L' = 2), the pipe 2-3 half (L' = 2 x V2 / (V2 + V3) = 1): S = 3 and
+// R = S f / (3 k) = 3 / (32 pi k), 2.984155e-02 for k = 1.
+const char *const Row =
+    "ball id 1 x 0 rad 1\nball id 2 x 2 rad 1\nball id 3 x 4 rad 1\n"
+    "property density 1000 kn 1e6 ks 1e6 n_bond 1e10 s_bond 1e10\nmeasure id 1 x 1 y 0 z 0 radius 2\n"
+    "measure id 2 x 50 radius 1\nconfig thermal\n";
+
+TEST(ThermalCommandTest, ResistanceFromAConductivityAndTheConductivityTensor) {
+    const ProgramResult result =
+        Run3d(std::string(Row) +
+              "thermal make conductivity 1 measure 1 range id 3\n"
+              "thermal print pipe resistance\n"
+              "set thermal make conductivity 2 measure 1\nball id 4 x 20 rad 1\nball id 5 x 22 rad 1\n"
+              "property density 1000\n"
+              "thermal pipe activate\nthermal print pipe res\n"
+              "thermal make conductivity 0 measure 1\nthermal make conductivity 1 measure 2\n"
+              "thermal make conductivity 1 measure 3\nthermal print conductivity measure 2\n"
+              "thermal property resistance 0\nthermal print conductivity measure 1\n"
+              "thermal property resistance 1\nset thermal off\ncycle 1\n"
+              "thermal print conductivity measure 1\nquit\n");
+    const Lines &out = result.outLines;
+    // The range takes the pipes with an end in it: 2-3 only.
+    EXPECT_EQ(Rows(Answer(out, "Grn3D>thermal print pipe resistance"), 3),
+              (Lines{"     1      2         not set", "     2      3    2.984155e-02"}));
+    // The default resistance, half of it, reaches the pipe made later, which has no neighbours.
+    EXPECT_EQ(Rows(Answer(out, "Grn3D>thermal print pipe res"), 3),
+              (Lines{"     1      2         not set", "     2      3    2.984155e-02",
+                     "     5      4    1.492078e-02"}));
+    const std::pair<const char *, const char *> errors[] = {
+        {"Grn3D>thermal make conductivity 0 measure 1", "*** Conductivity is zero"},
+        {"Grn3D>thermal make conductivity 1 measure 2", "*** No balls in measurement sphere 2"},
+        {"Grn3D>thermal make conductivity 1 measure 3", "*** Specified measure circle does not exist"},
+        {"Grn3D>thermal print conductivity measure 2", "*** No balls in measurement sphere 2"},
+        {"Grn3D>thermal print conductivity measure 1", "*** thermal resistance is zero"},
+    };
+    for (const auto &[line, error] : errors)
+        EXPECT_EQ(Answer(out, line), Lines{error}) << line;
+    // The bonds give both contacts their normals along x in a step: kxx = f (2 / 1 + 1 / 1) = 9 / (32 pi).
+    EXPECT_EQ(LastAnswer(out, "Grn3D>thermal print conductivity measure 1"),
+              (Lines{"Thermal conductivity tensor for material in measurement sphere 1",
+                     "  kxx =  0.0895247     kxy =          0     kxz =          0",
+                     "  kyx =          0     kyy =          0     kyz =          0",
+                     "  kzx =          0     kzy =          0     kzz =          0"}));
 }
