@@ -92,6 +92,8 @@ public:
                 forceScale += std::fabs(force.Component(i));
     }
     void SetAllFixities(uint8_t flag);
+    // In a clump: the skip flag of each contact with another ball of the same clump.
+    void SetClumpContactsSkipped(uint8_t flag);
     // Whether the two balls are close enough for a contact.
     bool InRange(const Ball &other) const;
     // Periodic space: a copy of a master shifted across the box; brick mode: a ball of a marked cell.
@@ -100,6 +102,8 @@ public:
     void RemapImages();
     // The per-step forces of the bending pairs.
     void ApplyBending();
+    // Deletes every bending pair that names the contact.
+    void DropBendingOf(const Contact *contact);
     // A master makes and drops images to match its face bits; shift is +1 near a lower face, -1 near
     // an upper one.
     void MaintainImages(const Vector3D &shift);

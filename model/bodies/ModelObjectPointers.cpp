@@ -6,6 +6,8 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
+#include "model/clumps/Clump.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/module/ModelServices.h"
 #include "model/walls/Wall.h"
@@ -39,6 +41,8 @@ int32_t ObjectIndex(const DurvValue &pointer) {
         return IndexOf<Wall>(pointer);
     case ContactKindCode:
         return IndexOf<Contact>(pointer);
+    case ClumpKind:
+        return IndexOf<Clump>(pointer);
     default:
         return 0;
     }
@@ -58,6 +62,8 @@ bool ResolveObject(DurvValue &pointer) {
         return RestoredFileBuild() > LastOldWallBuild && Resolve<Wall>(pointer, WallList::Instance());
     case ContactKindCode:
         return Resolve<Contact>(pointer, ContactList::Instance());
+    case ClumpKind:
+        return Resolve<Clump>(pointer, ClumpList::Instance());
     default:
         return false;
     }

@@ -419,6 +419,8 @@ Contact *FindContact(const Body &body, const Body &other) {
     return nullptr;
 }
 
+void NotifyContactsDeleted() { ContactsDeletedNotifier().Fire(0, nullptr); }
+
 void SubscribeContactsDeleted(Listener &listener, int32_t datum) {
     ContactsDeletedNotifier().Subscribe(listener, datum);
 }

@@ -3,13 +3,6 @@
 void *MeasureListHead() { return nullptr; }
 int32_t MaxMeasureId() { return 0; }
 void *MeasureWithId(int32_t) { return nullptr; }
-void *ClumpListHead() { return nullptr; }
-int32_t MaxClumpId() { return 0; }
-
-void SetClumpFixity(Clump &, int32_t, uint8_t) {}
-void AverageClumpDamping(Clump &) {}
-
-bool RangeContainsClump(const Range &, Clump &) { return true; }
 
 int32_t BrickCount(BrickModel &) { return 0; }
 int32_t BrickProcessCount(BrickModel &) { return 0; }

@@ -14,6 +14,8 @@
 #include "model/balls/BallListings.h"
 #include "model/balls/GenerateCommand.h"
 #include "model/bodies/LiveObjects.h"
+#include "model/clumps/ClumpCommand.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelCommand.h"
 #include "model/contacts/ParallelBond.h"
@@ -152,7 +154,7 @@ enum PrintItem {
     PrintZcontacts,
     PrintImage,
     PrintGroup,
-    PrintClump,
+    PrintClumpTable,
     PrintPartitions,
     PrintModel,
     PrintDamp,
@@ -217,6 +219,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
     case CmdModel:
         ContactModelCommand(command, console);
         return true;
+    case CmdClump:
+        ClumpCommand(command, range);
+        return true;
     case CmdConfig:
         ConfigCommand(command, console);
         return true;
@@ -233,6 +238,8 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
 } // namespace
 
 void ModelModule::Reset() {
+    // Clumps first: releasing members touches the balls and their contacts, which go next.
+    ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     ClearWallList();
@@ -306,6 +313,9 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
         break;
     case PrintDamp:
         PrintDamping(command, console, &range);
+        break;
+    case PrintClumpTable:
+        PrintClump(command, console, range);
         break;
     default:
         // Listings of model parts that arrive later: the keyword goes back for the kernel's report.

@@ -10,6 +10,7 @@
 #include "kernel/file/File.h"
 #include "kernel/process/Par.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelModule.h"
@@ -41,13 +42,8 @@ PendingList &GroupList() {
     static PendingList list("Group List");
     return list;
 }
-PendingList &ClumpList() {
-    static PendingList list("Clump List");
-    return list;
-}
-
-// The largest id, the extra-value count and the list, as the ball, old-wall, wall and clump lists
-// save themselves.
+// The largest id, the extra-value count and the list, as the ball, old-wall and wall lists save
+// themselves.
 void SaveIdList(List &list, File &stream) {
     stream.WriteI32(0);
     stream.WriteI32(0);
@@ -75,7 +71,7 @@ void ModelModule::Save(File &stream) {
     MeasureList().Save(stream);
     stream.WriteI32(0); // the measurement spheres' largest id
     GroupList().Save(stream);
-    SaveIdList(ClumpList(), stream);
+    ClumpList::Instance().SaveSection(stream);
     CellSpace::Instance().Save(stream);
     ModelState::Instance().Save(stream);
     Par::Save(stream);
@@ -94,7 +90,7 @@ void ModelModule::Restore(File &stream) {
     MeasureList().Restore(stream);
     stream.ReadI32();
     GroupList().Restore(stream);
-    RestoreIdList(ClumpList(), stream, true);
+    ClumpList::Instance().RestoreSection(stream);
     CellSpace::Instance().Restore(stream);
     ModelState::Instance().Restore(stream);
     Par::Restore(stream);
@@ -110,6 +106,7 @@ void ModelModule::Relink() {
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
+    ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();
     ModelState::Instance().Relink();
     if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {

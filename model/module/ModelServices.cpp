@@ -126,16 +126,6 @@ int32_t GroupIndex(const BallGroup *) { return 0; }
 
 BallGroup *GroupAt(uint32_t) { return nullptr; }
 
-int32_t ClumpIndex(const Clump *) { return 0; }
-
-Clump *ClumpAt(uint32_t) { return nullptr; }
-
-void RemoveBallFromClump(Ball &) {}
-
-void ScaleClumpMasses() {}
-
-bool ClumpSuppressesContacts(const Clump &) { return false; }
-
 const char *GroupName(const BallGroup *) { return ""; }
 
 void DropFromGroup(Ball &) {}

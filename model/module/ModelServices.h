@@ -7,14 +7,13 @@ class BallGroup;
 class BallImage;
 class Body;
 class BrickModel;
-class Clump;
 class File;
 class Range;
 class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
-// callbacks and symbols, ranges, the brick model, partition images, MPI, groups, clumps, walls and
+// callbacks and symbols, ranges, the brick model, partition images, MPI, groups, walls and
 // measurement spheres). Those are not built yet: each answers as absent or inactive.
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
@@ -73,16 +72,9 @@ int32_t BrickCellOwner(int32_t cell);
 // In brick mode the brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
 
-// List indices of groups and clumps, 0 for none, and back.
+// List indices of groups, 0 for none, and back.
 int32_t GroupIndex(const BallGroup *group);
 BallGroup *GroupAt(uint32_t index);
-int32_t ClumpIndex(const Clump *clump);
-Clump *ClumpAt(uint32_t index);
-void RemoveBallFromClump(Ball &ball);
-// The clumps' part of density scaling, after the balls'.
-void ScaleClumpMasses();
-// The clump's flag that suppresses contacts between its own balls.
-bool ClumpSuppressesContacts(const Clump &clump);
 // The group's name; empty without a group.
 const char *GroupName(const BallGroup *group);
 void DropFromGroup(Ball &ball);
