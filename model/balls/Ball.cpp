@@ -227,9 +227,6 @@ void Ball::UnmapFromCells() {
     }
 }
 
-// Bending pairs act once their command exists; until then a ball has none to apply.
-void Ball::ApplyBending() {}
-
 void Ball::SetMassFromDensity() {
     mass = scaledMass = SphereVolumeFactor * radius * radius * radius * density;
     inertia = scaledInertia = 0.4 * mass * radius * radius;

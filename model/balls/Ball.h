@@ -100,7 +100,10 @@ public:
     bool IsImage() const;
     // Periodic space, for a master: re-maps each image in the cell space.
     void RemapImages();
-    // The per-step forces of the bending pairs.
+    // Value 0 deletes the bending pairs; otherwise existing pairs take the new stiffness, or pairs are
+    // made of the bonded contacts that meet at more than 90 degrees. True when something changed.
+    bool SetBending(double value);
+    // The per-step forces of the bending pairs; a pair whose contacts lost their bonds is freed.
     void ApplyBending();
     // Deletes every bending pair that names the contact.
     void DropBendingOf(const Contact *contact);
