@@ -60,8 +60,6 @@ bool BendingSaved(int v, int b) { return v > 300 && b >= 219; }
 
 } // namespace
 
-GeneralBall::GeneralBall() : damping(ModelState::Instance().localDamping) { kind = GeneralBallKind; }
-
 void GeneralBall::Save(File &stream) {
     Body::Save(stream);
     WriteVector(stream, appliedForce);

@@ -9,10 +9,12 @@ class BallThermal;
 class Clump;
 class Command;
 
-// The ball-like body: what the law of motion needs beyond the body base.
+// The ball-like body: what the law of motion needs beyond the body base. Types of general balls
+// derive from it and supply the extension operations; a type's prototype is constructed with the
+// registration flag, and a general ball with a non-zero id joins the general-ball list.
 class GeneralBall : public Body {
 public:
-    GeneralBall();
+    explicit GeneralBall(int32_t id = 0, bool registered = false);
 
     uint8_t Kind() const override { return GeneralBallKind; }
     void Position(Vector3D &out) const override { out = position; }
@@ -26,6 +28,17 @@ public:
     void Restore(File &stream) override;
     // The body's copied fields, the masses, density, damping and the six fixities.
     void CopyFrom(const GeneralBall &source);
+
+    // A new object of the type with the id (0 for a restore, which reads it); the base makes none.
+    virtual GeneralBall *Create(int32_t id);
+    // May take a keyword the BALL command does not know, with its values, and set code to 0.
+    virtual void ParseKeyword(Command &command, int &code);
+    // The type's keyword in the BALL command.
+    virtual const char *TypeName() const;
+    // The object's box; false when the type gives none.
+    virtual bool Extent(Vector3D &low, Vector3D &high) const;
+    // Runs once the BALL command's line has been read.
+    virtual void AfterCommand();
 
     uint8_t velocityFixed[3] = {0, 0, 0};
     uint8_t spinFixed[3] = {0, 0, 0};

@@ -12,6 +12,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallListings.h"
+#include "model/balls/GeneralBalls.h"
 #include "model/balls/GenerateCommand.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/clumps/ClumpCommand.h"
@@ -192,8 +193,11 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         CycleCommand(command, console);
         return true;
     case CmdBall:
-        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0)
-            return false;
+        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0) {
+            command.Skip();
+            CmdBallCreate(command);
+            return true;
+        }
         BallCommand(command);
         return true;
     case CmdTrace:
@@ -243,6 +247,7 @@ void ModelModule::Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     ClearWallList();
+    GeneralBallList::Instance().Reset();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
     Par::Reset();
