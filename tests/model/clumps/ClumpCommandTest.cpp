@@ -209,6 +209,10 @@ TEST_F(ClumpCommandTest, ExtraListing) {
                                       "     1 0\n"
                                       "     2 42\n");
     terminal.output.clear();
+    model.ListSettings(console);
+    console.flush();
+    EXPECT_NE(terminal.output.find("  Clump Extra Var.: 2\n"), std::string::npos) << terminal.output;
+    terminal.output.clear();
     Line("clump extra 3");
     EXPECT_THROW(model.PrintCommand(command, input, console), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "Extra array index too large");

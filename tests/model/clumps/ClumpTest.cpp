@@ -5,6 +5,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/ParallelBond.h"
+#include "model/cycle/CriticalTimestep.h"
 #include "tests/model/ModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -348,4 +349,23 @@ TEST_F(ClumpTest, FullTensorSpinKeepsTheSpinAndTheShape) {
             EXPECT_GT(drift, 1e-3);
         }
     }
+}
+
+// In the density-scaling modes the clumps take up their members' scaled masses after the balls.
+TEST_F(ClumpTest, DensityScalingReachesTheClumps) {
+    a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
+    b = LoneBall(Vector3D(3, 0, 0), 1.0, 2);
+    a->kn = b->kn = 1e6;
+    Clump *clump = new Clump(0);
+    clump->AddBall(*a);
+    clump->AddBall(*b);
+    CheckClumpBalls();
+    const double trueMass = clump->mass;
+    ModelState &state = ModelState::Instance();
+    state.timestepMode = 2;
+    state.dtDue = 1;
+    CriticalTimestep();
+    EXPECT_NE(a->scaledMass, a->mass);
+    EXPECT_DOUBLE_EQ(clump->scaledMass, a->scaledMass + b->scaledMass);
+    EXPECT_EQ(clump->mass, trueMass);
 }
