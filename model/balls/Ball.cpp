@@ -7,6 +7,8 @@
 #include "kernel/file/File.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
+#include "model/clumps/Clump.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
 #include "model/cycle/ModelState.h"
@@ -59,8 +61,6 @@ bool ForceScaleSaved(int v, int b) { return (v == 300 && b > 158) || (v > 300 &&
 bool BendingSaved(int v, int b) { return v > 300 && b >= 219; }
 
 } // namespace
-
-GeneralBall::GeneralBall() : damping(ModelState::Instance().localDamping) { kind = GeneralBallKind; }
 
 void GeneralBall::Save(File &stream) {
     Body::Save(stream);
@@ -227,9 +227,6 @@ void Ball::UnmapFromCells() {
     }
 }
 
-// Bending pairs act once their command exists; until then a ball has none to apply.
-void Ball::ApplyBending() {}
-
 void Ball::SetMassFromDensity() {
     mass = scaledMass = SphereVolumeFactor * radius * radius * radius * density;
     inertia = scaledInertia = 0.4 * mass * radius * radius;
@@ -238,6 +235,16 @@ void Ball::SetMassFromDensity() {
 void Ball::SetAllFixities(uint8_t flag) {
     for (int i = 0; i < 3; ++i)
         spinFixed[i] = velocityFixed[i] = flag;
+}
+
+void Ball::SetClumpContactsSkipped(uint8_t flag) {
+    if (clump == nullptr)
+        return;
+    for (Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
+        const Body *other = c->OtherEnd(this);
+        if (other != nullptr && other->Kind() == BallKind && static_cast<const Ball *>(other)->clump == clump)
+            c->skip = flag;
+    }
 }
 
 void Ball::Stress(double sigma[3][3]) const {
@@ -267,20 +274,22 @@ void Ball::ReleaseBending() {
         if (c->end1 != this && c->end2 != this)
             throw TVRExcept(CorruptData.Text());
         Body *other = c->OtherEnd(this);
-        if (other->Kind() != BallKind)
-            continue;
-        Ball *ball = static_cast<Ball *>(other);
-        for (BendingPair **link = &ball->bending; *link != nullptr;) {
-            BendingPair *pair = *link;
-            if (pair->first == c || pair->second == c) {
-                *link = pair->next;
-                delete pair;
-            } else {
-                link = &pair->next;
-            }
-        }
+        if (other->Kind() == BallKind)
+            static_cast<Ball *>(other)->DropBendingOf(c);
     }
     FreeBendingPairs();
+}
+
+void Ball::DropBendingOf(const Contact *contact) {
+    for (BendingPair **link = &bending; *link != nullptr;) {
+        BendingPair *pair = *link;
+        if (pair->first == contact || pair->second == contact) {
+            *link = pair->next;
+            delete pair;
+        } else {
+            link = &pair->next;
+        }
+    }
 }
 
 void Ball::FreeBendingPairs() {
@@ -294,7 +303,7 @@ void Ball::FreeBendingPairs() {
 void Ball::Remove() {
     RunObjectCallback(BallDeletedEvent, this, BallKind);
     if (clump != nullptr)
-        RemoveBallFromClump(*this);
+        clump->RemoveBall(*this);
     UnmapFromCells();
     ReleaseBending();
     DeleteBallImage(image);
@@ -319,7 +328,7 @@ void Ball::DeleteImages() {
 void Ball::Save(File &stream) {
     GeneralBall::Save(stream);
     stream.WriteI32(nextInClump != nullptr ? nextInClump->Index() : 0);
-    stream.WriteI32(ClumpIndex(clump));
+    stream.WriteI32(clump != nullptr ? clump->Index() : 0);
     stream.WriteF64(radius);
     stream.WriteU8(clumpMark);
     stream.WriteU8(thermal != nullptr ? 1 : 0);
@@ -388,7 +397,7 @@ void Ball::Relink() {
     const int b = RestoredFileBuild();
     BallList &list = BallList::Instance();
     nextInClump = static_cast<Ball *>(list.At(PointerAsIndex(nextInClump)));
-    clump = ClumpAt(PointerAsIndex(clump));
+    clump = static_cast<Clump *>(ClumpList::Instance().At(PointerAsIndex(clump)));
     if (PeriodicSaved(v, b))
         images = static_cast<Ball *>(list.At(PointerAsIndex(images)));
     if (BendingSaved(v, b)) {

@@ -9,10 +9,12 @@ class BallThermal;
 class Clump;
 class Command;
 
-// The ball-like body: what the law of motion needs beyond the body base.
+// The ball-like body: what the law of motion needs beyond the body base. Types of general balls
+// derive from it and supply the extension operations; a type's prototype is constructed with the
+// registration flag, and a general ball with a non-zero id joins the general-ball list.
 class GeneralBall : public Body {
 public:
-    GeneralBall();
+    explicit GeneralBall(int32_t id = 0, bool registered = false);
 
     uint8_t Kind() const override { return GeneralBallKind; }
     void Position(Vector3D &out) const override { out = position; }
@@ -26,6 +28,17 @@ public:
     void Restore(File &stream) override;
     // The body's copied fields, the masses, density, damping and the six fixities.
     void CopyFrom(const GeneralBall &source);
+
+    // A new object of the type with the id (0 for a restore, which reads it); the base makes none.
+    virtual GeneralBall *Create(int32_t id);
+    // May take a keyword the BALL command does not know, with its values, and set code to 0.
+    virtual void ParseKeyword(Command &command, int &code);
+    // The type's keyword in the BALL command.
+    virtual const char *TypeName() const;
+    // The object's box; false when the type gives none.
+    virtual bool Extent(Vector3D &low, Vector3D &high) const;
+    // Runs once the BALL command's line has been read.
+    virtual void AfterCommand();
 
     uint8_t velocityFixed[3] = {0, 0, 0};
     uint8_t spinFixed[3] = {0, 0, 0};
@@ -92,14 +105,21 @@ public:
                 forceScale += std::fabs(force.Component(i));
     }
     void SetAllFixities(uint8_t flag);
+    // In a clump: the skip flag of each contact with another ball of the same clump.
+    void SetClumpContactsSkipped(uint8_t flag);
     // Whether the two balls are close enough for a contact.
     bool InRange(const Ball &other) const;
     // Periodic space: a copy of a master shifted across the box; brick mode: a ball of a marked cell.
     bool IsImage() const;
     // Periodic space, for a master: re-maps each image in the cell space.
     void RemapImages();
-    // The per-step forces of the bending pairs.
+    // Value 0 deletes the bending pairs; otherwise existing pairs take the new stiffness, or pairs are
+    // made of the bonded contacts that meet at more than 90 degrees. True when something changed.
+    bool SetBending(double value);
+    // The per-step forces of the bending pairs; a pair whose contacts lost their bonds is freed.
     void ApplyBending();
+    // Deletes every bending pair that names the contact.
+    void DropBendingOf(const Contact *contact);
     // A master makes and drops images to match its face bits; shift is +1 near a lower face, -1 near
     // an upper one.
     void MaintainImages(const Vector3D &shift);

@@ -1,4 +1,5 @@
 #include "model/balls/Ball.h"
+#include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -101,7 +102,7 @@ void Ball::CreateContact(Body &asking) {
     if (!IsBall(&asking))
         return;
     Ball &a = static_cast<Ball &>(asking);
-    if (a.clump != nullptr && a.clump == clump && ClumpSuppressesContacts(*clump))
+    if (a.clump != nullptr && a.clump == clump && clump->permanent)
         return;
     Contact *existing = FindContact(a, *this);
     const bool inRange = InRange(a);

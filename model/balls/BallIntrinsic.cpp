@@ -4,6 +4,7 @@
 #include "durv/runtime/DurvError.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
 #include "model/intrinsics/IntrinsicServices.h"
 #include "model/space/CellSpace.h"
@@ -387,7 +388,7 @@ void BallIntrinsic::Set(IntrinsicRequest &request) {
     case BDamp:
         ball.damping = value.GetFloat();
         if (ball.clump != nullptr)
-            AverageClumpDamping(*ball.clump);
+            ball.clump->AverageDamping();
         return;
     case BExtra:
         return ModelIntrinsic::Extra(ball.extras, request.arguments[1]).Assign(value);
@@ -400,7 +401,7 @@ void BallIntrinsic::SetFixity(Ball &ball, bool rotation, int32_t component, cons
     const uint8_t flag = ModelIntrinsic::Flag(value);
     // The clump takes the assigned flag, as "fix" and "free" give it: freeing a member frees its clump.
     if (ball.clump != nullptr)
-        SetClumpFixity(*ball.clump, rotation ? component : component + 3, flag);
+        ball.clump->SetFix(rotation ? component + 4 : component + 1, flag);
     (rotation ? ball.spinFixed : ball.velocityFixed)[component] = flag;
 }
 

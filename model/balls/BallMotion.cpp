@@ -15,14 +15,6 @@ namespace {
 // The single-precision value of 1e-14.
 constexpr double SmallForceScale = static_cast<double>(1e-14f);
 
-// Damping never reverses or starts a motion: the damped value counts only when it keeps the old sign.
-double Damped(double old, double increment, double damping) {
-    const double undamped = old + increment;
-    const double sign = old < 0.0 ? -1.0 : 1.0;
-    const double damped = undamped - damping * sign * std::fabs(increment);
-    return damped * old > 0.0 ? damped : undamped;
-}
-
 // The x and y components in the two lanes of one register: each packed operation gives every lane
 // the bits of the scalar operation, so x and y take one instruction where they took two.
 using Pair = double __attribute__((vector_size(16)));
@@ -86,7 +78,7 @@ inline void Accelerate(double &v, double force, double applied, double extra, do
     const double gravityForce = g * m.mass;
     const double total = force + applied + extra + gravityForce;
     const double a = total / m.scaledMass;
-    v = Damped(v, dt * a, m.damping);
+    v = DampedUpdate(v, dt * a, m.damping);
     const double unbalanced = std::fabs(m.scaledMass * a);
     totals.sum += unbalanced;
     if (unbalanced > totals.maxUnbalanced)
@@ -126,7 +118,7 @@ inline bool Displace(double v, double dt, double &position, double &displacement
 
 inline void Rotate(double &w, double applied, double moment, double scaledInertia, double dt,
                    double damping) {
-    w = Damped(w, (applied + moment) / scaledInertia * dt, damping);
+    w = DampedUpdate(w, (applied + moment) / scaledInertia * dt, damping);
 }
 
 // One ball's translation and rotation; true when it has moved a tolerance since its last mapping.

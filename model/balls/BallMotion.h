@@ -1,9 +1,19 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // The balls' per-sub-step passes of the cycle: law of motion, ratio statistics and the resets of the
 // per-step sums. The sums are the cycle's running totals, added to in place.
+
+// Local damping of one velocity component: the damped value counts only when it keeps the old sign,
+// so damping never reverses or starts a motion.
+inline double DampedUpdate(double old, double increment, double damping) {
+    const double undamped = old + increment;
+    const double sign = old < 0.0 ? -1.0 : 1.0;
+    const double damped = undamped - damping * sign * std::fabs(increment);
+    return damped * old > 0.0 ? damped : undamped;
+}
 
 // The explicit scheme with local damping for every ball that is not an image; adds each free degree
 // of freedom's unbalanced force to sum and counts it.

@@ -226,14 +226,8 @@ void FireNotifier(int property) {
 
 int BallPropertyCommand(Command &command, Console &console, const Range *range) {
     int property = 0;
-    const int start = command.Position();
     if (const int code = command.MatchKeywordList(Keywords, &property))
         return code;
-    // Bending pairs arrive with their own part of the model: the keyword is no ball property yet.
-    if (property == Bending) {
-        command.SetPosition(start);
-        return ReadUnrecognized;
-    }
     ValueModifier value;
     value.Parse(command);
     int32_t count = 0;
@@ -243,6 +237,13 @@ int BallPropertyCommand(Command &command, Console &console, const Range *range) 
             continue;
         if (IsMotionKeyword(property) && ball->clump != nullptr) {
             refused = true;
+            continue;
+        }
+        if (property == Bending) {
+            double a = 0.0;
+            value.Apply(a, ball->position);
+            if (ball->SetBending(a))
+                ++count;
             continue;
         }
         ++count;

@@ -6,6 +6,8 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
+#include "model/clumps/Clump.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/measures/MeasureList.h"
 #include "model/measures/MeasureSphere.h"
@@ -43,6 +45,8 @@ int32_t ObjectIndex(const DurvValue &pointer) {
         return IndexOf<Contact>(pointer);
     case MeasureKind:
         return IndexOf<MeasureSphere>(pointer);
+    case ClumpKind:
+        return IndexOf<Clump>(pointer);
     default:
         return 0;
     }
@@ -64,6 +68,8 @@ bool ResolveObject(DurvValue &pointer) {
         return Resolve<Contact>(pointer, ContactList::Instance());
     case MeasureKind:
         return Resolve<MeasureSphere>(pointer, MeasureList::Instance());
+    case ClumpKind:
+        return Resolve<Clump>(pointer, ClumpList::Instance());
     default:
         return false;
     }

@@ -126,6 +126,10 @@ void Contact::Delete(Contact *contact, bool forced) {
     if (contact->model && !forced && !contact->model->OKtoDelete())
         return;
     RunContactCallback(7, *contact);
+    // A bending pair must not outlive its contact.
+    for (Body *end : {contact->end1, contact->end2})
+        if (IsBall(end))
+            static_cast<Ball *>(end)->DropBendingOf(contact);
     delete contact->model;
     contact->model = nullptr;
     if (contact->end1)
@@ -409,6 +413,8 @@ Contact *FindContact(const Body &body, const Body &other) {
             return contact;
     return nullptr;
 }
+
+void NotifyContactsDeleted() { ContactsDeletedNotifier().Fire(0, nullptr); }
 
 void SubscribeContactsDeleted(Listener &listener, int32_t datum) {
     ContactsDeletedNotifier().Subscribe(listener, datum);

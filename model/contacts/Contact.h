@@ -174,6 +174,8 @@ private:
 Contact *FindContact(const Body &body, const Body &other);
 
 void SubscribeContactsDeleted(Listener &listener, int32_t datum);
+// For contacts destroyed without Contact::Delete.
+void NotifyContactsDeleted();
 void SubscribeContactBondsChanged(Listener &listener, int32_t datum);
 void SubscribeJointSetsChanged(Listener &listener, int32_t datum);
 void NotifyJointSetsChanged();

@@ -4,9 +4,9 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
-#include "model/module/ModelServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,7 @@ void ScaleToAutomaticStep(ModelState &state) {
             ball->scaledInertia = j * kt * d;
         }
     }
-    ScaleClumpMasses();
+    CheckClumpMasses();
 }
 
 // What one pass over the balls gathers for modes 0 and 1.
@@ -184,7 +184,7 @@ void CriticalTimestep() {
     const StiffnessPass pass = GatherStiffness(state);
     if (state.timestepMode == 1) {
         state.timestep = state.givenTimestep;
-        ScaleClumpMasses();
+        CheckClumpMasses();
         return;
     }
     const double c = pass.found ? CandidateFromSums(state, pass) : CandidateFromEstimates(state);

@@ -9,6 +9,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
@@ -20,6 +21,7 @@ void PrepareMechanics() {
     MarkStiffnessSums();
     CheckBallDensities();
     ContactModelsPreCycle();
+    CheckClumpBalls();
 }
 
 void PrepareBrickRun(ModelState &) {}
@@ -54,6 +56,8 @@ bool MotionMayGatherRatios(const ModelState &state) {
 
 void MoveBodies(ModelState &state, MotionSums &sums) {
     gathered.ready = false;
+    // The clumps read their members' force sums, which the balls' walk may clear.
+    ClumpsCyclePass(sums.sum, sums.count);
     if (MotionMayGatherRatios(state)) {
         gathered = GatheredRatios();
         BallsMoveAndGatherRatios(sums.sum, sums.count, gathered.sums, gathered.maxUnbalanced,
@@ -79,6 +83,7 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     } else {
         BallRatioSumsAndReset(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
     }
+    ClumpRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
     if (sums.count > 0) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;

@@ -7,6 +7,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/Par.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelState.h"
@@ -178,22 +179,22 @@ void SetThermalFlag(Command &command) {
 
 int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
 
-// "extra": the list, then the number of extra values of each of its objects. Answers false for the
-// lists whose objects arrive later.
-bool SetExtraCount(Command &command) {
+// "extra": the list, then the number of extra values of each of its objects.
+void SetExtraCount(Command &command) {
     static const Message *const lists[] = {&KwBall, &KwWall, &KwContact, &KwClump, nullptr};
     switch (command.ChooseFromList(lists)) {
     case 1:
         BallList::Instance().SetExtraCount(std::max(command.Int(), 0));
-        return true;
+        break;
     case 2:
         WallList::Instance().SetExtraCount(std::max(command.Int(), 0));
-        return true;
+        break;
     case 3:
         ContactList::Instance().SetExtraCount(std::max(command.Int(), 0));
-        return true;
+        break;
     default:
-        return false;
+        ClumpList::Instance().SetExtraCount(std::max(command.Int(), 0));
+        break;
     }
 }
 
@@ -229,11 +230,8 @@ int SetModelKeyword(Command &command, Console &console, ModelState &state) {
         state.dtInterval = AtLeastOne(command.Int());
         break;
     case SetExtra:
-        if (SetExtraCount(command))
-            break;
-        command.Back();
-        command.Back();
-        return ReadUnrecognized;
+        SetExtraCount(command);
+        break;
     case SetDisplay:
         SetDisplayTarget(command, state);
         break;

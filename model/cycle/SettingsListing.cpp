@@ -3,6 +3,7 @@
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/ModelSettings.h"
@@ -109,8 +110,7 @@ void ListModelSettings(Console &console, const ModelState &state) {
     Line(console, BallExtraLabel, BallList::Instance().extraCount);
     Line(console, WallExtraLabel, WallList::Instance().extraCount);
     Line(console, ContactExtraLabel, ContactList::Instance().ExtraCount());
-    // Clumps come with a later part of the model; until then their list holds no extra values.
-    Line(console, ClumpExtraLabel, 0);
+    Line(console, ClumpExtraLabel, ClumpList::Instance().extraCount);
     if (state.timestepMode == 1)
         WideLine(console, GivenLabel, state.givenTimestep);
     Line(console, TimeLabel, state.time);

@@ -10,6 +10,8 @@
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/Clump.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/CriticalTimestep.h"
@@ -211,8 +213,10 @@ bool RangeHolds(const Range &range, void *object, int32_t kind) {
         Contact *contact = static_cast<Contact *>(object);
         return range.Contains(contact->point, contact);
     }
-    case ClumpKind:
-        return RangeContainsClump(range, *static_cast<Clump *>(object));
+    case ClumpKind: {
+        Clump *clump = static_cast<Clump *>(object);
+        return range.Contains(clump->centre, clump);
+    }
     default: {
         Body *body = static_cast<Body *>(object);
         Vector3D position;
@@ -278,9 +282,9 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
         PrepareAndComputeTimestep();
         return value.SetInt(0);
     case ClumpHead:
-        return value.SetPointer(ClumpListHead(), ClumpKind);
+        return value.SetPointer(ClumpList::Instance().First(), ClumpKind);
     case MaxClid:
-        return value.SetInt(MaxClumpId());
+        return value.SetInt(ClumpList::Instance().highestId);
     case FindBallId:
         return value.SetPointer(FindBall(Identifier(arguments[0])), BallKind);
     case FindWallId:

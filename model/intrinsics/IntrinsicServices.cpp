@@ -1,12 +1,5 @@
 #include "model/intrinsics/IntrinsicServices.h"
 
-void *ClumpListHead() { return nullptr; }
-int32_t MaxClumpId() { return 0; }
-
-void SetClumpFixity(Clump &, int32_t, uint8_t) {}
-void AverageClumpDamping(Clump &) {}
-
-bool RangeContainsClump(const Range &, Clump &) { return true; }
 
 int32_t BrickCount(BrickModel &) { return 0; }
 int32_t BrickProcessCount(BrickModel &) { return 0; }

@@ -5,24 +5,10 @@
 
 class Ball;
 class BrickModel;
-class Clump;
-class Range;
 class String;
 
-// What the model's intrinsics reach of model parts and subsystems not built yet (clumps, the brick
-// model, the heat flow): each answers as absent or inactive until its part replaces it.
-
-// List heads, largest ids and look-ups by id; null and 0 while the list is absent.
-void *ClumpListHead();
-int32_t MaxClumpId();
-
-// The clump's fixity flag: 0 to 2 rotation x, y, z, 3 to 5 translation x, y, z.
-void SetClumpFixity(Clump &clump, int32_t flag, uint8_t value);
-// The clump's damping becomes the mean local damping of its balls.
-void AverageClumpDamping(Clump &clump);
-
-// Whether the range contains the clump (its centre).
-bool RangeContainsClump(const Range &range, Clump &clump);
+// What the model's intrinsics reach of subsystems not built yet (the brick model): each answers as
+// absent or inactive until its part replaces it.
 
 // The brick model's records.
 int32_t BrickCount(BrickModel &model);

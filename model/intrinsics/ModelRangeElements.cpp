@@ -5,6 +5,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/file/RangeFields.h"
 #include "model/balls/Ball.h"
+#include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
 #include "model/groups/BallGroup.h"
 
@@ -143,6 +144,8 @@ public:
         return MatchesKeyword(KwId, command, position) ? std::make_unique<IdRangeElement>() : nullptr;
     }
     bool Contains(const Vector3D &, ListNode *object) const override {
+        if (object->KindId() == Clump::KindCode)
+            return Holds(static_cast<Clump *>(object)->id);
         return TestBodies(object, [this](const Body &body) { return Holds(body.id); });
     }
 };

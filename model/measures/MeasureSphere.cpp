@@ -7,6 +7,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
+#include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
@@ -49,7 +50,7 @@ double OverlapOf(const Ball &a, const Ball &b) {
 }
 
 bool InPermanentClump(const Ball &ball) {
-    return ball.clump != nullptr && ClumpSuppressesContacts(*ball.clump);
+    return ball.clump != nullptr && ball.clump->permanent;
 }
 
 // A pair of members of one permanent clump has no contact: its overlap counts when the midpoint of

@@ -8,6 +8,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"

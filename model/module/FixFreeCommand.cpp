@@ -4,6 +4,7 @@
 #include "kernel/core/Message.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/Clump.h"
 #include "model/cycle/ModelState.h"
 #include "model/intrinsics/IntrinsicServices.h"
 #include "model/module/ModelServices.h"
@@ -27,7 +28,7 @@ void FixBalls(const Range *range, int direction, uint8_t value) {
         if (!RangeAccepts(range, *ball))
             continue;
         if (ball->clump != nullptr)
-            SetClumpFixity(*ball->clump, rotation ? axis : axis + 3, value);
+            ball->clump->SetFix(rotation ? axis + 4 : axis + 1, value);
         (rotation ? ball->spinFixed : ball->velocityFixed)[axis] = value;
     }
 }

@@ -13,8 +13,11 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallListings.h"
+#include "model/balls/GeneralBalls.h"
 #include "model/balls/GenerateCommand.h"
 #include "model/bodies/LiveObjects.h"
+#include "model/clumps/ClumpCommand.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelCommand.h"
 #include "model/contacts/JsetCommand.h"
@@ -162,7 +165,7 @@ enum PrintItem {
     PrintZcontacts,
     PrintImage,
     PrintGroup,
-    PrintClump,
+    PrintClumpTable,
     PrintPartitions,
     PrintModel,
     PrintDamp,
@@ -200,8 +203,11 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
         CycleCommand(command, console);
         return true;
     case CmdBall:
-        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0)
-            return false;
+        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0) {
+            command.Skip();
+            CmdBallCreate(command);
+            return true;
+        }
         BallCommand(command);
         return true;
     case CmdDelete:
@@ -243,6 +249,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
     case CmdModel:
         ContactModelCommand(command, console);
         return true;
+    case CmdClump:
+        ClumpCommand(command, range);
+        return true;
     case CmdConfig:
         ConfigCommand(command, console);
         return true;
@@ -268,11 +277,14 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
 } // namespace
 
 void ModelModule::Reset() {
+    // Clumps first: releasing members touches the balls and their contacts, which go next.
+    ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     ClearWallList();
     GroupList::Instance().Clear();
     ClearMeasureList();
+    GeneralBallList::Instance().Reset();
     CellSpace::Instance().Clear();
     ModelState::Instance().Reset();
     Par::Reset();
@@ -349,6 +361,9 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
         break;
     case PrintDamp:
         PrintDamping(command, console, &range);
+        break;
+    case PrintClumpTable:
+        PrintClump(command, console, range);
         break;
     default:
         // Listings of model parts that arrive later: the keyword goes back for the kernel's report.

@@ -10,6 +10,7 @@
 #include "kernel/file/File.h"
 #include "kernel/process/Par.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
@@ -33,13 +34,9 @@ PendingList &OldWallList() {
     static PendingList list("Old Wall List");
     return list;
 }
-PendingList &ClumpList() {
-    static PendingList list("Clump List");
-    return list;
-}
 
-// The largest id, the extra-value count and the list, as the ball, old-wall, wall and clump lists
-// save themselves.
+// The largest id, the extra-value count and the list, as the ball, old-wall and wall lists save
+// themselves.
 void SaveIdList(List &list, File &stream) {
     stream.WriteI32(0);
     stream.WriteI32(0);
@@ -66,7 +63,7 @@ void ModelModule::Save(File &stream) {
     ContactList::Instance().Save(stream);
     MeasureList::Instance().SaveSection(stream);
     GroupList::Instance().Save(stream);
-    SaveIdList(ClumpList(), stream);
+    ClumpList::Instance().SaveSection(stream);
     CellSpace::Instance().Save(stream);
     ModelState::Instance().Save(stream);
     Par::Save(stream);
@@ -83,7 +80,7 @@ void ModelModule::Restore(File &stream) {
     ContactList::Instance().Restore(stream);
     MeasureList::Instance().RestoreSection(stream);
     GroupList::Instance().Restore(stream);
-    RestoreIdList(ClumpList(), stream, true);
+    ClumpList::Instance().RestoreSection(stream);
     CellSpace::Instance().Restore(stream);
     ModelState::Instance().Restore(stream);
     Par::Restore(stream);
@@ -100,6 +97,7 @@ void ModelModule::Relink() {
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
     GroupList::Instance().RelinkGroups();
+    ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();
     ModelState::Instance().Relink();
     if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {

@@ -158,17 +158,6 @@ void ForgetBrickBall(Ball &) {}
 
 void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
 
-int32_t ClumpIndex(const Clump *) { return 0; }
-
-Clump *ClumpAt(uint32_t) { return nullptr; }
-
-void RemoveBallFromClump(Ball &) {}
-
-bool DeleteClump(int32_t) { return false; }
-
-void ScaleClumpMasses() {}
-
-bool ClumpSuppressesContacts(const Clump &) { return false; }
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 

@@ -14,8 +14,8 @@ class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
-// callbacks and symbols, ranges, the brick model, partition images, MPI, clumps and walls). Those not
-// built yet answer as absent or inactive.
+// callbacks and symbols, ranges, the brick model, partition images, MPI and walls). Those not built
+// yet answer as absent or inactive.
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
 // and the target at a saved index.
@@ -89,17 +89,6 @@ void ForgetBrickBall(Ball &ball);
 // range accepts take the value as their translation flag along the axis (0 to 2).
 void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
 
-// List indices of clumps, 0 for none, and back.
-int32_t ClumpIndex(const Clump *clump);
-Clump *ClumpAt(uint32_t index);
-void RemoveBallFromClump(Ball &ball);
-// Takes the clump with the id out of the clump list and destroys it, re-mapping the cell space when
-// the clump kept its members' contacts away; false when no clump has the id.
-bool DeleteClump(int32_t id);
-// The clumps' part of density scaling, after the balls'.
-void ScaleClumpMasses();
-// The clump's flag that suppresses contacts between its own balls.
-bool ClumpSuppressesContacts(const Clump &clump);
 
 // The wall and old-wall list entries of a restored cell space.
 Body *WallAt(uint32_t index);

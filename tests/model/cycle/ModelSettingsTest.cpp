@@ -118,9 +118,8 @@ TEST(ModelSettingsTest, PeriodicOnWithoutBoundsAfterAResetRaisesAndStaysOn) {
     EXPECT_EQ(state.periodicHigh, Vector3D());
 }
 
-TEST(ModelSettingsTest, KeywordsOfLaterPartsFallThrough) {
+TEST(ModelSettingsTest, UnknownKeywordsFallThrough) {
     ModelState state(nullptr);
-    EXPECT_EQ(Set(state, "extra clump 2"), ReadUnrecognized);
     EXPECT_EQ(Set(state, "nothing"), ReadUnrecognized);
     EXPECT_THROW(Set(state, "gravity 0 0"), MissingExcept);
 }

@@ -1,0 +1,328 @@
+#include "model/clumps/Clump.h"
+
+#include "kernel/file/File.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/clumps/ClumpList.h"
+#include "model/clumps/InertiaTensor.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ParallelBond.h"
+#include "model/module/ModelServices.h"
+#include "model/module/VectorFile.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+template <class T> T *IndexAsPointer(uint32_t index) {
+    return reinterpret_cast<T *>(static_cast<uintptr_t>(index));
+}
+
+template <class T> uint32_t PointerAsIndex(T *field) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(field));
+}
+
+bool PermanentSaved(int32_t b) { return b >= 62; }
+bool ForceScaleSaved(int32_t v, int32_t b) { return (v == 300 && b >= 159) || (v > 300 && b > 160); }
+
+Vector3D Divided(const Vector3D &v, double d) { return Vector3D(v.x / d, v.y / d, v.z / d); }
+
+// The vector turned back by the rotation: component i is the sum over j of R_ji v_j.
+Vector3D TurnedBack(const Vector3D rotation[3], const Vector3D &v) {
+    return rotation[0] * v.x + rotation[1] * v.y + rotation[2] * v.z;
+}
+
+void NormaliseRows(Vector3D rotation[3]) {
+    for (int i = 0; i < 3; ++i) {
+        const double length = rotation[i].Length();
+        if (length != 0.0)
+            rotation[i] = Divided(rotation[i], length);
+    }
+}
+
+// What the clump was before a ball joined, for the momentum balance.
+struct Motion {
+    Vector3D velocity;
+    Vector3D centre;
+    double mass;
+    Vector3D angularMomentum;
+};
+
+} // namespace
+
+Clump::Clump() { AddLiveObject(KindCode, this); }
+
+Clump *Clump::Empty() { return new Clump(); }
+
+Clump::Clump(int32_t clumpId) : Clump() {
+    ClumpList &list = ClumpList::Instance();
+    extras.Resize(list.extraCount);
+    list.Append(this);
+    id = clumpId != 0 ? clumpId : static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1u);
+    list.highestId = std::max(list.highestId, id);
+}
+
+Clump::~Clump() {
+    RemoveLiveObject(KindCode, this);
+    ReleaseMembers();
+}
+
+void Clump::ReleaseMembers() {
+    while (firstBall != nullptr) {
+        Ball *ball = firstBall;
+        firstBall = ball->nextInClump;
+        HoldMember(*ball, 0);
+        ball->nextInClump = nullptr;
+        ball->clump = nullptr;
+    }
+}
+
+void Clump::HoldMember(Ball &ball, uint8_t flag) {
+    ball.SetAllFixities(flag);
+    ball.SetClumpContactsSkipped(flag);
+}
+
+void Clump::AddBall(Ball &ball) {
+    if (ball.clump == this)
+        return;
+    if (ball.clump != nullptr)
+        ball.clump->RemoveBall(ball);
+    if (firstBall == nullptr) {
+        firstBall = &ball;
+        ball.clump = this;
+        ball.nextInClump = nullptr;
+        mass = ball.mass;
+        scaledMass = ball.scaledMass;
+        centre = ball.position;
+        velocity = ball.velocity;
+        inertia[0] = inertia[1] = inertia[2] = ball.scaledInertia;
+        spin = ball.spin;
+        return;
+    }
+    const bool balance = ball.mass != 0.0 && mass != 0.0;
+    Motion before{};
+    if (balance) {
+        ComputeMassProperties();
+        before = {velocity, centre, mass, InertiaTimes(inertia, spin)};
+    }
+    ball.nextInClump = firstBall;
+    firstBall = &ball;
+    ball.clump = this;
+    HoldMember(ball, 1);
+    if (!balance)
+        return;
+    ComputeMassProperties();
+    const double m = ball.mass;
+    velocity = Divided(before.mass * before.velocity + m * ball.velocity, mass);
+    const Vector3D momentum =
+        before.angularMomentum + ball.scaledInertia * ball.spin +
+        before.mass * Vector3D::Cross(before.centre - centre, before.velocity - velocity) +
+        m * Vector3D::Cross(ball.position - centre, ball.velocity - velocity);
+    const Solver3 solver = InertiaSolver(inertia);
+    if (solver.Regular())
+        spin = solver.Solve(momentum);
+}
+
+bool Clump::RemoveBall(Ball &ball) {
+    if (firstBall == nullptr || ball.clump != this)
+        return false;
+    for (Ball **link = &firstBall; *link != nullptr; link = &(*link)->nextInClump) {
+        if (*link == &ball) {
+            *link = ball.nextInClump;
+            break;
+        }
+    }
+    HoldMember(ball, 0);
+    ball.nextInClump = nullptr;
+    ball.clump = nullptr;
+    if (firstBall != nullptr)
+        return false;
+    ClumpList::Instance().Remove(this);
+    delete this;
+    return true;
+}
+
+void Clump::SetFix(int32_t kind, uint8_t value) {
+    if (kind >= 1 && kind <= 3)
+        velocityFixed[kind - 1] = value;
+    else if (kind >= 4 && kind <= 6)
+        spinFixed[kind - 4] = value;
+}
+
+bool Clump::FixedInTranslation() const {
+    return velocityFixed[0] == 1 && velocityFixed[1] == 1 && velocityFixed[2] == 1;
+}
+
+bool Clump::ComputeMassProperties() {
+    if (firstBall == nullptr)
+        return false;
+    stepsSinceUpdate = 0;
+    double s = 0.0;
+    double m = 0.0;
+    Vector3D weighted;
+    Vector3D positions;
+    int32_t n = 0;
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        ball->clumpMark = 0;
+        s += ball->scaledMass;
+        m += ball->mass;
+        weighted += ball->scaledMass * ball->position;
+        positions += ball->position;
+        ++n;
+    }
+    scaledMass = s;
+    mass = m;
+    centre = s != 0.0 ? Divided(weighted, s) : Divided(positions, n);
+    std::fill(std::begin(inertia), std::end(inertia), 0.0);
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        const Vector3D d = ball->position - centre;
+        const double bm = ball->scaledMass;
+        const double bi = ball->scaledInertia;
+        inertia[0] += bm * (d.y * d.y + d.z * d.z) + bi;
+        inertia[1] += bm * (d.x * d.x + d.z * d.z) + bi;
+        inertia[2] += bm * (d.x * d.x + d.y * d.y) + bi;
+        inertia[3] += bm * d.x * d.y;
+        inertia[4] += bm * d.y * d.z;
+        inertia[5] += bm * d.x * d.z;
+    }
+    if (!permanent)
+        RotateInternalContacts();
+    rotation[0] = Vector3D(1, 0, 0);
+    rotation[1] = Vector3D(0, 1, 0);
+    rotation[2] = Vector3D(0, 0, 1);
+    return m == 0.0;
+}
+
+// Each contact between two members once: its geometry from the members' present positions, its
+// stored forces turned with the clump since the last update.
+void Clump::RotateInternalContacts() {
+    for (Ball *a = firstBall; a != nullptr; a = a->nextInClump) {
+        a->clumpMark = 1;
+        for (Contact *c = a->contacts; c != nullptr; c = c->NextAt(a)) {
+            const Body *other = c->OtherEnd(a);
+            if (other == nullptr || other->Kind() != BallKind)
+                continue;
+            const Ball &b = static_cast<const Ball &>(*other);
+            if (b.clump != this || b.clumpMark != 0)
+                continue;
+            const Ball &first = static_cast<const Ball &>(*c->end1);
+            const Ball &second = static_cast<const Ball &>(*c->end2);
+            const Vector3D d = second.position - first.position;
+            const double f = d.Length();
+            if (f != 0.0) {
+                c->normal = Divided(d, f);
+                c->point =
+                    first.position + c->normal * (first.radius - (first.radius + second.radius - f) / 2.0);
+            }
+            NormaliseRows(rotation);
+            c->shearForce = TurnedBack(rotation, c->shearForce);
+            if (ParallelBond *bond = c->parallelBond) {
+                bond->shearForce = TurnedBack(rotation, bond->shearForce);
+                bond->bendMoment = TurnedBack(rotation, bond->bendMoment);
+            }
+        }
+    }
+}
+
+bool Clump::Prepare() {
+    if (firstBall == nullptr) {
+        ResetValues();
+        return false;
+    }
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump)
+        HoldMember(*ball, 1);
+    if (ComputeMassProperties())
+        return true;
+    AverageDamping();
+    return false;
+}
+
+void Clump::ResetValues() {
+    firstBall = nullptr;
+    force = moment = velocity = centre = spin = Vector3D();
+    forceScale = scaledMass = mass = damping = 0.0;
+    id = 0;
+    updateInterval = 10;
+    stepsSinceUpdate = 0;
+    full = permanent = 0;
+    reserved = 0;
+    std::fill(std::begin(velocityFixed), std::end(velocityFixed), uint8_t(0));
+    std::fill(std::begin(spinFixed), std::end(spinFixed), uint8_t(0));
+    std::fill(std::begin(inertia), std::end(inertia), 0.0);
+    rotation[0] = Vector3D(1, 0, 0);
+    rotation[1] = Vector3D(0, 1, 0);
+    rotation[2] = Vector3D(0, 0, 1);
+}
+
+void Clump::AverageDamping() {
+    double sum = 0.0;
+    int32_t n = 0;
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n)
+        sum += ball->damping;
+    if (n != 0)
+        damping = sum / n;
+}
+
+void Clump::Save(File &stream) {
+    stream.WriteI32(firstBall != nullptr ? firstBall->Index() : 0);
+    for (const Vector3D *v : {&force, &moment, &velocity, &centre})
+        WriteVector(stream, *v);
+    stream.WriteF64(scaledMass);
+    stream.WriteF64(mass);
+    stream.WriteI32(id);
+    stream.WriteF64(damping);
+    stream.WriteI32(updateInterval);
+    stream.WriteI32(stepsSinceUpdate);
+    stream.WriteU8(full);
+    stream.WriteU8(permanent);
+    for (uint8_t flag : velocityFixed)
+        stream.WriteU8(flag);
+    stream.WriteI32(reserved);
+    extras.Save(stream);
+    for (double value : inertia)
+        stream.WriteF64(value);
+    WriteVector(stream, spin);
+    for (const Vector3D &row : rotation)
+        WriteVector(stream, row);
+    for (uint8_t flag : spinFixed)
+        stream.WriteU8(flag);
+    stream.WriteF64(forceScale);
+}
+
+void Clump::Restore(File &stream) {
+    const int32_t v = RestoredFileVersion();
+    const int32_t b = RestoredFileBuild();
+    // The member index waits until the whole record is read: a clump that a damaged file leaves half
+    // read is destroyed, and must not release an index as if it were a ball.
+    const uint32_t first = static_cast<uint32_t>(stream.ReadI32());
+    for (Vector3D *field : {&force, &moment, &velocity, &centre})
+        *field = ReadVector(stream);
+    scaledMass = stream.ReadF64();
+    mass = stream.ReadF64();
+    id = stream.ReadI32();
+    damping = stream.ReadF64();
+    updateInterval = stream.ReadI32();
+    stepsSinceUpdate = stream.ReadI32();
+    full = stream.ReadU8();
+    permanent = PermanentSaved(b) ? stream.ReadU8() : 0;
+    for (uint8_t &flag : velocityFixed)
+        flag = stream.ReadU8();
+    reserved = stream.ReadI32();
+    extras.Restore(stream);
+    for (double &value : inertia)
+        value = stream.ReadF64();
+    spin = ReadVector(stream);
+    for (Vector3D &row : rotation)
+        row = ReadVector(stream);
+    for (uint8_t &flag : spinFixed)
+        flag = stream.ReadU8();
+    forceScale = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
+    firstBall = IndexAsPointer<Ball>(first);
+}
+
+void Clump::Relink() {
+    firstBall = static_cast<Ball *>(BallList::Instance().At(PointerAsIndex(firstBall)));
+    extras.RemapAll();
+}

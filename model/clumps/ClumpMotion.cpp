@@ -1,0 +1,110 @@
+// The clump's part of the law of motion: the force sums of its members and the rigid step.
+
+#include "model/balls/Ball.h"
+#include "model/balls/BallMotion.h"
+#include "model/clumps/Clump.h"
+#include "model/clumps/InertiaTensor.h"
+#include "model/cycle/ModelState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The full-tensor rotation gives up when its mid-step spin estimate grows beyond this multiple of
+// the spin.
+constexpr double EstimateLimit = 5.0;
+constexpr int EstimatePasses = 4;
+
+void AddFreeMagnitudes(double &scale, const Vector3D &v, const uint8_t fixed[3]) {
+    for (int k = 0; k < 3; ++k)
+        if (fixed[k] != 1)
+            scale += std::fabs(v.Component(k));
+}
+
+} // namespace
+
+void Clump::SumForces() {
+    Vector3D f;
+    Vector3D m;
+    for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        const Vector3D total = ball->force + ball->appliedForce + ball->extraForce;
+        f += total;
+        for (int k = 0; k < 3; ++k)
+            if (velocityFixed[k] != 1)
+                forceScale += std::fabs(ball->force.Component(k)) +
+                              std::fabs(ball->appliedForce.Component(k)) +
+                              std::fabs(ball->extraForce.Component(k));
+        m += ball->moment + ball->appliedMoment + Vector3D::Cross(ball->position - centre, total);
+    }
+    const Vector3D gravity = ModelState::Instance().gravity * mass;
+    f += gravity;
+    AddFreeMagnitudes(forceScale, gravity, velocityFixed);
+    force = f;
+    moment = m;
+}
+
+namespace {
+
+// The spin increment of the full inertia tensor with the gyroscopic term, taken at a mid-step spin
+// estimate that each pass improves; false when the tensor is singular or the estimate runs away.
+bool FullTensorIncrement(const double inertia[6], const Vector3D &spin, const Vector3D &moment, double dt,
+                         Vector3D &increment) {
+    const Solver3 solver = InertiaSolver(inertia);
+    if (!solver.Regular())
+        return false;
+    Vector3D estimate = spin;
+    for (int pass = 0; pass < EstimatePasses; ++pass) {
+        const Vector3D gyroscopic = Vector3D::Cross(estimate, InertiaTimes(inertia, estimate));
+        increment = solver.Solve(moment - gyroscopic) * dt;
+        estimate = spin + 0.5 * increment;
+    }
+    return estimate.Length() <= EstimateLimit * spin.Length();
+}
+
+} // namespace
+
+void Clump::Move(double &sum, int32_t &count) {
+    ModelState &state = ModelState::Instance();
+    const double dt = state.timestep;
+    if (++stepsSinceUpdate >= updateInterval)
+        ComputeMassProperties();
+    for (int k = 0; k < 3; ++k) {
+        if (velocityFixed[k] == 1)
+            continue;
+        const double f = force.Component(k);
+        velocity.Component(k) = DampedUpdate(velocity.Component(k), f / scaledMass * dt, damping);
+        state.maxUnbalanced = std::max(state.maxUnbalanced, std::fabs(f));
+        sum += std::fabs(f);
+        ++count;
+    }
+    Vector3D increment;
+    const bool spinFree = spinFixed[0] != 1 && spinFixed[1] != 1 && spinFixed[2] != 1;
+    if (full && spinFree && FullTensorIncrement(inertia, spin, moment, dt, increment)) {
+        for (int k = 0; k < 3; ++k)
+            spin.Component(k) = DampedUpdate(spin.Component(k), increment.Component(k), damping);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            if (spinFixed[k] != 1)
+                spin.Component(k) =
+                    DampedUpdate(spin.Component(k), moment.Component(k) / inertia[k] * dt, damping);
+    }
+    const Vector3D oldCentre = centre;
+    centre += velocity * dt;
+    if (!full || spin == Vector3D()) {
+        for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+            ball->velocity = velocity + Vector3D::Cross(spin, ball->position - centre);
+            ball->spin = spin;
+        }
+    } else {
+        const Vector3D middle = (oldCentre + centre) * 0.5;
+        const Solver3 solver = MidStepSolver(spin, dt / 2.0);
+        for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+            ball->velocity = solver.Solve(velocity + Vector3D::Cross(spin, ball->position - middle));
+            ball->spin = spin;
+        }
+    }
+    const Vector3D turn = spin * dt;
+    for (Vector3D &row : rotation)
+        row += Vector3D::Cross(turn, row);
+}
