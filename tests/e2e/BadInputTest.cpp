@@ -1,0 +1,58 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Hostile input, each case the smallest that once crashed, hung or gave a wrong figure: it must end
+// with its error line, the prompt must come back and the model must still answer.
+namespace {
+
+struct BadLineCase {
+    const char *name;
+    std::string setup; // lines run first
+    std::string line;  // the bad line
+    Lines answer;      // what the program prints for it
+};
+
+void PrintTo(const BadLineCase &c, std::ostream *out) { *out << c.name; }
+
+class BadLine : public testing::TestWithParam<BadLineCase> {};
+
+TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
+    const BadLineCase &c = GetParam();
+    const ProgramResult r = RunProgram({.program = GRN3D_PATH,
+                                        .input = c.setup + c.line + "\nprint x_alive\nquit\n",
+                                        .timeout = std::chrono::seconds(20)});
+    ASSERT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>" + c.line), c.answer) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "x_alive = 7")) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+const std::string Alive = "define x_alive\nx_alive = 7\nend\n";
+const std::string OneBall = Alive + "ball x 0 y 0 z 0 rad 1\nprop dens 1 kn 1e6 ks 1e6\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadLine,
+    testing::Values(
+        BadLineCase{"NegativeCycleCount", OneBall, "cycle -1", {"*** Bad conversion parameter 1 (-1)"}},
+        BadLineCase{"NegativeStepCount", OneBall, "step -1", {"*** Bad conversion parameter 1 (-1)"}},
+        BadLineCase{"RoundBeyondInt32",
+                    Alive + "define f\nv = round(1e20)\nend\n",
+                    "f",
+                    {"*** Integer out of range"}},
+        BadLineCase{"HugeFormatPrecision",
+                    Alive + "define f\nv = stringfmt(1.5, 2000000000, 5)\nend\n",
+                    "f",
+                    {"*** Text longer than 65527 characters"}},
+        // A huge field is cut to the longest string.
+        BadLineCase{"HugeFormatWidth", Alive + "define f\nv = stringfmt(1.5, 5, 2000000000)\nend\n", "f", {}},
+        BadLineCase{"MoreMemoryThanTheMachineHolds",
+                    Alive + "define f\nv = get_mem(2000000000)\nend\n",
+                    "f",
+                    {"*** Memory allocation error"}}),
+    [](const testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
+
+} // namespace
