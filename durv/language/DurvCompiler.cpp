@@ -10,6 +10,7 @@
 #include "durv/runtime/DurvArray.h"
 #include "durv/runtime/DurvError.h"
 #include "durv/runtime/DurvIntrinsic.h"
+#include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/DurvcallEntry.h"
 #include "durv/runtime/Symbol.h"
@@ -230,6 +231,9 @@ void Compiler::Header() {
         DurvError(4, tokens.First() ? tokens.First()->position : 0);
     if (function->HoldsArray())
         DurvError(49, tokens.First()->position);
+    // Its statements are still being run: they must outlive the run.
+    if (function->code && Durv::IsActive(function->code))
+        throw DurvExcept(FormatMessageArgs(DurvTexts::RedefineRunning.Text(), function->name.Text()).Text());
     if (function->code) {
         if (Console *console = Console::Instance())
             console->WriteNoticeLine(RedefiningNotice.Text());

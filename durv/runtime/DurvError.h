@@ -33,6 +33,7 @@ extern const DurvErrorMessage IntrinsicDimension;
 extern const DurvErrorMessage SymbolNotFound;
 extern const DurvErrorMessage ArrayIndexRange;
 extern const DurvErrorMessage NewInCommandBlock;
+extern const DurvErrorMessage RedefineRunning;
 extern const DurvErrorMessage PointerArithmetic;
 extern const DurvErrorMessage PointerRange;
 extern const DurvGeneralMessage PointerSuffix;

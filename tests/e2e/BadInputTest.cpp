@@ -14,7 +14,13 @@ struct BadLineCase {
     std::string setup; // lines run first
     std::string line;  // the bad line
     Lines answer;      // what the program prints for it
+    bool tail = false; // the answer ends with these lines (a cycle prints a header first)
 };
+
+// The last n lines of the answer.
+Lines Tail(const Lines &answer, std::size_t n) {
+    return n < answer.size() ? Lines(answer.end() - static_cast<long>(n), answer.end()) : answer;
+}
 
 void PrintTo(const BadLineCase &c, std::ostream *out) { *out << c.name; }
 
@@ -26,7 +32,8 @@ TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
                                         .input = c.setup + c.line + "\nprint x_alive\nquit\n",
                                         .timeout = std::chrono::seconds(20)});
     ASSERT_FALSE(r.timedOut) << r.out;
-    EXPECT_EQ(Answer(r.outLines, "Grn3D>" + c.line), c.answer) << r.out;
+    const Lines answer = Answer(r.outLines, "Grn3D>" + c.line);
+    EXPECT_EQ(c.tail ? Tail(answer, c.answer.size()) : answer, c.answer) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "x_alive = 7")) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
@@ -49,6 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"*** Text longer than 65527 characters"}},
         // A huge field is cut to the longest string.
         BadLineCase{"HugeFormatWidth", Alive + "define f\nv = stringfmt(1.5, 5, 2000000000)\nend\n", "f", {}},
+        BadLineCase{"RedefineTheRunningFunction",
+                    Alive + "define f\ncommand\ndefine f\nend_command\nend\n",
+                    "f",
+                    {"DURV>define f", "*** Function f is running and cannot be redefined"}},
+        BadLineCase{"RestoreInACommandBlock",
+                    Alive + "save m.sav\ndefine f\ncommand\nrestore m.sav\nend_command\nend\n",
+                    "f",
+                    {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"}},
+        BadLineCase{"RestoreFromADurvcall",
+                    OneBall +
+                        "save m.sav\ndefine f\ncommand\nrestore m.sav\nend_command\nend\nset durvcall 3 f\n",
+                    "cycle 1",
+                    {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"},
+                    true},
         BadLineCase{"MoreMemoryThanTheMachineHolds",
                     Alive + "define f\nv = get_mem(2000000000)\nend\n",
                     "f",
