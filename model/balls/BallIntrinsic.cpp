@@ -5,6 +5,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactServices.h"
 #include "model/intrinsics/IntrinsicServices.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
@@ -289,6 +290,7 @@ IntrinsicGroup MakeBallIntrinsics() {
 }
 
 void DeleteBallNow(Ball &ball) {
+    RefuseDeletionInContactCallback();
     ball.Remove();
     delete &ball;
     NotifyBallsChanged();

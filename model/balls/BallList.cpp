@@ -4,6 +4,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
+#include "model/contacts/ContactServices.h"
 #include "model/module/ModelServices.h"
 
 #include <algorithm>
@@ -138,6 +139,7 @@ void BallsExtent(Vector3D &low, Vector3D &high) {
 }
 
 int32_t DeleteBalls(const Range *range) {
+    RefuseDeletionInContactCallback();
     InvalidateMeasures();
     int32_t count = 0;
     Ball *ball = BallList::Instance().First();

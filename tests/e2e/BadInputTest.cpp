@@ -70,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "cycle 1",
                     {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"},
                     true},
+        BadLineCase{
+            "DeleteABallWhileContactsAreDetected",
+            Alive + "define f\nv_z = del_ball(ball_head)\nend\nset durvcall 6 f\nball x 0 y 0 z 0 rad 1\n",
+            "ball x 1.5 y 0 z 0 rad 1",
+            {"*** Cannot delete balls from a contact callback"}},
         BadLineCase{"MoreMemoryThanTheMachineHolds",
                     Alive + "define f\nv = get_mem(2000000000)\nend\n",
                     "f",
