@@ -75,6 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
             Alive + "define f\nv_z = del_ball(ball_head)\nend\nset durvcall 6 f\nball x 0 y 0 z 0 rad 1\n",
             "ball x 1.5 y 0 z 0 rad 1",
             {"*** Cannot delete balls from a contact callback"}},
+        BadLineCase{
+            "HistoryResetWhileSampled",
+            Alive + "define h\ncommand\nhistory reset\nend_command\nh = 1\nend\nhistory h\nhistory nstep 1\n",
+            "cycle 1",
+            {"DURV>history reset", "*** Histories cannot change while they are sampled"},
+            true},
+        BadLineCase{"HistoryAddedWhileSampled",
+                    Alive +
+                        "define h\ncommand\nhistory h\nend_command\nh = 1\nend\nhistory h\nhistory nstep 1\n",
+                    "cycle 1",
+                    {"DURV>history h", "*** Histories cannot change while they are sampled"},
+                    true},
         BadLineCase{"MoreMemoryThanTheMachineHolds",
                     Alive + "define f\nv = get_mem(2000000000)\nend\n",
                     "f",
