@@ -172,6 +172,9 @@ private:
     std::vector<DurvStatement *> sectionExits;
     bool inSection = false;
     int commandNesting = 0;
+    // The whole expression and 1000 levels inside it.
+    static constexpr int MaxExpressionDepth = 1001;
+    int expressionDepth = 0;
     bool done = false;
 };
 
@@ -452,6 +455,14 @@ void Compiler::MakeResult(DurvToken *t, DurvStatement *s) {
 }
 
 DurvToken *Compiler::Expression(DurvToken *before, DurvToken *stop, char argumentKind) {
+    // Each level of parentheses or call arguments compiles one level deeper on the stack.
+    if (expressionDepth >= MaxExpressionDepth)
+        throw DurvExcept(DurvTexts::NestedTooDeeply);
+    ++expressionDepth;
+    struct Leave {
+        int &depth;
+        ~Leave() { --depth; }
+    } leave{expressionDepth};
     DurvToken *first = before->next;
     if (first == stop)
         DurvError(11, before->position);
