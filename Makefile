@@ -1,8 +1,15 @@
 # Two entry points for a fresh machine: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The checking build: sanitizers on, model-heap blocks from plain allocation.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The fuzzing build (clang, libFuzzer) and the seconds each harness runs.
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 60
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test clean configure-sanitize test-sanitize test-sanitize-e2e fuzz-deps fuzz
 
 deps:
 	bash scripts/install-deps
@@ -19,5 +26,27 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+configure-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRN_SANITIZE=ON -DGRN_PLAIN_MODEL_HEAP=ON
+
+# Every test under the sanitizers, leak detection on.
+test-sanitize: configure-sanitize
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The end-to-end tests only: the programs on command files, under the sanitizers.
+test-sanitize-e2e: configure-sanitize
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target e2e_tests
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -L e2e
+
+fuzz-deps:
+	bash scripts/install-deps fuzz
+
+# Each harness of tests/fuzz runs SECONDS seconds.
+fuzz: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRN_FUZZ=ON -DGRN_PLAIN_MODEL_HEAP=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_harnesses
+	bash tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

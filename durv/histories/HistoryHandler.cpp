@@ -24,6 +24,7 @@ const Keyword KwNstep("nstep", "Library History Commands");
 
 const ErrorMessage AlreadyExists("History %1 already exists");
 const ErrorMessage DoesNotExist("History %1 does not exist");
+const ErrorMessage ChangeWhileSampling("Histories cannot change while they are sampled");
 
 const GeneralMessage
     LimitsHeader(" ID  Name                           MinStep MaxStep  Min. Value   Max. Value\n"
@@ -111,9 +112,11 @@ bool HistoryHandler::RunBaseKeyword(Command &command, Console &console) {
         break;
     case KeyDelete:
     case KeyReset:
+        RefuseChangeWhileSampling();
         Reset();
         break;
     case KeyPurge:
+        RefuseChangeWhileSampling();
         Purge();
         break;
     case KeyId:
@@ -136,7 +139,15 @@ bool HistoryHandler::RunBaseKeyword(Command &command, Console &console) {
     return true;
 }
 
+// A history's value may come from a DURV function that runs commands: the list the sample walks
+// must stay as it is.
+void HistoryHandler::RefuseChangeWhileSampling() const {
+    if (sampling_)
+        throw TVRExcept(ChangeWhileSampling.Text());
+}
+
 void HistoryHandler::Define(Command &command, Console &console) {
+    RefuseChangeWhileSampling();
     const HistoryPrototypes &prototypes = HistoryPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i) {
         if (History *history = prototypes.At(i)->Create(command, console)) {
@@ -198,12 +209,19 @@ void HistoryHandler::TakeSample(std::int32_t step) {
     sampleOn_.assign(static_cast<std::size_t>(Count()), 0);
     sampleValues_.assign(static_cast<std::size_t>(Count()), 0.0);
     std::size_t i = 0;
-    for (History *h = histories_.First(); h != nullptr; h = HistoryList::NextOf(h), ++i) {
-        if (h->on) {
-            sampleOn_[i] = 1;
-            sampleValues_[i] = h->Value();
+    sampling_ = true;
+    try {
+        for (History *h = histories_.First(); h != nullptr; h = HistoryList::NextOf(h), ++i) {
+            if (h->on) {
+                sampleOn_[i] = 1;
+                sampleValues_[i] = h->Value();
+            }
         }
+    } catch (...) {
+        sampling_ = false;
+        throw;
     }
+    sampling_ = false;
     const std::int32_t offset = file_.Append(step, sampleOn_, sampleValues_);
     i = 0;
     for (History *h = histories_.First(); h != nullptr; h = HistoryList::NextOf(h), ++i) {

@@ -65,6 +65,8 @@ private:
     bool RunBaseKeyword(Command &command, Console &console);
     // Asks the prototypes to define a history from the words at the current token.
     void Define(Command &command, Console &console);
+    // Raises "Histories cannot change while they are sampled" during TakeSample.
+    void RefuseChangeWhileSampling() const;
 
     HistoryList histories_;
     HistoryFile file_;
@@ -74,6 +76,7 @@ private:
     // Reused by every sample.
     std::vector<std::uint8_t> sampleOn_;
     std::vector<double> sampleValues_;
+    bool sampling_ = false;
 };
 
 // The program's history processor.

@@ -10,6 +10,7 @@
 #include "durv/runtime/DurvArray.h"
 #include "durv/runtime/DurvError.h"
 #include "durv/runtime/DurvIntrinsic.h"
+#include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/DurvcallEntry.h"
 #include "durv/runtime/Symbol.h"
@@ -171,6 +172,9 @@ private:
     std::vector<DurvStatement *> sectionExits;
     bool inSection = false;
     int commandNesting = 0;
+    // The whole expression and 1000 levels inside it.
+    static constexpr int MaxExpressionDepth = 1001;
+    int expressionDepth = 0;
     bool done = false;
 };
 
@@ -230,6 +234,9 @@ void Compiler::Header() {
         DurvError(4, tokens.First() ? tokens.First()->position : 0);
     if (function->HoldsArray())
         DurvError(49, tokens.First()->position);
+    // Its statements are still being run: they must outlive the run.
+    if (function->code && Durv::IsActive(function->code))
+        throw DurvExcept(FormatMessageArgs(DurvTexts::RedefineRunning.Text(), function->name.Text()).Text());
     if (function->code) {
         if (Console *console = Console::Instance())
             console->WriteNoticeLine(RedefiningNotice.Text());
@@ -448,6 +455,14 @@ void Compiler::MakeResult(DurvToken *t, DurvStatement *s) {
 }
 
 DurvToken *Compiler::Expression(DurvToken *before, DurvToken *stop, char argumentKind) {
+    // Each level of parentheses or call arguments compiles one level deeper on the stack.
+    if (expressionDepth >= MaxExpressionDepth)
+        throw DurvExcept(DurvTexts::NestedTooDeeply);
+    ++expressionDepth;
+    struct Leave {
+        int &depth;
+        ~Leave() { --depth; }
+    } leave{expressionDepth};
     DurvToken *first = before->next;
     if (first == stop)
         DurvError(11, before->position);

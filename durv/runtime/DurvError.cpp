@@ -103,6 +103,8 @@ const DurvErrorMessage IntrinsicDimension("Intrinsic function %1 not available i
 const DurvErrorMessage SymbolNotFound("DURV symbol '%1' not found");
 const DurvErrorMessage ArrayIndexRange("Array index out of range");
 const DurvErrorMessage NewInCommandBlock("New not allowed in DURV command block");
+const DurvErrorMessage RedefineRunning("Function %1 is running and cannot be redefined");
+const DurvErrorMessage NestedTooDeeply("Expression nested more than 1000 levels deep");
 const DurvErrorMessage PointerArithmetic("Pointer arithmetic on memory pointers only");
 const DurvErrorMessage PointerRange("Memory pointer moved out of valid range");
 const DurvGeneralMessage PointerSuffix("(%1 pointer)");

@@ -33,6 +33,8 @@ extern const DurvErrorMessage IntrinsicDimension;
 extern const DurvErrorMessage SymbolNotFound;
 extern const DurvErrorMessage ArrayIndexRange;
 extern const DurvErrorMessage NewInCommandBlock;
+extern const DurvErrorMessage RedefineRunning;
+extern const DurvErrorMessage NestedTooDeeply;
 extern const DurvErrorMessage PointerArithmetic;
 extern const DurvErrorMessage PointerRange;
 extern const DurvGeneralMessage PointerSuffix;

@@ -1,7 +1,9 @@
 #include "durv/runtime/DurvRunTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 #include "durv/language/DurvArithmetic.h"
 #include "durv/language/DurvCommandSource.h"
@@ -13,6 +15,7 @@
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/DurvcallEntry.h"
 #include "durv/runtime/Symbol.h"
+#include "kernel/commands/ModelInUse.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/MpiProcess.h"
 
@@ -24,6 +27,8 @@ struct RunTime {
     IntrinsicRequest request;
     // The saved registers of every running call, innermost last.
     std::deque<DurvValue> frames;
+    // The functions whose code is being run, innermost last.
+    std::vector<const DurvStatement *> active;
     bool passWhole = false;
     bool masterControl = false;
 
@@ -238,6 +243,7 @@ void Unwind(DurvStatement *header, std::size_t base, bool masterControl) {
     while (rt.frames.size() > base)
         rt.frames.pop_back();
     rt.masterControl = masterControl;
+    rt.active.pop_back();
     header->SetRunning(false);
 }
 
@@ -249,6 +255,8 @@ void Durv::CallFunction(DurvStatement *header) {
         DurvError(16, 0);
     }
     RunTime &rt = State();
+    const ModelInUse::Scope inUse;
+    rt.active.push_back(header);
     header->SetRunning(true);
     const std::size_t base = rt.frames.size();
     const bool masterControl = rt.masterControl;
@@ -276,6 +284,11 @@ void Durv::RunDurvcall(int n) {
         CallFunction(static_cast<DurvcallEntry *>(node)->header);
         node = next;
     }
+}
+
+bool Durv::IsActive(const DurvStatement *header) {
+    const std::vector<const DurvStatement *> &active = State().active;
+    return std::find(active.begin(), active.end(), header) != active.end();
 }
 
 DurvValue &Durv::DurvcallSlot(int n) { return State().slots[n]; }

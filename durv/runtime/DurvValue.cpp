@@ -1,8 +1,10 @@
 #include "durv/runtime/DurvValue.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "durv/runtime/DurvArray.h"
 #include "durv/runtime/DurvError.h"
@@ -31,9 +33,10 @@ String AddressText(const void *address, int base) {
 }
 
 String Formatted(const char *format, int width, int precision, double x) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, format, width, precision, x);
-    return String(buffer);
+    const int length = std::snprintf(nullptr, 0, format, width, precision, x);
+    std::vector<char> buffer(std::size_t(length) + 1);
+    std::snprintf(buffer.data(), buffer.size(), format, width, precision, x);
+    return String(buffer.data());
 }
 
 } // namespace
@@ -148,6 +151,10 @@ String DurvValue::ToString() const {
 }
 
 String DurvValue::ToFormattedString(int precision, int width) const {
+    // No text longer than a string can hold is ever formatted: a huge field would take minutes.
+    constexpr int longest = int(String::MaxLength);
+    width = std::clamp(width, -longest, longest);
+    precision = std::min(precision, longest);
     switch (type) {
     case TypeInt:
         return IntToString(payload.i, width, ' ', 10);

@@ -1,6 +1,8 @@
 #include "durv/tables/Table2List.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 
@@ -11,6 +13,13 @@
 #include "kernel/file/File.h"
 
 namespace {
+
+bool IsSignedDigits(const String &token) {
+    const char *text = token.Text();
+    if (*text == '+' || *text == '-')
+        ++text;
+    return *text != 0 && std::strspn(text, "0123456789") == std::strlen(text);
+}
 
 const Keyword TableKeyword("table", "Library Table Commands");
 const Keyword InsertKeyword("insert", "Library Table Commands");
@@ -102,7 +111,11 @@ Table &Table2List::FindOrCreate(const String &name) {
     int32_t largest = 0;
     for (ListNode *n = tables_.Head(); n->IsNode(); n = n->Next())
         largest = std::max(largest, static_cast<Table *>(n)->Id());
-    auto *table = new Table(largest + 1, name);
+    int32_t id = largest + 1;
+    if (largest == INT32_MAX)
+        for (id = 1; Lookup(id) != nullptr; ++id) {
+        }
+    auto *table = new Table(id, name);
     tables_.Append(table);
     return *table;
 }
@@ -119,10 +132,12 @@ int Table2List::ProcessCommand(Command &command, InputStack &, Console &) {
     if (command.TokenCount() == 0 || String(TableKeyword).CompareAbbrev(command.Token(0)) != 0)
         return ReadUnrecognized;
     command.SetPosition(1);
+    const int position = 1;
     int32_t id = 0;
     const int code = command.GetInt(&id);
-    if (code == ReadMissing)
-        command.CheckParameters(code);
+    // A number out of range is a bad number, not a table's name.
+    if (code == ReadMissing || (code == ReadBadConversion && IsSignedDigits(command.Token(1))))
+        command.CheckParameters(code, &position);
     Table &table = code == ReadOk ? FindOrCreate(id) : FindOrCreate(command.Text());
     ReadPoints(table, command);
     return ReadOk;

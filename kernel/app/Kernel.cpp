@@ -18,6 +18,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -201,6 +203,13 @@ void Kernel::ReportCommandError(Context &context, const String &token) {
         context.console.WriteErrorLine(LastErrorText());
 }
 
+// Memory that runs out inside a command ends that command only: the model stays.
+void Kernel::ReportMemoryError(Context &context) {
+    const MemExcept error;
+    context.console.WriteErrorLine(LastErrorText());
+    context.input.ResetToConsole();
+}
+
 bool Kernel::RunProtected(const String &prompt, Command *command, InputStack *input, Console *console) {
     Context context = Resolve(command, input, console);
     for (;;) {
@@ -232,6 +241,10 @@ bool Kernel::RunProtected(const String &prompt, Command *command, InputStack *in
         } catch (const TVRExcept &) {
             context.console.WriteErrorLine(LastErrorText());
             context.input.ResetToConsole();
+        } catch (const std::bad_alloc &) {
+            ReportMemoryError(context);
+        } catch (const std::length_error &) {
+            ReportMemoryError(context);
         }
         context.command.SetAckFlag(false);
     }

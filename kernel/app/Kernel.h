@@ -101,6 +101,7 @@ private:
     int KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *));
     void ExchangeAcknowledgements();
     void ReportCommandError(Context &context, const String &token);
+    void ReportMemoryError(Context &context);
 
     int Quit(Context &context);
     int NotYetAvailable(Context &context);

@@ -8,6 +8,7 @@
 #include "kernel/commands/Command.h"
 #include "kernel/commands/CommandProcessor.h"
 #include "kernel/commands/DurvCommand.h"
+#include "kernel/commands/ModelInUse.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
 #include "kernel/console/MacroTable.h"
@@ -29,6 +30,7 @@ const ErrorMessage NotSaveFileText("Not %1 save file");
 const ErrorMessage LaterVersionText("Save file created with a later version");
 const ErrorMessage DiskSpaceText("Insufficient disk space (%1K required, %2K available)");
 const ErrorMessage UnknownSectionText("Unknown save file section %1");
+const ErrorMessage RestoreWhileRunningText("Restore not allowed while a DURV function runs");
 const GeneralMessage RemappingText("Remapping data... please wait");
 const GeneralMessage SavingText("Saving file... please wait ");
 const GeneralMessage RestoringText("Restoring file... please wait ");
@@ -339,6 +341,9 @@ int Kernel::RestoreHandler(Context &context) {
     static const Message *const appendWord[] = {&MpiAppendKeyword, nullptr};
     if (IsSlave())
         return ReadOk;
+    // The restore would free the code and the model objects the running function still uses.
+    if (ModelInUse::Active())
+        throw TVRExcept(RestoreWhileRunningText.Text());
     String name = ReadSaveFileName(context.command);
     if (MpiState().active) {
         bool insert = true;

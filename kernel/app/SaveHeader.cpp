@@ -7,6 +7,8 @@
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/Clock.h"
 
+#include <cstdint>
+
 namespace {
 
 const ErrorMessage NotParallelText("Save file not made in parallel mode");
@@ -100,6 +102,9 @@ void SaveHeader::ReadIdentity(File &stream) {
 
 void SaveHeader::ReadRest(File &stream) {
     version = stream.ReadF32();
+    // The gates take the version times 100 as an integer: a damaged one must not reach them.
+    if (!(version >= 0.0f && static_cast<double>(version) * 100.0 <= INT32_MAX))
+        throw File::ReadExcept(stream);
     parallel = revision > 27 ? stream.ReadU8() : 0;
     processCount = stream.ReadI32();
     processNumber = stream.ReadI32();

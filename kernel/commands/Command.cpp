@@ -8,6 +8,8 @@
 #include "kernel/system/MpiProcess.h"
 #include "kernel/system/Paths.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -283,6 +285,10 @@ int Command::GetInt(std::int32_t *value, int *position) {
         return ReadBadConversion;
     }
     if (!AllCharactersIn(token, "0123456789+-"))
+        return ReadBadConversion;
+    // Beyond the 32-bit range the number is no integer: saturated, it would name another value.
+    const long long wide = std::strtoll(token.Text(), nullptr, 0);
+    if (wide < INT32_MIN || wide > INT32_MAX)
         return ReadBadConversion;
     *value = token.ToInt();
     ++p;

@@ -7,6 +7,7 @@
 #include <map>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/core/Message.h"
@@ -87,6 +88,8 @@ struct HeapState {
     ModelHeap *first;
     ModelHeap *last;
     ChunkIndex *index;
+    std::unordered_set<void *> *plainBlocks;
+    std::uint64_t plainBytes;
 };
 
 // Constant-initialised, so it is valid before any constructor has run.
@@ -103,6 +106,9 @@ HeapState &State() {
         state.first = state.last = nullptr;
         delete state.index;
         state.index = new ChunkIndex;
+        delete state.plainBlocks;
+        state.plainBlocks = new std::unordered_set<void *>;
+        state.plainBytes = 0;
     }
     return state;
 }
@@ -118,6 +124,32 @@ BlockHeader *HeaderOf(void *block) {
 }
 
 void *BodyOf(BlockHeader *header) { return reinterpret_cast<char *>(header) + ModelHeap::HeaderSize; }
+
+void *PlainAllocate(HeapState &s, std::uint64_t n) {
+    const std::uint64_t blockSize = ModelHeap::BlockSizeFor(n);
+    auto *header = static_cast<BlockHeader *>(std::aligned_alloc(16, blockSize));
+    if (!header)
+        throw MemExcept();
+    header->size = blockSize;
+    void *block = BodyOf(header);
+    s.plainBlocks->insert(block);
+    s.plainBytes += blockSize;
+    return block;
+}
+
+void PlainFree(HeapState &s, void *block) {
+    if (s.plainBlocks->erase(block) == 0)
+        throw MemExcept();
+    s.plainBytes -= HeaderOf(block)->size;
+    std::free(HeaderOf(block));
+}
+
+void PlainReset(HeapState &s) {
+    for (void *block : *s.plainBlocks)
+        std::free(HeaderOf(block));
+    s.plainBlocks->clear();
+    s.plainBytes = 0;
+}
 
 } // namespace
 
@@ -220,6 +252,8 @@ void ModelMemory::AddBlock(std::uint64_t n) {
 }
 
 std::uint64_t ModelMemory::TotalBytes() {
+    if constexpr (Plain)
+        return State().plainBytes;
     std::uint64_t total = 0;
     for (const ModelHeap *c = State().first; c; c = c->next)
         total += c->size;
@@ -227,6 +261,8 @@ std::uint64_t ModelMemory::TotalBytes() {
 }
 
 std::uint64_t ModelMemory::UsedBytes() {
+    if constexpr (Plain)
+        return State().plainBytes;
     std::uint64_t total = 0;
     for (const ModelHeap *c = State().first; c; c = c->next)
         total += c->inUse;
@@ -241,6 +277,8 @@ void ModelMemory::BeginRelease() { State().releasing = 1; }
 
 void ModelMemory::Reset() {
     HeapState &s = State();
+    if constexpr (Plain)
+        PlainReset(s);
     for (ModelHeap *c = s.first; c; c = c->next)
         c->Clear();
     s.index->Reset();
@@ -251,6 +289,8 @@ void ModelMemory::Reset() {
 // in order would take.
 void *ModelMemory::Allocate(std::uint64_t n) {
     HeapState &s = State();
+    if constexpr (Plain)
+        return PlainAllocate(s, n);
     ChunkIndex &index = *s.index;
     const std::size_t at = index.ChunkFor(ModelHeap::BlockSizeFor(n));
     if (at < index.Count())
@@ -270,6 +310,8 @@ void ModelMemory::Free(void *block) {
     HeapState &s = State();
     if (s.releasing || s.discarded || !block)
         return;
+    if constexpr (Plain)
+        return PlainFree(s, block);
     ChunkIndex &index = *s.index;
     const std::size_t at = index.ChunkHolding(block);
     if (at == index.Count())
@@ -281,7 +323,6 @@ void ModelMemory::Discard() {
     HeapState &s = State();
     s.releasing = 1;
     s.discarded = 1;
-    s.marker = 0;
 }
 
 const ModelHeap *ModelMemory::FirstChunk() { return State().first; }

@@ -45,6 +45,13 @@ private:
 class ModelMemory {
 public:
     static constexpr std::uint64_t DefaultBlockSize = 1024000;
+#ifdef GRN_PLAIN_MODEL_HEAP
+    // Every block comes from its own plain allocation (same sizes and headers), so that a memory
+    // checker sees each one; there are no chunks and no lock. A build option for checking only.
+    static constexpr bool Plain = true;
+#else
+    static constexpr bool Plain = false;
+#endif
 
     static std::uint64_t BlockSize();
     static void SetBlockSize(std::uint64_t n);
@@ -59,7 +66,8 @@ public:
     static void Reset();
     static void *Allocate(std::uint64_t n);
     static void Free(void *block);
-    // After shut-down every free does nothing.
+    // After shut-down every free does nothing; the chunks stay, as objects destroyed at exit may
+    // still read their blocks.
     static void Discard();
 
     static const ModelHeap *FirstChunk();

@@ -6,6 +6,7 @@
 #include "model/balls/BallList.h"
 #include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactServices.h"
 #include "model/intrinsics/IntrinsicServices.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
@@ -290,6 +291,7 @@ IntrinsicGroup MakeBallIntrinsics() {
 }
 
 void DeleteBallNow(Ball &ball) {
+    RefuseDeletionInContactCallback();
     ball.Remove();
     delete &ball;
     NotifyBallsChanged();

@@ -4,6 +4,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
+#include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
@@ -141,6 +142,7 @@ void BallsExtent(Vector3D &low, Vector3D &high) {
 }
 
 int32_t DeleteBalls(const Range *range) {
+    RefuseDeletionInContactCallback();
     InvalidateMeasures();
     // A periodic image goes only with its primary ball, whose image chain would otherwise keep it
     // after its deletion; since deleting a primary ball deletes images further down the list, the

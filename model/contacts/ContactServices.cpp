@@ -3,6 +3,8 @@
 #include "durv/ranges/Range.h"
 #include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvValue.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
 
 #include "model/contacts/Contact.h"
 #include "model/cycle/CycleServices.h"
@@ -11,11 +13,32 @@
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
+namespace {
+
+const ModelErrorMessage DeletionInCallbackText("Cannot delete balls from a contact callback");
+
+// Contact callbacks run inside the walks over the cells and the contacts.
+int contactCallbacks = 0;
+
+} // namespace
+
 void RunContactCallback(int point, Contact &contact, int32_t value) {
     Durv::DurvcallSlot(0).SetPointer(&contact, Contact::KindCode);
     if (value >= 0)
         Durv::DurvcallSlot(1).SetInt(value);
-    RunCallbackPoint(point);
+    ++contactCallbacks;
+    try {
+        RunCallbackPoint(point);
+    } catch (...) {
+        --contactCallbacks;
+        throw;
+    }
+    --contactCallbacks;
+}
+
+void RefuseDeletionInContactCallback() {
+    if (contactCallbacks > 0)
+        throw TVRExcept(DeletionInCallbackText.Text());
 }
 
 bool WallUsesLargerFriction(const Body &wall) {

@@ -161,7 +161,11 @@ int DecideCycleMode() {
 }
 
 void CycleCommand(Command &command, Console &console) {
+    const int position = command.Position();
     const int32_t steps = command.Int();
+    // The run counts steps unsigned: a negative count would run for billions of steps.
+    if (steps < 0)
+        command.CheckParameters(ReadBadConversion, &position);
     RunCycles(static_cast<uint32_t>(steps), console, nullptr);
 }
 

@@ -11,6 +11,8 @@
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ViscousFactorSaved(int v, int b) { return (v == 300 && b > 170) || (v > 300 && b > 174); }
@@ -180,7 +182,8 @@ void ModelState::Restore(File &stream) {
     maxTimestep = stream.ReadF64();
     timestepScale = stream.ReadF64();
     timestepMode = stream.ReadU8();
-    dtInterval = stream.ReadI32();
+    // The cycle divides by both intervals: a damaged 0 is stored as 1, as "set" stores it.
+    dtInterval = std::max(stream.ReadI32(), 1);
     dtDue = stream.ReadU8();
     localDamping = stream.ReadF64();
     maxContactForce = stream.ReadF64();
@@ -196,7 +199,7 @@ void ModelState::Restore(File &stream) {
     diskThickness = stream.ReadF64();
     genError = stream.ReadU8();
     staticMode = stream.ReadU8();
-    plotInterval = stream.ReadI32();
+    plotInterval = std::max(stream.ReadI32(), 1);
     displayTarget = nullptr;
     if (displayKind == 1 || displayKind == 2)
         displayIndex = stream.ReadI32();

@@ -9,6 +9,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/clumps/ClumpList.h"
+#include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
@@ -60,6 +61,7 @@ Ball *BallNamed(int32_t id) {
 }
 
 void DeleteOneBall(Console &console, int32_t id) {
+    RefuseDeletionInContactCallback();
     Ball *ball = BallNamed(id);
     if (ball == nullptr)
         throw TVRExcept(FormatMessageArgs(NoBall.Text(), IntToString(id).Text()));

@@ -1,5 +1,6 @@
 #include "model/module/ValueModifier.h"
 
+#include "durv/library/RoundToNearest.h"
 #include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 
@@ -35,10 +36,4 @@ void ValueModifier::ApplyToByte(uint8_t &target, const Vector3D &position) const
     const int8_t old = static_cast<int8_t>(target);
     const int32_t result = multiply ? old * m : add ? target + m : m;
     target = static_cast<uint8_t>(result & 0xff);
-}
-
-int32_t RoundToNearest(double value) {
-    const int32_t i = static_cast<int32_t>(value);
-    const double d = value - i;
-    return d >= 0.5 ? i + 1 : d <= -0.5 ? i - 1 : i;
 }

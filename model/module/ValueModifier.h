@@ -22,6 +22,3 @@ struct ValueModifier {
     // The value rounded and taken as a signed byte; multiply and add keep the low 8 bits.
     void ApplyToByte(uint8_t &target, const Vector3D &position) const;
 };
-
-// Truncates toward zero, then halves and more go away from zero.
-int32_t RoundToNearest(double value);

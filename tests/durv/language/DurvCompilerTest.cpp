@@ -446,6 +446,24 @@ TEST_F(DurvCompilerTest, FailedDefinitionLeavesNothingBehind) {
     EXPECT_NE(Sym("z"), nullptr);
 }
 
+// Every level compiles one level deeper on the stack: 32,000 levels fit a line and once overflowed it.
+TEST_F(DurvCompilerTest, NestingIsLimitedToAThousandLevels) {
+    const auto nested = [](int levels, const std::string &open, const std::string &close) {
+        std::string text = "x = ";
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        text += "1";
+        for (int i = 0; i < levels; ++i)
+            text += close;
+        return text + "\nend";
+    };
+    const std::string tooDeep = "Expression nested more than 1000 levels deep";
+    EXPECT_EQ(Define("f", nested(1000, "(", ")")).error, "");
+    EXPECT_EQ(Define("f", nested(1001, "(", ")")).error, tooDeep);
+    EXPECT_EQ(Define("f", nested(20000, "(", ")")).error, tooDeep);
+    EXPECT_EQ(Define("f", nested(1001, "abs(", ")")).error, tooDeep);
+}
+
 TEST_F(DurvCompilerTest, EchoedLinesLineUpWithTheCaret) {
     const Outcome out = Define("f", "  x = 1 +");
     EXPECT_EQ(out.error, "Bad syntax");

@@ -139,6 +139,16 @@ TEST_F(TableTest, NewTablesByNameTakeTheNextId) {
     EXPECT_EQ(Run("print table nothing"), "Table 'nothing' not found");
 }
 
+// The largest id + 1 would overflow: the name takes the lowest free id instead.
+TEST_F(TableTest, AfterTheLargestIdANameTakesTheLowestFreeId) {
+    EXPECT_EQ(Run("table 2147483647 1 1"), "");
+    EXPECT_EQ(Run("table 1 1 1"), "");
+    EXPECT_EQ(Run("table fresh 1 2"), "");
+    EXPECT_EQ(tables.Find(String("fresh")).Id(), 2);
+    EXPECT_EQ(Run("table 4294967296 1 1"), "Bad conversion parameter 1 (4294967296)");
+    EXPECT_EQ(Run("table -2147483649 1 1"), "Bad conversion parameter 1 (-2147483649)");
+}
+
 TEST_F(TableTest, FilesGiveStepsOrPairsAndShortFilesKeepWhatWasRead) {
     EXPECT_EQ(Run(("table 1 read " + File("Steps here\n3 0.5\n1 2 3\n")).c_str()), "");
     EXPECT_EQ(tables.Find(1).Name().Text(), std::string("Steps here"));

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -132,6 +133,16 @@ TEST_F(SaveHeaderTest, ParallelModeChecks) {
     EXPECT_EQ(Raised(group, true, 3, 2), "Save file made in parallel mode with 4 processors on processor 2");
     EXPECT_EQ(Raised(group, true, 4, 1), "Save file was made as process 2");
     EXPECT_EQ(Raised(group, true, 4, 2), "");
+}
+
+// The gates take the version times 100 as an integer: a damaged version is a read error first.
+TEST_F(SaveHeaderTest, AVersionBeyondTheGatesIsAReadError) {
+    for (const float version : {1e21f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 2.2e7f}) {
+        const std::string bytes =
+            Bytes().I32(121).I32(1).I32(150).I32(150).I32(150).I32(0).U8(0).I32(0).F32(version).data;
+        SaveHeader h;
+        EXPECT_THROW(ReadAll(bytes, h), File::ReadExcept) << version;
+    }
 }
 
 TEST_F(SaveHeaderTest, VersionOf3Point1Is309) {

@@ -135,6 +135,22 @@ protected:
 
 } // namespace
 
+// The cycle divides the step counter by both intervals: a damaged file must not give 0.
+TEST_F(ModelStateSaveTest, IntervalsBelowOneRestoreAsOne) {
+    for (const int32_t damaged : {0, -5}) {
+        Scramble(written);
+        written.dtInterval = damaged;
+        written.plotInterval = damaged;
+        stream.Seek(0);
+        written.Save(stream);
+        stream.Seek(0);
+        SetRestoredFile(310, 258);
+        read.Restore(stream);
+        EXPECT_EQ(read.dtInterval, 1) << damaged;
+        EXPECT_EQ(read.plotInterval, 1) << damaged;
+    }
+}
+
 TEST_F(ModelStateSaveTest, RoundTripGivesEqualFields) {
     RoundTrip(310, 258);
     EXPECT_EQ(SavedFields(read), SavedFields(written));

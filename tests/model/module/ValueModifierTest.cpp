@@ -1,5 +1,6 @@
 #include "model/module/ValueModifier.h"
 
+#include "durv/library/RoundToNearest.h"
 #include "kernel/core/TVRExcept.h"
 #include "tests/model/CommandLine.h"
 

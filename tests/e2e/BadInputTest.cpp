@@ -1,0 +1,100 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Hostile input, each case the smallest that once crashed, hung or gave a wrong figure: it must end
+// with its error line, the prompt must come back and the model must still answer.
+namespace {
+
+struct BadLineCase {
+    const char *name;
+    std::string setup; // lines run first
+    std::string line;  // the bad line
+    Lines answer;      // what the program prints for it
+    bool tail = false; // the answer ends with these lines (a cycle prints a header first)
+};
+
+// The last n lines of the answer.
+Lines Tail(const Lines &answer, std::size_t n) {
+    return n < answer.size() ? Lines(answer.end() - static_cast<long>(n), answer.end()) : answer;
+}
+
+void PrintTo(const BadLineCase &c, std::ostream *out) { *out << c.name; }
+
+class BadLine : public testing::TestWithParam<BadLineCase> {};
+
+TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
+    const BadLineCase &c = GetParam();
+    const ProgramResult r = RunProgram({.program = GRN3D_PATH,
+                                        .input = c.setup + c.line + "\nprint x_alive\nquit\n",
+                                        .timeout = std::chrono::seconds(20)});
+    ASSERT_FALSE(r.timedOut) << r.out;
+    const Lines answer = Answer(r.outLines, "Grn3D>" + c.line);
+    EXPECT_EQ(c.tail ? Tail(answer, c.answer.size()) : answer, c.answer) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "x_alive = 7")) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+const std::string Alive = "define x_alive\nx_alive = 7\nend\n";
+const std::string OneBall = Alive + "ball x 0 y 0 z 0 rad 1\nprop dens 1 kn 1e6 ks 1e6\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadLine,
+    testing::Values(
+        BadLineCase{"NegativeCycleCount", OneBall, "cycle -1", {"*** Bad conversion parameter 1 (-1)"}},
+        BadLineCase{"NegativeStepCount", OneBall, "step -1", {"*** Bad conversion parameter 1 (-1)"}},
+        BadLineCase{"RoundBeyondInt32",
+                    Alive + "define f_bad\nv = round(1e20)\nend\n",
+                    "f_bad",
+                    {"*** Integer out of range"}},
+        BadLineCase{"HugeFormatPrecision",
+                    Alive + "define f_bad\nv = stringfmt(1.5, 2000000000, 5)\nend\n",
+                    "f_bad",
+                    {"*** Text longer than 65527 characters"}},
+        // A huge field is cut to the longest string.
+        BadLineCase{"HugeFormatWidth", Alive + "define f_bad\nv = stringfmt(1.5, 5, 2000000000)\nend\n", "f_bad", {}},
+        BadLineCase{"RedefineTheRunningFunction",
+                    Alive + "define f_bad\ncommand\ndefine f_bad\nend_command\nend\n",
+                    "f_bad",
+                    {"DURV>define f_bad", "*** Function f_bad is running and cannot be redefined"}},
+        BadLineCase{"RestoreInACommandBlock",
+                    Alive + "save m.sav\ndefine f_bad\ncommand\nrestore m.sav\nend_command\nend\n",
+                    "f_bad",
+                    {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"}},
+        BadLineCase{"RestoreFromADurvcall",
+                    OneBall +
+                        "save m.sav\ndefine f_bad\ncommand\nrestore m.sav\nend_command\nend\nset durvcall 3 f_bad\n",
+                    "cycle 1",
+                    {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"},
+                    true},
+        BadLineCase{
+            "DeleteABallWhileContactsAreDetected",
+            Alive + "define f_bad\nv_z = del_ball(ball_head)\nend\nset durvcall 6 f_bad\nball x 0 y 0 z 0 rad 1\n",
+            "ball x 1.5 y 0 z 0 rad 1",
+            {"*** Cannot delete balls from a contact callback"}},
+        BadLineCase{
+            "HistoryResetWhileSampled",
+            Alive + "define h\ncommand\nhistory reset\nend_command\nh = 1\nend\nhistory h\nhistory nstep 1\n",
+            "cycle 1",
+            {"DURV>history reset", "*** Histories cannot change while they are sampled"},
+            true},
+        BadLineCase{"HistoryAddedWhileSampled",
+                    Alive +
+                        "define h\ncommand\nhistory h\nend_command\nh = 1\nend\nhistory h\nhistory nstep 1\n",
+                    "cycle 1",
+                    {"DURV>history h", "*** Histories cannot change while they are sampled"},
+                    true},
+        BadLineCase{"TableIdBeyondInt32",
+                    Alive,
+                    "table 4294967296 1 1",
+                    {"*** Bad conversion parameter 1 (4294967296)"}},
+        BadLineCase{"MoreMemoryThanTheMachineHolds",
+                    Alive + "define f_bad\nv = get_mem(2000000000)\nend\n",
+                    "f_bad",
+                    {"*** Memory allocation error"}}),
+    [](const testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
+
+} // namespace
