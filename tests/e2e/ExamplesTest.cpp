@@ -75,6 +75,9 @@ Row ListedRow(const Lines &lines, const std::string &command, int id) {
     return {};
 }
 
+// The number in a thermal listing row, after its ids.
+double ThermalValue(const std::string &row) { return std::strtod(row.c_str() + row.rfind(' '), nullptr); }
+
 } // namespace
 
 TEST(ExamplesTest, FirstModelFloorCarriesTheWeight) {
@@ -116,12 +119,17 @@ TEST(ExamplesTest, PeriodicBallComesBackThroughTheOppositeFace) {
 
 TEST(ExamplesTest, HeatFlowsDownTheRow) {
     const ProgramResult r = RunExample("heat.dat");
+    const Lines balls = Answer(r.outLines, "Grn3D>thermal print reservoir temperature");
+    ASSERT_EQ(balls.size(), 8u) << r.out;
+    EXPECT_EQ(balls[3], "      1   1.000000e+02");
+    for (std::size_t i = 4; i < balls.size(); ++i)
+        EXPECT_LT(ThermalValue(balls[i]), ThermalValue(balls[i - 1])) << balls[i];
     const Lines pipes = Answer(r.outLines, "Grn3D>thermal print pipe power");
     ASSERT_EQ(pipes.size(), 7u) << r.out;
     // Each pipe passes on less than the one before it, the rest warms the ball between them.
     for (std::size_t i = 4; i < pipes.size(); ++i) {
-        const double before = std::strtod(pipes[i - 1].c_str() + 14, nullptr);
-        const double power = std::strtod(pipes[i].c_str() + 14, nullptr);
+        const double before = ThermalValue(pipes[i - 1]);
+        const double power = ThermalValue(pipes[i]);
         EXPECT_GT(power, 0.0) << pipes[i];
         EXPECT_LT(power, before) << pipes[i];
     }
