@@ -277,8 +277,9 @@ void Kernel::Restore(const String &name, Console &console) {
 void Kernel::FinishRestore(Console &console) {
     RelinkAll();
     AfterRestoreAll(console);
-    console << '\r' << String(' ', String(RemappingText).Length()) << '\r';
     console.flush();
+    console.WriteStatus(
+        String('\r', 1).Append(String(' ', String(RemappingText).Length())).Append('\r').Text());
 }
 
 void Kernel::RelinkAll() {

@@ -90,8 +90,6 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
                               " Maker: Tavrin",
                               " Address: Granulon development",
                               " Job Title: ",
-                              "",
-                              std::string(29, ' '),
                               "Grn3D>mpi",
                               "*** Bad command (mpi)",
                               "Grn3D>pa 0.01",

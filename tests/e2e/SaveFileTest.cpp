@@ -325,3 +325,13 @@ TEST(SaveFileTest, RandomNumbersContinueAfterARestore) {
         EXPECT_EQ(Lines{*(first + 1)}, Answer(result.outLines, line)) << line;
     }
 }
+
+// A log of a batch restore reads line by line: the restore wipes nothing into it, and the next
+// prompt starts its own line.
+TEST(SaveFileTest, RestoreInALogLeavesNoCarriageReturns) {
+    const ProgramResult result =
+        Run3d("ball rad 1 dens 1000\nsave m.sav\nrestore m.sav\nprint balls position\nquit\n");
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nGrn3D>print balls position\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.exitCode, 0);
+}

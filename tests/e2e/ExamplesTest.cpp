@@ -1,0 +1,217 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Every example in examples/ run as its header says, "grn3d examples/<name>.dat quit", checking
+// what the header promises a user will see.
+namespace {
+
+ProgramResult RunExample(const std::string &name) {
+    return RunProgram({.program = GRN3D_PATH,
+                       .arguments = {std::string(EXAMPLES_DIR) + "/" + name, "quit"},
+                       .timeout = std::chrono::seconds(60)});
+}
+
+// The answers to every line equal to `line`, in order.
+std::vector<Lines> Answers(const Lines &lines, const std::string &line) {
+    std::vector<Lines> answers;
+    for (auto it = std::find(lines.begin(), lines.end(), line); it != lines.end();
+         it = std::find(it, lines.end(), line)) {
+        Lines answer;
+        for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
+            answer.push_back(*it);
+        answers.push_back(answer);
+    }
+    return answers;
+}
+
+// The value of the last "print name" line: "name = value".
+double Printed(const Lines &lines, const std::string &name) {
+    const std::string head = name + " = ";
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (it->rfind(head, 0) == 0)
+            return std::strtod(it->c_str() + head.size(), nullptr);
+    ADD_FAILURE() << "no line " << head;
+    return 0.0;
+}
+
+// The numbers of a listing row: its id, then the vector in its first parentheses.
+struct Row {
+    int id = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+Row ParseRow(const std::string &line) {
+    Row row;
+    row.id = std::atoi(line.c_str());
+    const char *p = line.c_str() + line.find('(') + 1;
+    char *end = nullptr;
+    row.x = std::strtod(p, &end);
+    row.y = std::strtod(end + 1, &end);
+    row.z = std::strtod(end + 1, &end);
+    return row;
+}
+
+// The row of object `id` in the last listing after `command` (three heading lines, as the ball and
+// wall listings have).
+Row ListedRow(const Lines &lines, const std::string &command, int id) {
+    const std::vector<Lines> answers = Answers(lines, command);
+    if (answers.empty() || answers.back().size() < 3) {
+        ADD_FAILURE() << "no listing after " << command;
+        return {};
+    }
+    const Lines &rows = answers.back();
+    for (auto it = rows.begin() + 3; it != rows.end(); ++it)
+        if (ParseRow(*it).id == id)
+            return ParseRow(*it);
+    ADD_FAILURE() << "no row " << id << " after " << command;
+    return {};
+}
+
+// The number in a thermal listing row, after its ids.
+double ThermalValue(const std::string &row) { return std::strtod(row.c_str() + row.rfind(' '), nullptr); }
+
+} // namespace
+
+TEST(ExamplesTest, FirstModelFloorCarriesTheWeight) {
+    const ProgramResult r = RunExample("first.dat");
+    EXPECT_NEAR(-ListedRow(r.outLines, "Grn3D>print walls force", 1).z, Printed(r.outLines, "weight"),
+                0.005 * Printed(r.outLines, "weight"))
+        << r.out;
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, BallOnPlaneRestsOnTheWeightItsContactCarries) {
+    const ProgramResult r = RunExample("ball_on_plane.dat");
+    // 1000 x 4/3 pi x 10 = 41888: the contact and the wall carry the weight.
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print contacts force").back(),
+              "      1      1W       default:linear   4.189e+04 (  0.000e+00,  0.000e+00,  0.000e+00)");
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print walls force").back(),
+              "     1     flat (  0.000e+00,  0.000e+00, -4.189e+04)");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, CollisionExchangesTheVelocities) {
+    const ProgramResult r = RunExample("collision.dat");
+    EXPECT_NEAR(ListedRow(r.outLines, "Grn3D>print balls velocity", 1).x, 0.0, 0.005) << r.out;
+    EXPECT_NEAR(ListedRow(r.outLines, "Grn3D>print balls velocity", 2).x, 1.0, 0.005);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, PeriodicBallComesBackThroughTheOppositeFace) {
+    const ProgramResult r = RunExample("periodic.dat");
+    const std::vector<Lines> positions = Answers(r.outLines, "Grn3D>print balls position");
+    ASSERT_EQ(positions.size(), 2u) << r.out;
+    EXPECT_EQ(positions[0], (Lines{"Ball Positions ...", "    ID            X           Y           Z",
+                                   "------  ----------- ----------- -----------",
+                                   "     1 (  9.000e-01,  5.000e+00,  5.000e+00)",
+                                   "     1 (  1.090e+01,  5.000e+00,  5.000e+00)"}));
+    EXPECT_EQ(positions[1].back(), "     1 (  8.700e+00,  5.000e+00,  5.000e+00)");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, HeatFlowsDownTheRow) {
+    const ProgramResult r = RunExample("heat.dat");
+    const Lines balls = Answer(r.outLines, "Grn3D>thermal print reservoir temperature");
+    ASSERT_EQ(balls.size(), 8u) << r.out;
+    EXPECT_EQ(balls[3], "      1   1.000000e+02");
+    for (std::size_t i = 4; i < balls.size(); ++i)
+        EXPECT_LT(ThermalValue(balls[i]), ThermalValue(balls[i - 1])) << balls[i];
+    const Lines pipes = Answer(r.outLines, "Grn3D>thermal print pipe power");
+    ASSERT_EQ(pipes.size(), 7u) << r.out;
+    // Each pipe passes on less than the one before it, the rest warms the ball between them.
+    for (std::size_t i = 4; i < pipes.size(); ++i) {
+        const double before = ThermalValue(pipes[i - 1]);
+        const double power = ThermalValue(pipes[i]);
+        EXPECT_GT(power, 0.0) << pipes[i];
+        EXPECT_LT(power, before) << pipes[i];
+    }
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, SettledBoxHistoryOfTheMeanUnbalancedForce) {
+    const ProgramResult r = RunExample("settle.dat");
+    const double weight = Printed(r.outLines, "weight");
+    const double ballWeight = weight / 60.0;
+    const Lines limits = Answer(r.outLines, "Grn3D>history limits");
+    ASSERT_EQ(limits.size(), 4u) << r.out;
+    ASSERT_EQ(limits[2].substr(0, 35), "   1 Mean Unbalanced Force         ");
+    const double minimum = std::strtod(limits[2].c_str() + 52, nullptr);
+    const double maximum = std::strtod(limits[2].c_str() + 65, nullptr);
+    EXPECT_GE(maximum, ballWeight * 0.999) << limits[2];
+    EXPECT_LT(minimum, ballWeight * 1e-3) << limits[2];
+    EXPECT_NEAR(-ListedRow(r.outLines, "Grn3D>print walls force", 1).z, weight, 0.005 * weight);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, BondBreaksAtItsStrength) {
+    const ProgramResult r = RunExample("bond_break.dat");
+    EXPECT_NEAR(Printed(r.outLines, "v_peak"), 5000.0, 5.0) << r.out;
+    EXPECT_NEAR(Printed(r.outLines, "v_gap"), 0.01, 1e-5);
+    EXPECT_EQ(Answers(r.outLines, "Grn3D>print contacts").back().size(), 3u) << "the contact is gone";
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, DurvFunctionDrivesTheWallAsFarAsItWasTold) {
+    const ProgramResult r = RunExample("wall_push.dat");
+    EXPECT_EQ(std::count(r.outLines.begin(), r.outLines.end(), "DURV>wall id 3 xvelocity 0"), 1) << r.out;
+    EXPECT_NEAR(ListedRow(r.outLines, "Grn3D>print walls", 3).x, -1.0, 0.002);
+    EXPECT_GT(ListedRow(r.outLines, "Grn3D>print walls force", 3).x, 0.0);
+    EXPECT_LT(ListedRow(r.outLines, "Grn3D>print walls force", 2).x, 0.0);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, RestoredRunRepeatsTheUninterruptedOne) {
+    const ProgramResult r = RunExample("restart.dat");
+    const std::vector<Lines> positions = Answers(r.outLines, "Grn3D>print balls position");
+    const std::vector<Lines> heights = Answers(r.outLines, "Grn3D>print heights");
+    ASSERT_EQ(positions.size(), 2u) << r.out;
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_EQ(positions[0].size(), 11u);
+    EXPECT_EQ(positions[1], positions[0]);
+    EXPECT_EQ(heights[0], Lines{"heights = 4.214817644503e+00"});
+    EXPECT_EQ(heights[1], heights[0]);
+    EXPECT_EQ(std::count(r.outLines.begin(), r.outLines.end(),
+                         "   ending cycle:     1000      av-unbal force:   6.431e+02"),
+              2);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, PluginBurgerContactCreepsAsItsFormula) {
+    const ProgramResult r = RunExample("creep_plugin.dat");
+    const std::vector<Lines> ratios = Answers(r.outLines, "Grn3D>print creep");
+    ASSERT_EQ(ratios.size(), 2u) << r.out;
+    for (const Lines &ratio : ratios) {
+        ASSERT_EQ(ratio.size(), 1u);
+        EXPECT_NEAR(std::strtod(ratio[0].c_str() + 8, nullptr), 1.0, 1e-3) << ratio[0];
+    }
+    EXPECT_NEAR(Printed(r.outLines, "c_t"), 15.72, 0.01);
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print contacts force").back().substr(0, 48),
+              "      1      2                burger   1.000e+03");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, PeriodicBoxBallsComeBackThroughTheOppositeFaces) {
+    const ProgramResult r = RunExample("periodic_box.dat");
+    Lines positions = Answer(r.outLines, "Grn3D>print balls position");
+    ASSERT_EQ(positions.size(), 7u) << r.out;
+    std::sort(positions.begin() + 3, positions.end());
+    EXPECT_EQ(
+        Lines(positions.begin() + 3, positions.end()),
+        (Lines{"     1 (  2.000e+00,  1.000e+00,  1.000e+00)", "     2 (  3.000e+00,  2.500e+00,  3.000e+00)",
+               "     3 (  1.000e+00,  3.000e+00,  3.500e+00)",
+               "     4 (  1.500e+00,  1.500e+00,  3.500e+00)"}));
+    const double speeds[] = {2.0, 1.0, 1.8, 1.0};
+    for (int id = 1; id <= 4; ++id) {
+        const Row v = ListedRow(r.outLines, "Grn3D>print balls velocity", id);
+        EXPECT_DOUBLE_EQ(std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}), speeds[id - 1]) << id;
+    }
+    EXPECT_EQ(r.exitCode, 0);
+}
