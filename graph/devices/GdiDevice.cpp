@@ -13,7 +13,7 @@ constexpr std::int32_t RefusedTextLine = 463;
 constexpr const char *DeviceModule = "graph/Devgdi";
 constexpr std::size_t MaxFaceLength = 80;
 // Coordinates beyond this reach the context clamped, never wrapped.
-constexpr std::int64_t GuardBand = std::int64_t(1) << 26;
+constexpr std::int64_t GuardBand = std::int64_t(1) << 21;
 
 // One line is dashed at a time, by whichever GDI device draws it, so the phase is program-wide.
 struct DashState {

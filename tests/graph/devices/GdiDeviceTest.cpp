@@ -1,5 +1,7 @@
 #include "graph/devices/GdiDevice.h"
 #include "kernel/core/TVRExcept.h"
+#include "platform/gdi/FontConfigSystem.h"
+#include "platform/gdi/ImageDC.h"
 #include "platform/gdi/LineDDA.h"
 #include "tests/graph/LogDC.h"
 
@@ -11,10 +13,10 @@
 #include <sstream>
 
 namespace {
-// A GDI device over a LogDC with a settable drawing-area width.
+// A GDI device over a context with a settable drawing-area width.
 class TestGdiDevice : public GdiDevice {
 public:
-    explicit TestGdiDevice(LogDC &dc, std::int32_t width = 1024) : width_(width) { SetDC(&dc); }
+    explicit TestGdiDevice(gdi::DeviceContext &dc, std::int32_t width = 1024) : width_(width) { SetDC(&dc); }
     bool SetBuffered(bool) override { return false; }
     bool CopyToScreen(const DeviceRect *) override { return false; }
     String Name() override { return String("Test"); }
@@ -250,4 +252,66 @@ TEST(GdiDeviceTest, ColorFromDeviceUsesNamedGreyFirst) {
     EXPECT_EQ(odd.red, 10);
     EXPECT_EQ(odd.blue, 60);
     EXPECT_EQ(odd.gray, 33);
+}
+
+namespace {
+// A GDI device drawing white on a black 250 x 40 image whose drawing area counts as `width` wide.
+struct ImageDevice {
+    gdi::FontConfigSystem fonts;
+    gdi::Bitmap bitmap{250, 40};
+    gdi::ImageDC dc{bitmap, fonts};
+    TestGdiDevice device;
+    explicit ImageDevice(std::int32_t width) : device(dc, width) {
+        dc.FillRect({0, 0, 250, 40}, {false, 0});
+        device.SetColor(0xFFFFFF);
+    }
+    std::set<int> Row(int y) const {
+        std::set<int> xs;
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.Pixel(x, y))
+                xs.insert(x);
+        return xs;
+    }
+};
+} // namespace
+
+TEST(GdiDeviceImageTest, DashedLinesSetExactlyTheirDashPixels) {
+    ImageDevice image(1024);
+    image.device.SetDashPattern(LineStyle::Make({10, 10}));
+    image.device.MoveTo({0, 10});
+    image.device.LineTo({99, 10});
+    EXPECT_EQ(image.Row(10), Runs({{0, 9}, {20, 29}, {40, 49}, {60, 69}, {80, 89}}));
+    image.device.LineTo({199, 10});
+    EXPECT_EQ(image.Row(10), Runs({{0, 9},
+                                   {20, 29},
+                                   {40, 49},
+                                   {60, 69},
+                                   {80, 89},
+                                   {99, 108},
+                                   {119, 128},
+                                   {139, 148},
+                                   {159, 168},
+                                   {179, 188},
+                                   {199, 199}}));
+    ImageDevice wide(1600);
+    wide.device.SetDashPattern(LineStyle::Make({2, 5}));
+    wide.device.MoveTo({0, 20});
+    wide.device.LineTo({99, 20});
+    EXPECT_EQ(wide.Row(20),
+              Runs({{0, 3}, {14, 17}, {28, 31}, {42, 45}, {56, 59}, {70, 73}, {84, 87}, {98, 99}}));
+}
+
+TEST(GdiDeviceImageTest, XorLineTwiceRestoresAndFilledCircleKeepsItsRadius) {
+    ImageDevice image(1024);
+    image.device.SetMode(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        image.device.MoveTo({3, 3});
+        image.device.LineTo({200, 30});
+    }
+    for (int y = 0; y < 40; ++y)
+        EXPECT_TRUE(image.Row(y).empty()) << y;
+    image.device.SetMode(0);
+    image.device.FillCircle({50, 20}, 10);
+    EXPECT_NE(image.bitmap.Pixel(50, 20), 0u);
+    EXPECT_EQ(image.bitmap.Pixel(63, 20), 0u);
 }
