@@ -13,7 +13,6 @@ Bitmap::Bitmap(std::int32_t width, std::int32_t height)
 Bitmap::~Bitmap() { cairo_surface_destroy(surface_); }
 
 std::uint32_t *Bitmap::Row(std::int32_t y) const {
-    cairo_surface_flush(surface_);
     return reinterpret_cast<std::uint32_t *>(cairo_image_surface_get_data(surface_) +
                                              std::size_t(y) *
                                                  std::size_t(cairo_image_surface_get_stride(surface_)));

@@ -6,8 +6,9 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace gdi {
 
-// An off-screen 24-bit bitmap (a Cairo image surface). Device contexts that draw into it count
-// themselves as its users, and a bitmap in use is not deleted.
+// An off-screen 24-bit bitmap (a Cairo image surface). Pixels are written directly; whoever draws
+// on the surface with Cairo marks it dirty before and flushes it after. Device contexts that draw into it
+// count themselves as its users, and a bitmap in use is not deleted.
 class Bitmap {
 public:
     Bitmap(std::int32_t width, std::int32_t height);

@@ -110,7 +110,6 @@ void ImageDC::Plot(std::int32_t x, std::int32_t y, ColorRef color) {
         p = (p | c) & 0xFFFFFF;
         break;
     }
-    cairo_surface_mark_dirty(bitmap_.Surface());
 }
 
 template <typename Draw> void ImageDC::Masked(Rect box, ColorRef color, Draw &&draw) {
@@ -244,7 +243,6 @@ void ImageDC::FillRect(const Rect &rect, const BrushSpec &brush) {
         std::uint32_t *row = bitmap_.Row(y);
         std::fill(row + r.left, row + std::max(r.left, r.right), c);
     }
-    cairo_surface_mark_dirty(bitmap_.Surface());
 }
 
 void ImageDC::SetFontOn(cairo_t *cr) const {
@@ -283,6 +281,7 @@ bool ImageDC::TextOut(Point point, const std::string &text) {
     if (bkMode_ == BkMode::Opaque)
         FillRect({x, top, x + width, top + m.height}, {false, bkColor_});
     const Rect b = Bounds();
+    cairo_surface_mark_dirty(bitmap_.Surface());
     cairo_t *cr = cairo_create(bitmap_.Surface());
     cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
     cairo_clip(cr);
@@ -294,6 +293,7 @@ bool ImageDC::TextOut(Point point, const std::string &text) {
     cairo_show_text(cr, ToUtf8(text).c_str());
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
+    cairo_surface_flush(bitmap_.Surface());
     return ok;
 }
 
@@ -320,7 +320,6 @@ void BitBlt(Bitmap &target, std::int32_t dx, std::int32_t dy, std::int32_t w, st
         const std::uint32_t *from = source.Row(sy + shiftY + y) + sx + shiftX;
         std::copy(from, from + std::max(w, 0), target.Row(dy + shiftY + y) + dx + shiftX);
     }
-    cairo_surface_mark_dirty(target.Surface());
 }
 
 } // namespace gdi
