@@ -17,6 +17,7 @@
 #include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
+#include "graph/surface/ProgramSurfaces.h"
 #include "gui/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
 #include "kernel/app/UserClass.h"
@@ -66,6 +67,9 @@ void AssembleSharedModules() {
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
     static ScreenDevice screen;
+    static GraphicsWindow hardcopyPane;
+    SetScreenWindow(&screen);
+    SetHardcopyPane(&hardcopyPane);
     RegisterProcessor(durv);
     RegisterProcessor(tables);
     RegisterProcessor(histories);
@@ -75,7 +79,7 @@ void AssembleSharedModules() {
     RegisterModule(modelHeap);
     RegisterProcessor(ranges);
     RegisterModule(RegistryChain::Instance());
-    RegisterProcessor(screen);
+    RegisterProcessor(screen.Processor());
     Application::SetAfterResetHook(HistoryPlotStore::ClearObjects);
 }
 

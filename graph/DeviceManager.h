@@ -1,9 +1,6 @@
 #pragma once
 
-#include "kernel/commands/CommandProcessor.h"
+#include "graph/HardcopyBase.h"
 
 // The device manager. Its settings arrive with the output devices.
-class DeviceManager : public CommandProcessor {
-public:
-    const char *Name() override { return "DeviceManager"; }
-};
+class DeviceManager : public HardcopyBase {};

@@ -16,6 +16,20 @@ class Bitmap;
 
 // The drawing context of one surface, selected into its device before each primitive.
 struct DrawingArea {
+    DrawingArea() = default;
+    // Deselects the area and deletes its bitmap.
+    ~DrawingArea();
+    DrawingArea(const DrawingArea &) = delete;
+    DrawingArea &operator=(const DrawingArea &) = delete;
+
+    // Each passes the change to the device when the area is selected there.
+    void SetWindow(win::NativeWindow *newWindow);
+    void SetClip(const DeviceRect *rect);
+    // On makes a bitmap the size of the window; the result is the device's when the area is selected,
+    // else false. The same flag again answers true and changes nothing.
+    bool SetBuffered(bool on);
+    bool IsSelected() const { return selected && device; }
+
     std::uint8_t selected = 0;
     std::uint8_t buffered = 0; // drawing goes to an off-screen bitmap (window device only)
     GraphicsDevice *device = nullptr;
