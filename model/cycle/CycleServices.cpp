@@ -13,6 +13,7 @@
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
 #include "model/space/PeriodicSpace.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
 #include "platform/sys/SysClock.h"
 
@@ -85,7 +86,10 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     }
 }
 
-void MoveBoundaries() { MoveWalls(); }
+void MoveBoundaries() {
+    MoveOldWalls();
+    MoveWalls();
+}
 
 void ExchangeMotion() {}
 
@@ -142,6 +146,10 @@ void FireModelChangeNotifiers() {
     NotifyBallsChanged();
     NotifyBallVelocities();
     NotifyBallDisplacements();
+    NotifyOldWallsChanged();
+    NotifyOldWallVelocities();
+    NotifyWallsChanged();
+    NotifyWallVelocities();
     if (FluidModel *fluid = ModelState::Instance().fluidModel) {
         fluid->NotifyCellsChanged();
         fluid->NotifyVelocitiesChanged();

@@ -36,7 +36,9 @@
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalCommand.h"
 #include "model/thermal/ThermalModel.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/WallCommand.h"
+#include "model/walls/WallConversion.h"
 #include "model/walls/WallList.h"
 
 namespace {
@@ -270,7 +272,9 @@ bool RunModelCommand(int which, Command &command, Console &console, const Range 
 void ModelModule::Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
+    ClearOldWallList();
     ClearWallList();
+    ResetWallConversion();
     GroupList::Instance().Clear();
     ClearMeasureList();
     CellSpace::Instance().Clear();
