@@ -1,10 +1,13 @@
 #include "model/walls/OldWall.h"
 
+#include "durv/runtime/DurvHooks.h"
+#include "durv/runtime/DurvValue.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/console/Console.h"
 #include "kernel/file/File.h"
 #include "lawbase/FdBlock.h"
 #include "model/balls/Ball.h"
+#include "model/bodies/ModelObjectPointers.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/Cycle.h"
 #include "model/module/ModelModule.h"
@@ -334,14 +337,22 @@ protected:
         ModelModule().Save(*out);
     }
 
-    // Reads this program's section, then links and finishes it as a file of the build.
-    static void RestoreAs(const TempSaveFile &file, int32_t build) {
+    // Reads this program's section, then links and finishes it as a file of the build. A DURV
+    // reference to the first wall of the file, read before the finish, lands in the value given.
+    static void RestoreAs(const TempSaveFile &file, int32_t build, DurvValue *wallReference = nullptr) {
         ClearAll();
         ModelModule model;
         auto in = file.Reader();
         model.Restore(*in);
         SetRestoredGates(310, build);
         model.Relink();
+        if (wallReference != nullptr) {
+            InstallModelObjectHooks();
+            wallReference->type = DurvValue::TypePointer;
+            wallReference->kind = WallKind;
+            wallReference->payload.i = 1;
+            EXPECT_TRUE(TheDurvHooks().modelResolveObject(*wallReference));
+        }
         FakeTerminal terminal;
         Console console(&terminal);
         model.AfterRestore(console);
@@ -373,10 +384,12 @@ TEST_F(OldWallRestoreTest, AConvertedWallGoesOnAsTheOldWallWould) {
     Run(100);
     const Outcome kept = Now();
 
-    RestoreAs(file, 150);
+    DurvValue reference;
+    RestoreAs(file, 150, &reference);
     EXPECT_EQ(OldWallList::Instance().Count(), 0);
     auto *flat = dynamic_cast<FlatWall *>(FindWall(1));
     ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(reference.GetPointer(WallKind), flat);
     EXPECT_EQ(TheContact()->end2, flat);
     EXPECT_EQ(TheContact()->wallElementKind, FaceElement);
     EXPECT_EQ(TheContact()->wallElement, flat->surface.FindFaceById(1));
