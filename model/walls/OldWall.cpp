@@ -48,6 +48,8 @@ void OldWall::Save(File &stream) {
 
 void OldWall::Restore(File &stream) {
     Body::Restore(stream);
+    // The model casts bodies by their kind: a damaged kind byte must not make this one a ball.
+    kind = OldWallKind;
     extras.Restore(stream);
     surface.Restore(stream);
 }

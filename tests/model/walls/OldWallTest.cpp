@@ -248,10 +248,12 @@ TEST_F(OldWallTest, AnOldWallTouchesAndMovesTheBallLikeAFlatWall) {
     EXPECT_NEAR(old.mapShift.z, 2e-4, 1e-18);
 }
 
-TEST_F(OldWallTest, AnOldWallKeepsTheSecondCopyOfItsExtraValues) {
+TEST_F(OldWallTest, AnOldWallKeepsTheSecondCopyOfItsExtraValuesAndItsKind) {
     AddOldWall(4);
     OldWall &old = *OldWallList::Instance().First();
     old.kn = 7.0;
+    // A damaged kind byte: the body stays an old wall.
+    old.kind = BallKind;
     TempSaveFile file("oldwall.bin");
     {
         // The body with one extra value, the extra values once more, then the surface.
