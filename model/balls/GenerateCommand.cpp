@@ -17,6 +17,7 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
@@ -334,6 +335,9 @@ bool CellSpan(double c, double q, double origin, double size, int32_t count, int
 } // namespace
 
 bool GenerateTry(Ball &candidate, bool noShadow) {
+    for (OldWall *wall = OldWallList::Instance().First(); wall != nullptr; wall = OldWallList::Next(wall))
+        if (wall->BallOverlap(candidate, noShadow) > 0.0)
+            return true;
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
         if (wall->BallOverlap(candidate, wall->Kind() == FlatWallKind && noShadow) > 0.0)
             return true;

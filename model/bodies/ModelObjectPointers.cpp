@@ -12,7 +12,9 @@
 #include "model/measures/MeasureList.h"
 #include "model/measures/MeasureSphere.h"
 #include "model/module/ModelServices.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
+#include "model/walls/WallConversion.h"
 #include "model/walls/WallList.h"
 
 namespace {
@@ -47,6 +49,8 @@ int32_t ObjectIndex(const DurvValue &pointer) {
         return IndexOf<MeasureSphere>(pointer);
     case ClumpKind:
         return IndexOf<Clump>(pointer);
+    case OldWallKind:
+        return IndexOf<OldWall>(pointer);
     default:
         return 0;
     }
@@ -58,12 +62,28 @@ template <class T> bool Resolve(DurvValue &pointer, List &list) {
     return true;
 }
 
+// A wall reference of an early file names an old wall; it becomes the flat wall made from it.
+bool ResolveConvertedWall(DurvValue &pointer) {
+    if (pointer.payload.i == 0)
+        return Resolve<Wall>(pointer, OldWallList::Instance());
+    auto *old = static_cast<OldWall *>(OldWallList::Instance().At(static_cast<uint32_t>(pointer.payload.i)));
+    Wall *wall = old != nullptr ? ConvertedWall(old) : nullptr;
+    if (wall == nullptr)
+        return false;
+    pointer.SetPointer(static_cast<void *>(wall), WallKind);
+    return true;
+}
+
 bool ResolveObject(DurvValue &pointer) {
     switch (pointer.kind) {
     case BallKind:
         return Resolve<Ball>(pointer, BallList::Instance());
     case WallKind:
-        return RestoredFileBuild() > LastOldWallBuild && Resolve<Wall>(pointer, WallList::Instance());
+        if (RestoredFileBuild() <= LastOldWallBuild)
+            return ResolveConvertedWall(pointer);
+        return Resolve<Wall>(pointer, WallList::Instance());
+    case OldWallKind:
+        return Resolve<OldWall>(pointer, OldWallList::Instance());
     case ContactKindCode:
         return Resolve<Contact>(pointer, ContactList::Instance());
     case MeasureKind:

@@ -10,6 +10,7 @@
 #include "model/cycle/CycleServices.h"
 #include "model/module/ModelServices.h"
 #include "model/walls/FlatWall.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
@@ -51,11 +52,24 @@ bool WallTemperatureGiven(const Body &wall) {
     return w != nullptr && w->temperatureGiven != 0;
 }
 
+namespace {
+
+// The faceted surface of a flat or old wall; null for other bodies.
+const WallSurface *SurfaceOf(const Body &wall) {
+    if (const auto *flat = dynamic_cast<const FlatWall *>(&wall))
+        return &flat->surface;
+    if (const auto *old = dynamic_cast<const OldWall *>(&wall))
+        return &old->surface;
+    return nullptr;
+}
+
+} // namespace
+
 void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number) {
-    const auto *flat = dynamic_cast<const FlatWall *>(&wall);
-    if (flat == nullptr || number <= 0)
+    const WallSurface *faceted = SurfaceOf(wall);
+    if (faceted == nullptr || number <= 0)
         return nullptr;
-    const WallSurface &surface = flat->surface;
+    const WallSurface &surface = *faceted;
     const auto position = static_cast<uint32_t>(number);
     switch (elementKind) {
     case VertexElement:
@@ -70,10 +84,10 @@ void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number) {
 }
 
 uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *element) {
-    const auto *flat = dynamic_cast<const FlatWall *>(&wall);
-    if (flat == nullptr)
+    const WallSurface *faceted = SurfaceOf(wall);
+    if (faceted == nullptr)
         return 0;
-    const WallSurface &surface = flat->surface;
+    const WallSurface &surface = *faceted;
     switch (elementKind) {
     case VertexElement:
         return static_cast<uint16_t>(surface.PositionOf(static_cast<const WallVertex *>(element)));
@@ -95,4 +109,4 @@ void AddToImageRecord(Body &, const Vector3D &, const Vector3D &) {}
 
 Body *WallListAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 
-Body *OldWallListAt(uint32_t) { return nullptr; }
+Body *OldWallListAt(uint32_t index) { return static_cast<OldWall *>(OldWallList::Instance().At(index)); }

@@ -14,6 +14,7 @@
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
 #include "model/space/PeriodicSpace.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
 #include "platform/sys/SysClock.h"
 
@@ -90,7 +91,10 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     }
 }
 
-void MoveBoundaries() { MoveWalls(); }
+void MoveBoundaries() {
+    MoveOldWalls();
+    MoveWalls();
+}
 
 void ExchangeMotion() {}
 
@@ -147,6 +151,10 @@ void FireModelChangeNotifiers() {
     NotifyBallsChanged();
     NotifyBallVelocities();
     NotifyBallDisplacements();
+    NotifyOldWallsChanged();
+    NotifyOldWallVelocities();
+    NotifyWallsChanged();
+    NotifyWallVelocities();
     if (FluidModel *fluid = ModelState::Instance().fluidModel) {
         fluid->NotifyCellsChanged();
         fluid->NotifyVelocitiesChanged();

@@ -39,7 +39,9 @@
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalCommand.h"
 #include "model/thermal/ThermalModel.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/WallCommand.h"
+#include "model/walls/WallConversion.h"
 #include "model/walls/WallList.h"
 
 namespace {
@@ -281,7 +283,9 @@ void ModelModule::Reset() {
     ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
+    ClearOldWallList();
     ClearWallList();
+    ResetWallConversion();
     GroupList::Instance().Clear();
     ClearMeasureList();
     GeneralBallList::Instance().Reset();

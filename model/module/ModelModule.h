@@ -18,6 +18,8 @@ public:
     void Save(File &stream) override;
     void Restore(File &stream) override;
     void Relink() override;
+    // Finishes the conversion of the old walls of an early file.
+    void AfterRestore(Console &console) override;
 };
 
 // "trace": "energy" on/off groups to the end of the line; while on, the cycle keeps the energy

@@ -4,8 +4,10 @@
 #include "durv/runtime/UserObjectList.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/app/UserCode.h"
+#include "kernel/console/Console.h"
 #include "kernel/core/List.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/process/Par.h"
@@ -18,47 +20,32 @@
 #include "model/module/ModelModule.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
+#include "model/walls/OldWall.h"
+#include "model/walls/WallConversion.h"
 #include "model/walls/WallList.h"
 
 namespace {
 
-// A list whose objects come with a later part of the model: it saves as an empty list, and a file
-// that holds any of its objects stops the restore with the unknown-type error.
-class PendingList : public List {
-public:
-    explicit PendingList(const char *name) : List(name) {}
-    ListNode *CreateNode(std::int32_t) override { return nullptr; }
-};
-
-PendingList &OldWallList() {
-    static PendingList list("Old Wall List");
-    return list;
-}
-
-// The largest id, the extra-value count and the list, as the ball, old-wall and wall lists save
-// themselves.
-void SaveIdList(List &list, File &stream) {
-    stream.WriteI32(0);
-    stream.WriteI32(0);
-    list.Save(stream);
-}
-
-void RestoreIdList(List &list, File &stream, bool withExtraCount) {
-    stream.ReadI32();
-    if (withExtraCount)
-        stream.ReadI32();
-    list.Restore(stream);
-}
-
 bool UserObjectsRelinked(std::int32_t v, std::int32_t b) {
     return (v == 300 && b > 176) || (v > 300 && b > 184);
+}
+
+const ModelGeneralMessage DifferentWallIds("Warning ! different ID number specified for %1 walls");
+
+// Files up to this build keep their walls as old faceted walls, converted to flat walls here.
+constexpr std::int32_t LastOldWallBuild = 154;
+
+void RelinkFirst(List &list, std::int32_t count) {
+    ListNode *node = list.Head();
+    for (std::int32_t i = 0; i < count && node->IsNode(); ++i, node = node->Next())
+        node->Relink();
 }
 
 } // namespace
 
 void ModelModule::Save(File &stream) {
     BallList::Instance().SaveSection(stream);
-    SaveIdList(OldWallList(), stream);
+    OldWallList::Instance().SaveSection(stream);
     WallList::Instance().SaveSection(stream);
     ContactList::Instance().Save(stream);
     MeasureList::Instance().SaveSection(stream);
@@ -75,7 +62,7 @@ void ModelModule::Save(File &stream) {
 void ModelModule::Restore(File &stream) {
     const std::int32_t b = RestoredBuild();
     BallList::Instance().RestoreSection(stream);
-    RestoreIdList(OldWallList(), stream, true);
+    OldWallList::Instance().RestoreSection(stream);
     WallList::Instance().RestoreSection(stream);
     ContactList::Instance().Restore(stream);
     MeasureList::Instance().RestoreSection(stream);
@@ -93,8 +80,12 @@ void ModelModule::Restore(File &stream) {
 }
 
 void ModelModule::Relink() {
+    // A reference met on the way may convert the old walls early: their surfaces must be linked by
+    // then, and the flat walls made from them are linked already.
+    OldWallList::Instance().RelinkAll();
+    const std::int32_t fileWalls = WallList::Instance().Count();
     BallList::Instance().RelinkAll();
-    WallList::Instance().RelinkAll();
+    RelinkFirst(WallList::Instance(), fileWalls);
     ContactList::Instance().RelinkAll();
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
@@ -106,4 +97,17 @@ void ModelModule::Relink() {
     }
     if (ThermalModel *thermal = CurrentThermalModel())
         thermal->Relink();
+    if (RestoredBuild() <= LastOldWallBuild) {
+        BuildWallConversion();
+        RepointOldWallContacts();
+        RepointOldWallCells();
+    }
+}
+
+void ModelModule::AfterRestore(Console &console) {
+    if (RestoredBuild() > LastOldWallBuild)
+        return;
+    if (const std::int32_t renumbered = FinishWallConversion(); renumbered != 0)
+        console.WriteWarningLine(
+            FormatMessageArgs(DifferentWallIds.Text(), IntToString(renumbered).Text()).Text());
 }

@@ -12,6 +12,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/bodies/Body.h"
 #include "model/cycle/CycleServices.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
@@ -161,4 +162,4 @@ void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 
-Body *OldWallAt(uint32_t) { return nullptr; }
+Body *OldWallAt(uint32_t index) { return static_cast<OldWall *>(OldWallList::Instance().At(index)); }

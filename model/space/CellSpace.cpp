@@ -10,6 +10,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
@@ -111,10 +112,14 @@ void CellSpace::Rebuild(const Vector3D &low, const Vector3D &high) {
         lists_.assign(CellListCount(ModelState::Instance().maxBalls), nullptr);
     else
         FreeEntries();
+    Vector3D oldLow;
+    Vector3D oldHigh;
+    OldWallsExtent(oldLow, oldHigh);
     Vector3D wallLow;
     Vector3D wallHigh;
     WallsExtent(wallLow, wallHigh);
-    LayOutGrid(Vector3D::Min(low, wallLow), Vector3D::Max(high, wallHigh), ModelState::Instance().tolerance,
+    LayOutGrid(Vector3D::Min(Vector3D::Min(low, oldLow), wallLow),
+               Vector3D::Max(Vector3D::Max(high, oldHigh), wallHigh), ModelState::Instance().tolerance,
                ListCount(), grid_);
 }
 
@@ -131,6 +136,10 @@ void CellSpace::ListEveryBody() {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         ball->MapToCells();
         ball->DetectContacts();
+    }
+    for (OldWall *wall = OldWallList::Instance().First(); wall != nullptr; wall = OldWallList::Next(wall)) {
+        wall->MapToCells();
+        wall->DetectContacts();
     }
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
         wall->MapToCells();

@@ -10,6 +10,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
+#include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
 
@@ -313,7 +314,9 @@ bool FlatWall::Validate(String &message) {
     return false;
 }
 
-void FlatWall::MapFace(const WallFace &face, const int32_t (&box)[6]) {
+namespace {
+
+void MapFace(Body &wall, const WallSurface &surface, const WallFace &face, const int32_t (&box)[6]) {
     const CellGrid &grid = CellSpace::Instance().Grid();
     const Vector3D &onPlane =
         face.edge != nullptr ? face.edge->vertexA->position : surface.vertices->position;
@@ -321,20 +324,23 @@ void FlatWall::MapFace(const WallFace &face, const int32_t (&box)[6]) {
         for (int32_t j = box[1]; j <= box[4]; ++j)
             for (int32_t i = box[0]; i <= box[3]; ++i) {
                 const int32_t cell = i + grid.nx * (j + grid.ny * k);
-                if (FaceCrossesCell(onPlane, face.normal, i, j, k) && !InCell(cell))
-                    AddToCell(cell);
+                if (FaceCrossesCell(onPlane, face.normal, i, j, k) && !wall.InCell(cell))
+                    wall.AddToCell(cell);
             }
 }
 
-bool FlatWall::MapToCells() {
+} // namespace
+
+bool MapSurfaceToCells(Body &wall, const WallSurface &surface, int32_t *cellBox) {
     const CellSpace &space = CellSpace::Instance();
     const CellGrid &grid = space.Grid();
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return true;
     if (surface.IsPlane()) {
         const int32_t whole[6] = {0, 0, 0, grid.nx - 1, grid.ny - 1, grid.nz - 1};
-        std::copy(std::begin(whole), std::end(whole), cellBox);
-        MapFace(*surface.faces, whole);
+        if (cellBox != nullptr)
+            std::copy(std::begin(whole), std::end(whole), cellBox);
+        MapFace(wall, surface, *surface.faces, whole);
     } else if (!surface.Empty()) {
         int32_t all[6] = {grid.nx, grid.ny, grid.nz, -1, -1, -1};
         const double s = grid.cellSize;
@@ -348,17 +354,20 @@ bool FlatWall::MapToCells() {
             if (box[0] < 0 || box[1] < 0 || box[2] < 0 || box[3] >= grid.nx || box[4] >= grid.ny ||
                 box[5] >= grid.nz)
                 return true;
-            MapFace(*face, box);
+            MapFace(wall, surface, *face, box);
             for (int a = 0; a < 3; ++a) {
                 all[a] = std::min(all[a], box[a]);
                 all[a + 3] = std::max(all[a + 3], box[a + 3]);
             }
         }
-        std::copy(std::begin(all), std::end(all), cellBox);
+        if (cellBox != nullptr)
+            std::copy(std::begin(all), std::end(all), cellBox);
     }
-    mapShift = Vector3D();
+    wall.mapShift = Vector3D();
     return false;
 }
+
+bool FlatWall::MapToCells() { return MapSurfaceToCells(*this, surface, cellBox); }
 
 void FlatWall::UnmapFromCells() {
     CellSpace &space = CellSpace::Instance();
@@ -422,7 +431,7 @@ void FlatWall::DetectContacts() {
     }
 }
 
-bool FlatWall::Geometry(Contact &c, Vector3D &normal, double &overlap, bool strict) {
+bool SurfaceGeometry(const WallSurface &surface, Contact &c, Vector3D &normal, double &overlap, bool strict) {
     const Ball &ball = static_cast<const Ball &>(*c.end1);
     if (surface.IsPlane()) {
         surface.ContactGeometry(ball, PlaneElement, nullptr, normal, overlap);
@@ -452,14 +461,15 @@ bool FlatWall::Geometry(Contact &c, Vector3D &normal, double &overlap, bool stri
 }
 
 void FlatWall::ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) {
-    if (!Geometry(contact, normal, overlap, true))
+    if (!SurfaceGeometry(surface, contact, normal, overlap, true))
         overlap = 0.0;
 }
 
-void FlatWall::ForceDisplacement(Contact &c) {
+void SurfaceForceDisplacement(Body &wall, const WallSurface &surface, Contact &c, const Vector3D &centre,
+                              bool clampAlways) {
     Vector3D n;
     double overlap = 0.0;
-    if (!Geometry(c, n, overlap, false)) {
+    if (!SurfaceGeometry(surface, c, n, overlap, false)) {
         c.ClearForces();
         return;
     }
@@ -471,7 +481,16 @@ void FlatWall::ForceDisplacement(Contact &c) {
         c.ClearForces();
         return;
     }
-    ApplyLaw(c, n, overlap, previous, nullptr, nullptr);
+    ApplyWallLaw(c, wall, centre, n, overlap, previous, clampAlways);
+}
+
+void FlatWall::ForceDisplacement(Contact &c) {
+    SurfaceForceDisplacement(*this, surface, c, rotationCentre, false);
+}
+
+void FlatWall::Reset(Body *source) {
+    Wall::Reset(source);
+    surface.Copy(static_cast<OldWall *>(source)->surface);
 }
 
 bool FlatWall::Move() {

@@ -42,10 +42,21 @@ public:
     int32_t cellBox[6] = {0, 0, 0, -1, -1, -1};
     WallSurface surface;
 
+    // The wall's own fields reset and the old wall's surface copied in.
+    void Reset(Body *source) override;
+
 private:
-    // The normal and overlap of the contact, its element re-tested and replaced when the ball has
-    // left it; false when the ball is out of reach of the whole surface.
-    bool Geometry(Contact &contact, Vector3D &normal, double &overlap, bool strict);
     void BuildFace(Command &command);
-    void MapFace(const WallFace &face, const int32_t (&box)[6]);
 };
+
+// What flat walls and old faceted walls share over their surfaces.
+// Lists the wall in the cells its faces cross and keeps the box of those cells when given one;
+// true when a face leaves the grid.
+bool MapSurfaceToCells(Body &wall, const WallSurface &surface, int32_t *cellBox);
+// The normal and overlap of the contact, its element re-tested and replaced when the ball has left
+// it; false when the ball is out of reach of the whole surface.
+bool SurfaceGeometry(const WallSurface &surface, Contact &contact, Vector3D &normal, double &overlap,
+                     bool strict);
+// The force-displacement law of a ball against the surface, centre the wall's centre of rotation.
+void SurfaceForceDisplacement(Body &wall, const WallSurface &surface, Contact &contact,
+                              const Vector3D &centre, bool clampAlways);

@@ -200,19 +200,22 @@ void Wall::UnmapFromCells() {
 }
 
 void Wall::DetectContacts() {
-    const ModelState &state = ModelState::Instance();
-    BallList &balls = BallList::Instance();
-    if (!state.wallsMapped && kind != FlatWallKind) {
-        for (Ball *ball = balls.First(); ball != nullptr; ball = BallList::Next(ball))
+    if (!ModelState::Instance().wallsMapped && kind != FlatWallKind) {
+        for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
             CreateContact(*ball);
         return;
     }
+    DetectWallContactsInCells(*this);
+}
+
+void DetectWallContactsInCells(Body &wall) {
+    const ModelState &state = ModelState::Instance();
     const CellSpace &space = CellSpace::Instance();
     const CellGrid &grid = space.Grid();
     if (grid.cellCount == 0)
         return;
     const double h = grid.cellSize;
-    for (Ball *ball = balls.First(); ball != nullptr; ball = BallList::Next(ball)) {
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const double reach = ball->radius + ReachFactor * state.tolerance;
         const Vector3D &c = ball->position;
         const int32_t i0 = CellIndex(c.x - reach, grid.low.x, h), i1 = CellIndex(c.x + reach, grid.low.x, h);
@@ -225,8 +228,8 @@ void Wall::DetectContacts() {
                         continue;
                     for (CellEntry *e = space.List(i + grid.nx * (j + grid.ny * k)); e != nullptr;
                          e = e->next)
-                        if (e->body == this)
-                            CreateContact(*ball);
+                        if (e->body == &wall)
+                            wall.CreateContact(*ball);
                 }
             }
         }
@@ -234,19 +237,25 @@ void Wall::DetectContacts() {
 }
 
 void Wall::CreateContact(Body &other) {
-    Ball &ball = static_cast<Ball &>(other);
-    if (Contact *existing = FindContact(ball, *this)) {
+    UpdateWallContact(*this, static_cast<Ball &>(other),
+                      [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
+                          return static_cast<Wall &>(wall).ContactTest(ball, type, datum);
+                      });
+}
+
+void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test) {
+    if (Contact *existing = FindContact(ball, wall)) {
         int32_t type = 0;
         void *datum = nullptr;
-        if (!ContactTest(ball, type, datum) && !existing->bonded && existing->parallelBond == nullptr)
+        if (!test(wall, ball, type, datum) && !existing->bonded && existing->parallelBond == nullptr)
             Contact::Delete(existing, false);
         return;
     }
     int32_t type = 0;
     void *datum = nullptr;
-    if (!ContactTest(ball, type, datum))
+    if (!test(wall, ball, type, datum))
         return;
-    Contact *contact = Contact::Link(ball, *this);
+    Contact *contact = Contact::Link(ball, wall);
     contact->wallElementKind = type;
     contact->wallElement = datum;
     contact->Announce();
@@ -265,12 +274,15 @@ void Wall::ForceDisplacementIn(Contact &c, const Matrix3 *local, const Matrix3 *
     ApplyLaw(c, n, overlap, c.normal, local, model);
 }
 
-void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3D &previousNormal,
-                    const Matrix3 *local, const Matrix3 *model) {
+namespace {
+
+// The law in the frame, the wall's force and moment sums taking the ball's reaction; false when a
+// contact model left the contact without force.
+bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &centre, const Vector3D &n,
+                double overlap, const Vector3D &previousNormal, bool clampAlways, Vector3D &f) {
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
     Ball &ball = static_cast<Ball &>(*c.end1);
-    const LawFrame frame{local, model, origin};
     WallLawInput in;
     in.normal = n;
     in.overlap = overlap;
@@ -279,9 +291,9 @@ void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3
     in.centre = frame.InPoint(ball.position);
     in.velocity = frame.In(ball.velocity);
     in.spin = frame.In(ball.spin);
-    in.wallCentre = frame.InPoint(rotationCentre);
-    in.wallVelocity = frame.In(velocity);
-    in.wallSpin = frame.In(spin);
+    in.wallCentre = frame.InPoint(centre);
+    in.wallVelocity = frame.In(wall.velocity);
+    in.wallSpin = frame.In(wall.spin);
     in.dt = dt;
     const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.shearForce));
 
@@ -290,7 +302,7 @@ void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3
         const ModelStepResult result = RunContactModel(c, overlap, step.normalSpeed, step.shearVelocity,
                                                        in.wallSpin - in.spin, step.carriedShear, false);
         if (result.noForce)
-            return;
+            return false;
         forces.appliedShear = result.appliedShear;
         forces.sliding = result.slipped;
         forces.normalForce = c.normalForce;
@@ -299,22 +311,20 @@ void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3
         forces.ksUsed = result.ks;
         forces.extraMoment = result.moment;
     } else {
-        forces = BuiltinWallLaw(c, step, overlap, ball.mass, dt);
+        forces = BuiltinWallLaw(c, step, overlap, ball.mass, dt, clampAlways);
     }
     c.shearForce = frame.Out(forces.shearForce);
     c.normal = frame.Out(n);
     c.point = frame.OutPoint(step.point);
-    const Vector3D f = WallLawTail(c, step, n, forces);
+    f = WallLawTail(c, step, n, forces, clampAlways);
 
     const Vector3D onWall = frame.Out(f);
     ball.force -= onWall;
     ball.AddForceScale(onWall);
     ball.moment -= frame.Out(Vector3D::Cross(step.arm, f) + forces.extraMoment);
     const double share = ball.image != nullptr ? 0.5 : 1.0;
-    force += share * onWall;
-    moment += share * frame.Out(Vector3D::Cross(step.wallArm, f) + forces.extraMoment);
-    if (local != nullptr)
-        AddRadialForce(f, n);
+    wall.force += share * onWall;
+    wall.moment += share * frame.Out(Vector3D::Cross(step.wallArm, f) + forces.extraMoment);
 
     if (state.energyOn && forces.ksUsed > 0.0) {
         c.frictionWork = WallFrictionWork(forces, step, dt);
@@ -323,6 +333,25 @@ void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3
     if (state.dtDue)
         AddWallStiffness(c.normal, ball.radius, forces.knUsed, forces.ksUsed, ball.stiffnessSum,
                          ball.rotStiffnessSum);
+    return true;
+}
+
+} // namespace
+
+void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3D &previousNormal,
+                    const Matrix3 *local, const Matrix3 *model) {
+    Vector3D f;
+    if (ApplyLawIn(c, *this, LawFrame{local, model, origin}, rotationCentre, n, overlap, previousNormal,
+                   false, f) &&
+        local != nullptr)
+        AddRadialForce(f, n);
+}
+
+void ApplyWallLaw(Contact &c, Body &wall, const Vector3D &centre, const Vector3D &n, double overlap,
+                  const Vector3D &previousNormal, bool clampAlways) {
+    Vector3D f;
+    ApplyLawIn(c, wall, LawFrame{nullptr, nullptr, Vector3D()}, centre, n, overlap, previousNormal,
+               clampAlways, f);
 }
 
 void Wall::Save(File &stream) {

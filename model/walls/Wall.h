@@ -100,6 +100,18 @@ protected:
                   const Matrix3 *toLocal, const Matrix3 *toModel);
 };
 
+// Answers whether the ball is within reach of the wall and of which element.
+using WallContactTest = bool (*)(Body &wall, Ball &ball, int32_t &type, void *&datum);
+// Makes, keeps or drops the ball's contact with the wall by the test: a contact whose test fails is
+// deleted (not forced) unless it is bonded.
+void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test);
+// Every ball within reach of a cell that lists the wall offers the wall a contact.
+void DetectWallContactsInCells(Body &wall);
+// The wall law in model coordinates about the centre of rotation. With clampAlways a no-tension
+// contact is kept from pulling also without normal damping.
+void ApplyWallLaw(Contact &c, Body &wall, const Vector3D &centre, const Vector3D &n, double overlap,
+                  const Vector3D &previousNormal, bool clampAlways);
+
 // The base of the wall types with a local frame whose z axis is the wall's axis.
 class FiniteWall : public Wall {
 public:

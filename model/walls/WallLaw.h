@@ -65,17 +65,20 @@ inline WallLawStep WallLawKinematics(const WallLawInput &in, const Vector3D &pre
     return s;
 }
 
-// The damped normal force, kept from going below 0 when the contact asks for no tension.
-template <class C> double DampNormalForce(const C &c, double fn, double normalSpeed) {
+// The damped normal force, kept from going below 0 when the contact asks for no tension: only with
+// a damping coefficient, or always for the old faceted walls.
+template <class C>
+double DampNormalForce(const C &c, double fn, double normalSpeed, bool clampAlways = false) {
     fn -= c.normalDampingCoeff * normalSpeed;
-    if (c.normalNoTension == 1 && c.normalDampingCoeff != 0.0)
+    if (c.normalNoTension == 1 && (clampAlways || c.normalDampingCoeff != 0.0))
         fn = std::max(fn, 0.0);
     return fn;
 }
 
 // The built-in linear or Hertz law with its damping and sliding.
 template <class C>
-WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double mass, double dt) {
+WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double mass, double dt,
+                             bool clampAlways = false) {
     WallLawForces f;
     double fn;
     if (c.lawKind == 1) {
@@ -96,7 +99,7 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
     Vector3D fs = s.carriedShear - (f.ksUsed * dt) * s.shearVelocity;
     double magnitude;
     if (c.dampingMode == 1) {
-        fn = DampNormalForce(c, fn, s.normalSpeed);
+        fn = DampNormalForce(c, fn, s.normalSpeed, clampAlways);
         f.appliedShear = fs - c.shearDampingCoeff * s.shearVelocity;
         magnitude = f.appliedShear.Length();
     } else {
@@ -121,9 +124,10 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
 // The damping of mode 0 and the normal force stored on the contact; answers the force of the
 // ball on the wall. The caller has stored the shear force, normal and point in model coordinates.
 template <class C>
-Vector3D WallLawTail(C &c, const WallLawStep &s, const Vector3D &normal, WallLawForces &f) {
+Vector3D WallLawTail(C &c, const WallLawStep &s, const Vector3D &normal, WallLawForces &f,
+                     bool clampAlways = false) {
     if (c.dampingMode == 0) {
-        f.normalForce = DampNormalForce(c, f.normalForce, s.normalSpeed);
+        f.normalForce = DampNormalForce(c, f.normalForce, s.normalSpeed, clampAlways);
         f.appliedShear = f.shearForce;
         if (!f.sliding)
             f.appliedShear -= c.shearDampingCoeff * s.shearVelocity;

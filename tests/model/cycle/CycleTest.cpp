@@ -6,6 +6,8 @@
 #include "model/balls/BallList.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
+#include "model/walls/OldWall.h"
+#include "model/walls/WallList.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,23 @@ TEST_F(CycleTest, ModelNotifiersFireWithTheCycleNotifierAndOnceMoreAtTheEnd) {
     RunCycles(50, console, nullptr);
     EXPECT_EQ(balls.steps.size(), 4u);
     EXPECT_EQ(velocities.steps.size(), 4u);
+}
+
+TEST_F(CycleTest, ModelNotifiersFireBallsThenOldWallsThenWalls) {
+    // Each listener writes its datum: the order of the model's notifiers at one firing.
+    struct OrderRecorder : Listener {
+        void OnNotify(Notifier &, int32_t datum, int32_t, void *) override { order.push_back(datum); }
+        std::vector<int32_t> order;
+    } recorder;
+    SubscribeBallsChanged(recorder, 1);
+    SubscribeBallVelocities(recorder, 2);
+    SubscribeBallDisplacements(recorder, 3);
+    SubscribeOldWallsChanged(recorder, 4);
+    SubscribeOldWallVelocities(recorder, 5);
+    SubscribeWallsChanged(recorder, 6);
+    SubscribeWallVelocities(recorder, 7);
+    FireModelChangeNotifiers();
+    EXPECT_EQ(recorder.order, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(CycleTest, TimeAdvancesByTheDefaultStepWhenNothingIsStiff) {

@@ -1,0 +1,157 @@
+#include "model/walls/OldWall.h"
+
+#include "kernel/file/File.h"
+#include "model/balls/Ball.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/cycle/ModelState.h"
+#include "model/space/CellSpace.h"
+#include "model/walls/FlatWall.h"
+#include "model/walls/Wall.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double Far = 1e20;
+
+Notifier &OldWallsChanged() {
+    static Notifier notifier;
+    return notifier;
+}
+
+Notifier &OldWallVelocities() {
+    static Notifier notifier;
+    return notifier;
+}
+
+} // namespace
+
+OldWall::OldWall() {
+    kind = OldWallKind;
+    hertz = 0;
+    extras.Resize(OldWallList::Instance().extraCount);
+    AddLiveObject(OldWallKind, this);
+}
+
+OldWall::~OldWall() {
+    surface.Free();
+    RemoveLiveObject(OldWallKind, this);
+}
+
+// Early builds wrote the extra values once in the body and once more on their own; the second copy
+// is the one kept.
+void OldWall::Save(File &stream) {
+    Body::Save(stream);
+    extras.Save(stream);
+    surface.Save(stream);
+}
+
+void OldWall::Restore(File &stream) {
+    Body::Restore(stream);
+    // The model casts bodies by their kind: a damaged kind byte must not make this one a ball.
+    kind = OldWallKind;
+    extras.Restore(stream);
+    surface.Restore(stream);
+}
+
+void OldWall::Relink() {
+    Body::Relink();
+    surface.Relink();
+}
+
+bool OldWall::MapToCells() { return MapSurfaceToCells(*this, surface, nullptr); }
+
+void OldWall::UnmapFromCells() {
+    CellSpace &space = CellSpace::Instance();
+    const int32_t cells = space.Grid().cellCount;
+    for (int32_t cell = 0; cell < cells && cell < space.ListCount(); ++cell)
+        space.RemoveFromCell(cell, this);
+}
+
+void OldWall::DetectContacts() { DetectWallContactsInCells(*this); }
+
+void OldWall::CreateContact(Body &other) {
+    UpdateWallContact(*this, static_cast<Ball &>(other),
+                      [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
+                          return static_cast<OldWall &>(wall).surface.ContactTest(ball, type, datum);
+                      });
+}
+
+void OldWall::ForceDisplacement(Contact &contact) {
+    SurfaceForceDisplacement(*this, surface, contact, position, true);
+}
+
+bool OldWall::Move() {
+    const ModelState &state = ModelState::Instance();
+    const double dt = state.timestep;
+    position += dt * velocity;
+    mapShift += surface.Move(dt, velocity, spin, position);
+    return std::fabs(mapShift.x) >= state.tolerance || std::fabs(mapShift.y) >= state.tolerance ||
+           std::fabs(mapShift.z) >= state.tolerance;
+}
+
+OldWallList &OldWallList::Instance() {
+    static OldWallList list;
+    return list;
+}
+
+ListNode *OldWallList::CreateNode(int32_t) { return new OldWall; }
+
+OldWall *OldWallList::First() const { return Head()->IsNode() ? static_cast<OldWall *>(Head()) : nullptr; }
+
+OldWall *OldWallList::Next(const OldWall *wall) {
+    ListNode *next = wall->Next();
+    return next->IsNode() ? static_cast<OldWall *>(next) : nullptr;
+}
+
+void OldWallList::SaveSection(File &stream) {
+    stream.WriteU32(highestId);
+    stream.WriteI32(extraCount);
+    Save(stream);
+}
+
+void OldWallList::RestoreSection(File &stream) {
+    highestId = stream.ReadU32();
+    extraCount = stream.ReadI32();
+    Restore(stream);
+}
+
+void ClearOldWallList() {
+    OldWallList &list = OldWallList::Instance();
+    list.highestId = 0;
+    list.extraCount = 0;
+    list.Clear();
+}
+
+void OldWallsExtent(Vector3D &low, Vector3D &high) {
+    low = Vector3D(Far, Far, Far);
+    high = Vector3D(-Far, -Far, -Far);
+    for (OldWall *wall = OldWallList::Instance().First(); wall != nullptr; wall = OldWallList::Next(wall))
+        wall->surface.Extent(low, high);
+}
+
+void MoveOldWalls() {
+    ModelState &state = ModelState::Instance();
+    for (OldWall *wall = OldWallList::Instance().First(); wall != nullptr; wall = OldWallList::Next(wall)) {
+        const bool remap = wall->Move();
+        if (state.energyOn)
+            state.boundaryWork -=
+                state.timestep * (wall->spin.Dot(wall->moment) + wall->velocity.Dot(wall->force));
+        wall->force = Vector3D();
+        wall->moment = Vector3D();
+        if (remap)
+            CellSpace::Instance().OnObjectMoved(*wall);
+    }
+}
+
+void NotifyOldWallsChanged() { OldWallsChanged().Fire(0, nullptr); }
+
+void NotifyOldWallVelocities() { OldWallVelocities().Fire(0, nullptr); }
+
+void SubscribeOldWallsChanged(Listener &listener, int32_t datum) {
+    OldWallsChanged().Subscribe(listener, datum);
+}
+
+void SubscribeOldWallVelocities(Listener &listener, int32_t datum) {
+    OldWallVelocities().Subscribe(listener, datum);
+}
