@@ -164,10 +164,17 @@ double *MaterialOf(Wall &wall, int32_t id) {
     }
 }
 
-// The wall with a face number in the extra word; null for no wall.
-void SetFaceReference(DurvValue &value, Wall *wall, int32_t face) {
+// The wall as a pointer with a face number in its extra word (0 outside a face walk).
+void SetWall(DurvValue &value, Wall *wall, int32_t face) {
     value.SetPointer(static_cast<void *>(wall), WallKind);
     value.extra = wall != nullptr ? face : 0;
+}
+
+template <class Group, std::size_t N> IntrinsicGroup MakeGroup(const ModelIntrinsicRow (&rows)[N]) {
+    IntrinsicGroup group;
+    for (const ModelIntrinsicRow &row : rows)
+        group.push_back(std::make_unique<Group>(row));
+    return group;
 }
 
 int32_t FaceCount(const WallSurface &surface) {
@@ -188,26 +195,11 @@ WallsegIntrinsic::WallsegIntrinsic(const ModelIntrinsicRow &row)
 WallfaceIntrinsic::WallfaceIntrinsic(const ModelIntrinsicRow &row)
     : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallfaceCategory, 3) {}
 
-namespace {
+IntrinsicGroup MakeWallIntrinsics() { return MakeGroup<WallIntrinsic>(WallRows); }
 
-template <class Group> IntrinsicGroup MakeGroup(const ModelIntrinsicRow *rows, std::size_t count) {
-    IntrinsicGroup group;
-    for (std::size_t i = 0; i < count; ++i)
-        group.push_back(std::make_unique<Group>(rows[i]));
-    return group;
-}
+IntrinsicGroup MakeWallsegIntrinsics() { return MakeGroup<WallsegIntrinsic>(WallsegRows); }
 
-} // namespace
-
-IntrinsicGroup MakeWallIntrinsics() { return MakeGroup<WallIntrinsic>(WallRows, std::size(WallRows)); }
-
-IntrinsicGroup MakeWallsegIntrinsics() {
-    return MakeGroup<WallsegIntrinsic>(WallsegRows, std::size(WallsegRows));
-}
-
-IntrinsicGroup MakeWallfaceIntrinsics() {
-    return MakeGroup<WallfaceIntrinsic>(WallfaceRows, std::size(WallfaceRows));
-}
+IntrinsicGroup MakeWallfaceIntrinsics() { return MakeGroup<WallfaceIntrinsic>(WallfaceRows); }
 
 void DeleteWallNow(Wall &wall) {
     wall.Remove();
@@ -224,7 +216,7 @@ void WallIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetFloat(*material);
     switch (id) {
     case WNext:
-        return SetFaceReference(value, WallList::Next(&wall), 0);
+        return SetWall(value, WallList::Next(&wall), 0);
     case WClist:
         return value.SetPointer(wall.contacts, ContactKindCode);
     case WId:
@@ -241,7 +233,7 @@ void WallIntrinsic::Get(IntrinsicRequest &request) {
         if (wall.TypeId() != FlatWall::FlatTypeId)
             throw TVRExcept(NotFlatWall.Text());
         const bool faces = !static_cast<FlatWall &>(wall).surface.Empty();
-        return SetFaceReference(value, faces ? &wall : nullptr, 1);
+        return SetWall(value, faces ? &wall : nullptr, 1);
     }
     case WExtra:
         return value.Assign(ModelIntrinsic::Extra(wall.extras, request.arguments[1]));
@@ -326,8 +318,8 @@ void WallfaceIntrinsic::Get(IntrinsicRequest &request) {
     switch (id) {
     case WfNext: {
         if (face->next == nullptr)
-            return SetFaceReference(value, nullptr, 0);
-        return SetFaceReference(value, &wall, number < FaceCount(surface) ? number + 1 : 1);
+            return SetWall(value, nullptr, 0);
+        return SetWall(value, &wall, number < FaceCount(surface) ? number + 1 : 1);
     }
     case WfId:
         return value.SetInt(face->id);
