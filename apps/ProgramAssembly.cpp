@@ -13,6 +13,7 @@
 #include "durv/runtime/DurvShared.h"
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
+#include "fluid/FluidCellIntrinsic.h"
 #include "graph/DeviceManager.h"
 #include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
@@ -36,6 +37,8 @@
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
 #include "model/module/ModelModule.h"
+#include "model/space/CellIntrinsic.h"
+#include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "platform/console/ConsoleTerminal.h"
 
@@ -88,6 +91,11 @@ void AssembleSharedModules() {
 void AssembleModelIntrinsics() {
     static IntrinsicGroup general = MakeGeneralIntrinsics();
     static IntrinsicGroup balls = MakeBallIntrinsics();
+    static IntrinsicGroup walls = MakeWallIntrinsics();
+    static IntrinsicGroup wallSegments = MakeWallsegIntrinsics();
+    static IntrinsicGroup wallFaces = MakeWallfaceIntrinsics();
+    static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics();
+    static IntrinsicGroup cells = MakeCellIntrinsics();
     InstallModelObjectHooks();
 }
 

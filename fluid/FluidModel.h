@@ -1,9 +1,22 @@
 #pragma once
 
+#include "kernel/maths/Vector3D.h"
+
 #include <cstdint>
 
 class Console;
 class File;
+
+// One cell record of the coarse fluid grid.
+struct FluidCell {
+    Vector3D centre;
+    Vector3D velocity;
+    double pressure = 0.0;
+    double porosity = 0.0;
+    Vector3D appliedForce;
+    // The mean velocity of the balls in the cell.
+    Vector3D ballVelocity;
+};
 
 // The coarse-grid fluid model as the cycle and the model state meet it. Fluid coupling is not built
 // yet: no command creates a fluid model, so the model state's pointer stays null.
@@ -20,4 +33,9 @@ public:
     virtual void KeepStatusLine(const char *) {}
     virtual int32_t StepCount() const { return 0; }
     virtual double Timestep() const { return 0.0; }
+    // Cells along x, y and z (axis 0, 1, 2), without the ghost layer on each side.
+    virtual int32_t CellCount(int) const { return 0; }
+    // The record at place i + (j + k (ny + 2)) (nx + 2) of the grid's table, i, j and k counted from
+    // 0 across the ghost layers; null for a place without a record.
+    virtual FluidCell *CellAt(int32_t) { return nullptr; }
 };

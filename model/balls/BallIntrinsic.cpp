@@ -262,11 +262,6 @@ bool FixityOf(int32_t id, const IntrinsicRequest &request, bool &rotation, int32
     return false;
 }
 
-void RefreshContacts(Ball &ball) {
-    for (Contact *contact = ball.contacts; contact != nullptr; contact = contact->NextAt(&ball))
-        contact->UpdateProperties();
-}
-
 void SetRadius(Ball &ball, double radius) {
     ball.UnmapFromCells();
     ball.radius = radius;
@@ -369,19 +364,19 @@ void BallIntrinsic::Set(IntrinsicRequest &request) {
         return ball.SetMassFromDensity();
     case BKn:
         ball.kn = value.GetFloat();
-        return RefreshContacts(ball);
+        return UpdateContactProperties(ball);
     case BKs:
         ball.ks = value.GetFloat();
-        return RefreshContacts(ball);
+        return UpdateContactProperties(ball);
     case BShearmod:
         ball.shearModulus = value.GetFloat();
-        return RefreshContacts(ball);
+        return UpdateContactProperties(ball);
     case BPoiss:
         ball.poisson = value.GetFloat();
-        return RefreshContacts(ball);
+        return UpdateContactProperties(ball);
     case BFric:
         ball.friction = value.GetFloat();
-        return RefreshContacts(ball);
+        return UpdateContactProperties(ball);
     case BEx:
         return ball.durvValue.Assign(value);
     case BColor:

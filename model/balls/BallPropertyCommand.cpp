@@ -160,11 +160,6 @@ bool UpdatesContacts(int property) {
     return property == Kn || property == Ks || property == Friction || property == Shear || property == Poiss;
 }
 
-void UpdateContacts(Ball &ball) {
-    for (Contact *contact = ball.contacts; contact != nullptr; contact = contact->NextAt(&ball))
-        contact->UpdateProperties();
-}
-
 void SetRadius(Ball &ball, const ValueModifier &value) {
     if (ball.Kind() != BallKind)
         return;
@@ -180,7 +175,7 @@ void Apply(Ball &ball, int property, const ValueModifier &value) {
     if (double *field = RealField(ball, property)) {
         value.Apply(*field, ball.position);
         if (UpdatesContacts(property))
-            UpdateContacts(ball);
+            UpdateContactProperties(ball);
         return;
     }
     switch (property) {

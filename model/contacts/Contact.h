@@ -172,6 +172,8 @@ private:
 
 // The contact that joins the two bodies, or null.
 Contact *FindContact(const Body &body, const Body &other);
+// Every contact of the body's chain takes the body's new material at once.
+void UpdateContactProperties(const Body &body);
 
 void SubscribeContactsDeleted(Listener &listener, int32_t datum);
 // For contacts destroyed without Contact::Delete.

@@ -401,6 +401,11 @@ void ContactForcePass() {
         state.meanContactForce = sum / loaded;
 }
 
+void UpdateContactProperties(const Body &body) {
+    for (Contact *contact = body.contacts; contact != nullptr; contact = contact->NextAt(&body))
+        contact->UpdateProperties();
+}
+
 void ContactModelsPreCycle() {
     ContactList::Instance().ForEach([](Contact &contact) {
         contact.UpdateProperties();

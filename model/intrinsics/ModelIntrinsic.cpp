@@ -7,7 +7,7 @@
 
 namespace {
 
-const DurvErrorMessage BadArgument("Bad argument %1 to function %2");
+const DurvErrorMessage BadArgumentText("Bad argument %1 to function %2");
 
 constexpr int32_t IntegerLimit = 2000000000;
 
@@ -15,11 +15,15 @@ constexpr int32_t IntegerLimit = 2000000000;
 
 namespace ModelIntrinsic {
 
+void BadArgument(int32_t n, const DurvIntrinsic &intrinsic) {
+    throw TVRExcept(
+        FormatMessageArgs(BadArgumentText.Text(), IntToString(n).Text(), intrinsic.name.Text()).Text());
+}
+
 void *Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic &intrinsic, int n) {
     void *object = request.arguments[n].GetPointer(kind);
     if (object == nullptr || !IsLiveObject(kind, object))
-        throw TVRExcept(
-            FormatMessageArgs(BadArgument.Text(), IntToString(n + 1).Text(), intrinsic.name.Text()).Text());
+        BadArgument(n + 1, intrinsic);
     return object;
 }
 

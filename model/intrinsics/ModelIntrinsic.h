@@ -22,6 +22,9 @@ using IntrinsicGroup = std::vector<std::unique_ptr<DurvIntrinsic>>;
 // The conventions that every model intrinsic group shares.
 namespace ModelIntrinsic {
 
+// Raises "Bad argument %1 to function %2" for argument n (from 1) of the intrinsic.
+[[noreturn]] void BadArgument(int32_t n, const DurvIntrinsic &intrinsic);
+
 // The object of the group's kind in argument `n` (from 0): a null pointer, or one that names no live
 // object, raises "Bad argument %1 to function %2"; a pointer of another kind "Bad pointer conversion".
 void *Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic &intrinsic, int n = 0);

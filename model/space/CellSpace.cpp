@@ -78,6 +78,8 @@ CellEntry *CellSpace::NewEntry(CellEntry *next) {
 
 void CellSpace::Recycle(CellEntry *entry) {
     ++revision_;
+    if (++generation_ == 0)
+        generation_ = 1;
     entry->next = spare_;
     spare_ = entry;
 }

@@ -52,6 +52,9 @@ public:
     // Changes with every entry added, removed or re-read: a copy of what the lists hold is stale
     // once it differs.
     uint64_t Revision() const { return revision_; }
+    // Changes whenever entries are freed or given back for reuse, and is never 0: an entry read
+    // earlier is still that entry only while the generation it was read in lasts.
+    uint32_t Generation() const { return generation_; }
     // A new entry at the head of the cell's list.
     void AddEntry(int32_t cell, Body *body);
 
@@ -85,6 +88,7 @@ private:
     std::vector<CellEntry *> lists_;
     CellEntry *spare_ = nullptr;
     uint64_t revision_ = 0;
+    uint32_t generation_ = 1;
     Notifier changed_;
     // Accepts subscriptions; nothing fires it.
     Notifier second_;

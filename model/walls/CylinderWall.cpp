@@ -9,6 +9,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
+#include "model/space/CellSpace.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
 
@@ -91,21 +92,44 @@ bool CylinderWall::Validate(String &message) {
         return Refuse(message, NormalMessage);
     }
     meanRadius = (radius1 + radius2) / 2.0;
-    if (infinite && IsCone())
-        return Refuse(message, TwoPointsMessage);
-    if (radius1 < 0.0 || radius2 < 0.0 || (radius1 == 0.0 && radius2 == 0.0))
-        return Refuse(message, RadiusMessage);
+    if (const Message *fault = RadiiFault(radius1, radius2))
+        return Refuse(message, *fault);
     ApplyEndChecks(edgeCheck, edgeACheck, edgeBCheck);
     BuildFrame(toLocal, toModel);
-    if (IsCone()) {
-        const double delta = radius1 - radius2;
-        const double q = 1.0 / std::sqrt(length * length + delta * delta);
-        coneRotation[0] = length * q;
-        coneRotation[1] = delta * q;
-        coneRotation[2] = -delta * q;
-        coneRotation[3] = length * q;
-    }
+    if (IsCone())
+        TurnCone();
     return true;
+}
+
+const Message *CylinderWall::RadiiFault(double r1, double r2) const {
+    if (infinite && r1 != r2)
+        return &TwoPointsMessage;
+    if (r1 < 0.0 || r2 < 0.0 || (r1 == 0.0 && r2 == 0.0))
+        return &RadiusMessage;
+    return nullptr;
+}
+
+void CylinderWall::SetEndRadius(int end, double radius) {
+    const double r1 = end == 1 ? radius : radius1;
+    const double r2 = end == 1 ? radius2 : radius;
+    if (const Message *fault = RadiiFault(r1, r2))
+        throw TVRExcept(fault->Text());
+    radius1 = r1;
+    radius2 = r2;
+    meanRadius = (radius1 + radius2) / 2.0;
+    if (IsCone())
+        TurnCone();
+    CellSpace::Instance().OnObjectMoved(*this);
+    NotifyWallsChanged();
+}
+
+void CylinderWall::TurnCone() {
+    const double delta = radius1 - radius2;
+    const double q = 1.0 / std::sqrt(length * length + delta * delta);
+    coneRotation[0] = length * q;
+    coneRotation[1] = delta * q;
+    coneRotation[2] = -delta * q;
+    coneRotation[3] = length * q;
 }
 
 void CylinderWall::AfterMove() {

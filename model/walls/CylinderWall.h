@@ -39,6 +39,9 @@ public:
     double BallOverlap(Ball &ball, bool deep) override;
     void ClearForces() override;
     bool Validate(String &message) override;
+    // A new radius at end 1 or 2, checked as validation checks the radii: a refused radius raises
+    // the validation's message and changes nothing. The wall is mapped again.
+    void SetEndRadius(int end, double radius);
 
     Vector3D end1;
     Vector3D end2;
@@ -66,6 +69,10 @@ private:
     };
     Place ConeCoordinates(const Ball &ball) const;
     bool IsCone() const { return radius1 != radius2; }
+    // The message that refuses the radii, or null when the wall takes them.
+    const Message *RadiiFault(double r1, double r2) const;
+    // The turn from the axis to the cone's surface line.
+    void TurnCone();
     // Whether the contact type fits where the ball's centre lies: lateral within the axial extent
     // of the surface, rim beyond it.
     bool ContactTypeValid(const Place &place, int32_t type) const;

@@ -78,6 +78,15 @@ TEST(ProgramAssemblyTest, ModelIntrinsicGroupsFollowTheDataFunctions) {
     EXPECT_EQ(IntrinsicIndexOf(1106), general + 63);
     EXPECT_EQ(IntrinsicIndexOf(2000), general + 64) << "the ball group right after the general group";
     EXPECT_EQ(IntrinsicIndexOf(2085), general + 64 + 83);
+    // Then, each group whole, the wall, wall-segment, wall-face, fluid-cell and cell groups.
+    const int32_t walls = IntrinsicIndexOf(8000);
+    EXPECT_GT(walls, IntrinsicIndexOf(2085));
+    EXPECT_EQ(IntrinsicIndexOf(8093), walls + 44);
+    EXPECT_EQ(IntrinsicIndexOf(7000), walls + 45);
+    EXPECT_EQ(IntrinsicIndexOf(7100), walls + 56);
+    EXPECT_EQ(IntrinsicIndexOf(9000), walls + 61);
+    EXPECT_EQ(IntrinsicIndexOf(9100), walls + 75);
+    EXPECT_EQ(IntrinsicIndexOf(9102), walls + 77);
 }
 
 TEST(ProgramAssemblyTest, TheDurvHistoryIsTheFirstHistoryPrototype) {

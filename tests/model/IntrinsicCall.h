@@ -5,6 +5,8 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallIntrinsic.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
+#include "model/space/CellIntrinsic.h"
+#include "model/walls/WallIntrinsic.h"
 #include "tests/model/ModelFixture.h"
 
 #include <functional>
@@ -18,6 +20,11 @@ public:
         request.operation = IntrinsicRequest::Lookup;
         found = CallIntrinsic(&request);
         request.arguments = arguments;
+    }
+    // A call built by a helper: the same intrinsic with copies of the arguments given so far.
+    IntrinsicCall(IntrinsicCall &&other) : IntrinsicCall(other.request.name) {
+        for (; count < other.count; ++count)
+            arguments[count].Assign(other.arguments[count]);
     }
     IntrinsicCall &Pointer(void *object, int32_t kind) {
         arguments[count++].SetPointer(object, kind);
@@ -73,7 +80,8 @@ inline std::string ErrorOf(const std::function<void()> &call) {
     return "";
 }
 
-// An empty model with the general and ball groups current. The groups, like the program's, live for
+// An empty model with the model's intrinsic groups current (the fluid-cell group lives with the fluid
+// coupling). The groups, like the program's, live for
 // the whole run, in a registry of their own built on first use.
 class IntrinsicFixture : public ModelFixture {
 protected:
@@ -81,6 +89,10 @@ protected:
         IntrinsicRegistry registry;
         IntrinsicGroup general;
         IntrinsicGroup balls;
+        IntrinsicGroup walls;
+        IntrinsicGroup wallSegments;
+        IntrinsicGroup wallFaces;
+        IntrinsicGroup cells;
     };
 
     static ModelGroups &Groups() {
@@ -89,6 +101,10 @@ protected:
             IntrinsicRegistry *previous = IntrinsicRegistry::Use(&built->registry);
             built->general = MakeGeneralIntrinsics();
             built->balls = MakeBallIntrinsics();
+            built->walls = MakeWallIntrinsics();
+            built->wallSegments = MakeWallsegIntrinsics();
+            built->wallFaces = MakeWallfaceIntrinsics();
+            built->cells = MakeCellIntrinsics();
             IntrinsicRegistry::Use(previous);
             return built;
         }();

@@ -110,6 +110,42 @@ const Expected BallTable[] = {
     {"b_thdeltemp", 2083, 1, 0, 0}, {"b_perflag", 2084, 1, 1, 0}, {"b_perBall", 2085, 1, 1, 0},
 };
 
+const Expected WallTable[] = {
+    {"w_next", 8000, 1, 1, 0},   {"w_clist", 8001, 1, 1, 0},   {"w_id", 8012, 1, 1, 0},
+    {"w_x", 8013, 1, 1, 0},      {"w_y", 8014, 1, 1, 0},       {"w_z", 8015, 1, 1, 3},
+    {"w_pos", 8016, 2, 1, 0},    {"w_ux", 8017, 1, 0, 0},      {"w_uy", 8018, 1, 0, 0},
+    {"w_uz", 8019, 1, 0, 3},     {"w_vu", 8020, 2, 0, 0},      {"w_xvel", 8021, 1, 0, 0},
+    {"w_yvel", 8022, 1, 0, 0},   {"w_zvel", 8023, 1, 0, 3},    {"w_vvel", 8024, 2, 0, 0},
+    {"w_xfob", 8029, 1, 1, 0},   {"w_yfob", 8030, 1, 1, 0},    {"w_zfob", 8031, 1, 1, 3},
+    {"w_vfob", 8032, 2, 1, 0},   {"w_kn", 8046, 1, 0, 0},      {"w_ks", 8047, 1, 0, 0},
+    {"w_fric", 8050, 1, 0, 0},   {"w_ex", 8051, 1, 0, 0},      {"del_wall", 8052, 1, 1, 0},
+    {"w_color", 8053, 1, 0, 0},  {"w_flist", 8064, 1, 1, 3},   {"w_wlist", 8065, 1, 1, 2},
+    {"w_extra", 8066, 2, 0, 0},  {"w_fix", 8067, 1, 0, 2},     {"w_delete", 8068, 1, 1, 0},
+    {"w_rxvel", 8069, 1, 0, 3},  {"w_ryvel", 8070, 1, 0, 3},   {"w_rzvel", 8071, 1, 0, 3},
+    {"w_rvel", 8072, 1, 0, 2},   {"w_vrvel", 8073, 2, 0, 3},   {"w_xmom", 8074, 1, 1, 3},
+    {"w_ymom", 8075, 1, 1, 3},   {"w_zmom", 8076, 1, 1, 3},    {"w_mom", 8077, 1, 1, 2},
+    {"w_vmom", 8078, 2, 1, 3},   {"w_type", 8079, 1, 1, 0},    {"w_radvel", 8090, 1, 0, 3},
+    {"w_radfob", 8091, 1, 1, 3}, {"w_radend1", 8092, 1, 0, 3}, {"w_radend2", 8093, 1, 0, 3},
+};
+
+const Expected WallsegTable[] = {
+    {"ws_next", 7000, 1, 1, 2}, {"ws_prev", 7001, 1, 1, 2}, {"ws_x", 7002, 1, 1, 2},
+    {"ws_y", 7003, 1, 1, 2},    {"ws_xvel", 7004, 1, 0, 2}, {"ws_yvel", 7005, 1, 0, 2},
+    {"ws_xun", 7006, 1, 1, 2},  {"ws_yun", 7007, 1, 1, 2},  {"ws_length", 7008, 1, 1, 2},
+    {"ws_ux", 7009, 1, 0, 2},   {"ws_uy", 7010, 1, 0, 2},
+};
+
+const Expected WallfaceTable[] = {
+    {"wf_next", 7100, 1, 1, 3}, {"wf_id", 7101, 1, 1, 3},  {"wf_xun", 7102, 1, 1, 3},
+    {"wf_yun", 7103, 1, 1, 3},  {"wf_zun", 7104, 1, 1, 3},
+};
+
+const Expected CellTable[] = {
+    {"cell_list", 9100, 3, 1, 3},
+    {"cell_next", 9101, 1, 1, 0},
+    {"cell_obj", 9102, 1, 1, 0},
+};
+
 void ExpectRegistered(const IntrinsicRegistry &registry, int32_t first, const Expected *table, int32_t count,
                       const char *category) {
     for (int32_t i = 0; i < count; ++i) {
@@ -131,17 +167,33 @@ class ModelIntrinsicTableTest : public IntrinsicFixture {};
 } // namespace
 
 TEST_F(ModelIntrinsicTableTest, GroupsRegisterInTableOrder) {
-    const int32_t generalCount = int32_t(std::size(GeneralTable));
-    const int32_t ballCount = int32_t(std::size(BallTable));
-    ASSERT_EQ(Groups().registry.Count(), generalCount + ballCount);
-    ExpectRegistered(Groups().registry, 0, GeneralTable, generalCount, "GRN General DURV Intrinsic");
-    ExpectRegistered(Groups().registry, generalCount, BallTable, ballCount, "GRN Ball DURV Intrinsic");
-    for (int32_t missing : {1017, 2002, 2065})
+    struct Group {
+        const Expected *table;
+        int32_t count;
+        const char *category;
+    };
+    const Group groups[] = {
+        {GeneralTable, int32_t(std::size(GeneralTable)), "GRN General DURV Intrinsic"},
+        {BallTable, int32_t(std::size(BallTable)), "GRN Ball DURV Intrinsic"},
+        {WallTable, int32_t(std::size(WallTable)), "GRN Wall DURV Intrinsic"},
+        {WallsegTable, int32_t(std::size(WallsegTable)), "GRN Wallseg DURV Intrinsic"},
+        {WallfaceTable, int32_t(std::size(WallfaceTable)), "GRN Wallface DURV Intrinsic"},
+        {CellTable, int32_t(std::size(CellTable)), "GRN Cell DURV Intrinsic"},
+    };
+    int32_t first = 0;
+    for (const Group &group : groups) {
+        ExpectRegistered(Groups().registry, first, group.table, group.count, group.category);
+        first += group.count;
+    }
+    EXPECT_EQ(Groups().registry.Count(), first);
+    for (int32_t missing :
+         {1017, 2002, 2065, 8002, 8011, 8025, 8028, 8033, 8045, 8048, 8049, 8054, 8063, 8080, 8089})
         EXPECT_EQ(IntrinsicIndexOf(missing), -1) << missing;
 }
 
 TEST_F(ModelIntrinsicTableTest, TwoDimensionalRowsFailTheDimensionCheck) {
-    for (const char *name : {"ball_near2", "b_rfix", "b_rvel", "b_mom", "b_map", "b_rot"}) {
+    for (const char *name : {"ball_near2", "b_rfix", "b_rvel", "b_mom", "b_map", "b_rot", "w_wlist", "w_fix",
+                             "w_rvel", "w_mom", "ws_next", "ws_length", "ws_uy"}) {
         IntrinsicCall call(name);
         ASSERT_TRUE(call.found) << name;
         call.Pointer(nullptr, 0).Int(1);

@@ -1,0 +1,331 @@
+#include "model/walls/WallIntrinsic.h"
+
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/contacts/Contact.h"
+#include "model/space/CellSpace.h"
+#include "model/walls/CylinderWall.h"
+#include "model/walls/FlatWall.h"
+#include "model/walls/WallList.h"
+
+namespace {
+
+const char *const WallCategory = "GRN Wall DURV Intrinsic";
+const char *const WallsegCategory = "GRN Wallseg DURV Intrinsic";
+const char *const WallfaceCategory = "GRN Wallface DURV Intrinsic";
+
+const ModelErrorMessage NotFlatWall("This Wall type is not Flat Wall");
+const ModelErrorMessage NotCylinderWall("This Wall type is not Cylinder Wall");
+
+enum WallId : int32_t {
+    WNext = 8000,
+    WClist,
+    WId = 8012,
+    WX,
+    WY,
+    WZ,
+    WPos,
+    WUx,
+    WUy,
+    WUz,
+    WVu,
+    WXvel,
+    WYvel,
+    WZvel,
+    WVvel,
+    WXfob = 8029,
+    WYfob,
+    WZfob,
+    WVfob,
+    WKn = 8046,
+    WKs,
+    WFric = 8050,
+    WEx,
+    DelWall,
+    WColor,
+    WFlist = 8064,
+    WWlist,
+    WExtra,
+    WFix,
+    WDelete,
+    WRxvel,
+    WRyvel,
+    WRzvel,
+    WRvel,
+    WVrvel,
+    WXmom,
+    WYmom,
+    WZmom,
+    WMom,
+    WVmom,
+    WType,
+    WRadvel = 8090,
+    WRadfob,
+    WRadend1,
+    WRadend2,
+};
+
+const ModelIntrinsicRow WallRows[] = {
+    {"w_next", WNext, 1, 1, 0},
+    {"w_clist", WClist, 1, 1, 0},
+    {"w_id", WId, 1, 1, 0},
+    {"w_x", WX, 1, 1, 0},
+    {"w_y", WY, 1, 1, 0},
+    {"w_z", WZ, 1, 1, 3},
+    {"w_pos", WPos, 2, 1, 0},
+    {"w_ux", WUx, 1, 0, 0},
+    {"w_uy", WUy, 1, 0, 0},
+    {"w_uz", WUz, 1, 0, 3},
+    {"w_vu", WVu, 2, 0, 0},
+    {"w_xvel", WXvel, 1, 0, 0},
+    {"w_yvel", WYvel, 1, 0, 0},
+    {"w_zvel", WZvel, 1, 0, 3},
+    {"w_vvel", WVvel, 2, 0, 0},
+    {"w_xfob", WXfob, 1, 1, 0},
+    {"w_yfob", WYfob, 1, 1, 0},
+    {"w_zfob", WZfob, 1, 1, 3},
+    {"w_vfob", WVfob, 2, 1, 0},
+    {"w_kn", WKn, 1, 0, 0},
+    {"w_ks", WKs, 1, 0, 0},
+    {"w_fric", WFric, 1, 0, 0},
+    {"w_ex", WEx, 1, 0, 0},
+    {"del_wall", DelWall, 1, 1, 0},
+    {"w_color", WColor, 1, 0, 0},
+    {"w_flist", WFlist, 1, 1, 3},
+    {"w_wlist", WWlist, 1, 1, 2},
+    {"w_extra", WExtra, 2, 0, 0},
+    {"w_fix", WFix, 1, 0, 2},
+    {"w_delete", WDelete, 1, 1, 0},
+    {"w_rxvel", WRxvel, 1, 0, 3},
+    {"w_ryvel", WRyvel, 1, 0, 3},
+    {"w_rzvel", WRzvel, 1, 0, 3},
+    {"w_rvel", WRvel, 1, 0, 2},
+    {"w_vrvel", WVrvel, 2, 0, 3},
+    {"w_xmom", WXmom, 1, 1, 3},
+    {"w_ymom", WYmom, 1, 1, 3},
+    {"w_zmom", WZmom, 1, 1, 3},
+    {"w_mom", WMom, 1, 1, 2},
+    {"w_vmom", WVmom, 2, 1, 3},
+    {"w_type", WType, 1, 1, 0},
+    {"w_radvel", WRadvel, 1, 0, 3},
+    {"w_radfob", WRadfob, 1, 1, 3},
+    {"w_radend1", WRadend1, 1, 0, 3},
+    {"w_radend2", WRadend2, 1, 0, 3},
+};
+
+const ModelIntrinsicRow WallsegRows[] = {
+    {"ws_next", 7000, 1, 1, 2}, {"ws_prev", 7001, 1, 1, 2}, {"ws_x", 7002, 1, 1, 2},
+    {"ws_y", 7003, 1, 1, 2},    {"ws_xvel", 7004, 1, 0, 2}, {"ws_yvel", 7005, 1, 0, 2},
+    {"ws_xun", 7006, 1, 1, 2},  {"ws_yun", 7007, 1, 1, 2},  {"ws_length", 7008, 1, 1, 2},
+    {"ws_ux", 7009, 1, 0, 2},   {"ws_uy", 7010, 1, 0, 2},
+};
+
+enum WallfaceId : int32_t { WfNext = 7100, WfId, WfXun, WfYun, WfZun };
+
+const ModelIntrinsicRow WallfaceRows[] = {
+    {"wf_next", WfNext, 1, 1, 3}, {"wf_id", WfId, 1, 1, 3},   {"wf_xun", WfXun, 1, 1, 3},
+    {"wf_yun", WfYun, 1, 1, 3},   {"wf_zun", WfZun, 1, 1, 3},
+};
+
+// A vector of the wall read or assigned by component: the x, y, z intrinsics name the component,
+// the "v" intrinsics take it as argument 2.
+struct VectorAccess {
+    int32_t first;   // id of the x intrinsic
+    int32_t byIndex; // id of the "v" intrinsic
+    Vector3D Body::*field;
+};
+
+const VectorAccess Vectors[] = {
+    {WX, WPos, &Body::position},  {WUx, WVu, &Body::mapShift},   {WXvel, WVvel, &Body::velocity},
+    {WXfob, WVfob, &Body::force}, {WRxvel, WVrvel, &Body::spin}, {WXmom, WVmom, &Body::moment},
+};
+
+double *VectorComponent(Wall &wall, int32_t id, const IntrinsicRequest &request) {
+    for (const VectorAccess &access : Vectors) {
+        if (id >= access.first && id < access.first + 3)
+            return &(wall.*access.field).Component(id - access.first);
+        if (id == access.byIndex)
+            return &(wall.*access.field).Component(ModelIntrinsic::Component(request, 1));
+    }
+    return nullptr;
+}
+
+// The material of the wall; assigning it refreshes the wall's contacts.
+double *MaterialOf(Wall &wall, int32_t id) {
+    switch (id) {
+    case WKn:
+        return &wall.kn;
+    case WKs:
+        return &wall.ks;
+    case WFric:
+        return &wall.friction;
+    default:
+        return nullptr;
+    }
+}
+
+// The wall as a pointer with a face number in its extra word (0 outside a face walk).
+void SetWall(DurvValue &value, Wall *wall, int32_t face) {
+    value.SetPointer(static_cast<void *>(wall), WallKind);
+    value.extra = wall != nullptr ? face : 0;
+}
+
+template <class Group, std::size_t N> IntrinsicGroup MakeGroup(const ModelIntrinsicRow (&rows)[N]) {
+    IntrinsicGroup group;
+    for (const ModelIntrinsicRow &row : rows)
+        group.push_back(std::make_unique<Group>(row));
+    return group;
+}
+
+int32_t FaceCount(const WallSurface &surface) {
+    int32_t count = 0;
+    for (const WallFace *face = surface.faces; face != nullptr; face = face->next)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+WallIntrinsic::WallIntrinsic(const ModelIntrinsicRow &row)
+    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallCategory, row.dimension) {}
+
+WallsegIntrinsic::WallsegIntrinsic(const ModelIntrinsicRow &row)
+    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallsegCategory, 2) {}
+
+WallfaceIntrinsic::WallfaceIntrinsic(const ModelIntrinsicRow &row)
+    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallfaceCategory, 3) {}
+
+IntrinsicGroup MakeWallIntrinsics() { return MakeGroup<WallIntrinsic>(WallRows); }
+
+IntrinsicGroup MakeWallsegIntrinsics() { return MakeGroup<WallsegIntrinsic>(WallsegRows); }
+
+IntrinsicGroup MakeWallfaceIntrinsics() { return MakeGroup<WallfaceIntrinsic>(WallfaceRows); }
+
+void DeleteWallNow(Wall &wall) {
+    wall.Remove();
+    delete &wall;
+    CellSpace::Instance().RemapAll();
+}
+
+void WallIntrinsic::Get(IntrinsicRequest &request) {
+    Wall &wall = ModelIntrinsic::Object<Wall>(request, WallKind, *this);
+    DurvValue &value = request.value;
+    if (const double *component = VectorComponent(wall, id, request))
+        return value.SetFloat(*component);
+    if (const double *material = MaterialOf(wall, id))
+        return value.SetFloat(*material);
+    switch (id) {
+    case WNext:
+        return SetWall(value, WallList::Next(&wall), 0);
+    case WClist:
+        return value.SetPointer(wall.contacts, ContactKindCode);
+    case WId:
+        return value.SetInt(wall.id);
+    case WEx:
+        return value.Assign(wall.durvValue);
+    case DelWall:
+    case WDelete:
+        DeleteWallNow(wall);
+        return value.SetInt(0);
+    case WColor:
+        return value.SetInt(wall.color);
+    case WFlist: {
+        if (wall.TypeId() != FlatWall::FlatTypeId)
+            throw TVRExcept(NotFlatWall.Text());
+        const bool faces = !static_cast<FlatWall &>(wall).surface.Empty();
+        return SetWall(value, faces ? &wall : nullptr, 1);
+    }
+    case WExtra:
+        return value.Assign(ModelIntrinsic::Extra(wall.extras, request.arguments[1]));
+    case WType:
+        return value.SetInt(wall.kind == WallKind ? 2 : wall.kind == FlatWallKind ? 1 : 0);
+    default:
+        GetCylinder(wall, value);
+    }
+}
+
+void WallIntrinsic::Set(IntrinsicRequest &request) {
+    Wall &wall = ModelIntrinsic::Object<Wall>(request, WallKind, *this);
+    const DurvValue &value = request.value;
+    if (double *component = VectorComponent(wall, id, request)) {
+        *component = value.GetFloat();
+        return;
+    }
+    if (double *material = MaterialOf(wall, id)) {
+        *material = value.GetFloat();
+        return UpdateContactProperties(wall);
+    }
+    switch (id) {
+    case WEx:
+        return wall.durvValue.Assign(value);
+    case WColor:
+        wall.color = uint8_t(ModelIntrinsic::Integer(value));
+        return;
+    case WExtra:
+        return ModelIntrinsic::Extra(wall.extras, request.arguments[1]).Assign(value);
+    default:
+        SetCylinder(wall, value);
+    }
+}
+
+CylinderWall &WallIntrinsic::Cylinder(Wall &wall) {
+    if (wall.TypeId() != CylinderWall::CylinderTypeId)
+        throw TVRExcept(NotCylinderWall.Text());
+    return static_cast<CylinderWall &>(wall);
+}
+
+void WallIntrinsic::GetCylinder(Wall &wall, DurvValue &value) const {
+    switch (id) {
+    case WRadvel:
+        return value.SetFloat(Cylinder(wall).radiusRate);
+    case WRadfob: {
+        const CylinderWall &cylinder = Cylinder(wall);
+        // The radial force is summed only over a straight cylinder.
+        if (cylinder.radius1 != cylinder.radius2)
+            throw TVRExcept(NotCylinderWall.Text());
+        return value.SetFloat(cylinder.radialForce);
+    }
+    case WRadend1:
+        return value.SetFloat(Cylinder(wall).radius1);
+    case WRadend2:
+        return value.SetFloat(Cylinder(wall).radius2);
+    }
+}
+
+void WallIntrinsic::SetCylinder(Wall &wall, const DurvValue &value) const {
+    switch (id) {
+    case WRadvel:
+        Cylinder(wall).radiusRate = value.GetFloat();
+        return;
+    case WRadend1:
+    case WRadend2:
+        return Cylinder(wall).SetEndRadius(id == WRadend1 ? 1 : 2, value.GetFloat());
+    }
+}
+
+void WallfaceIntrinsic::Get(IntrinsicRequest &request) {
+    const DurvValue &reference = request.arguments[0];
+    Wall &wall = ModelIntrinsic::Object<Wall>(request, WallKind, *this);
+    if (wall.TypeId() != FlatWall::FlatTypeId || static_cast<FlatWall &>(wall).surface.Empty())
+        ModelIntrinsic::BadArgument(1, *this);
+    const WallSurface &surface = static_cast<FlatWall &>(wall).surface;
+    const int32_t number = reference.extra;
+    // A number outside the face list refers to the first face.
+    const WallFace *face = number >= 1 ? surface.FaceAt(uint32_t(number)) : nullptr;
+    if (face == nullptr)
+        face = surface.faces;
+    DurvValue &value = request.value;
+    switch (id) {
+    case WfNext: {
+        if (face->next == nullptr)
+            return SetWall(value, nullptr, 0);
+        return SetWall(value, &wall, number < FaceCount(surface) ? number + 1 : 1);
+    }
+    case WfId:
+        return value.SetInt(face->id);
+    case WfXun:
+    case WfYun:
+    case WfZun:
+        return value.SetFloat(face->normal.Component(id - WfXun));
+    }
+}
