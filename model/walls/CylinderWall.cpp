@@ -83,14 +83,8 @@ void CylinderWall::ParseExtraKeywords(Command &command, int &result) {
 
 bool CylinderWall::Validate(String &message) {
     Wall::Validate(message);
-    if (!infinite) {
-        // Ends that coincide give no axis, as do ends never given.
-        if (end1 == end2)
-            return Refuse(message, TwoPointsMessage);
-        PlaceBetween(end1, end2, length);
-    } else if (axis == Vector3D()) {
-        return Refuse(message, NormalMessage);
-    }
+    if (!PlaceOrCheckAxis(message, infinite, end1, end2, length))
+        return false;
     meanRadius = (radius1 + radius2) / 2.0;
     if (const Message *fault = RadiiFault(radius1, radius2))
         return Refuse(message, *fault);

@@ -62,14 +62,8 @@ void Line3dWall::ParseExtraKeywords(Command &command, int &result) {
 
 bool Line3dWall::Validate(String &message) {
     Wall::Validate(message);
-    if (!infinite) {
-        // Ends that coincide give no axis, as do ends never given.
-        if (end1 == end2)
-            return Refuse(message, TwoPointsMessage);
-        PlaceBetween(end1, end2, length);
-    } else if (axis == Vector3D()) {
-        return Refuse(message, NormalMessage);
-    }
+    if (!PlaceOrCheckAxis(message, infinite, end1, end2, length))
+        return false;
     ApplyEndChecks(edgeCheck, edgeACheck, edgeBCheck);
     BuildFrame(toLocal, toModel);
     return true;

@@ -15,6 +15,7 @@
 #include "model/walls/WallLaw.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallMotion.h"
+#include "model/walls/WallTypeSupport.h"
 
 #include <cmath>
 
@@ -424,6 +425,18 @@ bool FiniteWall::Refuse(String &message, const Message &text) {
     message = String(text.Text());
     Remove();
     return false;
+}
+
+bool FiniteWall::PlaceOrCheckAxis(String &message, bool infinite, const Vector3D &first,
+                                  const Vector3D &second, double &length) {
+    if (!infinite) {
+        if (first == second)
+            return Refuse(message, TwoPointsMessage);
+        PlaceBetween(first, second, length);
+    } else if (axis == Vector3D()) {
+        return Refuse(message, NormalMessage);
+    }
+    return true;
 }
 
 void FiniteWall::BuildFrame(Matrix3 &local, Matrix3 &model) const { ::BuildFrame(axis, local, model); }

@@ -141,4 +141,8 @@ protected:
     void EndsAlongAxis(double length, Vector3D &first, Vector3D &second) const;
     // A failed validation: the message set and the wall removed.
     bool Refuse(String &message, const Message &text);
+    // A finite wall is placed between its ends, an infinite one keeps its given axis; refused (false)
+    // when the ends coincide (as do ends never given) or the axis is zero.
+    bool PlaceOrCheckAxis(String &message, bool infinite, const Vector3D &first, const Vector3D &second,
+                          double &length);
 };
