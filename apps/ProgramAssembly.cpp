@@ -29,11 +29,15 @@
 #include "kernel/system/ModelHeapModule.h"
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
+#include "model/clumps/ClumpIntrinsic.h"
+#include "model/contacts/BondIntrinsic.h"
+#include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/groups/BallGroup.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
+#include "model/measures/MeasureIntrinsic.h"
 #include "model/module/ModelModule.h"
 #include "model/walls/WallList.h"
 #include "platform/console/ConsoleTerminal.h"
@@ -84,6 +88,10 @@ void AssembleSharedModules() {
 void AssembleModelIntrinsics() {
     static IntrinsicGroup general = MakeGeneralIntrinsics();
     static IntrinsicGroup balls = MakeBallIntrinsics();
+    static IntrinsicGroup contacts = MakeContactIntrinsics();
+    static IntrinsicGroup bonds = MakeBondIntrinsics();
+    static IntrinsicGroup measures = MakeMeasureIntrinsics();
+    static IntrinsicGroup clumps = MakeClumpIntrinsics();
     InstallModelObjectHooks();
 }
 

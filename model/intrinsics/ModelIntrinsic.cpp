@@ -7,7 +7,7 @@
 
 namespace {
 
-const DurvErrorMessage BadArgument("Bad argument %1 to function %2");
+const DurvErrorMessage BadArgumentText("Bad argument %1 to function %2");
 
 constexpr int32_t IntegerLimit = 2000000000;
 
@@ -18,9 +18,13 @@ namespace ModelIntrinsic {
 void *Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic &intrinsic, int n) {
     void *object = request.arguments[n].GetPointer(kind);
     if (object == nullptr || !IsLiveObject(kind, object))
-        throw TVRExcept(
-            FormatMessageArgs(BadArgument.Text(), IntToString(n + 1).Text(), intrinsic.name.Text()).Text());
+        BadArgument(intrinsic, n);
     return object;
+}
+
+void BadArgument(const DurvIntrinsic &intrinsic, int n) {
+    throw TVRExcept(
+        FormatMessageArgs(BadArgumentText.Text(), IntToString(n + 1).Text(), intrinsic.name.Text()).Text());
 }
 
 int32_t Component(const IntrinsicRequest &request, int n) {

@@ -30,6 +30,9 @@ T &Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic &in
     return *static_cast<T *>(Object(request, kind, intrinsic, n));
 }
 
+// Raises "Bad argument %1 to function %2" for argument `n` (from 0).
+[[noreturn]] void BadArgument(const DurvIntrinsic &intrinsic, int n);
+
 // A component 1 to 3 in argument n, answered from 0.
 int32_t Component(const IntrinsicRequest &request, int n);
 // An integer in the general range, an identifier in [1, 2000000000].

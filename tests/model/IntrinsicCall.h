@@ -4,7 +4,11 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallIntrinsic.h"
+#include "model/clumps/ClumpIntrinsic.h"
+#include "model/contacts/BondIntrinsic.h"
+#include "model/contacts/ContactIntrinsic.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
+#include "model/measures/MeasureIntrinsic.h"
 #include "tests/model/ModelFixture.h"
 
 #include <functional>
@@ -73,7 +77,7 @@ inline std::string ErrorOf(const std::function<void()> &call) {
     return "";
 }
 
-// An empty model with the general and ball groups current. The groups, like the program's, live for
+// An empty model with the model's intrinsic groups current. The groups, like the program's, live for
 // the whole run, in a registry of their own built on first use.
 class IntrinsicFixture : public ModelFixture {
 protected:
@@ -81,6 +85,10 @@ protected:
         IntrinsicRegistry registry;
         IntrinsicGroup general;
         IntrinsicGroup balls;
+        IntrinsicGroup contacts;
+        IntrinsicGroup bonds;
+        IntrinsicGroup measures;
+        IntrinsicGroup clumps;
     };
 
     static ModelGroups &Groups() {
@@ -89,6 +97,10 @@ protected:
             IntrinsicRegistry *previous = IntrinsicRegistry::Use(&built->registry);
             built->general = MakeGeneralIntrinsics();
             built->balls = MakeBallIntrinsics();
+            built->contacts = MakeContactIntrinsics();
+            built->bonds = MakeBondIntrinsics();
+            built->measures = MakeMeasureIntrinsics();
+            built->clumps = MakeClumpIntrinsics();
             IntrinsicRegistry::Use(previous);
             return built;
         }();
