@@ -79,4 +79,5 @@ TEST_F(ClumpIntrinsicTest, KinematicsByComponent) {
     clump->moment = Vector3D(0, 0, 2);
     EXPECT_EQ(Call("cl_yfob", clump).Real(), -9.0);
     EXPECT_EQ(Call("cl_vmom", clump).Int(3).Real(), 2.0);
+    EXPECT_EQ(ErrorOf([&] { Call("cl_extra", clump).Int(1).Get(); }), "Extra array index too large");
 }

@@ -3,6 +3,8 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
+#include "model/thermal/ThermalModel.h"
+#include "model/thermal/ThermalPipe.h"
 #include "tests/model/FixtureWall.h"
 #include "tests/model/IntrinsicCall.h"
 
@@ -172,6 +174,26 @@ TEST_F(ContactIntrinsicTest, ThermalValuesReadIntegerZeroWithoutAThermalModel) {
         EXPECT_EQ(value.payload.i, 0) << name;
     }
     Call("c_thres", c).Set(3);
+}
+
+// Switching a pipe on gives it the mean resistance of the active pipes around it.
+TEST_F(ContactIntrinsicTest, ThermalPipesWithAThermalModel) {
+    new ThermalModel;
+    Ball *a = StiffBall(1, {0, 0, 0}, 1);
+    Ball *b = StiffBall(2, {2, 0, 0}, 1);
+    Ball *c = StiffBall(3, {-2, 0, 0}, 1);
+    Contact *joining = Join(*a, *b);
+    Contact *neighbour = Join(*a, *c);
+    neighbour->thermalPipe->active = 1;
+    neighbour->thermalPipe->resistance = 4.0;
+    joining->thermalPipe->active = 0;
+    EXPECT_EQ(Call("c_thpipe", joining).Integer(), 1);
+    EXPECT_DOUBLE_EQ(Call("c_thlen", joining).Real(), 2.0);
+    Call("c_thactive", joining).SetInt(1);
+    EXPECT_EQ(Call("c_thactive", joining).Integer(), 1);
+    EXPECT_DOUBLE_EQ(Call("c_thres", joining).Real(), 4.0);
+    Call("c_thres", joining).Set(6);
+    EXPECT_EQ(joining->thermalPipe->resistance, 6.0);
 }
 
 // A DURV value keeps a contact that the model has deleted since: it names no contact any more.
