@@ -31,11 +31,15 @@
 #include "kernel/system/ModelHeapModule.h"
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
+#include "model/clumps/ClumpIntrinsic.h"
+#include "model/contacts/BondIntrinsic.h"
+#include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/groups/BallGroup.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
+#include "model/measures/MeasureIntrinsic.h"
 #include "model/module/ModelModule.h"
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
@@ -91,6 +95,10 @@ void AssembleSharedModules() {
 void AssembleModelIntrinsics() {
     static IntrinsicGroup general = MakeGeneralIntrinsics();
     static IntrinsicGroup balls = MakeBallIntrinsics();
+    static IntrinsicGroup contacts = MakeContactIntrinsics();
+    static IntrinsicGroup bonds = MakeBondIntrinsics();
+    static IntrinsicGroup measures = MakeMeasureIntrinsics();
+    static IntrinsicGroup clumps = MakeClumpIntrinsics();
     static IntrinsicGroup walls = MakeWallIntrinsics();
     static IntrinsicGroup wallSegments = MakeWallsegIntrinsics();
     static IntrinsicGroup wallFaces = MakeWallfaceIntrinsics();

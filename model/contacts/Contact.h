@@ -85,6 +85,8 @@ public:
     // "default:..." by the bodies' laws and the bonds; raises "No default contact model".
     const char *DefaultModelName() const;
     void InstallDefaultModel();
+    // Replaces the default-model record by one of the prototype's class made from this contact.
+    void UseDefaultModel(const DefaultContactModel &prototype);
     // The name PRINT contacts shows: the user model's, else the default record's.
     const char *ModelName() const;
     DefaultModelSource ModelSource() const;

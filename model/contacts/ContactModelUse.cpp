@@ -234,13 +234,16 @@ void Contact::InstallDefaultModel() {
     const String name(DefaultModelName());
     const DefaultModelRegistry &registry = DefaultModelRegistry::Instance();
     for (int i = 0; i < registry.Count(); ++i) {
-        if (name.Compare(registry.At(i)->Name()) != 0)
-            continue;
-        delete defaultModel;
-        const DefaultModelSource source = ModelSource();
-        defaultModel = registry.At(i)->Create(&source);
-        RefreshDefaultModel();
+        if (name.Compare(registry.At(i)->Name()) == 0)
+            UseDefaultModel(*registry.At(i));
     }
+}
+
+void Contact::UseDefaultModel(const DefaultContactModel &prototype) {
+    delete defaultModel;
+    const DefaultModelSource source = ModelSource();
+    defaultModel = prototype.Create(&source);
+    RefreshDefaultModel();
 }
 
 const char *Contact::ModelName() const {

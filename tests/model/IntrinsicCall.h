@@ -4,7 +4,11 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallIntrinsic.h"
+#include "model/clumps/ClumpIntrinsic.h"
+#include "model/contacts/BondIntrinsic.h"
+#include "model/contacts/ContactIntrinsic.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
+#include "model/measures/MeasureIntrinsic.h"
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "tests/model/ModelFixture.h"
@@ -89,6 +93,10 @@ protected:
         IntrinsicRegistry registry;
         IntrinsicGroup general;
         IntrinsicGroup balls;
+        IntrinsicGroup contacts;
+        IntrinsicGroup bonds;
+        IntrinsicGroup measures;
+        IntrinsicGroup clumps;
         IntrinsicGroup walls;
         IntrinsicGroup wallSegments;
         IntrinsicGroup wallFaces;
@@ -101,6 +109,10 @@ protected:
             IntrinsicRegistry *previous = IntrinsicRegistry::Use(&built->registry);
             built->general = MakeGeneralIntrinsics();
             built->balls = MakeBallIntrinsics();
+            built->contacts = MakeContactIntrinsics();
+            built->bonds = MakeBondIntrinsics();
+            built->measures = MakeMeasureIntrinsics();
+            built->clumps = MakeClumpIntrinsics();
             built->walls = MakeWallIntrinsics();
             built->wallSegments = MakeWallsegIntrinsics();
             built->wallFaces = MakeWallfaceIntrinsics();

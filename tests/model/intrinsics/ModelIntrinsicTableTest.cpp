@@ -110,6 +110,63 @@ const Expected BallTable[] = {
     {"b_thdeltemp", 2083, 1, 0, 0}, {"b_perflag", 2084, 1, 1, 0}, {"b_perBall", 2085, 1, 1, 0},
 };
 
+const Expected ContactTable[] = {
+    {"c_next", 3000, 1, 1, 0},      {"c_ball1", 3001, 1, 1, 0},     {"c_ball2", 3002, 1, 1, 0},
+    {"c_b1clist", 3003, 1, 1, 0},   {"c_b2clist", 3004, 1, 1, 0},   {"c_gobj1", 3101, 1, 1, 0},
+    {"c_gobj2", 3102, 1, 1, 0},     {"c_go1clist", 3103, 1, 1, 0},  {"c_go2clist", 3104, 1, 1, 0},
+    {"c_wseg", 3005, 1, 1, 2},      {"c_type", 3006, 1, 1, 0},      {"c_bflag", 3007, 1, 1, 0},
+    {"c_broken", 3008, 1, 1, 0},    {"c_x", 3009, 1, 1, 0},         {"c_y", 3010, 1, 1, 0},
+    {"c_z", 3011, 1, 1, 3},         {"c_vpos", 3012, 2, 1, 0},      {"c_nforce", 3013, 1, 0, 0},
+    {"c_xsforce", 3014, 1, 0, 3},   {"c_ysforce", 3015, 1, 0, 3},   {"c_zsforce", 3016, 1, 0, 3},
+    {"c_sforce", 3017, 1, 0, 2},    {"c_kn", 3018, 1, 1, 0},        {"c_ks", 3019, 1, 1, 0},
+    {"c_hn", 3020, 1, 1, 0},        {"c_hs", 3021, 1, 1, 0},        {"c_fric", 3022, 1, 1, 0},
+    {"c_nstrength", 3023, 1, 0, 0}, {"c_sstrength", 3024, 1, 0, 0}, {"c_ex", 3025, 1, 0, 0},
+    {"c_pb", 3026, 1, 1, 0},        {"c_xun", 3027, 1, 1, 0},       {"c_yun", 3028, 1, 1, 0},
+    {"c_zun", 3029, 1, 1, 3},       {"c_vun", 3030, 2, 1, 0},       {"c_jset", 3031, 1, 0, 0},
+    {"c_slipwork", 3032, 1, 1, 0},  {"c_inhibit", 3033, 1, 0, 0},   {"c_prop", 3034, 2, 0, 0},
+    {"c_model", 3035, 1, 0, 0},     {"c_extra", 3036, 2, 0, 0},     {"c_vsforce", 3037, 2, 0, 3},
+    {"c_dampn", 3038, 1, 0, 0},     {"c_damps", 3039, 1, 0, 0},     {"c_dampnt", 3050, 1, 0, 0},
+    {"c_thactive", 3040, 1, 0, 0},  {"c_thlen", 3041, 1, 1, 0},     {"c_thpipe", 3042, 1, 1, 0},
+    {"c_thpow", 3043, 1, 1, 0},     {"c_thres", 3044, 1, 0, 0},     {"c_virtual", 3051, 1, 1, 0},
+    {"c_installpb", 3052, 1, 1, 0},
+};
+
+const Expected BondTable[] = {
+    {"pb_rad", 5000, 1, 0, 0},       {"pb_kn", 5001, 1, 0, 0},        {"pb_ks", 5002, 1, 0, 0},
+    {"pb_nstrength", 5003, 1, 0, 0}, {"pb_sstrength", 5004, 1, 0, 0}, {"pb_nstress", 5005, 1, 0, 0},
+    {"pb_sstress", 5006, 1, 0, 0},   {"pb_nforce", 5007, 1, 0, 0},    {"pb_xsforce", 5008, 1, 0, 3},
+    {"pb_ysforce", 5009, 1, 0, 3},   {"pb_zsforce", 5010, 1, 0, 3},   {"pb_sforce", 5011, 1, 0, 2},
+    {"pb_tmom", 5012, 1, 0, 3},      {"pb_xbmom", 5013, 1, 0, 3},     {"pb_ybmom", 5014, 1, 0, 3},
+    {"pb_zbmom", 5015, 1, 0, 3},     {"pb_mom", 5016, 1, 0, 2},       {"pb_vsforce", 5017, 2, 0, 3},
+    {"pb_vmom", 5018, 2, 0, 3},
+};
+
+const Expected MeasureTable[] = {
+    {"measure", 4000, 2, 1, 0}, {"m_coord", 4001, 1, 1, 0}, {"m_poros", 4002, 1, 1, 0},
+    {"m_sfrac", 4003, 1, 1, 0}, {"m_s11", 4004, 1, 1, 0},   {"m_s12", 4005, 1, 1, 0},
+    {"m_s21", 4006, 1, 1, 0},   {"m_s22", 4007, 1, 1, 0},   {"m_s13", 4008, 1, 1, 3},
+    {"m_s31", 4009, 1, 1, 3},   {"m_s23", 4010, 1, 1, 3},   {"m_s32", 4011, 1, 1, 3},
+    {"m_s33", 4012, 1, 1, 3},   {"m_ed11", 4013, 1, 1, 0},  {"m_ed12", 4014, 1, 1, 0},
+    {"m_ed21", 4015, 1, 1, 0},  {"m_ed22", 4016, 1, 1, 0},  {"m_ed13", 4017, 1, 1, 3},
+    {"m_ed31", 4018, 1, 1, 3},  {"m_ed23", 4019, 1, 1, 3},  {"m_ed32", 4020, 1, 1, 3},
+    {"m_ed33", 4021, 1, 1, 3},  {"m_x", 4022, 1, 0, 0},     {"m_y", 4023, 1, 0, 0},
+    {"m_z", 4024, 1, 0, 3},     {"m_vpos", 4025, 2, 0, 0},  {"m_rad", 4026, 1, 0, 0},
+    {"m_id", 4027, 1, 1, 0},    {"m_next", 4028, 1, 1, 0},
+};
+
+const Expected ClumpTable[] = {
+    {"cl_add", 6000, 2, 1, 0},   {"cl_rel", 6001, 2, 1, 0},   {"cl_id", 6002, 1, 1, 0},
+    {"cl_next", 6003, 1, 1, 0},  {"cl_list", 6004, 1, 1, 0},  {"cl_x", 6005, 1, 1, 0},
+    {"cl_y", 6006, 1, 1, 0},     {"cl_z", 6007, 1, 1, 3},     {"cl_pos", 6008, 2, 1, 0},
+    {"cl_xfob", 6009, 1, 1, 0},  {"cl_yfob", 6010, 1, 1, 0},  {"cl_zfob", 6011, 1, 1, 3},
+    {"cl_vfob", 6012, 2, 1, 0},  {"cl_extra", 6013, 2, 0, 0}, {"cl_vpos", 6014, 2, 1, 0},
+    {"cl_xvel", 6015, 1, 0, 0},  {"cl_yvel", 6016, 1, 0, 0},  {"cl_zvel", 6017, 1, 0, 3},
+    {"cl_vvel", 6018, 2, 0, 0},  {"cl_rxvel", 6019, 1, 0, 3}, {"cl_ryvel", 6020, 1, 0, 3},
+    {"cl_rzvel", 6021, 1, 0, 3}, {"cl_rvel", 6022, 1, 0, 2},  {"cl_vrvel", 6023, 2, 0, 3},
+    {"cl_mom", 6024, 1, 1, 2},   {"cl_xmom", 6025, 1, 1, 3},  {"cl_ymom", 6026, 1, 1, 3},
+    {"cl_zmom", 6027, 1, 1, 3},  {"cl_vmom", 6028, 2, 1, 3},
+};
+
 const Expected WallTable[] = {
     {"w_next", 8000, 1, 1, 0},   {"w_clist", 8001, 1, 1, 0},   {"w_id", 8012, 1, 1, 0},
     {"w_x", 8013, 1, 1, 0},      {"w_y", 8014, 1, 1, 0},       {"w_z", 8015, 1, 1, 3},
@@ -175,6 +232,10 @@ TEST_F(ModelIntrinsicTableTest, GroupsRegisterInTableOrder) {
     const Group groups[] = {
         {GeneralTable, int32_t(std::size(GeneralTable)), "GRN General DURV Intrinsic"},
         {BallTable, int32_t(std::size(BallTable)), "GRN Ball DURV Intrinsic"},
+        {ContactTable, int32_t(std::size(ContactTable)), "GRN Contact DURV Intrinsic"},
+        {BondTable, int32_t(std::size(BondTable)), "GRN Bond DURV Intrinsic"},
+        {MeasureTable, int32_t(std::size(MeasureTable)), "GRN Measure DURV Intrinsic"},
+        {ClumpTable, int32_t(std::size(ClumpTable)), "GRN Clump DURV Intrinsic"},
         {WallTable, int32_t(std::size(WallTable)), "GRN Wall DURV Intrinsic"},
         {WallsegTable, int32_t(std::size(WallsegTable)), "GRN Wallseg DURV Intrinsic"},
         {WallfaceTable, int32_t(std::size(WallfaceTable)), "GRN Wallface DURV Intrinsic"},
@@ -186,13 +247,14 @@ TEST_F(ModelIntrinsicTableTest, GroupsRegisterInTableOrder) {
         first += group.count;
     }
     EXPECT_EQ(Groups().registry.Count(), first);
-    for (int32_t missing :
-         {1017, 2002, 2065, 8002, 8011, 8025, 8028, 8033, 8045, 8048, 8049, 8054, 8063, 8080, 8089})
+    for (int32_t missing : {1017, 2002, 2065, 3045, 3049, 8002, 8011, 8025, 8028, 8033, 8045, 8048, 8049,
+                            8054, 8063, 8080, 8089})
         EXPECT_EQ(IntrinsicIndexOf(missing), -1) << missing;
 }
 
 TEST_F(ModelIntrinsicTableTest, TwoDimensionalRowsFailTheDimensionCheck) {
-    for (const char *name : {"ball_near2", "b_rfix", "b_rvel", "b_mom", "b_map", "b_rot", "w_wlist", "w_fix",
+    for (const char *name : {"ball_near2", "b_rfix", "b_rvel", "b_mom", "b_map", "b_rot", "c_wseg",
+                             "c_sforce", "pb_sforce", "pb_mom", "cl_rvel", "cl_mom", "w_wlist", "w_fix",
                              "w_rvel", "w_mom", "ws_next", "ws_length", "ws_uy"}) {
         IntrinsicCall call(name);
         ASSERT_TRUE(call.found) << name;

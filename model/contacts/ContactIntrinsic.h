@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/intrinsics/ModelIntrinsic.h"
+
+class Contact;
+
+// Every quantity of a contact (ids 3000 to 3104), its contact model's properties by name and the
+// installation of a model by name; the first argument is the contact.
+class ContactIntrinsic : public DurvIntrinsic {
+public:
+    explicit ContactIntrinsic(const ModelIntrinsicRow &row);
+
+    void Get(IntrinsicRequest &request) override;
+    void Set(IntrinsicRequest &request) override;
+
+private:
+    void GetProperty(const Contact &contact, IntrinsicRequest &request) const;
+    void SetProperty(Contact &contact, const IntrinsicRequest &request) const;
+    void GetThermal(const Contact &contact, DurvValue &value) const;
+    void SetThermal(Contact &contact, const DurvValue &value) const;
+};
+
+// Builds the group in table order into the current intrinsic registry.
+IntrinsicGroup MakeContactIntrinsics();
+
+// Installs the plug-in model, else the built-in default model, with that name on the contact; raises
+// "%1 not recognized as model name in c_model" when neither exists.
+void InstallContactModelByName(Contact &contact, const String &name);
