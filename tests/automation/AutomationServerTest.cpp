@@ -246,3 +246,30 @@ TEST(AutomationServer, RegistrationRecordsAreWrittenAndRemoved) {
     ASSERT_EQ(removal.WaitForExit(), 0);
     EXPECT_TRUE(Tree(removal.Folder() + "/config/tavrin/Software/Classes").empty());
 }
+
+TEST(AutomationServer, TheClientChoosesWhatHappensToAnExistingFile) {
+    const struct {
+        std::int32_t answer;
+        const char *awaited;
+    } cases[] = {{1, "Previous file has been erased"}, {0, "+++ File operation canceled."}, {3, "canceled"}};
+    for (const auto &c : cases) {
+        Session session;
+        session.Attach();
+        session.callback.SetAnswer(WireOp::Choice, c.answer);
+        session.requester.Submit("save first.sav");
+        session.requester.Submit("save first.sav");
+        session.requester.Submit("; done");
+        ASSERT_TRUE(session.callback.WaitForText(WireOp::WriteText, "; done"));
+        const std::string all = session.callback.Texts(WireOp::WriteText) +
+                                session.callback.Texts(WireOp::WarningLine) +
+                                session.callback.Texts(WireOp::NoticeLine);
+        EXPECT_NE(all.find(c.awaited), std::string::npos) << c.answer << all;
+        EXPECT_NE(session.callback.Texts(WireOp::Choice).find("File Already Exists!#File "),
+                  std::string::npos);
+        EXPECT_NE(session.callback.Texts(WireOp::Choice).find("first.sav already exists!#&Overwrite#&Cancel"),
+                  std::string::npos)
+            << session.callback.Texts(WireOp::Choice);
+        session.requester.Submit("quit");
+        EXPECT_EQ(session.process.WaitForExit(), 0);
+    }
+}
