@@ -34,6 +34,7 @@ void AutomationServer::WaitForFirstAttach() {
 void AutomationServer::RestoreTerminal() {
     if (!installed)
         return;
+    consoleReturned = true;
     console.SetTerminal(previous);
     AutomationClient::Attach(nullptr);
     installed = false;
@@ -183,7 +184,7 @@ std::int32_t AutomationServer::Submit(AutomationConnection &connection, const st
 }
 
 std::int32_t AutomationServer::Attach(std::shared_ptr<AutomationConnection> &slot, std::uint32_t id) {
-    if (slot)
+    if (slot || (&slot == &terminalCallback && consoleReturned))
         return WireResult::Unexpected;
     const auto found = callbacks.find(id);
     std::shared_ptr<AutomationConnection> callback =

@@ -71,6 +71,8 @@ private:
     SysEvent clientAttached{false, false};
     std::atomic<std::uint16_t> pendingKey{0};
     std::atomic<bool> stopping{false};
+    // Set once the console has its own terminal back: its read cannot be taken over again.
+    std::atomic<bool> consoleReturned{false};
 
     std::mutex mutex; // guards what follows
     std::shared_ptr<HandOff> handOff = std::make_shared<HandOff>();

@@ -164,6 +164,19 @@ TEST(AutomationServer, AfterTheClientLeavesTheConsoleReadsItsOwnInput) {
     }
 }
 
+TEST(AutomationServer, OnceTheConsoleHasItsInputBackNoTerminalAttaches) {
+    Session session("pause 2\nquit\n");
+    session.Attach();
+    ASSERT_EQ(session.requester.Call(WireOp::DetachTerminal, session.callback.Id()).hresult, WireResult::Ok);
+    const auto end = std::chrono::steady_clock::now() + Patience;
+    while (session.process.Output().find("pause 2") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    const Callback late(session.process.SocketPath());
+    EXPECT_EQ(session.requester.Call(WireOp::AttachTerminal, late.Id()).hresult, WireResult::Unexpected);
+    EXPECT_EQ(session.process.WaitForExit(), 0);
+}
+
 TEST(AutomationServer, MalformedFramesCloseOnlyTheirConnection) {
     Session session;
     session.Attach();
