@@ -217,12 +217,14 @@ TEST(AutomationServer, DurvFunctionsReachTheClient) {
 
 namespace {
 
-// Every file under the folder with its text, by relative path.
+// Every file under the folder with its text, by relative path (folders left out).
 std::map<std::string, std::string> Tree(const std::string &folder) {
     std::map<std::string, std::string> files;
     if (!std::filesystem::exists(folder))
         return files;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
@@ -234,30 +236,46 @@ std::map<std::string, std::string> Tree(const std::string &folder) {
 } // namespace
 
 TEST(AutomationServer, RegistrationRecordsAreWrittenAndRemoved) {
-    ServerProcess first(GRN3D_PATH, {"-regserver"});
-    ASSERT_EQ(first.WaitForExit(), 0);
-    const std::string classes = first.Folder() + "/config/tavrin/Software/Classes";
-    const auto written = Tree(classes);
-    const std::string classKey = "CLSID/{6F1C3A52-8B0D-4E7A-9C21-3D5E7B9A1F40}";
-    EXPECT_EQ(written.at(classKey + "/.values"), "=GRN3D\n");
-    EXPECT_EQ(written.at(classKey + "/LocalServer32/.values"),
-              "=" + std::filesystem::canonical(GRN3D_PATH).string() + "\n");
-    EXPECT_EQ(written.at(classKey + "/ProgID/.values"), "=Component.GRN3D.1\n");
-    EXPECT_EQ(written.at(classKey + "/VersionIndependentProgID/.values"), "=Component.GRN3D\n");
-    EXPECT_EQ(written.at("Component.GRN3D/.values"), "=GRN3D\n");
-    EXPECT_EQ(written.at("Component.GRN3D/CurVer/.values"), "=Component.GRN3D.1\n");
-    EXPECT_EQ(written.at("Component.GRN3D.1/CLSID/.values"), "={6F1C3A52-8B0D-4E7A-9C21-3D5E7B9A1F40}\n");
-    EXPECT_EQ(first.Output().find("Grn3D>"), std::string::npos) << first.Output();
+    const struct {
+        const char *program, *name, *classId;
+    } programs[] = {{GRN3D_PATH, "GRN3D", "{6F1C3A52-8B0D-4E7A-9C21-3D5E7B9A1F40}"},
+                    {GRN2D_PATH, "GRN2D", "{6F1C3A52-8B0D-4E7A-9C21-3D5E7B9A1F20}"}};
+    for (const auto &p : programs) {
+        const std::string name = p.name, progId = "Component." + name, classId = p.classId;
+        ServerProcess first(p.program, {"-regserver"});
+        ASSERT_EQ(first.WaitForExit(), 0);
+        const std::string config = first.Folder() + "/config";
+        const std::string classes = config + "/tavrin/Software/Classes";
+        const auto written = Tree(classes);
+        const std::string classKey = "CLSID/" + classId;
+        const std::map<std::string, std::string> expected = {
+            {classKey + "/.values", "=" + name + "\n"},
+            {classKey + "/LocalServer32/.values",
+             "=" + std::filesystem::canonical(p.program).string() + "\n"},
+            {classKey + "/ProgID/.values", "=" + progId + ".1\n"},
+            {classKey + "/VersionIndependentProgID/.values", "=" + progId + "\n"},
+            {progId + "/.values", "=" + name + "\n"},
+            {progId + "/CLSID/.values", "=" + classId + "\n"},
+            {progId + "/CurVer/.values", "=" + progId + ".1\n"},
+            {progId + ".1/.values", "=" + name + "\n"},
+            {progId + ".1/CLSID/.values", "=" + classId + "\n"},
+        };
+        for (const auto &[file, text] : expected) {
+            ASSERT_TRUE(written.count(file)) << file;
+            EXPECT_EQ(written.at(file), text) << file;
+        }
+        // Registering ends the program before any command is read.
+        EXPECT_EQ(first.Output().find("D>"), std::string::npos) << first.Output();
 
-    ServerProcess again(GRN3D_PATH, {"-regserver"});
-    ASSERT_EQ(again.WaitForExit(), 0);
-    EXPECT_EQ(Tree(again.Folder() + "/config/tavrin/Software/Classes"), written);
+        ServerProcess again(p.program, {"-regserver"}, {}, config);
+        ASSERT_EQ(again.WaitForExit(), 0);
+        EXPECT_EQ(Tree(classes), written);
 
-    ServerProcess both(GRN3D_PATH, {"-unregserver", "-regserver"});
-    ASSERT_EQ(both.WaitForExit(), 0);
-    ServerProcess removal(GRN3D_PATH, {"-unregserver"});
-    ASSERT_EQ(removal.WaitForExit(), 0);
-    EXPECT_TRUE(Tree(removal.Folder() + "/config/tavrin/Software/Classes").empty());
+        ServerProcess removal(p.program, {"-unregserver"}, {}, config);
+        ASSERT_EQ(removal.WaitForExit(), 0);
+        EXPECT_TRUE(Tree(classes).empty());
+        EXPECT_TRUE(std::filesystem::exists(classes));
+    }
 }
 
 TEST(AutomationServer, TheClientChoosesWhatHappensToAnExistingFile) {

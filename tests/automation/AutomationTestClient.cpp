@@ -177,14 +177,14 @@ bool Callback::WaitForText(WireOp op, const std::string &awaited, std::chrono::m
 }
 
 ServerProcess::ServerProcess(const std::string &program, const std::vector<std::string> &arguments,
-                             const std::string &standardInput) {
+                             const std::string &standardInput, const std::string &configFolder) {
     char pattern[] = "/tmp/automation-test-XXXXXX";
     folder = mkdtemp(pattern);
     std::ofstream(folder + "/stdin") << standardInput;
     pid = fork();
     if (pid == 0) {
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (configFolder.empty() ? folder + "/config" : configFolder).c_str(), 1);
         setenv("HOME", folder.c_str(), 1);
         if (chdir(folder.c_str()) != 0)
             _exit(127);

@@ -89,11 +89,12 @@ private:
 };
 
 // A server program started with "-embedding" (or other arguments) in a temporary folder that is
-// also its runtime and configuration folder; killed when still running at the end.
+// also its runtime folder and, unless one is given, its configuration folder; killed when still
+// running at the end.
 class ServerProcess {
 public:
     ServerProcess(const std::string &program, const std::vector<std::string> &arguments,
-                  const std::string &standardInput = {});
+                  const std::string &standardInput = {}, const std::string &configFolder = {});
     ~ServerProcess();
     std::string SocketPath(const std::string &name = "GRN3D") const;
     const std::string &Folder() const { return folder; }
