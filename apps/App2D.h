@@ -8,5 +8,7 @@ public:
     using App3D::App3D;
 
     void Initialise(int argc, char **argv) override;
+    int RegisterServer(Console *console) override;
+    int UnregisterServer(Console *console) override;
     const char *UserExeName() override;
 };

@@ -5,7 +5,8 @@
 // The registry's keys and values kept as text files. A key path such as "Software\Tavrin\GRN3D310"
 // names the file <root>/Software/Tavrin/GRN3D310; each line of that file is "name=value".
 // The machine's store (/etc/tavrin) is read-only; the user's ($XDG_CONFIG_HOME/tavrin, else
-// ~/.config/tavrin) belongs to the user. Reading never creates a key.
+// ~/.config/tavrin) belongs to the user. Reading never creates a key. A key that the program
+// writes is a folder: its values live in the file ".values" inside, its sub-keys beside them.
 class RegistryStore {
 public:
     explicit RegistryStore(std::string root);
@@ -21,7 +22,13 @@ public:
     // False when the key or the value is missing.
     bool ReadValue(const std::string &keyPath, const std::string &valueName, std::string &value) const;
 
+    // Creates the key and the keys above it; a non-empty default value replaces its values.
+    bool WriteKey(const std::string &keyPath, const std::string &defaultValue);
+    // Removes the key with all its sub-keys; false when something stayed.
+    bool DeleteTree(const std::string &keyPath);
+
 private:
+    std::string KeyPath(const std::string &keyPath) const;
     std::string KeyFile(const std::string &keyPath) const;
 
     std::string root;

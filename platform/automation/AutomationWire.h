@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The automation endpoint's wire format. Every message is one frame, all fields little-endian:
+//
+//   u32 length     bytes that follow (operation + payload), at most MaxFrame
+//   u32 operation  one of WireOp
+//   payload        fixed-width fields in the order listed below; a text is a u32 byte count
+//                  followed by that many UTF-8 bytes
+//
+// A client sends requests on its connection and gets exactly one Result frame for each, in order:
+// Result = i32 HRESULT (the numeric COM value), u32 value. Requests:
+//   OpenCallback                           this connection becomes a callback object; value: its id
+//   CreateInstance  u32 aggregate, text interface id   value: the server's id
+//   QueryInterface  text interface id
+//   SubmitCommand   text
+//   AttachTerminal / DetachTerminal / AttachPlot / DetachPlot   u32 callback id
+//   PostKey         u16 key
+// The server calls a callback object on the callback's own connection; a call marked (reply) is
+// answered by the client with Reply = i32 HRESULT, i32 value, text. Calls:
+//   WriteText, NoticeLine, WarningLine, ErrorLine, CommandPrompt     text
+//   MessageBox (reply)     u32 flags, text, text caption; value: the result
+//   Progress               u8, u8, text
+//   Choice (reply)         u16 answer, u32 buttons, u32 flags, text; value: the answer
+//   Dialog (reply)         i16 preselected, i32, text, i32; value: the choice
+//   Notify (reply)         i16 cell, i32, text; value: the cell
+//   InputBox (reply)       text; HRESULT 0 and the reply's text when answered
+//   SaveImage (reply)      text file, text format, i32 a1, i32 a4, i32 a5, i16 a6, i16 a7
+//   OpenVideo (reply)      text file, i32 a3, i32 a4, i32 a5, i16 a1, i16 a6
+//   CloseVideo, AddVideoFrame (reply)   i32
+// A frame longer than MaxFrame or one that does not parse closes the connection.
+enum class WireOp : std::uint32_t {
+    OpenCallback = 1,
+    CreateInstance = 2,
+    QueryInterface = 3,
+    SubmitCommand = 4,
+    AttachTerminal = 5,
+    DetachTerminal = 6,
+    AttachPlot = 7,
+    DetachPlot = 8,
+    PostKey = 9,
+    Result = 64,
+    Reply = 65,
+    // The client callback's operations: 100 + their slot.
+    WriteText = 104,
+    NoticeLine = 105,
+    WarningLine = 106,
+    ErrorLine = 107,
+    MessageBox = 108,
+    Progress = 110,
+    Choice = 111,
+    CommandPrompt = 112,
+    // The client's console and plot operations called from the DURV functions: 200 + their slot.
+    Dialog = 210,
+    Notify = 212,
+    InputBox = 213,
+    SaveImage = 219,
+    OpenVideo = 220,
+    CloseVideo = 221,
+    AddVideoFrame = 222,
+};
+
+namespace WireResult {
+constexpr std::int32_t Ok = 0;
+constexpr std::int32_t Fail = static_cast<std::int32_t>(0x80004005u);
+constexpr std::int32_t InvalidArg = static_cast<std::int32_t>(0x80070057u);
+constexpr std::int32_t Unexpected = static_cast<std::int32_t>(0x8000FFFFu);
+constexpr std::int32_t NoInterface = static_cast<std::int32_t>(0x80004002u);
+constexpr std::int32_t NoAggregation = static_cast<std::int32_t>(0x80040110u);
+constexpr std::int32_t OutOfMemory = static_cast<std::int32_t>(0x8007000Eu);
+} // namespace WireResult
+
+constexpr std::uint32_t WireMaxFrame = 65536;
+
+class WireWriter {
+public:
+    WireWriter &U8(std::uint8_t value);
+    WireWriter &U16(std::uint16_t value);
+    WireWriter &U32(std::uint32_t value);
+    WireWriter &I32(std::int32_t value) { return U32(static_cast<std::uint32_t>(value)); }
+    WireWriter &Text(const std::string &text);
+    const std::vector<std::uint8_t> &Bytes() const { return bytes; }
+
+private:
+    std::vector<std::uint8_t> bytes;
+};
+
+// Reads a payload; once a field is missing every later read answers zero and Ok() is false.
+class WireReader {
+public:
+    explicit WireReader(const std::vector<std::uint8_t> &bytes) : bytes(bytes) {}
+    std::uint8_t U8();
+    std::uint16_t U16();
+    std::uint32_t U32();
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    std::string Text();
+    // True when every read found its field and the payload was read to its end.
+    bool Complete() const { return ok && position == bytes.size(); }
+
+private:
+    bool Take(size_t count);
+
+    const std::vector<std::uint8_t> &bytes;
+    size_t position = 0;
+    bool ok = true;
+};
+
+// Both answer false when the connection failed or closed; a frame over WireMaxFrame fails too.
+bool WireSend(int socket, WireOp op, const std::vector<std::uint8_t> &payload);
+bool WireReceive(int socket, std::uint32_t &op, std::vector<std::uint8_t> &payload);
