@@ -139,6 +139,7 @@ Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
 
 Ball::~Ball() {
     RemoveLiveObject(BallKind, this);
+    FreeBendingPairs();
     delete thermal;
 }
 

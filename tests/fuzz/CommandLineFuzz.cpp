@@ -1,0 +1,15 @@
+// One command line offered to a fresh program.
+#include "tests/fuzz/FuzzProgram.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char *>(data), size);
+    if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos || EndsOrLeavesTheProgram(line))
+        return -1;
+    FreshFolder();
+    RunCommands(line + "\n");
+    return 0;
+}
