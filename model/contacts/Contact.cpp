@@ -16,6 +16,7 @@
 #include "model/thermal/ThermalModel.h"
 
 #include <cstdint>
+#include <exception>
 
 namespace {
 
@@ -134,7 +135,16 @@ void Contact::Announce() {
 void Contact::Delete(Contact *contact, bool forced) {
     if (contact->model && !forced && !contact->model->OKtoDelete())
         return;
-    RunContactCallback(7, *contact);
+    // A forced deletion completes even when the callback raises: its caller is taking the ends
+    // apart and must not be left with half of them.
+    std::exception_ptr raised;
+    try {
+        RunContactCallback(7, *contact);
+    } catch (...) {
+        if (!forced)
+            throw;
+        raised = std::current_exception();
+    }
     delete contact->model;
     contact->model = nullptr;
     if (contact->end1)
@@ -147,6 +157,8 @@ void Contact::Delete(Contact *contact, bool forced) {
     ContactsDeletedNotifier().Fire(0, nullptr);
     if (wasBonded)
         BondsChangedNotifier().Fire(0, nullptr);
+    if (raised)
+        std::rethrow_exception(raised);
 }
 
 bool Contact::IsTouching() const {

@@ -70,7 +70,7 @@ bool EndsOrLeavesTheProgram(const std::string &line) {
     const std::size_t start = line.find_first_not_of(" ,=\t()");
     if (start == std::string::npos)
         return false;
-    const std::string word = Lower(line.substr(start, line.find_first_of(" ,=\t()\r\n", start) - start));
+    const std::string word = Lower(line.substr(start, line.find_first_of(" ,=\t();\r\n", start) - start));
     for (const char *w : words)
         if (std::string(w).rfind(word, 0) == 0)
             return true;
