@@ -1,5 +1,7 @@
 #include "model/contacts/Contact.h"
 
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/system/ModelMemory.h"
 #include "lawbase/ContactModel.h"
@@ -22,6 +24,8 @@ namespace {
 
 // The single-precision value of 5e-7: the gap, relative to the radii, that still counts as touching.
 constexpr double TouchTolerance = 4.999999987376214e-07;
+
+const ModelErrorMessage CorruptData("Corrupt data structure");
 
 Notifier &ContactsDeletedNotifier() {
     static Notifier notifier;
@@ -384,6 +388,15 @@ void Contact::RelinkWallElement() {
     const bool oldWall = end2Kind == OldWallKind || (end2Kind == WallKind && RestoredFileBuild() < 155);
     if (oldWall || end2Kind == FlatWallKind)
         wallElement = WallElementAt(*end2, wallElementKind, number);
+}
+
+void CheckRestoredContactEnds() {
+    ContactList &list = ContactList::Instance();
+    for (ListNode *n = list.Head(); n->IsNode(); n = n->Next()) {
+        const auto *contact = static_cast<const Contact *>(n);
+        if (!contact->end1 || !contact->end2)
+            throw TVRExcept(CorruptData.Text());
+    }
 }
 
 ContactList &ContactList::Instance() {

@@ -110,6 +110,7 @@ void ModelModule::Relink() {
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
+    CheckRestoredContactEnds();
     CellSpace::Instance().ResolveIds();
     ModelState::Instance().Relink();
     if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {
