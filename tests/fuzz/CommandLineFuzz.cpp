@@ -1,4 +1,5 @@
-// One command line offered to a fresh program.
+// One command line offered to a fresh program; lines that could run for long (a cycle, a solve, a
+// generation) are left out.
 #include "tests/fuzz/FuzzProgram.h"
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string line(reinterpret_cast<const char *>(data), size);
-    if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos || EndsOrLeavesTheProgram(line))
+    if (line.find_first_of("\r\n") != std::string::npos || UnfitForAHarness(line))
         return -1;
     FreshFolder();
     RunCommands(line + "\n");
