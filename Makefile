@@ -27,7 +27,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 configure-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRN_SANITIZE=ON -DGRN_PLAIN_MODEL_HEAP=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRN_SANITIZE=ON -DGRN_PLAIN_MODEL_HEAP=ON \
+		-DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 
 # Every test under the sanitizers, leak detection on.
 test-sanitize: configure-sanitize

@@ -64,8 +64,7 @@ void DurvMemoryBlock::Save(File &stream) {
 void DurvMemoryBlock::Restore(File &stream) {
     Release();
     const int32_t n = stream.ReadI32();
-    if (n < 0 || n > (1 << 28))
-        throw MemExcept();
+    stream.CheckCount(n, 8);
     Allocate(n);
     for (int32_t i = 0; i < count; ++i)
         values[i].Restore(stream);

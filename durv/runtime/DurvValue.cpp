@@ -419,6 +419,8 @@ void ExtraArray::Restore(File &stream) {
     block = nullptr;
     count = 0;
     const int32_t n = stream.ReadI32();
+    // Every saved value takes its kind and extra word at least.
+    stream.CheckCount(n, 8);
     if (n > 0) {
         block = new DurvValue[n];
         count = n;

@@ -246,6 +246,22 @@ std::uint32_t File::Size() const {
     return static_cast<std::uint32_t>(size);
 }
 
+void File::CheckCount(std::int64_t count, std::uint32_t bytesEach) {
+    if (count < 0)
+        throw ReadExcept(*this);
+    if (!stream_.is_open() || pending_ > 0)
+        return;
+    const std::streamoff here = stream_.tellg();
+    stream_.seekg(0, std::ios::end);
+    const std::streamoff end = stream_.tellg();
+    stream_.seekg(here);
+    if (here < 0 || end < here)
+        return;
+    const auto left = static_cast<std::uint64_t>(end - here) + static_cast<std::uint64_t>(readEnd_ - readAt_);
+    if (static_cast<std::uint64_t>(count) > left / std::max<std::uint32_t>(bytesEach, 1))
+        throw ReadExcept(*this);
+}
+
 int File::Seek(int position) {
     SendPendingOrThrow();
     readAt_ = readEnd_ = 0;

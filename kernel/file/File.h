@@ -83,6 +83,11 @@ public:
     // A token between delimiters (empty: " \r\n\t").
     String ReadToken(String &out, const String &delimiters, unsigned maxLength);
 
+    // A count read from the file, of records of at least bytesEach bytes: raises ReadExcept unless
+    // it is 0 or more and the rest of the file can hold that many, so that a damaged count never
+    // sizes an allocation. Streams that are no open file are not checked.
+    void CheckCount(std::int64_t count, std::uint32_t bytesEach);
+
     void WriteU8(std::uint8_t value);
     void WriteI32(std::int32_t value);
     void WriteU32(std::uint32_t value);

@@ -141,6 +141,7 @@ Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
 
 Ball::~Ball() {
     RemoveLiveObject(BallKind, this);
+    FreeBendingPairs();
     delete thermal;
 }
 
@@ -157,8 +158,14 @@ void Ball::Enter() {
     } catch (...) {
         // The new-expression frees the block: nothing may still point at it. The delegating
         // constructor's exit runs the destructor, which frees the thermal record.
-        while (contacts != nullptr)
-            DeleteContactForced(contacts);
+        // The error that ended the creation is the one reported: a callback raising again while the
+        // contacts go must not stop the rollback.
+        while (contacts != nullptr) {
+            try {
+                DeleteContactForced(contacts);
+            } catch (...) {
+            }
+        }
         UnmapFromCells();
         BallList::Instance().Remove(this);
         throw;

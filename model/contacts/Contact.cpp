@@ -1,5 +1,7 @@
 #include "model/contacts/Contact.h"
 
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/system/ModelMemory.h"
 #include "lawbase/ContactModel.h"
@@ -17,11 +19,14 @@
 #include "model/thermal/ThermalPipe.h"
 
 #include <cstdint>
+#include <exception>
 
 namespace {
 
 // The single-precision value of 5e-7: the gap, relative to the radii, that still counts as touching.
 constexpr double TouchTolerance = 4.999999987376214e-07;
+
+const ModelErrorMessage CorruptData("Corrupt data structure");
 
 Notifier &ContactsDeletedNotifier() {
     static Notifier notifier;
@@ -125,7 +130,16 @@ void Contact::Announce() {
 void Contact::Delete(Contact *contact, bool forced) {
     if (contact->model && !forced && !contact->model->OKtoDelete())
         return;
-    RunContactCallback(7, *contact);
+    // A forced deletion completes even when the callback raises: its caller is taking the ends
+    // apart and must not be left with half of them.
+    std::exception_ptr raised;
+    try {
+        RunContactCallback(7, *contact);
+    } catch (...) {
+        if (!forced)
+            throw;
+        raised = std::current_exception();
+    }
     // A bending pair must not outlive its contact.
     for (Body *end : {contact->end1, contact->end2})
         if (IsBall(end))
@@ -142,6 +156,8 @@ void Contact::Delete(Contact *contact, bool forced) {
     ContactsDeletedNotifier().Fire(0, nullptr);
     if (wasBonded)
         BondsChangedNotifier().Fire(0, nullptr);
+    if (raised)
+        std::rethrow_exception(raised);
 }
 
 bool Contact::IsTouching() const {
@@ -367,6 +383,15 @@ void Contact::RelinkWallElement() {
     const bool oldWall = end2Kind == OldWallKind || (end2Kind == WallKind && RestoredFileBuild() < 155);
     if (oldWall || end2Kind == FlatWallKind)
         wallElement = WallElementAt(*end2, wallElementKind, number);
+}
+
+void CheckRestoredContactEnds() {
+    ContactList &list = ContactList::Instance();
+    for (ListNode *n = list.Head(); n->IsNode(); n = n->Next()) {
+        const auto *contact = static_cast<const Contact *>(n);
+        if (!contact->end1 || !contact->end2)
+            throw TVRExcept(CorruptData.Text());
+    }
 }
 
 ContactList &ContactList::Instance() {

@@ -187,3 +187,7 @@ void NotifyContactBondsChanged();
 
 // "print contacts" (include inactive false) and "print zcontacts" (true).
 void PrintContacts(Command &command, Console &console, const Range *range, bool includeInactive);
+
+// After the relink of a restore: every pass takes a contact's ends as given, so one whose end did
+// not resolve (a damaged index) ends the restore with "Corrupt data structure", not the next cycle.
+void CheckRestoredContactEnds();

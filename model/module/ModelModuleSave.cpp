@@ -89,6 +89,7 @@ void ModelModule::Relink() {
     ContactList::Instance().RelinkAll();
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
+    CheckRestoredContactEnds();
     CellSpace::Instance().ResolveIds();
     ModelState::Instance().Relink();
     if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {

@@ -234,10 +234,12 @@ void CellSpace::Restore(File &stream) {
     ReadGridCount(stream, grid.ny);
     ReadGridCount(stream, grid.nz);
     // The lists are indexed by cell: a grid of more cells than lists cannot come from a save, and each
-    // list takes at least its end byte in the file.
-    if (static_cast<int64_t>(grid.nx) * grid.ny * grid.nz > listCount || grid.cellCount > listCount ||
-        static_cast<uint32_t>(listCount) > stream.Size())
+    // list takes at least its end byte in the file. Once nx * ny is within the count, times nz fits
+    // 64 bits.
+    const int64_t plane = static_cast<int64_t>(grid.nx) * grid.ny;
+    if (plane > listCount || plane * grid.nz > listCount || grid.cellCount > listCount)
         throw File::ReadExcept(stream);
+    stream.CheckCount(listCount, 1);
     lists_.assign(listCount, nullptr);
     grid_ = grid;
     for (CellEntry *&head : lists_) {

@@ -11,10 +11,11 @@ namespace {
 
 struct BadLineCase {
     const char *name;
-    std::string setup; // lines run first
-    std::string line;  // the bad line
-    Lines answer;      // what the program prints for it
-    bool tail = false; // the answer ends with these lines (a cycle prints a header first)
+    std::string setup;      // lines run first
+    std::string line;       // the bad line
+    Lines answer;           // what the program prints for it
+    bool tail = false;      // the answer ends with these lines (a cycle prints a header first)
+    std::string after = ""; // lines run after it, which must not crash either
 };
 
 // The last n lines of the answer.
@@ -29,7 +30,7 @@ class BadLine : public testing::TestWithParam<BadLineCase> {};
 TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
     const BadLineCase &c = GetParam();
     const ProgramResult r = RunProgram({.program = GRN3D_PATH,
-                                        .input = c.setup + c.line + "\nprint x_alive\nquit\n",
+                                        .input = c.setup + c.line + "\n" + c.after + "print x_alive\nquit\n",
                                         .timeout = std::chrono::seconds(20)});
     ASSERT_FALSE(r.timedOut) << r.out;
     const Lines answer = Answer(r.outLines, "Grn3D>" + c.line);
@@ -91,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Alive,
                     "table 4294967296 1 1",
                     {"*** Bad conversion parameter 1 (4294967296)"}},
+        BadLineCase{"CallbacksRaiseWhileAFailedBallIsTakenBack",
+                    Alive +
+                        "define f\nxax\nend\nset durvcall 6 f\nset durvcall 7 f\nball x 0 y 0 z 0 rad 1\n",
+                    "ball x 1.5 y 0 z 0 rad 1",
+                    {"*** Cannot execute xax ... not a function"},
+                    false,
+                    "prop dens 1 kn 1e6 ks 1e6\ncycle 2\n"},
         BadLineCase{"MoreMemoryThanTheMachineHolds",
                     Alive + "define f_bad\nv = get_mem(2000000000)\nend\n",
                     "f_bad",

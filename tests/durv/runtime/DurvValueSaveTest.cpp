@@ -203,3 +203,15 @@ TEST_F(DurvValueSaveTest, ExtraArrayRoundTrips) {
     EXPECT_EQ(back.At(0).payload.f, -1.25);
     EXPECT_STREQ(back.At(1).ToString().Text(), "x");
 }
+
+// A damaged count once asked for 64 GB: every count is weighed against the bytes left first.
+TEST_F(DurvValueSaveTest, ExtraCountBeyondTheFileIsAReadError) {
+    for (const std::int32_t count : {0x7fffffff, -1, 3}) {
+        MemoryStream stream;
+        stream.WriteI32(count);
+        ExtraArray two(2);
+        two.Save(stream);
+        ExtraArray back(7);
+        EXPECT_THROW(back.Restore(stream), File::ReadExcept) << count;
+    }
+}

@@ -655,3 +655,18 @@ TEST_F(ContactTest, RelinkFindsTheWallEndAndTurnsKind255IntoAWall) {
     EXPECT_EQ(FindContact(*restored->end2, *restored->end1), restored);
     ClearWallList();
 }
+
+// A damaged ball index once left a contact with a null end, and the next cycle crashed on it.
+TEST_F(ContactTest, AContactWhoseEndDidNotResolveEndsTheRestore) {
+    Ball *a = MakeBall(1, {0, 0, 0});
+    Ball *b = MakeBall(2, {1.5, 0, 0});
+    Contact *contact = Join(*a, *b);
+    EXPECT_NO_THROW(CheckRestoredContactEnds());
+    for (Body *Contact::*end : {&Contact::end1, &Contact::end2}) {
+        Body *kept = contact->*end;
+        contact->*end = nullptr;
+        EXPECT_THROW(CheckRestoredContactEnds(), TVRExcept);
+        EXPECT_STREQ(LastErrorText(), "Corrupt data structure");
+        contact->*end = kept;
+    }
+}

@@ -1,6 +1,7 @@
 #include "model/thermal/ThermalModel.h"
 
 #include "durv/runtime/Symbol.h"
+#include "kernel/core/List.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/contacts/ParallelBond.h"
@@ -387,8 +388,11 @@ TEST_F(ThermalModelTest, SaveRestoreAndContinueEqualsTheUninterruptedRun) {
     Advance(3);
     TempSaveFile file("thermal_section.bin");
     {
+        // As a save does: the lists numbered first, so that references are written as indices.
+        List::NumberAll();
         auto out = file.Writer();
         ModelModule().Save(*out);
+        List::FreeIndexTables();
     }
     Advance(4);
     const std::vector<double> uninterrupted = {a->thermal->temperature, b->thermal->temperature,

@@ -1,0 +1,17 @@
+// A save file restored, listed, cycled, saved and restored again.
+#include "tests/fuzz/FuzzProgram.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    FreshFolder();
+    WriteFile("in.sav", std::string(reinterpret_cast<const char *>(data), size));
+    RunCommands("restore in.sav\n");
+    for (const char *line : {"print balls\n", "print contacts\n", "print walls\n", "print durv\n",
+                             "print table\n", "history limits\n", "print info\n", "cycle 2\n",
+                             "save out.sav\n", "restore out.sav\n", "cycle 1\n"})
+        RunCommands(line, false);
+    return 0;
+}
