@@ -36,6 +36,7 @@
 #include "model/intrinsics/ModelRangeElements.h"
 #include "model/module/ModelModule.h"
 #include "model/walls/WallList.h"
+#include "parallel/OpenMpiMode.h"
 #include "platform/console/ConsoleTerminal.h"
 
 #include <type_traits>
@@ -96,6 +97,8 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static InputStack input(&console);
         static DurvCommand command(&input);
         static Application kernel(&command);
+        static OpenMpiMode mpi;
+        MpiMode::Current() = &mpi;
         RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
         RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
         RemoteCallRegistry::Instance().Add(GroupCreateCall());

@@ -103,7 +103,7 @@ private:
     void ReportCommandError(Context &context, const String &token);
 
     int Quit(Context &context);
-    int NotYetAvailable(Context &context);
+    int Mpi(Context &context);
     int Macro(Context &context);
     int Call(Context &context);
     int Return(Context &context);

@@ -93,7 +93,7 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
                               "",
                               std::string(29, ' '),
                               "Grn3D>mpi",
-                              "*** Bad command (mpi)",
+                              "*** MPI not activated",
                               "Grn3D>pa 0.01",
                               "Grn3D>pause key",
                               "Press Any Key To Continue--- (ESC to abort) ",
