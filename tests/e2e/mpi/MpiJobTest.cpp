@@ -113,4 +113,29 @@ TEST_F(MpiJobTest, JobEndsWhenTheRootsInputEnds) {
     EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
 }
 
+TEST_F(MpiJobTest, DurvFunctionsSendAndReceiveBetweenRanks) {
+    const JobResult job = RunJob(2,
+                                 "mpi root transmit on\n"
+                                 "def xfer\n"
+                                 "  if mpi_thisrank = 0 then\n"
+                                 "    v_n = mpi_send(7, 1)\n"
+                                 "    v_n = mpi_send(2.5, 1)\n"
+                                 "    v_n = mpi_send('hi', 1)\n"
+                                 "  else\n"
+                                 "    v_i = mpi_receive(0)\n"
+                                 "    v_r = mpi_receive(0)\n"
+                                 "    v_s = mpi_receive(0)\n"
+                                 "  endif\n"
+                                 "end\n"
+                                 "xfer\n"
+                                 "print v_i\n"
+                                 "print v_r\n"
+                                 "print v_s\n"
+                                 "quit\n",
+                                 "mpi transmit on\n");
+    ASSERT_FALSE(job.run.timedOut);
+    for (const char *line : {"v_i = 7", "v_r = 2.500000000000e+00", "v_s = hi"})
+        EXPECT_EQ(Count(job.ranks[1], line), 1) << line;
+}
+
 } // namespace
