@@ -27,10 +27,11 @@ protected:
         setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
     }
 
-    static JobResult RunJob(int ranks, const std::string &root, const std::string &rank = "") {
+    static JobResult RunJob(int ranks, const std::string &root, const std::string &rank = "",
+                            const std::string &called = "") {
         ProgramRun run{MPIRUN_PATH,
                        {"--oversubscribe", "-np", std::to_string(ranks), MPI_RANK_SCRIPT, GRN3D_PATH}};
-        run.files = {{"root.dat", root}, {"rank.dat", rank}};
+        run.files = {{"root.dat", root}, {"rank.dat", rank}, {"called.dat", called}};
         run.timeout = std::chrono::seconds(60);
         JobResult job{RunProgram(run), {}};
         for (int r = 0; r < ranks; ++r)
@@ -105,6 +106,16 @@ TEST_F(MpiJobTest, RankWithTheMarkOffComesBackAndEnds) {
     EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
     EXPECT_EQ(Count(job.ranks[0], "GRN3D Version 3.10-258 "), 2);
     EXPECT_EQ(Count(job.ranks[1], "GRN3D Version 3.10-258 "), 1);
+}
+
+// The lines of a file the root calls reach the other ranks once, through the root.
+TEST_F(MpiJobTest, OnlyTheRootCallsAFile) {
+    const JobResult job =
+        RunJob(2, "mpi root transmit on\ncall ../called.dat\nquit\n", "mpi transmit on\n", "print version\n");
+    ASSERT_FALSE(job.run.timedOut);
+    EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
+    for (const auto &lines : job.ranks)
+        EXPECT_EQ(Count(lines, "GRN3D Version 3.10-258 "), 1);
 }
 
 TEST_F(MpiJobTest, JobEndsWhenTheRootsInputEnds) {
