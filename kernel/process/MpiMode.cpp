@@ -66,7 +66,7 @@ void MpiShutdown(int code) {
 void MpiCheck(int code) {
     if (code == 0)
         return;
-    if (MpiMode *mode = MpiMode::Current())
+    if (MpiMode *mode = Active())
         throw TVRExcept(mode->ErrorText(code).Text());
     throw TVRExcept(MpiNotActivatedText.Text());
 }
