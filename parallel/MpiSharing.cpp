@@ -9,7 +9,7 @@
 #include <cstring>
 
 void MpiShareValue(const String &name, const DurvValue &value) {
-    MpiValueWire::CheckSendable(value);
+    MpiCheckSendable(value);
     const std::int32_t nameLength = std::int32_t(name.Length());
     if (nameLength >= MpiWorld::TextLimit)
         MpiWorld::RaiseOverflow();
@@ -23,14 +23,14 @@ void MpiShareValue(const String &name, const DurvValue &value) {
         if (rank == self)
             continue;
         MpiWorld::SendText(rank, MpiWorld::NameTag, name.Text(), nameLength);
-        MpiValueWire::SendValue(value, rank);
+        MpiSendValue(value, rank);
     }
 }
 
 void MpiReceiveShared() {
     const String name = MpiWorld::RecvText(MpiWorld::NameTag);
     DurvValue value;
-    MpiValueWire::ReceiveValue(value);
+    MpiReceiveValue(value);
     Symbol *symbol = Durv::LookupSymbol(name.Text(), int(name.Length()), true);
     symbol->value.Assign(value);
 }

@@ -8,7 +8,6 @@
 
 #include <vector>
 
-namespace MpiValueWire {
 namespace {
 using MpiWorld::ValueTag;
 
@@ -20,7 +19,7 @@ bool SendableType(std::int32_t type) {
 [[noreturn]] void IllegalData() { throw DurvExcept(DurvTexts::IllegalReceive); }
 } // namespace
 
-void CheckSendable(const DurvValue &value) {
+void MpiCheckSendable(const DurvValue &value) {
     if (value.kind != 0 || !SendableType(value.type))
         throw DurvExcept(DurvTexts::CannotSend);
     if (value.type == DurvValue::TypeString && std::int32_t(value.Text().Length()) >= MpiWorld::TextLimit)
@@ -29,10 +28,10 @@ void CheckSendable(const DurvValue &value) {
         return;
     DurvArray &array = *value.payload.array;
     for (std::int32_t n = 0; n < array.ElementCount(); ++n)
-        CheckSendable(array.Element(n));
+        MpiCheckSendable(array.Element(n));
 }
 
-void SendValue(const DurvValue &value, int rank) {
+void MpiSendValue(const DurvValue &value, int rank) {
     if (value.kind != 0 || !SendableType(value.type))
         throw DurvExcept(DurvTexts::CannotSend);
     MpiWorld::SendInt(rank, ValueTag, value.kind);
@@ -49,20 +48,20 @@ void SendValue(const DurvValue &value, int rank) {
         MpiWorld::SendText(rank, ValueTag, value.Text().Text(), std::int32_t(value.Text().Length()));
         break;
     default:
-        SendArray(*value.payload.array, rank);
+        MpiSendArray(*value.payload.array, rank);
         break;
     }
 }
 
-void SendArray(DurvArray &array, int rank) {
+void MpiSendArray(DurvArray &array, int rank) {
     MpiWorld::SendInt(rank, ValueTag, array.Dimensions());
     for (std::int32_t d = 0; d < array.Dimensions(); ++d)
         MpiWorld::SendInt(rank, ValueTag, array.DimSize(d));
     for (std::int32_t n = 0; n < array.ElementCount(); ++n)
-        SendValue(array.Element(n), rank);
+        MpiSendValue(array.Element(n), rank);
 }
 
-void ReceiveValue(DurvValue &value) {
+void MpiReceiveValue(DurvValue &value) {
     std::int32_t header[3] = {};
     for (std::int32_t &word : header)
         word = MpiWorld::RecvInt(ValueTag);
@@ -82,13 +81,13 @@ void ReceiveValue(DurvValue &value) {
         value.SetString(MpiWorld::RecvText(ValueTag));
         break;
     default:
-        ReceiveArray(value);
+        MpiReceiveArray(value);
         break;
     }
     value.extra = header[1];
 }
 
-void ReceiveArray(DurvValue &value) {
+void MpiReceiveArray(DurvValue &value) {
     const std::int32_t dimensions = MpiWorld::RecvInt(ValueTag);
     if (dimensions < 1 || dimensions > DurvArray::MaxDimensions)
         IllegalData();
@@ -102,7 +101,5 @@ void ReceiveArray(DurvValue &value) {
     value.type = DurvValue::TypeArray;
     value.payload.array = array;
     for (std::int32_t n = 0; n < array->ElementCount(); ++n)
-        ReceiveValue(array->Element(n));
+        MpiReceiveValue(array->Element(n));
 }
-
-} // namespace MpiValueWire

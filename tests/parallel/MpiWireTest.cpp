@@ -69,12 +69,12 @@ TEST(MpiWireTest, ValuesArriveEqualAsTheirMessages) {
     MakeArray(array);
     if (Sender()) {
         for (DurvValue *v : {&i, &r, &empty, &text, &array, &array, &empty})
-            MpiValueWire::SendValue(*v, 1);
+            MpiSendValue(*v, 1);
         return;
     }
     DurvValue got[5];
     for (DurvValue &v : got)
-        MpiValueWire::ReceiveValue(v);
+        MpiReceiveValue(v);
     EXPECT_EQ(got[0].type, DurvValue::TypeInt);
     EXPECT_EQ(got[0].payload.i, 42);
     EXPECT_EQ(got[1].payload.f, 2.5);
