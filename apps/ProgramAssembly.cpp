@@ -44,6 +44,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "parallel/OpenMpiMode.h"
 #include "platform/console/ConsoleTerminal.h"
 
 #include <type_traits>
@@ -116,6 +117,8 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static InputStack input(&console);
         static DurvCommand command(&input);
         static Application kernel(&command);
+        static OpenMpiMode mpi;
+        MpiMode::Current() = &mpi;
         RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
         RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
         RemoteCallRegistry::Instance().Add(GroupCreateCall());

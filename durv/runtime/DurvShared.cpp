@@ -25,7 +25,7 @@ public:
 void Durv::ShareValue(const Symbol &symbol, const DurvValue &value) {
     if (ParallelActive() && IsMaster())
         SendSharedValue(AllClients, symbol.name, value);
-    if (MpiState().active && !MpiIsNotRoot())
+    if (MpiState().transmit && MpiIsRoot())
         MpiShareDurv(symbol.name, value);
 }
 

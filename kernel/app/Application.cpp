@@ -5,6 +5,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/process/MpiMode.h"
 #include "kernel/system/ModelMemory.h"
 
 #include <cstdio>
@@ -78,5 +79,6 @@ void ShutdownAndExit(int code) {
     }
     std::cout.flush();
     std::fflush(nullptr);
+    MpiShutdown(code);
     std::exit(code);
 }

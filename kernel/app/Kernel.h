@@ -104,7 +104,7 @@ private:
     void ReportMemoryError(Context &context);
 
     int Quit(Context &context);
-    int NotYetAvailable(Context &context);
+    int Mpi(Context &context);
     int Macro(Context &context);
     int Call(Context &context);
     int Return(Context &context);

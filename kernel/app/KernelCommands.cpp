@@ -11,6 +11,8 @@
 #include "kernel/console/Terminal.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/process/MpiMode.h"
+#include "kernel/system/MpiProcess.h"
 
 #include <array>
 #include <chrono>
@@ -83,7 +85,7 @@ const Kernel::KernelCommand *Kernel::Commands() {
         {ParallelKeyword, &Kernel::Parallel},
         {RegisterKeyword, &Kernel::Accept},
         {DeregisterKeyword, &Kernel::Accept},
-        {MpiKeyword, &Kernel::NotYetAvailable},
+        {MpiKeyword, &Kernel::Mpi},
         {VisupdateKeyword, &Kernel::Accept},
     };
     static_assert(std::size(table) == KernelCommandCount);
@@ -123,12 +125,6 @@ int Kernel::KeywordLoop(Context &context, int (Kernel::*operation)(Command *, In
 
 int Kernel::Quit(Context &) { Exit(0); }
 
-// Commands whose services arrive with later subsystems answer as unknown commands until then.
-int Kernel::NotYetAvailable(Context &context) {
-    context.command.Back();
-    return ReadUnrecognized;
-}
-
 int Kernel::Macro(Context &context) {
     Command &command = context.command;
     const String name = command.Text();
@@ -146,6 +142,12 @@ int Kernel::Macro(Context &context) {
 }
 
 int Kernel::Call(Context &context) {
+    // The lines of a file the root calls reach the other ranks through the root.
+    if (MpiFollowsRoot()) {
+        while (context.command.HasMore())
+            context.command.Skip();
+        return ReadOk;
+    }
     String name;
     const int code = context.command.GetFilename(&name, "dat");
     if (code == ReadMissing)
@@ -153,6 +155,11 @@ int Kernel::Call(Context &context) {
     else
         context.command.CheckParameters(code);
     context.input.CallFile(name);
+    return ReadOk;
+}
+
+int Kernel::Mpi(Context &context) {
+    MpiCommand(context.command, context.input, context.console);
     return ReadOk;
 }
 

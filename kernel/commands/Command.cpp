@@ -500,8 +500,8 @@ int Command::ChooseFromList(const Message *const *list, int *position) {
 }
 
 void Command::CheckParameters(int code, const int *position) {
-    // On an MPI rank other than the root the root reports the error.
-    if (code == ReadOk || MpiIsNotRoot())
+    // In MPI command mode the root reports the error for every rank.
+    if (code == ReadOk || MpiFollowsRoot())
         return;
     const int p = position ? *position : data_->current;
     switch (code) {

@@ -98,8 +98,8 @@ void Console::Paginate(const char *text) {
         if (*p != '\n' || ++lineCount_ < pageLength_)
             continue;
         lineCount_ = 1;
-        // In MPI mode only the root asks.
-        if (!terminal_ || (MpiState().active && !MpiIsRoot()))
+        // In MPI command mode only the root asks.
+        if (!terminal_ || (MpiState().transmit && !MpiIsRoot()))
             continue;
         if (terminal_->AskContinue())
             throw ESCInterrupt(true);

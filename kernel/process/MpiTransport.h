@@ -4,7 +4,7 @@
 
 // The MPI calls the DURV functions make in MPI mode: buffered sends and blocking receives of
 // integers, doubles and characters with tag 125 on the world communicator. MPI mode installs the
-// transport over MPICH; tests install a fake. Null while MPI mode is not active.
+// transport over Open MPI; tests install a fake. Null while MPI mode is not active.
 class MpiTransport {
 public:
     static constexpr int Tag = 125;

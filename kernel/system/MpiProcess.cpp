@@ -14,3 +14,5 @@ void SetMpiState(const MpiProcessState &state) { State() = state; }
 bool MpiIsRoot() { return State().active && State().rank == State().root; }
 
 bool MpiIsNotRoot() { return State().active && State().rank != State().root; }
+
+bool MpiFollowsRoot() { return State().transmit && MpiIsNotRoot(); }

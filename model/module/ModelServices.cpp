@@ -120,11 +120,6 @@ int MpiSendDoubles(int, const double *, int) { return MpiUnavailable; }
 
 int MpiReceiveInts(int32_t *, int) { return MpiUnavailable; }
 
-void MpiCheck(int code) {
-    if (code != 0)
-        throw TVRExcept(MpiNotActive.Text());
-}
-
 void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
 
 void RunObjectCallback(int event, void *object, int32_t pointerKind) {
@@ -158,7 +153,6 @@ int32_t BrickCellOwner(int32_t) { return 0; }
 void ForgetBrickBall(Ball &) {}
 
 void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
-
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 

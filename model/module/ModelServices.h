@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/process/MpiMode.h"
+
 #include <cstdint>
 
 class Ball;
@@ -58,8 +60,6 @@ void SetRestoredFile(int32_t version, int32_t build);
 int MpiSendInts(int process, const int32_t *values, int count);
 int MpiSendDoubles(int process, const double *values, int count);
 int MpiReceiveInts(int32_t *values, int count);
-// Raises the MPI error text for a non-zero result code.
-void MpiCheck(int code);
 // Probes for a message with the tag from any source and receives count doubles from it.
 void MpiReceiveDoubles(int tag, double *buffer, int count);
 
@@ -88,7 +88,6 @@ void ForgetBrickBall(Ball &ball);
 // The nodes of this process's "matrix" cells and the eight nodes of its "element" cells that the
 // range accepts take the value as their translation flag along the axis (0 to 2).
 void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
-
 
 // The wall and old-wall list entries of a restored cell space.
 Body *WallAt(uint32_t index);

@@ -91,7 +91,7 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
                               " Address: Granulon development",
                               " Job Title: ",
                               "Grn3D>mpi",
-                              "*** Bad command (mpi)",
+                              "*** MPI not activated",
                               "Grn3D>pa 0.01",
                               "Grn3D>pause key",
                               "Press Any Key To Continue--- (ESC to abort) ",

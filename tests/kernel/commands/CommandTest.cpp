@@ -292,16 +292,30 @@ TEST_F(CommandTest, FilenameTable) {
     EXPECT_EQ(help.str(), "Checking for Filename\n");
 }
 
-TEST_F(CommandTest, ParameterErrorsAreSilentOnAnMpiRankOtherThanTheRoot) {
+TEST_F(CommandTest, ParameterErrorsAreSilentOnlyOnARankFollowingTheRoot) {
     Read({"c"});
-    SetMpiState({.active = true, .rank = 1, .root = 0});
+    SetMpiState({.active = true, .rank = 1, .root = 0, .transmit = true});
     std::int32_t value = 7;
     int position = 1;
     EXPECT_NO_THROW(command.ReadInt(&value, &position));
-    command.CheckParameters(ReadMissing, &position);
     EXPECT_EQ(value, 7);
-    SetMpiState({.active = true, .rank = 0, .root = 0});
-    EXPECT_THROW(command.CheckParameters(ReadMissing, &position), MissingExcept);
+    struct Case {
+        MpiProcessState state;
+        bool silent;
+    };
+    const Case cases[] = {
+        {{.active = true, .rank = 1, .root = 0, .transmit = true}, true},
+        {{.active = true, .rank = 1, .root = -1, .transmit = true}, true},
+        {{.active = true, .rank = 1, .root = 0, .transmit = false}, false},
+        {{.active = true, .rank = 0, .root = 0, .transmit = true}, false},
+    };
+    for (const Case &c : cases) {
+        SetMpiState(c.state);
+        if (c.silent)
+            EXPECT_NO_THROW(command.CheckParameters(ReadMissing, &position));
+        else
+            EXPECT_THROW(command.CheckParameters(ReadMissing, &position), MissingExcept);
+    }
     SetMpiState({});
 }
 
