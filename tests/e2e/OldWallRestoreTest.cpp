@@ -1,0 +1,87 @@
+#include "tests/e2e/DownLevelSaveFile.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char *const Square = "0 0 0 1 0 0 1 1 0 0 1 0";
+const char *const Triangle = "0 0 2 1 0 2 0 1 2";
+
+ProgramResult Restore(const DownLevelSaveFile &file, const std::string &then) {
+    return RunProgram(
+        {.program = GRN3D_PATH, .input = "restore old\n" + then, .files = {{"old.sav", file.data}}});
+}
+
+// The lines after the last line equal to `line`, up to the next prompt.
+Lines Answer(const Lines &lines, const std::string &line) {
+    auto it = std::find(lines.rbegin(), lines.rend(), line);
+    if (it == lines.rend())
+        return {"<no line " + line + ">"};
+    Lines answer;
+    for (auto next = it.base(); next != lines.end() && next->rfind("Grn3D>", 0) != 0; ++next)
+        answer.push_back(*next);
+    return answer;
+}
+
+bool AnyLineStarting(const Lines &lines, const std::string &start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string &l) { return l.rfind(start, 0) == 0; });
+}
+
+Lines WallRows(const ProgramResult &result) {
+    Lines rows = Answer(result.outLines, "Grn3D>print walls");
+    rows.erase(rows.begin(), rows.begin() + std::min<std::size_t>(3, rows.size()));
+    return rows;
+}
+
+} // namespace
+
+// The conversion makes flat walls from the last old wall to the first, each added to the wall list.
+TEST(OldWallRestoreTest, OldWallsOfAnEarlyFileBecomeFlatWallsFromTheLast) {
+    const DownLevelSaveFile file(150, {{1, Square}, {2, Square}, {3, Triangle}}, {});
+    const ProgramResult result = Restore(file, "print walls\n");
+    EXPECT_EQ(WallRows(result), (Lines{"     3     flat (  0.000e+00,  0.000e+00,  0.000e+00)",
+                                       "     2     flat (  0.000e+00,  0.000e+00,  0.000e+00)",
+                                       "     1     flat (  0.000e+00,  0.000e+00,  0.000e+00)"}));
+    EXPECT_FALSE(AnyLineStarting(result.outLines, "+++"));
+    EXPECT_FALSE(AnyLineStarting(result.outLines, "*** "));
+}
+
+// An old wall whose id an ordinary wall holds takes the highest id + 1, and the restore says so.
+TEST(OldWallRestoreTest, AnOldWallWithAnOrdinaryWallsIdIsRenumberedWithAWarning) {
+    const DownLevelSaveFile file(150, {{2, std::string(Triangle) + " kn 3e6"}},
+                                 {{2, std::string(Square) + " kn 1e6"}});
+    const ProgramResult result = Restore(file, "print walls property\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>restore old").back(),
+              "+++ Warning ! different ID number specified for 1 walls");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls property"),
+              (Lines{"Wall Properties ...", "  ID     Type    Fric.     KN          KS       Maxfric ",
+                     "------ -------- ------ ----------- ----------- ---------",
+                     "     2     flat  0.000   1.000e+06   0.000e+00       Off",
+                     "     3     flat  0.000   3.000e+06   0.000e+00       Off"}));
+    EXPECT_FALSE(AnyLineStarting(result.outLines, "*** "));
+}
+
+// Build 155 keeps its old walls: they are in no wall listing, cycle with the model, and a new save
+// writes them in the old-wall list.
+TEST(OldWallRestoreTest, OldWallsOfBuild155SurviveTheRestoreAndTheCycle) {
+    const DownLevelSaveFile file(155, {{4, Square}}, {{1, Triangle}});
+    const ProgramResult result =
+        Restore(file, "ball id 1 x 0.5 y 0.5 z 0.6 radius 0.5 density 1000\nset gravity 0 0 -10\n"
+                      "cycle 50\nprint walls\nsave n\n");
+    EXPECT_FALSE(AnyLineStarting(result.outLines, "*** "));
+    EXPECT_FALSE(AnyLineStarting(result.outLines, "+++"));
+    EXPECT_EQ(WallRows(result), (Lines{"     1     flat (  0.000e+00,  0.000e+00,  0.000e+00)"}));
+    const std::string saved = result.FileText("n.sav");
+    const std::string mark = Bytes().U8(1).Str("GRN").data;
+    // After the ball list: highest id 4, no extra values, one node of the old-wall type.
+    const std::size_t model = saved.find(mark);
+    ASSERT_NE(model, std::string::npos);
+    EXPECT_NE(saved.find(Bytes().I32(4).I32(0).I32(1).I32(111).data, model), std::string::npos);
+}
