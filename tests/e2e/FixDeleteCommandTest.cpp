@@ -188,3 +188,20 @@ TEST(FixDeleteCommandTest, PointersToADeletedBallAreRefused) {
     EXPECT_EQ(Answer(out, "Grn3D>look2"), Lines{"*** Bad argument 1 to function b_x"});
     EXPECT_EQ(result.exitCode, 0);
 }
+
+// A member's fixity reaches its clump: fixing the x rotation of ball 3 fixes the clump's, and
+// freeing it releases both.
+TEST(FixDeleteCommandTest, AClumpFollowsItsMembersFixity) {
+    const ProgramResult result =
+        Run3d("ball id 1 x 0 y 0 z 0 rad 1\nball id 2 x 3 y 0 z 0 rad 1\n"
+              "ball id 3 x 6 y 0 z 0 rad 1\nprop dens 1000\nclump range id 2 3\n"
+              "fix xspin range id 3\nprint clump\nfree xspin range id 3\nprint clump\n");
+    const Lines &out = result.outLines;
+    const std::string clumpRow = "     1 (  4.500e+00,  0.000e+00,  0.000e+00) --- ";
+    const Lines fixed = Answer(out, "Grn3D>fix xspin range id 3");
+    EXPECT_EQ(Answer(out, "Grn3D>print clump").back(), clumpRow + "X--  Off     10") << result.out;
+    const auto second = std::find(out.begin(), out.end(), "Grn3D>free xspin range id 3");
+    ASSERT_NE(second, out.end());
+    EXPECT_EQ(Answer(Lines(second, out.end()), "Grn3D>print clump").back(), clumpRow + "---  Off     10");
+    EXPECT_TRUE(fixed.empty());
+}

@@ -45,7 +45,7 @@ int CountJointSet(const Lines &rows, const std::string &id) {
 TEST(JsetCommandTest, AnUnboundedPlaneMarksTheTouchingContactsItCuts) {
     const ProgramResult result =
         Run3d(CubicPacking() + "jset id 7 origin 0 0 2\njset id 7 origin 0 0 2\nprint zcontacts\n"
-                               "fix x y z range z 1 3\nprint balls information\n");
+                               "fix x y z range jset 7\nprint balls information\n");
     const Lines &out = result.outLines;
     EXPECT_EQ(Answer(out, "Grn3D>jset id 7 origin 0 0 2"), Lines{"--- jset modified in 16 contacts"});
     const auto second = std::find(out.begin(), out.end(), "Grn3D>jset id 7 origin 0 0 2") + 1;
