@@ -22,8 +22,9 @@ struct Session {
     void Attach(bool plotFirst = false) {
         ASSERT_TRUE(callback.Open());
         ASSERT_EQ(requester.CreateInstance().hresult, WireResult::Ok);
-        if (plotFirst)
+        if (plotFirst) {
             ASSERT_EQ(requester.Call(WireOp::AttachPlot, callback.Id()).hresult, WireResult::Ok);
+        }
         ASSERT_EQ(requester.Call(WireOp::AttachTerminal, callback.Id()).hresult, WireResult::Ok);
         ASSERT_TRUE(callback.WaitForText(WireOp::CommandPrompt, "Grn3D>"));
     }

@@ -102,7 +102,8 @@ TEST_F(FluidCellIntrinsicTest, ReadsTheRecordOfEachPlaceIncludingTheGhostLayer) 
     };
     for (const auto &[name, expected] : values)
         EXPECT_EQ(At(name, 1, 1, 1).Real(), expected) << name;
-    DurvValue &empty = At("fc_pre", 3, 1, 0).Get();
+    auto place = At("fc_pre", 3, 1, 0);
+    DurvValue &empty = place.Get();
     EXPECT_EQ(empty.type, DurvValue::TypeInt) << "a place without a record reads integer 0";
     EXPECT_EQ(empty.payload.i, 0);
 }

@@ -169,7 +169,8 @@ TEST_F(ContactIntrinsicTest, PropertiesAndModelsOfTheBuiltInDefaults) {
 TEST_F(ContactIntrinsicTest, ThermalValuesReadIntegerZeroWithoutAThermalModel) {
     Contact *c = Join(*StiffBall(1, {0, 0, 0}, 1), *StiffBall(2, {2, 0, 0}, 1));
     for (const char *name : {"c_thlen", "c_thpipe", "c_thactive", "c_thres", "c_thpow"}) {
-        const DurvValue &value = Call(name, c).Get();
+        auto call = Call(name, c);
+        const DurvValue &value = call.Get();
         EXPECT_EQ(value.type, DurvValue::TypeInt) << name;
         EXPECT_EQ(value.payload.i, 0) << name;
     }

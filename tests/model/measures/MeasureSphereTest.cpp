@@ -133,8 +133,9 @@ TEST_F(MeasureSphereTest, StressOfTheMiddleBallOfACompressedChain) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(sphere.stress[i][j], sigma[i][j], 1e-9) << i << j;
-            if (i != 0 || j != 0)
+            if (i != 0 || j != 0) {
                 EXPECT_EQ(sigma[i][j], 0.0) << i << j;
+            }
         }
 }
 
@@ -220,8 +221,9 @@ TEST_F(MeasureSphereTest, TensorsAreSavedFromBuild43On) {
         EXPECT_EQ(copy.porosityStamp, 12);
         EXPECT_EQ(copy.stress[1][2], build == 43 ? -7.0 : 0.0) << build;
         EXPECT_EQ(copy.strainRate[2][0], build == 43 ? 0.5 : 0.0) << build;
-        if (build == 43)
+        if (build == 43) {
             EXPECT_EQ(stream->ReadI32(), 0x7e57);
+        }
     }
 }
 
