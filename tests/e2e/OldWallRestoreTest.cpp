@@ -88,13 +88,15 @@ TEST(OldWallRestoreTest, OldWallsOfBuild155SurviveTheRestoreAndTheCycle) {
 }
 
 // Two unit squares side by side, their elements numbered as the wall command numbers them; balls
-// resting on face 2, on edge 5 (x = 0) and on vertex 3 (the origin), apart from each other.
+// resting on face 2, on edge 5 (x = 0) and on vertex 3 (the origin), apart from each other, sliding
+// along x so that contacts carry shear.
 const char *const TwoSquares =
     "1 0 0 1 1 0 0 1 0 0 0 0 face 1 0 0 2 0 0 2 1 0 1 1 0 kn 1e6 ks 1e6 friction 0.5";
-const char *const ThreeBalls = "ball id 1 x 0.7 y 0.5 z 0.45 radius 0.5 density 1000\n"
-                               "ball id 2 x -0.3 y 0.8 z 0.3 radius 0.5 density 1000\n"
-                               "ball id 3 x -0.3 y -0.3 z 0.3 radius 0.5 density 1000\n"
-                               "prop kn 1e6 ks 1e6 friction 0.5\nset gravity 0 0 -10\ncycle 3\n";
+const char *const ThreeBalls =
+    "ball id 1 x 0.7 y 0.5 z 0.45 radius 0.5 density 1000\n"
+    "ball id 2 x -0.3 y 0.8 z 0.3 radius 0.5 density 1000\n"
+    "ball id 3 x -0.3 y -0.3 z 0.3 radius 0.5 density 1000\n"
+    "prop kn 1e6 ks 1e6 friction 0.5\ninit xvel 0.1\nset gravity 0 0 -10\ncycle 3\n";
 
 TEST(OldWallRestoreTest, ContactsWithAnOldWallFollowItToItsFlatWallAndGoOnAlike) {
     const DownLevelSaveFile early(150, {{1, TwoSquares}}, {}, ThreeBalls);
@@ -113,6 +115,9 @@ TEST(OldWallRestoreTest, ContactsWithAnOldWallFollowItToItsFlatWallAndGoOnAlike)
     constexpr int Vertex = 3, Edge = 4, Face = 5;
     EXPECT_EQ(touched, (std::vector<std::pair<int, int>>{{Vertex, 3}, {Edge, 5}, {Face, 2}}));
     ASSERT_EQ(restored.size(), early.written.size());
+    EXPECT_TRUE(std::any_of(restored.begin(), restored.end(), [](const DownLevelSaveFile::WallContact &c) {
+        return c.shearForce != std::vector<double>(3, 0.0);
+    }));
     for (std::size_t i = 0; i < restored.size(); ++i) {
         SCOPED_TRACE(i);
         const DownLevelSaveFile::WallContact &was = early.written[i], &now = restored[i];
