@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 // and the model settings, a model of flat walls for the body and surface records); what the early
 // builds wrote differently is written here: the old-wall records, no wall extra count up to build
 // 154, no wall temperature, the settings record ending at the mechanical flag, no user-object list,
-// no user-code count in build 155, and the 12 closing bytes of build 155.
+// no user-code count in build 155, and the 12 closing bytes of build 155. A scene (balls, cycling)
+// run after the walls are made brings its balls, their contacts and the cell entries into the file,
+// each ball and contact record cut to the fields of these builds; the scene's walls must all be old
+// walls, so what touched wall n touches old wall n.
 class DownLevelSaveFile {
 public:
     struct WallSpec {
@@ -22,19 +26,32 @@ public:
         std::string face; // the vertices, as "wall ... face" takes them
     };
 
+    // What a save of this program's build holds about one contact with a wall.
+    struct WallContact {
+        std::uint8_t end2Kind;
+        std::int32_t elementKind, elementNumber;
+        double normalForce;
+        std::vector<double> shearForce, point;
+    };
+
     DownLevelSaveFile(std::int32_t build, const std::vector<WallSpec> &oldWalls,
-                      const std::vector<WallSpec> &walls)
+                      const std::vector<WallSpec> &walls, const std::string &scene = "")
         : build_(build) {
+        if (!scene.empty() && !walls.empty())
+            throw std::runtime_error("a scene takes old walls only");
         std::string commands = "save e\n";
         const std::size_t made = oldWalls.size() + walls.size();
         for (std::size_t i = 0; i < made; ++i)
             commands += "wall id " + std::to_string(i + 1) + " face " +
                         (i < oldWalls.size() ? oldWalls[i] : walls[i - oldWalls.size()]).face + "\n";
-        commands += "save w\n";
+        commands += scene + "save w\n";
         const ProgramResult source = RunProgram({.program = GRN3D_PATH, .input = commands});
         const std::string empty = source.FileText("e.sav"), walled = source.FileText("w.sav");
+        written = WallContacts(walled);
 
-        std::size_t at = SectionStart(walled) + ListsBefore(2) + 8;
+        const std::size_t ballsEnd =
+            SectionStart(walled) + ListsBefore(1) + U32(walled, SectionStart(walled) + 8) * (4 + BallBytes);
+        std::size_t at = ballsEnd + ListsBefore(1) + 8;
         if (U32(walled, at) != made)
             throw std::runtime_error("the program's save holds no walls");
         at += 4;
@@ -46,17 +63,51 @@ public:
         data = empty.substr(0, section - SectionMark().size());
         for (std::size_t field : {12u, 16u, 20u})
             data.replace(field, 4, Bytes().I32(build).data);
-        data += SectionMark() + empty.substr(section, ListsBefore(1));
+        data +=
+            SectionMark() + BallList(walled.substr(SectionStart(walled), ballsEnd - SectionStart(walled)));
         data += OldWallList(oldWalls, records) + WallList(oldWalls, walls, records);
-        data += empty.substr(section + ListsBefore(3), ListBytes - ListsBefore(3));
-        data += Settings(empty.substr(section + ListBytes,
-                                      empty.find(Bytes().U8(1).Str("DURV").data) - section - ListBytes));
+        data += ContactList(walled, at);
+        data += walled.substr(at, ListBytes - ListsBefore(3) - 8);
+        at += ListBytes - ListsBefore(3) - 8;
+        // Without a scene the grid is an empty model's.
+        const std::string &grid = scene.empty() ? empty : walled;
+        if (scene.empty())
+            at = section + ListBytes;
+        const std::string cells = CellSpace(grid, at);
+        data += Settings(cells + grid.substr(at, grid.find(Bytes().U8(1).Str("DURV").data) - at));
         data += Bytes().U8(0).data;
         if (build == 155)
             data += Bytes().Zeros(12).data;
     }
 
     std::string data;
+    std::vector<WallContact> written; // the scene's contacts with walls, as this program saved them
+
+    // The contacts with walls in a save of this program's build.
+    static std::vector<WallContact> WallContacts(const std::string &file) {
+        std::size_t at = SectionStart(file);
+        at += ListsBefore(1) + U32(file, at + 8) * (4 + BallBytes);
+        for (int wallLists = 0; wallLists < 2; ++wallLists) {
+            const std::uint32_t walls = U32(file, at + 8);
+            at += ListsBefore(1);
+            for (std::uint32_t i = 0; i < walls; ++i)
+                ReadWallRecord(file, at, U32(file, at));
+        }
+        std::vector<WallContact> contacts;
+        const std::uint32_t count = U32(file, at + 4);
+        at += 8;
+        for (std::uint32_t i = 0; i < count; ++i, at += 4 + ContactBytes) {
+            const std::string record = ContactRecord(file, at);
+            const std::uint8_t kind = static_cast<std::uint8_t>(record[8]);
+            if (kind == 100)
+                continue;
+            contacts.push_back({kind, static_cast<std::int32_t>(U32(record, ElementKindAt)),
+                                static_cast<std::int32_t>(U32(record, ElementKindAt + 4) & 0xffff),
+                                F64(record, NormalForceAt), F64s(record, ShearForceAt),
+                                F64s(record, PointAt)});
+        }
+        return contacts;
+    }
 
 private:
     struct WallRecord {
@@ -70,6 +121,13 @@ private:
     static constexpr std::size_t WallFieldBytes = 149;
     static constexpr std::size_t TemperatureBytes = 9;
     static constexpr std::int32_t OldWallTypeId = 111, FlatWallTypeId = 908;
+    // A ball with no extras, heat or bending pairs; the applied extra force follows its general fields.
+    static constexpr std::size_t BallBytes = 460, ExtraForceAt = 394, ExtraForceBytes = 24;
+    // The periodic flags and image, the image info, the force scale and the bending-pair count.
+    static constexpr std::size_t LaterBallBytes = 24;
+    // A contact with no bond, no model block, no DURV value, no extras, no default model, no pipe.
+    static constexpr std::size_t ContactBytes = 239, DampingModeAt = 233;
+    static constexpr std::size_t PointAt = 23, NormalForceAt = 47, ShearForceAt = 170, ElementKindAt = 194;
 
     static std::size_t ListsBefore(int lists) { return 12 * lists; }
     static std::string SectionMark() { return Bytes().U8(1).Str("GRN").data; }
@@ -88,13 +146,25 @@ private:
         return v;
     }
 
+    static double F64(const std::string &bytes, std::size_t at) {
+        std::uint64_t v = U32(bytes, at) | static_cast<std::uint64_t>(U32(bytes, at + 4)) << 32;
+        double d;
+        std::memcpy(&d, &v, sizeof d);
+        return d;
+    }
+
+    static std::vector<double> F64s(const std::string &bytes, std::size_t at) {
+        return {F64(bytes, at), F64(bytes, at + 8), F64(bytes, at + 16)};
+    }
+
     // A surface is three lists of fixed-size entries, each entry opened by 1 and each list closed by 0.
-    static WallRecord ReadWallRecord(const std::string &file, std::size_t &at) {
-        if (U32(file, at) != FlatWallTypeId)
+    static WallRecord ReadWallRecord(const std::string &file, std::size_t &at,
+                                     std::uint32_t typeId = FlatWallTypeId) {
+        if (U32(file, at) != typeId)
             throw std::runtime_error("not a flat wall record");
         at += 4;
         WallRecord record{file.substr(at, BodyBytes), file.substr(at + BodyBytes, WallFieldBytes), ""};
-        at += BodyBytes + WallFieldBytes;
+        at += BodyBytes + (typeId == FlatWallTypeId ? WallFieldBytes : 4);
         const std::size_t surface = at;
         for (std::size_t entryBytes : {56u, 32u, 50u}) {
             while (file.at(at) == 1)
@@ -104,6 +174,59 @@ private:
         record.surface = file.substr(surface, at - surface);
         return record;
     }
+
+    static std::string ContactRecord(const std::string &file, std::size_t at) {
+        const std::string record = file.substr(at + 4, ContactBytes);
+        if (record.size() != ContactBytes || record[9 + 8] != 0 || record[9 + 8 + 1] != 0 ||
+            record.substr(ContactBytes - 2) != std::string(2, '\0'))
+            throw std::runtime_error("a contact record of an unexpected shape");
+        return record;
+    }
+
+    std::string BallList(const std::string &list) const {
+        std::string older = list.substr(0, ListsBefore(1));
+        for (std::size_t at = ListsBefore(1); at < list.size(); at += 4 + BallBytes) {
+            const std::string ball = list.substr(at, 4 + BallBytes);
+            older += ball.substr(0, 4 + ExtraForceAt) +
+                     ball.substr(4 + ExtraForceAt + ExtraForceBytes,
+                                 BallBytes - ExtraForceAt - ExtraForceBytes - LaterBallBytes);
+        }
+        return older;
+    }
+
+    // The contacts without their damping mode; a contact with wall n now names old wall n.
+    std::string ContactList(const std::string &file, std::size_t &at) const {
+        const std::uint32_t count = U32(file, at + 4);
+        std::string older = file.substr(at, 8);
+        at += 8;
+        for (std::uint32_t i = 0; i < count; ++i, at += 4 + ContactBytes) {
+            std::string record = ContactRecord(file, at);
+            if (static_cast<std::uint8_t>(record[8]) == 201)
+                record[8] = static_cast<char>(OldWallKind());
+            older += file.substr(at, 4) + record.substr(0, DampingModeAt) + record.substr(DampingModeAt + 4);
+        }
+        return older;
+    }
+
+    // The grid as saved; an entry of wall n now names old wall n.
+    std::string CellSpace(const std::string &file, std::size_t &at) const {
+        constexpr std::size_t GridBytes = 4 + 72 + 8, ListCountAt = GridBytes, HeaderBytes = GridBytes + 16;
+        const std::uint32_t lists = U32(file, at + ListCountAt);
+        std::string cells = file.substr(at, HeaderBytes);
+        at += HeaderBytes;
+        for (std::uint32_t i = 0; i < lists; ++i, ++at) {
+            for (; file.at(at) == 1; at += 6) {
+                std::string entry = file.substr(at, 6);
+                if (static_cast<std::uint8_t>(entry[5]) == 201)
+                    entry[5] = static_cast<char>(OldWallKind());
+                cells += entry;
+            }
+            cells += '\0';
+        }
+        return cells;
+    }
+
+    std::uint8_t OldWallKind() const { return build_ <= 154 ? 101 : 111; }
 
     std::string Body(const WallRecord &record, std::int32_t id, std::uint8_t kind) const {
         std::string body = record.body;
@@ -127,7 +250,7 @@ private:
         list.I32(HighestId(oldWalls)).I32(0).I32(static_cast<std::int32_t>(oldWalls.size()));
         for (std::size_t i = 0; i < oldWalls.size(); ++i) {
             list.I32(OldWallTypeId);
-            list.data += Body(records[i], oldWalls[i].id, build_ <= 154 ? 101 : 111);
+            list.data += Body(records[i], oldWalls[i].id, OldWallKind());
             list.I32(0);
             list.data += records[i].surface;
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,4 +85,58 @@ TEST(OldWallRestoreTest, OldWallsOfBuild155SurviveTheRestoreAndTheCycle) {
     const std::size_t model = saved.find(mark);
     ASSERT_NE(model, std::string::npos);
     EXPECT_NE(saved.find(Bytes().I32(4).I32(0).I32(1).I32(111).data, model), std::string::npos);
+}
+
+// Two unit squares side by side, their elements numbered as the wall command numbers them; balls
+// resting on face 2, on edge 5 (x = 0) and on vertex 3 (the origin), apart from each other, sliding
+// along x so that contacts carry shear.
+const char *const TwoSquares =
+    "1 0 0 1 1 0 0 1 0 0 0 0 face 1 0 0 2 0 0 2 1 0 1 1 0 kn 1e6 ks 1e6 friction 0.5";
+const char *const ThreeBalls =
+    "ball id 1 x 0.7 y 0.5 z 0.45 radius 0.5 density 1000\n"
+    "ball id 2 x -0.3 y 0.8 z 0.3 radius 0.5 density 1000\n"
+    "ball id 3 x -0.3 y -0.3 z 0.3 radius 0.5 density 1000\n"
+    "prop kn 1e6 ks 1e6 friction 0.5\ninit xvel 0.1\nset gravity 0 0 -10\ncycle 3\n";
+
+TEST(OldWallRestoreTest, ContactsWithAnOldWallFollowItToItsFlatWallAndGoOnAlike) {
+    const DownLevelSaveFile early(150, {{1, TwoSquares}}, {}, ThreeBalls);
+    const DownLevelSaveFile later(155, {{1, TwoSquares}}, {}, ThreeBalls);
+    ASSERT_EQ(early.written.size(), 3u);
+    const ProgramResult converted = Restore(early, "save a\ncycle 100\nsave b\n");
+    const ProgramResult kept = Restore(later, "cycle 100\nsave b\n");
+    EXPECT_FALSE(AnyLineStarting(converted.outLines, "*** "));
+    EXPECT_FALSE(AnyLineStarting(kept.outLines, "*** "));
+
+    const auto restored = DownLevelSaveFile::WallContacts(converted.FileText("a.sav"));
+    std::vector<std::pair<int, int>> touched;
+    for (const DownLevelSaveFile::WallContact &c : restored)
+        touched.emplace_back(c.elementKind, c.elementNumber);
+    std::sort(touched.begin(), touched.end());
+    constexpr int Vertex = 3, Edge = 4, Face = 5;
+    EXPECT_EQ(touched, (std::vector<std::pair<int, int>>{{Vertex, 3}, {Edge, 5}, {Face, 2}}));
+    ASSERT_EQ(restored.size(), early.written.size());
+    EXPECT_TRUE(std::any_of(restored.begin(), restored.end(), [](const DownLevelSaveFile::WallContact &c) {
+        return c.shearForce != std::vector<double>(3, 0.0);
+    }));
+    for (std::size_t i = 0; i < restored.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DownLevelSaveFile::WallContact &was = early.written[i], &now = restored[i];
+        EXPECT_EQ(now.end2Kind, 201);
+        EXPECT_EQ(now.elementKind, was.elementKind);
+        EXPECT_EQ(now.elementNumber, was.elementNumber);
+        EXPECT_EQ(now.normalForce, was.normalForce);
+        EXPECT_EQ(now.shearForce, was.shearForce);
+        EXPECT_EQ(now.point, was.point);
+    }
+
+    const auto after = DownLevelSaveFile::WallContacts(converted.FileText("b.sav"));
+    const auto oldAfter = DownLevelSaveFile::WallContacts(kept.FileText("b.sav"));
+    ASSERT_EQ(after.size(), oldAfter.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(oldAfter[i].end2Kind, 111);
+        EXPECT_EQ(after[i].normalForce, oldAfter[i].normalForce);
+        EXPECT_EQ(after[i].shearForce, oldAfter[i].shearForce);
+        EXPECT_NE(after[i].normalForce, restored[i].normalForce);
+    }
 }
