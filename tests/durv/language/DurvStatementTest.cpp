@@ -161,3 +161,33 @@ TEST_F(DurvStatementTest, IndexZeroRelinksToNull) {
     EXPECT_EQ(all[1]->Code(), DurvStatement::Always);
     (void)call;
 }
+
+// The run time indexes its registers and intrinsics with an operand unchecked: an operand outside
+// its table, an unknown type or a cell of the wrong slot kind is a damaged file.
+TEST_F(DurvStatementTest, OperandsOutsideTheirTablesAreReadErrors) {
+    const struct {
+        const char *name;
+        int32_t statementKind;
+        int32_t type;
+        int32_t payload;
+        int32_t cellKind;
+    } cases[] = {{"register beyond", DurvStatement::Move, DurvValue::TypeRegister, 1000000, 0},
+                 {"negative register", DurvStatement::Move, DurvValue::TypeRegister, -1, 0},
+                 {"unknown type", DurvStatement::Add, 99, 0, 0},
+                 {"slot kind in an operator", DurvStatement::Move, DurvValue::TypeInt, 0, 4},
+                 {"value in a header", DurvStatement::Header, DurvValue::TypeInt, 0, 0},
+                 {"unknown statement", 6, DurvValue::TypeInt, 0, 0}};
+    for (const auto &c : cases) {
+        DurvStatement *statement = Add(c.statementKind);
+        statement->c.kind = c.cellKind;
+        statement->c.type = c.type;
+        statement->c.payload.i = c.payload;
+        MemoryStream stream;
+        List::NumberAll();
+        TheDurvState().code.Save(stream);
+        TheDurvState().Clear();
+        EXPECT_THROW(TheDurvState().code.Restore(stream), File::ReadExcept) << c.name;
+        List::FreeIndexTables();
+        TheDurvState().Clear();
+    }
+}
