@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "durv/runtime/DurvError.h"
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
 #include "tests/durv/DurvTestSupport.h"
@@ -190,4 +191,19 @@ TEST_F(DurvStatementTest, OperandsOutsideTheirTablesAreReadErrors) {
         List::FreeIndexTables();
         TheDurvState().Clear();
     }
+}
+
+// An operand whose index names no statement would be read through a null pointer.
+TEST_F(DurvStatementTest, OperandNamingNoStatementFailsTheRelink) {
+    DurvStatement outside(DurvStatement::Label);
+    DurvStatement *move = Add(DurvStatement::Move);
+    move->c.type = DurvValue::TypeResult;
+    move->c.payload.statement = &outside;
+    MemoryStream stream;
+    List::NumberAll();
+    TheDurvState().code.Save(stream);
+    TheDurvState().Clear();
+    TheDurvState().code.Restore(stream);
+    EXPECT_THROW(TheDurvState().code.RelinkAll(), DurvExcept);
+    List::FreeIndexTables();
 }
