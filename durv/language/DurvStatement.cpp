@@ -1,6 +1,8 @@
 #include "durv/language/DurvStatement.h"
 
+#include "durv/runtime/DurvError.h"
 #include "durv/runtime/DurvHooks.h"
+#include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
 #include "kernel/file/File.h"
@@ -130,6 +132,63 @@ void DestroySlot(DurvValue &cell) {
     }
 }
 
+bool KnownKind(int32_t kind) {
+    return (kind >= DurvStatement::Label && kind <= DurvStatement::Add) ||
+           (kind >= DurvStatement::Move && kind <= DurvStatement::CommandBlock);
+}
+
+// A cell holds the slot kind the compiler gives it, or any value where the slot holds a value.
+bool CellKindFits(int32_t expected, const DurvValue &cell) {
+    return DurvValue::IsValueKind(expected) ? !DurvValue::IsSlotKind(cell.kind) : cell.kind == expected;
+}
+
+// The cells fit the statement's kind (a jump may have become a table jump).
+bool CellKindsFit(const DurvStatement &statement) {
+    int32_t a;
+    int32_t b;
+    int32_t c;
+    DurvStatement::SlotKinds(statement.kind, a, b, c);
+    if (statement.kind == DurvStatement::Jump && statement.b.kind == 14) {
+        b = 14;
+        c = 15;
+    }
+    return CellKindFits(a, statement.a) && CellKindFits(b, statement.b) && CellKindFits(c, statement.c);
+}
+
+// The run time indexes its registers and the intrinsic table with an operand unchecked.
+bool OperandInItsTable(const DurvValue &cell) {
+    if (!DurvValue::IsValueKind(cell.kind))
+        return true;
+    switch (cell.type) {
+    case DurvValue::TypeInt:
+    case DurvValue::TypeFloat:
+    case DurvValue::TypeString:
+    case DurvValue::TypePointer:
+    case DurvValue::TypeArray:
+    case DurvValue::TypeResult:
+    case DurvValue::TypeSymbol:
+    case DurvValue::TypeKeyword:
+        return true;
+    case DurvValue::TypeIntrinsic:
+        return cell.payload.i >= 0;
+    case DurvValue::TypeRegister:
+        return cell.payload.i >= 0 && cell.payload.i < Durv::RegisterCount;
+    default:
+        return false;
+    }
+}
+
+// A symbol or statement operand whose index named nothing.
+bool OperandResolved(const DurvValue &cell) {
+    if (!DurvValue::IsValueKind(cell.kind))
+        return true;
+    if (cell.type == DurvValue::TypeSymbol)
+        return cell.payload.symbol != nullptr;
+    if (cell.type == DurvValue::TypeResult)
+        return cell.payload.statement != nullptr;
+    return true;
+}
+
 } // namespace
 
 void InstallCodeStoreHooks() {
@@ -215,6 +274,13 @@ void DurvStatement::Restore(File &stream) {
     a.Restore(stream);
     b.Restore(stream);
     c.Restore(stream);
+    if (!KnownKind(kind) || !CellKindsFit(*this) || !OperandInItsTable(a) || !OperandInItsTable(b) ||
+        !OperandInItsTable(c)) {
+        a.SetInt(0);
+        b.SetInt(0);
+        c.SetInt(0);
+        throw File::ReadExcept(stream);
+    }
     if (a.kind == 16) {
         DurvCommandLine *last = FirstLine();
         while (last && last->next)
@@ -237,6 +303,8 @@ void DurvStatement::Relink() {
     a.Remap();
     b.Remap();
     c.Remap();
+    if (!OperandResolved(a) || !OperandResolved(b) || !OperandResolved(c))
+        throw DurvExcept(DurvTexts::RemapFailed);
     if (DurvJumpTable *table = b.kind == 14 ? JumpTable() : nullptr) {
         for (std::size_t n = 0; n < table->savedIndices.size(); ++n)
             table->targets[n] = StatementAt(table->savedIndices[n]);

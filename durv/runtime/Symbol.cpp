@@ -14,6 +14,21 @@
 namespace {
 
 constexpr int32_t SharedFlagRevision = 43;
+
+// A variable holds data only; any other type (a symbol, a statement result) would make it refer to
+// code or to itself.
+bool HoldsData(const DurvValue &value) {
+    switch (value.type) {
+    case DurvValue::TypeInt:
+    case DurvValue::TypeFloat:
+    case DurvValue::TypeString:
+    case DurvValue::TypePointer:
+    case DurvValue::TypeArray:
+        return true;
+    default:
+        return false;
+    }
+}
 // Revision of the files this program writes.
 int32_t restoreRevision = SharedFlagRevision;
 
@@ -70,6 +85,10 @@ void Symbol::Restore(File &stream) {
     if (HoldsArray())
         delete value.payload.array;
     value.Restore(stream);
+    if (!HoldsData(value)) {
+        value.SetInt(0);
+        throw File::ReadExcept(stream);
+    }
     savedCode = stream.ReadI32();
     ReadStringFromStream(stream, name);
     shared = restoreRevision >= SharedFlagRevision ? stream.ReadU8() : 0;

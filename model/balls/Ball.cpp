@@ -26,6 +26,7 @@ namespace {
 const ModelErrorMessage CorruptData("Corrupt data structure");
 const ModelErrorMessage RadiusMissing("Must specify radius to create ball");
 const ModelErrorMessage BallExists("Ball ID %1 already exists");
+const ModelErrorMessage ExtentTooLarge("Ball extent too large");
 
 const ModelCommandKeyword KwX("x");
 const ModelCommandKeyword KwY("y");
@@ -38,6 +39,9 @@ const ModelCommandKeyword KwZ("z");
 
 constexpr double SphereVolumeFactor = 4.1887902047863905;
 constexpr int BallCreatedEvent = 4;
+// Every ball's box stays within this bound, so the box round all balls, widened for the cell grid,
+// stays finite.
+constexpr double ExtentBound = 1e300;
 constexpr int BallDeletedEvent = 5;
 // periodicFlags bits 1 to 3: the directions in which a master lies near a face or an image is shifted.
 constexpr int32_t PeriodicDirections = 14;
@@ -415,6 +419,13 @@ void Ball::Relink() {
     }
 }
 
+void RefuseUnboundedBall(const Vector3D &centre, double radius) {
+    const double coordinates[3] = {centre.x, centre.y, centre.z};
+    for (const double c : coordinates)
+        if (!(std::fabs(c) + radius <= ExtentBound))
+            throw TVRExcept(ExtentTooLarge.Text());
+}
+
 void BallCommand(Command &command) {
     static const Message *const keywords[] = {&KwX,     &KwY,        &KwRadius, &KwDensity, &KwId,
                                               &KwHertz, &KwPosition, &KwZ,      nullptr};
@@ -457,6 +468,7 @@ void BallCommand(Command &command) {
     }
     if (!(radius > 0.0))
         throw TVRExcept(RadiusMissing.Text());
+    RefuseUnboundedBall(centre, radius);
     BallList &list = BallList::Instance();
     uint32_t ballId = static_cast<uint32_t>(id);
     if (ballId == 0)

@@ -152,5 +152,8 @@ private:
     void RestoreBendingPairs(File &stream);
 };
 
+// Refuses a ball whose box would take the model's extent beyond what the cell grid can lay out.
+void RefuseUnboundedBall(const Vector3D &centre, double radius);
+
 // The BALL command without "type".
 void BallCommand(Command &command);

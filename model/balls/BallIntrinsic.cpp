@@ -263,6 +263,7 @@ bool FixityOf(int32_t id, const IntrinsicRequest &request, bool &rotation, int32
 }
 
 void SetRadius(Ball &ball, double radius) {
+    RefuseUnboundedBall(ball.position, radius);
     ball.UnmapFromCells();
     ball.radius = radius;
     ball.SetMassFromDensity();

@@ -163,8 +163,11 @@ bool UpdatesContacts(int property) {
 void SetRadius(Ball &ball, const ValueModifier &value) {
     if (ball.Kind() != BallKind)
         return;
+    double radius = ball.radius;
+    value.Apply(radius, ball.position);
+    RefuseUnboundedBall(ball.position, radius);
     ball.UnmapFromCells();
-    value.Apply(ball.radius, ball.position);
+    ball.radius = radius;
     ball.SetMassFromDensity();
     if (ball.MapToCells())
         CellSpace::Instance().RemapAll();

@@ -21,7 +21,12 @@ bool LayOutGrid(const Vector3D &low, const Vector3D &high, double tolerance, int
     const double lx = 1.1 * (size.x + 2.0 * tolerance);
     const double ly = 1.1 * (size.y + 2.0 * tolerance);
     const double lz = 1.1 * (size.z + 2.0 * tolerance);
-    double s = std::cbrt(lx * ly * lz / listCount);
+    if (!std::isfinite(lx) || !std::isfinite(ly) || !std::isfinite(lz))
+        return false;
+    // The product may overflow where the lengths do not: then the roots are taken first.
+    const double volume = lx * ly * lz;
+    double s = std::isfinite(volume) ? std::cbrt(volume / listCount)
+                                     : std::cbrt(lx) * std::cbrt(ly) * std::cbrt(lz / listCount);
     int32_t nx = Count(lx, s);
     int32_t ny = Count(ly, s);
     int32_t nz = Count(lz, s);

@@ -20,6 +20,7 @@
 namespace {
 
 const ModelErrorMessage UnknownCellObject("Not specified Type of General Object in cell space");
+const ModelErrorMessage GridNotSavable("Cell space grid out of range: model not saved");
 const ModelGeneralMessage CellInformation(" Cell information ...");
 const ModelGeneralMessage CellWidth("        width = ");
 const ModelGeneralMessage CellLowLimits("   low limits = ");
@@ -55,6 +56,15 @@ void ReadGridCount(File &stream, int32_t &count) {
     count = stream.ReadI32();
     if (count < 0)
         throw File::ReadExcept(stream);
+}
+
+// The lists are indexed by cell: a grid of more cells than lists cannot be read back. Once nx * ny is
+// within the count, times nz fits 64 bits.
+bool GridFitsLists(const CellGrid &grid, int32_t listCount) {
+    if (grid.cellCount < 0 || listCount < 0 || grid.nx < 0 || grid.ny < 0 || grid.nz < 0)
+        return false;
+    const int64_t plane = static_cast<int64_t>(grid.nx) * grid.ny;
+    return plane <= listCount && plane * grid.nz <= listCount && grid.cellCount <= listCount;
 }
 
 } // namespace
@@ -201,6 +211,9 @@ void CellSpace::AddEntry(int32_t cell, Body *body) {
 }
 
 void CellSpace::Save(File &stream) const {
+    // Checked in the counting pass, before the file is opened.
+    if (!GridFitsLists(grid_, ListCount()))
+        throw TVRExcept(GridNotSavable.Text());
     stream.WriteI32(grid_.cellCount);
     WriteVector(stream, grid_.low);
     WriteVector(stream, grid_.high);
@@ -233,11 +246,8 @@ void CellSpace::Restore(File &stream) {
     ReadGridCount(stream, grid.nx);
     ReadGridCount(stream, grid.ny);
     ReadGridCount(stream, grid.nz);
-    // The lists are indexed by cell: a grid of more cells than lists cannot come from a save, and each
-    // list takes at least its end byte in the file. Once nx * ny is within the count, times nz fits
-    // 64 bits.
-    const int64_t plane = static_cast<int64_t>(grid.nx) * grid.ny;
-    if (plane > listCount || plane * grid.nz > listCount || grid.cellCount > listCount)
+    // Each list takes at least its end byte in the file.
+    if (!GridFitsLists(grid, listCount))
         throw File::ReadExcept(stream);
     stream.CheckCount(listCount, 1);
     lists_.assign(listCount, nullptr);

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "f_bad",
                     {"*** Text longer than 65527 characters"}},
         // A huge field is cut to the longest string.
-        BadLineCase{"HugeFormatWidth", Alive + "define f_bad\nv = stringfmt(1.5, 5, 2000000000)\nend\n", "f_bad", {}},
+        BadLineCase{
+            "HugeFormatWidth", Alive + "define f_bad\nv = stringfmt(1.5, 5, 2000000000)\nend\n", "f_bad", {}},
         BadLineCase{"RedefineTheRunningFunction",
                     Alive + "define f_bad\ncommand\ndefine f_bad\nend_command\nend\n",
                     "f_bad",
@@ -65,17 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Alive + "save m.sav\ndefine f_bad\ncommand\nrestore m.sav\nend_command\nend\n",
                     "f_bad",
                     {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"}},
-        BadLineCase{"RestoreFromADurvcall",
-                    OneBall +
-                        "save m.sav\ndefine f_bad\ncommand\nrestore m.sav\nend_command\nend\nset durvcall 3 f_bad\n",
-                    "cycle 1",
-                    {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"},
-                    true},
         BadLineCase{
-            "DeleteABallWhileContactsAreDetected",
-            Alive + "define f_bad\nv_z = del_ball(ball_head)\nend\nset durvcall 6 f_bad\nball x 0 y 0 z 0 rad 1\n",
-            "ball x 1.5 y 0 z 0 rad 1",
-            {"*** Cannot delete balls from a contact callback"}},
+            "RestoreFromADurvcall",
+            OneBall +
+                "save m.sav\ndefine f_bad\ncommand\nrestore m.sav\nend_command\nend\nset durvcall 3 f_bad\n",
+            "cycle 1",
+            {"DURV>restore m.sav", "*** Restore not allowed while a DURV function runs"},
+            true},
+        BadLineCase{"DeleteABallWhileContactsAreDetected",
+                    Alive + "define f_bad\nv_z = del_ball(ball_head)\nend\nset durvcall 6 f_bad\nball x 0 y "
+                            "0 z 0 rad 1\n",
+                    "ball x 1.5 y 0 z 0 rad 1",
+                    {"*** Cannot delete balls from a contact callback"}},
         BadLineCase{
             "HistoryResetWhileSampled",
             Alive + "define h\ncommand\nhistory reset\nend_command\nh = 1\nend\nhistory h\nhistory nstep 1\n",
@@ -102,7 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"MoreMemoryThanTheMachineHolds",
                     Alive + "define f_bad\nv = get_mem(2000000000)\nend\n",
                     "f_bad",
-                    {"*** Memory allocation error"}}),
+                    {"*** Memory allocation error"}},
+        BadLineCase{"BallRadiusBeyondAFiniteExtent",
+                    Alive,
+                    "ball x 0 y 0 z 0 rad 1e308",
+                    {"*** Ball extent too large"},
+                    false,
+                    "ball x 0 y 0 z 0 rad 1\nsave m.sav\nrestore m.sav\n"},
+        BadLineCase{"PropertyRadiusBeyondAFiniteExtent",
+                    OneBall,
+                    "prop rad 1e308",
+                    {"", "*** Ball extent too large"},
+                    false,
+                    "save m.sav\nrestore m.sav\ncycle 1\n"},
+        BadLineCase{"DurvRadiusBeyondAFiniteExtent",
+                    OneBall + "define f_bad\nb_rad(find_ball(1)) = 1e308\nend\n",
+                    "f_bad",
+                    {"*** Ball extent too large"}}),
     [](const testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
 
 } // namespace

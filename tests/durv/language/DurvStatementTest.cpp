@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "durv/runtime/DurvError.h"
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
 #include "tests/durv/DurvTestSupport.h"
@@ -160,4 +161,49 @@ TEST_F(DurvStatementTest, IndexZeroRelinksToNull) {
     EXPECT_EQ(all[1]->Target(), nullptr);
     EXPECT_EQ(all[1]->Code(), DurvStatement::Always);
     (void)call;
+}
+
+// The run time indexes its registers and intrinsics with an operand unchecked: an operand outside
+// its table, an unknown type or a cell of the wrong slot kind is a damaged file.
+TEST_F(DurvStatementTest, OperandsOutsideTheirTablesAreReadErrors) {
+    const struct {
+        const char *name;
+        int32_t statementKind;
+        int32_t type;
+        int32_t payload;
+        int32_t cellKind;
+    } cases[] = {{"register beyond", DurvStatement::Move, DurvValue::TypeRegister, 1000000, 0},
+                 {"negative register", DurvStatement::Move, DurvValue::TypeRegister, -1, 0},
+                 {"unknown type", DurvStatement::Add, 99, 0, 0},
+                 {"slot kind in an operator", DurvStatement::Move, DurvValue::TypeInt, 0, 4},
+                 {"value in a header", DurvStatement::Header, DurvValue::TypeInt, 0, 0},
+                 {"unknown statement", 6, DurvValue::TypeInt, 0, 0}};
+    for (const auto &c : cases) {
+        DurvStatement *statement = Add(c.statementKind);
+        statement->c.kind = c.cellKind;
+        statement->c.type = c.type;
+        statement->c.payload.i = c.payload;
+        MemoryStream stream;
+        List::NumberAll();
+        TheDurvState().code.Save(stream);
+        TheDurvState().Clear();
+        EXPECT_THROW(TheDurvState().code.Restore(stream), File::ReadExcept) << c.name;
+        List::FreeIndexTables();
+        TheDurvState().Clear();
+    }
+}
+
+// An operand whose index names no statement would be read through a null pointer.
+TEST_F(DurvStatementTest, OperandNamingNoStatementFailsTheRelink) {
+    DurvStatement outside(DurvStatement::Label);
+    DurvStatement *move = Add(DurvStatement::Move);
+    move->c.type = DurvValue::TypeResult;
+    move->c.payload.statement = &outside;
+    MemoryStream stream;
+    List::NumberAll();
+    TheDurvState().code.Save(stream);
+    TheDurvState().Clear();
+    TheDurvState().code.Restore(stream);
+    EXPECT_THROW(TheDurvState().code.RelinkAll(), DurvExcept);
+    List::FreeIndexTables();
 }

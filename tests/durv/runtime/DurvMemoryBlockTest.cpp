@@ -77,3 +77,24 @@ TEST_F(DurvMemoryBlockTest, DurvcallEntriesFindTheirHeader) {
     ASSERT_EQ(state.durvcalls[7].Count(), 1);
     EXPECT_EQ(static_cast<DurvcallEntry *>(state.durvcalls[7].Head())->header, state.code.First()->Next());
 }
+
+// The cycle calls an entry's function without a check: an entry naming no function header is a
+// damaged file.
+TEST_F(DurvMemoryBlockTest, DurvcallEntriesNamingNoHeaderAreReadErrors) {
+    DurvState &state = TheDurvState();
+    for (const bool toLabel : {true, false}) {
+        auto *label = new DurvStatement(DurvStatement::Label);
+        state.code.Append(label);
+        state.code.Append(new DurvStatement(DurvStatement::Header));
+        state.durvcalls[7].Prepend(new DurvcallEntry(toLabel ? label : nullptr));
+        MemoryStream stream;
+        List::NumberAll();
+        state.code.Save(stream);
+        state.durvcalls[7].Save(stream);
+        state.Clear();
+        state.code.Restore(stream);
+        EXPECT_THROW(state.durvcalls[7].Restore(stream), File::ReadExcept) << toLabel;
+        List::FreeIndexTables();
+        state.Clear();
+    }
+}

@@ -146,6 +146,24 @@ TEST_F(SymbolTest, SaveRestoreAndRevision) {
     EXPECT_EQ(older.shared, 0);
 }
 
+// A damaged type word would make the variable refer to a symbol (itself: index 1), a statement, an
+// intrinsic or a register, and reading it follow that for ever.
+TEST_F(SymbolTest, ValueOfAnyTypeButDataIsAReadError) {
+    Symbol *s = Make("loop");
+    s->value.SetInt(1);
+    MemoryStream stream;
+    List::NumberAll();
+    s->Save(stream);
+    for (const uint8_t type : {6, 7, 9, 11, 99}) {
+        std::vector<uint8_t> bytes = stream.bytes;
+        bytes[8] = type; // after kind and extra
+        MemoryStream damaged;
+        damaged.Load(bytes);
+        Symbol back;
+        EXPECT_THROW(back.Restore(damaged), File::ReadExcept) << int(type);
+    }
+}
+
 TEST_F(SymbolTest, ExceptionTexts) {
     Symbol::NotFoundExcept notFound(String("q"));
     EXPECT_EQ(ErrorText(), "DURV symbol 'q' not found");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(CellGridTest, ListCountFollowsExpectedBalls) {
     EXPECT_EQ(CellListCount(0), 500);
     EXPECT_EQ(CellListCount(40), 16);
@@ -49,5 +51,15 @@ TEST(CellGridTest, EmptyOrFlatBoxOrNoToleranceLeavesGrid) {
     EXPECT_FALSE(LayOutGrid(Vector3D(1e20, 1e20, 1e20), Vector3D(-1e20, -1e20, -1e20), 0.1, 500, grid));
     EXPECT_FALSE(LayOutGrid(Vector3D(0, 0, 0), Vector3D(1, 1, 0), 0.1, 500, grid));
     EXPECT_FALSE(LayOutGrid(Vector3D(0, 0, 0), Vector3D(1, 1, 1), 0.0, 500, grid));
+    EXPECT_FALSE(LayOutGrid(Vector3D(-1e308, -1, -1), Vector3D(1e308, 1, 1), 0.1, 500, grid));
     EXPECT_EQ(grid.nx, 3);
+}
+
+// The box's volume overflows while its sides do not: the grid is still laid out in finite cells.
+TEST(CellGridTest, HugeBoxGetsFiniteCells) {
+    CellGrid grid;
+    ASSERT_TRUE(LayOutGrid(Vector3D(-1e300, -1e300, -1e300), Vector3D(1e300, 1e300, 1e300), 0.1, 500, grid));
+    EXPECT_TRUE(std::isfinite(grid.cellSize));
+    EXPECT_GT(grid.cellCount, 0);
+    EXPECT_LE(grid.cellCount, 500);
 }
