@@ -9,25 +9,6 @@ namespace {
 
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
 
-bool AnyErrorLine(const Lines &lines) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const std::string &l) { return l.rfind("*** ", 0) == 0; });
-}
-
-// The lines after the n-th (from 0) occurrence of the command line, up to the next prompt.
-Lines AnswerAt(const Lines &lines, const std::string &line, int occurrence) {
-    auto it = lines.begin();
-    for (int i = 0; i <= occurrence; ++i) {
-        it = std::find(i == 0 ? it : it + 1, lines.end(), line);
-        if (it == lines.end())
-            return {"<no line " + line + ">"};
-    }
-    Lines answer;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        answer.push_back(*it);
-    return answer;
-}
-
 // Three balls bonded at 120 degrees about ball 1, with a bending pair on ball 1 once a force pass
 // has given the contacts their normals, set in motion.
 const char *const BentChain = "ball id 1 x 0 y 0 z 0 radius 1 density 1000\n"
@@ -40,15 +21,6 @@ const char *const BentChain = "ball id 1 x 0 y 0 z 0 radius 1 density 1000\n"
                               "property bending 0.5\n"
                               "property yvelocity 0.01 range id 2\n"
                               "property xvelocity -0.01 range id 3\n";
-
-// Everything a run prints from the given line on, but the clock times.
-Lines Figures(const Lines &lines, const std::string &from) {
-    Lines figures;
-    for (auto it = std::find(lines.begin(), lines.end(), from); it != lines.end(); ++it)
-        if (it->find(" time: ") == std::string::npos && it->rfind("File Created on ", 0) != 0)
-            figures.push_back(*it);
-    return figures;
-}
 
 } // namespace
 

@@ -9,35 +9,6 @@ namespace {
 
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
 
-bool AnyErrorLine(const Lines &lines) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const std::string &l) { return l.rfind("*** ", 0) == 0; });
-}
-
-// The lines after the n-th (from 0) occurrence of the command line, up to the next prompt.
-Lines AnswerAt(const Lines &lines, const std::string &line, int occurrence) {
-    auto it = lines.begin();
-    for (int i = 0; i <= occurrence; ++i) {
-        it = std::find(i == 0 ? it : it + 1, lines.end(), line);
-        if (it == lines.end())
-            return {"<no line " + line + ">"};
-    }
-    Lines answer;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
-        answer.push_back(*it);
-    return answer;
-}
-
-// Everything a run prints from its cycle command on, but the clock times.
-Lines Figures(const Lines &lines) {
-    Lines figures;
-    auto it = std::find(lines.begin(), lines.end(), "Grn3D>cycle 150");
-    for (; it != lines.end(); ++it)
-        if (it->find(" time: ") == std::string::npos)
-            figures.push_back(*it);
-    return figures;
-}
-
 // Two members and a third ball in a line over a plane, a clump of the first two that spins by the
 // full tensor and keeps its internal contact out of the force pass.
 const char *const OnAPlane = "set gravity 0 0 -10\n"
@@ -188,9 +159,9 @@ TEST(ClumpRunTest, FusedAndTwoWalkMotionGiveTheSameFigures) {
     const ProgramResult walks = Run3d("define f_none\nv_none = 1\nend\nset durvcall 0 f_none\n" + run);
     EXPECT_FALSE(AnyErrorLine(fused.outLines)) << fused.out;
     EXPECT_FALSE(AnyErrorLine(walks.outLines)) << walks.out;
-    const Lines figures = Figures(fused.outLines);
+    const Lines figures = Figures(fused.outLines, "Grn3D>cycle 150");
     EXPECT_GT(figures.size(), 20u);
-    EXPECT_EQ(Figures(walks.outLines), figures);
+    EXPECT_EQ(Figures(walks.outLines, "Grn3D>cycle 150"), figures);
 }
 
 // "permanent" removes the members' contact at once and detection does not make it again.

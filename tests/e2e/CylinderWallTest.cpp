@@ -9,11 +9,6 @@ namespace {
 
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
 
-bool AnyErrorLine(const Lines &lines) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const std::string &l) { return l.rfind("***", 0) == 0; });
-}
-
 } // namespace
 
 // A ball resting in a horizontal infinite cylinder: the wall carries its weight m g, with

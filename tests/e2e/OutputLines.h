@@ -30,3 +30,32 @@ inline Lines Concat(std::initializer_list<Lines> parts) {
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
+
+inline bool AnyErrorLine(const Lines &lines) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string &l) { return l.rfind("*** ", 0) == 0; });
+}
+
+// The lines after the n-th (from 0) occurrence of the command line, up to the next prompt.
+inline Lines AnswerAt(const Lines &lines, const std::string &line, int occurrence) {
+    auto it = lines.begin();
+    for (int i = 0; i <= occurrence; ++i) {
+        it = std::find(i == 0 ? it : it + 1, lines.end(), line);
+        if (it == lines.end())
+            return {"<no line " + line + ">"};
+    }
+    Lines answer;
+    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
+        answer.push_back(*it);
+    return answer;
+}
+
+// Everything a run prints from the given line on, but the clock times and a restored file's
+// creation time, so that two runs of one model compare equal.
+inline Lines Figures(const Lines &lines, const std::string &from) {
+    Lines figures;
+    for (auto it = std::find(lines.begin(), lines.end(), from); it != lines.end(); ++it)
+        if (it->find(" time: ") == std::string::npos && it->rfind("File Created on ", 0) != 0)
+            figures.push_back(*it);
+    return figures;
+}

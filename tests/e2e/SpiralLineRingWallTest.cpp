@@ -9,11 +9,6 @@ namespace {
 
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
 
-bool AnyErrorLine(const Lines &lines) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const std::string &l) { return l.rfind("***", 0) == 0; });
-}
-
 } // namespace
 
 // A ball resting on a horizontal infinite line: the line carries its weight m g, with

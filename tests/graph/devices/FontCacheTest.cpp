@@ -77,9 +77,9 @@ FakeFontSystem::Family TrueTypeFamily(const char *face, std::uint8_t familyClass
 }
 
 FontSpec NoFace(std::int32_t height, std::uint32_t width, std::uint8_t flags = 0, std::int32_t family = 0) {
-    FontSpec spec(width, height, family, flags);
-    spec.face = String("");
-    return spec;
+    FontSpec request(width, height, family, flags);
+    request.face = String("");
+    return request;
 }
 } // namespace
 
