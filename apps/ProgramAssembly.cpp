@@ -18,6 +18,7 @@
 #include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
+#include "graph/devices/WindowDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
@@ -74,7 +75,9 @@ void AssembleSharedModules() {
     static AppGuiManager gui;
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
+    static WindowDevice windowDevice;
     static ScreenDevice screen;
+    screen.RegisterScreenDevice(windowDevice);
     static GraphicsWindow hardcopyPane;
     SetScreenWindow(&screen);
     SetHardcopyPane(&hardcopyPane);
