@@ -2,15 +2,14 @@
 
 #include "apps/App2D.h"
 #include "apps/App3D.h"
+#include "apps/ProgramRemoteCalls.h"
 #include "durv/ModelDurvProcessor.h"
 #include "durv/histories/DurvHistory.h"
 #include "durv/histories/HistoryHandler.h"
 #include "durv/library/DurvLibraryFunctions.h"
 #include "durv/library/Random.h"
-#include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
 #include "durv/ranges/RangeProcessor.h"
-#include "durv/runtime/DurvShared.h"
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
@@ -28,7 +27,6 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/console/LogConsole.h"
 #include "kernel/core/Registry.h"
-#include "kernel/process/ProcessComm.h"
 #include "kernel/system/ModelHeapModule.h"
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
@@ -36,7 +34,6 @@
 #include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
-#include "model/groups/BallGroup.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
@@ -46,6 +43,7 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "parallel/OpenMpiMode.h"
+#include "parallel/SocketProcessConnector.h"
 #include "platform/console/ConsoleTerminal.h"
 
 #include <type_traits>
@@ -122,9 +120,9 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static Application kernel(&command);
         static OpenMpiMode mpi;
         MpiMode::Current() = &mpi;
-        RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
-        RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
-        RemoteCallRegistry::Instance().Add(GroupCreateCall());
+        static SocketProcessConnector connector;
+        ProcessConnector::Current() = &connector;
+        RegisterRemoteCalls();
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
