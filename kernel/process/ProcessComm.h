@@ -54,6 +54,17 @@ inline std::int32_t CommReceiveInt(std::int32_t process) {
     return value;
 }
 
+// Receives a packet of type 1 holding one byte; any non-zero byte is true.
+inline bool CommReceiveBool(std::int32_t process) { return CommReceiveData(process, 1)[0] != 0; }
+
+// Receive a packet of type 1 holding a block of 12 or 80 bytes into the block.
+inline void CommReceiveBytes12(std::int32_t process, void *block) {
+    std::memcpy(block, CommReceiveData(process, 12).data(), 12);
+}
+inline void CommReceiveBytes80(std::int32_t process, void *block) {
+    std::memcpy(block, CommReceiveData(process, 80).data(), 80);
+}
+
 inline void CommReceiveDouble(std::int32_t process, double *value) {
     const std::uint64_t bits = LittleEndianValue(CommReceiveData(process, 8));
     std::memcpy(value, &bits, 8);
