@@ -18,6 +18,7 @@
 #include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
+#include "graph/devices/WindowDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
@@ -85,7 +86,9 @@ void AssembleSharedModules(ViewList1 &views) {
     static AppGuiManager gui;
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
+    static WindowDevice windowDevice;
     static ScreenDevice screen;
+    screen.RegisterScreenDevice(windowDevice);
     static GraphicsWindow hardcopyPane;
     SetScreenWindow(&screen);
     SetHardcopyPane(&hardcopyPane);
