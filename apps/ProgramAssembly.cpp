@@ -42,6 +42,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "modelplot/MechViewList.h"
 #include "parallel/OpenMpiMode.h"
 #include "parallel/SocketProcessConnector.h"
 #include "platform/console/ConsoleTerminal.h"
@@ -59,8 +60,19 @@ Console &ProgramConsole() {
     return console;
 }
 
+// The program's view list: the three-dimensional program's redraws its views while the model cycles.
+template <class Application> ViewList1 &ProgramViewList() {
+    if constexpr (std::is_same_v<Application, App3D>) {
+        static MechViewList views;
+        return views;
+    } else {
+        static ViewList1 views;
+        return views;
+    }
+}
+
 // The processors and modules both programs share, after the model's own processor.
-void AssembleSharedModules() {
+void AssembleSharedModules(ViewList1 &views) {
     static ModelDurvProcessor durv;
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
@@ -68,7 +80,6 @@ void AssembleSharedModules() {
     RegisterDurvHistoryPrototype();
     RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
-    static ViewList1 views;
     static DeviceManager devices;
     static AppGuiManager gui;
     static ModelHeapModule modelHeap;
@@ -129,7 +140,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         RegisterWallTypes();
-        AssembleSharedModules();
+        AssembleSharedModules(ProgramViewList<Application>());
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         if constexpr (std::is_same_v<Application, App3D>)
             AssembleModelIntrinsics();
