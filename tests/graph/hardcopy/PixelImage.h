@@ -47,4 +47,6 @@ inline PixelImage ReadPpm(const std::string &path) {
 // Runs a shell command line; true when it ends with 0.
 inline bool RunShell(const std::string &line) { return std::system(line.c_str()) == 0; }
 
-inline bool HasTool(const char *name) { return RunShell(std::string("command -v ") + name + " > /dev/null 2>&1"); }
+inline bool HasTool(const char *name) {
+    return RunShell(std::string("command -v ") + name + " > /dev/null 2>&1");
+}
