@@ -62,7 +62,7 @@ void ViewWindow::DrawFrame(std::uint32_t foreground, std::uint32_t background) {
 
 void ViewWindow::Save(File &stream) { stream.WriteU8(visible_); }
 
-void ViewWindow::Restore(File &stream) { visible_ = stream.ReadU8(); }
+void ViewWindow::Restore(File &stream) { visible_ = stream.ReadU8() != 0; }
 
 bool ViewWindow::MoreOptions(Command &command, int optionsRead) {
     if (command.HasMore())
