@@ -207,6 +207,8 @@ WindowId Desktop::Parent(WindowId window) const {
 }
 
 std::vector<WindowId> Desktop::Children(WindowId window) const {
+    if (!window)
+        return tree_.TopLevels();
     const WindowRecord *record = Live(window);
     return record ? record->children : std::vector<WindowId>{};
 }

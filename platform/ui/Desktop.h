@@ -69,7 +69,7 @@ public:
     std::string ClassName(WindowId window) const;
     std::uint32_t Style(WindowId window) const;
     WindowId Parent(WindowId window) const;
-    // Top of the z-order first.
+    // Top of the z-order first; none: the top-levels.
     std::vector<WindowId> Children(WindowId window) const;
     bool SetTitle(WindowId window, const std::string &title);
     std::string Title(WindowId window) const;
@@ -115,6 +115,8 @@ public:
     bool UpdateWindow(WindowId window);
     // A context on the window's visible client area; what it draws is shown at release.
     gdi::DeviceContext *GetDC(WindowId window);
+    // The same on the whole window, (0, 0) at its outer corner.
+    gdi::DeviceContext *GetWindowDC(WindowId window);
     bool ReleaseDC(WindowId window, gdi::DeviceContext *dc);
     // The backing image of a top-level (none for others).
     const gdi::Bitmap *BackingImage(WindowId topLevel) const;
@@ -142,7 +144,7 @@ public:
     static std::uint32_t TickCount();
 
     std::uint64_t Generation() const override { return tree_.Generation(); }
-    Surface SurfaceOf(WindowId window) override;
+    Surface SurfaceOf(WindowId window, bool outer) override;
 
 private:
     // Windows.
@@ -177,6 +179,7 @@ private:
     void HandleMouse(const HostEvent &event);
     void HandleConfigure(const HostEvent &event);
     std::uint32_t MouseMessage(const HostEvent &event, WindowId target, gdi::Point point);
+    bool Lookup(Message &out, WindowId filter, std::uint32_t first, std::uint32_t last, bool remove);
     bool Matches(const Message &message, WindowId filter, std::uint32_t first, std::uint32_t last) const;
     LResult Call(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
     void CheckHost();
@@ -190,6 +193,8 @@ private:
     WindowId nextId_ = 1;
     WindowId focus_ = 0;
     WindowId capture_ = 0;
+    // Where the last mouse event put the pointer (screen), stamped on queued messages.
+    gdi::Point pointer_;
     std::uint32_t modifiers_ = 0;
     std::bitset<256> keysDown_;
     struct Click {

@@ -43,7 +43,7 @@ LResult Desktop::SendMessage(WindowId window, std::uint32_t message, WParam wPar
 bool Desktop::PostMessage(WindowId window, std::uint32_t message, WParam wParam, LParam lParam) {
     if (window && !Live(window))
         return false;
-    queue_.Post({window, message, wParam, lParam, TickCount(), host_->Pointer(), 0});
+    queue_.Post({window, message, wParam, lParam, TickCount(), pointer_, 0});
     return true;
 }
 
@@ -78,7 +78,19 @@ WindowId Desktop::NextToPaint(WindowId filter) const {
 
 bool Desktop::PeekMessage(Message &out, WindowId filter, std::uint32_t first, std::uint32_t last,
                           bool remove) {
+    // Taking answers what a look without removing has just seen: the host is read first only when
+    // looking, and when taking finds nothing.
+    if (!remove)
+        PumpHost(0);
+    if (Lookup(out, filter, first, last, remove))
+        return true;
+    if (!remove)
+        return false;
     PumpHost(0);
+    return Lookup(out, filter, first, last, remove);
+}
+
+bool Desktop::Lookup(Message &out, WindowId filter, std::uint32_t first, std::uint32_t last, bool remove) {
     const MessageFilter matches = [&](const Message &m) { return Matches(m, filter, first, last); };
     if (auto posted = queue_.TakePosted(matches, remove)) {
         out = *posted;
@@ -90,7 +102,7 @@ bool Desktop::PeekMessage(Message &out, WindowId filter, std::uint32_t first, st
     }
     if (InRange(WM_PAINT, first, last))
         if (const WindowId window = NextToPaint(filter)) {
-            out = {window, WM_PAINT, 0, 0, TickCount(), host_->Pointer(), 0};
+            out = {window, WM_PAINT, 0, 0, TickCount(), pointer_, 0};
             return true;
         }
     if (auto timer = queue_.TakeDueTimer(matches, TickCount(), remove)) {
@@ -177,7 +189,7 @@ void Desktop::HandleHostEvent(const HostEvent &event) {
         break;
     case HostEvent::Kind::Close:
         if (const WindowRecord *top = TopLevelOfHost(event.window))
-            queue_.PostInput({top->id, WM_CLOSE, 0, 0, event.time, host_->Pointer(), 0});
+            queue_.PostInput({top->id, WM_CLOSE, 0, 0, event.time, pointer_, 0});
         break;
     case HostEvent::Kind::Exposed:
         if (const WindowRecord *top = TopLevelOfHost(event.window))
@@ -220,7 +232,7 @@ void Desktop::HandleKey(const HostEvent &event) {
         lParam |= LParam(3u << 30);
     const std::uint32_t message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    queue_.PostInput({target, message, vk, lParam, event.time, host_->Pointer(), down ? event.character : 0});
+    queue_.PostInput({target, message, vk, lParam, event.time, pointer_, down ? event.character : 0});
 }
 
 bool Desktop::EnabledChain(WindowId window) const {
@@ -256,6 +268,7 @@ void Desktop::HandleMouse(const HostEvent &event) {
     const WindowRecord *top = TopLevelOfHost(event.window);
     if (!top)
         return;
+    pointer_ = {top->rect.left + event.point.x, top->rect.top + event.point.y};
     WindowId target = capture_;
     gdi::Point point;
     if (target) {

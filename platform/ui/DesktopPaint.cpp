@@ -80,6 +80,13 @@ gdi::DeviceContext *Desktop::GetDC(WindowId window) {
     return dcs_.back().get();
 }
 
+gdi::DeviceContext *Desktop::GetWindowDC(WindowId window) {
+    if (!Live(window))
+        return nullptr;
+    dcs_.push_back(std::make_unique<WindowDC>(*this, window, fonts_, std::nullopt, true));
+    return dcs_.back().get();
+}
+
 bool Desktop::ReleaseDC(WindowId, gdi::DeviceContext *dc) {
     auto found = std::find_if(dcs_.begin(), dcs_.end(), [&](const auto &own) { return own.get() == dc; });
     if (found == dcs_.end())
@@ -100,11 +107,17 @@ HostWindow Desktop::HostOf(WindowId topLevel) const {
     return record ? record->host : 0;
 }
 
-Surface Desktop::SurfaceOf(WindowId window) {
+Surface Desktop::SurfaceOf(WindowId window, bool outer) {
     const WindowRecord *top = tree_.Find(tree_.TopLevelOf(window));
     if (!top)
         return {};
-    return {top->image.get(), tree_.ImageOrigin(window), tree_.VisibleRegion(window)};
+    const WindowRecord *record = tree_.Find(window);
+    gdi::Point origin = tree_.ImageOrigin(window);
+    if (outer && record->parent) {
+        const gdi::Point base = tree_.ImageOrigin(record->parent);
+        origin = {base.x + record->rect.left, base.y + record->rect.top};
+    }
+    return {top->image.get(), origin, tree_.VisibleRegion(window, outer)};
 }
 
 void Desktop::DropTargets() {

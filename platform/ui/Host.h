@@ -11,6 +11,9 @@ namespace ui {
 // A top-level window of the host: none is 0.
 using HostWindow = std::uint64_t;
 
+// The cursor shape code that hides the pointer.
+inline constexpr int HiddenCursor = -1;
+
 // Popups (menus) are placed by the layer alone; frames and dialogs take the input focus when shown.
 enum class TopLevelKind { Frame, Dialog, Popup };
 
@@ -55,7 +58,8 @@ public:
     virtual bool NextEvent(HostEvent &event, int timeoutMs) = 0;
     virtual gdi::Point Pointer() = 0;
     virtual void SetPointer(gdi::Point point) = 0;
-    // The pointer device's shape codes (0 arrow, 1 cross, 2 size, 5 wait, 7-10 sizing, 11 beam).
+    // The pointer device's shape codes (0 arrow, 1 cross, 2 size, 5 wait, 7-10 sizing, 11 beam;
+    // HiddenCursor: none shown).
     virtual void SetCursorShape(int code) = 0;
     virtual gdi::Rect DesktopRect() = 0;
     // The host's error code since the last call (0: none), then cleared.

@@ -7,8 +7,8 @@
 namespace ui {
 
 WindowDC::WindowDC(SurfaceSource &source, WindowId window, gdi::FontSystem &fonts,
-                   std::optional<gdi::Rect> paintClip)
-    : source_(source), window_(window), fonts_(fonts), paintClip_(paintClip) {
+                   std::optional<gdi::Rect> paintClip, bool outer)
+    : source_(source), window_(window), fonts_(fonts), paintClip_(paintClip), outer_(outer) {
     state_.font = fonts_.SystemFont(false);
 }
 
@@ -27,7 +27,7 @@ gdi::ImageDC *WindowDC::Target() {
         return dc_.get();
     generation_ = source_.Generation();
     fresh_ = true;
-    surface_ = source_.SurfaceOf(window_);
+    surface_ = source_.SurfaceOf(window_, outer_);
     if (paintClip_)
         surface_.visible.Intersect(Offset(*paintClip_, surface_.origin));
     if (dc_ && (!surface_.image || &dc_->Target() != surface_.image))

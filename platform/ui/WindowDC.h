@@ -21,16 +21,17 @@ public:
     virtual ~SurfaceSource() = default;
     // Changes whenever a surface may have changed (geometry, visibility, order, images).
     virtual std::uint64_t Generation() const = 0;
-    virtual Surface SurfaceOf(WindowId window) = 0;
+    // The client area, or with outer the whole window (frame included).
+    virtual Surface SurfaceOf(WindowId window, bool outer) = 0;
 };
 
-// A device context on a window: client coordinates, clipped to the window's visible region (and,
-// while painting, to the paint rectangle). It follows the window's moves; once the window or its
-// image is gone it draws nothing. It remembers what it touched, for presenting at release.
+// A device context on a window: client coordinates (outer: window coordinates), clipped to the
+// window's visible region (and, while painting, to the paint rectangle). It follows the window's moves; once
+// the window or its image is gone it draws nothing. It remembers what it touched, for presenting at release.
 class WindowDC : public gdi::DeviceContext {
 public:
     WindowDC(SurfaceSource &source, WindowId window, gdi::FontSystem &fonts,
-             std::optional<gdi::Rect> paintClip = std::nullopt);
+             std::optional<gdi::Rect> paintClip = std::nullopt, bool outer = false);
     ~WindowDC() override;
     WindowDC(const WindowDC &) = delete;
     WindowDC &operator=(const WindowDC &) = delete;
@@ -88,6 +89,7 @@ private:
     WindowId window_;
     gdi::FontSystem &fonts_;
     std::optional<gdi::Rect> paintClip_;
+    bool outer_;
     std::optional<gdi::Rect> clip_;
     State state_;
     gdi::Point current_;

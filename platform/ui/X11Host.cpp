@@ -108,7 +108,7 @@ HostWindow X11Host::Create(TopLevelKind kind, const gdi::Rect &rect, const std::
     Atom protocols[] = {deleteAtom_};
     XSetWMProtocols(display_, window, protocols, 1);
     XStoreName(display_, window, title.c_str());
-    if (cursor_)
+    if (cursorSet_)
         XDefineCursor(display_, window, cursors_[cursor_]);
     windows_[window] = {kind};
     return window;
@@ -342,12 +342,25 @@ void X11Host::SetPointer(gdi::Point point) {
     XFlush(display_);
 }
 
+unsigned long X11Host::MakeCursor(int code) {
+    if (code != HiddenCursor)
+        return XCreateFontCursor(display_, FontCursor(code));
+    // An empty one-pixel bitmap as both shape and mask.
+    static const char empty[1] = {0};
+    const Pixmap blank = XCreateBitmapFromData(display_, root_, empty, 1, 1);
+    XColor black{};
+    const Cursor cursor = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(display_, blank);
+    return cursor;
+}
+
 void X11Host::SetCursorShape(int code) {
-    const unsigned int shape = FontCursor(code);
-    auto found = cursors_.find(int(shape));
+    const int shape = code == HiddenCursor ? HiddenCursor : int(FontCursor(code));
+    auto found = cursors_.find(shape);
     if (found == cursors_.end())
-        found = cursors_.emplace(int(shape), XCreateFontCursor(display_, shape)).first;
-    cursor_ = int(shape);
+        found = cursors_.emplace(shape, MakeCursor(code)).first;
+    cursor_ = shape;
+    cursorSet_ = true;
     for (const auto &[window, top] : windows_)
         XDefineCursor(display_, window, found->second);
     XFlush(display_);

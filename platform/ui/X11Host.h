@@ -49,6 +49,7 @@ private:
     bool Translate(XEvent &xevent, HostEvent &event);
     bool TranslateKey(XEvent &xevent, HostEvent &event);
     std::uint32_t Modifiers(unsigned int state) const;
+    unsigned long MakeCursor(int code);
 
     Display *display_;
     unsigned long root_;
@@ -56,7 +57,9 @@ private:
     unsigned long protocolsAtom_;
     void *gc_;
     std::map<HostWindow, TopLevel> windows_;
+    // By X font cursor shape (HiddenCursor: the empty one).
     std::map<int, unsigned long> cursors_;
+    bool cursorSet_ = false;
     int cursor_ = 0;
     bool scrollLock_ = false;
     std::uint64_t lastRead_ = 0;
