@@ -170,6 +170,7 @@ private:
     void DropTargets();
     void PaintFrame(WindowId window);
     WindowId NextToPaint(WindowId filter) const;
+    WindowId PaintIn(WindowId window, WindowId filter) const;
 
     // Messages and input.
     void PumpHost(int timeoutMs);

@@ -67,12 +67,21 @@ bool Desktop::Matches(const Message &message, WindowId filter, std::uint32_t fir
 
 WindowId Desktop::NextToPaint(WindowId filter) const {
     for (WindowId top : tree_.TopLevels())
-        for (WindowId window : tree_.Subtree(top)) {
-            const WindowRecord *record = tree_.Find(window);
-            if (!IsEmpty(record->update) && tree_.IsDrawn(window) &&
-                (!filter || window == filter || tree_.IsDescendant(window, filter)))
-                return window;
-        }
+        if (const WindowId found = PaintIn(top, filter))
+            return found;
+    return 0;
+}
+
+// Parents before children; hidden windows and everything below them wait.
+WindowId Desktop::PaintIn(WindowId window, WindowId filter) const {
+    const WindowRecord *record = tree_.Find(window);
+    if (!record->visible || record->show == ShowMinimised)
+        return 0;
+    if (!IsEmpty(record->update) && (!filter || window == filter || tree_.IsDescendant(window, filter)))
+        return window;
+    for (WindowId child : record->children)
+        if (const WindowId found = PaintIn(child, filter))
+            return found;
     return 0;
 }
 
@@ -91,7 +100,7 @@ bool Desktop::PeekMessage(Message &out, WindowId filter, std::uint32_t first, st
 }
 
 bool Desktop::Lookup(Message &out, WindowId filter, std::uint32_t first, std::uint32_t last, bool remove) {
-    const MessageFilter matches = [&](const Message &m) { return Matches(m, filter, first, last); };
+    const auto matches = [&](const Message &m) { return Matches(m, filter, first, last); };
     if (auto posted = queue_.TakePosted(matches, remove)) {
         out = *posted;
         return true;

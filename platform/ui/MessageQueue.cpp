@@ -12,17 +12,6 @@ void MessageQueue::PostInput(const Message &message) {
         posted_.push_back(message);
 }
 
-std::optional<Message> MessageQueue::TakePosted(const MessageFilter &filter, bool remove) {
-    for (auto it = posted_.begin(); it != posted_.end(); ++it)
-        if (filter(*it)) {
-            Message found = *it;
-            if (remove)
-                posted_.erase(it);
-            return found;
-        }
-    return std::nullopt;
-}
-
 void MessageQueue::Purge(WindowId window) {
     std::erase_if(posted_, [&](const Message &m) { return m.window == window; });
     std::erase_if(timers_, [&](const Timer &t) { return t.window == window; });
@@ -49,25 +38,6 @@ void MessageQueue::SetTimer(WindowId window, std::uintptr_t id, std::uint32_t in
 
 bool MessageQueue::KillTimer(WindowId window, std::uintptr_t id) {
     return std::erase_if(timers_, [&](const Timer &t) { return t.window == window && t.id == id; }) > 0;
-}
-
-std::optional<Message> MessageQueue::TakeDueTimer(const MessageFilter &filter, std::uint64_t now,
-                                                  bool remove) {
-    for (Timer &timer : timers_) {
-        if (timer.due > now)
-            continue;
-        Message expired;
-        expired.window = timer.window;
-        expired.message = WM_TIMER;
-        expired.wParam = timer.id;
-        expired.time = std::uint32_t(now);
-        if (!filter(expired))
-            continue;
-        if (remove)
-            timer.due = now + timer.interval;
-        return expired;
-    }
-    return std::nullopt;
 }
 
 std::optional<std::uint64_t> MessageQueue::UntilNextTimer(std::uint64_t now) const {

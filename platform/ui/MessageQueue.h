@@ -4,7 +4,6 @@
 #include "platform/ui/Messages.h"
 
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,8 +21,6 @@ struct Message {
     std::uint32_t character = 0;
 };
 
-using MessageFilter = std::function<bool(const Message &)>;
-
 // Posted and input messages in arrival order, the quit request and the timers. A timer yields one
 // message when it is due and is due again an interval after that.
 class MessageQueue {
@@ -33,7 +30,16 @@ public:
     void PostInput(const Message &message);
     // Ahead of everything queued: characters follow their key at once.
     void PostFirst(const Message &message) { posted_.push_front(message); }
-    std::optional<Message> TakePosted(const MessageFilter &filter, bool remove);
+    template <typename Filter> std::optional<Message> TakePosted(const Filter &filter, bool remove) {
+        for (auto it = posted_.begin(); it != posted_.end(); ++it)
+            if (filter(*it)) {
+                Message found = *it;
+                if (remove)
+                    posted_.erase(it);
+                return found;
+            }
+        return std::nullopt;
+    }
     // Drops the window's messages and timers.
     void Purge(WindowId window);
 
@@ -44,7 +50,20 @@ public:
 
     void SetTimer(WindowId window, std::uintptr_t id, std::uint32_t interval, std::uint64_t now);
     bool KillTimer(WindowId window, std::uintptr_t id);
-    std::optional<Message> TakeDueTimer(const MessageFilter &filter, std::uint64_t now, bool remove);
+    template <typename Filter>
+    std::optional<Message> TakeDueTimer(const Filter &filter, std::uint64_t now, bool remove) {
+        for (Timer &timer : timers_) {
+            if (timer.due > now)
+                continue;
+            const Message expired{timer.window, WM_TIMER, timer.id, 0, std::uint32_t(now), {}, 0};
+            if (!filter(expired))
+                continue;
+            if (remove)
+                timer.due = now + timer.interval;
+            return expired;
+        }
+        return std::nullopt;
+    }
     // Milliseconds until the next timer is due (0 if one is due); none without timers.
     std::optional<std::uint64_t> UntilNextTimer(std::uint64_t now) const;
 

@@ -172,17 +172,21 @@ bool WindowDC::TextOut(gdi::Point point, const std::string &text) {
     gdi::ImageDC *target = Target();
     if (!target)
         return true;
+    // The cell the image context fills, a pixel wider each side for rounding.
     const std::int32_t width = target->TextWidth(text);
-    const std::int32_t height = target->Metrics().height;
+    const gdi::TextMetric metric = target->Metrics();
     std::int32_t left = point.x;
     if (state_.horizontal == gdi::TextHorizontal::Centre)
-        left -= width / 2 + 1;
+        left -= width / 2;
     else if (state_.horizontal == gdi::TextHorizontal::Right)
         left -= width;
-    // Generous downwards: the box only limits which visible rectangles are visited.
-    const std::int32_t top = point.y - (state_.vertical == gdi::TextVertical::Top ? 0 : height);
+    std::int32_t top = point.y;
+    if (state_.vertical == gdi::TextVertical::Baseline)
+        top -= metric.ascent;
+    else if (state_.vertical == gdi::TextVertical::Bottom)
+        top -= metric.height;
     bool ok = true;
-    Each({left, top, left + width + 2, top + 2 * height},
+    Each({left - 1, top, left + width + 1, top + metric.height},
          [&](gdi::ImageDC &dc, gdi::Point origin) { ok = dc.TextOut(Moved(point, origin), text) && ok; });
     return ok;
 }

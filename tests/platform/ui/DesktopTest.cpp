@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 using namespace ui;
 using uitest::Log;
@@ -120,6 +121,9 @@ TEST_F(DesktopFixture, XorDrawingOutsidePaintIsReversibleAndReachesTheScreen) {
             const gdi::Bitmap &screen = *host->Find(desktop.HostOf(t))->screen;
             EXPECT_EQ(screen.Pixel(20, 20), desktop.BackingImage(t)->Pixel(20, 20));
             EXPECT_NE(screen.Pixel(20, 20), 0xFFFFFFu);
+            const std::string png = ::testing::TempDir() + "ui_screen.png";
+            EXPECT_TRUE(host->DumpPng(desktop.HostOf(t), png));
+            EXPECT_EQ(std::remove(png.c_str()), 0);
         }
     }
     EXPECT_EQ(Image(), before);

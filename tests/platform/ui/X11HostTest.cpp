@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ui;
 
@@ -47,20 +49,17 @@ public:
         desktop_.ClientToScreen(top, point);
         XTestFakeMotionEvent(display_, DefaultScreen(display_), point.x, point.y, CurrentTime);
     }
-    // Dispatches until nothing has come for a while.
+    // The server has handled everything sent before a sync's answer, and its events arrive ahead of
+    // that answer: dispatch, and sync again until a round brings nothing.
     void Settle() override {
-        XSync(display_, False);
-        auto quietSince = std::chrono::steady_clock::now();
-        const auto limit = quietSince + std::chrono::seconds(2);
-        for (auto now = quietSince; now < limit && now - quietSince < std::chrono::milliseconds(60);
-             now = std::chrono::steady_clock::now()) {
+        for (bool busy = true; busy;) {
+            XSync(display_, False);
+            busy = false;
             Message message;
-            if (desktop_.PeekMessage(message, 0, 0, 0, PM_REMOVE)) {
+            while (desktop_.PeekMessage(message, 0, 0, 0, PM_REMOVE)) {
                 desktop_.TranslateMessage(message);
                 desktop_.DispatchMessage(message);
-                quietSince = std::chrono::steady_clock::now();
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                busy = true;
             }
         }
     }
@@ -134,7 +133,9 @@ TEST_F(X11Fixture, PeekingAnEmptyQueueMakesNoRoundTrip) {
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000000; ++i)
         desktop->PeekMessage(message, 0, 0, 0, PM_REMOVE);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    RecordProperty("seconds", std::to_string(seconds));
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(X11Fixture, WindowContextsAreCheap) {
@@ -147,5 +148,79 @@ TEST_F(X11Fixture, WindowContextsAreCheap) {
         dc->TextOut({0, (i % 10) * 18}, text);
         desktop->ReleaseDC(child, dc);
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 2.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    RecordProperty("seconds", std::to_string(seconds));
+    EXPECT_LT(seconds, 2.0);
+}
+
+TEST_F(X11Fixture, ProtocolErrorsBecomeTheLayersErrorCode) {
+    Display *display = static_cast<X11Host &>(desktop->HostDevice()).Connection();
+    XMapWindow(display, 0x7FFFFF);
+    XSync(display, False);
+    Message message;
+    desktop->PeekMessage(message, 0, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(desktop->LastError(), ErrorHostBit | BadWindow);
+}
+
+TEST_F(X11Fixture, TheCloseButtonClosesTheWindow) {
+    Display *display = static_cast<X11Host &>(desktop->HostDevice()).Connection();
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = Window(desktop->HostOf(t));
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, close.xclient.window, False, NoEventMask, &close);
+    uitest::Log().clear();
+    inject->Settle();
+    EXPECT_EQ(uitest::Seen({WM_CLOSE}).size(), 1u);
+    EXPECT_FALSE(desktop->IsWindow(t));
+}
+
+namespace {
+void LeaveWithThree() { std::_Exit(3); }
+} // namespace
+
+// The child process makes its own connection: nothing of the parent's may be shared across fork.
+TEST(X11Host, ALostConnectionCallsTheProgramsHandler) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display (Xvfb is not installed)";
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        SetConnectionLostHandler(LeaveWithThree);
+        gdi::FontConfigSystem fonts;
+        if (!StartDisplay(fonts))
+            std::_Exit(10);
+        Desktop &own = *ProgramDesktop();
+        own.RegisterClass({"Plain", 0, nullptr, std::nullopt});
+        const WindowId window = own.CreateWindow("Plain", "", 0, 0, 0, 10, 10);
+        const unsigned long xid = own.HostOf(window);
+        XSync(static_cast<X11Host &>(own.HostDevice()).Connection(), False);
+        if (write(pipeEnds[1], &xid, sizeof xid) != sizeof xid)
+            std::_Exit(11);
+        own.SetTimer(window, 1, 10);
+        for (Message message; own.GetMessage(message);) {
+        }
+        std::_Exit(12);
+    }
+    close(pipeEnds[1]);
+    unsigned long xid = 0;
+    const bool told = read(pipeEnds[0], &xid, sizeof xid) == ssize_t(sizeof xid);
+    close(pipeEnds[0]);
+    if (!told) {
+        waitpid(child, nullptr, 0);
+        FAIL() << "the child made no window";
+    }
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XKillClient(display, xid);
+    XSync(display, False);
+    XCloseDisplay(display);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
 }
