@@ -197,7 +197,8 @@ void Desktop::HandleHostEvent(const HostEvent &event) {
         HandleMouse(event);
         break;
     case HostEvent::Kind::Close:
-        if (const WindowRecord *top = TopLevelOfHost(event.window))
+        // A disabled top-level (under a modal box) is not closed.
+        if (const WindowRecord *top = TopLevelOfHost(event.window); top && top->enabled)
             queue_.PostInput({top->id, WM_CLOSE, 0, 0, event.time, pointer_, 0});
         break;
     case HostEvent::Kind::Exposed:

@@ -120,14 +120,16 @@ TEST_F(LiveFixture, MessageBoxIsModalUntilAButtonIsChosen) {
             if (c.clickFrameFirst && idles == 1) {
                 host->Press(desktop.HostOf(frame), {5, 5});
                 host->Release(desktop.HostOf(frame), {5, 5});
+                host->Close(desktop.HostOf(frame));
             } else {
                 host->Key(c.keysym);
             }
         });
         uitest::Log().clear();
         EXPECT_EQ(win::MessageBox("Line one\nLine two", "Caption", c.flags), c.answer);
-        // The frame took no input while the box was up, and has it again.
+        // The frame took no input (nor a close) while the box was up, and has it again.
         EXPECT_TRUE(uitest::Seen({WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+        EXPECT_TRUE(desktop.IsWindow(frame));
         EXPECT_TRUE(desktop.IsWindowEnabled(frame));
         EXPECT_EQ(desktop.Children(0).size(), 1u);
     }

@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -127,28 +128,53 @@ TEST_F(X11Fixture, MaximisedTopLevelCoversTheScreen) {
     EXPECT_EQ(desktop->LastError(), 0);
 }
 
+namespace {
+// The best of three rounds, so that a busy machine does not decide; timing means nothing under the
+// sanitizers.
+template <typename Round> double BestSeconds(Round round) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        round();
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+    return best;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Timed = false;
+#else
+constexpr bool Timed = true;
+#endif
+} // namespace
+
 TEST_F(X11Fixture, PeekingAnEmptyQueueMakesNoRoundTrip) {
+    if (!Timed)
+        GTEST_SKIP() << "timing under the sanitizers";
     inject->Settle();
-    Message message;
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < 1000000; ++i)
-        desktop->PeekMessage(message, 0, 0, 0, PM_REMOVE);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double seconds = BestSeconds([&] {
+        Message message;
+        for (int i = 0; i < 1000000; ++i)
+            desktop->PeekMessage(message, 0, 0, 0, PM_REMOVE);
+    });
     RecordProperty("seconds", std::to_string(seconds));
     EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(X11Fixture, WindowContextsAreCheap) {
+    if (!Timed)
+        GTEST_SKIP() << "timing under the sanitizers";
     desktop->MoveWindow(t, 0, 0, 820, 220);
     const WindowId child = Child("Recorder", 10, 10, 800, 200);
     const std::string text(80, 'x');
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10000; ++i) {
-        gdi::DeviceContext *dc = desktop->GetDC(child);
-        dc->TextOut({0, (i % 10) * 18}, text);
-        desktop->ReleaseDC(child, dc);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double seconds = BestSeconds([&] {
+        for (int i = 0; i < 10000; ++i) {
+            gdi::DeviceContext *dc = desktop->GetDC(child);
+            dc->TextOut({0, (i % 10) * 18}, text);
+            desktop->ReleaseDC(child, dc);
+        }
+    });
     RecordProperty("seconds", std::to_string(seconds));
     EXPECT_LT(seconds, 2.0);
 }
