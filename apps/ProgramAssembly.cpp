@@ -46,7 +46,11 @@
 #include "parallel/OpenMpiMode.h"
 #include "parallel/SocketProcessConnector.h"
 #include "platform/console/ConsoleTerminal.h"
+#include "platform/gdi/FontConfigSystem.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/LiveWindowSystem.h"
 
+#include <cstdlib>
 #include <type_traits>
 
 namespace {
@@ -154,3 +158,14 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
 Kernel &AssembleGrn3d(std::initializer_list<UserClass *> userClasses) { return Assemble<App3D>(userClasses); }
 
 Kernel &AssembleGrn2d(std::initializer_list<UserClass *> userClasses) { return Assemble<App2D>(userClasses); }
+
+void StartWindowLayer() {
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return;
+    static gdi::FontConfigSystem fonts;
+    if (!ui::StartDisplay(fonts))
+        return;
+    static ui::LiveWindowSystem live(*ui::ProgramDesktop());
+    win::Install(&live);
+}
