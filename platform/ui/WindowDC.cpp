@@ -168,6 +168,13 @@ void WindowDC::FillRect(const gdi::Rect &rect, const gdi::BrushSpec &brush) {
     Each(rect, [&](gdi::ImageDC &dc, gdi::Point origin) { dc.FillRect(Offset(rect, origin), brush); });
 }
 
+void WindowDC::BitBlt(gdi::Point to, std::int32_t width, std::int32_t height, const gdi::Bitmap &source,
+                      gdi::Point from) {
+    Each({to.x, to.y, to.x + width, to.y + height}, [&](gdi::ImageDC &dc, gdi::Point origin) {
+        dc.BitBlt(Moved(to, origin), width, height, source, from);
+    });
+}
+
 bool WindowDC::TextOut(gdi::Point point, const std::string &text) {
     gdi::ImageDC *target = Target();
     if (!target)

@@ -58,6 +58,8 @@ public:
     void Arc(const gdi::Rect &box, gdi::Point start, gdi::Point end) override;
     void Polygon(const gdi::Point *points, int count) override;
     void FillRect(const gdi::Rect &rect, const gdi::BrushSpec &brush) override;
+    void BitBlt(gdi::Point to, std::int32_t width, std::int32_t height, const gdi::Bitmap &source,
+                gdi::Point from) override;
     bool TextOut(gdi::Point point, const std::string &text) override;
     std::int32_t TextWidth(const std::string &text) override;
     gdi::TextMetric Metrics() override;

@@ -1,5 +1,6 @@
 #include "platform/ui/Desktop.h"
 #include "platform/gdi/FontConfigSystem.h"
+#include "platform/gdi/ImageDC.h"
 #include "platform/ui/OffscreenHost.h"
 #include "tests/platform/ui/UiRecorder.h"
 
@@ -143,6 +144,23 @@ TEST_F(DesktopFixture, ContextsAreClippedToChildrenAndSiblingsAbove) {
     EXPECT_EQ(image.Pixel(15, 15), 0x00FF00u); // C
     EXPECT_EQ(image.Pixel(35, 35), 0xFFFFFFu); // the sibling above C, untouched by both
     EXPECT_EQ(image.Pixel(65, 15), 0xFF0000u); // beyond C's right edge
+    EXPECT_TRUE(desktop.DestroyWindow(over));
+}
+
+TEST_F(DesktopFixture, CopiedBlocksKeepToTheVisibleRegion) {
+    const WindowId over = desktop.CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 30, 30, 20, 20, t);
+    uitest::Drain(desktop);
+    gdi::Bitmap block(200, 100);
+    gdi::ImageDC(block, fonts).FillRect({0, 0, 200, 100}, {false, 0x563412});
+    const gdi::Bitmap &image = *desktop.BackingImage(t);
+    const std::uint32_t sibling = image.Pixel(35, 35);
+    gdi::DeviceContext *dc = desktop.GetDC(c);
+    dc->BitBlt({0, 0}, 200, 100, block, {0, 0});
+    desktop.ReleaseDC(c, dc);
+    EXPECT_EQ(image.Pixel(15, 15), 0x123456u); // C
+    EXPECT_EQ(image.Pixel(35, 35), sibling);   // the sibling above C
+    EXPECT_NE(image.Pixel(5, 5), 0x123456u);   // T only
+    EXPECT_NE(image.Pixel(65, 15), 0x123456u); // beyond C's right edge
     EXPECT_TRUE(desktop.DestroyWindow(over));
 }
 
