@@ -107,10 +107,11 @@ void HoldUntilClosed(int handle) {
 TEST(ProcessGroupTest, ThreeProcessesRunTheMastersLinesInLockStepAndShareAnError) {
     ProgramResult master;
     std::thread masterRun([&] {
-        master =
-            RunMaster("parallel numprocess 3\nparallel process 0\nparallel start\nset logfile sub/p\n"
-                      "set log on\nball x 1 y 2 z 3 rad 0.5 id 1\nprint balls\nparallel process 1\nquit\n",
-                      {{"sub/keep", ""}});
+        // The clients have no file "ball.dat": they skip the "call" and run its lines as the master
+        // reads them.
+        master = RunMaster("parallel numprocess 3\nparallel process 0\nparallel start\nset logfile sub/p\n"
+                           "set log on\ncall ball.dat\nprint balls\nparallel process 1\nquit\n",
+                           {{"sub/keep", ""}, {"ball.dat", "ball x 1 y 2 z 3 rad 0.5 id 1\n"}});
     });
     // A local group listens on the loopback address only.
     EXPECT_EQ(AwaitListeners(MasterPort), std::vector<std::string>{"0100007F"});
@@ -125,6 +126,9 @@ TEST(ProcessGroupTest, ThreeProcessesRunTheMastersLinesInLockStepAndShareAnError
     EXPECT_TRUE(HasLineStarting(master.outLines, "Connected to process 2 on host '"));
     EXPECT_TRUE(Contains(client1.outLines, "Connected to master process"));
     EXPECT_TRUE(Contains(client2.outLines, "Connected to master process"));
+    EXPECT_TRUE(HasLineStarting(client1.outLines, "Waiting for connection from client process 2 on host '"));
+    EXPECT_TRUE(Contains(client1.outLines, "Connected to client 2"));
+    EXPECT_TRUE(HasLineStarting(client2.outLines, "Connecting to client process 1 on host '"));
     EXPECT_TRUE(Contains(master.outLines, "*** (Process 2) Error opening file sub/p.log"));
     EXPECT_TRUE(Contains(client1.outLines, "*** (Process 2) Error opening file sub/p.log"));
     EXPECT_TRUE(Contains(client2.outLines, "*** Error opening file sub/p.log"));
@@ -133,6 +137,7 @@ TEST(ProcessGroupTest, ThreeProcessesRunTheMastersLinesInLockStepAndShareAnError
         ASSERT_FALSE(balls.empty()) << run->out;
         EXPECT_EQ(balls.front(), "Ball Information...") << run->out;
         EXPECT_TRUE(HasLineStarting(balls, "     1  Linear")) << run->out;
+        EXPECT_TRUE(Contains(run->outLines, "Grn3D>ball x 1 y 2 z 3 rad 0.5 id 1")) << run->out;
         const int given =
             int(std::count(run->outLines.begin(), run->outLines.end(), "Grn3D>parallel process 1"));
         EXPECT_EQ(AnswerAt(run->outLines, "Grn3D>parallel process 1", given - 1),
@@ -265,4 +270,18 @@ TEST(ProcessGroupTest, AClientWhoseMasterDiesEndsWithAFailure) {
     EXPECT_LT(ended - killed, 2s);
     EXPECT_TRUE(Contains(client.outLines, "*** Connection to process 0 failed")) << client.out;
     EXPECT_EQ(client.exitCode, 1) << client.out;
+}
+
+// ESC while the master waits for its clients fails the start; the prompt comes back.
+TEST(ProcessGroupTest, EscapeWhileTheMasterWaitsFailsTheStart) {
+    const ProgramResult master = RunProgram({.program = GRN3D_PATH,
+                                             .timeout = 20s,
+                                             .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
+                                                          {"Grn3D>", "parallel process 0\n"},
+                                                          {"Grn3D>", "parallel start\n"},
+                                                          {"Waiting for connection ...", "\x1b"},
+                                                          {"Grn3D>", "quit\n"}}});
+    EXPECT_TRUE(Contains(master.outLines, "*** Connection to process 0 failed")) << master.out;
+    EXPECT_TRUE(Listeners(MasterPort).empty());
+    EXPECT_EQ(master.exitCode, 0) << master.out;
 }
