@@ -285,3 +285,44 @@ TEST(ProcessGroupTest, EscapeWhileTheMasterWaitsFailsTheStart) {
     EXPECT_TRUE(Listeners(MasterPort).empty());
     EXPECT_EQ(master.exitCode, 0) << master.out;
 }
+
+// Every process runs the function; the master's value of the shared variable reaches the client
+// by a remote call while the client waits at the barrier, and overrides the client's own.
+TEST(ProcessGroupTest, ASharedVariableTakesTheMastersValueOnTheClient) {
+    ProgramResult master;
+    std::thread masterRun([&] {
+        master =
+            RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\ndefine f_who\nshare v_who\n"
+                      "v_who = par_process + 10\nv_own = par_process + 10\nend\nf_who\nprint v_who\n"
+                      "print v_own\nquit\n");
+    });
+    const ProgramResult client = RunClient(1);
+    masterRun.join();
+    EXPECT_EQ(Answer(master.outLines, "Grn3D>print v_who"), Lines{"v_who = 10"});
+    EXPECT_EQ(Answer(client.outLines, "Grn3D>print v_who"), Lines{"v_who = 10"}) << client.out;
+    EXPECT_EQ(Answer(client.outLines, "Grn3D>print v_own"), Lines{"v_own = 11"}) << client.out;
+    EXPECT_EQ(client.exitCode, 0) << client.out;
+}
+
+// The clients' part of a save and a restore runs by the kernel's remote call, client by client,
+// while their neighbours serve them: every process writes its own file and reads it back.
+TEST(ProcessGroupTest, SaveAndRestoreRunOnEveryProcessOfTheGroup) {
+    ProgramResult master, client1, client2;
+    std::thread masterRun([&] {
+        master = RunMaster("parallel numprocess 3\nparallel process 0\nparallel start\n"
+                           "ball x 0 y 0 z 0 rad 1 id 4\nsave s\nnew\nrestore s\nprint balls\nquit\n");
+    });
+    std::thread run1([&] { client1 = RunClient(1); });
+    std::thread run2([&] { client2 = RunClient(2); });
+    masterRun.join();
+    run1.join();
+    run2.join();
+    EXPECT_TRUE(Contains(master.outLines, "Saving client 2...Done!")) << master.out;
+    EXPECT_TRUE(Contains(master.outLines, "Remapping client 2...Done!")) << master.out;
+    for (const ProgramResult *run : {&master, &client1, &client2}) {
+        EXPECT_FALSE(run->FileText("s.sav").empty());
+        EXPECT_TRUE(HasLineStarting(Answer(run->outLines, "Grn3D>print balls"), "     4  Linear"))
+            << run->out;
+        EXPECT_EQ(run->exitCode, 0) << run->out;
+    }
+}
