@@ -151,6 +151,7 @@ void SocketProcessConnector::Start(std::int32_t kind, InputStack &input, Console
         AcceptClients(console, spinner);
     channel.SetActive(true);
     ShareHostNames();
+    // Kinds 1 and 2 also link every client to its neighbours.
     if (self > 0 && (kind == 1 || kind == 2))
         LinkNeighbours(console, spinner);
     if (self == 0) {

@@ -118,13 +118,16 @@ TEST(ProcessChannelTest, ACallArrivingBeforeTheAwaitedValueRunsFirst) {
 TEST(ProcessChannelTest, AServeLoopEndsAtItsEndAndRefusesACommand) {
     const std::int32_t id = RecordingCall().Id();
     RawPeer peer(PeerPort, Joined({PacketBytes(6, id), PacketBytes(6, 99), PacketBytes(6, -1),
-                                   PacketBytes(5, 0, "print balls"), PacketBytes(1, 0, Text(IntBytes(9)))}));
+                                   PacketBytes(5, 0, "print balls"), PacketBytes(6, id, "xx"),
+                                   PacketBytes(1, 0, Text(IntBytes(9)))}));
     PeerGroup group(0);
     ASSERT_TRUE(group.connected);
     RemoteCall::ServeLoop(1);
     EXPECT_EQ(CallsRun(), std::vector<std::int32_t>{1}) << "an unknown call number does nothing";
     EXPECT_EQ(Raised([] { RemoteCall::ServeLoop(1); }), "Unexpect header ID received (5)");
-    EXPECT_EQ(CommReceiveInt(1), 9) << "the command was drained";
+    EXPECT_EQ(Raised([] { RemoteCall::ServeLoop(1); }), "Communications buffer overflow")
+        << "a call has no payload";
+    EXPECT_EQ(CommReceiveInt(1), 9) << "the command and the payload were drained";
 }
 
 TEST(ProcessChannelTest, ALineEchoedWhileTheEchoIsSuspendedIsNotSent) {
