@@ -52,25 +52,40 @@ std::int32_t DecodeI32(const std::uint8_t *bytes) {
     return std::int32_t(value);
 }
 
-// ESC during a wait of the start ends the line and fails the start.
+// ESC during a wait of the start fails the start (whose failure ends the step's line).
 void TurnOrStop(Console &console, Spinner &spinner) {
     if (console.EscPressed()) {
         console.GetKey();
-        console << '\n';
-        console.flush();
         throw ConnectCommExcept(0);
     }
     spinner.Turn();
 }
 
+// True while a step's line waits for its end.
+bool &StepOpen() {
+    static bool open = false;
+    return open;
+}
+
 void WriteStep(Console &console, const String &text) {
     console << text;
     console.flush();
+    StepOpen() = true;
 }
 
 void WriteDone(Console &console, const String &text) {
     console << '\n' << text << '\n';
     console.flush();
+    StepOpen() = false;
+}
+
+// A start that fails ends the line of its step, so that the error line stands on its own.
+void EndOpenStep(Console &console) {
+    if (!StepOpen())
+        return;
+    console << '\n';
+    console.flush();
+    StepOpen() = false;
 }
 
 // The peer's host name, a data packet; empty (the connection dropped) when none came in time.
@@ -96,18 +111,24 @@ void StopListening() {
     }
 }
 
+// A failed start stops listening and leaves the group inactive; the connections already made stay
+// until "parallel end".
+void Abandon(Console &console) {
+    EndOpenStep(console);
+    StopListening();
+    Channel().SetActive(false);
+}
+
 } // namespace
 
 void SocketProcessConnector::Connect(std::int32_t kind, InputStack &input, Console &console) {
     try {
         Start(kind, input, console);
     } catch (const SocketExcept &e) {
-        StopListening();
-        Channel().SetActive(false);
+        Abandon(console);
         throw TVRExcept(e.what());
     } catch (...) {
-        StopListening();
-        Channel().SetActive(false);
+        Abandon(console);
         throw;
     }
 }
@@ -130,6 +151,7 @@ void SocketProcessConnector::Start(std::int32_t kind, InputStack &input, Console
         AcceptClients(console, spinner);
     channel.SetActive(true);
     ShareHostNames();
+    // Kinds 1 and 2 also link every client to its neighbours.
     if (self > 0 && (kind == 1 || kind == 2))
         LinkNeighbours(console, spinner);
     if (self == 0) {

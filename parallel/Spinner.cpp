@@ -7,6 +7,11 @@ void Spinner::Turn() {
     const char text[] = {marks[turn_], '\b', 0};
     turn_ = (turn_ + 1) % 4;
     console_.WriteStatus(text);
+    shown_ = true;
 }
 
-void Spinner::Erase() { console_.WriteStatus(" \b"); }
+void Spinner::Erase() {
+    if (shown_)
+        console_.WriteStatus(" \b");
+    shown_ = false;
+}

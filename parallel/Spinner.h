@@ -8,10 +8,11 @@ class Spinner {
 public:
     explicit Spinner(Console &console) : console_(console) {}
     void Turn();
-    // Wipes the mark.
+    // Wipes the mark, if one is shown.
     void Erase();
 
 private:
     Console &console_;
     int turn_ = 0;
+    bool shown_ = false;
 };

@@ -68,7 +68,7 @@ bool ReceivePayload(std::int32_t source, void *buffer, std::int32_t length) {
     return length == 0 || LinkTo(source).Receive(buffer, std::uint32_t(length), CommNoTimeout) != 0;
 }
 
-// Sends a packet without payload to every other process whose connection is active, ascending.
+// Sends the packet (with the text, if any) to every other process whose connection is active, ascending.
 void SendToActivePeers(std::int32_t type, const char *text) {
     const std::int32_t length = text ? std::int32_t(std::strlen(text)) : 0;
     for (std::int32_t p = 0; p < Channel().Count(); ++p)
@@ -284,14 +284,12 @@ void CommReceiveBytes24(std::int32_t source, void *value) { CommReceiveValue(sou
 
 void CommReceiveBytes80(std::int32_t source, void *value) { CommReceiveValue(source, value, 80); }
 
+// Only over active connections: a peer that has gone must not turn the report into another error.
 void CommSendError(const char *text) {
-    if (IsMaster()) {
-        for (std::int32_t p = 1; p < ProcessCount(); ++p)
-            if (Channel().LinkActive(p))
-                CommSend(p, text, std::int32_t(std::strlen(text)), PacketType::Error, 0);
-    } else if (Channel().LinkActive(0)) {
+    if (IsMaster())
+        SendToActivePeers(PacketType::Error, text);
+    else if (Channel().LinkActive(0))
         CommSend(0, text, std::int32_t(std::strlen(text)), PacketType::Error, 0);
-    }
 }
 
 // Every process visits its peers in ascending order, and the first receive on a connection
