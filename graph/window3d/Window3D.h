@@ -93,6 +93,12 @@ public:
     // dimension above 0; then updates the camera.
     void AutoFit();
 
+    // The caption lines: the viewing mode, the camera's settings and the cutting plane. The
+    // three-dimensional ones only while the view shows items of a dimension above 0.
+    void CaptionTitle();
+    void CaptionCamera();
+    void CaptionPlane();
+
     // The camera's listing (or the target's), the move increment and the output flag.
     void List(Console &console);
     // The settings as command lines, each begun by the prefix words.
@@ -136,6 +142,13 @@ private:
     bool Automatic(Command &command) const;
     Vec3f ReadVector(Command &command, float scale = 1.0f) const;
     void MoveCuttingPlane(float step);
+    bool ShowsModel() const;
+    void CaptionLine(const String &text) const;
+    void CaptionRight(const String &text) const;
+    // A heading and the X, Y and Z lines of a vector, in the first or the second column.
+    template <typename V>
+    void CaptionVector(const char *heading, const V &v, int format, int width, double scale,
+                       bool right) const;
 
     GraphicsWindow *graphics_ = nullptr;
     Window3DOwner *owner_ = nullptr;

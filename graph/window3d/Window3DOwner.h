@@ -28,6 +28,9 @@ public:
     virtual Color Foreground() = 0;
     virtual void PushStatus(const String &line) = 0;
     virtual void PopStatus() = 0;
+    // A caption line in the first column, and one in the second.
+    virtual void WriteCaptionLine(const String &text) = 0;
+    virtual void WriteCaptionSecondColumn(const String &text) = 0;
     // The dash pattern and line width that stand for a grey level on monochrome output.
     virtual void SetMonoDash(DrawingStyle &style, std::uint8_t gray) = 0;
 };

@@ -15,6 +15,8 @@ struct TestOwner : Window3DOwner {
     int polls = 0;
     int raiseAt = -1;
     std::vector<std::string> status;
+    // Second-column lines start with "| ".
+    std::vector<std::string> caption;
     int changed = 0;
     int depthStale = 0;
     int dimension = 3;
@@ -36,6 +38,10 @@ struct TestOwner : Window3DOwner {
     Color Foreground() override { return Color(); }
     void PushStatus(const String &line) override { status.push_back(line.Text()); }
     void PopStatus() override { status.push_back("pop"); }
+    void WriteCaptionLine(const String &text) override { caption.push_back(text.Text()); }
+    void WriteCaptionSecondColumn(const String &text) override {
+        caption.push_back(std::string("| ") + text.Text());
+    }
     void SetMonoDash(DrawingStyle &, std::uint8_t) override {}
 };
 

@@ -166,3 +166,40 @@ TEST_F(Window3DSettingsTest, SaveRestoreKeepsTheWindowFields) {
     EXPECT_FLOAT_EQ(restored.moveIncrement, 0.5f);
     EXPECT_EQ(restored.autoMoveIncrement, 0);
 }
+
+TEST_F(Window3DSettingsTest, CaptionLinesShowTheModeTheCameraAndThePlane) {
+    owner.dimension = 0;
+    window.CaptionTitle();
+    window.CaptionCamera();
+    window.CaptionPlane();
+    EXPECT_TRUE(owner.caption.empty());
+
+    owner.dimension = 3;
+    device.window = true;
+    Set("center 1 2 3 distance 10 rotation 0 0 90 moveincrement 0.5 plane origin 0 0 1 dip 30 dd 90");
+    window.CaptionTitle();
+    window.CaptionCamera();
+    window.CaptionPlane();
+    EXPECT_EQ(owner.caption, (std::vector<std::string>{"Settings:  ModelPerspective",
+                                                       "Center:",
+                                                       " X:  1.000e+00",
+                                                       " Y:  2.000e+00",
+                                                       " Z:  3.000e+00",
+                                                       "| Rotation",
+                                                       "|  X:   0.000",
+                                                       "|  Y:   0.000",
+                                                       "|  Z:  90.000",
+                                                       "Dist:  1.000e+01",
+                                                       "| Mag.:        1",
+                                                       "| Ang.:  22.500",
+                                                       "Increments:",
+                                                       "  Move:  5.000e-01",
+                                                       "  Rot.:   10.000",
+                                                       "Plane Origin:",
+                                                       " X:  0.000e+00",
+                                                       " Y:  0.000e+00",
+                                                       " Z:  1.000e+00",
+                                                       "| Plane Orientation:",
+                                                       "| Dip:  30.000",
+                                                       "|  DD:  90.000"}));
+}
