@@ -99,7 +99,11 @@ void HardcopyBase::SelectDevice(Command &command, Console &console) {
 void HardcopyBase::SetOutput(Command &command, Console &console) {
     GraphicsDevice *device = HardcopyDevice();
     const String extension = DefaultExtension(device ? device->FileFilter() : String());
-    const String name = command.Filename(extension.Text());
+    String name = command.Filename(extension.Text());
+    // Without a default extension the reader leaves a bare trailing dot, which names no other file
+    // where these names come from; here it would.
+    if (extension.IsEmpty() && name.Length() > 1 && name[name.Length() - 1] == '.')
+        name = name.Substr(0, name.Length() - 1);
     const std::uint32_t mode = command.GetFileMode();
     File &file = HardcopyOutputFile();
     file.SetName(name);
