@@ -2,6 +2,9 @@
 
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/style/DrawingStyle.h"
+#include "graph/style/NamedColors.h"
+#include "graph/subwindows/GrayToDash.h"
+#include "graph/subwindows/SurfaceStyle.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/window3d/Window3DOwner.h"
 
@@ -240,9 +243,13 @@ std::uint32_t Window3D::ShownColor(Color colour) const {
 
 std::uint32_t Window3D::SetPenColor(Color colour, bool monoStyle) {
     if (!IsColor() && monoStyle) {
-        if (owner_ && graphics_)
-            owner_->SetMonoDash(graphics_->Style(), colour.gray);
-        colour = Color();
+        if (graphics_) {
+            LineStyle dash;
+            const std::int32_t width = GrayToDash(colour.gray / 255.0f, dash);
+            SurfaceStyle::SetDashPattern(*graphics_, dash);
+            SetStyleLineWidth(width);
+        }
+        colour = NamedColors::At(NamedColors::Black);
     }
     const std::uint32_t device = ShownColor(colour);
     SetStyleColor(device);
@@ -250,40 +257,23 @@ std::uint32_t Window3D::SetPenColor(Color colour, bool monoStyle) {
 }
 
 void Window3D::SetStyleColor(std::uint32_t deviceColor) {
-    if (!graphics_)
-        return;
-    DrawingStyle &style = graphics_->Style();
-    style.color = deviceColor;
-    if (style.selected && style.device)
-        style.device->SetColor(deviceColor);
+    if (graphics_)
+        SurfaceStyle::SetColor(*graphics_, deviceColor);
 }
 
 void Window3D::SetStyleLineWidth(std::int32_t width) {
-    if (!graphics_)
-        return;
-    DrawingStyle &style = graphics_->Style();
-    style.lineWidth = width;
-    if (style.selected && style.device)
-        style.device->SetLineWidth(width);
+    if (graphics_)
+        SurfaceStyle::SetLineWidth(*graphics_, width);
 }
 
 void Window3D::SetStyleTextAlign(std::int32_t vertical, std::int32_t horizontal) {
-    if (!graphics_)
-        return;
-    DrawingStyle &style = graphics_->Style();
-    style.verticalAlign = vertical;
-    style.horizontalAlign = horizontal;
-    if (style.selected && style.device)
-        style.device->SetTextAlign(vertical, horizontal);
+    if (graphics_)
+        SurfaceStyle::SetTextAlign(*graphics_, vertical, horizontal);
 }
 
 void Window3D::SetStyleMode(std::int32_t mode) {
-    if (!graphics_)
-        return;
-    DrawingStyle &style = graphics_->Style();
-    style.mode = mode;
-    if (style.selected && style.device)
-        style.device->SetMode(mode);
+    if (graphics_)
+        SurfaceStyle::SetMode(*graphics_, mode);
 }
 
 bool Window3D::IsColor() const { return owner_ ? owner_->IsColor() : true; }

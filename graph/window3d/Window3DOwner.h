@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-class DrawingStyle;
-
 // What a three-dimensional window asks of the view it draws for: whether it shows colour, whether
-// drawing must stop, its foreground colour, its caption's status lines, the monochrome pen of its
-// plot window, its redraw and depth flags, its items' largest dimension and the model's extent.
+// drawing must stop, its foreground colour, its caption's lines, its redraw and depth flags, its
+// items' largest dimension and the model's extent.
 class Window3DOwner {
 public:
     virtual ~Window3DOwner() = default;
@@ -31,6 +29,4 @@ public:
     // A caption line in the first column, and one in the second.
     virtual void WriteCaptionLine(const String &text) = 0;
     virtual void WriteCaptionSecondColumn(const String &text) = 0;
-    // The dash pattern and line width that stand for a grey level on monochrome output.
-    virtual void SetMonoDash(DrawingStyle &style, std::uint8_t gray) = 0;
 };

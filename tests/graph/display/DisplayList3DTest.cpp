@@ -157,3 +157,15 @@ TEST_F(DisplayList3DTest, AppendMovesThePrimitivesAndCopySettingsTakesTheOptions
     EXPECT_TRUE(list.SortEnabled());
     EXPECT_TRUE(list.Unsorted());
 }
+
+TEST_F(DisplayList3DTest, OnAMonochromeViewLinesTurnToDashesInBlackAndFillsToGrey) {
+    ModelView();
+    owner.colour = false;
+    list.AddLine(Vec3f(0, 0, 0), Vec3f(1, 0, 1), Red, 1);
+    AddTriangle(list, true);
+    list.Draw(window);
+    ASSERT_GE(device.log.size(), 3u);
+    EXPECT_EQ(device.log[0].rfind("SetDashPattern", 0), 0u);
+    EXPECT_EQ(Count("SetColor 0"), 1) << "the line in black";
+    EXPECT_EQ(Count(Colour(102, 102, 102)), 1) << "the facet in the grey of red";
+}

@@ -42,7 +42,6 @@ struct TestOwner : Window3DOwner {
     void WriteCaptionSecondColumn(const String &text) override {
         caption.push_back(std::string("| ") + text.Text());
     }
-    void SetMonoDash(DrawingStyle &, std::uint8_t) override {}
 };
 
 // A window fixture whose window belongs to a test view.
