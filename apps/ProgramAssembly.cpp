@@ -2,15 +2,14 @@
 
 #include "apps/App2D.h"
 #include "apps/App3D.h"
+#include "apps/ProgramRemoteCalls.h"
 #include "durv/ModelDurvProcessor.h"
 #include "durv/histories/DurvHistory.h"
 #include "durv/histories/HistoryHandler.h"
 #include "durv/library/DurvLibraryFunctions.h"
 #include "durv/library/Random.h"
-#include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
 #include "durv/ranges/RangeProcessor.h"
-#include "durv/runtime/DurvShared.h"
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
@@ -18,6 +17,12 @@
 #include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
+#include "graph/devices/DeviceList.h"
+#include "graph/devices/WindowDevice.h"
+#include "graph/hardcopy/BitmapDevice.h"
+#include "graph/hardcopy/ClipboardDevice.h"
+#include "graph/hardcopy/MetafileDevice.h"
+#include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
@@ -27,7 +32,6 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/console/LogConsole.h"
 #include "kernel/core/Registry.h"
-#include "kernel/process/ProcessComm.h"
 #include "kernel/system/ModelHeapModule.h"
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
@@ -35,7 +39,6 @@
 #include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
-#include "model/groups/BallGroup.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
@@ -44,7 +47,9 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "modelplot/MechViewList.h"
 #include "parallel/OpenMpiMode.h"
+#include "parallel/SocketProcessConnector.h"
 #include "platform/console/ConsoleTerminal.h"
 
 #include <type_traits>
@@ -60,8 +65,33 @@ Console &ProgramConsole() {
     return console;
 }
 
+// The program's view list: the three-dimensional program's redraws its views while the model cycles.
+template <class Application> ViewList1 &ProgramViewList() {
+    if constexpr (std::is_same_v<Application, App3D>) {
+        static MechViewList views;
+        return views;
+    } else {
+        static ViewList1 views;
+        return views;
+    }
+}
+
+// The hardcopy devices in the order "set plot" tries their keywords: clipboard, metafile, bitmap,
+// PostScript. The file devices write the hardcopy output file.
+void AssembleHardcopyDevices() {
+    static ClipboardDevice clipboard;
+    static MetafileDevice metafile(HardcopyOutputFile());
+    static BitmapDevice bitmap(HardcopyOutputFile(), media::Imaging::Library());
+    static PostScriptDevice postScript(HardcopyOutputFile());
+    DeviceList &devices = DeviceList::Instance();
+    devices.Add(clipboard);
+    devices.Add(metafile);
+    devices.Add(bitmap);
+    devices.Add(postScript);
+}
+
 // The processors and modules both programs share, after the model's own processor.
-void AssembleSharedModules() {
+void AssembleSharedModules(ViewList1 &views) {
     static ModelDurvProcessor durv;
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
@@ -69,12 +99,14 @@ void AssembleSharedModules() {
     RegisterDurvHistoryPrototype();
     RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
-    static ViewList1 views;
     static DeviceManager devices;
     static AppGuiManager gui;
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
+    static WindowDevice windowDevice;
     static ScreenDevice screen;
+    screen.RegisterScreenDevice(windowDevice);
+    AssembleHardcopyDevices();
     static GraphicsWindow hardcopyPane;
     SetScreenWindow(&screen);
     SetHardcopyPane(&hardcopyPane);
@@ -119,16 +151,16 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static Application kernel(&command);
         static OpenMpiMode mpi;
         MpiMode::Current() = &mpi;
-        RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
-        RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
-        RemoteCallRegistry::Instance().Add(GroupCreateCall());
+        static SocketProcessConnector connector;
+        ProcessConnector::Current() = &connector;
+        RegisterRemoteCalls();
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         RegisterWallTypes();
-        AssembleSharedModules();
+        AssembleSharedModules(ProgramViewList<Application>());
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         if constexpr (std::is_same_v<Application, App3D>)
             AssembleModelIntrinsics();

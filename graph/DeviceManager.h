@@ -2,5 +2,5 @@
 
 #include "graph/HardcopyBase.h"
 
-// The device manager. Its settings arrive with the output devices.
+// The program's device manager; the GUI gives it real view windows.
 class DeviceManager : public HardcopyBase {};

@@ -2,17 +2,45 @@
 
 #include "kernel/commands/CommandProcessor.h"
 
+class DeviceList;
+class File;
+class GraphicsDevice;
 class GraphicsPane;
 class GraphicsWindow;
 class ViewBase;
 
-// The device-manager part of the graphics: it makes the surfaces a view draws its parts on.
+// The device-manager part of the graphics: "set plot" chooses the hardcopy device of the hardcopy
+// pane, "set output" names the hardcopy output file, and it makes the surfaces a view draws its
+// parts on.
 class HardcopyBase : public CommandProcessor {
 public:
-    const char *Name() override { return "DeviceManager"; }
+    // The device manager while one is initialised.
+    static HardcopyBase *Manager();
 
+    // "set plot" searches the devices of the list (the program's list when none is given).
+    explicit HardcopyBase(DeviceList *devices = nullptr);
+    ~HardcopyBase() override;
+
+    void Initialise(int argc, char **argv) override;
+    const char *Name() override { return "DeviceManager"; }
+    int SetCommand(Command &command, InputStack &input, Console &console) override;
+    void ListSettings(Console &console) override;
+
+    // The screen window when a screen device exists, else none.
+    virtual GraphicsWindow *ScreenWindow();
     // Each makes a new pane inside the parent; the view is not consulted here.
     virtual GraphicsPane *CreateCaptionSurface(ViewBase *view, GraphicsWindow *parent);
     virtual GraphicsPane *CreateTitleSurface(ViewBase *view, GraphicsWindow *parent);
     virtual GraphicsPane *CreatePlotSurface(ViewBase *view, GraphicsWindow *parent);
+
+private:
+    void SelectDevice(Command &command, Console &console);
+    void SetOutput(Command &command, Console &console);
+
+    DeviceList &devices_;
 };
+
+// The program-wide file the file devices write; its name is empty until "set output".
+File &HardcopyOutputFile();
+// The hardcopy pane's device; none until one is chosen.
+GraphicsDevice *HardcopyDevice();

@@ -19,6 +19,7 @@
 #include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvState.h"
 #include "kernel/app/AutomationClient.h"
+#include "kernel/app/PlotClient.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
@@ -551,6 +552,7 @@ void Mpi(const Call &call, int32_t id) {
 
 void Automation(const Call &call, int32_t id) {
     AutomationClient &client = AutomationClient::Attached();
+    PlotClient &plot = PlotClient::Attached();
     DurvValue &out = call.r.value;
     const auto text = [&call](int n) { return Limited(call.Text(n), AutomationClient::MaxText); };
     switch (id) {
@@ -574,22 +576,22 @@ void Automation(const Call &call, int32_t id) {
         break;
     }
     case 74:
-        out.SetInt(client.SaveImage({text(2), Limited(call.Text(3), AutomationClient::MaxFormat), call.Int(1),
-                                     call.Int(4), call.Int(5), int16_t(call.Int(6)), int16_t(call.Int(7))})
+        out.SetInt(plot.SaveImage({text(2), Limited(call.Text(3), PlotClient::MaxFormat), call.Int(1),
+                                   call.Int(4), call.Int(5), int16_t(call.Int(6)), int16_t(call.Int(7))})
                        ? 0
                        : -1);
         break;
     case 75:
-        out.SetInt(client.OpenVideo({text(2), call.Int(3), call.Int(4), call.Int(5), int16_t(call.Int(1)),
-                                     int16_t(call.Int(6))})
+        out.SetInt(plot.OpenVideo({text(2), call.Int(3), call.Int(4), call.Int(5), int16_t(call.Int(1)),
+                                   int16_t(call.Int(6))})
                        ? 0
                        : -1);
         break;
     case 76:
-        out.SetInt(client.CloseVideo(call.Int(1)) ? 0 : -1);
+        out.SetInt(plot.CloseVideo(call.Int(1)) ? 0 : -1);
         break;
     case 77:
-        out.SetInt(client.AddVideoFrame(call.Int(1)) ? 0 : -1);
+        out.SetInt(plot.AddVideoFrame(call.Int(1)) ? 0 : -1);
         break;
     }
 }

@@ -1,17 +1,24 @@
 #include "graph/devices/GdiDevice.h"
 
 #include "graph/style/NamedColors.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "platform/gdi/LineDDA.h"
+#include "platform/win/WindowSystem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
 constexpr std::int32_t RefusedTextLine = 463;
 constexpr const char *DeviceModule = "graph/Devgdi";
 constexpr std::size_t MaxFaceLength = 80;
+constexpr unsigned OkBoxStyle = 0;
+const GeneralMessage RefusedTextCaption("ExtTextOut Window Message! Write This Down!");
+const GeneralMessage RefusedTextBody("DC %1, point (%2, %3), text \"%4\"");
 // Coordinates beyond this reach the context clamped, never wrapped.
 constexpr std::int64_t GuardBand = std::int64_t(1) << 21;
 
@@ -39,6 +46,12 @@ gdi::TextVertical VerticalOf(std::int32_t code) {
     if (code == 1 || code == 3)
         return gdi::TextVertical::Bottom;
     return code == 2 ? gdi::TextVertical::Baseline : gdi::TextVertical::Top;
+}
+
+// The window layer shows the box; without one the console does.
+void ShowMessageBox(const char *text, const char *caption) {
+    if (win::MessageBox(text, caption, OkBoxStyle) == 0 && Console::Instance())
+        Console::Instance()->MessageBox(text, caption, OkBoxStyle);
 }
 
 gdi::TextHorizontal HorizontalOf(std::int32_t code) {
@@ -71,12 +84,14 @@ void GdiDevice::ReleaseObjects() {
     oldBrush_.reset();
     font_ = nullptr;
     oldFont_ = nullptr;
-    clip_.reset();
 }
 
 void GdiDevice::Open(Console &, bool) {}
 
-void GdiDevice::Close() { ReleaseObjects(); }
+void GdiDevice::Close() {
+    ReleaseObjects();
+    clip_.reset();
+}
 
 int GdiDevice::ParseKeywords(Command &, Console &, int *) { return 0; }
 
@@ -238,30 +253,32 @@ std::int32_t GdiDevice::LineWidthToDevice(std::int32_t width) {
 }
 
 void GdiDevice::MoveTo(DevicePoint point) {
+    const gdi::Point at = ToDC(point);
     DashState &dash = Dash();
-    if (!dash.solid && (point.x != point_.x || point.y != point_.y)) {
+    if (!dash.solid && (at.x != point_.x || at.y != point_.y)) {
         dash.index = 0;
         dash.counter = 0;
     }
-    point_ = point;
+    point_ = {at.x, at.y};
     if (dc_)
-        dc_->MoveTo(ToDC(point));
+        dc_->MoveTo(at);
 }
 
 void GdiDevice::LineTo(DevicePoint point) {
+    const gdi::Point to = ToDC(point);
     if (dc_) {
         if (Dash().solid)
-            dc_->LineTo(ToDC(point));
+            dc_->LineTo(to);
         else
-            DashedLineTo(ToDC(point));
+            DashedLineTo(to);
     }
-    point_ = point;
+    point_ = {to.x, to.y};
 }
 
 void GdiDevice::DashedLineTo(gdi::Point to) {
     DashState &dash = Dash();
     dash.firstPoint = true;
-    gdi::LineDDA(ToDC(point_), to, [this](std::int32_t x, std::int32_t y) { DashStep(x, y); });
+    gdi::LineDDA({point_.x, point_.y}, to, [this](std::int32_t x, std::int32_t y) { DashStep(x, y); });
     dash.endPoint = true;
     DashStep(to.x, to.y);
 }
@@ -294,7 +311,8 @@ void GdiDevice::Rectangle(const DeviceRect &r) {
     for (DevicePoint p : {DevicePoint{r.right, r.top}, DevicePoint{r.right, r.bottom},
                           DevicePoint{r.left, r.bottom}, DevicePoint{r.left, r.top}})
         dc_->LineTo(ToDC(p));
-    point_ = {r.left, r.top};
+    const gdi::Point start = ToDC({r.left, r.top});
+    point_ = {start.x, start.y};
 }
 
 void GdiDevice::Polyline(const DevicePoint *points, std::int32_t count, bool closed) {
@@ -375,8 +393,20 @@ void GdiDevice::Text(DevicePoint point, const String &text) {
         return;
     if (vertical_ == 1)
         point.y += dc_->Metrics().height / 2;
-    if (!dc_->TextOut(ToDC(point), text.Text()))
-        throw WinExcept(dc_->LastError(), RefusedTextLine, DeviceModule);
+    const gdi::Point at = ToDC(point);
+    if (!dc_->TextOut(at, text.Text()))
+        RefuseText(at, text);
+}
+
+void GdiDevice::RefuseText(gdi::Point at, const String &text) {
+    const std::int32_t error = dc_->LastError();
+    char handle[24];
+    std::snprintf(handle, sizeof handle, "%jX", std::uintmax_t(reinterpret_cast<std::uintptr_t>(dc_)));
+    const std::string x = std::to_string(at.x);
+    const std::string y = std::to_string(at.y);
+    const String body = FormatMessageArgs(RefusedTextBody.Text(), handle, x.c_str(), y.c_str(), text.Text());
+    ShowMessageBox(body.Text(), RefusedTextCaption.Text());
+    throw WinExcept(error, RefusedTextLine, DeviceModule);
 }
 
 void GdiDevice::Char(DevicePoint point, char character) {

@@ -50,7 +50,7 @@ public:
     FontCache &Fonts() { return fontCache_; }
 
 protected:
-    // Selects the context's own pen, brush and font back and forgets the device's.
+    // Selects the context's own pen, brush and font back and forgets the device's; the clip stays.
     void ReleaseObjects();
     void SetDC(gdi::DeviceContext *dc) { dc_ = dc; }
     void SelectPenAndBrush();
@@ -66,11 +66,12 @@ protected:
     std::int32_t vertical_ = 2;
     std::int32_t horizontal_ = 0;
     DevicePoint offset_;
-    DevicePoint point_;
+    DevicePoint point_; // in the context's coordinates
     std::int32_t lineWidth_ = 0;
 
 private:
     FontMetrics Metrics();
+    [[noreturn]] void RefuseText(gdi::Point at, const String &text);
     void DashedLineTo(gdi::Point to);
     void DashStep(std::int32_t x, std::int32_t y);
     gdi::Rect CircleBox(DevicePoint centre, std::int32_t radius) const;

@@ -4,25 +4,12 @@
 
 #include "kernel/core/String.h"
 
-// The callbacks of the automation client attached to the program's automation server: the console
-// operations (dialog, notify, input box) and the plot operations (save image, video). Texts are
-// UTF-8; each is cut to the client's limit. The base answers as when no client is attached.
+// The console operations (dialog, notify, input box) of the automation client attached to the
+// program's automation server; its plot operations are a PlotClient. Texts are UTF-8; each is cut
+// to the client's limit. The base answers as when no client is attached.
 class AutomationClient {
 public:
     static constexpr int MaxText = 1024;
-    static constexpr int MaxFormat = 4;
-
-    struct ImageRequest {
-        String fileName;
-        String format;
-        std::int32_t a1, a4, a5;
-        std::int16_t a6, a7;
-    };
-    struct VideoRequest {
-        String fileName;
-        std::int32_t a3, a4, a5;
-        std::int16_t a1, a6;
-    };
 
     virtual ~AutomationClient() = default;
     // Each answers the value of the in/out cell after the call.
@@ -32,11 +19,6 @@ public:
     }
     // False when the client gave no answer.
     virtual bool InputBox(const String &, String &) { return false; }
-    // True when the client's operation succeeded.
-    virtual bool SaveImage(const ImageRequest &) { return false; }
-    virtual bool OpenVideo(const VideoRequest &) { return false; }
-    virtual bool CloseVideo(std::int32_t) { return false; }
-    virtual bool AddVideoFrame(std::int32_t) { return false; }
 
     // The attached client; without one, a client that answers the defaults.
     static AutomationClient &Attached();

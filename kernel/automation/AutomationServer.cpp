@@ -1,6 +1,7 @@
 #include "kernel/automation/AutomationServer.h"
 
 #include "kernel/app/AutomationClient.h"
+#include "kernel/app/PlotClient.h"
 #include "kernel/automation/AutomationText.h"
 #include "kernel/console/Console.h"
 
@@ -28,6 +29,7 @@ void AutomationServer::WaitForFirstAttach() {
             return;
     previous = console.SetTerminal(&terminal);
     AutomationClient::Attach(&client);
+    PlotClient::Attach(&client);
     installed = true;
 }
 
@@ -37,6 +39,7 @@ void AutomationServer::RestoreTerminal() {
     consoleReturned = true;
     console.SetTerminal(previous);
     AutomationClient::Attach(nullptr);
+    PlotClient::Attach(nullptr);
     installed = false;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "kernel/app/AutomationClient.h"
+#include "kernel/app/PlotClient.h"
 #include "platform/automation/AutomationConnection.h"
 
 class AutomationServer;
 
-// The DURV functions' automation client: their calls go to the attached terminal callback and
-// wait for its reply; without one (or when the call fails) the answers are those of no client.
-class ComAutomationClient : public AutomationClient {
+// The DURV functions' automation client, console and plot operations: their calls go to the attached terminal
+// callback and wait for its reply; without one (or when the call fails) the answers are those of no client.
+class ComAutomationClient : public AutomationClient, public PlotClient {
 public:
+    static constexpr int MaxText = AutomationClient::MaxText;
+
     explicit ComAutomationClient(AutomationServer &server) : server(server) {}
 
     std::int16_t Notify(std::int16_t cell, std::int32_t value, const String &text) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontSystem.h"
 #include "platform/gdi/Rect.h"
@@ -67,6 +68,9 @@ public:
     // Even-odd fill.
     virtual void Polygon(const Point *points, int count) = 0;
     virtual void FillRect(const Rect &rect, const BrushSpec &brush) = 0;
+    // Copies a width x height block of the bitmap at from to the context at to, clipped to both.
+    virtual void BitBlt(Point to, std::int32_t width, std::int32_t height, const Bitmap &source,
+                        Point from) = 0;
     // False: refused.
     virtual bool TextOut(Point point, const std::string &text) = 0;
     virtual std::int32_t TextWidth(const std::string &text) = 0;

@@ -301,6 +301,10 @@ void ImageDC::SelectClipRect(const Rect *rect) {
         clip_.reset();
 }
 
+void ImageDC::BitBlt(Point to, std::int32_t width, std::int32_t height, const Bitmap &source, Point from) {
+    gdi::BitBlt(bitmap_, to.x, to.y, width, height, source, from.x, from.y);
+}
+
 Caps ImageDC::GetCaps() { return {96, 96, bitmap_.Width(), bitmap_.Height(), -1}; }
 
 void BitBlt(Bitmap &target, std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h,

@@ -35,6 +35,7 @@ public:
     void Arc(const Rect &box, Point start, Point end) override;
     void Polygon(const Point *points, int count) override;
     void FillRect(const Rect &rect, const BrushSpec &brush) override;
+    void BitBlt(Point to, std::int32_t width, std::int32_t height, const Bitmap &source, Point from) override;
     bool TextOut(Point point, const std::string &text) override;
     std::int32_t TextWidth(const std::string &text) override;
     TextMetric Metrics() override;

@@ -226,6 +226,33 @@ void MetafileDC::FillRect(const Rect &rect, const BrushSpec &brush) {
     SelectPen(pen);
 }
 
+void MetafileDC::BitBlt(Point to, std::int32_t width, std::int32_t height, const Bitmap &source, Point from) {
+    width = std::min(width, source.Width() - from.x);
+    height = std::min(height, source.Height() - from.y);
+    if (width <= 0 || height <= 0 || from.x < 0 || from.y < 0)
+        return;
+    // Bottom-up rows of blue, green, red, each padded to 4 bytes.
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    std::vector<char> bits(stride * std::size_t(height));
+    for (std::int32_t y = 0; y < height; ++y) {
+        char *row = bits.data() + stride * std::size_t(height - 1 - y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint32_t pixel = source.Pixel(from.x + x, from.y + y);
+            row[3 * x] = char(pixel);
+            row[3 * x + 1] = char(pixel >> 8);
+            row[3 * x + 2] = char(pixel >> 16);
+        }
+    }
+    const U_BITMAPINFOHEADER header =
+        bitmapinfoheader_set(width, height, 1, 24, U_BI_RGB, std::uint32_t(bits.size()), 0, 0, 0, 0);
+    PU_BITMAPINFO info = bitmapinfo_set(header, nullptr);
+    const U_RECTL bounds = RectL({to.x, to.y, to.x + width - 1, to.y + height - 1});
+    Append(U_EMRBITBLT_set(bounds, Point32(to), point32_set(width, height), point32_set(0, 0),
+                           xform_set(1, 0, 0, 1, 0, 0), colorref3_set(255, 255, 255), U_DIB_RGB_COLORS,
+                           U_SRCCOPY, info, std::uint32_t(bits.size()), bits.data()));
+    std::free(info);
+}
+
 bool MetafileDC::TextOut(Point point, const std::string &text) {
     std::vector<std::uint16_t> characters = Utf16(text);
     std::vector<std::uint32_t> advances;

@@ -48,6 +48,8 @@ public:
     // A rectangle without outline, one larger to the right and bottom, so that it covers exactly
     // the rectangle.
     void FillRect(const Rect &rect, const BrushSpec &brush) override;
+    // Recorded with the block's pixels as a 24-bit bitmap.
+    void BitBlt(Point to, std::int32_t width, std::int32_t height, const Bitmap &source, Point from) override;
     bool TextOut(Point point, const std::string &text) override;
     std::int32_t TextWidth(const std::string &text) override;
     TextMetric Metrics() override;

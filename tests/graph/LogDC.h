@@ -69,6 +69,11 @@ public:
     }
     void Polygon(const gdi::Point *, int count) override { Log("Polygon", std::to_string(count)); }
     void FillRect(const gdi::Rect &r, const gdi::BrushSpec &) override { Log("FillRect", Rect(r)); }
+    void BitBlt(gdi::Point to, std::int32_t width, std::int32_t height, const gdi::Bitmap &,
+                gdi::Point from) override {
+        Log("BitBlt",
+            Point(to) + " " + std::to_string(width) + "x" + std::to_string(height) + " " + Point(from));
+    }
     bool TextOut(gdi::Point p, const std::string &text) override {
         Log("TextOut", Point(p) + " " + text);
         return !refuseText;

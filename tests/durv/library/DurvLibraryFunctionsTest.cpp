@@ -15,6 +15,7 @@
 #include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvState.h"
 #include "kernel/app/AutomationClient.h"
+#include "kernel/app/PlotClient.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/process/MpiTransport.h"
 #include "kernel/system/MpiProcess.h"
@@ -276,7 +277,7 @@ TEST_F(DurvLibraryFunctionsTest, CallbackArgumentsAndEnvironment) {
 }
 
 TEST_F(DurvLibraryFunctionsTest, AnAttachedClientAnswersTheRequests) {
-    struct Client : AutomationClient {
+    struct Client : AutomationClient, PlotClient {
         std::int16_t Dialog(std::int16_t, std::int32_t buttons, const String &text,
                             std::int32_t style) override {
             seen = std::string(text.Text()) + "/" + std::to_string(style);
@@ -290,6 +291,7 @@ TEST_F(DurvLibraryFunctionsTest, AnAttachedClientAnswersTheRequests) {
         std::string seen;
     } client;
     AutomationClient *previous = AutomationClient::Attach(&client);
+    PlotClient *previousPlot = PlotClient::Attach(&client);
     EXPECT_EQ(Get("dlgbox", {Int(3), Int(1), Text("c#m#a#b#c")}), "");
     EXPECT_EQ(Describe(Result()), "i3");
     EXPECT_EQ(client.seen, "c#m#a#b#c/35");
@@ -298,6 +300,7 @@ TEST_F(DurvLibraryFunctionsTest, AnAttachedClientAnswersTheRequests) {
     EXPECT_EQ(Get("avi_close", {Int(1)}), "");
     EXPECT_EQ(Describe(Result()), "i0");
     AutomationClient::Attach(previous);
+    PlotClient::Attach(previousPlot);
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #include "graph/devices/GdiDevice.h"
+#include "kernel/console/Console.h"
 #include "kernel/core/TVRExcept.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/LineDDA.h"
 #include "tests/graph/LogDC.h"
+#include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +211,9 @@ TEST(GdiDeviceTest, TextAlignmentAndCentring) {
     EXPECT_EQ(dc.log.back(), "TextOut 5,15 Hi");
 }
 
-TEST(GdiDeviceTest, RefusedTextRaisesWinExcept) {
+TEST(GdiDeviceTest, RefusedTextShowsItsMessageBoxAndRaisesWinExcept) {
+    FakeTerminal terminal;
+    Console console(&terminal);
     LogDC dc;
     dc.refuseText = true;
     TestGdiDevice device(dc);
@@ -218,9 +222,14 @@ TEST(GdiDeviceTest, RefusedTextRaisesWinExcept) {
         FAIL() << "no exception";
     } catch (const WinExcept &e) {
         EXPECT_EQ(e.Line(), 463);
+        EXPECT_EQ(e.Error(), 22);
         const std::string text = LastErrorText();
         EXPECT_TRUE(text.ends_with(" File graph/Devgdi Line 463")) << text;
     }
+    ASSERT_EQ(terminal.boxes.size(), 1u);
+    const std::string &box = terminal.boxes[0];
+    EXPECT_EQ(box.rfind("ExtTextOut Window Message! Write This Down!: DC ", 0), 0u) << box;
+    EXPECT_TRUE(box.ends_with(", point (1, 2), text \"abc\"")) << box;
 }
 
 TEST(GdiDeviceTest, CircleBoxesAndArcEndsStayInRange) {

@@ -32,6 +32,14 @@ class FixedWindow : public win::NativeWindow {
 public:
     gdi::Rect outer{0, 0, 99, 49};
     gdi::Rect OuterRect() const override { return outer; }
+    gdi::Rect ClientRect() const override {
+        return {0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    }
+    win::NativeWindow *Parent() const override { return nullptr; }
+    bool IsFrame() const override { return false; }
+    bool IsVisible() const override { return true; }
+    gdi::DeviceContext *AcquireDC() override { return nullptr; }
+    bool ReleaseDC(gdi::DeviceContext *) override { return false; }
 };
 
 // A root surface on a 1024 x 768 device holding a parent pane at (100, 50) of 400 x 300.

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kernel/core/String.h"
+
+#include <cstdint>
+
+struct ChartRecord;
+
+// The two handles a client gives one picture it holds for a plot item; {0, 0} before it gave any.
+struct PlotHandles {
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+
+    bool IsSet() const { return first != 0 || second != 0; }
+};
+
+// One plot item as sent to the client. The texts and colours stay the caller's.
+struct ItemRecord {
+    static constexpr std::uint16_t PlainItem = 25;
+
+    const char *name = nullptr;
+    const char *alias = nullptr;
+    double scale = 1.0;
+    std::uint16_t view = 0;
+    std::uint16_t item = 0;
+    std::uint16_t kind = PlainItem;
+    std::uint16_t transparency = 0;
+    std::int32_t colorCount = 0;
+    const std::uint32_t *colors = nullptr;
+    std::uint8_t reserved[32] = {};
+};
+
+// The plot operations of the automation client attached to the program's automation server:
+// pictures of plot items, images and videos. Texts are UTF-8; each is cut to the client's limit.
+// The base answers as when no client is attached.
+class PlotClient {
+public:
+    static constexpr int MaxText = 1024;
+    static constexpr int MaxFormat = 4;
+
+    struct ImageRequest {
+        String fileName;
+        String format;
+        std::int32_t a1, a4, a5;
+        std::int16_t a6, a7;
+    };
+    struct VideoRequest {
+        String fileName;
+        std::int32_t a3, a4, a5;
+        std::int16_t a1, a6;
+    };
+
+    // A status the sends answer when nothing took the picture.
+    static constexpr std::int32_t NotSent = -1;
+
+    virtual ~PlotClient() = default;
+    // Each answers the client's status, 0 for success. The client may fill the handles.
+    virtual std::int32_t SendItem(PlotHandles *, const ItemRecord &) { return NotSent; }
+    virtual std::int32_t SendChart(PlotHandles *, const ItemRecord &, const ChartRecord &) { return NotSent; }
+    // The client drops the picture of those handles in that view.
+    virtual void RemoveItem(std::uint32_t, std::uint32_t, std::int32_t) {}
+    // True when the client's operation succeeded.
+    virtual bool SaveImage(const ImageRequest &) { return false; }
+    virtual bool OpenVideo(const VideoRequest &) { return false; }
+    virtual bool CloseVideo(std::int32_t) { return false; }
+    virtual bool AddVideoFrame(std::int32_t) { return false; }
+
+    // The attached client; without one, a client that answers the defaults.
+    static PlotClient &Attached();
+    // Null while no client is attached.
+    static PlotClient *Current();
+    // Attaches a client (null: none) and answers the one it replaces.
+    static PlotClient *Attach(PlotClient *client);
+};

@@ -1,0 +1,50 @@
+#include "modelplot/MechModelView.h"
+
+#include "kernel/maths/Vector3D.h"
+#include "model/balls/BallList.h"
+#include "model/balls/GeneralBalls.h"
+#include "model/cycle/ModelState.h"
+#include "model/walls/OldWall.h"
+#include "model/walls/Wall.h"
+#include "model/walls/WallList.h"
+
+namespace {
+
+constexpr double Far = 1e20;
+
+void Merge(Vector3D &low, Vector3D &high, void (*extent)(Vector3D &, Vector3D &)) {
+    Vector3D partLow, partHigh;
+    extent(partLow, partHigh);
+    low = Vector3D::Min(low, partLow);
+    high = Vector3D::Max(high, partHigh);
+}
+
+// Every wall counts, whether or not the cell space maps it; each answers its own box (an infinite
+// one leaves it empty).
+void AllWallsExtent(Vector3D &low, Vector3D &high) {
+    low = Vector3D(Far, Far, Far);
+    high = Vector3D(-Far, -Far, -Far);
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
+        Vector3D wallLow(Far, Far, Far);
+        Vector3D wallHigh(-Far, -Far, -Far);
+        wall->Extent(wallLow, wallHigh);
+        low = Vector3D::Min(low, wallLow);
+        high = Vector3D::Max(high, wallHigh);
+    }
+}
+
+} // namespace
+
+std::int32_t MechModelView::StepNumber() { return ModelState::Instance().stepCount; }
+
+void MechModelView::ComputeExtent(float extent[6]) {
+    Vector3D low(Far, Far, Far);
+    Vector3D high(-Far, -Far, -Far);
+    Merge(low, high, BallsExtent);
+    Merge(low, high, AllWallsExtent);
+    Merge(low, high, OldWallsExtent);
+    Merge(low, high, GeneralBallsExtent);
+    const double values[6] = {low.x, low.y, low.z, high.x, high.y, high.z};
+    for (int i = 0; i < 6; ++i)
+        extent[i] = float(values[i]);
+}

@@ -1,0 +1,70 @@
+#include "modelplot/MechModelView.h"
+
+#include "model/balls/Ball.h"
+#include "model/contacts/Contact.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model/space/CellSpace.h"
+#include "model/walls/CylinderWall.h"
+#include "model/walls/WallList.h"
+#include "tests/model/ModelFixture.h"
+#include "tests/model/WallLine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+class MechModelViewTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        RegisterWallTypes();
+        ClearAll();
+    }
+    void TearDown() override { ClearAll(); }
+
+    static void ClearAll() {
+        ContactList::Instance().Reset();
+        ModelFixture::Clear();
+        ClearWallList();
+        CellSpace::Instance().Clear();
+    }
+
+    std::array<float, 6> Extent() {
+        std::array<float, 6> box{};
+        view.ComputeExtent(box.data());
+        return box;
+    }
+
+    MechModelView view;
+};
+
+} // namespace
+
+TEST_F(MechModelViewTest, AnswersTheModelsStepCount) {
+    ModelState::Instance().stepCount = 1234;
+    EXPECT_EQ(view.StepNumber(), 1234);
+    ModelView plain;
+    EXPECT_EQ(plain.StepNumber(), 0);
+}
+
+TEST_F(MechModelViewTest, TheExtentOfAnEmptyModelIsInsideOut) {
+    EXPECT_EQ(Extent(), (std::array<float, 6>{1e20f, 1e20f, 1e20f, -1e20f, -1e20f, -1e20f}));
+}
+
+TEST_F(MechModelViewTest, TheExtentHoldsTheBallsAndEveryWall) {
+    new Ball(Vector3D(10, 0, 0), 1, 1, 0, 0, 1000.0);
+    new Ball(Vector3D(0, -3, 1), 0.5, 2, 0, 0, 1000.0);
+    EXPECT_EQ(Extent(), (std::array<float, 6>{-0.5f, -3.5f, -1, 11, 1, 1.5f}));
+    // A cylinder about (0, 0, 2) reaches 1.2 times the distance from its middle to its rim's edge.
+    WallLine<CylinderWall>("type cylinder id 1 end1 0 0 0 end2 0 0 4 rad 1 1");
+    const float reach = float(1.2 * std::sqrt(5.0));
+    const std::array<float, 6> box = Extent();
+    EXPECT_FLOAT_EQ(box[0], -reach);
+    EXPECT_FLOAT_EQ(box[1], -3.5f);
+    EXPECT_FLOAT_EQ(box[2], -1);
+    EXPECT_FLOAT_EQ(box[3], 11);
+    EXPECT_FLOAT_EQ(box[4], reach);
+    EXPECT_FLOAT_EQ(box[5], 2 + reach);
+}
