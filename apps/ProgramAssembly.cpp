@@ -17,7 +17,12 @@
 #include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
+#include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
+#include "graph/hardcopy/BitmapDevice.h"
+#include "graph/hardcopy/ClipboardDevice.h"
+#include "graph/hardcopy/MetafileDevice.h"
+#include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
@@ -75,6 +80,20 @@ template <class Application> ViewList1 &ProgramViewList() {
     }
 }
 
+// The hardcopy devices in the order "set plot" tries their keywords: clipboard, metafile, bitmap,
+// PostScript. The file devices write the hardcopy output file.
+void AssembleHardcopyDevices() {
+    static ClipboardDevice clipboard;
+    static MetafileDevice metafile(HardcopyOutputFile());
+    static BitmapDevice bitmap(HardcopyOutputFile(), media::Imaging::Library());
+    static PostScriptDevice postScript(HardcopyOutputFile());
+    DeviceList &devices = DeviceList::Instance();
+    devices.Add(clipboard);
+    devices.Add(metafile);
+    devices.Add(bitmap);
+    devices.Add(postScript);
+}
+
 // The processors and modules both programs share, after the model's own processor.
 void AssembleSharedModules(ViewList1 &views) {
     static ModelDurvProcessor durv;
@@ -91,6 +110,7 @@ void AssembleSharedModules(ViewList1 &views) {
     static WindowDevice windowDevice;
     static ScreenDevice screen;
     screen.RegisterScreenDevice(windowDevice);
+    AssembleHardcopyDevices();
     static GraphicsWindow hardcopyPane;
     SetScreenWindow(&screen);
     SetHardcopyPane(&hardcopyPane);

@@ -1,5 +1,6 @@
 #include "platform/gdi/ImageDC.h"
 
+#include "platform/gdi/Cp1252.h"
 #include "platform/gdi/LineDDA.h"
 
 #include <cairo.h>
@@ -25,18 +26,10 @@ Rect Intersect(const Rect &a, const Rect &b) {
 
 bool Empty(const Rect &r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// Code points of CP1252 0x80-0x9F (0 where undefined: shown as '?').
-constexpr char32_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x2026, 0x2020, 0x2021, 0x02C6,
-                                     0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,      0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 std::string ToUtf8(const std::string &text) {
     std::string out;
     for (unsigned char byte : text) {
-        char32_t c = byte;
-        if (byte >= 0x80 && byte < 0xA0)
-            c = Cp1252High[byte - 0x80] ? Cp1252High[byte - 0x80] : U'?';
+        const char32_t c = Cp1252ToUnicode(byte);
         if (c < 0x80) {
             out += char(c);
         } else if (c < 0x800) {

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <unordered_map>
@@ -66,39 +67,50 @@ private:
     std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
 };
 
-void FillFrame(const gdi::Bitmap &bitmap, AVFrame &frame) {
-    Palette palette;
-    if (frame.format == AV_PIX_FMT_PAL8)
-        for (int i = 0; i < 256; ++i)
-            reinterpret_cast<std::uint32_t *>(frame.data[1])[i] = 0xFF000000u | palette.At(i);
+// Writes one row of 0x00RRGGBB pixels in the frame's format.
+template <typename Pixel> void FillRows(const gdi::Bitmap &bitmap, AVFrame &frame, Pixel &&pixel) {
     for (int y = 0; y < bitmap.Height(); ++y) {
         std::uint8_t *row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
         const std::uint32_t *pixels = bitmap.Row(y);
-        if (frame.format == AV_PIX_FMT_MONOBLACK)
-            for (int x = 0; x < bitmap.Width(); x += 8)
-                row[x / 8] = 0;
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            const std::uint32_t p = pixels[x] & 0xFFFFFF;
-            switch (frame.format) {
-            case AV_PIX_FMT_MONOBLACK:
-                if (Grey(p) >= 128)
-                    row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
-                break;
-            case AV_PIX_FMT_PAL8:
-                row[x] = palette.Nearest(p);
-                break;
-            case AV_PIX_FMT_RGB555:
-                reinterpret_cast<std::uint16_t *>(row)[x] =
-                    std::uint16_t((Red(p) >> 3) << 10 | (Green(p) >> 3) << 5 | (Blue(p) >> 3));
-                break;
-            case AV_PIX_FMT_BGR24:
-                row[3 * x] = Blue(p), row[3 * x + 1] = Green(p), row[3 * x + 2] = Red(p);
-                break;
-            default:
-                row[3 * x] = Red(p), row[3 * x + 1] = Green(p), row[3 * x + 2] = Blue(p);
-                break;
-            }
-        }
+        for (int x = 0; x < bitmap.Width(); ++x)
+            pixel(row, x, pixels[x] & 0xFFFFFF);
+    }
+}
+
+void FillFrame(const gdi::Bitmap &bitmap, AVFrame &frame) {
+    switch (frame.format) {
+    case AV_PIX_FMT_MONOBLACK:
+        for (int y = 0; y < bitmap.Height(); ++y)
+            std::fill_n(frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0], (bitmap.Width() + 7) / 8, 0);
+        FillRows(bitmap, frame, [](std::uint8_t *row, int x, std::uint32_t p) {
+            if (Grey(p) >= 128)
+                row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+        });
+        break;
+    case AV_PIX_FMT_PAL8: {
+        Palette palette;
+        for (int i = 0; i < 256; ++i)
+            reinterpret_cast<std::uint32_t *>(frame.data[1])[i] = 0xFF000000u | palette.At(i);
+        FillRows(bitmap, frame,
+                 [&palette](std::uint8_t *row, int x, std::uint32_t p) { row[x] = palette.Nearest(p); });
+        break;
+    }
+    case AV_PIX_FMT_RGB555:
+        FillRows(bitmap, frame, [](std::uint8_t *row, int x, std::uint32_t p) {
+            reinterpret_cast<std::uint16_t *>(row)[x] =
+                std::uint16_t((Red(p) >> 3) << 10 | (Green(p) >> 3) << 5 | (Blue(p) >> 3));
+        });
+        break;
+    case AV_PIX_FMT_BGR24:
+        FillRows(bitmap, frame, [](std::uint8_t *row, int x, std::uint32_t p) {
+            row[3 * x] = Blue(p), row[3 * x + 1] = Green(p), row[3 * x + 2] = Red(p);
+        });
+        break;
+    default:
+        FillRows(bitmap, frame, [](std::uint8_t *row, int x, std::uint32_t p) {
+            row[3 * x] = Red(p), row[3 * x + 1] = Green(p), row[3 * x + 2] = Blue(p);
+        });
+        break;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "durv/ranges/RangeElement.h"
 #include "durv/runtime/DurvIntrinsic.h"
 #include "durv/runtime/DurvShared.h"
+#include "graph/devices/DeviceList.h"
+#include "graph/devices/GraphicsDevice.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
@@ -114,6 +116,17 @@ TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
     // X, Y, named range, annulus, Z, sphere, cylinder, plane, DURV function; then the model's radius,
     // group, id, jset and color.
     EXPECT_EQ(types, (std::vector<std::int32_t>{2, 3, 1, 11, 4, 5, 7, 9, 12, 100, 101, 102, 103, 104}));
+}
+
+TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
+    AssembleGrn3d();
+    std::vector<std::string> names;
+    const DeviceList &devices = DeviceList::Instance();
+    for (std::uint32_t i = 0; i < devices.Count(); ++i)
+        names.emplace_back(devices.At(i)->Name().Text());
+    // The bitmap device's name follows its type, JPEG at start-up.
+    EXPECT_EQ(names, (std::vector<std::string>{"Windows Clipboard", "Windows Metafile", "JPEG bitmap",
+                                               "PostScript"}));
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace gdi {
+
+// The character a CP1252 byte stands for; bytes the code page leaves undefined show as '?'.
+inline char32_t Cp1252ToUnicode(unsigned char byte) {
+    static constexpr char32_t High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x2026, 0x2020, 0x2021, 0x02C6,
+                                          0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,      0,
+                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (byte < 0x80 || byte >= 0xA0)
+        return byte;
+    return High[byte - 0x80] ? High[byte - 0x80] : U'?';
+}
+
+} // namespace gdi
