@@ -97,8 +97,7 @@ void HardcopyBase::SelectDevice(Command &command, Console &console) {
 }
 
 void HardcopyBase::SetOutput(Command &command, Console &console) {
-    GraphicsDevice *device = HardcopyDevice();
-    const String extension = DefaultExtension(device ? device->FileFilter() : String());
+    const String extension = HardcopyExtension();
     const String name = command.Filename(extension.Text());
     const std::uint32_t mode = command.GetFileMode();
     File &file = HardcopyOutputFile();
@@ -138,4 +137,9 @@ File &HardcopyOutputFile() {
 GraphicsDevice *HardcopyDevice() {
     GraphicsWindow *pane = HardcopyPane();
     return pane ? pane->Device() : nullptr;
+}
+
+String HardcopyExtension() {
+    GraphicsDevice *device = HardcopyDevice();
+    return device ? DefaultExtension(device->FileFilter()) : String();
 }

@@ -35,6 +35,8 @@ void AllWallsExtent(Vector3D &low, Vector3D &high) {
 
 } // namespace
 
+ViewBase *MechModelView::Clone() { return new MechModelView(Owner()); }
+
 std::int32_t MechModelView::StepNumber() { return ModelState::Instance().stepCount; }
 
 void MechModelView::ComputeExtent(float extent[6]) {
