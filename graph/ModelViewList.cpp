@@ -41,8 +41,8 @@ int ModelViewList::PlotItemCommand(Command &command, Console &console) {
     static const Message *const keywords[] = {&KwAdd,  &KwModify, &KwSubtract, &KwMove,
                                               &KwCopy, &KwReset,  &KwClear,    nullptr};
     int which = 0;
-    if (const int code = command.MatchKeywordList(keywords, &which))
-        return code;
+    if (command.MatchKeywordList(keywords, &which) != ReadOk)
+        return CurrentModelView().QuickPlot(command, console);
     PlotItemList &items = CurrentModelView().Items();
     switch (which) {
     case 1: {

@@ -10,6 +10,7 @@
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/process/ProcessComm.h"
 
 #include <ostream>
 
@@ -83,6 +84,23 @@ bool ModelView::Redraw() {
 void ModelView::CheckInterrupt() {
     if (console_ && Window() == HardcopyPane() && console_->EscPressed())
         throw ESCInterrupt();
+}
+
+int ModelView::QuickPlot(Command &command, Console &console) {
+    if (!command.HasMore())
+        return ReadMissing;
+    PlotItemList read(this);
+    int code = read.AddFromCommand(command);
+    if (code == ReadUnrecognized)
+        return code;
+    while ((code = read.AddFromCommand(command)) == ReadOk) {
+    }
+    if (code == ReadUnrecognized)
+        command.CheckParameters(code);
+    items_->CopyFrom(read);
+    if (!IsSlave())
+        Show(console);
+    return ReadOk;
 }
 
 bool ModelView::AfterCommandRedraw() {

@@ -33,6 +33,9 @@ public:
     // After a command: an animated view shown in a window redraws off-screen when it changed, and
     // then shows the picture. True when the redraw was interrupted.
     bool AfterCommandRedraw();
+    // A line of plot items replaces the view's items, and the view is shown. 2 when the line is
+    // empty, 3 when its first word is no plot item.
+    int QuickPlot(Command &command, Console &console);
     // The settings of a graphics view alone, without the plot items.
     void CopyGraphicsSettings(ModelView &other);
 

@@ -3,6 +3,7 @@
 #include "graph/ModelViewList.h"
 #include "graph/ScreenDevice.h"
 #include "graph/devices/DeviceList.h"
+#include "graph/items/PlotItemList.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "graph/views/ModelView.h"
 #include "kernel/commands/Command.h"
@@ -11,6 +12,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "tests/graph/RecordingDevice.h"
+#include "tests/graph/items/TestPlotItems.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +115,25 @@ TEST_F(ViewList1Test, AutomaticPlotsRunAtMultiplesOfTheirIntervalAndClearTheFile
     views.PlotAtStep(console, 6);
     EXPECT_NE(std::find(screenDevice.log.begin(), screenDevice.log.end(), "Open 0"), screenDevice.log.end());
     EXPECT_STREQ(HardcopyOutputFile().Name().Text(), "");
+}
+
+TEST_F(ViewList1Test, AQuickPlotReplacesTheItemsOfTheCurrentViewAndShowsIt) {
+    RegisterTestPlotItems();
+    Run("plot add grid grid");
+    Run("plot wall blue alias w grid");
+    PlotItemList &items = static_cast<ModelView *>(views.Current())->Items();
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(items.First()->TypeId(), PlotItemList::WallType);
+    EXPECT_STREQ(items.First()->Alias().Text(), "w");
+    EXPECT_STREQ(views.Current()->Key().Text().Text(), "0\\Base");
+    EXPECT_NE(std::find(screenDevice.log.begin(), screenDevice.log.end(), "Open 0"), screenDevice.log.end());
+
+    try {
+        Run("plot wall nothing");
+        FAIL() << "no error";
+    } catch (const UnrecognizedExcept &) {
+        EXPECT_STREQ(LastErrorText(), "Unrecognized parameter 2 (nothing)");
+    }
+    EXPECT_EQ(items.Count(), 2);
+    EXPECT_THROW(Run("plot nothing"), UnrecognizedExcept);
 }
