@@ -97,8 +97,7 @@ void HardcopyBase::SelectDevice(Command &command, Console &console) {
 }
 
 void HardcopyBase::SetOutput(Command &command, Console &console) {
-    const String extension = HardcopyExtension();
-    const String name = command.Filename(extension.Text());
+    const String name = HardcopyFileName(command);
     const std::uint32_t mode = command.GetFileMode();
     File &file = HardcopyOutputFile();
     file.SetName(name);
@@ -142,4 +141,14 @@ GraphicsDevice *HardcopyDevice() {
 String HardcopyExtension() {
     GraphicsDevice *device = HardcopyDevice();
     return device ? DefaultExtension(device->FileFilter()) : String();
+}
+
+String HardcopyFileName(Command &command) {
+    const String extension = HardcopyExtension();
+    String name = command.Filename(extension.Text());
+    // Without a default extension the reader leaves a bare trailing dot, which names no other file
+    // where these names come from; here it would.
+    if (extension.IsEmpty() && name.Length() > 1 && name[name.Length() - 1] == '.')
+        name = name.Substr(0, name.Length() - 1);
+    return name;
 }

@@ -48,3 +48,5 @@ GraphicsDevice *HardcopyDevice();
 // The default extension of the hardcopy device's files, without its dot ("plt"); empty without a
 // device.
 String HardcopyExtension();
+// A file name read from the command, with the hardcopy device's default extension when it has none.
+String HardcopyFileName(Command &command);

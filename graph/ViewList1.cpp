@@ -390,8 +390,7 @@ void ViewList1::ReadOutputFile(Command &command) {
     int which = 0;
     if (command.MatchKeywordList(keywords, &which) != ReadOk)
         return;
-    const String extension = HardcopyExtension();
-    const String name = command.Filename(extension.Text());
+    const String name = HardcopyFileName(command);
     File &output = HardcopyOutputFile();
     output.SetName(name);
     output.SetMode(std::int32_t(command.GetFileMode()) | File::ModeWrite);
@@ -405,9 +404,8 @@ void ViewList1::Export(Command &command, Console &console) {
         view.WriteCommands(KwPlot.Text(), KwSet.Text(), console);
         return;
     }
-    const String extension = HardcopyExtension();
     File file;
-    file.SetName(command.Filename(extension.Text()));
+    file.SetName(HardcopyFileName(command));
     file.SetMode(std::int32_t(command.GetFileMode()) | File::ModeWrite);
     OpenOutputWithPrompt(file, &console, true);
     std::ostringstream text;
@@ -470,8 +468,7 @@ void ViewList1::MovieStep(Command &command, Console &) {
     std::int32_t mode = 0;
     const bool withFile = command.MatchKeywordList(keywords, &which) == ReadOk;
     if (withFile) {
-        const String extension = HardcopyExtension();
-        fileName = command.Filename(extension.Text());
+        fileName = HardcopyFileName(command);
         mode = std::int32_t(command.GetFileMode()) | File::ModeWrite;
     }
     autoPlotInterval_ = interval;

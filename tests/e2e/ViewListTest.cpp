@@ -84,7 +84,7 @@ TEST(ViewListTest, AnExportedViewReadsBackAsItWas) {
         Run3d(views + "plot export 2 file side.dat\nplot export 3 file top.dat\n"
                       "print plot view 2\nprint plot view 3\nnew\nplot create 2\\side\n"
                       "call side.dat\nplot create 3\\top\ncall top.dat\nprint plot view 2\n"
-                      "print plot view 3\nplot export\nquit\n");
+                      "print plot view 3\nplot export\nplot export file plain\nquit\n");
     const Lines &out = result.outLines;
     const Lines side = Answer(out, "Grn3D>print plot view 2");
     const Lines top = Answer(out, "Grn3D>print plot view 3");
@@ -98,6 +98,8 @@ TEST(ViewListTest, AnExportedViewReadsBackAsItWas) {
                                            "plot set color off\nplot set animate on\n");
     EXPECT_EQ(SplitLines(result.FileText("top.dat"))[3], "plot set window position (0.1,0.2) size (0.5,0.4)");
     EXPECT_EQ(Answer(out, "Grn3D>plot export").back(), "plot set animate off");
+    // Without a hardcopy device there is no default extension: the name stays as typed.
+    EXPECT_EQ(result.FileText("plain"), result.FileText("top.dat"));
 }
 
 TEST(ViewListTest, SaveAndRestoreKeepTheViewsButNotTheirWindows) {
