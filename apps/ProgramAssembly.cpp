@@ -2,15 +2,14 @@
 
 #include "apps/App2D.h"
 #include "apps/App3D.h"
+#include "apps/ProgramRemoteCalls.h"
 #include "durv/ModelDurvProcessor.h"
 #include "durv/histories/DurvHistory.h"
 #include "durv/histories/HistoryHandler.h"
 #include "durv/library/DurvLibraryFunctions.h"
 #include "durv/library/Random.h"
-#include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
 #include "durv/ranges/RangeProcessor.h"
-#include "durv/runtime/DurvShared.h"
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
@@ -28,7 +27,6 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/console/LogConsole.h"
 #include "kernel/core/Registry.h"
-#include "kernel/process/ProcessComm.h"
 #include "kernel/system/ModelHeapModule.h"
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
@@ -37,7 +35,6 @@
 #include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/cycle/CycleServices.h"
-#include "model/groups/BallGroup.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
@@ -48,8 +45,13 @@
 #include "model/walls/WallList.h"
 #include "modelplot/MechViewList.h"
 #include "parallel/OpenMpiMode.h"
+#include "parallel/SocketProcessConnector.h"
 #include "platform/console/ConsoleTerminal.h"
+#include "platform/gdi/FontConfigSystem.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/LiveWindowSystem.h"
 
+#include <cstdlib>
 #include <type_traits>
 
 namespace {
@@ -136,9 +138,9 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static Application kernel(&command);
         static OpenMpiMode mpi;
         MpiMode::Current() = &mpi;
-        RemoteCallRegistry::Instance().Add(Durv::SharedVariableCall());
-        RemoteCallRegistry::Instance().Add(NamedRanges::StoreCall());
-        RemoteCallRegistry::Instance().Add(GroupCreateCall());
+        static SocketProcessConnector connector;
+        ProcessConnector::Current() = &connector;
+        RegisterRemoteCalls();
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
@@ -159,3 +161,14 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
 Kernel &AssembleGrn3d(std::initializer_list<UserClass *> userClasses) { return Assemble<App3D>(userClasses); }
 
 Kernel &AssembleGrn2d(std::initializer_list<UserClass *> userClasses) { return Assemble<App2D>(userClasses); }
+
+void StartWindowLayer() {
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return;
+    static gdi::FontConfigSystem fonts;
+    if (!ui::StartDisplay(fonts))
+        return;
+    static ui::LiveWindowSystem live(*ui::ProgramDesktop());
+    win::Install(&live);
+}

@@ -13,3 +13,7 @@ class UserClass;
 // registered first, one prototype each, in the order given: the delivered programs have none.
 Kernel &AssembleGrn3d(std::initializer_list<UserClass *> userClasses = {});
 Kernel &AssembleGrn2d(std::initializer_list<UserClass *> userClasses = {});
+
+// The live window layer, when a display is present; without one nothing is made and the programs
+// run with their text terminal. The programs call it; tests keep their own layer.
+void StartWindowLayer();

@@ -2,6 +2,7 @@
 #include "kernel/app/ProgramEntry.h"
 
 int main(int argc, char **argv) {
+    StartWindowLayer();
     AssembleGrn2d();
     ProgramEntry(argc, argv);
 }

@@ -20,7 +20,7 @@ std::vector<std::unique_ptr<Range>> &Stored() {
 
 class StoreRange : public RemoteCall {
 public:
-    void Run(int32_t process) override {
+    void Execute(int32_t process) override {
         Range range;
         range.Receive(process);
         NamedRanges::Store(range);

@@ -10,7 +10,7 @@ namespace {
 
 class SharedVariable : public RemoteCall {
 public:
-    void Run(int32_t process) override {
+    void Execute(int32_t process) override {
         String name;
         CommReceiveStringInto(process, name);
         DurvValue value;

@@ -88,7 +88,10 @@ void WindowDevice::SetWindow(win::NativeWindow *window) {
 }
 
 bool WindowDevice::SetBuffered(bool on) {
-    if (on != memory_)
+    // Another buffered area on the same window brings its own bitmap.
+    const DrawingArea *area = CurrentArea();
+    const bool otherBitmap = memory_ && area && area->bitmap != &memoryDC_->Target();
+    if (on != memory_ || otherBitmap)
         Rebuild(window_);
     return true;
 }

@@ -28,11 +28,12 @@ void SendFloats(std::int32_t process, const float *values, int count) {
         for (int b = 0; b < 4; ++b)
             bytes.push_back(std::uint8_t(bits >> (8 * b)));
     }
-    CommSend(process, bytes.data(), std::int32_t(bytes.size()), ProcessChannel::DataPacket, 0);
+    CommSend(process, bytes.data(), std::int32_t(bytes.size()), PacketType::Data, 0);
 }
 
 void ReceiveFloats(std::int32_t process, float *values, int count) {
-    const std::vector<std::uint8_t> bytes = CommReceiveData(process, std::size_t(4 * count));
+    std::vector<std::uint8_t> bytes(std::size_t(4 * count));
+    CommReceiveValue(process, bytes.data(), std::uint32_t(bytes.size()));
     for (int i = 0; i < count; ++i) {
         std::uint32_t bits = 0;
         for (int b = 0; b < 4; ++b)

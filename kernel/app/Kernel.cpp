@@ -286,14 +286,14 @@ int Kernel::CommandLoop(const String &prompt, Command *command, InputStack *inpu
             }
             throw ESCInterrupt(true);
         }
-        if (IsMaster() && ParallelActive() && context.command.AckFlag() && !CommandEchoSuspended()) {
+        if (IsMaster() && ParallelActive() && context.command.AckFlag() && CommandEchoOn()) {
             CommSendAck(AllClients);
             CommWaitAck(AllClients);
             context.command.SetAckFlag(false);
         }
         if (context.command.ReadLine(prompt, &context.input, &context.console))
             return EndOfSourceAnswer;
-        context.command.SetAckFlag(ParallelActive() && !CommandEchoSuspended());
+        context.command.SetAckFlag(ParallelActive() && CommandEchoOn());
         int answer = Dispatch(&context.command, &context.input, &context.console);
         const bool goOn = answer != NewModelAnswer && answer != EndOfSourceAnswer;
         if (answer == ReadUnrecognized)

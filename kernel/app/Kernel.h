@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class Command;
+class RemoteIntCall;
 class CommandProcessor;
 class Console;
 class File;
@@ -77,6 +78,8 @@ public:
     void AfterRestoreAll(Console &console);
     // A parallel client runs the master's request (1-6) during a save or restore.
     void ClientRequest(std::int32_t code);
+    // The remote call by which the master sends its clients these requests.
+    static RemoteIntCall &OperationsCall();
 
     // Stops the automation server, then ShutdownAndExit.
     [[noreturn]] void Exit(int code);

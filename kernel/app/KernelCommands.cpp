@@ -12,6 +12,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/MpiMode.h"
+#include "kernel/process/ProcessComm.h"
 #include "kernel/system/MpiProcess.h"
 
 #include <array>
@@ -142,8 +143,8 @@ int Kernel::Macro(Context &context) {
 }
 
 int Kernel::Call(Context &context) {
-    // The lines of a file the root calls reach the other ranks through the root.
-    if (MpiFollowsRoot()) {
+    // The lines of a file the root (or the master) calls reach the others through it.
+    if (MpiFollowsRoot() || IsSlave()) {
         while (context.command.HasMore())
             context.command.Skip();
         return ReadOk;

@@ -55,6 +55,20 @@ enum : std::int32_t {
 
 constexpr int TrailerBytes = 12;
 
+class KernelOperations : public RemoteIntCall {
+public:
+    void Handle(std::int32_t, std::int32_t code) override { Kernel::Instance()->ClientRequest(code); }
+};
+
+// A client's part of a save or restore ends the series of calls its neighbours serve for it (the
+// master serves client 1).
+void EndServedSeries() {
+    const std::int32_t self = ProcessId();
+    RemoteCall::SendEnd(self - 1);
+    if (self + 1 < ProcessCount())
+        RemoteCall::SendEnd(self + 1);
+}
+
 class InsufficientSpaceExcept : public File::FileExcept {
 public:
     InsufficientSpaceExcept(const File &file, std::uint64_t required, std::uint64_t available)
@@ -95,13 +109,13 @@ void RunOnEachClient(Console &console, const Message &label, std::int32_t reques
     for (std::int32_t g = 1; g < ProcessCount(); ++g) {
         console << String(label) << g << "...";
         console.flush();
-        RemoteIntCall::Send(g, request);
+        Kernel::OperationsCall().Send(g, request);
         sendArguments(g);
         CommFlush(g);
         for (const std::int32_t neighbour : {g - 1, g + 1}) {
             if (neighbour == 0 || neighbour >= ProcessCount())
                 continue;
-            RemoteIntCall::Send(neighbour, ServeRequest);
+            Kernel::OperationsCall().Send(neighbour, ServeRequest);
             ProcessComm::SendInt(neighbour, &g);
             CommFlush(neighbour);
         }
@@ -207,7 +221,7 @@ void Kernel::Save(const String &name, Console &console, bool interactive, std::u
 
     SaveTarget target(name, mode, console, interactive);
     if (IsMaster())
-        RemoteIntCall::Send(AllClients, NumberListsRequest);
+        Kernel::OperationsCall().Send(AllClients, NumberListsRequest);
     List::NumberAll();
     target.Stream().SetTotal(static_cast<std::uint32_t>(counter.Count()));
     target.Stream().Update(ProgressFile::StartKind, SavingText.Text());
@@ -271,7 +285,7 @@ void Kernel::Restore(const String &name, Console &console) {
     }
     List::FreeIndexTables();
     if (IsMaster())
-        RemoteIntCall::Send(AllClients, FreeIndexTablesRequest);
+        Kernel::OperationsCall().Send(AllClients, FreeIndexTablesRequest);
 }
 
 void Kernel::FinishRestore(Console &console) {
@@ -294,6 +308,11 @@ void Kernel::AfterRestoreAll(Console &console) {
         processors.At(i)->AfterRestore(console);
 }
 
+RemoteIntCall &Kernel::OperationsCall() {
+    static KernelOperations call;
+    return call;
+}
+
 void Kernel::ClientRequest(std::int32_t code) {
     Console &console = Resolve(nullptr, nullptr, nullptr).console;
     String name;
@@ -305,17 +324,17 @@ void Kernel::ClientRequest(std::int32_t code) {
         CommReceiveStringInto(0, name);
         const std::int32_t mode = CommReceiveInt(0);
         Save(name, console, false, static_cast<std::uint32_t>(mode));
-        RemoteCall::SendEnd();
+        EndServedSeries();
         break;
     }
     case RestoreRequest:
         CommReceiveStringInto(0, name);
         RestoreFile(name, console);
-        RemoteCall::SendEnd();
+        EndServedSeries();
         break;
     case FinishRestoreRequest:
         FinishRestore(console);
-        RemoteCall::SendEnd();
+        EndServedSeries();
         break;
     case FreeIndexTablesRequest:
         List::FreeIndexTables();

@@ -17,8 +17,8 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/SaveTarget.h"
 #include "kernel/process/MpiMode.h"
-#include "kernel/process/ParallelSetup.h"
 #include "kernel/process/ProcessComm.h"
+#include "kernel/process/ProcessConnector.h"
 #include "kernel/system/Environment.h"
 #include "kernel/system/ModelMemory.h"
 #include "kernel/system/MpiProcess.h"
@@ -333,15 +333,12 @@ void SetNumberOfProcesses(Kernel &, Command &command, InputStack &, Console &) {
 
 void SetMaster(Kernel &, Command &command, InputStack &, Console &) { SetMasterHost(command.Text()); }
 
-// Connecting the processes needs the process channel of the parallel subsystem: until it arrives
-// "start" is no keyword this program serves.
-void StartParallel(Kernel &, Command &command, InputStack &, Console &) {
-    command.Back();
-    command.CheckParameters(ReadUnrecognized);
+void StartParallel(Kernel &, Command &, InputStack &input, Console &console) {
+    ConnectProcesses(ProcessConnector::StartKind, input, console);
 }
 
-void EndParallel(Kernel &kernel, Command &, InputStack &input, Console &console) {
-    DisconnectProcesses(kernel, input, console);
+void EndParallel(Kernel &, Command &, InputStack &input, Console &console) {
+    DisconnectProcesses(input, console);
 }
 
 const KeywordEntry ParallelTable[] = {

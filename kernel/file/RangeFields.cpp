@@ -28,7 +28,7 @@ void FileFieldReader::CheckCount(int32_t count, int bytes) {
         throw File::ReadExcept(stream_);
 }
 
-void ChannelFieldWriter::U8(uint8_t value) { CommSend(process_, &value, 1, ProcessChannel::DataPacket, 0); }
+void ChannelFieldWriter::U8(uint8_t value) { CommSend(process_, &value, 1, PacketType::Data, 0); }
 
 void ChannelFieldWriter::I32(int32_t value) { ProcessComm::SendInt(process_, &value); }
 
@@ -36,7 +36,11 @@ void ChannelFieldWriter::F64(double value) { ProcessComm::SendDouble(process_, v
 
 void ChannelFieldWriter::Text(const String &text) { CommSendString(process_, text); }
 
-uint8_t ChannelFieldReader::U8() { return CommReceiveData(process_, 1)[0]; }
+uint8_t ChannelFieldReader::U8() {
+    uint8_t value;
+    CommReceiveBool(process_, &value);
+    return value;
+}
 
 int32_t ChannelFieldReader::I32() { return CommReceiveInt(process_); }
 

@@ -27,6 +27,8 @@ public:
     double Dip() const { return dip_; }
     double DipDirection() const { return dipDirection_; }
     double Offset() const { return offset_; }
+    // True when the plane was last oriented by its normal, false by dip and dip direction.
+    bool NormalGiven() const { return normalGiven_ != 0; }
 
     // Classifies the segment from a to b. Both ends strictly on one side: BothBelow or BothAbove, and
     // the out-values are not set. Otherwise the point where it meets the plane and its fraction t

@@ -1,41 +1,69 @@
 #pragma once
 
+#include "kernel/core/Notifier.h"
+#include "kernel/core/String.h"
+#include "kernel/process/ProcessLink.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "kernel/core/Message.h"
-#include "kernel/core/String.h"
-#include "kernel/core/TVRExcept.h"
-
-// The packet channel between the processes of a group: each packet has a type (1 for data) and its
-// bytes. The socket transport installs itself while a group is connected; tests install a fake.
+// The process state of a group of program copies, with one connection and host name per process
+// number (the own entry has no connection). The start fills the entries, the end empties them.
 class ProcessChannel {
 public:
-    static constexpr std::int32_t DataPacket = 1;
+    static constexpr std::int32_t MinProcesses = 2;
+    static constexpr std::int32_t MaxProcesses = 50;
 
-    virtual ~ProcessChannel() = default;
-    virtual void Send(std::int32_t process, std::int32_t type, const void *bytes, std::int32_t count) = 0;
-    // The next packet from the process: its type, with its bytes in `data`.
-    virtual std::int32_t Receive(std::int32_t process, std::vector<std::uint8_t> &data) = 0;
+    // Lives to the end of the program, so that no connection is closed by static destruction.
+    static ProcessChannel &Instance();
 
-    // The channel in use, null while no group is connected.
-    static ProcessChannel *&Current() {
-        static ProcessChannel *current = nullptr;
-        return current;
-    }
-    // Installs a channel (null: none) and answers the one it replaces.
-    static ProcessChannel *Use(ProcessChannel *channel) {
-        ProcessChannel *previous = Current();
-        Current() = channel;
-        return previous;
-    }
-};
+    std::int32_t Number() const { return number_; }
+    std::int32_t Count() const { return count_; }
+    bool Active() const { return active_; }
+    const String &MasterHost() const { return masterHost_; }
+    // True once "parallel master" named the master's host: the group may span machines.
+    bool MasterGiven() const { return masterGiven_; }
+    std::int32_t EchoSuspension() const { return echoSuspension_; }
 
-inline const ErrorMessage UnexpectedHeaderText("Unexpect header ID received (%1)");
+    void SetNumber(std::int32_t number) { number_ = number; }
+    // The client's count while it connects (1), then the master's.
+    void SetCount(std::int32_t count) { count_ = count; }
+    void SetActive(bool active) { active_ = active; }
+    void SetMasterHost(const String &host, bool given);
+    void SuspendEcho(bool suspend) { echoSuspension_ += suspend ? 1 : -1; }
 
-// A packet of another type came where data was due.
-class IDCommExcept : public TVRExcept {
-public:
-    explicit IDCommExcept(std::int32_t type)
-        : TVRExcept(FormatMessageArgs(UnexpectedHeaderText.Text(), IntToString(type).Text())) {}
+    // Drops every connection and makes `count` empty entries.
+    void OpenEntries(std::int32_t count);
+    // Drops every connection and entry.
+    void CloseEntries();
+    std::int32_t EntryCount() const { return std::int32_t(entries_.size()); }
+    void SetLink(std::int32_t process, std::unique_ptr<ProcessLink> link);
+    // The entry's connection, which the entry gives up.
+    std::unique_ptr<ProcessLink> TakeLink(std::int32_t process);
+    // Null when the entry has no connection.
+    ProcessLink *Link(std::int32_t process) const;
+    bool LinkActive(std::int32_t process) const;
+    void SetHostName(std::int32_t process, const String &name);
+    const String &HostName(std::int32_t process) const;
+
+    // Fired with 0 when a start has completed and with 1 when an end begins.
+    Notifier &ParallelNotifier() { return notifier_; }
+
+private:
+    struct Entry {
+        std::unique_ptr<ProcessLink> link;
+        String hostName;
+    };
+
+    ProcessChannel() = default;
+
+    std::int32_t number_ = -1;
+    std::int32_t count_ = 0;
+    bool active_ = false;
+    String masterHost_;
+    bool masterGiven_ = false;
+    std::int32_t echoSuspension_ = 0;
+    std::vector<Entry> entries_;
+    Notifier notifier_;
 };

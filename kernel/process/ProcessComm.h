@@ -1,176 +1,100 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
+#include "kernel/core/String.h"
+#include "kernel/process/CommExcept.h"
 #include "kernel/process/ProcessChannel.h"
+#include "kernel/process/RemoteCall.h"
 
-// Process communication over the process channel, as the kernel calls it. The parallel subsystem
-// replaces these with the real channel; until then no process is ever connected, so the
-// answers are those of an inactive channel. Packets travel through an installed ProcessChannel.
+#include <cstdint>
 
-// True while socket process communication is connected.
-inline bool ParallelActive() { return false; }
+// The process channel: packets of a 12-byte little-endian header (length, type, id) and a payload
+// between the processes of a group. Every operation checks its process address; every wait for
+// the next packet may serve the remote calls that arrive first.
 
-// Sends one packet to a process (or all clients).
-inline void CommSend(std::int32_t process, const void *bytes, std::int32_t count, std::int32_t type,
-                     std::int32_t) {
-    if (ProcessChannel *channel = ProcessChannel::Current())
-        channel->Send(process, type, bytes, count);
-}
+namespace PacketType {
+constexpr std::int32_t Data = 1;     // one value or one string
+constexpr std::int32_t Error = 3;    // an error text
+constexpr std::int32_t AbortEnd = 4; // end of the abort synchronisation
+constexpr std::int32_t Command = 5;  // a command line, master to clients
+constexpr std::int32_t Call = 6;     // a remote call, the id its number (-1 ends a serve loop)
+constexpr std::int32_t Ack = 7;      // acknowledgement of the command barrier
+constexpr std::int32_t Partition = 100;
+} // namespace PacketType
 
-// The bytes of the next packet from the process, which must be a data packet of `count` bytes
-// (any length for 0); nothing without a channel.
-inline std::vector<std::uint8_t> CommReceiveData(std::int32_t process, std::size_t count) {
-    std::vector<std::uint8_t> data;
-    ProcessChannel *channel = ProcessChannel::Current();
-    if (!channel)
-        return std::vector<std::uint8_t>(count, 0);
-    const std::int32_t type = channel->Receive(process, data);
-    if (type != ProcessChannel::DataPacket || (count != 0 && data.size() != count))
-        throw IDCommExcept(type);
-    return data;
-}
-
-inline std::uint64_t LittleEndianValue(const std::vector<std::uint8_t> &bytes) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes.size() && i < 8; ++i)
-        value |= std::uint64_t(bytes[i]) << (8 * i);
-    return value;
-}
-
-// Hands the buffered packets to that process (or all clients).
-inline void CommFlush(std::int32_t) {}
-
-// Receives a packet of type 1 holding one 32-bit value.
-inline void CommReceiveInt(std::int32_t process, std::int32_t *value) {
-    *value = std::int32_t(std::uint32_t(LittleEndianValue(CommReceiveData(process, 4))));
-}
-
-inline std::int32_t CommReceiveInt(std::int32_t process) {
-    std::int32_t value;
-    CommReceiveInt(process, &value);
-    return value;
-}
-
-// Receives a packet of type 1 holding one byte; any non-zero byte is true.
-inline bool CommReceiveBool(std::int32_t process) { return CommReceiveData(process, 1)[0] != 0; }
-
-// Receive a packet of type 1 holding a block of 12 or 80 bytes into the block.
-inline void CommReceiveBytes12(std::int32_t process, void *block) {
-    std::memcpy(block, CommReceiveData(process, 12).data(), 12);
-}
-inline void CommReceiveBytes80(std::int32_t process, void *block) {
-    std::memcpy(block, CommReceiveData(process, 80).data(), 80);
-}
-
-inline void CommReceiveDouble(std::int32_t process, double *value) {
-    const std::uint64_t bits = LittleEndianValue(CommReceiveData(process, 8));
-    std::memcpy(value, &bits, 8);
-}
-
-inline double CommReceiveDouble(std::int32_t process) {
-    double value;
-    CommReceiveDouble(process, &value);
-    return value;
-}
-
-inline void CommSendString(std::int32_t process, const String &text) {
-    CommSend(process, text.Text(), text.Length(), ProcessChannel::DataPacket, 0);
-}
-
-inline void CommReceiveStringInto(std::int32_t process, String &text) {
-    const std::vector<std::uint8_t> bytes = CommReceiveData(process, 0);
-    text = String(reinterpret_cast<const char *>(bytes.data()), unsigned(bytes.size()));
-}
-
-struct ProcessComm {
-    // One 4-byte data packet, little-endian.
-    static void SendInt(std::int32_t process, const std::int32_t *value) {
-        const std::uint32_t v = std::uint32_t(*value);
-        const std::uint8_t bytes[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-                                       std::uint8_t(v >> 24)};
-        CommSend(process, bytes, 4, ProcessChannel::DataPacket, 0);
-    }
-    static void SendDouble(std::int32_t process, double value) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, 8);
-        std::uint8_t bytes[8];
-        for (int i = 0; i < 8; ++i)
-            bytes[i] = std::uint8_t(bits >> (8 * i));
-        CommSend(process, bytes, 8, ProcessChannel::DataPacket, 0);
-    }
+struct PacketHeader {
+    std::int32_t length = 0;
+    std::int32_t type = 0;
+    std::int32_t id = 0;
 };
 
-// After an error: the text goes to the other processes, which are then brought to the same point.
-inline void CommSendError(const char *) {}
-inline void CommAbortSync(const char *) {}
-
-// This process's number (0 the master) and the number of processes; 0 until they are set.
-inline std::int32_t ProcessId() { return 0; }
-inline std::int32_t ProcessCount() { return 0; }
-
-// This process is the master (number 0) of connected processes.
-inline bool IsMaster() { return false; }
-// This process is a client (number above 0) of connected processes.
-inline bool IsSlave() { return false; }
-// Command echo to the clients is suspended (while the master runs a command the clients must not
-// repeat).
-inline bool CommandEchoSuspended() { return false; }
-// Suspends (false) or resumes (true) the forwarding of command lines to the clients; calls nest.
-inline void SetCommandEcho(bool) {}
-
-// Every client is addressed by this process number.
+// Every client, processes 1 to count - 1 in ascending order; only the active master uses it.
 constexpr std::int32_t AllClients = static_cast<std::int32_t>(0xEFFFFFFF);
-// The acknowledgement packet (type 7) that keeps the master and its clients in step: one is sent
-// to, or awaited from, each addressed process; a client addresses the master as 0.
-inline void CommSendAck(std::int32_t) {}
-inline void CommWaitAck(std::int32_t) {}
+constexpr std::uint32_t CommNoTimeout = ProcessLink::NoTimeout;
+// A header announcing more than this is no packet of the channel: the connection is closed.
+constexpr std::int32_t MaxPacketLength = 1 << 20;
 
-// A procedure that client processes run on request, numbered by its place in the registry. The
-// serve loop reads the id and runs the call with the source process; the master has a client run a
-// kernel request (an integer call), and a process serves another's calls until that one ends them.
-class RemoteCall {
-public:
-    virtual ~RemoteCall() = default;
-    virtual void Run(std::int32_t process) = 0;
+std::int32_t ProcessId();
+std::int32_t ProcessCount();
+bool ParallelActive();
+bool IsMaster();
+bool IsSlave();
+// Command lines go to the clients only while the echo is not suspended.
+bool CommandEchoOn();
+// Refused while active; a negative number raises ProcessCommExcept.
+void SetProcessId(std::int32_t number);
+// Refused while active; 2 to 50.
+void SetProcessCount(std::int32_t count);
+// Refused while active; names the master's host, which makes the group one that may span machines.
+void SetMasterHost(const String &host);
+// False suspends the forwarding of command lines to the clients, true resumes it; calls nest.
+void SetCommandEcho(bool on);
+// ProcessCommExcept outside 0 to count - 1.
+String ProcessHostName(std::int32_t process);
+Notifier &ParallelNotifier();
 
-    std::int32_t Id() const { return id_; }
-    void SetId(std::int32_t id) { id_ = id; }
-    // Asks the process (or every client) to run this call.
-    void Send(std::int32_t process) const { ProcessComm::SendInt(process, &id_); }
+void CommSend(std::int32_t destination, const void *payload, std::int32_t length, std::int32_t type,
+              std::int32_t id);
+void CommFlush(std::int32_t destination);
+// The next header from the source, its payload in the buffer; a header of zeros on time-out or
+// when the connection is closed. With `serve`, remote calls that arrive first are run.
+PacketHeader CommReceive(std::int32_t source, void *buffer, std::uint32_t capacity, bool serve,
+                         std::uint32_t timeout);
+// The next header from the source, waiting at most the time-out; an error text raises.
+PacketHeader CommReceiveHeader(std::int32_t source, std::uint32_t timeout);
+void CommDrain(std::uint32_t count, std::int32_t source);
+// One header from the link, checked for a sound length; a header of zeros on time-out or close.
+PacketHeader ReadPacketHeader(ProcessLink &link, std::uint32_t timeout);
+[[noreturn]] void CommReceiveErrorText(const PacketHeader &header, std::int32_t source);
 
-    static void ServeLoop(std::int32_t) {}
-    static void SendEnd() {}
+void CommSendString(std::int32_t destination, const String &text);
+// Serves no remote calls while it waits.
+String CommReceiveString(std::int32_t source);
+void CommReceiveStringInto(std::int32_t source, String &text);
 
-private:
-    std::int32_t id_ = 0;
-};
+// Typed receives of one data packet of the value's size, serving remote calls while they wait.
+void CommReceiveValue(std::int32_t source, void *value, std::uint32_t size);
+void CommReceiveBool(std::int32_t source, std::uint8_t *value);
+void CommReceiveInt(std::int32_t source, std::int32_t *value);
+std::int32_t CommReceiveInt(std::int32_t source);
+void CommReceiveDouble(std::int32_t source, double *value);
+double CommReceiveDouble(std::int32_t source);
+void CommReceiveBytes12(std::int32_t source, void *value);
+void CommTransfer16(std::int32_t source, void *value);
+void CommReceiveBytes24(std::int32_t source, void *value);
+void CommReceiveBytes80(std::int32_t source, void *value);
 
-class RemoteCallRegistry {
-public:
-    static RemoteCallRegistry &Instance() {
-        static RemoteCallRegistry registry;
-        return registry;
-    }
-    void Add(RemoteCall &call) {
-        calls_.push_back(&call);
-        call.SetId(std::int32_t(calls_.size()));
-    }
-    // Ids 1 to n in registration order, the same on every process of the group.
-    void Renumber() {
-        for (std::size_t i = 0; i < calls_.size(); ++i)
-            calls_[i]->SetId(std::int32_t(i + 1));
-    }
-    // Null outside 1..n.
-    RemoteCall *At(std::int32_t id) const {
-        return id >= 1 && std::size_t(id) <= calls_.size() ? calls_[std::size_t(id - 1)] : nullptr;
-    }
+// After an error line: the text goes to the other processes, which then meet at the exchange of
+// end packets.
+void CommSendError(const char *text);
+void CommAbortSync(const char *text);
 
-private:
-    std::vector<RemoteCall *> calls_;
-};
-struct RemoteIntCall {
-    static void Send(std::int32_t, std::int32_t) {}
+// The command barrier: one acknowledgement to, or from, each addressed process. Nothing is
+// flushed; an acknowledgement leaves with the sender's next receive on that connection.
+void CommSendAck(std::int32_t destination);
+void CommWaitAck(std::int32_t source);
+
+// Values as one little-endian data packet each.
+struct ProcessComm {
+    static void SendInt(std::int32_t destination, const std::int32_t *value);
+    static void SendDouble(std::int32_t destination, double value);
 };

@@ -32,7 +32,7 @@ void CountBalls(BallGroup &group, std::int32_t n) {
 
 class CreateGroupCall : public RemoteCall {
 public:
-    void Run(std::int32_t process) override {
+    void Execute(std::int32_t process) override {
         const std::unique_ptr<BallGroup> received = std::make_unique<BallGroup>();
         received->Receive(process);
         FindOrCreateGroup(received->name, received->owner);

@@ -10,6 +10,7 @@
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/space/CellSpace.h"
+#include "model/walls/WallDrawList.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
 
@@ -368,4 +369,16 @@ void CylinderWall::Restore(File &stream) {
         radialForce = stream.ReadF64();
     if (InfiniteFlagSaved())
         infinite = stream.ReadU8();
+}
+
+void CylinderWall::Draw(WallDrawList &list) {
+    if (!infinite)
+        list.AddCylinder(origin, length, radius1, radius2, axialAngle, toModel, id);
+}
+
+void CylinderWall::AppendDrawRecord(std::vector<int32_t> &ids, std::vector<int32_t> &colours,
+                                    std::vector<double> &records) const {
+    if (!infinite)
+        AppendWallRecord(ids, colours, records, id, color,
+                         {end1.x, end1.y, end1.z, end2.x, end2.y, end2.z, radius1, radius2});
 }

@@ -3,6 +3,7 @@
 #include "model/walls/Wall.h"
 
 #include <cstdint>
+#include <vector>
 
 // The wall type "cylinder": the lateral surface of a cylinder or, when the radii at its ends
 // differ, of a truncated cone, open at both ends; or an infinite cylinder given by its centre and
@@ -36,12 +37,18 @@ public:
     double ReachDistance() const override;
     // The ends follow the moved centre and axis; the radii change at radiusRate.
     void AfterMove() override;
+    // An infinite cylinder draws nothing.
+    void Draw(WallDrawList &list) override;
     double BallOverlap(Ball &ball, bool deep) override;
     void ClearForces() override;
     bool Validate(String &message) override;
     // A new radius at end 1 or 2, checked as validation checks the radii: a refused radius raises
     // the validation's message and changes nothing. The wall is mapped again.
     void SetEndRadius(int end, double radius);
+    // Appends the id, the colour and the shape record that a plot sent to an automation client
+    // carries: end1, end2, radius1, radius2; nothing for an infinite cylinder.
+    void AppendDrawRecord(std::vector<int32_t> &ids, std::vector<int32_t> &colours,
+                          std::vector<double> &records) const;
 
     Vector3D end1;
     Vector3D end2;

@@ -11,6 +11,7 @@
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/OldWall.h"
+#include "model/walls/WallDrawList.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
 
@@ -535,4 +536,41 @@ void FlatWall::Restore(File &stream) {
 void FlatWall::Relink() {
     Wall::Relink();
     surface.Relink();
+}
+
+namespace {
+
+// Calls visit with each corner of the face in boundary order.
+template <typename Visit> void ForEachCorner(const WallFace &face, Visit visit) {
+    const WallEdge *e = face.edge;
+    do {
+        visit(e->StartIn(&face)->position);
+        e = e->NextIn(&face);
+    } while (e != nullptr && e != face.edge);
+}
+
+} // namespace
+
+void FlatWall::Draw(WallDrawList &list) {
+    std::vector<Vec3f> corners;
+    for (const WallFace *face = surface.faces; face != nullptr; face = face->next) {
+        if (face->edge == nullptr)
+            continue;
+        corners.clear();
+        ForEachCorner(*face,
+                      [&](const Vector3D &p) { corners.emplace_back(float(p.x), float(p.y), float(p.z)); });
+        list.AddPolygon(corners.data(), int32_t(corners.size()), id);
+    }
+}
+
+void FlatWall::CollectPolygons(std::vector<int32_t> &colours, std::vector<int32_t> &counts,
+                               std::vector<int32_t> &ids, std::vector<Vector3D> &points) const {
+    for (const WallFace *face = surface.faces; face != nullptr; face = face->next) {
+        if (face->edge == nullptr)
+            continue;
+        ids.push_back(id);
+        colours.push_back(color);
+        ForEachCorner(*face, [&](const Vector3D &p) { points.push_back(p); });
+        counts.push_back(int32_t(points.size()));
+    }
 }

@@ -4,6 +4,7 @@
 #include "model/walls/WallSurface.h"
 
 #include <cstdint>
+#include <vector>
 
 // The wall type "flat": one convex faceted surface built face by face, or an infinite plane. It is
 // the default type of the WALL command and is always listed in the cell space (kind 201).
@@ -35,12 +36,19 @@ public:
     // Raises "Not specified contact object type in F.D. Law" for an element kind it does not know.
     void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override;
     bool Move() override;
+    // One polygon a face with edges, in face-list order; an infinite plane draws nothing.
+    void Draw(WallDrawList &list) override;
     double BallOverlap(Ball &ball, bool deep) override;
     bool Validate(String &message) override;
 
     // The box of cells the wall is listed in, both ends included; i1 < 0 when never mapped.
     int32_t cellBox[6] = {0, 0, 0, -1, -1, -1};
     WallSurface surface;
+
+    // Per face with edges, in face-list order: the id, the colour, the corners in boundary order and
+    // then the size of points after them, so that counts run on across walls that share the arrays.
+    void CollectPolygons(std::vector<int32_t> &colours, std::vector<int32_t> &counts,
+                         std::vector<int32_t> &ids, std::vector<Vector3D> &points) const;
 
     // The wall's own fields reset and the old wall's surface copied in.
     void Reset(Body *source) override;

@@ -7,6 +7,7 @@
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "model/module/VectorFile.h"
+#include "model/walls/WallDrawList.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
 
@@ -172,4 +173,10 @@ void Line3dWall::Restore(File &stream) {
     edgeACheck = stream.ReadU8();
     edgeBCheck = stream.ReadU8();
     infinite = stream.ReadU8();
+}
+
+void Line3dWall::Draw(WallDrawList &list) {
+    if (!infinite)
+        list.AddLine(Vec3f(float(end1.x), float(end1.y), float(end1.z)),
+                     Vec3f(float(end2.x), float(end2.y), float(end2.z)));
 }

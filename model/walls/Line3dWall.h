@@ -33,6 +33,8 @@ public:
     double ReachDistance() const override { return length; }
     // The ends follow the moved centre and axis.
     void AfterMove() override;
+    // An infinite line draws nothing.
+    void Draw(WallDrawList &list) override;
     double BallOverlap(Ball &ball, bool deep) override;
     bool Validate(String &message) override;
 

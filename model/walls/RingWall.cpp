@@ -6,6 +6,7 @@
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
+#include "model/walls/WallDrawList.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
 
@@ -150,4 +151,8 @@ void RingWall::Restore(File &stream) {
     FiniteWall::Restore(stream);
     tubeRadius = stream.ReadF64();
     ringRadius = stream.ReadF64();
+}
+
+void RingWall::Draw(WallDrawList &list) {
+    list.AddRing(origin, tubeRadius, ringRadius, axialAngle, toModel, id);
 }

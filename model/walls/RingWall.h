@@ -27,6 +27,7 @@ public:
     // Raises "Not specified contact object type in F.D. Law" for a type of another wall.
     void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override;
     double ReachDistance() const override { return tubeRadius + ringRadius; }
+    void Draw(WallDrawList &list) override;
     double BallOverlap(Ball &ball, bool deep) override;
     bool Validate(String &message) override;
 

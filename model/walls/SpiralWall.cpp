@@ -7,6 +7,7 @@
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/VectorFile.h"
+#include "model/walls/WallDrawList.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
 
@@ -361,4 +362,16 @@ void SpiralWall::Restore(File &stream) {
     lead = stream.ReadF64();
     helixLength = stream.ReadF64();
     coilLevel = stream.ReadF64();
+}
+
+void SpiralWall::Draw(WallDrawList &list) {
+    list.AddSpiral(origin, end1, length, outerRadius, innerRadius, pitch, axialAngle, handedness, toModel,
+                   id);
+}
+
+void SpiralWall::AppendDrawRecord(std::vector<int32_t> &ids, std::vector<int32_t> &colours,
+                                  std::vector<double> &records) const {
+    AppendWallRecord(
+        ids, colours, records, id, color,
+        {end1.x, end1.y, end1.z, end2.x, end2.y, end2.z, innerRadius, outerRadius, pitch, axialAngle});
 }

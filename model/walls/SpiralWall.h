@@ -3,6 +3,7 @@
 #include "model/walls/Wall.h"
 
 #include <cstdint>
+#include <vector>
 
 // The wall type "spiral": a helical ribbon, the blade of a screw conveyor, swept by a radial
 // segment from the inner to the outer radius that turns about the axis while it advances by one
@@ -51,8 +52,13 @@ public:
     // Also counts the apparent axial motion of the coils of a spiral spun about its axis; when only
     // that reaches the tolerance the wall is re-mapped without new cells.
     bool AccumulateMove() override;
+    void Draw(WallDrawList &list) override;
     double BallOverlap(Ball &ball, bool deep) override;
     bool Validate(String &message) override;
+    // Appends the id, the colour and the shape record that a plot sent to an automation client
+    // carries: end1, end2, inner and outer radius, pitch, start angle.
+    void AppendDrawRecord(std::vector<int32_t> &ids, std::vector<int32_t> &colours,
+                          std::vector<double> &records) const;
 
     Vector3D end1;
     Vector3D end2;

@@ -9,6 +9,7 @@ class Ball;
 class Command;
 class Message;
 class String;
+class WallDrawList;
 
 // The base of every wall type: a body of prescribed shape that balls touch and that moves only as
 // the user tells it, with a velocity and a spin about its centre of rotation. The types supply
@@ -63,6 +64,8 @@ public:
     virtual void AfterMove() {}
     // Adds the step's displacement of the wall's reach point to mapShift; true at the tolerance.
     virtual bool AccumulateMove();
+    // Adds the wall's shape to a display list; the plain wall draws nothing.
+    virtual void Draw(WallDrawList &) {}
     virtual double BallOverlap(Ball &ball, bool deep);
     virtual void ClearForces();
     // Completes the wall's geometry; false with the message after the type removed the wall.

@@ -62,8 +62,9 @@ void ConsoleTerminal::Write(const char *text) {
 
 void ConsoleTerminal::WriteStatus(const char *text) {
     std::string line(text);
-    // A wipe of the status line (returns and blanks only) has nothing to wipe in a log.
-    if (outputToFile_ && line.find_first_not_of("\r ") == std::string::npos)
+    // A wipe of the status line (returns and blanks only) has nothing to wipe in a log, and a
+    // mark that steps back over itself (a spinner) would only clutter it.
+    if (outputToFile_ && (line.find_first_not_of("\r ") == std::string::npos || line.back() == '\b'))
         return;
     if (outputToFile_ && !line.empty() && line.back() == '\r')
         line.back() = '\n';

@@ -298,4 +298,9 @@ std::unique_ptr<Font> FontConfigSystem::Realise(const LogFont &request) {
     return std::make_unique<Font>(request, family, m.metric, m.emPixels, m.xScale, cairoFace);
 }
 
+FontConfigSystem &ProgramFonts() {
+    static FontConfigSystem fonts;
+    return fonts;
+}
+
 } // namespace gdi

@@ -28,4 +28,7 @@ private:
     std::map<LogFont, std::unique_ptr<Font>> fonts_;
 };
 
+// The program's one font system, made on first use: every off-screen and file context draws with it.
+FontConfigSystem &ProgramFonts();
+
 } // namespace gdi

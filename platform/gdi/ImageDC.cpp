@@ -309,7 +309,14 @@ void ImageDC::SelectClipRect(const Rect *rect) {
 }
 
 void ImageDC::BitBlt(Point to, std::int32_t width, std::int32_t height, const Bitmap &source, Point from) {
-    gdi::BitBlt(bitmap_, to.x, to.y, width, height, source, from.x, from.y);
+    Rect area{to.x, to.y, to.x + width, to.y + height};
+    if (clip_)
+        area = {std::max(area.left, clip_->left), std::max(area.top, clip_->top),
+                std::min(area.right, clip_->right), std::min(area.bottom, clip_->bottom)};
+    if (area.left >= area.right || area.top >= area.bottom)
+        return;
+    gdi::BitBlt(bitmap_, area.left, area.top, area.right - area.left, area.bottom - area.top, source,
+                from.x + area.left - to.x, from.y + area.top - to.y);
 }
 
 Caps ImageDC::GetCaps() { return {96, 96, bitmap_.Width(), bitmap_.Height(), -1}; }

@@ -1,8 +1,11 @@
 #include "apps/ProgramAssembly.h"
+#include "apps/ProgramRemoteCalls.h"
 #include "durv/histories/DurvHistory.h"
 #include "durv/histories/History.h"
+#include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
 #include "durv/runtime/DurvIntrinsic.h"
+#include "durv/runtime/DurvShared.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
@@ -11,6 +14,8 @@
 #include "kernel/commands/CommandProcessor.h"
 #include "kernel/commands/ModuleRegistry.h"
 #include "kernel/core/Registry.h"
+#include "kernel/process/RemoteCall.h"
+#include "model/groups/BallGroup.h"
 
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -174,4 +179,29 @@ TEST(ProgramAssemblyTest, AnErrorEscapingInitialiseIsFatal) {
         ProgramEntry(1, arguments);
     };
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "Fatal Error: boom");
+}
+
+// Every process of a group is the same program, so a call's number names the same call everywhere.
+TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
+    AssembleGrn3d();
+    const std::vector<std::string> table = {
+        "group definition",        "BallIndexCall",   "ball plot data",
+        "contact plot data",       "bond plot data",  "vector plot data",
+        "contact-force plot data", "group plot data", "contact-bond plot data",
+        "pipe plot data",          "model extent",    "kernel operations",
+        "DURV variable",           "named range"};
+    std::vector<std::string> names;
+    for (const ProgramRemoteCall &entry : ProgramRemoteCalls())
+        names.emplace_back(entry.name);
+    EXPECT_EQ(names, table);
+    const RemoteCallRegistry &registry = RemoteCallRegistry::Instance();
+    ASSERT_EQ(registry.Count(), 14);
+    for (std::int32_t id = 1; id <= 14; ++id) {
+        EXPECT_EQ(registry.At(id), ProgramRemoteCalls()[std::size_t(id - 1)].call) << id;
+        EXPECT_EQ(registry.At(id)->Id(), id);
+    }
+    EXPECT_EQ(registry.At(1), &GroupCreateCall());
+    EXPECT_EQ(registry.At(12), &Kernel::OperationsCall());
+    EXPECT_EQ(registry.At(13), &Durv::SharedVariableCall());
+    EXPECT_EQ(registry.At(14), &NamedRanges::StoreCall());
 }

@@ -136,7 +136,7 @@ TEST_F(ModelMemoryTest, AddBlockAndSize) {
 }
 
 TEST_F(ModelMemoryTest, NoSlowerThanMalloc) {
-    constexpr int Pairs = 1000000;
+    constexpr int Pairs = 200000;
     const std::uint64_t sizes[] = {48, 120, 264};
     auto time = [&](auto allocate, auto release) {
         const auto start = std::chrono::steady_clock::now();
@@ -148,10 +148,10 @@ TEST_F(ModelMemoryTest, NoSlowerThanMalloc) {
         return std::chrono::steady_clock::now() - start;
     };
     ModelFree(ModelAlloc(48)); // chunk in place before timing
-    // The best of several alternating rounds, so that a busy machine does not decide the result.
+    // The best of many short alternating rounds, so that a busy machine does not decide the result.
     auto heap = std::chrono::steady_clock::duration::max();
     auto libc = heap;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 15; ++round) {
         heap = std::min(heap,
                         time([](std::uint64_t n) { return ModelAlloc(n); }, [](void *p) { ModelFree(p); }));
         libc = std::min(libc,

@@ -96,8 +96,10 @@ public:
         std::vector<WallContact> contacts;
         const std::uint32_t count = U32(file, at + 4);
         at += 8;
-        for (std::uint32_t i = 0; i < count; ++i, at += 4 + ContactBytes) {
-            const std::string record = ContactRecord(file, at);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const ContactParts parts = ContactRecord(file, at);
+            at += parts.Size();
+            const std::string record = parts.Shape();
             const std::uint8_t kind = static_cast<std::uint8_t>(record[8]);
             if (kind == 100)
                 continue;
@@ -125,8 +127,9 @@ private:
     static constexpr std::size_t BallBytes = 460, ExtraForceAt = 394, ExtraForceBytes = 24;
     // The periodic flags and image, the image info, the force scale and the bending-pair count.
     static constexpr std::size_t LaterBallBytes = 24;
-    // A contact with no bond, no model block, no DURV value, no extras, no default model, no pipe.
-    static constexpr std::size_t ContactBytes = 239, DampingModeAt = 233;
+    // A contact with no bond, no model block, no DURV value, no extras, no default model, no pipe;
+    // a contact model's block, when there is one, follows its flag byte.
+    static constexpr std::size_t ContactBytes = 239, DampingModeAt = 233, ModelFlagAt = 9 + 8 + 1;
     static constexpr std::size_t PointAt = 23, NormalForceAt = 47, ShearForceAt = 170, ElementKindAt = 194;
 
     static std::size_t ListsBefore(int lists) { return 12 * lists; }
@@ -175,12 +178,32 @@ private:
         return record;
     }
 
-    static std::string ContactRecord(const std::string &file, std::size_t at) {
-        const std::string record = file.substr(at + 4, ContactBytes);
-        if (record.size() != ContactBytes || record[9 + 8] != 0 || record[9 + 8 + 1] != 0 ||
+    // A contact record (after its type id) as the fields up to the model flag, the model block and
+    // the rest.
+    struct ContactParts {
+        std::string head, model, rest;
+        std::size_t Size() const { return 4 + head.size() + model.size() + rest.size(); }
+        // The record as if it had no model block, for the fixed field offsets.
+        std::string Shape() const { return head + rest; }
+    };
+
+    static ContactParts ContactRecord(const std::string &file, std::size_t at) {
+        ContactParts parts;
+        parts.head = file.substr(at + 4, ModelFlagAt + 1);
+        std::size_t next = at + 4 + parts.head.size();
+        if (parts.head.size() == ModelFlagAt + 1 && parts.head[ModelFlagAt] == 1) {
+            // Type, second word, the counts of doubles, integers and flags, then the values.
+            const std::size_t blockBytes =
+                20 + 8 * U32(file, next + 8) + 4 * U32(file, next + 12) + U32(file, next + 16);
+            parts.model = file.substr(next, blockBytes);
+            next += blockBytes;
+        }
+        parts.rest = file.substr(next, ContactBytes - parts.head.size());
+        const std::string record = parts.Shape();
+        if (record.size() != ContactBytes || record[9 + 8] != 0 ||
             record.substr(ContactBytes - 2) != std::string(2, '\0'))
             throw std::runtime_error("a contact record of an unexpected shape");
-        return record;
+        return parts;
     }
 
     std::string BallList(const std::string &list) const {
@@ -199,11 +222,14 @@ private:
         const std::uint32_t count = U32(file, at + 4);
         std::string older = file.substr(at, 8);
         at += 8;
-        for (std::uint32_t i = 0; i < count; ++i, at += 4 + ContactBytes) {
-            std::string record = ContactRecord(file, at);
-            if (static_cast<std::uint8_t>(record[8]) == 201)
-                record[8] = static_cast<char>(OldWallKind());
-            older += file.substr(at, 4) + record.substr(0, DampingModeAt) + record.substr(DampingModeAt + 4);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ContactParts parts = ContactRecord(file, at);
+            if (static_cast<std::uint8_t>(parts.head[8]) == 201)
+                parts.head[8] = static_cast<char>(OldWallKind());
+            const std::size_t modeAt = DampingModeAt - parts.head.size();
+            older += file.substr(at, 4) + parts.head + parts.model + parts.rest.substr(0, modeAt) +
+                     parts.rest.substr(modeAt + 4);
+            at += parts.Size();
         }
         return older;
     }

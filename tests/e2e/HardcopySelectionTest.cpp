@@ -8,12 +8,15 @@
 TEST(HardcopySelectionTest, SetModeSetPlotAndSetOutput) {
     const ProgramResult result = RunProgram(
         {.program = GRN3D_PATH,
-         .input = "set mode fast 3\nset plot\nset plot w\nset output figure.ps append\nprint information\n"});
+         .input = "set mode fast 3\nset plot\nset plot w\nset output figure\nset output figure.ps append\n"
+                  "print information\n"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set mode fast 3"),
               Lines{"+++ SET MODE ignored in Windows version"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set plot"), Lines{"*** Missing parameter 2"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set plot w"),
               Lines{"*** 'w' is not a recognized hardcopy device"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>set output figure"),
+              Lines{"--- Hardcopy output directed to figure"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set output figure.ps append"),
               Lines{"--- Hardcopy output directed to figure.ps"});
     const Lines listing = Answer(result.outLines, "Grn3D>print information");

@@ -140,3 +140,25 @@ TEST(OldWallRestoreTest, ContactsWithAnOldWallFollowItToItsFlatWallAndGoOnAlike)
         EXPECT_NE(after[i].normalForce, restored[i].normalForce);
     }
 }
+
+// A ball leaving an old wall under a contact model whose dashpot pulls (damping mode 0, no
+// tension, no damping coefficient): an old wall clamps the pull to 0; the flat wall made from it
+// lets the contact pull, as every flat wall does.
+TEST(OldWallRestoreTest, OnlyAnOldWallClampsThePullOfANoTensionContactWithoutDamping) {
+    const char *const leaving = "ball id 1 x 0.5 y 0.5 z 0.49 radius 0.5 density 1000\nmodel kelvin\n"
+                                "property kv_kn 1e6 kv_cn 1e5 kv_ks 1e6 kv_fric 0.5\n"
+                                "damp viscous notension on\ninit zvel 0.1\n";
+    const std::string probe =
+        "cycle 1\ndefine f_fn\nf_fn = c_nforce(b_clist(find_ball(1)))\nend\nprint f_fn\n";
+    const DownLevelSaveFile early(150, {{1, Square}}, {}, leaving);
+    const DownLevelSaveFile later(155, {{1, Square}}, {}, leaving);
+    ASSERT_EQ(early.written.size(), 1u);
+    const ProgramResult converted = Restore(early, probe);
+    const ProgramResult kept = Restore(later, probe);
+    EXPECT_FALSE(AnyLineStarting(converted.outLines, "*** ")) << converted.out;
+    EXPECT_FALSE(AnyLineStarting(kept.outLines, "*** ")) << kept.out;
+    EXPECT_EQ(Answer(kept.outLines, "Grn3D>print f_fn"), Lines{"f_fn = 0.000000000000e+00"});
+    const Lines pulled = Answer(converted.outLines, "Grn3D>print f_fn");
+    ASSERT_EQ(pulled.size(), 1u);
+    EXPECT_EQ(pulled[0].rfind("f_fn = -", 0), 0u) << pulled[0];
+}

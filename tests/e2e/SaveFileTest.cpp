@@ -89,7 +89,7 @@ TEST(SaveFileTest, EmptyModelLayout) {
     EXPECT_EQ(F32(f, 33), 3.1f);
     EXPECT_EQ(f[37], 0);
     EXPECT_EQ(U32(f, 38), 0u);
-    EXPECT_EQ(U32(f, 42), 0u);
+    EXPECT_EQ(U32(f, 42), 0xFFFFFFFFu) << "no process number was set";
     EXPECT_GT(U32(f, 46), 1700000000u);
     EXPECT_EQ(U32(f, 50), 0u); // empty job title
 

@@ -73,7 +73,7 @@ protected:
     Console console;
     InputStack input;
     Command command;
-    SelectableDevice windows{"windows", {}, ""};
+    SelectableDevice windows{"windows", {}, "PostScript,*.ps;*.psc"};
     SelectableDevice clipboard{"clipboard", {}, ""};
     SelectableDevice bitmap{"bitmap", {&BmpWord, &JpgWord}, "Bitmap,*.bmp;*.jpg"};
     DeviceList devices;
@@ -114,6 +114,9 @@ TEST_F(HardcopySelectionTest, DeviceSelectionErrors) {
 }
 
 TEST_F(HardcopySelectionTest, OutputTakesTheDevicesExtensionAndMode) {
+    Set("plot w");
+    Set("output figure");
+    EXPECT_STREQ(HardcopyOutputFile().Name().Text(), "figure.ps");
     Set("plot bitmap");
     Output();
     EXPECT_EQ(Set("output figure"), ReadOk);

@@ -23,6 +23,8 @@ public:
     bool raster = false;
     std::string name = "Recording";
     std::string keyword = "recording";
+    std::vector<FontSpec> fontRequests;
+    std::vector<LineStyle> dashPatterns;
 
     void Open(Console &, bool interactive) override { Log("Open", interactive); }
     void Close() override { Log("Close"); }
@@ -59,9 +61,13 @@ public:
     }
     void SetClipRect(const DeviceRect *rect) override { Log("SetClipRect", Rect(rect)); }
     void SetLineWidth(std::int32_t width) override { Log("SetLineWidth", width); }
-    void SetDashPattern(const LineStyle &style) override { Log("SetDashPattern", style.count); }
+    void SetDashPattern(const LineStyle &style) override {
+        Log("SetDashPattern", style.count);
+        dashPatterns.push_back(style);
+    }
     FontMetrics SelectFont(const FontSpec &request) override {
         Log("SelectFont", request.height);
+        fontRequests.push_back(request);
         FontMetrics metrics;
         metrics.face = request.face;
         metrics.kind = 2;

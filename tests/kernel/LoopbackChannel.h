@@ -1,42 +1,90 @@
 #pragma once
 
-#include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessChannel.h"
+#include "kernel/process/ProcessLink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
-// A process channel whose packets come back to the sender: what goes to process p is what is
-// received from p.
-class LoopbackChannel : public ProcessChannel {
+// A connection of the process channel whose bytes come back to the sender; it counts its flushes.
+class LoopbackLink : public ProcessLink {
+public:
+    void Send(const void *bytes, std::uint32_t count) override {
+        const auto *p = static_cast<const std::uint8_t *>(bytes);
+        pending.insert(pending.end(), p, p + count);
+        sent += count;
+    }
+    void Flush() override { ++flushes; }
+    std::uint32_t Receive(void *bytes, std::uint32_t count, std::uint32_t) override {
+        if (pending.size() < count)
+            return 0;
+        std::copy_n(pending.begin(), count, static_cast<std::uint8_t *>(bytes));
+        pending.erase(pending.begin(), pending.begin() + count);
+        return count;
+    }
+    bool Active() const override { return true; }
+    void Close() override {}
+
+    std::deque<std::uint8_t> pending;
+    std::uint64_t sent = 0;
+    int flushes = 0;
+};
+
+// The process channel of an active group member (the master by default) whose peers are
+// loopbacks: what goes to process p is what is received from p.
+class LoopbackChannel {
 public:
     struct Packet {
         std::int32_t type;
         std::vector<std::uint8_t> data;
     };
 
-    LoopbackChannel() { previous = ProcessChannel::Use(this); }
-    ~LoopbackChannel() override { ProcessChannel::Use(previous); }
-
-    void Send(int process, std::int32_t type, const void *bytes, std::int32_t count) override {
-        const auto *p = static_cast<const std::uint8_t *>(bytes);
-        queues[process].push_back({type, std::vector<std::uint8_t>(p, p + count)});
+    explicit LoopbackChannel(std::int32_t count = 5, std::int32_t number = 0) {
+        ProcessChannel &channel = ProcessChannel::Instance();
+        channel.SetNumber(number);
+        channel.SetCount(count);
+        channel.OpenEntries(count);
+        for (std::int32_t p = 0; p < count; ++p) {
+            if (p == number)
+                continue;
+            auto link = std::make_unique<LoopbackLink>();
+            links[p] = link.get();
+            channel.SetLink(p, std::move(link));
+        }
+        channel.SetActive(true);
     }
-    std::int32_t Receive(int process, std::vector<std::uint8_t> &data) override {
-        auto &queue = queues[process];
-        if (queue.empty())
-            throw TVRExcept("loopback: nothing to receive");
-        Packet packet = std::move(queue.front());
-        queue.pop_front();
-        data = std::move(packet.data);
-        return packet.type;
+    ~LoopbackChannel() {
+        ProcessChannel &channel = ProcessChannel::Instance();
+        channel.CloseEntries();
+        channel.SetActive(false);
+        channel.SetNumber(-1);
+        channel.SetCount(0);
     }
-    std::size_t Pending(int process) { return queues[process].size(); }
 
-    std::map<int, std::deque<Packet>> queues;
+    // The packets waiting from the process, left in place.
+    std::vector<Packet> Packets(std::int32_t process) {
+        const std::deque<std::uint8_t> &bytes = links.at(process)->pending;
+        const auto word = [&bytes](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 0; i < 4; ++i)
+                v |= std::uint32_t(bytes[at + std::size_t(i)]) << (8 * i);
+            return std::int32_t(v);
+        };
+        std::vector<Packet> packets;
+        for (std::size_t at = 0; at + 12 <= bytes.size();) {
+            const std::size_t length = std::size_t(word(at));
+            const auto start = bytes.begin() + std::ptrdiff_t(at + 12);
+            packets.push_back(
+                {word(at + 4), std::vector<std::uint8_t>(start, start + std::ptrdiff_t(length))});
+            at += 12 + length;
+        }
+        return packets;
+    }
+    std::size_t Pending(std::int32_t process) { return Packets(process).size(); }
 
-private:
-    ProcessChannel *previous;
+    std::map<std::int32_t, LoopbackLink *> links;
 };

@@ -101,16 +101,17 @@ TEST(BufferTest, EveryAddRestartsTheTimeOut) {
     Buffer buffer;
     std::thread writer([&] {
         for (int i = 0; i < 3; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
             buffer.Add("x", 1);
         }
     });
     char out[3];
     uint32_t got = 0;
-    const long long ms = Elapsed([&] { got = buffer.Remove(out, 3, 3, 300); });
+    // Gaps well inside the time-out, so that a busy machine cannot stretch one past it.
+    const long long ms = Elapsed([&] { got = buffer.Remove(out, 3, 3, 1000); });
     writer.join();
     EXPECT_EQ(got, 3u);
-    EXPECT_GE(ms, 400);
+    EXPECT_GE(ms, 1100);
 
     EXPECT_EQ(Elapsed([&] { got = buffer.Remove(out, 3, 3, 100); }) >= 90, true);
     EXPECT_EQ(got, 0u);

@@ -229,7 +229,6 @@ TEST_F(RangeTest, SaveRestoreRelinkKeepsPlaneNamedAndDurvElements) {
 }
 
 TEST_F(RangeTest, RangesTravelOverTheChannelByName) {
-    LoopbackChannel channel;
     TestProgram &program = TestProgram::Get();
     {
         CapturedConsole console;
@@ -247,6 +246,7 @@ TEST_F(RangeTest, RangesTravelOverTheChannelByName) {
                     "radius 2 plane dip 30 dd 60 distance 0.5 annulus center 1 2 radius 3 4 any inner "
                     "durv f_side name sent"),
               "");
+    LoopbackChannel channel;
     range.Send(1);
     Range received;
     received.Receive(1);

@@ -130,14 +130,17 @@ TEST_F(DurvRunTimeTest, SharedVariableArrivesOnTheClient) {
     LoopbackChannel channel;
     RemoteCallRegistry registry;
     registry.Add(Durv::SharedVariableCall());
+    registry.NumberCalls();
     DurvValue value;
     value.SetFloat(2.5);
-    Durv::SendSharedValue(AllClients, String("v_shared"), value);
-    // The client's serve loop reads the call's id, then the call reads the name and the value.
-    RemoteCall *call = registry.At(CommReceiveInt(AllClients));
+    Durv::SendSharedValue(1, String("v_shared"), value);
+    // The client meets the call packet, then the call reads the name and the value.
+    const PacketHeader header = CommReceive(1, nullptr, 0, false, CommNoTimeout);
+    ASSERT_EQ(header.type, PacketType::Call);
+    RemoteCall *call = registry.At(header.id);
     ASSERT_EQ(call, &Durv::SharedVariableCall());
-    call->Run(AllClients);
+    call->Execute(1);
     ASSERT_NE(Sym("v_shared"), nullptr);
     EXPECT_EQ(Sym("v_shared")->value.GetFloat(), 2.5);
-    EXPECT_EQ(channel.Pending(AllClients), 0u);
+    EXPECT_EQ(channel.Pending(1), 0u);
 }

@@ -30,7 +30,7 @@ TEST(DurvValueSendTest, ScalarsTravelAsFourBytePackets) {
     s.SetText("text");
     i.Send(Peer);
     EXPECT_EQ(channel.Pending(Peer), 4u) << "kind, extra, type, value";
-    for (const auto &packet : channel.queues[Peer]) {
+    for (const auto &packet : channel.Packets(Peer)) {
         EXPECT_EQ(packet.type, 1);
         EXPECT_EQ(packet.data.size(), 4u);
     }

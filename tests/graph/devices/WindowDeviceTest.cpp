@@ -73,6 +73,21 @@ TEST_F(WindowFixture, BufferedDrawingReachesTheWindowOnlyWhenCopied) {
     EXPECT_FALSE(device.CopyToScreen(nullptr));
 }
 
+TEST_F(WindowFixture, EachBufferedAreaDrawsIntoItsOwnBitmap) {
+    GraphicsWindow first(&device);
+    GraphicsWindow second(&device);
+    for (GraphicsWindow *surface : {&first, &second}) {
+        surface->Area().SetWindow(&top);
+        surface->Style().color = Red;
+        surface->SetBuffered(true);
+    }
+    first.FillRect({0, 0, 5, 5});
+    second.FillRect({10, 10, 15, 15});
+    EXPECT_EQ(first.Area().bitmap->Pixel(2, 2), RedPixel);
+    EXPECT_EQ(first.Area().bitmap->Pixel(12, 12), 0u);
+    EXPECT_EQ(second.Area().bitmap->Pixel(12, 12), RedPixel);
+}
+
 TEST_F(WindowFixture, TheDesktopSizesTheDrawingArea) {
     layer.desktop.Move({0, 0, 1600, 1200});
     const DeviceSize size = device.DrawingAreaSize();

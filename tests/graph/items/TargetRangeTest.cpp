@@ -1,6 +1,6 @@
 #include "graph/items/TargetRange.h"
 #include "kernel/process/ProcessComm.h"
-#include "tests/kernel/LoopbackChannel.h"
+#include "tests/durv/DurvTestSupport.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model/CommandLine.h"
 
@@ -109,6 +109,6 @@ TEST(TargetRangeTest, TravelsToAnotherProcessWithItsFit) {
     EXPECT_FLOAT_EQ(received.Effective()[0], -5);
     ExpectMapping(received, 5, -5, 25, 50);
 
-    channel.Send(3, 7, "", 0);
+    CommSend(3, "", 0, PacketType::Ack, 0);
     EXPECT_THROW(received.Receive(3), IDCommExcept);
 }

@@ -107,7 +107,7 @@ TEST_F(KernelSettingsTest, ListingOfAPlainConsole) {
 TEST_F(KernelSettingsTest, ParallelUnderMpiIsRefused) {
     const MpiProcessState saved = MpiState();
     SetMpiState({true, 0, 0});
-    Run({"parallel end"});
+    Run({"parallel process 1"});
     SetMpiState(saved);
     EXPECT_EQ(terminal.output, "*** Parallel mode is not active under MPI\n");
 }

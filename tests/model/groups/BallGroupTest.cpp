@@ -196,8 +196,8 @@ TEST_F(BallGroupTest, TheGroupCallMakesTheSentGroupOnAClient) {
     EXPECT_EQ(channel.Pending(3), 4u) << "name and owner name, two string packets each";
     // The client: "sub" names an owner it does not know yet, so it arrives as a top group.
     Clear();
-    GroupCreateCall().Run(3);
-    GroupCreateCall().Run(3);
+    GroupCreateCall().Execute(3);
+    GroupCreateCall().Execute(3);
     const BallGroup *first = GroupList::Instance().First();
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first->name.Text(), "sub");
@@ -208,8 +208,8 @@ TEST_F(BallGroupTest, TheGroupCallMakesTheSentGroupOnAClient) {
     Group("low", LookupGroup(String("top"))).Send(4);
     Clear();
     Group("top");
-    GroupCreateCall().Run(4);
-    GroupCreateCall().Run(4);
+    GroupCreateCall().Execute(4);
+    GroupCreateCall().Execute(4);
     EXPECT_EQ(LookupGroup(String("low"))->owner, LookupGroup(String("top")));
 }
 

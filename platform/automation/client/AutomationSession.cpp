@@ -1,0 +1,156 @@
+#include "platform/automation/client/AutomationSession.h"
+
+#include "platform/automation/AutomationWire.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string ServerInterface = "{6F1C3A52-8B0D-4E7A-9C21-3D5E7B9A1F41}";
+
+int ConnectTo(const std::string &path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    const int handle = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (handle >= 0 && connect(handle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return handle;
+    if (handle >= 0)
+        close(handle);
+    return -1;
+}
+
+// The first button of a message box's button set, as a batch run answers it.
+std::int32_t FirstButton(std::uint32_t style) {
+    static const std::int32_t first[] = {1, 1, 3, 6, 6, 4};
+    const std::uint32_t buttons = style & 0xF;
+    return buttons < 6 ? first[buttons] : 1;
+}
+
+std::string ResultText(std::int32_t result) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(result));
+    return text;
+}
+
+} // namespace
+
+AutomationSession::~AutomationSession() { Close(); }
+
+bool AutomationSession::Open(const std::string &socketPath, std::string &failure) {
+    requests = ConnectTo(socketPath);
+    callback = ConnectTo(socketPath);
+    if (requests < 0 || callback < 0) {
+        failure = "no server answers at " + socketPath;
+        return false;
+    }
+    std::uint32_t op = 0;
+    std::vector<std::uint8_t> answer;
+    if (!WireSend(callback, WireOp::OpenCallback, {}) || !WireReceive(callback, op, answer)) {
+        failure = "the server refused the callback";
+        return false;
+    }
+    WireReader opened(answer);
+    if (opened.I32() != WireResult::Ok) {
+        failure = "the server refused the callback";
+        return false;
+    }
+    callbackId = opened.U32();
+    reader = std::thread([this] { ReadCalls(); });
+    const std::int32_t created = Request(std::uint32_t(WireOp::CreateInstance),
+                                         WireWriter().U32(0).Text(ServerInterface).Bytes(), nullptr);
+    const std::int32_t attached =
+        created == WireResult::Ok
+            ? Request(std::uint32_t(WireOp::AttachTerminal), WireWriter().U32(callbackId).Bytes(), nullptr)
+            : created;
+    if (attached != WireResult::Ok) {
+        failure = "the server refused the terminal (" + ResultText(attached) + ")";
+        return false;
+    }
+    return true;
+}
+
+std::int32_t AutomationSession::Submit(const std::string &line) {
+    return Request(std::uint32_t(WireOp::SubmitCommand), WireWriter().Text(line).Bytes(), nullptr);
+}
+
+bool AutomationSession::AwaitPrompts(std::uint32_t count) {
+    std::unique_lock lock(mutex);
+    prompted.wait(lock, [&] { return prompts >= count || ended; });
+    return prompts >= count;
+}
+
+void AutomationSession::Close() {
+    if (requests >= 0 && callbackId != 0)
+        Request(std::uint32_t(WireOp::DetachTerminal), WireWriter().U32(callbackId).Bytes(), nullptr);
+    callbackId = 0;
+    if (callback >= 0)
+        shutdown(callback, SHUT_RDWR);
+    if (reader.joinable())
+        reader.join();
+    for (int *handle : {&requests, &callback}) {
+        if (*handle >= 0)
+            close(*handle);
+        *handle = -1;
+    }
+}
+
+std::int32_t AutomationSession::Request(std::uint32_t op, const std::vector<std::uint8_t> &payload,
+                                        std::uint32_t *value) {
+    std::uint32_t answerOp = 0;
+    std::vector<std::uint8_t> answer;
+    if (requests < 0 || !WireSend(requests, static_cast<WireOp>(op), payload) ||
+        !WireReceive(requests, answerOp, answer) || answerOp != std::uint32_t(WireOp::Result))
+        return WireResult::Fail;
+    WireReader reader(answer);
+    const std::int32_t result = reader.I32();
+    if (value)
+        *value = reader.U32();
+    return result;
+}
+
+void AutomationSession::ReadCalls() {
+    std::uint32_t op = 0;
+    std::vector<std::uint8_t> payload;
+    while (WireReceive(callback, op, payload)) {
+        WireReader call(payload);
+        std::int32_t hresult = WireResult::Ok;
+        std::int32_t value = 0;
+        switch (static_cast<WireOp>(op)) {
+        case WireOp::WriteText:
+        case WireOp::NoticeLine:
+        case WireOp::WarningLine:
+        case WireOp::ErrorLine:
+            output << call.Text() << std::flush;
+            continue;
+        case WireOp::CommandPrompt: {
+            std::lock_guard lock(mutex);
+            ++prompts;
+            prompted.notify_all();
+            continue;
+        }
+        case WireOp::MessageBox: {
+            const std::uint32_t style = call.U32();
+            output << call.Text() << '\n' << std::flush;
+            value = FirstButton(style);
+            break;
+        }
+        case WireOp::Choice:
+            value = call.U16();
+            break;
+        default:
+            if (op < 200)
+                continue;
+            hresult = WireResult::Fail;
+            break;
+        }
+        WireSend(callback, WireOp::Reply, WireWriter().I32(hresult).I32(value).Text("").Bytes());
+    }
+    std::lock_guard lock(mutex);
+    ended = true;
+    prompted.notify_all();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A client's session with a running automation server: a request connection holding the server
+// object, and a callback connection attached as the server's terminal. A reader thread writes
+// what the server's console shows to the output and answers its questions as a batch run would:
+// a message box with its first button, a file-exists choice with its preselected answer; the
+// DURV dialogs, which need a person, are refused.
+class AutomationSession {
+public:
+    explicit AutomationSession(std::ostream &output) : output(output) {}
+    ~AutomationSession();
+    AutomationSession(const AutomationSession &) = delete;
+    AutomationSession &operator=(const AutomationSession &) = delete;
+
+    // Connects to the server's socket and attaches; false with the reason in `failure`.
+    bool Open(const std::string &socketPath, std::string &failure);
+    // The numeric result of submitting one command line.
+    std::int32_t Submit(const std::string &line);
+    // Waits until the server asked for lines `count` times in all; false when the server ended.
+    bool AwaitPrompts(std::uint32_t count);
+    // Detaches the terminal (the server's console takes over again) and closes both connections.
+    void Close();
+
+private:
+    std::int32_t Request(std::uint32_t op, const std::vector<std::uint8_t> &payload, std::uint32_t *value);
+    void ReadCalls();
+
+    std::ostream &output;
+    int requests = -1;
+    int callback = -1;
+    std::uint32_t callbackId = 0;
+    std::thread reader;
+    std::mutex mutex;
+    std::condition_variable prompted;
+    std::uint32_t prompts = 0;
+    bool ended = false;
+};

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "platform/gdi/FontSystem.h"
+#include "platform/ui/Host.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowDC.h"
+#include "platform/ui/WindowTree.h"
+
+#include <bitset>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+struct PaintInfo {
+    gdi::DeviceContext *dc = nullptr;
+    // Client coordinates.
+    gdi::Rect paint;
+    // The background still needs erasing (the erase message answered 0).
+    bool erase = false;
+};
+
+struct Placement {
+    ShowState show = ShowNormal;
+    gdi::Rect normal;
+};
+
+// Error codes of the layer (LastError), as the window code knows them.
+inline constexpr std::int32_t ErrorInvalidWindow = 1400;
+inline constexpr std::int32_t ErrorNoClass = 1407;
+inline constexpr std::int32_t ErrorClassExists = 1410;
+inline constexpr std::int32_t ErrorChildWithoutParent = 1406;
+inline constexpr std::int32_t ErrorHostFailed = 1813;
+// A host (X protocol) error: this bit with the host's code.
+inline constexpr std::int32_t ErrorHostBit = 0x20000000;
+
+// The window layer: windows, the message queue, painting and input over one host. Calls with a
+// null or destroyed window answer 0, false or none and set the last error. The one most recently
+// made is the current desktop, which the default window procedure serves.
+class Desktop : public SurfaceSource {
+public:
+    Desktop(std::unique_ptr<Host> host, gdi::FontSystem &fonts);
+    ~Desktop() override;
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    static Desktop *Current();
+    Host &HostDevice() { return *host_; }
+    gdi::FontSystem &Fonts() { return fonts_; }
+
+    // Classes. Names compare without letter case.
+    bool RegisterClass(const WindowClass &windowClass);
+    bool GetClassInfo(const std::string &name, WindowClass &out) const;
+
+    // Windows. Without WS_CHILD the window is a top-level (WS_POPUP without a caption: a popup
+    // placed by the layer alone). CW_USEDEFAULT lets the layer choose.
+    WindowId CreateWindow(const std::string &className, const std::string &title, std::uint32_t style,
+                          std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                          WindowId parent = 0, std::uintptr_t childId = 0);
+    bool DestroyWindow(WindowId window);
+    bool IsWindow(WindowId window) const;
+    // Answers the procedure set before (none for a bad window).
+    WindowProc SetWindowProc(WindowId window, WindowProc proc);
+    WindowProc GetWindowProc(WindowId window) const;
+    // The pointer-sized user slot; setting answers the value before.
+    std::uintptr_t SetUserData(WindowId window, std::uintptr_t value);
+    std::uintptr_t UserData(WindowId window) const;
+    std::uintptr_t ChildId(WindowId window) const;
+    std::string ClassName(WindowId window) const;
+    std::uint32_t Style(WindowId window) const;
+    WindowId Parent(WindowId window) const;
+    // Top of the z-order first; none: the top-levels.
+    std::vector<WindowId> Children(WindowId window) const;
+    bool SetTitle(WindowId window, const std::string &title);
+    std::string Title(WindowId window) const;
+
+    // Visibility and geometry. ShowWindow answers whether the window was visible.
+    bool ShowWindow(WindowId window, int command);
+    bool IsWindowVisible(WindowId window) const;
+    bool MoveWindow(WindowId window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    bool BringToTop(WindowId window);
+    bool SendToBack(WindowId window);
+    // Screen coordinates.
+    bool GetWindowRect(WindowId window, gdi::Rect &out) const;
+    bool GetClientRect(WindowId window, gdi::Rect &out) const;
+    bool ClientToScreen(WindowId window, gdi::Point &point) const;
+    bool ScreenToClient(WindowId window, gdi::Point &point) const;
+    bool GetPlacement(WindowId window, Placement &out) const;
+    // The child directly below the parent whose outer rectangle holds the client point; the parent
+    // itself when none does; none outside.
+    WindowId ChildFromPoint(WindowId parent, gdi::Point point) const;
+    gdi::Rect DesktopRect() { return host_->DesktopRect(); }
+
+    // Messages. Window none: a message for the queue itself.
+    bool PostMessage(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
+    LResult SendMessage(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
+    // False when the message is WM_QUIT. A window filter takes its descendants' messages too; the
+    // quit message only comes without one. first = last = 0: every message.
+    bool GetMessage(Message &out, WindowId filter = 0, std::uint32_t first = 0, std::uint32_t last = 0);
+    bool PeekMessage(Message &out, WindowId filter, std::uint32_t first, std::uint32_t last, bool remove);
+    // A key-down with a character queues the character message next; system keys give none.
+    bool TranslateMessage(const Message &message);
+    LResult DispatchMessage(const Message &message);
+    void PostQuitMessage(int code);
+    bool SetTimer(WindowId window, std::uintptr_t id, std::uint32_t ms);
+    bool KillTimer(WindowId window, std::uintptr_t id);
+    LResult DefaultProc(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
+
+    // Painting. Rectangles in client coordinates; a null rectangle is the whole client area.
+    bool InvalidateRect(WindowId window, const gdi::Rect *rect, bool erase);
+    bool ValidateRect(WindowId window, const gdi::Rect *rect);
+    bool GetUpdateRect(WindowId window, gdi::Rect *out, bool erase);
+    gdi::DeviceContext *BeginPaint(WindowId window, PaintInfo &info);
+    bool EndPaint(WindowId window, const PaintInfo &info);
+    bool UpdateWindow(WindowId window);
+    // A context on the window's visible client area; what it draws is shown at release.
+    gdi::DeviceContext *GetDC(WindowId window);
+    // The same on the whole window, (0, 0) at its outer corner.
+    gdi::DeviceContext *GetWindowDC(WindowId window);
+    bool ReleaseDC(WindowId window, gdi::DeviceContext *dc);
+    // The backing image of a top-level (none for others).
+    const gdi::Bitmap *BackingImage(WindowId topLevel) const;
+    HostWindow HostOf(WindowId topLevel) const;
+
+    // Input.
+    WindowId SetFocus(WindowId window);
+    WindowId GetFocus() const { return focus_; }
+    // Answers whether the window was disabled.
+    bool EnableWindow(WindowId window, bool enable);
+    bool IsWindowEnabled(WindowId window) const;
+    WindowId SetCapture(WindowId window);
+    bool ReleaseCapture();
+    WindowId GetCapture() const { return capture_; }
+    // Bit 0x8000 while down, bit 1 while toggled on (the lock keys).
+    std::uint16_t GetKeyState(std::uint32_t vk) const;
+    void SetCursorShape(int code);
+    int CursorShape() const { return cursor_; }
+    gdi::Point GetCursorPos() { return host_->Pointer(); }
+    void SetCursorPos(gdi::Point point) { host_->SetPointer(point); }
+
+    std::int32_t LastError() const { return lastError_; }
+    void SetLastError(std::int32_t code) { lastError_ = code; }
+    // Milliseconds of the monotonic clock.
+    static std::uint32_t TickCount();
+
+    std::uint64_t Generation() const override { return tree_.Generation(); }
+    Surface SurfaceOf(WindowId window, bool outer) override;
+
+private:
+    // Windows.
+    WindowRecord *Live(WindowId window);
+    const WindowRecord *Live(WindowId window) const;
+    gdi::Rect DefaultRect(std::uint32_t style, WindowId parent, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height);
+    void SetVisible(WindowId window, bool visible);
+    void SetRect(WindowId window, const gdi::Rect &rect, WParam sizeKind);
+    void Maximise(WindowId window);
+    void Minimise(WindowId window);
+    void Restore(WindowId window);
+    void ReleaseWindowState(const std::vector<WindowId> &subtree);
+    bool EnabledChain(WindowId window) const;
+
+    // Painting.
+    void InvalidateTree(WindowId window);
+    // Invalidates, with erasing, what every window of the top-level (but those below except)
+    // shows of an image rectangle.
+    void InvalidateArea(WindowId topLevel, const gdi::Rect &area, WindowId except);
+    void Present(WindowDC &dc);
+    void PresentArea(WindowId topLevel, const gdi::Rect &area);
+    void DropTargets();
+    void PaintFrame(WindowId window);
+    WindowId NextToPaint(WindowId filter) const;
+    WindowId PaintIn(WindowId window, WindowId filter) const;
+
+    // Messages and input.
+    void PumpHost(int timeoutMs);
+    void HandleHostEvent(const HostEvent &event);
+    WindowRecord *TopLevelOfHost(HostWindow host);
+    void HandleKey(const HostEvent &event);
+    void HandleMouse(const HostEvent &event);
+    void HandleConfigure(const HostEvent &event);
+    std::uint32_t MouseMessage(const HostEvent &event, WindowId target, gdi::Point point);
+    bool Lookup(Message &out, WindowId filter, std::uint32_t first, std::uint32_t last, bool remove);
+    bool Matches(const Message &message, WindowId filter, std::uint32_t first, std::uint32_t last) const;
+    LResult Call(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
+    void CheckHost();
+
+    static inline Desktop *current_ = nullptr;
+    std::unique_ptr<Host> host_;
+    gdi::FontSystem &fonts_;
+    WindowTree tree_;
+    MessageQueue queue_;
+    std::vector<std::unique_ptr<WindowDC>> dcs_;
+    WindowId nextId_ = 1;
+    WindowId focus_ = 0;
+    WindowId capture_ = 0;
+    // Where the last mouse event put the pointer (screen), stamped on queued messages.
+    gdi::Point pointer_;
+    std::uint32_t modifiers_ = 0;
+    std::bitset<256> keysDown_;
+    struct Click {
+        WindowId window = 0;
+        int button = 0;
+        std::uint32_t time = 0;
+        gdi::Point point;
+    } lastClick_;
+    int cursor_ = 0;
+    std::int32_t lastError_ = 0;
+};
+
+// The default processing of the current desktop (0 without one).
+LResult DefWindowProc(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
+
+} // namespace ui

@@ -1,0 +1,55 @@
+#include "tests/automation/AutomationTestClient.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+// grnclient, the command-line client, against a grn3d started with "-embedding".
+using namespace automation_test;
+
+namespace {
+
+// Runs the client once the server's socket is there, as a user would.
+ProgramResult RunClient(const std::string &socketPath, const std::string &lines) {
+    const auto end = std::chrono::steady_clock::now() + Patience;
+    while (!std::filesystem::exists(socketPath) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    return RunProgram({.program = GRNCLIENT_PATH, .arguments = {socketPath}, .input = lines});
+}
+
+} // namespace
+
+TEST(CommandLineClient, RunsItsLinesThenTheServersConsoleTakesOver) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"}, "print balls\nquit\n");
+    const ProgramResult client =
+        RunClient(server.SocketPath(), "ball id 1 x 0 y 0 z 0 radius 1 density 1000\n\nprint balls\nxyz\n");
+    EXPECT_EQ(client.exitCode, 0) << client.err;
+    EXPECT_NE(client.out.find("Grn3D>print balls\nBall Information...\n"), std::string::npos) << client.out;
+    EXPECT_NE(client.out.find("     1  Linear"), std::string::npos) << client.out;
+    EXPECT_NE(client.out.find("Grn3D>xyz\n*** Bad command (xyz)\n"), std::string::npos) << client.out;
+    // Detached, the server reads its own standard input: the ball is still there.
+    EXPECT_EQ(server.WaitForExit(), 0);
+    const std::string console = server.Output();
+    EXPECT_NE(console.find("Grn3D>print balls\nBall Information..."), std::string::npos) << console;
+    EXPECT_EQ(console.find("xyz"), std::string::npos) << "the client's lines ran on the client's terminal";
+}
+
+TEST(CommandLineClient, EndsWithTheServersQuitAndFailsWithoutAServer) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"});
+    const ProgramResult client = RunClient(server.SocketPath(), "quit\nprint balls\n");
+    EXPECT_EQ(client.exitCode, 0) << client.err;
+    EXPECT_EQ(server.WaitForExit(), 0);
+
+    const ProgramResult alone =
+        RunProgram({.program = GRNCLIENT_PATH, .arguments = {server.Folder() + "/none.sock"}, .input = ""});
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_NE(alone.err.find("grnclient: no server answers at"), std::string::npos) << alone.err;
+
+    const ServerProcess other(GRN3D_PATH, {"-embedding"});
+    const ProgramResult refused = RunClient(other.SocketPath(), std::string(1024, 'x') + "\nquit\n");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("grnclient: line refused (0x80070057)"), std::string::npos) << refused.err;
+}
