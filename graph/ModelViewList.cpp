@@ -28,7 +28,11 @@ const GeneralMessage AllCopied("All view information");
 
 } // namespace
 
-ViewBase *ModelViewList::NewView() { return new ModelView(this); }
+ViewBase *ModelViewList::NewView() {
+    auto *view = new ModelView(this);
+    view->CreateSubWindows();
+    return view;
+}
 
 ModelView &ModelViewList::CurrentModelView() { return *static_cast<ModelView *>(Current()); }
 

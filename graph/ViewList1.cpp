@@ -14,7 +14,6 @@
 #include "kernel/file/OpenOutputWithPrompt.h"
 #include "kernel/process/ProcessComm.h"
 
-#include <sstream>
 #include <string>
 
 namespace {
@@ -57,6 +56,16 @@ const GeneralMessage HardcopyDeviceLabel("  Hardcopy Device: ");
 const GeneralMessage NoneText("None");
 
 ViewList1 *programList = nullptr;
+
+// The console as the stream a view writes its commands to.
+class ConsoleStream : public File {
+public:
+    explicit ConsoleStream(Console &console) : console_(console) {}
+    void Write(const void *data, int n) override { console_.write(static_cast<const char *>(data), n); }
+
+private:
+    Console &console_;
+};
 
 } // namespace
 
@@ -400,18 +409,17 @@ void ViewList1::Export(Command &command, Console &console) {
     View &view = *static_cast<View *>(ViewFromCommand(command));
     static const Message *const keywords[] = {&KwFile, nullptr};
     int which = 0;
+    const String prefix = String(KwPlot) + " ";
     if (command.MatchKeywordList(keywords, &which) != ReadOk) {
-        view.WriteCommands(KwPlot.Text(), KwSet.Text(), console);
+        ConsoleStream stream(console);
+        view.WriteCommands(prefix, String(KwSet), stream);
         return;
     }
     File file;
     file.SetName(HardcopyFileName(command));
     file.SetMode(std::int32_t(command.GetFileMode()) | File::ModeWrite);
     OpenOutputWithPrompt(file, &console, true);
-    std::ostringstream text;
-    view.WriteCommands(KwPlot.Text(), KwSet.Text(), text);
-    const std::string lines = text.str();
-    file.Write(lines.data(), int(lines.size()));
+    view.WriteCommands(prefix, String(KwSet), file);
     file.Close();
 }
 

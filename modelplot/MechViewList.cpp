@@ -8,7 +8,11 @@ void MechViewList::Initialise(int argc, char **argv) {
     ModelState::Instance().cycleNotifier.Subscribe(*this, 0);
 }
 
-ViewBase *MechViewList::NewView() { return new MechModelView(this); }
+ViewBase *MechViewList::NewView() {
+    auto *view = new MechModelView(this);
+    view->CreateSubWindows();
+    return view;
+}
 
 bool MechViewList::OnQuery(Notifier &, std::int32_t, void *, std::int32_t) { return true; }
 

@@ -3,6 +3,9 @@
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/items/PlotItem.h"
 #include "graph/items/PlotItemList.h"
+#include "graph/subwindows/CaptionWindow.h"
+#include "graph/subwindows/PlotWindow.h"
+#include "graph/surface/GraphicsPane.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "kernel/app/PlotClient.h"
@@ -11,8 +14,6 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
-
-#include <ostream>
 
 namespace {
 
@@ -59,9 +60,9 @@ void ModelView::List(Console &console) {
     console << AnimateLabel << OnOffText(Animate()) << "\n";
 }
 
-void ModelView::WriteCommands(const char *prefix, const char *setWord, std::ostream &stream) {
+void ModelView::WriteCommands(const String &prefix, const String &setWord, File &stream) {
     GraphicsView::WriteCommands(prefix, setWord, stream);
-    stream << JoinWords(prefix, setWord, KwAnimate.Text(), (Animate() ? KwOn : KwOff).Text());
+    WriteCommand(stream, prefix, setWord, KwAnimate.Text(), (Animate() ? KwOn : KwOff).Text());
 }
 
 void ModelView::Show(Console &console) {
@@ -134,9 +135,14 @@ void ModelView::Restore(File &stream) {
 
 void ModelView::Relink() { items_->RelinkAll(); }
 
-GraphicsWindow *ModelView::PlotSurface() { return nullptr; }
+GraphicsWindow *ModelView::PlotSurface() { return Plot() ? Plot()->Surface() : nullptr; }
 
-void ModelView::WriteCaptionHeading(std::uint32_t, const String &) {}
+void ModelView::WriteCaptionHeading(std::uint32_t deviceColor, const String &line) {
+    if (!Caption())
+        return;
+    Caption()->SetOverrideColor(deviceColor);
+    Caption()->WriteLine(line, true, false);
+}
 
 PlotClient *ModelView::AttachedPlotClient() const { return PlotClient::Current(); }
 

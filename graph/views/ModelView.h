@@ -22,7 +22,7 @@ public:
     ViewBase *Clone() override;
     void CopySettings(ViewBase &other) override;
     void List(Console &console) override;
-    void WriteCommands(const char *prefix, const char *setWord, std::ostream &stream) override;
+    void WriteCommands(const String &prefix, const String &setWord, File &stream) override;
     void Show(Console &console) override;
     void Hardcopy(Console &console, bool flag) override;
     bool Redraw() override;

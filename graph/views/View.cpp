@@ -12,7 +12,6 @@
 #include "kernel/file/File.h"
 
 #include <algorithm>
-#include <ostream>
 
 namespace {
 
@@ -162,17 +161,23 @@ void View::List(Console &console) {
     console << "\n";
 }
 
+void View::WriteCommand(File &stream, const String &prefix, const String &setWord, const char *w1,
+                        const char *w2, const char *w3, const char *w4, const char *w5) {
+    const String line = prefix + JoinWords(setWord.Text(), w1, w2, w3, w4, w5);
+    stream.Write(line.Text(), line.Length());
+}
+
 // An automatic rectangle writes no window line: read back, its size of 0 would become the smallest
 // window instead of an automatic one.
-void View::WriteCommands(const char *prefix, const char *setWord, std::ostream &stream) {
-    stream << JoinWords(prefix, setWord, KwForeground.Text(), ColorCommandText(foreground_).Text());
-    stream << JoinWords(prefix, setWord, KwBackground.Text(), ColorCommandText(background_).Text());
-    stream << JoinWords(prefix, setWord, KwColor.Text(), (colorOn_ ? KwOn : KwOff).Text());
+void View::WriteCommands(const String &prefix, const String &setWord, File &stream) {
+    WriteCommand(stream, prefix, setWord, KwForeground.Text(), ColorCommandText(foreground_).Text());
+    WriteCommand(stream, prefix, setWord, KwBackground.Text(), ColorCommandText(background_).Text());
+    WriteCommand(stream, prefix, setWord, KwColor.Text(), (colorOn_ ? KwOn : KwOff).Text());
     if (IsAutomatic(rect_))
         return;
-    stream << JoinWords(prefix, setWord, KwWindow.Text(), KwPosition.Text(),
-                        Pair(rect_[0], rect_[1], 2, 0, 0).Text(), KwSize.Text(),
-                        Pair(rect_[2] - rect_[0], rect_[3] - rect_[1], 2, 0, 0).Text());
+    WriteCommand(stream, prefix, setWord, KwWindow.Text(), KwPosition.Text(),
+                 Pair(rect_[0], rect_[1], 2, 0, 0).Text(), KwSize.Text(),
+                 Pair(rect_[2] - rect_[0], rect_[3] - rect_[1], 2, 0, 0).Text());
 }
 
 bool View::HandleKey(int key) {

@@ -4,7 +4,6 @@
 #include "graph/views/ViewBase.h"
 
 #include <cstdint>
-#include <iosfwd>
 
 class Command;
 class GraphicsWindow;
@@ -25,8 +24,9 @@ public:
     void CopySettings(ViewBase &other) override;
     void List(Console &console) override;
 
-    // One command a setting, each line prefix, set word, keyword and values.
-    virtual void WriteCommands(const char *prefix, const char *setWord, std::ostream &stream);
+    // One command a setting, each line the prefix (with its blank), the set word, the keyword and
+    // the values.
+    virtual void WriteCommands(const String &prefix, const String &setWord, File &stream);
     virtual void Show(Console &console);
     virtual void Hardcopy(Console &console, bool flag);
     // True when the drawing was interrupted.
@@ -57,6 +57,10 @@ public:
 
 protected:
     void Attach(GraphicsWindow *window) { window_ = window; }
+    // One command line: the prefix, the set word and the words, joined by blanks.
+    static void WriteCommand(File &stream, const String &prefix, const String &setWord, const char *w1,
+                             const char *w2 = nullptr, const char *w3 = nullptr, const char *w4 = nullptr,
+                             const char *w5 = nullptr);
     // The view's colours on its device, given to the window's style, and the window cleared.
     void PrepareWindow();
 

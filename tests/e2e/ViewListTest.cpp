@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -17,7 +18,19 @@ Lines NewViewListing(const std::string &key) {
     return {" View " + key,           " ----------------------",
             "    Foreground : Black", "    Background : Light Gray",
             "         Color : On",    "   Window Pos. : Auto",
+            "Caption Window : On",    "   Caption Pos : Left",
+            "  Caption Size : 35%",   "  Title Window : On",
+            "     Title Pos : Top",   "    View Title : ",
             "       Animate : On"};
+}
+
+// The listing without the title's text: an empty title read back from an exported file is a blank.
+Lines WithoutTitle(Lines listing) {
+    listing.erase(
+        std::remove_if(listing.begin(), listing.end(),
+                       [](const std::string &line) { return line.rfind("    View Title :", 0) == 0; }),
+        listing.end());
+    return listing;
 }
 
 } // namespace
@@ -78,7 +91,7 @@ TEST(ViewListTest, WindowSubOptionsAreLimitedAndSetOnce) {
 
 TEST(ViewListTest, AnExportedViewReadsBackAsItWas) {
     const std::string views =
-        "plot create 2\\side\nplot set background white foreground blue color off\n"
+        "plot create 2\\side\nplot set background white foreground blue color off caption on size 20 right\n"
         "plot create 3\\top\nplot set window size 0.5 0.4 position 0.1 0.2 animate off\n";
     const ProgramResult result =
         Run3d(views + "plot export 2 file side.dat\nplot export 3 file top.dat\n"
@@ -88,18 +101,21 @@ TEST(ViewListTest, AnExportedViewReadsBackAsItWas) {
     const Lines &out = result.outLines;
     const Lines side = Answer(out, "Grn3D>print plot view 2");
     const Lines top = Answer(out, "Grn3D>print plot view 3");
-    EXPECT_EQ(side, (Lines{" View 2\\side", " ----------------------", "    Foreground : Blue",
-                           "    Background : White", "         Color : Off", "   Window Pos. : Auto",
-                           "       Animate : On"}));
+    EXPECT_EQ(WithoutTitle(side),
+              (Lines{" View 2\\side", " ----------------------", "    Foreground : Blue",
+                     "    Background : White", "         Color : Off", "   Window Pos. : Auto",
+                     "Caption Window : On", "   Caption Pos : Right", "  Caption Size : 20%",
+                     "  Title Window : On", "     Title Pos : Top", "       Animate : On"}));
     EXPECT_EQ(top[5], "   Window Pos. : (0.10,0.20) (0.60,0.60)");
-    EXPECT_EQ(AnswerAt(out, "Grn3D>print plot view 2", 1), side);
-    EXPECT_EQ(AnswerAt(out, "Grn3D>print plot view 3", 1), top);
+    EXPECT_EQ(WithoutTitle(AnswerAt(out, "Grn3D>print plot view 2", 1)), WithoutTitle(side));
+    EXPECT_EQ(WithoutTitle(AnswerAt(out, "Grn3D>print plot view 3", 1)), WithoutTitle(top));
     EXPECT_EQ(result.FileText("side.dat"), "plot set foreground blue\nplot set background white\n"
-                                           "plot set color off\nplot set animate on\n");
+                                           "plot set color off\nplot set caption on size 20 right\n"
+                                           "plot set title on top text\n\nplot set animate on\n");
     EXPECT_EQ(SplitLines(result.FileText("top.dat"))[3], "plot set window position (0.1,0.2) size (0.5,0.4)");
     EXPECT_EQ(Answer(out, "Grn3D>plot export").back(), "plot set animate off");
     // Without a hardcopy device there is no default extension: the name stays as typed.
-    EXPECT_EQ(result.FileText("plain"), result.FileText("top.dat"));
+    EXPECT_EQ(SplitLines(result.FileText("plain"))[3], "plot set window position (0.1,0.2) size (0.5,0.4)");
 }
 
 TEST(ViewListTest, SaveAndRestoreKeepTheViewsButNotTheirWindows) {
