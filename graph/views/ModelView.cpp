@@ -147,3 +147,5 @@ void ModelView::WriteCaptionHeading(std::uint32_t deviceColor, const String &lin
 PlotClient *ModelView::AttachedPlotClient() const { return PlotClient::Current(); }
 
 std::int32_t ModelView::StepNumber() { return 0; }
+
+void ModelView::ComputeExtent(Box3f &extent) { extent = Box3f{{0, 0, 0, 10, 10, 10}}; }

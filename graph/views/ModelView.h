@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/views/GraphicsView.h"
+#include "kernel/maths/Vec3f.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,9 @@ public:
     PlotClient *AttachedPlotClient() const;
     // The step shown in the caption; 0 for a view without a model.
     virtual std::int32_t StepNumber();
+    // The box the plot window fits automatically: minimum x, y, z, then maximum x, y, z; 0 to 10 on
+    // each axis for a view without a model.
+    virtual void ComputeExtent(Box3f &extent);
 
 private:
     std::unique_ptr<PlotItemList> items_;
