@@ -39,6 +39,7 @@
 #include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/cycle/CycleServices.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
 #include "model/intrinsics/ModelRangeElements.h"
@@ -125,6 +126,8 @@ void AssembleSharedModules(ViewList1 &views) {
     RegisterModule(RegistryChain::Instance());
     RegisterProcessor(screen.Processor());
     Application::SetAfterResetHook(HistoryPlotStore::ClearObjects);
+    SetAutomaticPlotHook(
+        [](Console &console, std::int32_t step) { ViewList1::Instance()->PlotAtStep(console, step); });
 }
 
 // The three-dimensional model's intrinsic groups (registration order is the registry's order) and

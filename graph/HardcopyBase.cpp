@@ -97,13 +97,7 @@ void HardcopyBase::SelectDevice(Command &command, Console &console) {
 }
 
 void HardcopyBase::SetOutput(Command &command, Console &console) {
-    GraphicsDevice *device = HardcopyDevice();
-    const String extension = DefaultExtension(device ? device->FileFilter() : String());
-    String name = command.Filename(extension.Text());
-    // Without a default extension the reader leaves a bare trailing dot, which names no other file
-    // where these names come from; here it would.
-    if (extension.IsEmpty() && name.Length() > 1 && name[name.Length() - 1] == '.')
-        name = name.Substr(0, name.Length() - 1);
+    const String name = HardcopyFileName(command);
     const std::uint32_t mode = command.GetFileMode();
     File &file = HardcopyOutputFile();
     file.SetName(name);
@@ -142,4 +136,19 @@ File &HardcopyOutputFile() {
 GraphicsDevice *HardcopyDevice() {
     GraphicsWindow *pane = HardcopyPane();
     return pane ? pane->Device() : nullptr;
+}
+
+String HardcopyExtension() {
+    GraphicsDevice *device = HardcopyDevice();
+    return device ? DefaultExtension(device->FileFilter()) : String();
+}
+
+String HardcopyFileName(Command &command) {
+    const String extension = HardcopyExtension();
+    String name = command.Filename(extension.Text());
+    // Without a default extension the reader leaves a bare trailing dot, which names no other file
+    // where these names come from; here it would.
+    if (extension.IsEmpty() && name.Length() > 1 && name[name.Length() - 1] == '.')
+        name = name.Substr(0, name.Length() - 1);
+    return name;
 }

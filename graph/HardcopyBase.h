@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/commands/CommandProcessor.h"
+#include "kernel/core/String.h"
 
 class DeviceList;
 class File;
@@ -44,3 +45,8 @@ private:
 File &HardcopyOutputFile();
 // The hardcopy pane's device; none until one is chosen.
 GraphicsDevice *HardcopyDevice();
+// The default extension of the hardcopy device's files, without its dot ("plt"); empty without a
+// device.
+String HardcopyExtension();
+// A file name read from the command, with the hardcopy device's default extension when it has none.
+String HardcopyFileName(Command &command);

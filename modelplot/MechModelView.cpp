@@ -35,9 +35,11 @@ void AllWallsExtent(Vector3D &low, Vector3D &high) {
 
 } // namespace
 
+ViewBase *MechModelView::Clone() { return new MechModelView(Owner()); }
+
 std::int32_t MechModelView::StepNumber() { return ModelState::Instance().stepCount; }
 
-void MechModelView::ComputeExtent(float extent[6]) {
+void MechModelView::ComputeExtent(Box3f &extent) {
     Vector3D low(Far, Far, Far);
     Vector3D high(-Far, -Far, -Far);
     Merge(low, high, BallsExtent);
@@ -46,5 +48,5 @@ void MechModelView::ComputeExtent(float extent[6]) {
     Merge(low, high, GeneralBallsExtent);
     const double values[6] = {low.x, low.y, low.z, high.x, high.y, high.z};
     for (int i = 0; i < 6; ++i)
-        extent[i] = float(values[i]);
+        extent.v[i] = float(values[i]);
 }

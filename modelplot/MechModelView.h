@@ -6,8 +6,11 @@
 // model's.
 class MechModelView : public ModelView {
 public:
+    using ModelView::ModelView;
+
+    ViewBase *Clone() override;
     std::int32_t StepNumber() override;
     // The box of the balls, walls, legacy faceted walls and general balls: minimum x, y, z, then
     // maximum x, y, z. An empty model gives 1e20 for the minima and -1e20 for the maxima.
-    void ComputeExtent(float extent[6]);
+    void ComputeExtent(Box3f &extent) override;
 };

@@ -1,26 +1,151 @@
 #include "graph/views/ModelView.h"
 
+#include "graph/devices/GraphicsDevice.h"
+#include "graph/items/PlotItem.h"
 #include "graph/items/PlotItemList.h"
-#include "graph/style/NamedColors.h"
+#include "graph/subwindows/CaptionWindow.h"
+#include "graph/subwindows/PlotWindow.h"
+#include "graph/surface/GraphicsPane.h"
+#include "graph/surface/GraphicsWindow.h"
+#include "graph/surface/ProgramSurfaces.h"
 #include "kernel/app/PlotClient.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/process/ProcessComm.h"
 
-ModelView::ModelView() : items_(std::make_unique<PlotItemList>(this)) {}
+namespace {
+
+const Keyword KwAnimate("animate", "Library View Command");
+const Keyword KwOn("on", "Library View Command");
+const Keyword KwOff("off", "Library View Command");
+const GeneralMessage AnimateLabel("       Animate : ");
+
+} // namespace
+
+ModelView::ModelView(ViewList1 *owner) : GraphicsView(owner), items_(std::make_unique<PlotItemList>(this)) {}
 
 // The items go first: their destructors ask the view for its client and number.
 ModelView::~ModelView() { items_.reset(); }
 
-void ModelView::CheckInterrupt() {}
+ViewBase *ModelView::Clone() { return new ModelView(Owner()); }
 
-bool ModelView::IsColor() { return true; }
+void ModelView::CopyGraphicsSettings(ModelView &other) { GraphicsView::CopySettings(other); }
 
-Color ModelView::Background() { return NamedColors::At(NamedColors::LightGray); }
+void ModelView::CopySettings(ViewBase &other) {
+    ModelView &source = static_cast<ModelView &>(other);
+    CopyGraphicsSettings(source);
+    items_->CopyFrom(source.Items());
+}
 
-std::uint32_t ModelView::DeviceForeground() { return 0; }
+int ModelView::ParseOption(Command &command) {
+    const int code = GraphicsView::ParseOption(command);
+    if (code != ReadUnrecognized)
+        return code;
+    static const Message *const keywords[] = {&KwAnimate, nullptr};
+    int which = 0;
+    if (command.MatchKeywordList(keywords, &which) != ReadOk)
+        return code;
+    const bool on = command.Bool();
+    if ((animate_ != 0) != on) {
+        animate_ = on;
+        MarkChanged();
+    }
+    return ReadOk;
+}
 
-GraphicsWindow *ModelView::PlotSurface() { return nullptr; }
+void ModelView::List(Console &console) {
+    GraphicsView::List(console);
+    console << AnimateLabel << OnOffText(Animate()) << "\n";
+}
 
-void ModelView::WriteCaptionHeading(std::uint32_t, const String &) {}
+void ModelView::WriteCommands(const String &prefix, const String &setWord, File &stream) {
+    GraphicsView::WriteCommands(prefix, setWord, stream);
+    WriteCommand(stream, prefix, setWord, KwAnimate.Text(), (Animate() ? KwOn : KwOff).Text());
+}
+
+void ModelView::Show(Console &console) {
+    console_ = &console;
+    GraphicsView::Show(console);
+}
+
+void ModelView::Hardcopy(Console &console, bool flag) {
+    console_ = &console;
+    GraphicsView::Hardcopy(console, flag);
+}
+
+bool ModelView::Redraw() {
+    redrawNeeded_ = 0;
+    GraphicsView::Redraw();
+    items_->DrawAll();
+    return false;
+}
+
+void ModelView::CheckInterrupt() {
+    if (console_ && Window() == HardcopyPane() && console_->EscPressed())
+        throw ESCInterrupt();
+}
+
+int ModelView::QuickPlot(Command &command, Console &console) {
+    if (!command.HasMore())
+        return ReadMissing;
+    PlotItemList read(this);
+    int code = read.AddFromCommand(command);
+    if (code == ReadUnrecognized)
+        return code;
+    while ((code = read.AddFromCommand(command)) == ReadOk) {
+    }
+    if (code == ReadUnrecognized)
+        command.CheckParameters(code);
+    items_->CopyFrom(read);
+    if (!IsSlave())
+        Show(console);
+    return ReadOk;
+}
+
+bool ModelView::AfterCommandRedraw() {
+    GraphicsWindow *window = Window();
+    if (!animate_ || !window || !window->Device() || !window->Device()->IsWindow() || !redrawNeeded_)
+        return false;
+    window->SetBuffered(true);
+    const bool interrupted = Redraw();
+    if (!interrupted) {
+        window->CopyToScreen(nullptr);
+        window->SetBuffered(false);
+    }
+    return interrupted;
+}
+
+void ModelView::Close() {
+    items_->CloseAll();
+    console_ = nullptr;
+    GraphicsView::Close();
+}
+
+void ModelView::Save(File &stream) {
+    GraphicsView::Save(stream);
+    items_->Save(stream);
+}
+
+void ModelView::Restore(File &stream) {
+    GraphicsView::Restore(stream);
+    items_->Restore(stream);
+}
+
+void ModelView::Relink() { items_->RelinkAll(); }
+
+GraphicsWindow *ModelView::PlotSurface() { return Plot() ? Plot()->Surface() : nullptr; }
+
+void ModelView::WriteCaptionHeading(std::uint32_t deviceColor, const String &line) {
+    if (!Caption())
+        return;
+    Caption()->SetOverrideColor(deviceColor);
+    Caption()->WriteLine(line, true, false);
+}
 
 PlotClient *ModelView::AttachedPlotClient() const { return PlotClient::Current(); }
 
 std::int32_t ModelView::StepNumber() { return 0; }
+
+void ModelView::ComputeExtent(Box3f &extent) { extent = Box3f{{0, 0, 0, 10, 10, 10}}; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/style/Color.h"
-#include "graph/views/ViewKey.h"
+#include "graph/views/GraphicsView.h"
+#include "kernel/maths/Vec3f.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,29 +10,44 @@ class GraphicsWindow;
 class PlotClient;
 class PlotItemList;
 
-// A view that draws a list of plot items: what its items and their list ask of it. The answers
-// here are those of a view without window, sub-windows or attached client; the views built on
-// the view list's classes give their own.
-class ModelView {
+// A view that draws a list of plot items, redrawn after commands while it is animated.
+class ModelView : public GraphicsView {
 public:
-    ModelView();
-    virtual ~ModelView();
-    ModelView(const ModelView &) = delete;
-    ModelView &operator=(const ModelView &) = delete;
+    explicit ModelView(ViewList1 *owner = nullptr);
+    ~ModelView() override;
 
-    ViewKey &Key() { return key_; }
+    std::int32_t TypeId() override { return 4; }
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void Relink() override;
+    ViewBase *Clone() override;
+    void CopySettings(ViewBase &other) override;
+    void List(Console &console) override;
+    void WriteCommands(const String &prefix, const String &setWord, File &stream) override;
+    void Show(Console &console) override;
+    void Hardcopy(Console &console, bool flag) override;
+    bool Redraw() override;
+    void Close() override;
+    int ParseOption(Command &command) override;
+    // During a hardcopy, ESC stops the drawing.
+    void CheckInterrupt() override;
+    // After a command: an animated view shown in a window redraws off-screen when it changed, and
+    // then shows the picture. True when the redraw was interrupted.
+    bool AfterCommandRedraw();
+    // A line of plot items replaces the view's items, and the view is shown. 2 when the line is
+    // empty, 3 when its first word is no plot item.
+    int QuickPlot(Command &command, Console &console);
+    // The settings of a graphics view alone, without the plot items.
+    void CopyGraphicsSettings(ModelView &other);
+
     PlotItemList &Items() { return *items_; }
 
     // Set whenever the picture must be drawn again; a redraw clears it.
     void SetRedrawNeeded() { redrawNeeded_ = 1; }
     void ClearRedrawNeeded() { redrawNeeded_ = 0; }
     bool RedrawNeeded() const { return redrawNeeded_ != 0; }
+    bool Animate() const { return animate_ != 0; }
 
-    // Raises when the drawing under way is to restart or stop.
-    virtual void CheckInterrupt();
-    virtual bool IsColor();
-    virtual Color Background();
-    virtual std::uint32_t DeviceForeground();
     // The surface the plot window draws on; null without one.
     virtual GraphicsWindow *PlotSurface();
     // The caption window, when the view has one, writes the line as a heading in that device colour.
@@ -42,9 +57,14 @@ public:
     PlotClient *AttachedPlotClient() const;
     // The step shown in the caption; 0 for a view without a model.
     virtual std::int32_t StepNumber();
+    // The box the plot window fits automatically: minimum x, y, z, then maximum x, y, z; 0 to 10 on
+    // each axis for a view without a model.
+    virtual void ComputeExtent(Box3f &extent);
 
 private:
-    ViewKey key_;
     std::unique_ptr<PlotItemList> items_;
+    // The console of the show or hardcopy under way; none between them.
+    Console *console_ = nullptr;
     std::uint8_t redrawNeeded_ = 0;
+    std::uint8_t animate_ = 1;
 };

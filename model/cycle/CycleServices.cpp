@@ -120,7 +120,18 @@ bool AgreeSolveStop(bool stop) { return stop; }
 
 void SendStopToClients(int) {}
 
-void PlotAutomaticViews(Console &, int32_t) {}
+namespace {
+
+void (*automaticPlotHook)(Console &, int32_t) = nullptr;
+
+} // namespace
+
+void PlotAutomaticViews(Console &console, int32_t step) {
+    if (automaticPlotHook)
+        automaticPlotHook(console, step);
+}
+
+void SetAutomaticPlotHook(void (*hook)(Console &, int32_t)) { automaticPlotHook = hook; }
 
 Symbol *ReadDurvFunction(Command &command) {
     String name;

@@ -49,7 +49,10 @@ bool AgreeSolveStop(bool stop);
 // Partition mode: after ESC the master sends every client the stop packet and the last key.
 void SendStopToClients(int lastKey);
 
+// The automatic plots of the view list after a step; the program's assembly sets the view list's
+// (the model does not know the graphics).
 void PlotAutomaticViews(Console &console, int32_t step);
+void SetAutomaticPlotHook(void (*hook)(Console &console, int32_t step));
 
 // The DURV function whose name is the next parameter ("durvhalt", a generation filter). The name is
 // read as written: a function's value must not stand in for it, as the DURV readers would have it.

@@ -80,6 +80,16 @@ void ConsoleTerminal::PollKeys() {
         keys_.push_back(c);
 }
 
+int ConsoleTerminal::KeyCode(unsigned char byte) {
+    constexpr int Enter = 13;
+    constexpr int Control = 0x10000;
+    if (byte == '\n' || byte == '\r')
+        return Enter;
+    if (byte >= 1 && byte <= 26 && byte != '\b' && byte != '\t')
+        return Control + byte;
+    return byte;
+}
+
 int ConsoleTerminal::GetKey() {
     if (!interactive_)
         return 0;
@@ -88,11 +98,11 @@ int ConsoleTerminal::GetKey() {
         unsigned char c;
         if (read(STDIN_FILENO, &c, 1) != 1)
             return 0;
-        return c;
+        return KeyCode(c);
     }
     const int key = keys_.front();
     keys_.pop_front();
-    return key;
+    return KeyCode(static_cast<unsigned char>(key));
 }
 
 bool ConsoleTerminal::KeyPressed(int key) {
@@ -100,7 +110,7 @@ bool ConsoleTerminal::KeyPressed(int key) {
         return false;
     PollKeys();
     for (int waiting : keys_)
-        if (waiting == key)
+        if (KeyCode(static_cast<unsigned char>(waiting)) == key)
             return true;
     return false;
 }

@@ -12,6 +12,12 @@
 // (text) and progress is not shown. At the end of standard input the end-of-input handler runs.
 class ConsoleTerminal : public Terminal {
 public:
+    // The key code of a byte the terminal sends: line feed (what the terminal sends for Enter) and
+    // carriage return are Enter (13); the other control bytes but Backspace and Tab are Ctrl with
+    // their letter (0x10000 plus the byte); any other byte is itself. Escape sequences are not
+    // decoded.
+    static int KeyCode(unsigned char byte);
+
     ConsoleTerminal();
     ~ConsoleTerminal() override;
 
@@ -23,6 +29,7 @@ public:
     void Write(const char *text) override;
     void WriteStatus(const char *text) override;
     bool AskContinue() override;
+    // Keys as the windowed interface codes them (KeyCode).
     int GetKey() override;
     bool KeyPressed(int key) override;
     String ReadLine(const String &prompt, const String &initial, int maxWidth, int *status) override;

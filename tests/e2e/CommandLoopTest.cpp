@@ -25,8 +25,8 @@ Lines Transcript(const std::string &prompt) {
                    {prompt + "xyz", "*** Bad command (xyz)", prompt + "?", "Checked against keywords...",
                     "print initialize cycle ball delete property change fix free wall generate",
                     "measure trace damp jset step solve group model clump config thermal moo ucode",
-                    "build fluid history quit stop macro call return set system new save restore",
-                    "pause continue title parallel register deregister mpi visupdate", prompt, "",
+                    "build fluid history plot movie quit stop macro call return set system new save",
+                    "restore pause continue title parallel register deregister mpi visupdate", prompt, "",
                     prompt + ";comment", prompt + "new"},
                    Banner,
                    {prompt + "quit"}});
@@ -116,7 +116,7 @@ TEST(CommandLoopTest, HelpAfterACommandWord) {
                       {"Grn3D>print ?", "Checked against keywords...",
                        "contacts balls walls cells entries entry bc ws measures energy pbond zcontacts",
                        "image group clump partitions model damp durv -p -s -t durvcall -m table history",
-                       "rlist macro memory information version mpi", "Grn3D>stop"}}));
+                       "plot rlist macro memory information version mpi", "Grn3D>stop"}}));
 }
 
 TEST(CommandLoopTest, CommandLineFilesKeepTheirNameAndAreSniffed) {

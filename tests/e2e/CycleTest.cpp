@@ -69,9 +69,11 @@ TEST(CycleTest, BadInputGivesErrorLinesAndChangesNothing) {
     EXPECT_EQ(result.exitCode, 1);
 }
 
+// The model passes "print" on; "p" then abbreviates the view list's "plot" (which starts plot mode),
+// and "pr" reaches the kernel's "print".
 TEST(CycleTest, PrintAbbreviationsReachTheKernel) {
-    const ProgramResult result = Run3d("p\npr\nprop damping 0\nquit\n");
-    EXPECT_EQ(After(result.outLines, "Grn3D>p"), "*** Missing parameter 1");
+    const ProgramResult result = Run3d("p\nquit\npr\nprop damping 0\nquit\n");
+    EXPECT_EQ(After(result.outLines, "Grn3D>p"), "Plot 0\\Base>quit");
     EXPECT_EQ(After(result.outLines, "Grn3D>pr"), "*** Missing parameter 1");
     EXPECT_EQ(After(result.outLines, "Grn3D>prop damping 0"), "--- damping modified in 0 balls");
 }

@@ -25,12 +25,11 @@ Lines Reply(const Lines &lines, const std::string &line) {
 } // namespace
 
 TEST(ModelCommandTest, ErrorsOfTheModelsSetAndTestCommands) {
-    const ProgramResult result = Run3d("p\npr\nmoo zero\nmoo one\nmoo all\nmoo two\n"
+    const ProgramResult result = Run3d("pr\nmoo zero\nmoo one\nmoo all\nmoo two\n"
                                        "set dt 1e-4\nset disk\nset thermal on\nset display history 9\n"
                                        "set display durv nosuch\ntrace energy maybe\nfluid\nquit\n");
     const Lines &out = result.outLines;
     const std::pair<const char *, Lines> cases[] = {
-        {"Grn3D>p", {"*** Missing parameter 1"}},
         {"Grn3D>pr", {"*** Missing parameter 1"}},
         {"Grn3D>moo zero", {}},
         {"Grn3D>moo one", {}},

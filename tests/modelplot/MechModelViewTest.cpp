@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -32,9 +33,9 @@ protected:
     }
 
     std::array<float, 6> Extent() {
-        std::array<float, 6> box{};
-        view.ComputeExtent(box.data());
-        return box;
+        Box3f box;
+        view.ComputeExtent(box);
+        return {box.v[0], box.v[1], box.v[2], box.v[3], box.v[4], box.v[5]};
     }
 
     MechModelView view;
@@ -47,6 +48,9 @@ TEST_F(MechModelViewTest, AnswersTheModelsStepCount) {
     EXPECT_EQ(view.StepNumber(), 1234);
     ModelView plain;
     EXPECT_EQ(plain.StepNumber(), 0);
+    Box3f box;
+    plain.ComputeExtent(box);
+    EXPECT_EQ(std::vector<float>(box.v, box.v + 6), (std::vector<float>{0, 0, 0, 10, 10, 10}));
 }
 
 TEST_F(MechModelViewTest, TheExtentOfAnEmptyModelIsInsideOut) {

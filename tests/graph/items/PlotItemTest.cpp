@@ -151,7 +151,7 @@ TEST_F(PlotItemTest, DrawTurnsColoursIntoDeviceColoursWritesTheHeadingAndSetsASo
     EXPECT_EQ(view.window->Style().lineWidth, 0);
     EXPECT_EQ(view.window->Style().lineStyle.count, 0u);
 
-    view.color = false;
+    view.SetColorMode(false);
     item.SetAlias(String(""));
     item.Draw();
     const std::uint32_t redGrey = NamedColors::At(NamedColors::Red).gray;
@@ -247,7 +247,7 @@ TEST_F(PlotItemTest, SendsItsRecordAndTheClientDropsThePictureWhenTheItemGoes) {
     RecordingClient client;
     PlotClient *previous = PlotClient::Attach(&client);
     view.AttachWindow();
-    view.Key().SetNumber(4);
+    view.SetKey(ViewKey(4));
     {
         TestPlotItem sent(&view, 102, "grid");
         sent.SetAlias(String("a"));

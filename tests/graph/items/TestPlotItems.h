@@ -56,13 +56,10 @@ inline void RegisterTestPlotItems() {
     static TestPlotItem grid(nullptr, 102, "grid", true);
 }
 
-// A view with settable colours, an optional plot window on a recording device and a caption that
-// records its headings.
+// A view with an optional plot window on a recording device and a caption that records its
+// headings.
 class TestView : public ModelView {
 public:
-    bool IsColor() override { return color; }
-    Color Background() override { return background; }
-    std::uint32_t DeviceForeground() override { return 0xABCDEF; }
     GraphicsWindow *PlotSurface() override { return window.get(); }
     void WriteCaptionHeading(std::uint32_t deviceColor, const String &line) override {
         headings.push_back(std::to_string(deviceColor) + " " + line.Text());
@@ -72,8 +69,6 @@ public:
         window->SetDevice(&device);
     }
 
-    bool color = true;
-    Color background = NamedColors::At(NamedColors::LightGray);
     RecordingDevice device;
     std::unique_ptr<GraphicsWindow> window;
     std::vector<std::string> headings;
