@@ -8,13 +8,14 @@
 TEST(HardcopySelectionTest, SetModeSetPlotAndSetOutput) {
     const ProgramResult result = RunProgram(
         {.program = GRN3D_PATH,
-         .input = "set mode fast 3\nset plot\nset plot w\nset output figure\nset output figure.ps append\n"
+         .input = "set mode fast 3\nset plot\nset plot zz\nset output figure\nset output figure.ps append\n"
                   "print information\n"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set mode fast 3"),
               Lines{"+++ SET MODE ignored in Windows version"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set plot"), Lines{"*** Missing parameter 2"});
-    EXPECT_EQ(Answer(result.outLines, "Grn3D>set plot w"),
-              Lines{"*** 'w' is not a recognized hardcopy device"});
+    // A word no device knows goes to the current device, the default one until a device is chosen.
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>set plot zz"),
+              (Lines{"--- Hardcopy device set to Windows Clipboard", "*** Unrecognized parameter 2 (zz)"}));
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set output figure"),
               Lines{"--- Hardcopy output directed to figure"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set output figure.ps append"),
@@ -22,5 +23,5 @@ TEST(HardcopySelectionTest, SetModeSetPlotAndSetOutput) {
     const Lines listing = Answer(result.outLines, "Grn3D>print information");
     ASSERT_GE(listing.size(), 2u);
     EXPECT_EQ(Lines(listing.end() - 2, listing.end()),
-              (Lines{"Hardcopy Selection: None", "   Hardcopy Output: figure.ps"}));
+              (Lines{"Hardcopy Selection: Windows Clipboard", "   Hardcopy Output: figure.ps"}));
 }

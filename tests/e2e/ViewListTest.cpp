@@ -56,7 +56,8 @@ TEST(ViewListTest, CreatesFindsAndDestroysViewsByKey) {
     // Renaming to a bare name leaves the view without a number.
     EXPECT_EQ(AnswerAt(out, "Grn3D>print plot list", 2), Concat({ListingHeader, {"    0\\Base", "==> bar"}}));
     EXPECT_EQ(Answer(out, "Grn3D>print plot information"),
-              (Lines{"    Screen Device: Windows", "  Hardcopy Device: None"}));
+              (Lines{"    Screen Device: Windows", "  Hardcopy Device: Windows Clipboard",
+                     "        Name: Win32 Enhanced MetaFile Driver", "Virtual Size: (1024,768)"}));
     // No key can come in a batch run: the view is shown and closed at once.
     EXPECT_EQ(Answer(out, "Grn3D>plot show"), Lines{});
     EXPECT_EQ(Answer(out, "Grn3D>print plot view"), NewViewListing("bar"));
@@ -135,10 +136,12 @@ TEST(ViewListTest, SaveAndRestoreKeepTheViewsButNotTheirWindows) {
 }
 
 TEST(ViewListTest, CopiesAndHardcopiesLeaveTheListAsItWas) {
-    const ProgramResult result = Run3d("plot create 1\nplot set background white\nplot copy 1 2\n"
-                                       "plot copy 9 2\nplot copy 1 2 settings\nplot copy 1 2 items\n"
-                                       "print plot view 2\nplot current 1\nplot hardcopy 2\nmovie snap\n"
-                                       "plot avi_open\nprint plot list\nquit\n");
+    const ProgramResult result =
+        Run3d("plot create 1\nplot set background white\nplot copy 1 2\n"
+              "plot copy 9 2\nplot copy 1 2 settings\nplot copy 1 2 items\n"
+              "print plot view 2\nplot current 1\nset plot postscript\nset output pic\n"
+              "plot hardcopy 2\nmovie snap\n"
+              "plot avi_open\nprint plot list\nquit\n");
     const Lines &out = result.outLines;
     EXPECT_EQ(Answer(out, "Grn3D>plot copy 1 2"), Lines{"--- All view information copied from 1 to 2"});
     EXPECT_EQ(Answer(out, "Grn3D>plot copy 9 2"), Lines{"*** View 9 does not exist"});
@@ -146,7 +149,7 @@ TEST(ViewListTest, CopiesAndHardcopiesLeaveTheListAsItWas) {
               Lines{"--- Setting information copied from 1 to 2"});
     EXPECT_EQ(Answer(out, "Grn3D>plot copy 1 2 items"), Lines{"--- Plot items copied from 1 to 2"});
     EXPECT_EQ(Answer(out, "Grn3D>print plot view 2")[3], "    Background : White");
-    EXPECT_EQ(Answer(out, "Grn3D>plot hardcopy 2"), Lines{});
+    EXPECT_EQ(Answer(out, "Grn3D>plot hardcopy 2"), Lines{"--- Grayscale PostScript output sent to file pic.ps"});
     EXPECT_EQ(Answer(out, "Grn3D>print plot list"),
               Concat({ListingHeader, {"    0\\Base", "==> 1", "    2"}}));
 }
