@@ -15,11 +15,15 @@ bool ModelView::IsColor() { return true; }
 
 Color ModelView::Background() { return NamedColors::At(NamedColors::LightGray); }
 
+Color ModelView::Foreground() { return NamedColors::At(NamedColors::Black); }
+
 std::uint32_t ModelView::DeviceForeground() { return 0; }
 
 GraphicsWindow *ModelView::PlotSurface() { return nullptr; }
 
 void ModelView::WriteCaptionHeading(std::uint32_t, const String &) {}
+
+CaptionWindow *ModelView::Caption() { return nullptr; }
 
 PlotClient *ModelView::AttachedPlotClient() const { return PlotClient::Current(); }
 
