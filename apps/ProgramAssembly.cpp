@@ -10,13 +10,15 @@
 #include "durv/library/Random.h"
 #include "durv/ranges/RangeElement.h"
 #include "durv/ranges/RangeProcessor.h"
+#include "durv/runtime/UserObjectList.h"
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
 #include "graph/DeviceManager.h"
-#include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
+#include "graph/charts/HistoryColumnKeywords.h"
+#include "graph/charts/HistoryPlotItem.h"
 #include "graph/devices/WindowDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/AppGuiManager.h"
@@ -71,6 +73,11 @@ template <class Application> ViewList1 &ProgramViewList() {
     }
 }
 
+// The graphics' own plot-item prototypes, in the order a new item's keyword is offered to them.
+void RegisterPlotItemPrototypes(HistoryHandler &histories) {
+    static HistoryPlotItem history(histories, nullptr, true);
+}
+
 // The processors and modules both programs share, after the model's own processor.
 void AssembleSharedModules(ViewList1 &views) {
     static ModelDurvProcessor durv;
@@ -80,6 +87,11 @@ void AssembleSharedModules(ViewList1 &views) {
     RegisterDurvHistoryPrototype();
     RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
+    histories.SetProgramKeywords(
+        [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
+            return RunHistoryColumnKeyword(handler, tables, command, input, console);
+        });
+    RegisterPlotItemPrototypes(histories);
     static DeviceManager devices;
     static AppGuiManager gui;
     static ModelHeapModule modelHeap;
@@ -100,7 +112,7 @@ void AssembleSharedModules(ViewList1 &views) {
     RegisterProcessor(ranges);
     RegisterModule(RegistryChain::Instance());
     RegisterProcessor(screen.Processor());
-    Application::SetAfterResetHook(HistoryPlotStore::ClearObjects);
+    Application::SetAfterResetHook([] { UserObjectList::Instance().ClearAll(); });
 }
 
 // The three-dimensional model's intrinsic groups (registration order is the registry's order) and
