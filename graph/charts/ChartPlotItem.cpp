@@ -268,22 +268,40 @@ void ChartPlotItem::SetupFrame(const Range &range) {
     AxisRange(range.yMin, range.yMax, YLog(), axes_.yMin, axes_.yMax);
 }
 
-bool ChartPlotItem::ToDevice(double x, double y, bool applyLog, DevicePoint &point) const {
-    if (applyLog) {
-        if (XLog())
-            x = std::log10(x);
-        if (YLog())
-            y = std::log10(y);
-    }
-    const double dx =
-        inner_.left + (double(inner_.right) - inner_.left) * (x - axes_.xMin) / (axes_.xMax - axes_.xMin);
-    const double dy =
-        inner_.bottom - (double(inner_.bottom) - inner_.top) * (y - axes_.yMin) / (axes_.yMax - axes_.yMin);
-    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (!(dx >= lowest && dx <= highest && dy >= lowest && dy <= highest))
+namespace {
+
+// A device coordinate, when it is finite and inside the 32-bit range.
+bool Placed(double value, std::int32_t &coordinate) {
+    if (!(value >= std::numeric_limits<std::int32_t>::min() &&
+          value <= std::numeric_limits<std::int32_t>::max()))
         return false;
-    point = {std::int32_t(dx), std::int32_t(dy)};
+    coordinate = std::int32_t(value);
+    return true;
+}
+
+} // namespace
+
+bool ChartPlotItem::DeviceX(double x, bool applyLog, std::int32_t &deviceX) const {
+    if (applyLog && XLog())
+        x = std::log10(x);
+    return Placed(inner_.left +
+                      (double(inner_.right) - inner_.left) * (x - axes_.xMin) / (axes_.xMax - axes_.xMin),
+                  deviceX);
+}
+
+bool ChartPlotItem::DeviceY(double y, bool applyLog, std::int32_t &deviceY) const {
+    if (applyLog && YLog())
+        y = std::log10(y);
+    return Placed(inner_.bottom -
+                      (double(inner_.bottom) - inner_.top) * (y - axes_.yMin) / (axes_.yMax - axes_.yMin),
+                  deviceY);
+}
+
+bool ChartPlotItem::ToDevice(double x, double y, bool applyLog, DevicePoint &point) const {
+    DevicePoint placed;
+    if (!DeviceX(x, applyLog, placed.x) || !DeviceY(y, applyLog, placed.y))
+        return false;
+    point = placed;
     return true;
 }
 
@@ -351,59 +369,59 @@ void ChartPlotItem::DrawAxes(std::uint32_t color) {
 void ChartPlotItem::DrawXAxis(const AxisScale &scale, std::int32_t v) {
     GraphicsWindow &window = *PlotWindow();
     const std::int32_t bottom = inner_.bottom;
-    DevicePoint at;
-    if (axes_.xMin <= 0.0 && 0.0 <= axes_.xMax && ToDevice(0.0, axes_.yMin, true, at)) {
-        window.MoveTo({at.x, bottom});
-        window.LineTo({at.x, inner_.top});
+    std::int32_t x = 0;
+    if (axes_.xMin <= 0.0 && 0.0 <= axes_.xMax && DeviceX(0.0, true, x)) {
+        window.MoveTo({x, bottom});
+        window.LineTo({x, inner_.top});
     }
     AxisScale minor = scale;
     minor.ChooseStep(16, true);
     minor.Ticks();
     SurfaceStyle::SetLineWidth(window, 0);
     ForEachTick(minor, [&](double value) {
-        if (!ToDevice(value, axes_.yMin, false, at))
+        if (!DeviceX(value, false, x))
             return;
-        window.MoveTo({at.x, bottom});
-        window.LineTo({at.x, Saturate(std::int64_t(bottom) + v)});
+        window.MoveTo({x, bottom});
+        window.LineTo({x, Saturate(std::int64_t(bottom) + v)});
     });
     SurfaceStyle::SetLineWidth(window, 1);
     SurfaceStyle::SetTextAlign(window, DrawingStyle::AlignTop, DrawingStyle::AlignMiddle);
     ForEachTick(scale, [&](double value) {
-        if (!ToDevice(value, axes_.yMin, false, at))
+        if (!DeviceX(value, false, x))
             return;
-        window.MoveTo({at.x, bottom});
-        window.LineTo({at.x, Saturate(std::int64_t(bottom) + 2 * std::int64_t(v))});
-        window.Text({at.x, Saturate(std::int64_t(bottom) + 3 * std::int64_t(v))}, TickLabel(value, scale));
+        window.MoveTo({x, bottom});
+        window.LineTo({x, Saturate(std::int64_t(bottom) + 2 * std::int64_t(v))});
+        window.Text({x, Saturate(std::int64_t(bottom) + 3 * std::int64_t(v))}, TickLabel(value, scale));
     });
 }
 
 void ChartPlotItem::DrawYAxis(const AxisScale &scale, std::int32_t u) {
     GraphicsWindow &window = *PlotWindow();
     const std::int32_t left = inner_.left;
-    DevicePoint at;
-    if (axes_.yMin <= 0.0 && 0.0 <= axes_.yMax && ToDevice(axes_.xMin, 0.0, false, at)) {
+    std::int32_t y = 0;
+    if (axes_.yMin <= 0.0 && 0.0 <= axes_.yMax && DeviceY(0.0, false, y)) {
         SurfaceStyle::SetLineWidth(window, 1);
-        window.MoveTo({left, at.y});
-        window.LineTo({inner_.right, at.y});
+        window.MoveTo({left, y});
+        window.LineTo({inner_.right, y});
     }
     AxisScale minor = scale;
     minor.ChooseStep(16, true);
     minor.Ticks();
     SurfaceStyle::SetLineWidth(window, 0);
     ForEachTick(minor, [&](double value) {
-        if (!ToDevice(axes_.xMin, value, false, at))
+        if (!DeviceY(value, false, y))
             return;
-        window.MoveTo({left, at.y});
-        window.LineTo({Saturate(std::int64_t(left) - u), at.y});
+        window.MoveTo({left, y});
+        window.LineTo({Saturate(std::int64_t(left) - u), y});
     });
     SurfaceStyle::SetLineWidth(window, 1);
     SurfaceStyle::SetTextAlign(window, DrawingStyle::AlignCentre, DrawingStyle::AlignRight);
     ForEachTick(scale, [&](double value) {
-        if (!ToDevice(axes_.xMin, value, false, at))
+        if (!DeviceY(value, false, y))
             return;
-        window.MoveTo({left, at.y});
-        window.LineTo({Saturate(std::int64_t(left) - 2 * std::int64_t(u)), at.y});
-        window.Text({Saturate(std::int64_t(left) - 3 * std::int64_t(u)), at.y}, TickLabel(value, scale));
+        window.MoveTo({left, y});
+        window.LineTo({Saturate(std::int64_t(left) - 2 * std::int64_t(u)), y});
+        window.Text({Saturate(std::int64_t(left) - 3 * std::int64_t(u)), y}, TickLabel(value, scale));
     });
 }
 

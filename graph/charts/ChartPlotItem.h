@@ -91,6 +91,8 @@ protected:
     // False when the point has no finite device position inside the 32-bit range: it is then
     // outside the drawing.
     bool ToDevice(double x, double y, bool applyLog, DevicePoint &point) const;
+    bool DeviceX(double x, bool applyLog, std::int32_t &deviceX) const;
+    bool DeviceY(double y, bool applyLog, std::int32_t &deviceY) const;
     // The series' style, or the default style when it has none.
     std::uint8_t EffectiveStyle(std::uint8_t style) const { return style ? style : defaultStyle_; }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -230,4 +231,34 @@ TEST_F(ChartPlotItemTest, LegendAndXRangeLines) {
     EXPECT_EQ(view.caption.lines,
               (std::vector<std::string>{"  s", "sample 0 0 1193046", "     -3.000e+00 <->   2.000e+00",
                                         "      1.000e+00 <->   4.000e+00"}));
+}
+
+TEST_F(ChartPlotItemTest, ZeroLinesOnLinearAndLogarithmicAxes) {
+    Options("ylog on");
+    chart.Draw();
+    chart.SetupFrame({-5, 1, 5, 100});
+    view.TakeLog();
+    chart.DrawAxes(0);
+    std::vector<std::string> log = view.TakeLog();
+    const std::string zeroX = Device(0, 10).substr(0, Device(0, 10).find(' '));
+    const std::string top = std::to_string(chart.Inner().top);
+    EXPECT_NE(std::find(log.begin(), log.end(), "LineTo " + zeroX + " " + top), log.end())
+        << "the x zero line of a linear x axis beside a logarithmic y axis";
+    // On a logarithmic x axis the value 0 has no place: no zero line, and no coordinate runs away.
+    Options("xlog on ylog off");
+    chart.SetupFrame({0.1, -1, 10, 1});
+    EXPECT_LT(chart.Axes().xMin, 0.0);
+    chart.DrawAxes(0);
+    log = view.TakeLog();
+    const std::string bottomEnd = " " + std::to_string(chart.Inner().bottom);
+    const std::string topEnd = " " + std::to_string(chart.Inner().top);
+    for (std::size_t k = 0; k < log.size(); ++k) {
+        EXPECT_EQ(log[k].find("-2147483648"), std::string::npos) << log[k];
+        const std::string &entry = log[k];
+        if (entry.rfind("MoveTo", 0) != 0 || k + 1 == log.size() || entry.size() < bottomEnd.size() ||
+            entry.substr(entry.size() - bottomEnd.size()) != bottomEnd)
+            continue;
+        const std::string x = entry.substr(7, entry.size() - 7 - bottomEnd.size());
+        EXPECT_NE(log[k + 1], "LineTo " + x + topEnd) << "a zero line at log10(0)";
+    }
 }
