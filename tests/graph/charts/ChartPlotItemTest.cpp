@@ -262,3 +262,18 @@ TEST_F(ChartPlotItemTest, ZeroLinesOnLinearAndLogarithmicAxes) {
         EXPECT_NE(log[k + 1], "LineTo " + x + topEnd) << "a zero line at log10(0)";
     }
 }
+
+TEST_F(ChartPlotItemTest, ASeriesStyleIsSelectedOnlyWhenTheSeriesChanges) {
+    Frame({0, 0, 10, 10});
+    chart.AddSeries(String("t"), ChartPlotItem::StyleLine, 0x654321, LineStyle::Predefined(2), 1);
+    for (double x : {1.0, 2.0, 3.0})
+        chart.DrawPoint(0, x, x, 3);
+    for (double x : {1.0, 2.0})
+        chart.DrawPoint(1, x, 5, 3);
+    chart.DrawPoint(0, 4, 4, 3);
+    const std::vector<std::string> log = view.TakeLog();
+    EXPECT_EQ(CountCalls(log, "SetColor"), 3) << "series 0, then 1, then 0 again";
+    EXPECT_EQ(CountCalls(log, "LineTo"), 3 + 1) << "segments 1-2, 2-3 and 3-4 of series 0, 1-2 of series 1";
+    EXPECT_EQ(log.back(), "LineTo " + Device(4, 4));
+    EXPECT_EQ(log[log.size() - 2], "MoveTo " + Device(3, 3)) << "back at series 0's last point";
+}
