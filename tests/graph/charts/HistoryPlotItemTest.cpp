@@ -76,7 +76,8 @@ protected:
 
     HistoryHandler handler;
     StepHistory *gappy = nullptr;
-    HistoryPlotItem prototype{handler, nullptr, true};
+    // Asked as a prototype is; a real one would stay in the registry after the test.
+    HistoryPlotItem prototype{handler, nullptr};
     ChartView view;
     std::unique_ptr<HistoryPlotItem> item;
 };
