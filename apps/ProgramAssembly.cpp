@@ -10,14 +10,16 @@
 #include "durv/library/Random.h"
 #include "durv/ranges/RangeElement.h"
 #include "durv/ranges/RangeProcessor.h"
+#include "durv/runtime/UserObjectList.h"
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
 #include "graph/DeviceManager.h"
-#include "graph/HistoryPlotStore.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
 #include "graph/devices/DeviceList.h"
+#include "graph/charts/HistoryColumnKeywords.h"
+#include "graph/charts/HistoryPlotItem.h"
 #include "graph/devices/WindowDevice.h"
 #include "graph/hardcopy/BitmapDevice.h"
 #include "graph/hardcopy/ClipboardDevice.h"
@@ -95,6 +97,11 @@ void AssembleHardcopyDevices() {
     devices.Add(postScript);
 }
 
+// The graphics' own plot-item prototypes, in the order a new item's keyword is offered to them.
+void RegisterPlotItemPrototypes(HistoryHandler &histories) {
+    static HistoryPlotItem history(histories, nullptr, true);
+}
+
 // The processors and modules both programs share, after the model's own processor.
 void AssembleSharedModules(ViewList1 &views) {
     static ModelDurvProcessor durv;
@@ -104,6 +111,11 @@ void AssembleSharedModules(ViewList1 &views) {
     RegisterDurvHistoryPrototype();
     RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
+    histories.SetProgramKeywords(
+        [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
+            return RunHistoryColumnKeyword(handler, tables, command, input, console);
+        });
+    RegisterPlotItemPrototypes(histories);
     static DeviceManager devices;
     static AppGuiManager gui;
     static ModelHeapModule modelHeap;
@@ -125,7 +137,7 @@ void AssembleSharedModules(ViewList1 &views) {
     RegisterProcessor(ranges);
     RegisterModule(RegistryChain::Instance());
     RegisterProcessor(screen.Processor());
-    Application::SetAfterResetHook(HistoryPlotStore::ClearObjects);
+    Application::SetAfterResetHook([] { UserObjectList::Instance().ClearAll(); });
     SetAutomaticPlotHook(
         [](Console &console, std::int32_t step) { ViewList1::Instance()->PlotAtStep(console, step); });
 }

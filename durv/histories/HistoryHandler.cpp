@@ -6,6 +6,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -87,7 +88,7 @@ void HistoryHandler::Reset() {
     notifier_.Fire(AllDeleted, nullptr);
 }
 
-int HistoryHandler::ProcessCommand(Command &command, InputStack &, Console &console) {
+int HistoryHandler::ProcessCommand(Command &command, InputStack &input, Console &console) {
     int which = 0;
     int position = 0;
     if (command.MatchKeywordList(CommandWords(), &which, &position) != ReadOk)
@@ -95,6 +96,8 @@ int HistoryHandler::ProcessCommand(Command &command, InputStack &, Console &cons
     command.SetPosition(position);
     while (command.HasMore()) {
         if (RunBaseKeyword(command, console))
+            continue;
+        if (programKeywords_ && programKeywords_(*this, command, input, console))
             continue;
         Define(command, console);
     }
@@ -270,6 +273,14 @@ History &HistoryHandler::CheckId(std::int32_t id) const {
     History *history = FindById(id);
     if (history == nullptr)
         throw TVRExcept(FormatMessageArgs(DoesNotExist.Text(), IntToString(id).Text()));
+    return *history;
+}
+
+History &HistoryHandler::CheckSignedId(std::int32_t n) const {
+    const std::int64_t id = n < 0 ? -std::int64_t(n) : n;
+    History *history = id <= INT32_MAX ? FindById(std::int32_t(id)) : nullptr;
+    if (history == nullptr)
+        throw TVRExcept(FormatMessageArgs(DoesNotExist.Text(), IntToString(n).Text()));
     return *history;
 }
 

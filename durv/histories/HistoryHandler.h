@@ -6,6 +6,8 @@
 #include "kernel/core/Notifier.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 // The "Histories" processor: every history, the history file of their samples, the sample
@@ -14,6 +16,9 @@ class HistoryHandler : public CommandProcessor {
 public:
     // Change events; the data is the history for 0 and 3, null for the others.
     enum Event : std::int32_t { Added = 0, Sampled = 1, Purged = 2, Renamed = 3, AllDeleted = 4 };
+
+    // Keywords a program adds after the base table; answers false when the token is none of them.
+    using ProgramKeywords = std::function<bool(HistoryHandler &, Command &, InputStack &, Console &)>;
 
     HistoryHandler();
 
@@ -40,6 +45,8 @@ public:
     History *FindById(std::int32_t id) const;
     // Raises "History %1 does not exist" when no history has the id.
     History &CheckId(std::int32_t id) const;
+    // The history with the id |n|; the error names n as typed, sign and all.
+    History &CheckSignedId(std::int32_t n) const;
     // Counted from 0 in list order.
     History *HistoryByPosition(std::int32_t n) const;
     // By the list index of the last restore.
@@ -51,6 +58,7 @@ public:
     void Purge();
     void Rename(std::int32_t id, const String &name);
     void SetPendingId(std::int32_t id) { pendingId_ = id; }
+    void SetProgramKeywords(ProgramKeywords keywords) { programKeywords_ = std::move(keywords); }
 
     // Reading back: the record at a file position (HistoryFile::ReadRecord).
     std::int32_t ReadRecord(std::int32_t position, std::int32_t &step, std::int32_t &count,
@@ -77,6 +85,7 @@ private:
     std::vector<std::uint8_t> sampleOn_;
     std::vector<double> sampleValues_;
     bool sampling_ = false;
+    ProgramKeywords programKeywords_;
 };
 
 // The program's history processor.

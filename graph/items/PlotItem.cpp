@@ -38,14 +38,13 @@ constexpr NamedColors::Index AutoSequence[] = {
     NamedColors::LightRed, NamedColors::LightMagenta, NamedColors::Yellow,     NamedColors::LightOrange,
     NamedColors::White};
 
-// Copies the text into a buffer of PlotClient::MaxText bytes, cut to fit with its terminator.
-void CopyClientText(char (&buffer)[PlotClient::MaxText], const String &text) {
+} // namespace
+
+void PlotItem::CopyClientText(char (&buffer)[PlotClient::MaxText], const String &text) {
     const std::size_t length = std::min<std::size_t>(std::size_t(text.Length()), PlotClient::MaxText - 1);
     std::memcpy(buffer, text.Text(), length);
     buffer[length] = '\0';
 }
-
-} // namespace
 
 PlotItem::PlotItem(ModelView *view, bool prototype) : view_(view) {
     if (prototype) {
@@ -94,6 +93,8 @@ void PlotItem::CheckInterrupt() {
 }
 
 GraphicsWindow *PlotItem::PlotWindow() { return view_ ? view_->PlotSurface() : nullptr; }
+
+CaptionWindow *PlotItem::Caption() { return view_ ? view_->Caption() : nullptr; }
 
 int PlotItem::ParseOptions(Command &command, int *position) {
     colors_->given = 0;
@@ -283,7 +284,7 @@ std::int32_t PlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
     record.item = std::uint16_t(itemNumber);
     record.colorCount = 1;
     record.colors = &color;
-    return client.SendItem(&clientHandles_.front(), record);
+    return client.SendItem(FirstHandles(), record);
 }
 
 void PlotItem::CopyFrom(PlotItem &other) {

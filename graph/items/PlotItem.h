@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CaptionWindow;
 class Command;
 class Console;
 class File;
@@ -80,11 +81,17 @@ public:
     ModelView *MarkViewChanged();
     void CheckInterrupt();
     GraphicsWindow *PlotWindow();
+    // Null without a view or caption.
+    CaptionWindow *Caption();
     // The listener derived items subscribe to what they show: any notification marks the view
     // changed.
     Listener &ChangeListener() { return listener_; }
 
 protected:
+    // Copies the text into a client buffer, cut to fit with its terminator.
+    static void CopyClientText(char (&buffer)[PlotClient::MaxText], const String &text);
+    // The handle pair the item's first picture is sent with.
+    PlotHandles *FirstHandles() { return &clientHandles_.front(); }
     // The view's device colour of a colour; on a view without colour the grey level's.
     std::uint32_t DeviceColorOf(const ::Color &color);
 

@@ -144,6 +144,8 @@ void ModelView::WriteCaptionHeading(std::uint32_t deviceColor, const String &lin
     Caption()->WriteLine(line, true, false);
 }
 
+CaptionWindow *ModelView::Caption() { return GraphicsView::Caption(); }
+
 PlotClient *ModelView::AttachedPlotClient() const { return PlotClient::Current(); }
 
 std::int32_t ModelView::StepNumber() { return 0; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class CaptionWindow;
 class GraphicsWindow;
 class PlotClient;
 class PlotItemList;
@@ -52,6 +53,8 @@ public:
     virtual GraphicsWindow *PlotSurface();
     // The caption window, when the view has one, writes the line as a heading in that device colour.
     virtual void WriteCaptionHeading(std::uint32_t deviceColor, const String &line);
+    // The caption window the items write their legends into; null without one.
+    virtual CaptionWindow *Caption();
     // The automation client the view's items are sent to; null while none is attached. Asked also
     // while the view is destroyed, so it is not virtual.
     PlotClient *AttachedPlotClient() const;

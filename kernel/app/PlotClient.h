@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-struct ChartRecord;
-
 // The two handles a client gives one picture it holds for a plot item; {0, 0} before it gave any.
 struct PlotHandles {
     std::uint32_t first = 0;
@@ -28,6 +26,33 @@ struct ItemRecord {
     std::int32_t colorCount = 0;
     const std::uint32_t *colors = nullptr;
     std::uint8_t reserved[32] = {};
+};
+
+// One series of a chart as sent to the client: only the series' valid values, in sample order.
+struct ChartSeriesRecord {
+    static constexpr std::uint8_t Marks = 1;
+    static constexpr std::uint8_t Line = 2;
+    static constexpr std::uint8_t Both = 3;
+
+    const char *label = nullptr;
+    std::uint8_t style = Line;
+    std::uint8_t padding[3] = {};
+    std::int32_t valueCount = 0;
+    const double *values = nullptr;
+};
+
+// An x-y chart as sent to the client, after its ItemRecord. The texts and arrays stay the caller's.
+struct ChartRecord {
+    const char *xLabel = nullptr;
+    const char *yLabel = nullptr;
+    double xMin = 0.0;
+    double yMin = 0.0;
+    double xMax = 0.0;
+    double yMax = 0.0;
+    std::int32_t sampleCount = 0;
+    const double *xValues = nullptr;
+    std::int32_t seriesCount = 0;
+    const ChartSeriesRecord *series = nullptr;
 };
 
 // The plot operations of the automation client attached to the program's automation server:

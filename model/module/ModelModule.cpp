@@ -1,7 +1,6 @@
 #include "model/module/ModelModule.h"
 
 #include "durv/ranges/Range.h"
-#include "durv/runtime/UserObjectList.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/UserCode.h"
 #include "kernel/commands/Command.h"
@@ -296,7 +295,6 @@ void ModelModule::Reset() {
         ClearThermalModel();
         delete thermal;
     }
-    UserObjectList::Instance().ClearAll();
     ClearLiveObjects();
 }
 

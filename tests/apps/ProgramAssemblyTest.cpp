@@ -4,6 +4,8 @@
 #include "durv/histories/History.h"
 #include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
+#include "graph/items/PlotItem.h"
+#include "graph/items/PlotItemPrototypes.h"
 #include "durv/runtime/DurvIntrinsic.h"
 #include "durv/runtime/DurvShared.h"
 #include "graph/devices/DeviceList.h"
@@ -106,6 +108,17 @@ TEST(ProgramAssemblyTest, TheDurvHistoryIsTheFirstHistoryPrototype) {
         types.push_back(prototypes.At(i)->TypeId());
     EXPECT_EQ(types, (std::vector<std::int32_t>{DurvHistory::Type, 100, 102, 103, 104, 105}))
         << "then ball, energy, diagnostic, measurement sphere and wall";
+}
+
+TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
+    AssembleGrn3d();
+    std::vector<std::int32_t> types;
+    const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
+    for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
+        types.push_back(prototypes.At(i)->TypeId());
+    // The history plot; the table plot goes before it, the DURV-function, axes and location items
+    // after it, then the model's items.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{1}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
