@@ -68,8 +68,8 @@ void PrefetchAhead(const std::vector<ListNode *> &sequence, std::size_t i, std::
 bool HasLaw(const Contact &contact) { return !contact.skip && contact.end2 != nullptr; }
 
 // The contact's law: a second end of the ball kind comes from the ball list, and its law is the
-// ball-ball law.
-void RunLaw(Contact &contact, ModelState &state, ShareTarget *target) {
+// ball-ball law. Inlined into each pass, so that the one-thread pass settles the pairs apart inline.
+[[gnu::always_inline]] inline void RunLaw(Contact &contact, ModelState &state, ShareTarget *target) {
     if (contact.end2Kind == BallKind)
         BallBallLaw(static_cast<Ball &>(*contact.end2), contact, state, target);
     else

@@ -109,3 +109,15 @@ TEST(ThreadedCycleTest, BondedBallsInPeriodicSpaceGiveTheSameRunOnOneAndThreeThr
                                  Listings;
     ExpectSameOnOneAndThreeThreads(commands, "cbond");
 }
+
+// Balls of an overlapping lattice push each other out of the cell grid, which is rebuilt around them
+// while the law of motion is re-mapping them one by one.
+TEST(ThreadedCycleTest, BallsLeavingTheGridGiveTheSameRunOnOneAndThreeThreads) {
+    const std::string commands = Lattice(10, 10, 8, 0.00195, 0.0) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0\n"
+                                 "set dt maximum 5e-6\n"
+                                 "cycle 1500\n"
+                                 "print cells\n" +
+                                 Listings;
+    ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
+}
