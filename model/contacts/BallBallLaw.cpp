@@ -272,7 +272,8 @@ void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state
     if (!state.dtDue)
         return;
     s.stiffness = 1;
-    StiffnessTerms(a, t, m.normal, r, target.extra.stiffness, target.extra.rotation1, target.extra.rotation2);
+    ContactStiffnessShare &extra = target.Extra();
+    StiffnessTerms(a, t, m.normal, r, extra.stiffness, extra.rotation1, extra.rotation2);
 }
 
 } // namespace

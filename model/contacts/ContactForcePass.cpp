@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <omp.h>
 #include <vector>
 
 // The force-displacement pass over the contact list, on one thread or shared between threads.
@@ -160,7 +161,9 @@ private:
 // The working tables of the threaded pass, kept between steps.
 struct SharedPass {
     std::vector<ContactShare> shares;
-    std::vector<ContactStiffnessShare> extras;
+    std::vector<std::vector<ContactStiffnessShare>> extras; // a list a thread
+
+    const ContactStiffnessShare &Extra(const ContactShare &s) const { return extras[s.extraThread][s.extra]; }
     std::vector<ContactEnds> ends;
     BallContactTable table;
 };
@@ -219,7 +222,7 @@ void GatherShares(Ball &ball, std::size_t place, const SharedPass &pass) {
             ball.moment -= s.moment1;
         }
         if (s.stiffness) {
-            const ContactStiffnessShare &extra = pass.extras[k];
+            const ContactStiffnessShare &extra = pass.Extra(s);
             ball.stiffnessSum += extra.stiffness;
             ball.rotStiffnessSum += second ? extra.rotation2 : extra.rotation1;
         }
@@ -254,7 +257,7 @@ void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, c
         wall.force += share * s.force;
         wall.moment += share * s.moment2;
         if (s.radial) {
-            const ContactStiffnessShare &extra = pass.extras[k];
+            const ContactStiffnessShare &extra = pass.Extra(s);
             static_cast<Wall &>(wall).AddRadialForce(extra.radialForce, extra.radialNormal);
         }
     }
@@ -269,7 +272,9 @@ bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, in
     const std::vector<ListNode *> &balls = ballList.Sequence();
     const std::size_t count = sequence.size();
     pass.shares.resize(count);
-    pass.extras.resize(count);
+    pass.extras.resize(static_cast<std::size_t>(threads));
+    for (std::vector<ContactStiffnessShare> &list : pass.extras)
+        list.clear();
     pass.ends.resize(count);
     bool oneThread = false;
     std::exception_ptr failure;
@@ -293,7 +298,8 @@ bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, in
         Contact &contact = *static_cast<Contact *>(sequence[k]);
         if (!HasLaw(contact))
             continue;
-        ShareTarget target{s, pass.extras[k]};
+        const int thread = omp_get_thread_num();
+        ShareTarget target{s, pass.extras[static_cast<std::size_t>(thread)], static_cast<uint16_t>(thread)};
         ShareTarget *&running = RunningShareTarget();
         running = &target;
         try {

@@ -3,6 +3,7 @@
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <vector>
 
 // What one contact's law gives its bodies in a force pass shared between threads. The laws of many
 // contacts fill their shares at once; then every body adds the shares of its contacts in contact-list
@@ -21,13 +22,17 @@ struct ContactShare {
     uint8_t friction = 0;  // the contact's friction work counts in the energy
     uint8_t wall = 0;      // the second end is a wall, whose sums take force and moment
     uint8_t halfToWall = 0;
-    uint8_t radial = 0;     // a finite wall's radial force sum takes the terms set in ContactStiffnessShare
-    int8_t bondBroken = -1; // the mode of a bond the law broke: its callback is due
-    uint8_t send = 0;       // bit 0, bit 1: the first, second end's image records take the force
+    uint8_t radial = 0;       // a finite wall's radial force sum takes the terms set in ContactStiffnessShare
+    int8_t bondBroken = -1;   // the mode of a bond the law broke: its callback is due
+    uint8_t send = 0;         // bit 0, bit 1: the first, second end's image records take the force
+    uint16_t extraThread = 0; // whose list holds the contact's ContactStiffnessShare, when it has one
+    uint32_t extra = NoExtra;
+
+    static constexpr uint32_t NoExtra = UINT32_MAX;
 };
 
-// The rarely set terms (the stiffnesses only in the steps that compute the time step), kept apart so that the
-// force pass does not carry them through the caches.
+// The rarely set terms (the stiffnesses only in the steps that compute the time step), kept apart in
+// a list of each thread's, so that the pass neither carries nor keeps them for every contact.
 struct ContactStiffnessShare {
     Vector3D stiffness; // both ball ends
     Vector3D rotation1;
@@ -39,7 +44,18 @@ struct ContactStiffnessShare {
 // Where a law writes its results in place of the bodies' sums.
 struct ShareTarget {
     ContactShare &share;
-    ContactStiffnessShare &extra;
+    std::vector<ContactStiffnessShare> &extras; // the running thread's
+    uint16_t thread;
+
+    // The contact's rarely set terms, made on first use.
+    ContactStiffnessShare &Extra() {
+        if (share.extra == ContactShare::NoExtra) {
+            share.extra = static_cast<uint32_t>(extras.size());
+            share.extraThread = thread;
+            extras.emplace_back();
+        }
+        return extras[share.extra];
+    }
 };
 
 // The target of the law running on this thread; null when the law adds its results to the bodies

@@ -295,8 +295,8 @@ void ShareWallLaw(ShareTarget &target, const Ball &ball, const Contact &c, const
     if (!ModelState::Instance().dtDue)
         return;
     s.stiffness = 1;
-    WallStiffnessTerms(c.normal, ball.radius, forces.knUsed, forces.ksUsed, target.extra.stiffness,
-                       target.extra.rotation1);
+    ContactStiffnessShare &extra = target.Extra();
+    WallStiffnessTerms(c.normal, ball.radius, forces.knUsed, forces.ksUsed, extra.stiffness, extra.rotation1);
 }
 
 // The law in the frame, the wall's force and moment sums taking the ball's reaction; false when a
@@ -376,8 +376,9 @@ void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3
         return;
     if (ShareTarget *target = RunningShareTarget()) {
         target->share.radial = 1;
-        target->extra.radialForce = f;
-        target->extra.radialNormal = n;
+        ContactStiffnessShare &extra = target->Extra();
+        extra.radialForce = f;
+        extra.radialNormal = n;
         return;
     }
     AddRadialForce(f, n);
