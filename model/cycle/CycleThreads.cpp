@@ -1,6 +1,7 @@
 #include "model/cycle/CycleThreads.h"
 
 #include "durv/runtime/DurvState.h"
+#include "kernel/app/UserCode.h"
 #include "model/cycle/ModelState.h"
 
 #include <algorithm>
@@ -22,5 +23,5 @@ bool AnyDurvcall() {
 }
 
 bool CyclePassesThreaded(const ModelState &state) {
-    return CycleThreadCount() > 1 && state.brickOn == 0 && !AnyDurvcall();
+    return CycleThreadCount() > 1 && state.brickOn == 0 && !AnyDurvcall() && !UserCode::AnyInstalled();
 }

@@ -15,8 +15,9 @@ int32_t CycleThreadCount();
 bool AnyDurvcall();
 
 // Whether this sub-step's passes may share their work between threads: more than one thread, no user
-// code that a pass could run (a DURV callback runs in the order and at the moment the one-thread pass
-// gives it), and no bricks, whose shared pairs and image records are kept by one thread.
+// code that a pass could run (a DURV callback or an installed user-code object's function runs in the
+// order and at the moment the one-thread pass gives it), and no bricks, whose shared pairs and image
+// records are kept by one thread.
 bool CyclePassesThreaded(const ModelState &state);
 
 // The threads a pass over that many objects (balls or contacts) takes: one for every
