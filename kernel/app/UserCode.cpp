@@ -109,6 +109,8 @@ void UserCode::Install(Command &command, Console &console) {
     console.WriteNoticeLine(FormatMessageArgs(InstalledText.Text(), Prototype(index)->Name()).Text());
 }
 
+bool UserCode::AnyInstalled() { return Table().count != 0; }
+
 void UserCode::RunCallbacks(int event) {
     Installed &table = Table();
     if (table.count == 0)

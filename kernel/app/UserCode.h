@@ -17,6 +17,8 @@ public:
     static void Install(Command &command, Console &console);
     // Runs the functions that the installed objects attach to the event.
     static void RunCallbacks(int event);
+    // Whether any object is installed, whose functions a callback event may run.
+    static bool AnyInstalled();
     // The number of installed objects, then each object's record.
     static void Save(File &stream);
     static void Restore(File &stream);

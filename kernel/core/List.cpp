@@ -76,6 +76,7 @@ ListNode *List::Append(ListNode *node) {
     if (head_ == &end_)
         head_ = node;
     ++count_;
+    ++revision_;
     if (sequenceValid_) {
         node->slot_ = static_cast<std::int32_t>(sequence_.size());
         sequence_.push_back(node);
@@ -90,6 +91,7 @@ ListNode *List::Prepend(ListNode *node) {
     head_->previous_ = node;
     head_ = node;
     ++count_;
+    ++revision_;
     sequenceValid_ = false;
     return node;
 }
@@ -104,6 +106,7 @@ void List::InsertBefore(ListNode *existing, ListNode *node) {
     existing->previous_->next_ = node;
     existing->previous_ = node;
     ++count_;
+    ++revision_;
     sequenceValid_ = false;
 }
 
@@ -113,6 +116,7 @@ ListNode *List::Remove(ListNode *node) {
     if (head_ == node)
         head_ = node->next_;
     --count_;
+    ++revision_;
     node->next_ = node->previous_ = nullptr;
     // Even a dropped sequence may still be walked: it must never keep a node that left the list.
     const auto slot = static_cast<std::size_t>(node->slot_);
@@ -141,6 +145,7 @@ const std::vector<ListNode *> &List::Sequence() {
         }
         sequenceValid_ = true;
         holes_ = 0;
+        ++revision_;
     } else if (holes_ > 16 && holes_ > count_ / 8) {
         Compact();
     }
@@ -158,6 +163,7 @@ void List::Compact() {
     }
     sequence_.resize(kept);
     holes_ = 0;
+    ++revision_;
 }
 
 ListNode *List::At(std::uint32_t index) {

@@ -32,6 +32,8 @@ public:
     void SetIndex(std::int32_t index) { index_ = index; }
     ListNode *Next() const { return next_; }
     ListNode *Previous() const { return previous_; }
+    // The node's place in its list's sequence; valid while that sequence is.
+    std::int32_t SequenceSlot() const { return slot_; }
 
 private:
     friend class List;
@@ -77,6 +79,9 @@ public:
     // the walk skips; appended nodes join the end, so a walk by index sees them as a list walk
     // would. Any other change drops the vector, and the next call builds it again.
     const std::vector<ListNode *> &Sequence();
+    // Changes whenever a node joins or leaves the list or the sequence moves a node to another place:
+    // a table built from the sequence is stale once it differs.
+    std::uint64_t Revision() const { return revision_; }
     // Calls action on every node of the sequence, fetching the lines of the nodes a few places
     // ahead; Node is the class of every node.
     template <class Node, class Action> void ForEachAhead(const Action &action) {
@@ -133,6 +138,7 @@ private:
     std::vector<ListNode *> indexTable_;
     std::vector<ListNode *> sequence_;
     bool sequenceValid_ = true;
+    std::uint64_t revision_ = 0;
     std::int32_t holes_ = 0;
     List *chainNext_ = nullptr;
     List *chainPrevious_ = nullptr;

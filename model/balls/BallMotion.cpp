@@ -2,10 +2,12 @@
 
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -61,6 +63,26 @@ struct MotionTotals {
     double sum;
     int32_t count;
     double maxUnbalanced;
+
+    // A free axis's unbalanced force.
+    void Add(double unbalanced) {
+        ++count;
+        sum += unbalanced;
+        if (unbalanced > maxUnbalanced)
+            maxUnbalanced = unbalanced;
+    }
+};
+
+// One ball's unbalanced forces, free axis by free axis, for totals added later in list order.
+struct AxisTerms {
+    double unbalanced[3];
+    int32_t count;
+
+    void Add(double value) { unbalanced[count++] = value; }
+    void AddTo(MotionTotals &totals) const {
+        for (int32_t axis = 0; axis < count; ++axis)
+            totals.Add(unbalanced[axis]);
+    }
 };
 
 // The ball's mass terms, read once a ball.
@@ -72,22 +94,20 @@ struct MassTerms {
 
 // One free axis: the velocity from the unbalanced force, which adds to the totals; the axis's body
 // forces add to the force scale.
+template <class Totals>
 inline void Accelerate(double &v, double force, double applied, double extra, double g, const MassTerms &m,
-                       double dt, MotionTotals &totals, double &forceScale) {
-    ++totals.count;
+                       double dt, Totals &totals, double &forceScale) {
     const double gravityForce = g * m.mass;
     const double total = force + applied + extra + gravityForce;
     const double a = total / m.scaledMass;
     v = DampedUpdate(v, dt * a, m.damping);
-    const double unbalanced = std::fabs(m.scaledMass * a);
-    totals.sum += unbalanced;
-    if (unbalanced > totals.maxUnbalanced)
-        totals.maxUnbalanced = unbalanced;
+    totals.Add(std::fabs(m.scaledMass * a));
     forceScale += std::fabs(applied) + std::fabs(gravityForce) + std::fabs(extra);
 }
 
 // Accelerate for x and y together, both free; the totals take x's terms before y's.
-inline void AccelerateXY(Ball &ball, Pair gravity, const MassTerms &m, double dt, MotionTotals &totals,
+template <class Totals>
+inline void AccelerateXY(Ball &ball, Pair gravity, const MassTerms &m, double dt, Totals &totals,
                          double &forceScale) {
     const Pair applied = LoadXY(ball.appliedForce);
     const Pair extra = LoadXY(ball.extraForce);
@@ -98,10 +118,7 @@ inline void AccelerateXY(Ball &ball, Pair gravity, const MassTerms &m, double dt
     const Pair unbalanced = Abs(m.scaledMass * a);
     const Pair scale = Abs(applied) + Abs(gravityForce) + Abs(extra);
     for (int lane = 0; lane < 2; ++lane) {
-        ++totals.count;
-        totals.sum += unbalanced[lane];
-        if (unbalanced[lane] > totals.maxUnbalanced)
-            totals.maxUnbalanced = unbalanced[lane];
+        totals.Add(unbalanced[lane]);
         forceScale += scale[lane];
     }
 }
@@ -123,7 +140,8 @@ inline void Rotate(double &w, double applied, double moment, double scaledInerti
 
 // One ball's translation and rotation; true when it has moved a tolerance since its last mapping.
 // Inlined into both walks: a call a ball costs more than the branches it would save.
-[[gnu::always_inline]] inline bool MoveBall(Ball &ball, const MotionConstants &k, MotionTotals &totals) {
+template <class Totals>
+[[gnu::always_inline]] inline bool MoveBall(Ball &ball, const MotionConstants &k, Totals &totals) {
     const double dt = k.dt;
     const MassTerms m{ball.mass, ball.scaledMass, ball.damping};
     Vector3D &v = ball.velocity;
@@ -171,13 +189,27 @@ inline void Rotate(double &w, double applied, double moment, double scaledInerti
     return remapXY || remapZ;
 }
 
-void AddEnergy(ModelState &state, const Ball &ball) {
-    const Vector3D &v = ball.velocity;
-    const Vector3D &w = ball.spin;
-    state.kineticEnergy += 0.5 * (ball.scaledMass * v.Dot(v) + ball.scaledInertia * w.Dot(w));
-    state.bodyWork += state.timestep * (ball.appliedMoment.Dot(w) + ball.mass * state.gravity.Dot(v) +
-                                        (ball.extraForce + ball.appliedForce).Dot(v));
-}
+// The ball's terms of the kinetic energy and of the work of the body forces in this step.
+struct EnergyTerms {
+    double kinetic = 0.0;
+    double work = 0.0;
+
+    EnergyTerms() = default;
+    EnergyTerms(const ModelState &state, const Ball &ball) {
+        const Vector3D &v = ball.velocity;
+        const Vector3D &w = ball.spin;
+        kinetic = 0.5 * (ball.scaledMass * v.Dot(v) + ball.scaledInertia * w.Dot(w));
+        work = state.timestep * (ball.appliedMoment.Dot(w) + ball.mass * state.gravity.Dot(v) +
+                                 (ball.extraForce + ball.appliedForce).Dot(v));
+    }
+
+    void AddTo(ModelState &state) const {
+        state.kineticEnergy += kinetic;
+        state.bodyWork += work;
+    }
+};
+
+void AddEnergy(ModelState &state, const Ball &ball) { EnergyTerms(state, ball).AddTo(state); }
 
 // The law of motion for every ball that is not an image; then(ball) follows each moved ball's step.
 template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Then &then) {
@@ -221,12 +253,32 @@ inline double AxisUnbalanced(double g, double mass, double applied, double force
     return std::fabs(g * mass + applied + force);
 }
 
-inline void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
+// One ball's ratio terms, for a walk that adds them later in list order.
+struct RatioTerms {
+    double unbalanced;
+    double forceScale;
+    bool counted;
+
+    void AddTo(RatioWalk &walk) const {
+        if (!counted)
+            return;
+        RatioSums &sums = walk.sums;
+        sums.unbalanced += unbalanced;
+        if (unbalanced >= walk.maxUnbalanced)
+            walk.maxUnbalanced = unbalanced;
+        sums.forceScale += forceScale;
+        const double ratio = forceScale > SmallForceScale ? unbalanced / forceScale : 0.0;
+        if (ratio >= walk.maxRatio)
+            walk.maxRatio = ratio;
+        ++sums.count;
+    }
+};
+
+inline RatioTerms BallRatioTerms(const Ball &ball, const Vector3D &g) {
     const uint8_t *fixed = ball.velocityFixed;
     if (fixed[0] == 1 && fixed[1] == 1 && fixed[2] == 1)
-        return;
+        return RatioTerms{0.0, 0.0, false};
     const double mass = ball.mass;
-    const Vector3D &g = walk.gravity;
     const Vector3D &applied = ball.appliedForce;
     const Vector3D &force = ball.force;
     double u = 0.0;
@@ -242,16 +294,11 @@ inline void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
     }
     if (fixed[2] != 1)
         u += AxisUnbalanced(g.z, mass, applied.z, force.z);
-    RatioSums &sums = walk.sums;
-    sums.unbalanced += u;
-    if (u >= walk.maxUnbalanced)
-        walk.maxUnbalanced = u;
-    const double forceScale = ball.forceScale;
-    sums.forceScale += forceScale;
-    const double ratio = forceScale > SmallForceScale ? u / forceScale : 0.0;
-    if (ratio >= walk.maxRatio)
-        walk.maxRatio = ratio;
-    ++sums.count;
+    return RatioTerms{u, ball.forceScale, true};
+}
+
+inline void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
+    BallRatioTerms(ball, walk.gravity).AddTo(walk);
 }
 
 // Zeroes the ball's force and force scale; true when it has bending pairs.
@@ -272,6 +319,122 @@ struct SavedForce {
     double forceScale;
 };
 
+// What one ball's step leaves for the walk in list order.
+struct BallStep {
+    AxisTerms axes;
+    RatioTerms ratio;
+    EnergyTerms energy;
+    Vector3D held;  // the old position, then the new one: see ThreadedMoveAndGather
+    Vector3D force; // the force sums before they were cleared, for an error
+    double forceScale;
+    bool remap;
+    bool bending;
+    bool image;
+};
+
+// A ball listed again before its step took its step's shift from a cleared map shift: its shift
+// and its remap test as the one-thread walk gives them. (A ball a relist could not map keeps its shift.)
+void ShiftAfterRelist(Ball &ball, const MotionConstants &k, bool &remap) {
+    const Vector3D &shift = ball.mapShift;
+    if (shift.x != 0.0 || shift.y != 0.0 || shift.z != 0.0)
+        return;
+    const Pair sxy = LoadXY(Vector3D()) + k.dt * LoadXY(ball.velocity);
+    const double sz = 0.0 + k.dt * ball.velocity.z;
+    StoreXY(ball.mapShift, sxy);
+    ball.mapShift.z = sz;
+    const Pair shiftXY = Abs(sxy);
+    remap = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance || std::fabs(sz) >= k.tolerance;
+}
+
+// The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
+// tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
+// afterwards on one thread in list order, with the later balls shown at their old positions until
+// their turn. Every ball's terms are added to the totals in list order.
+void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads, double &sum, int32_t &count,
+                           RatioWalk &walk, bool &bending) {
+    ModelState &state = ModelState::Instance();
+    state.kineticEnergy = 0.0;
+    const MotionConstants constants(state);
+    static std::vector<BallStep> steps;
+    const std::size_t n = balls.size();
+    steps.resize(n);
+    std::size_t firstRemap = n;
+#pragma omp parallel for num_threads(threads) schedule(static) reduction(min : firstRemap)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n)
+            List::PrefetchLines(balls[i + 8], sizeof(Ball));
+        if (balls[i] == nullptr)
+            continue;
+        Ball &ball = *static_cast<Ball *>(balls[i]);
+        BallStep &step = steps[i];
+        step.held = ball.position;
+        step.axes.count = 0;
+        step.remap = MoveBall(ball, constants, step.axes);
+        if (step.remap)
+            firstRemap = std::min(firstRemap, i);
+        if (constants.energy)
+            step.energy = EnergyTerms(state, ball);
+        step.ratio = BallRatioTerms(ball, walk.gravity);
+        step.force = ball.force;
+        step.forceScale = ball.forceScale;
+        step.bending = ClearForceSums(ball);
+        step.image = ball.image != nullptr;
+    }
+    // From the first ball to re-map on, each later ball shows its old position until its turn; held
+    // keeps the new one.
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (std::size_t i = firstRemap + 1; i < n; ++i)
+        if (balls[i] != nullptr)
+            std::swap(static_cast<Ball *>(balls[i])->position, steps[i].held);
+    MotionTotals totals{sum, count, state.maxUnbalanced};
+    CellSpace &space = CellSpace::Instance();
+    std::size_t i = 0;
+    try {
+        for (; i < n; ++i) {
+            if (balls[i] == nullptr)
+                continue;
+            // The walk runs on one thread: it reads a ball's lines only where it must.
+            Ball &ball = *static_cast<Ball *>(balls[i]);
+            BallStep &step = steps[i];
+            step.axes.AddTo(totals);
+            if (i > firstRemap)
+                ball.position = step.held;
+            if (step.remap) {
+                state.maxUnbalanced = totals.maxUnbalanced;
+                const uint32_t relists = space.RelistCount();
+                space.OnObjectMoved(ball);
+                // Every ball was listed again where it was at the moment: the later ones had not moved.
+                if (space.RelistCount() != relists)
+                    for (std::size_t j = i + 1; j < n; ++j)
+                        if (balls[j] != nullptr)
+                            ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, steps[j].remap);
+            }
+            if (constants.energy)
+                step.energy.AddTo(state);
+            if (step.image)
+                CopyToBallImage(*ball.image, ball.velocity, ball.position, ball.spin);
+            step.ratio.AddTo(walk);
+            bending = step.bending || bending;
+        }
+    } catch (...) {
+        // The forces as the two walks would leave them: uncleared; the balls not yet re-mapped at
+        // their new positions.
+        for (std::size_t j = 0; j < n; ++j) {
+            if (balls[j] == nullptr)
+                continue;
+            Ball &ball = *static_cast<Ball *>(balls[j]);
+            ball.force = steps[j].force;
+            ball.forceScale = steps[j].forceScale;
+            if (j > i && j > firstRemap)
+                ball.position = steps[j].held;
+        }
+        throw;
+    }
+    sum = totals.sum;
+    count = totals.count;
+    state.maxUnbalanced = totals.maxUnbalanced;
+}
+
 } // namespace
 
 void BallsLawOfMotion(double &sum, int32_t &count) {
@@ -280,8 +443,20 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
 
 void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, double &maxUnbalanced,
                               double &maxRatio) {
-    RatioWalk walk{sums, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
+    const ModelState &state = ModelState::Instance();
+    RatioWalk walk{sums, maxUnbalanced, maxRatio, state.gravity};
     bool bending = false;
+    BallList &list = BallList::Instance();
+    const int32_t threads = PassThreads(static_cast<std::size_t>(list.Count()));
+    if (threads > 1 && CyclePassesThreaded(state)) {
+        ThreadedMoveAndGather(list.Sequence(), threads, sum, count, walk, bending);
+        sums = walk.sums;
+        maxUnbalanced = walk.maxUnbalanced;
+        maxRatio = walk.maxRatio;
+        if (bending)
+            ApplyAllBending();
+        return;
+    }
     // An error in the walk must leave the forces as the two walks would: uncleared.
     static std::vector<SavedForce> saved;
     saved.clear();

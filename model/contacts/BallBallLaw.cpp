@@ -61,8 +61,12 @@ PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt, do
             f1 + Vector3D::Cross(twist, f1)};
 }
 
-void BreakBond(Contact &c, int32_t mode) {
-    RunContactCallback(BondBrokenEvent, c, mode);
+// Sharing the pass between threads, no callback can run: the pass runs the event in contact order.
+void BreakBond(Contact &c, int32_t mode, ShareTarget *target) {
+    if (target != nullptr)
+        target->share.bondBroken = static_cast<int8_t>(mode);
+    else
+        AnnounceBrokenBond(c, mode);
     c.bonded = 0;
     c.broken = 1;
 }
@@ -100,7 +104,8 @@ void ClampTension(Contact &c) {
 }
 
 // The built-in law; false when the contact carries no force this step.
-bool BuiltinLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, double dt, LawResult &r) {
+bool BuiltinLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, double dt, LawResult &r,
+                ShareTarget *target) {
     if (m.overlap <= 0.0 && !c.bonded) {
         c.ClearForces();
         return false;
@@ -128,10 +133,10 @@ bool BuiltinLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, d
             }
         }
     } else if (-c.normalForce >= c.n_bond) {
-        BreakBond(c, 0);
+        BreakBond(c, 0, target);
         c.ClearForces();
     } else if (shear >= c.s_bond) {
-        BreakBond(c, 1);
+        BreakBond(c, 1, target);
     }
     r.knUsed = c.kn;
     r.ksUsed = c.ks;
@@ -171,23 +176,30 @@ void ApplyOrdinary(Ball &a, Ball &t, const PairForce &f) {
     t.moment -= f.momentT;
 }
 
-// Periodic space: the pair of a master and an image counts once for each physical contact.
-void ApplyPeriodic(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) {
+// Periodic space: the pair of a master and an image counts once for each physical contact. Which of
+// the two balls take the pair's force and moments.
+void PeriodicTakers(const Ball &a, const Ball &t, bool imageA, bool imageT, bool &toA, bool &toT) {
     if ((a.periodicFlags & Ball::PeriodicMaster) != 0 && imageT) {
+        toA = true;
+        toT = !a.ImageTouchesBall(t);
+        return;
+    }
+    toA = !((t.periodicFlags & Ball::PeriodicMaster) != 0 && imageA && t.ImageTouchesBall(a));
+    toT = true;
+}
+
+void ApplyPeriodic(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) {
+    bool toA = true;
+    bool toT = true;
+    PeriodicTakers(a, t, imageA, imageT, toA, toT);
+    if (toA) {
         a.force -= f.force;
         a.moment -= f.momentA;
-        if (!a.ImageTouchesBall(t)) {
-            t.force += f.force;
-            t.moment -= f.momentT;
-        }
-        return;
     }
-    if ((t.periodicFlags & Ball::PeriodicMaster) != 0 && imageA && t.ImageTouchesBall(a)) {
+    if (toT) {
         t.force += f.force;
         t.moment -= f.momentT;
-        return;
     }
-    ApplyOrdinary(a, t, f);
 }
 
 bool BrickMarked(const Ball &ball) { return BrickBoundaryCell(ball.imageInfo) && ball.images == nullptr; }
@@ -206,33 +218,72 @@ bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) 
     return true;
 }
 
-void AddFrictionWork(ModelState &state, Contact &c, const PairMotion &m, const LawResult &r) {
+// The contact's friction work; false when it has none to add to the energy.
+bool FrictionWork(const ModelState &state, Contact &c, const PairMotion &m, const LawResult &r) {
     if (!state.energyOn || !(r.ksUsed > 0.0) || c.bonded)
-        return;
+        return false;
     const Vector3D mean = 0.5 * (m.carriedShear + c.shearForce);
     const Vector3D slip =
         (1.0 / r.ksUsed) * (c.shearForce - m.carriedShear) + state.timestep * m.shearVelocity;
     c.frictionWork = std::max(0.0, -slip.Dot(mean));
-    state.frictionEnergy += c.frictionWork;
+    return true;
 }
 
-void AddStiffness(Ball &a, Ball &t, const Vector3D &n, const LawResult &r) {
+// The terms the stiffness sums of both balls take.
+void StiffnessTerms(const Ball &a, const Ball &t, const Vector3D &n, const LawResult &r, Vector3D &k,
+                    Vector3D &rotationA, Vector3D &rotationT) {
     const double kn = r.knUsed;
     const double ks = r.ksUsed;
     const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
-    const Vector3D k((kn - ks) * n2.x + ks, (kn - ks) * n2.y + ks, (kn - ks) * n2.z + ks);
+    k = Vector3D((kn - ks) * n2.x + ks, (kn - ks) * n2.y + ks, (kn - ks) * n2.z + ks);
+    const Vector3D across(n2.y + n2.z, n2.x + n2.z, n2.x + n2.y);
+    rotationA = (a.radius * a.radius * ks) * across;
+    rotationT = (t.radius * t.radius * ks) * across;
+}
+
+void AddStiffness(Ball &a, Ball &t, const Vector3D &n, const LawResult &r) {
+    Vector3D k;
+    Vector3D rotationA;
+    Vector3D rotationT;
+    StiffnessTerms(a, t, n, r, k, rotationA, rotationT);
     a.stiffnessSum += k;
     t.stiffnessSum += k;
-    const Vector3D across(n2.y + n2.z, n2.x + n2.z, n2.x + n2.y);
-    a.rotStiffnessSum += (a.radius * a.radius * ks) * across;
-    t.rotStiffnessSum += (t.radius * t.radius * ks) * across;
+    a.rotStiffnessSum += rotationA;
+    t.rotStiffnessSum += rotationT;
+}
+
+// What the pair gives the balls and the model state, as the target's share.
+void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, bool imageA, bool imageT,
+               const PairMotion &m, const LawResult &r, const PairForce &f, ShareTarget &target) {
+    ContactShare &s = target.share;
+    s.acted = 1;
+    s.force = f.force;
+    s.moment1 = f.momentA;
+    s.moment2 = f.momentT;
+    bool toA = true;
+    bool toT = true;
+    if (state.periodicOn)
+        PeriodicTakers(a, t, imageA, imageT, toA, toT);
+    s.to1 = toA ? 1 : 0;
+    s.to2 = toT ? 1 : 0;
+    s.send = static_cast<uint8_t>((a.image != nullptr && t.image == nullptr ? 1 : 0) |
+                                  (t.image != nullptr && a.image == nullptr ? 2 : 0));
+    s.friction = FrictionWork(state, c, m, r) ? 1 : 0;
+    if (!state.dtDue)
+        return;
+    s.stiffness = 1;
+    ContactStiffnessShare &extra = target.Extra();
+    StiffnessTerms(a, t, m.normal, r, extra.stiffness, extra.rotation1, extra.rotation2);
 }
 
 } // namespace
 
+void AnnounceBrokenBond(Contact &c, int32_t mode) { RunContactCallback(BondBrokenEvent, c, mode); }
+
 void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Instance()); }
 
-void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap) {
+void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap,
+                       ShareTarget *target) {
     const double dt = state.timestep;
     // Without periodic space or bricks no ball is an image.
     const bool images = state.periodicOn || state.brickOn;
@@ -248,13 +299,19 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
     }
 
     LawResult r;
-    const bool acts = c.model == nullptr ? BuiltinLaw(a, t, c, m, dt, r) : ModelLaw(a, t, c, m, r);
+    const bool acts = c.model == nullptr ? BuiltinLaw(a, t, c, m, dt, r, target) : ModelLaw(a, t, c, m, r);
     bool halved = false;
     if (acts) {
         if (c.dampingMode == 0)
             DampMode0(c, m, r);
         PairForce f;
         f.force = c.normalForce * m.normal + r.applied;
+        if (target != nullptr) {
+            f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
+            f.momentT = Vector3D::Cross(m.armT, f.force) - r.extraMoment;
+            SharePair(a, t, c, state, imageA, imageT, m, r, f, *target);
+            return;
+        }
         a.AddForceScale(f.force);
         t.AddForceScale(f.force);
         f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
@@ -269,7 +326,8 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
             AddToImageRecord(a, -1.0 * f.force, -1.0 * f.momentA);
         if (sendT)
             AddToImageRecord(t, f.force, -1.0 * f.momentT);
-        AddFrictionWork(state, c, m, r);
+        if (FrictionWork(state, c, m, r))
+            state.frictionEnergy += c.frictionWork;
         if (state.dtDue)
             AddStiffness(a, t, m.normal, r);
     }

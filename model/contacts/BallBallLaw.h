@@ -2,16 +2,22 @@
 
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactShare.h"
 #include "model/cycle/ModelState.h"
 
 // The force-displacement law of a contact between two balls: A its first body, T its second. The
 // contact pass calls it without the virtual dispatch, and settles here the many contacts whose
 // balls do not touch.
 
-// The law of a contact that carries force, bond or user model.
-void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap);
+// The law of a contact that carries force, bond or user model. With a target, what the balls and the
+// model state would take goes to the target instead (never for a parallel bond or a user model).
+void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap,
+                       ShareTarget *target);
 
-inline void BallBallLaw(Ball &t, Contact &c, ModelState &state) {
+// The bond-broken callback event of the contact, its mode 0 for tension, 1 for shear.
+void AnnounceBrokenBond(Contact &c, int32_t mode);
+
+inline void BallBallLaw(Ball &t, Contact &c, ModelState &state, ShareTarget *target = nullptr) {
     // Contacts with walls are made by the ball and end at the wall, whose law they follow. (Only a
     // general ball answers a kind other than its field, and it is never in a contact.)
     if (c.end1->kind != BallKind)
@@ -23,5 +29,5 @@ inline void BallBallLaw(Ball &t, Contact &c, ModelState &state) {
         c.ClearForces();
         return;
     }
-    BallBallActiveLaw(a, t, c, state, distance, overlap);
+    BallBallActiveLaw(a, t, c, state, distance, overlap, target);
 }

@@ -5,7 +5,6 @@
 #include "kernel/file/File.h"
 #include "lawbase/BuiltinModels.h"
 #include "model/balls/Ball.h"
-#include "model/contacts/BallBallLaw.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactProperties.h"
 #include "model/contacts/ContactServices.h"
@@ -324,84 +323,6 @@ ModelStepResult RunContactModel(Contact &contact, double overlap, double normalV
         contact.broken = 1;
     }
     return result;
-}
-
-namespace {
-
-// The lines from one field of an object to another, both included.
-template <class First, class Last> void PrefetchSpan(const First &first, const Last &last) {
-    const char *begin = reinterpret_cast<const char *>(&first);
-    List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
-}
-
-// The lines of a ball that a force-displacement law reads and writes: the run from the image
-// pointer (with the kind) to the fixities, and the radius with the force scale.
-void PrefetchBall(const Ball &ball) {
-    PrefetchSpan(ball.image, ball.velocityFixed);
-    PrefetchSpan(ball.forceScale, ball.forceScale);
-}
-
-// The first end is always a ball (made so, and restored from the ball list); the second end's kind
-// is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
-void PrefetchEnds(const ListNode *node) {
-    if (node == nullptr)
-        return;
-    const Contact &contact = *static_cast<const Contact *>(node);
-    if (contact.end1 != nullptr)
-        PrefetchBall(*static_cast<const Ball *>(contact.end1));
-    if (contact.end2Kind == BallKind)
-        PrefetchBall(*static_cast<const Ball *>(contact.end2));
-}
-
-// The fields up to the Hertz coefficients, all a law of the built-in models uses.
-void PrefetchContact(const ListNode *node) {
-    if (node == nullptr)
-        return;
-    const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.end1, contact.hertzShearCoeff);
-}
-
-// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:
-// it fetches the contacts ContactsAhead places ahead, and the bodies of those half as far ahead,
-// whose contact lines have arrived by then.
-constexpr std::size_t ContactsAhead = 16;
-
-} // namespace
-
-void ContactForcePass() {
-    ModelState &state = ModelState::Instance();
-    state.meanContactForce = 0.0;
-    state.maxContactForce = 0.0;
-    state.contactCount = 0;
-    double sum = 0.0;
-    int32_t loaded = 0;
-    const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        if (i + ContactsAhead < sequence.size())
-            PrefetchContact(sequence[i + ContactsAhead]);
-        if (i + ContactsAhead / 2 < sequence.size())
-            PrefetchEnds(sequence[i + ContactsAhead / 2]);
-        if (sequence[i] == nullptr)
-            continue;
-        Contact &contact = *static_cast<Contact *>(sequence[i]);
-        ++state.contactCount;
-        // A contact whose bodies a damaged file did not name has no law to run.
-        if (contact.skip || !contact.end2)
-            continue;
-        // A second end of the ball kind comes from the ball list: its law is the ball-ball law.
-        if (contact.end2Kind == BallKind)
-            BallBallLaw(static_cast<Ball &>(*contact.end2), contact, state);
-        else
-            contact.end2->ForceDisplacement(contact);
-        const double force = std::fabs(contact.normalForce);
-        if (force > 0.0) {
-            state.maxContactForce = std::max(state.maxContactForce, force);
-            sum += force;
-            ++loaded;
-        }
-    }
-    if (loaded > 0)
-        state.meanContactForce = sum / loaded;
 }
 
 void UpdateContactProperties(const Body &body) {

@@ -12,6 +12,7 @@
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/cycle/Cycle.h"
+#include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/space/PeriodicSpace.h"
 #include "model/walls/OldWall.h"
@@ -38,13 +39,6 @@ struct GatheredRatios {
 };
 
 GatheredRatios gathered;
-
-bool AnyDurvcall() {
-    for (const DurvcallList &list : TheDurvState().durvcalls)
-        if (list.Count() != 0)
-            return true;
-    return false;
-}
 
 // The motion walk may gather the ratio terms and clear the forces only when nothing between a ball's
 // motion and the ratio walk can read or change another ball's forces: no user code (contact

@@ -145,6 +145,7 @@ void CellSpace::RebuildAuto() {
 void CellSpace::RebuildWithin(const Vector3D &low, const Vector3D &high) { Rebuild(low, high); }
 
 void CellSpace::ListEveryBody() {
+    ++relistCount_;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         ball->MapToCells();
         ball->DetectContacts();

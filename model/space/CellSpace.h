@@ -55,6 +55,8 @@ public:
     // Changes whenever entries are freed or given back for reuse, and is never 0: an entry read
     // earlier is still that entry only while the generation it was read in lasts.
     uint32_t Generation() const { return generation_; }
+    // Changes each time every body is listed again (which also clears every ball's map shift).
+    uint32_t RelistCount() const { return relistCount_; }
     // A new entry at the head of the cell's list.
     void AddEntry(int32_t cell, Body *body);
 
@@ -89,6 +91,7 @@ private:
     CellEntry *spare_ = nullptr;
     uint64_t revision_ = 0;
     uint32_t generation_ = 1;
+    uint32_t relistCount_ = 0;
     Notifier changed_;
     // Accepts subscriptions; nothing fires it.
     Notifier second_;

@@ -8,6 +8,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/contacts/ContactShare.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
@@ -277,6 +278,27 @@ void Wall::ForceDisplacementIn(Contact &c, const Matrix3 *local, const Matrix3 *
 
 namespace {
 
+// What the law gives the ball, the wall and the model state, as the target's share: the wall is the
+// contact's second end.
+void ShareWallLaw(ShareTarget &target, const Ball &ball, const Contact &c, const Vector3D &onWall,
+                  const Vector3D &ballMoment, const Vector3D &wallMoment, bool friction,
+                  const WallLawForces &forces) {
+    ContactShare &s = target.share;
+    s.acted = 1;
+    s.to1 = 1;
+    s.to2 = 1;
+    s.force = onWall;
+    s.moment1 = ballMoment;
+    s.moment2 = wallMoment;
+    s.halfToWall = ball.image != nullptr ? 1 : 0;
+    s.friction = friction ? 1 : 0;
+    if (!ModelState::Instance().dtDue)
+        return;
+    s.stiffness = 1;
+    ContactStiffnessShare &extra = target.Extra();
+    WallStiffnessTerms(c.normal, ball.radius, forces.knUsed, forces.ksUsed, extra.stiffness, extra.rotation1);
+}
+
 // The law in the frame, the wall's force and moment sums taking the ball's reaction; false when a
 // contact model left the contact without force.
 bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &centre, const Vector3D &n,
@@ -320,17 +342,23 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     f = WallLawTail(c, step, n, forces, clampAlways);
 
     const Vector3D onWall = frame.Out(f);
+    const Vector3D ballMoment = frame.Out(Vector3D::Cross(step.arm, f) + forces.extraMoment);
+    const Vector3D wallMoment = frame.Out(Vector3D::Cross(step.wallArm, f) + forces.extraMoment);
+    const bool friction = state.energyOn && forces.ksUsed > 0.0;
+    if (friction)
+        c.frictionWork = WallFrictionWork(forces, step, dt);
+    if (ShareTarget *target = RunningShareTarget()) {
+        ShareWallLaw(*target, ball, c, onWall, ballMoment, wallMoment, friction, forces);
+        return true;
+    }
     ball.force -= onWall;
     ball.AddForceScale(onWall);
-    ball.moment -= frame.Out(Vector3D::Cross(step.arm, f) + forces.extraMoment);
+    ball.moment -= ballMoment;
     const double share = ball.image != nullptr ? 0.5 : 1.0;
     wall.force += share * onWall;
-    wall.moment += share * frame.Out(Vector3D::Cross(step.wallArm, f) + forces.extraMoment);
-
-    if (state.energyOn && forces.ksUsed > 0.0) {
-        c.frictionWork = WallFrictionWork(forces, step, dt);
+    wall.moment += share * wallMoment;
+    if (friction)
         state.frictionEnergy += c.frictionWork;
-    }
     if (state.dtDue)
         AddWallStiffness(c.normal, ball.radius, forces.knUsed, forces.ksUsed, ball.stiffnessSum,
                          ball.rotStiffnessSum);
@@ -342,10 +370,18 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
 void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3D &previousNormal,
                     const Matrix3 *local, const Matrix3 *model) {
     Vector3D f;
-    if (ApplyLawIn(c, *this, LawFrame{local, model, origin}, rotationCentre, n, overlap, previousNormal,
-                   false, f) &&
-        local != nullptr)
-        AddRadialForce(f, n);
+    if (!ApplyLawIn(c, *this, LawFrame{local, model, origin}, rotationCentre, n, overlap, previousNormal,
+                    false, f) ||
+        local == nullptr)
+        return;
+    if (ShareTarget *target = RunningShareTarget()) {
+        target->share.radial = 1;
+        ContactStiffnessShare &extra = target->Extra();
+        extra.radialForce = f;
+        extra.radialNormal = n;
+        return;
+    }
+    AddRadialForce(f, n);
 }
 
 void ApplyWallLaw(Contact &c, Body &wall, const Vector3D &centre, const Vector3D &n, double overlap,

@@ -144,15 +144,22 @@ inline double WallFrictionWork(const WallLawForces &f, const WallLawStep &s, dou
     return std::max(w, 0.0);
 }
 
-// Adds the contact's stiffnesses to the ball's per-axis sums, n the normal in model coordinates.
+// The terms of the contact's stiffnesses that the ball's per-axis sums take, n the normal in model
+// coordinates.
+inline void WallStiffnessTerms(const Vector3D &n, double radius, double kn, double ks, Vector3D &k,
+                               Vector3D &rotational) {
+    const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
+    k = Vector3D((1.0 - n2.x) * ks + n2.x * kn, (1.0 - n2.y) * ks + n2.y * kn, (1.0 - n2.z) * ks + n2.z * kn);
+    const double s = radius * radius * ks;
+    rotational = Vector3D((n2.y + n2.z) * s, (n2.x + n2.z) * s, (n2.x + n2.y) * s);
+}
+
+// Adds the contact's stiffnesses to the ball's per-axis sums.
 inline void AddWallStiffness(const Vector3D &n, double radius, double kn, double ks, Vector3D &sum,
                              Vector3D &rotationalSum) {
-    const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
-    sum.x += (1.0 - n2.x) * ks + n2.x * kn;
-    sum.y += (1.0 - n2.y) * ks + n2.y * kn;
-    sum.z += (1.0 - n2.z) * ks + n2.z * kn;
-    const double s = radius * radius * ks;
-    rotationalSum.x += (n2.y + n2.z) * s;
-    rotationalSum.y += (n2.x + n2.z) * s;
-    rotationalSum.z += (n2.x + n2.y) * s;
+    Vector3D k;
+    Vector3D rotational;
+    WallStiffnessTerms(n, radius, kn, ks, k, rotational);
+    sum += k;
+    rotationalSum += rotational;
 }

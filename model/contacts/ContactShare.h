@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kernel/maths/Vector3D.h"
+
+#include <cstdint>
+#include <vector>
+
+// What one contact's law gives its bodies in a force pass shared between threads. The laws of many
+// contacts fill their shares at once; then every body adds the shares of its contacts in contact-list
+// order, as the one-thread pass adds them, so that its sums carry the same bits whatever the thread
+// count. Each term is computed by the law exactly as the one-thread pass computes what it adds.
+struct ContactShare {
+    Vector3D force;            // added to the second end's force and taken from the first end's
+    Vector3D moment1;          // taken from the first end's moment
+    Vector3D moment2;          // a ball at the second end: taken from its moment; a wall: added to its moment
+    double normalForce = 0.0;  // the magnitude the force statistics count
+    double frictionWork = 0.0; // with friction set, what the energy takes
+    uint8_t acted = 0;         // the bodies take force scale, and force as to1 and to2 say
+    uint8_t to1 = 0;
+    uint8_t to2 = 0;
+    uint8_t stiffness = 0; // the terms of ContactStiffnessShare are set
+    uint8_t friction = 0;  // the contact's friction work counts in the energy
+    uint8_t wall = 0;      // the second end is a wall, whose sums take force and moment
+    uint8_t halfToWall = 0;
+    uint8_t radial = 0;       // a finite wall's radial force sum takes the terms set in ContactStiffnessShare
+    int8_t bondBroken = -1;   // the mode of a bond the law broke: its callback is due
+    uint8_t send = 0;         // bit 0, bit 1: the first, second end's image records take the force
+    uint16_t extraThread = 0; // whose list holds the contact's ContactStiffnessShare, when it has one
+    uint32_t extra = NoExtra;
+
+    static constexpr uint32_t NoExtra = UINT32_MAX;
+};
+
+// The rarely set terms (the stiffnesses only in the steps that compute the time step), kept apart in
+// a list of each thread's, so that the pass neither carries nor keeps them for every contact.
+struct ContactStiffnessShare {
+    Vector3D stiffness; // both ball ends
+    Vector3D rotation1;
+    Vector3D rotation2;
+    Vector3D radialForce; // in the wall's frame
+    Vector3D radialNormal;
+};
+
+// Where a law writes its results in place of the bodies' sums.
+struct ShareTarget {
+    ContactShare &share;
+    std::vector<ContactStiffnessShare> &extras; // the running thread's
+    uint16_t thread;
+
+    // The contact's rarely set terms, made on first use.
+    ContactStiffnessShare &Extra() {
+        if (share.extra == ContactShare::NoExtra) {
+            share.extra = static_cast<uint32_t>(extras.size());
+            share.extraThread = thread;
+            extras.emplace_back();
+        }
+        return extras[share.extra];
+    }
+};
+
+// The target of the law running on this thread; null when the law adds its results to the bodies
+// itself.
+ShareTarget *&RunningShareTarget();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class ModelState;
+
+// The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for, by
+// default one a core. A threaded pass gives every body the same sums, term by term in the same order,
+// as the one-thread pass, so a run prints the same figures whatever the thread count.
+
+int32_t CycleThreadCount();
+
+// Whether a DURV function is attached to any callback event.
+bool AnyDurvcall();
+
+// Whether this sub-step's passes may share their work between threads: more than one thread, no user
+// code that a pass could run (a DURV callback or an installed user-code object's function runs in the
+// order and at the moment the one-thread pass gives it), and no bricks, whose shared pairs and image
+// records are kept by one thread.
+bool CyclePassesThreaded(const ModelState &state);
+
+// The threads a pass over that many objects (balls or contacts) takes: one for every
+// ObjectsPerThread, at most CycleThreadCount. With fewer objects a thread's share would not pay for
+// starting and joining it.
+int32_t PassThreads(std::size_t objects);
+
+constexpr std::size_t ObjectsPerThread = 256;

@@ -1,0 +1,123 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+// The cycle shares its passes between threads; a run must print the same figures and save the same
+// bytes whatever the thread count.
+
+namespace {
+
+// nx x ny x nz balls of radius 1 mm on a lattice of the given spacing, each moved off its place by a
+// fixed pattern of up to a tenth of a millimetre.
+std::string Lattice(int nx, int ny, int nz, double spacing, double low) {
+    std::string lines;
+    int id = 0;
+    char line[160];
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const double shift = 1e-5 * ((i * 7 + j * 3 + k * 5) % 11 - 5);
+                std::snprintf(line, sizeof line,
+                              "ball id %d x %.6f y %.6f z %.6f radius 0.001 density 2500\n", ++id,
+                              low + (i + 0.5) * spacing + shift, low + (j + 0.5) * spacing - shift,
+                              low + (k + 0.5) * spacing + 0.5 * shift);
+                lines += line;
+            }
+    return lines;
+}
+
+const char *const Listings = "print balls position\n"
+                             "print balls velocity\n"
+                             "print balls force\n"
+                             "print contacts\n"
+                             "print contacts force\n"
+                             "print contacts position\n"
+                             "print info\n"
+                             "save run.sav\n";
+
+constexpr std::size_t SaveHeaderBytes = 64;
+
+ProgramResult RunOnThreads(const std::string &commands, const char *threads) {
+    return RunProgram({.program = GRN3D_PATH,
+                       .input = commands,
+                       .environment = {{"OMP_NUM_THREADS", threads}},
+                       .timeout = std::chrono::seconds(120)});
+}
+
+// Runs the commands on 1 and on 3 threads; both must print the same lines and save the same file.
+void ExpectSameOnOneAndThreeThreads(const std::string &commands, const std::string &loadedContact) {
+    const ProgramResult one = RunOnThreads(commands, "1");
+    const ProgramResult three = RunOnThreads(commands, "3");
+    ASSERT_EQ(one.exitCode, 0) << one.out;
+    ASSERT_EQ(three.exitCode, 0) << three.out;
+    EXPECT_FALSE(AnyErrorLine(one.outLines));
+    const Lines figures = Figures(one.outLines, "Grn3D>print balls position");
+    ASSERT_GT(figures.size(), 1000u);
+    EXPECT_EQ(figures, Figures(three.outLines, "Grn3D>print balls position"));
+    // The files' headers hold the time they were written.
+    const std::string saved = one.FileText("run.sav");
+    const std::string savedOnThree = three.FileText("run.sav");
+    ASSERT_GT(saved.size(), SaveHeaderBytes);
+    ASSERT_EQ(saved.size(), savedOnThree.size());
+    EXPECT_TRUE(saved.compare(SaveHeaderBytes, std::string::npos, savedOnThree, SaveHeaderBytes) == 0)
+        << "the save files differ";
+    // The runs are worth comparing only when the contacts carry load.
+    EXPECT_NE(one.out.find(loadedContact), std::string::npos);
+}
+
+} // namespace
+
+// 864 balls fall into a box of six walls and hit the floor and each other: contacts are made and
+// dropped, balls re-mapped, the time step computed, the energy traced.
+TEST(ThreadedCycleTest, FallingBallsOnWallsGiveTheSameRunOnOneAndThreeThreads) {
+    const double side = 12 * 0.0024;
+    char walls[512];
+    std::snprintf(walls, sizeof walls,
+                  "wall id 1 normal 1 0 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 2 normal -1 0 0 origin %.6f 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 3 normal 0 1 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 4 normal 0 -1 0 origin 0 %.6f 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 5 normal 0 0 1 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 6 normal 0 0 -1 origin 0 0 0.035 kn 4000 ks 1142.8 friction 0.5\n",
+                  side, side);
+    const std::string commands = std::string("set gravity 0 0 -9.81\n"
+                                             "set damp viscous normal 0.2155\n") +
+                                 walls + Lattice(12, 12, 6, 0.0024, 0.0) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+                                 "set dt maximum 5e-6\n"
+                                 "set dtcalc 100\n"
+                                 "trace energy on\n"
+                                 "cycle 4000\n" +
+                                 Listings + "print energy\n";
+    ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
+}
+
+// Bonded balls in periodic space, pulled apart and sheared by their velocities: bonds break, images
+// come and go, and the contact pass splits the pairs of masters and images.
+TEST(ThreadedCycleTest, BondedBallsInPeriodicSpaceGiveTheSameRunOnOneAndThreeThreads) {
+    const std::string commands = "set periodic on 0 0.02 0 0.02 0 0.02\n" +
+                                 Lattice(10, 10, 8, 0.00199, 0.0001) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.1\n"
+                                 "property n_bond 0.5 s_bond 0.3\n"
+                                 "property xvelocity 0.2 zvelocity -0.05 range z 0.008 0.02\n"
+                                 "property xvelocity -0.2 yvelocity 0.05 range z 0 0.008\n"
+                                 "set dt maximum 5e-6\n"
+                                 "cycle 3000\n" +
+                                 Listings;
+    ExpectSameOnOneAndThreeThreads(commands, "cbond");
+}
+
+// Balls of an overlapping lattice push each other out of the cell grid, which is rebuilt around them
+// while the law of motion is re-mapping them one by one.
+TEST(ThreadedCycleTest, BallsLeavingTheGridGiveTheSameRunOnOneAndThreeThreads) {
+    const std::string commands = Lattice(10, 10, 8, 0.00195, 0.0) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0\n"
+                                 "set dt maximum 5e-6\n"
+                                 "cycle 1500\n"
+                                 "print cells\n" +
+                                 Listings;
+    ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
+}
