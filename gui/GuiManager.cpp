@@ -100,18 +100,19 @@ int GuiManager::SetCommand(Command &command, InputStack &, Console &) {
     int which = 0;
     if (const int code = command.MatchKeywordList(words, &which))
         return code;
-    if (desktop_ && frame_)
-        PlaceFrame(command);
+    PlaceFrame(command);
     return ReadOk;
 }
 
 // "size" w h and "position" x y in fractions of the desktop, in any order; another token ends them.
+// Without a frame the words are read and nothing moves.
 void GuiManager::PlaceFrame(Command &command) {
-    const gdi::Rect screen = desktop_->DesktopRect();
+    const gdi::Rect screen = desktop_ ? desktop_->DesktopRect() : gdi::Rect{0, 0, 1, 1};
     const double width = screen.right - screen.left;
     const double height = screen.bottom - screen.top;
     gdi::Rect rect;
-    desktop_->GetWindowRect(frame_, rect);
+    if (frame_)
+        desktop_->GetWindowRect(frame_, rect);
     double x = (rect.left - screen.left) / width;
     double y = (rect.top - screen.top) / height;
     double w = (rect.right - rect.left) / width;
@@ -123,6 +124,8 @@ void GuiManager::PlaceFrame(Command &command) {
         first = Fraction(command.Real());
         second = Fraction(command.Real());
     }
-    desktop_->MoveWindow(frame_, screen.left + std::int32_t(x * width), screen.top + std::int32_t(y * height),
-                         std::int32_t(w * width), std::int32_t(h * height));
+    if (frame_)
+        desktop_->MoveWindow(frame_, screen.left + std::int32_t(x * width),
+                             screen.top + std::int32_t(y * height), std::int32_t(w * width),
+                             std::int32_t(h * height));
 }

@@ -171,5 +171,6 @@ TEST(GuiManagerWithoutDisplay, MakesNothingAndAcceptsFramewin) {
     terminal.lines.emplace_back("framewin size 0.5 0.5");
     command.ReadLine(String(">"));
     EXPECT_EQ(manager.SetCommand(command, input, console), ReadOk);
+    EXPECT_FALSE(command.HasMore());
     EXPECT_EQ(manager.Shutdown(), 0);
 }
