@@ -1,7 +1,10 @@
 #include "gui/AppGuiManager.h"
 
 #include "gui/EventTranslation.h"
+#include "kernel/app/AppWindows.h"
+#include "kernel/app/MainWindowTitle.h"
 #include "kernel/commands/Command.h"
+#include "kernel/core/String.h"
 #include "platform/ui/Display.h"
 
 namespace {
@@ -25,6 +28,11 @@ bool Dropped(std::uint32_t message) {
            message == ui::WM_RBUTTONDOWN || message == ui::WM_RBUTTONDBLCLK;
 }
 
+void ShowTitle(const String &text) {
+    if (GuiManager *manager = GuiManager::Current())
+        manager->Desktop()->SetTitle(MainFrameWindow(), text.Text());
+}
+
 } // namespace
 
 void AppGuiManager::Initialise(int, char **) {
@@ -33,6 +41,22 @@ void AppGuiManager::Initialise(int, char **) {
         return;
     Attach(desktop, CreateFrame(*desktop));
     Start();
+}
+
+void AppGuiManager::Start() {
+    GuiManager::Start();
+    if (GuiManager::Current() != this)
+        return;
+    SetMainFrameWindow(Frame());
+    SetMainWindowTitleHandler(ShowTitle);
+}
+
+void AppGuiManager::Stop() {
+    if (GuiManager::Current() == this) {
+        SetMainWindowTitleHandler(nullptr);
+        SetMainFrameWindow(0);
+    }
+    GuiManager::Stop();
 }
 
 int AppGuiManager::Shutdown() {

@@ -11,6 +11,9 @@ class AppGuiManager : public GuiManager {
 public:
     void Initialise(int argc, char **argv) override;
     int Shutdown() override;
+    // Also make the frame the program's main frame, whose caption SetMainWindowTitle sets.
+    void Start() override;
+    void Stop() override;
 
     // Flag 1: a line typed in the command window; 0: a line issued by a menu or a dialog.
     void PostCommand(const String &line, std::uint8_t flag);

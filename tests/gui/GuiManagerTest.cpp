@@ -1,4 +1,6 @@
 #include "gui/AppGuiManager.h"
+#include "kernel/app/AppWindows.h"
+#include "kernel/app/MainWindowTitle.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
@@ -71,6 +73,17 @@ TEST_F(GuiManagerTest, CaptureStackKeepsOneEntryPerPushAndHandsTheCaptureOn) {
     manager.ForgetWindow(b);
     EXPECT_EQ(registry.CaptureStack(), Stack{a});
     EXPECT_EQ(desktop.GetCapture(), a);
+}
+
+TEST_F(GuiManagerTest, TheMainWindowTitleIsTheFramesCaptionWhileTheManagerRuns) {
+    EXPECT_EQ(MainFrameWindow(), frame);
+    SetMainWindowTitle(String("Grn3D group 2"));
+    EXPECT_EQ(desktop.Title(frame), "Grn3D group 2");
+    manager.Stop();
+    EXPECT_EQ(MainFrameWindow(), 0u);
+    EXPECT_EQ(GuiManager::Current(), nullptr);
+    SetMainWindowTitle(String("after"));
+    EXPECT_EQ(desktop.Title(frame), "Grn3D group 2");
 }
 
 TEST_F(GuiManagerTest, LinesComeOutInPostingOrderWithTheirFlags) {
