@@ -5,6 +5,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/SystemColors.h"
 
 #include <algorithm>
 
@@ -17,6 +18,23 @@ GuiManager *&CurrentManager() {
     return current;
 }
 
+struct SystemLook {
+    Color window{255, 255, 255, 0};
+    Color text{255, 255, 255, 0};
+    Color workspace{255, 255, 255, 0};
+    FontSpec font;
+};
+
+SystemLook &Look() {
+    static SystemLook look;
+    return look;
+}
+
+Color FromSystem(int index) {
+    const gdi::ColorRef ref = ui::SysColor(index);
+    return {std::uint8_t(ref & 0xFF), std::uint8_t((ref >> 8) & 0xFF), std::uint8_t((ref >> 16) & 0xFF), 0};
+}
+
 double Fraction(double value) { return std::clamp(value, 0.0, 1.0); }
 
 } // namespace
@@ -27,6 +45,11 @@ GuiManager::~GuiManager() {
 }
 
 GuiManager *GuiManager::Current() { return CurrentManager(); }
+
+const Color &GuiManager::WindowColor() { return Look().window; }
+const Color &GuiManager::WindowTextColor() { return Look().text; }
+const Color &GuiManager::WorkspaceColor() { return Look().workspace; }
+const FontSpec &GuiManager::SystemFont() { return Look().font; }
 
 void GuiManager::Attach(ui::Desktop *desktop, ui::WindowId frame) {
     desktop_ = desktop;
@@ -43,6 +66,11 @@ void GuiManager::Start() {
         return;
     registry_->SetStarted(true);
     CurrentManager() = this;
+    Look().font = FontSpec(0, 0, 3, 0);
+    Look().font.face = String("System");
+    Look().window = FromSystem(ui::COLOR_WINDOW);
+    Look().text = FromSystem(ui::COLOR_WINDOWTEXT);
+    Look().workspace = FromSystem(ui::COLOR_APPWORKSPACE);
     PumpPaint();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graph/style/Color.h"
+#include "graph/style/Font.h"
 #include "gui/Event.h"
 #include "gui/WindowRegistry.h"
 #include "kernel/commands/CommandProcessor.h"
@@ -24,6 +26,13 @@ public:
     ui::Desktop *Desktop() const { return desktop_; }
     ui::WindowId Frame() const { return frame_; }
     WindowRegistry *Registry() const { return registry_.get(); }
+
+    // The system's window, window-text and workspace colours and font: white and the default font
+    // until a manager starts.
+    static const Color &WindowColor();
+    static const Color &WindowTextColor();
+    static const Color &WorkspaceColor();
+    static const FontSpec &SystemFont();
 
     // Runs its body once.
     virtual void Start();

@@ -8,6 +8,7 @@
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OffscreenHost.h"
+#include "platform/ui/SystemColors.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,20 @@ TEST_F(GuiManagerTest, TheMainWindowTitleIsTheFramesCaptionWhileTheManagerRuns) 
     EXPECT_EQ(GuiManager::Current(), nullptr);
     SetMainWindowTitle(String("after"));
     EXPECT_EQ(desktop.Title(frame), "Grn3D group 2");
+}
+
+TEST_F(GuiManagerTest, StartTakesTheSystemColoursAndFontOnce) {
+    const gdi::ColorRef text = SysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(GuiManager::WindowTextColor(), (Color{std::uint8_t(text & 0xFF), std::uint8_t(text >> 8 & 0xFF),
+                                                    std::uint8_t(text >> 16 & 0xFF), 0}));
+    const FontSpec &font = GuiManager::SystemFont();
+    EXPECT_EQ((std::vector<std::int64_t>{font.width, font.height, font.family, font.flags}),
+              (std::vector<std::int64_t>{0, 0, 3, 0}));
+    EXPECT_STREQ(font.face.Text(), "System");
+    desktop.PostMessage(frame, WM_USER + 20, 0, 0);
+    manager.Start();
+    ui::Message message;
+    EXPECT_TRUE(desktop.PeekMessage(message, 0, WM_USER + 20, WM_USER + 20, PM_NOREMOVE));
 }
 
 TEST_F(GuiManagerTest, LinesComeOutInPostingOrderWithTheirFlags) {
