@@ -2,6 +2,7 @@
 
 #include "gui/EventTranslation.h"
 #include "kernel/app/AppWindows.h"
+#include "kernel/app/Kernel.h"
 #include "kernel/app/MainWindowTitle.h"
 #include "kernel/commands/Command.h"
 #include "kernel/core/String.h"
@@ -28,6 +29,9 @@ bool Dropped(std::uint32_t message) {
            message == ui::WM_RBUTTONDOWN || message == ui::WM_RBUTTONDBLCLK;
 }
 
+// Xlib lets no program go on once its display is gone: the kernel ends the run with code 1.
+void DisplayLost() { Kernel::Instance()->Exit(1); }
+
 void ShowTitle(const String &text) {
     if (GuiManager *manager = GuiManager::Current())
         manager->Desktop()->SetTitle(MainFrameWindow(), text.Text());
@@ -39,6 +43,7 @@ void AppGuiManager::Initialise(int, char **) {
     ui::Desktop *desktop = ui::ProgramDesktop();
     if (!desktop)
         return;
+    ui::SetConnectionLostHandler(DisplayLost);
     Attach(desktop, CreateFrame(*desktop));
     Start();
 }
