@@ -101,6 +101,24 @@ TEST_F(GuiManagerTest, StartTakesTheSystemColoursAndFontOnce) {
     EXPECT_TRUE(desktop.PeekMessage(message, 0, WM_USER + 20, WM_USER + 20, PM_NOREMOVE));
 }
 
+TEST_F(GuiManagerTest, DamageRecordedWhileDeferringIsRepaintedAsOneRectanglePerWindow) {
+    const WindowId child = Child(0);
+    WindowRegistry &registry = *manager.Registry();
+    desktop.ValidateRect(frame, nullptr);
+    desktop.ValidateRect(child, nullptr);
+    registry.SetDeferPaint(true);
+    registry.AddDamage(child, {0, 0, 0, 0});
+    registry.AddDamage(child, {5, 5, 10, 10});
+    registry.AddDamage(child, {20, 2, 30, 8});
+    gdi::Rect update;
+    EXPECT_FALSE(desktop.GetUpdateRect(child, &update, false));
+    registry.SetDeferPaint(false);
+    ASSERT_TRUE(desktop.GetUpdateRect(child, &update, false));
+    EXPECT_EQ((std::vector<int>{update.left, update.top, update.right, update.bottom}),
+              (std::vector<int>{5, 2, 30, 10}));
+    EXPECT_FALSE(registry.IsDeferringPaint());
+}
+
 TEST_F(GuiManagerTest, LinesComeOutInPostingOrderWithTheirFlags) {
     manager.PostCommand(String("new"), 0);
     manager.PostCommand(String("print balls"), 1);
