@@ -1,1 +1,129 @@
 #include "gui/AppGuiManager.h"
+
+#include "gui/EventTranslation.h"
+#include "kernel/app/AppWindows.h"
+#include "kernel/app/Kernel.h"
+#include "kernel/app/MainWindowTitle.h"
+#include "kernel/commands/Command.h"
+#include "kernel/core/String.h"
+#include "platform/ui/Display.h"
+
+namespace {
+
+constexpr const char *FrameClass = "Tavrin3Manager";
+
+// The frame of the program; its own procedure comes with the frame window.
+ui::WindowId CreateFrame(ui::Desktop &desktop) {
+    desktop.RegisterClass(
+        {FrameClass, ui::CS_VREDRAW | ui::CS_HREDRAW | ui::CS_DBLCLKS, ui::DefWindowProc, std::nullopt});
+    const std::uint32_t style = ui::WS_CAPTION | ui::WS_THICKFRAME | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX |
+                                ui::WS_MAXIMIZEBOX | ui::WS_CLIPCHILDREN;
+    const ui::WindowId frame = desktop.CreateWindow(FrameClass, "", style, ui::CW_USEDEFAULT,
+                                                    ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT);
+    desktop.ShowWindow(frame, ui::SW_SHOW);
+    return frame;
+}
+
+bool Dropped(std::uint32_t message) {
+    return message == ui::WM_CHAR || message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONDBLCLK ||
+           message == ui::WM_RBUTTONDOWN || message == ui::WM_RBUTTONDBLCLK;
+}
+
+// Xlib lets no program go on once its display is gone: the kernel ends the run with code 1.
+void DisplayLost() { Kernel::Instance()->Exit(1); }
+
+void ShowTitle(const String &text) {
+    if (GuiManager *manager = GuiManager::Current())
+        manager->Desktop()->SetTitle(MainFrameWindow(), text.Text());
+}
+
+} // namespace
+
+void AppGuiManager::Initialise(int, char **) {
+    ui::Desktop *desktop = ui::ProgramDesktop();
+    if (!desktop)
+        return;
+    ui::SetConnectionLostHandler(DisplayLost);
+    Attach(desktop, CreateFrame(*desktop));
+    Start();
+}
+
+void AppGuiManager::Start() {
+    GuiManager::Start();
+    if (GuiManager::Current() != this)
+        return;
+    SetMainFrameWindow(Frame());
+    SetMainWindowTitleHandler(ShowTitle);
+}
+
+void AppGuiManager::Stop() {
+    if (GuiManager::Current() == this) {
+        SetMainWindowTitleHandler(nullptr);
+        SetMainFrameWindow(0);
+    }
+    GuiManager::Stop();
+}
+
+int AppGuiManager::Shutdown() {
+    Stop();
+    return 0;
+}
+
+std::unique_ptr<WindowRegistry> AppGuiManager::NewRegistry(ui::Desktop &desktop) {
+    return std::make_unique<AppWindowRegistry>(desktop);
+}
+
+void AppGuiManager::PostCommand(const String &line, std::uint8_t flag) {
+    if (Lines())
+        Lines()->PostLine(line, flag);
+}
+
+void AppGuiManager::PostCommandWords(const char *w1, const char *w2, const char *w3, const char *w4,
+                                     const char *w5, const char *w6, const char *w7, const char *w8,
+                                     const char *w9) {
+    PostCommand(JoinWords(w1, w2, w3, w4, w5, w6, w7, w8, w9), 0);
+}
+
+bool AppGuiManager::HasLine() const { return Lines() && Lines()->HasLine(); }
+
+String AppGuiManager::PopLine(std::uint8_t *flag) {
+    if (!Lines()) {
+        if (flag)
+            *flag = 0;
+        return String();
+    }
+    return Lines()->PopLine(flag);
+}
+
+std::int32_t AppGuiManager::WaitKey() {
+    ui::Desktop &desktop = *Desktop();
+    ui::Message message;
+    for (;;) {
+        if (!desktop.GetMessage(message) || message.message == WM_POSTEDQUIT)
+            EndProgram();
+        desktop.TranslateMessage(message);
+        if (message.message == ui::WM_KEYDOWN)
+            return DecodeKey(desktop, std::uint32_t(message.wParam));
+        desktop.DispatchMessage(message);
+    }
+}
+
+bool AppGuiManager::PollKey(std::uint32_t virtualKey) {
+    ui::Desktop &desktop = *Desktop();
+    ui::Message message;
+    bool found = false;
+    while (!found && desktop.PeekMessage(message, 0, 0, 0, ui::PM_NOREMOVE)) {
+        if (message.message == ui::WM_QUIT || message.message == WM_POSTEDQUIT)
+            EndProgram();
+        found = message.message == ui::WM_KEYDOWN && (virtualKey == 0 || message.wParam == virtualKey);
+        if (found)
+            break;
+        desktop.PeekMessage(message, 0, 0, 0, ui::PM_REMOVE);
+        if (!Dropped(message.message)) {
+            desktop.TranslateMessage(message);
+            desktop.DispatchMessage(message);
+        }
+    }
+    PumpPaint();
+    return found;
+}

@@ -1,9 +1,39 @@
 #pragma once
 
-#include "kernel/commands/CommandProcessor.h"
+#include "gui/GuiManager.h"
 
-// The GUI manager. Until the GUI exists the console keeps its text terminal.
-class AppGuiManager : public CommandProcessor {
+#include <cstdint>
+
+// The program's GUI manager: with a display it opens the frame and runs the message loops; the
+// lines that windows issue wait in its queue for the kernel's next read. Without a display it makes
+// nothing, and runs go on as in batch.
+class AppGuiManager : public GuiManager {
 public:
-    const char *Name() override { return "GUI"; }
+    void Initialise(int argc, char **argv) override;
+    int Shutdown() override;
+    // Also make the frame the program's main frame, whose caption SetMainWindowTitle sets.
+    void Start() override;
+    void Stop() override;
+
+    // Flag 1: a line typed in the command window; 0: a line issued by a menu or a dialog.
+    void PostCommand(const String &line, std::uint8_t flag);
+    // The non-null words joined into one line, posted with flag 0.
+    void PostCommandWords(const char *w1, const char *w2 = nullptr, const char *w3 = nullptr,
+                          const char *w4 = nullptr, const char *w5 = nullptr, const char *w6 = nullptr,
+                          const char *w7 = nullptr, const char *w8 = nullptr, const char *w9 = nullptr);
+    bool HasLine() const;
+    // The empty line (flag 0) when none waits.
+    String PopLine(std::uint8_t *flag);
+
+    // The code of the next key press, which is not dispatched; every other message is.
+    std::int32_t WaitKey();
+    // Whether a key press of the virtual key (0: any) waits; it stays queued. Pending characters and
+    // button presses are dropped, everything else is dispatched, then pending paints are done.
+    bool PollKey(std::uint32_t virtualKey);
+
+protected:
+    std::unique_ptr<WindowRegistry> NewRegistry(ui::Desktop &desktop) override;
+
+private:
+    AppWindowRegistry *Lines() const { return static_cast<AppWindowRegistry *>(Registry()); }
 };
