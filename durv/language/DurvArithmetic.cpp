@@ -183,7 +183,8 @@ bool DurvCompare(int32_t code, const DurvValue &a, const DurvValue &b) {
     if (a.type == DurvValue::TypePointer && b.type == DurvValue::TypePointer) {
         if (!IsEqualityTest(code))
             DurvError(37, 0);
-        const bool same = a.payload.pointer == b.payload.pointer && a.link == b.link && a.extra == b.extra;
+        const bool same = a.payload.pointer == b.payload.pointer && a.link == b.link && a.extra == b.extra &&
+                          a.generation == b.generation;
         return Holds(code, same ? 0 : 1);
     }
     DurvError(13, 0);

@@ -142,7 +142,7 @@ void BallsExtent(Vector3D &low, Vector3D &high) {
 }
 
 int32_t DeleteBalls(const Range *range) {
-    RefuseDeletionInContactCallback();
+    RefuseBallDeletionInContactCallback();
     InvalidateMeasures();
     // A periodic image goes only with its primary ball, whose image chain would otherwise keep it
     // after its deletion; since deleting a primary ball deletes images further down the list, the

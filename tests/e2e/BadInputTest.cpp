@@ -78,6 +78,25 @@ INSTANTIATE_TEST_SUITE_P(
                             "0 z 0 rad 1\n",
                     "ball x 1.5 y 0 z 0 rad 1",
                     {"*** Cannot delete balls from a contact callback"}},
+        BadLineCase{"DeleteAWallWhileContactsAreDetected",
+                    Alive + "wall id 1 normal 0 0 1 origin 0 0 -5 kn 1e6\ndefine f_bad\nv_z = "
+                            "del_wall(wall_head)\nend\nset durvcall 6 f_bad\n",
+                    "ball x 0 y 0 z -4.5 rad 1",
+                    {"*** Cannot delete walls from a contact callback"},
+                    false,
+                    "print walls\n"},
+        BadLineCase{"DeleteWallsCommandWhileContactsAreDetected",
+                    Alive + "wall id 1 normal 0 0 1 origin 0 0 -5 kn 1e6\ndefine f_bad\ncommand\ndelete "
+                            "walls 1\nend_command\nend\nset durvcall 6 f_bad\n",
+                    "ball x 0 y 0 z -4.5 rad 1",
+                    {"DURV>delete walls 1", "*** Cannot delete walls from a contact callback"}},
+        // The new ball takes the freed ball's address: the kept pointer must not answer for it.
+        BadLineCase{"PointerKeptToADeletedBall",
+                    Alive + "ball id 1 x 0 y 0 z 0 rad 1\ndefine f_bad\nv_b = find_ball(1)\nv_z = "
+                            "del_ball(v_b)\ncommand\nball id 2 x 5 y 0 z 0 rad 1\nend_command\nv_x = "
+                            "b_x(v_b)\nend\n",
+                    "f_bad",
+                    {"DURV>ball id 2 x 5 y 0 z 0 rad 1", "*** Bad argument 1 to function b_x"}},
         BadLineCase{
             "HistoryResetWhileSampled",
             Alive + "define h\ncommand\nhistory reset\nend_command\nh = 1\nend\nhistory h\nhistory nstep 1\n",
