@@ -104,8 +104,8 @@ private:
     // Runs a per-keyword operation while it answers 0 ("print", "set", "parallel").
     int KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *));
     void ExchangeAcknowledgements();
-    // The program as a save writes it; false, with the image empty, when it cannot be written.
-    bool TakeImage(MemoryFile &image);
+    // The program as a save writes it; the image stays empty when it cannot be written.
+    void TakeImage(MemoryFile &image);
     // After a failed restore: the program the image holds (an empty model without one), with the
     // restored file's record as it was before.
     void GiveBackImage(MemoryFile *image, const SaveHeader &restored, Console &console);

@@ -229,15 +229,13 @@ void Kernel::Save(const String &name, Console &console, bool interactive, std::u
     target.Commit();
 }
 
-bool Kernel::TakeImage(MemoryFile &image) {
+void Kernel::TakeImage(MemoryFile &image) {
     try {
         List::NumberAll();
         WriteSave(image);
-        return true;
     } catch (...) {
         // A model that cannot be written (or no memory for it) is restored over as it always was.
         image.Clear();
-        return false;
     }
 }
 
