@@ -73,8 +73,12 @@ void BallList::SaveSection(File &stream) {
 
 void BallList::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
-    extraCount = stream.ReadI32();
+    const int32_t extras = stream.ReadI32();
+    // Each ball reads its own extra values: sized first by the list's count, a damaged count would
+    // build a huge block for every ball before the file ran out.
+    extraCount = 0;
     Restore(stream);
+    extraCount = extras;
     // A damaged file may name a ball above the saved highest id; new ids must never meet it.
     for (Ball *ball = First(); ball != nullptr; ball = Next(ball))
         if (static_cast<uint32_t>(ball->id) > highestId)
