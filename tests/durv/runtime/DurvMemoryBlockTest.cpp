@@ -46,6 +46,7 @@ TEST_F(DurvMemoryBlockTest, MemoryPointersComeBackIntoTheirBlock) {
     DurvValue pointer;
     pointer.SetPointer(static_cast<void *>(&block->Values()[2]), DurvValue::KindMemory);
     pointer.link = block;
+    pointer.generation = block->Generation();
 
     MemoryStream stream;
     List::NumberAll();
