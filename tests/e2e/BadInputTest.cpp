@@ -11,11 +11,12 @@ namespace {
 
 struct BadLineCase {
     const char *name;
-    std::string setup;      // lines run first
-    std::string line;       // the bad line
-    Lines answer;           // what the program prints for it
-    bool tail = false;      // the answer ends with these lines (a cycle prints a header first)
-    std::string after = ""; // lines run after it, which must not crash either
+    std::string setup;            // lines run first
+    std::string line;             // the bad line
+    Lines answer;                 // what the program prints for it
+    bool tail = false;            // the answer ends with these lines (a cycle prints a header first)
+    std::string after = "";       // lines run after it, which must not crash either
+    bool allocationFails = false; // the answer comes from an allocation the machine cannot serve
 };
 
 // The last n lines of the answer.
@@ -29,6 +30,11 @@ class BadLine : public testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
     const BadLineCase &c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer ends the program at an allocation it cannot serve instead of throwing.
+    if (c.allocationFails)
+        GTEST_SKIP();
+#endif
     const ProgramResult r = RunProgram({.program = GRN3D_PATH,
                                         .input = c.setup + c.line + "\n" + c.after + "print x_alive\nquit\n",
                                         .timeout = std::chrono::seconds(20)});
@@ -123,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"MoreMemoryThanTheMachineHolds",
                     Alive + "define f_bad\nv = get_mem(2000000000)\nend\n",
                     "f_bad",
-                    {"*** Memory allocation error"}},
+                    {"*** Memory allocation error"},
+                    false,
+                    "",
+                    true},
         BadLineCase{"BallRadiusBeyondAFiniteExtent",
                     Alive,
                     "ball x 0 y 0 z 0 rad 1e308",
