@@ -93,12 +93,13 @@ void PointerStep(const DurvValue &pointer, int32_t steps, DurvValue &result) {
     if (pointer.kind != DurvValue::KindMemory)
         throw DurvExcept(DurvTexts::PointerArithmetic);
     // A copy of a pointer whose block was released must not reach the freed record.
-    const DurvMemoryBlock *block = TheDurvState().LiveBlock(pointer.link);
+    const DurvMemoryBlock *block = TheDurvState().LiveBlock(pointer);
     DurvValue *moved = static_cast<DurvValue *>(pointer.payload.pointer) + steps;
     if (!block || !block->Holds(moved))
         throw DurvExcept(DurvTexts::PointerRange);
     result.SetPointer(static_cast<void *>(moved), DurvValue::KindMemory);
     result.link = pointer.link;
+    result.generation = pointer.generation;
     result.extra = pointer.extra;
 }
 
@@ -183,7 +184,8 @@ bool DurvCompare(int32_t code, const DurvValue &a, const DurvValue &b) {
     if (a.type == DurvValue::TypePointer && b.type == DurvValue::TypePointer) {
         if (!IsEqualityTest(code))
             DurvError(37, 0);
-        const bool same = a.payload.pointer == b.payload.pointer && a.link == b.link && a.extra == b.extra;
+        const bool same = a.payload.pointer == b.payload.pointer && a.link == b.link && a.extra == b.extra &&
+                          a.generation == b.generation;
         return Holds(code, same ? 0 : 1);
     }
     DurvError(13, 0);

@@ -178,6 +178,55 @@ bool OperandInItsTable(const DurvValue &cell) {
     }
 }
 
+bool KnownFunctionKind(int32_t functionKind) {
+    switch (functionKind) {
+    case DurvStatement::Function:
+    case DurvStatement::WhileStepping:
+    case DurvStatement::PlotItem:
+    case DurvStatement::RangeElement:
+    case DurvStatement::MasterControl:
+    case DurvStatement::VisPlotItem:
+    case DurvStatement::VisItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The fields a header's run reads as they stand: its function kind, its running flag (never set in
+// a file) and the argument registers it saves; and no list index below 0.
+bool FieldsInRange(const DurvStatement &statement) {
+    for (const DurvValue *cell : {&statement.a, &statement.b, &statement.c}) {
+        const bool indexed = cell->kind == 1 || cell->kind == 4 || cell->kind == 7 || cell->kind == 9;
+        if (indexed && cell->payload.i < 0)
+            return false;
+    }
+    if (statement.kind != DurvStatement::Header)
+        return true;
+    return KnownFunctionKind(statement.FunctionKindOf()) && statement.b.payload.i == 0 &&
+           statement.count >= 0 && statement.count <= Durv::RegisterCount;
+}
+
+bool NamesHeader(const DurvStatement *statement) {
+    return statement != nullptr && statement->kind == DurvStatement::Header;
+}
+
+// The run follows these links unchecked: a header names its function, a call a header or at least
+// the symbol to find one by, an end the header it ends.
+bool LinksFit(const DurvStatement &statement) {
+    switch (statement.kind) {
+    case DurvStatement::Header:
+        return statement.FunctionSymbol() != nullptr;
+    case DurvStatement::Call:
+        return statement.c.payload.symbol != nullptr &&
+               (statement.a.payload.statement == nullptr || NamesHeader(statement.a.payload.statement));
+    case DurvStatement::End:
+        return statement.a.payload.statement == nullptr || NamesHeader(statement.a.payload.statement);
+    default:
+        return true;
+    }
+}
+
 // A symbol or statement operand whose index named nothing.
 bool OperandResolved(const DurvValue &cell) {
     if (!DurvValue::IsValueKind(cell.kind))
@@ -274,8 +323,8 @@ void DurvStatement::Restore(File &stream) {
     a.Restore(stream);
     b.Restore(stream);
     c.Restore(stream);
-    if (!KnownKind(kind) || !CellKindsFit(*this) || !OperandInItsTable(a) || !OperandInItsTable(b) ||
-        !OperandInItsTable(c)) {
+    if (!KnownKind(kind) || !CellKindsFit(*this) || !FieldsInRange(*this) || !OperandInItsTable(a) ||
+        !OperandInItsTable(b) || !OperandInItsTable(c)) {
         a.SetInt(0);
         b.SetInt(0);
         c.SetInt(0);
@@ -303,7 +352,7 @@ void DurvStatement::Relink() {
     a.Remap();
     b.Remap();
     c.Remap();
-    if (!OperandResolved(a) || !OperandResolved(b) || !OperandResolved(c))
+    if (!OperandResolved(a) || !OperandResolved(b) || !OperandResolved(c) || !LinksFit(*this))
         throw DurvExcept(DurvTexts::RemapFailed);
     if (DurvJumpTable *table = b.kind == 14 ? JumpTable() : nullptr) {
         for (std::size_t n = 0; n < table->savedIndices.size(); ++n)

@@ -189,7 +189,7 @@ MpiTransport &RequireMpi() {
 // and the pointer lies inside it; else "Bad memory pointer".
 DurvMemoryBlock &LiveBlock(const DurvValue &pointer) {
     const auto *element = static_cast<const DurvValue *>(pointer.GetPointer(DurvValue::KindMemory));
-    DurvMemoryBlock *block = TheDurvState().LiveBlock(pointer.link);
+    DurvMemoryBlock *block = TheDurvState().LiveBlock(pointer);
     if (!block || !block->Holds(element))
         throw DurvExcept(BadMemoryPointer);
     return *block;
@@ -434,6 +434,7 @@ void Memory(const Call &call, int32_t id) {
         TheDurvState().memoryBlocks.Append(block);
         call.r.value.SetPointer(static_cast<void *>(block->Values()), DurvValue::KindMemory);
         call.r.value.link = block;
+        call.r.value.generation = block->Generation();
         return;
     }
     if (id == 31) {

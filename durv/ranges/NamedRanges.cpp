@@ -82,8 +82,7 @@ void NamedRanges::Save(File &stream) {
 void NamedRanges::Restore(File &stream) {
     Clear();
     const int32_t count = stream.ReadI32();
-    if (count < 0 || uint64_t(count) * 8 > stream.Size())
-        throw File::ReadExcept(stream);
+    stream.CheckCount(count, 8);
     for (int32_t i = 0; i < count; ++i) {
         stream.ReadI32();
         auto range = std::make_unique<Range>();

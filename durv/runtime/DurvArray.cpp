@@ -132,6 +132,8 @@ void DurvArray::Restore(File &stream) {
     const int64_t count = CheckedCount(dimensions, newSizes);
     if (count < 0)
         throw MemExcept();
+    // Every saved element takes its kind and extra word at least.
+    stream.CheckCount(count, 8);
     Rebuild(dimensions, newSizes, count);
     for (int32_t n = 0; n < elementCount; ++n)
         elements[n].Restore(stream);

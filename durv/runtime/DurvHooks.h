@@ -34,6 +34,8 @@ struct DurvHooks {
     int32_t (*objectIndex)(const DurvValue &pointer) = nullptr;
     bool (*resolveObject)(DurvValue &pointer) = nullptr;
     const char *(*objectTypeName)(int32_t kind) = nullptr;
+    // The generation of a live model object of the kind, 0 for anything else: filled by the model.
+    uint32_t (*objectGeneration)(int32_t kind, const void *object) = nullptr;
     // What the model processor adds for the model's kinds: filled by the model.
     bool (*modelResolveObject)(DurvValue &pointer) = nullptr;
     const char *(*modelObjectTypeName)(int32_t kind) = nullptr;

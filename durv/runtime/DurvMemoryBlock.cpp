@@ -11,7 +11,7 @@
 namespace {
 
 // Null for a pointer whose block was released: a stale copy saves as a null pointer.
-DurvMemoryBlock *BlockOf(const DurvValue &pointer) { return TheDurvState().LiveBlock(pointer.link); }
+DurvMemoryBlock *BlockOf(const DurvValue &pointer) { return TheDurvState().LiveBlock(pointer); }
 
 } // namespace
 
@@ -31,6 +31,7 @@ void InstallMemoryBlockHooks() {
         pointer.type = DurvValue::TypePointer;
         pointer.payload.pointer = owner->Values() + position;
         pointer.link = owner;
+        pointer.generation = owner->Generation();
         pointer.extra = 0;
         return true;
     };
@@ -40,7 +41,12 @@ void *DurvMemoryBlock::operator new(std::size_t size) { return ModelAlloc(size);
 
 void DurvMemoryBlock::operator delete(void *block) { ModelFree(block); }
 
-DurvMemoryBlock::DurvMemoryBlock(int32_t n) { Allocate(n); }
+// Counts on over resets, so that no pointer kept from before a reset matches a later block.
+DurvMemoryBlock::DurvMemoryBlock(int32_t n) {
+    static uint32_t last = 0;
+    generation = ++last;
+    Allocate(n);
+}
 
 DurvMemoryBlock::~DurvMemoryBlock() { Release(); }
 

@@ -24,6 +24,8 @@ public:
     int32_t Count() const { return count; }
     DurvValue *Values() const { return values; }
     bool Holds(const DurvValue *element) const { return element >= values && element < values + count; }
+    // Told apart from a later block made in the same place: memory pointers carry it.
+    uint32_t Generation() const { return generation; }
 
 private:
     void Allocate(int32_t n);
@@ -31,6 +33,7 @@ private:
 
     DurvValue *values = nullptr;
     int32_t count = 0;
+    uint32_t generation = 0;
 };
 
 // The hooks that save memory pointers as (block index, position) and find them again.

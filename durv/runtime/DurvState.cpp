@@ -29,10 +29,12 @@ DurvState::DurvState() {
     TheDurvHooks().clearRunningFlags = [] { TheDurvState().StopAll(); };
 }
 
-DurvMemoryBlock *DurvState::LiveBlock(const void *block) const {
+DurvMemoryBlock *DurvState::LiveBlock(const DurvValue &pointer) const {
     for (ListNode *n = memoryBlocks.Head(); n->IsNode(); n = n->Next())
-        if (n == block)
-            return static_cast<DurvMemoryBlock *>(n);
+        if (n == pointer.link)
+            return static_cast<DurvMemoryBlock *>(n)->Generation() == pointer.generation
+                       ? static_cast<DurvMemoryBlock *>(n)
+                       : nullptr;
     return nullptr;
 }
 

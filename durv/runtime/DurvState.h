@@ -6,6 +6,7 @@
 
 class DurvMemoryBlock;
 class DurvStatement;
+class DurvValue;
 class Symbol;
 
 // The single code list of all compiled functions.
@@ -51,8 +52,9 @@ struct DurvState {
     DurvMemoryBlockList memoryBlocks;
     std::uint8_t options[4] = {0, 0, 0, 0};
 
-    // The memory block at that address while it is in the list; null once it was released.
-    DurvMemoryBlock *LiveBlock(const void *block) const;
+    // The memory block a memory pointer was taken in, while it is in the list; null once it was
+    // released, also when a later block took its place.
+    DurvMemoryBlock *LiveBlock(const DurvValue &pointer) const;
     // Clears every running flag in the code list.
     void StopAll();
     // Empties the code, the symbols, the durvcall lists and the memory blocks.

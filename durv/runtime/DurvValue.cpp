@@ -61,6 +61,7 @@ void DurvValue::SetInt(int32_t v) {
     kind = 0;
     extra = 0;
     link = nullptr;
+    generation = 0;
 }
 
 void DurvValue::SetFloat(double x) {
@@ -70,6 +71,7 @@ void DurvValue::SetFloat(double x) {
     kind = 0;
     extra = 0;
     link = nullptr;
+    generation = 0;
 }
 
 void DurvValue::SetPointer(void *object, int32_t pointerKind) {
@@ -78,6 +80,8 @@ void DurvValue::SetPointer(void *object, int32_t pointerKind) {
     payload.bits = 0;
     payload.pointer = object;
     kind = object ? pointerKind : 0;
+    generation =
+        object && TheDurvHooks().objectGeneration ? TheDurvHooks().objectGeneration(kind, object) : 0;
 }
 
 void DurvValue::SetString(const String &text) {
@@ -88,6 +92,7 @@ void DurvValue::SetString(const String &text) {
     kind = 0;
     extra = 0;
     link = nullptr;
+    generation = 0;
 }
 
 void DurvValue::SetText(const char *text) { SetString(String(text)); }
@@ -100,6 +105,7 @@ void DurvValue::Assign(const DurvValue &other) {
     kind = other.kind;
     extra = other.extra;
     link = other.link;
+    generation = other.generation;
     type = other.type;
     if (copy)
         payload.string = copy;
@@ -321,6 +327,7 @@ void DurvValue::Remap() {
             payload.bits = 0;
             extra = 0;
             link = nullptr;
+            generation = 0;
         }
     } else if (IsObjectKind(kind)) {
         if (!hooks.resolveObject || !hooks.resolveObject(*this))

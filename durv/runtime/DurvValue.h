@@ -14,7 +14,9 @@ class Symbol;
 //
 // The record is wider than the saved form (pointers need 8 bytes): `link` carries what the saved form
 // keeps as list indices only - the memory block of a memory pointer (kind 21), the target of a jump cell
-// (slot kind 12) and the table of a table jump (slot kind 14).
+// (slot kind 12) and the table of a table jump (slot kind 14). `generation` is the model object's
+// generation when an object pointer was taken, never saved: a later object made at the same address
+// has another, so a stale pointer is told from a pointer to it.
 class DurvValue {
 public:
     enum Type : int32_t {
@@ -54,6 +56,7 @@ public:
     Payload payload{};
     void *link = nullptr;
     int32_t extra = 0;
+    uint32_t generation = 0;
 
     DurvValue() { payload.bits = 0; }
     ~DurvValue();
@@ -63,7 +66,7 @@ public:
     void SetInt(int32_t v);
     void SetFloat(double x);
     // Null takes kind 0; extra stays as it was. A listed object that is a list's end marker is
-    // stored as null.
+    // stored as null. The generation is the object's as the model tells it (0 for none).
     void SetPointer(void *object, int32_t pointerKind);
     template <class Node>
     requires requires(Node *node) { node->IsNode(); }

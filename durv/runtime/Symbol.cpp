@@ -94,9 +94,15 @@ void Symbol::Restore(File &stream) {
     shared = restoreRevision >= SharedFlagRevision ? stream.ReadU8() : 0;
 }
 
+// The code is relinked first. A function's code is its own header: calls and redefinitions take it
+// as one and free its statements from there.
 void Symbol::Relink() {
     value.Remap();
-    code = static_cast<DurvStatement *>(TheDurvState().code.At(savedCode));
+    code = static_cast<DurvStatement *>(TheDurvState().code.At(static_cast<uint32_t>(savedCode)));
+    if (code != nullptr && (code->kind != DurvStatement::Header || code->FunctionSymbol() != this)) {
+        code = nullptr;
+        throw DurvExcept(DurvTexts::RemapFailed);
+    }
 }
 
 int32_t SymbolRestoreRevision() { return restoreRevision; }

@@ -159,9 +159,8 @@ void Table::Restore(File &stream) {
     ReadStringFromStream(stream, name_);
     id_ = stream.ReadI32();
     const int32_t count = stream.ReadI32();
-    // Each point takes 16 bytes: a count the file cannot hold is a damaged file.
-    if (count < 0 || uint64_t(count) * 16 > stream.Size())
-        throw File::ReadExcept(stream);
+    // Each point takes 16 bytes: a count the rest of the file cannot hold is a damaged file.
+    stream.CheckCount(count, 16);
     for (int32_t i = 0; i < count; ++i) {
         const double x = stream.ReadF64();
         const double y = stream.ReadF64();

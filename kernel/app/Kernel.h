@@ -12,7 +12,9 @@ class File;
 class Message;
 class DurvCommand;
 class InputStack;
+class MemoryFile;
 class String;
+struct SaveHeader;
 
 // The application's kernel: the run loop, the command loop and the kernel's own commands.
 // Operations that take a command, an input stack and a console accept null for each and then use
@@ -68,9 +70,11 @@ public:
     void Save(const String &name, Console &console, bool interactive, std::uint32_t mode);
     // Checks the file, then resets the program and reads the file into it. A file that cannot be
     // opened or fails the check leaves the program as it was; one that fails while it is read leaves
-    // an empty model.
-    void RestoreFile(const String &name, Console &console);
-    // RestoreFile, then the relink and after-restore passes and the invalid-pointer warnings.
+    // the program the image holds (taken here, before the reset), or an empty model without one.
+    void RestoreFile(const String &name, Console &console, MemoryFile *image = nullptr);
+    // RestoreFile, then the relink and after-restore passes and the invalid-pointer warnings. A
+    // file that fails in any of them leaves the program as it was, except on a parallel master,
+    // whose clients reset when their files fail.
     void Restore(const String &name, Console &console);
     // Relinks every processor, lets each report, and wipes the progress line.
     void FinishRestore(Console &console);
@@ -103,6 +107,11 @@ private:
     // Runs a per-keyword operation while it answers 0 ("print", "set", "parallel").
     int KeywordLoop(Context &context, int (Kernel::*operation)(Command *, InputStack *, Console *));
     void ExchangeAcknowledgements();
+    // The program as a save writes it; the image stays empty when it cannot be written.
+    void TakeImage(MemoryFile &image);
+    // After a failed restore: the program the image holds (an empty model without one), with the
+    // restored file's record as it was before.
+    void GiveBackImage(MemoryFile *image, const SaveHeader &restored, Console &console);
     void ReportCommandError(Context &context, const String &token);
     void ReportMemoryError(Context &context);
 

@@ -16,6 +16,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
+#include "kernel/file/MemoryFile.h"
 #include "kernel/file/ProgressFile.h"
 #include "kernel/file/SaveTarget.h"
 #include "kernel/process/ProcessComm.h"
@@ -242,12 +243,41 @@ void Kernel::Save(const String &name, Console &console, bool interactive, std::u
     target.Commit();
 }
 
-void Kernel::RestoreFile(const String &name, Console &console) {
+void Kernel::TakeImage(MemoryFile &image) {
+    try {
+        List::NumberAll();
+        WriteSave(image);
+    } catch (...) {
+        // A model that cannot be written (or no memory for it) is restored over as it always was.
+        image.Clear();
+    }
+}
+
+void Kernel::GiveBackImage(MemoryFile *image, const SaveHeader &restored, Console &console) {
+    ResetAfterFailedRestore(*this);
+    if (image == nullptr || image->Empty())
+        return;
+    try {
+        ReadSave(*image);
+        RelinkAll();
+        AfterRestoreAll(console);
+    } catch (...) {
+        ResetAfterFailedRestore(*this);
+    }
+    List::FreeIndexTables();
+    SetRestoredHeader(restored);
+    image->Clear();
+}
+
+void Kernel::RestoreFile(const String &name, Console &console, MemoryFile *image) {
     {
         File file(name, File::ModeRead | File::ModeBinary);
         file.OpenOrThrow();
         CheckSaveHeader(file, console);
     }
+    const SaveHeader restored = RestoredHeader();
+    if (image != nullptr)
+        TakeImage(*image);
     NewModel();
     ProgressFile stream(&console);
     stream.Open(name, File::ModeRead | File::ModeBinary);
@@ -257,14 +287,18 @@ void Kernel::RestoreFile(const String &name, Console &console) {
         ReadSave(stream);
     } catch (...) {
         stream.Update(ProgressFile::EndKind);
-        ResetAfterFailedRestore(*this);
+        GiveBackImage(image, restored, console);
         throw;
     }
     stream.Update(ProgressFile::EndKind);
 }
 
 void Kernel::Restore(const String &name, Console &console) {
-    RestoreFile(name, console);
+    // The program as it was, kept while the file is read and relinked.
+    MemoryFile image;
+    MemoryFile *kept = IsMaster() ? nullptr : &image;
+    const SaveHeader restored = RestoredHeader();
+    RestoreFile(name, console, kept);
     try {
         if (IsMaster())
             RunOnEachClient(console, RestoringClientText, RestoreRequest,
@@ -273,7 +307,7 @@ void Kernel::Restore(const String &name, Console &console) {
         if (IsMaster())
             RunOnEachClient(console, RemappingClientText, FinishRestoreRequest, [](std::int32_t) {});
     } catch (...) {
-        ResetAfterFailedRestore(*this);
+        GiveBackImage(kept, restored, console);
         throw;
     }
     if (const std::int32_t misses = List::MissCount(); misses > 0) {

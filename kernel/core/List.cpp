@@ -196,9 +196,9 @@ ListNode *List::MakeNode(std::int32_t typeId) {
 void List::Restore(File &stream) {
     Clear();
     const std::int32_t count = stream.ReadI32();
-    // Each node takes at least its type id, so a count the file cannot hold is a damaged file.
-    if (count < 0 || static_cast<std::uint64_t>(count) * TypeIdBytes > stream.Size())
-        throw File::ReadExcept(stream);
+    // Each node takes at least its type id, so a count the rest of the file cannot hold is a damaged
+    // file.
+    stream.CheckCount(count, TypeIdBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<ListNode> node(MakeNode(stream.ReadI32()));
         node->Restore(stream);

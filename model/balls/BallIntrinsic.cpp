@@ -287,7 +287,7 @@ IntrinsicGroup MakeBallIntrinsics() {
 }
 
 void DeleteBallNow(Ball &ball) {
-    RefuseDeletionInContactCallback();
+    RefuseBallDeletionInContactCallback();
     ball.Remove();
     delete &ball;
     NotifyBallsChanged();

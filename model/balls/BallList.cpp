@@ -73,8 +73,12 @@ void BallList::SaveSection(File &stream) {
 
 void BallList::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
-    extraCount = stream.ReadI32();
+    const int32_t extras = stream.ReadI32();
+    // Each ball reads its own extra values: sized first by the list's count, a damaged count would
+    // build a huge block for every ball before the file ran out.
+    extraCount = 0;
     Restore(stream);
+    extraCount = extras;
     // A damaged file may name a ball above the saved highest id; new ids must never meet it.
     for (Ball *ball = First(); ball != nullptr; ball = Next(ball))
         if (static_cast<uint32_t>(ball->id) > highestId)
@@ -142,7 +146,7 @@ void BallsExtent(Vector3D &low, Vector3D &high) {
 }
 
 int32_t DeleteBalls(const Range *range) {
-    RefuseDeletionInContactCallback();
+    RefuseBallDeletionInContactCallback();
     InvalidateMeasures();
     // A periodic image goes only with its primary ball, whose image chain would otherwise keep it
     // after its deletion; since deleting a primary ball deletes images further down the list, the

@@ -2,11 +2,19 @@
 
 #include <cstdint>
 
-// The addresses of the model objects that exist, by kind code. DURV values keep object pointers that
-// can outlive their objects; an intrinsic dereferences a pointer only when it names a live object.
-// Objects enter in their constructors and leave in their destructors; the model's reset empties
-// every kind, since the model heap is then freed as a whole.
+class DurvValue;
+
+// The addresses of the model objects that exist, by kind code, each with the generation it was
+// made in. DURV values and histories keep object pointers that can outlive their objects, and a
+// later object can be made at the same address: a pointer is followed only when its object is live
+// and of the generation the pointer was taken in. Objects enter in their constructors and leave in
+// their destructors; the model's reset empties every kind, since the model heap is then freed as a
+// whole.
 void AddLiveObject(int32_t kind, const void *object);
 void RemoveLiveObject(int32_t kind, const void *object);
 bool IsLiveObject(int32_t kind, const void *object);
 void ClearLiveObjects();
+// The live object's generation, never 0; 0 for an object that is not live.
+uint32_t LiveGeneration(int32_t kind, const void *object);
+// Whether a DURV pointer value names a live object of its kind, of the generation it carries.
+bool IsLivePointer(const DurvValue &pointer);

@@ -36,7 +36,7 @@ template <class T> int32_t IndexOf(const DurvValue &pointer) {
 
 // A stale pointer is saved as null, like one to an object the program does not list.
 int32_t ObjectIndex(const DurvValue &pointer) {
-    if (pointer.type != DurvValue::TypePointer || !IsLiveObject(pointer.kind, pointer.payload.pointer))
+    if (!IsLivePointer(pointer))
         return 0;
     switch (pointer.kind) {
     case BallKind:
@@ -123,4 +123,5 @@ void InstallModelObjectHooks() {
     hooks.objectIndex = ObjectIndex;
     hooks.modelResolveObject = ResolveObject;
     hooks.modelObjectTypeName = ObjectTypeName;
+    hooks.objectGeneration = LiveGeneration;
 }

@@ -70,8 +70,11 @@ void ClumpList::SaveSection(File &stream) {
 
 void ClumpList::RestoreSection(File &stream) {
     highestId = stream.ReadI32();
-    extraCount = stream.ReadI32();
+    const int32_t extras = stream.ReadI32();
+    // Each clump reads its own extra values (see BallList::RestoreSection).
+    extraCount = 0;
     Restore(stream);
+    extraCount = extras;
     ForEachClump([this](Clump &clump) { highestId = std::max(highestId, clump.id); });
 }
 

@@ -15,6 +15,8 @@ public:
     static ClumpList &Instance();
 
     ClumpList() : List("Clump List") {}
+    // At exit the balls may be destroyed before the clumps: the clumps go without touching them.
+    ~ClumpList() override { Reset(); }
     ListNode *CreateNode(int32_t typeId) override;
 
     Clump *First() const;

@@ -407,8 +407,11 @@ void ContactList::Save(File &stream) {
 }
 
 void ContactList::Restore(File &stream) {
-    extraCount = stream.ReadI32();
+    const int32_t extras = stream.ReadI32();
+    // Each contact reads its own extra values (see BallList::RestoreSection).
+    extraCount = 0;
     List::Restore(stream);
+    extraCount = extras;
 }
 
 void ContactList::Reset() {

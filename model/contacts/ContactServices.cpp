@@ -16,7 +16,8 @@
 
 namespace {
 
-const ModelErrorMessage DeletionInCallbackText("Cannot delete balls from a contact callback");
+const ModelErrorMessage BallDeletionInCallbackText("Cannot delete balls from a contact callback");
+const ModelErrorMessage WallDeletionInCallbackText("Cannot delete walls from a contact callback");
 
 // Contact callbacks run inside the walks over the cells and the contacts.
 int contactCallbacks = 0;
@@ -37,9 +38,14 @@ void RunContactCallback(int point, Contact &contact, int32_t value) {
     --contactCallbacks;
 }
 
-void RefuseDeletionInContactCallback() {
+void RefuseBallDeletionInContactCallback() {
     if (contactCallbacks > 0)
-        throw TVRExcept(DeletionInCallbackText.Text());
+        throw TVRExcept(BallDeletionInCallbackText.Text());
+}
+
+void RefuseWallDeletionInContactCallback() {
+    if (contactCallbacks > 0)
+        throw TVRExcept(WallDeletionInCallbackText.Text());
 }
 
 bool WallUsesLargerFriction(const Body &wall) {

@@ -15,9 +15,11 @@ class Range;
 // DURV callback point with the contact as argument 0 (a pointer of kind 102) and, when value is not
 // negative, the integer value as argument 1; then the user-code callbacks of the same point.
 void RunContactCallback(int point, Contact &contact, int32_t value = -1);
-// A ball deleted from a contact callback would be freed under the walk over the cells or the
-// contacts that runs the callback: raises "Cannot delete balls from a contact callback" there.
-void RefuseDeletionInContactCallback();
+// A ball or wall deleted from a contact callback would be freed under the walk over the cells or the
+// contacts that runs the callback, with the contact the callback announces: raises "Cannot delete
+// balls from a contact callback" (walls: "Cannot delete walls ...") there.
+void RefuseBallDeletionInContactCallback();
+void RefuseWallDeletionInContactCallback();
 
 // The body at a 1-based index of the wall and old-wall lists after a restore; null for 0 or beyond
 // the list.

@@ -65,7 +65,7 @@ String CentreText(const Vector3D &c) {
 } // namespace
 
 BallHistory::BallHistory(Ball *ball, std::int32_t code, bool prototype)
-    : TargetHistory(Table, code, ball, prototype) {
+    : TargetHistory(Table, code, ball, BallKind, prototype) {
     SetName(NameFormat, ball != nullptr ? IntToString(ball->id) : String());
 }
 
@@ -106,8 +106,6 @@ bool BallHistory::Position(double place[3]) {
 }
 
 List &BallHistory::TargetList() const { return BallList::Instance(); }
-
-std::int32_t BallHistory::TargetKind() const { return BallKind; }
 
 double BallHistory::Sample(ListNode &target) {
     const Ball &ball = static_cast<Ball &>(target);

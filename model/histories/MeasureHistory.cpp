@@ -51,7 +51,7 @@ const Component StrainRateComponents[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {2, 2}
 } // namespace
 
 MeasureHistory::MeasureHistory(MeasureSphere *sphere, std::int32_t code, bool prototype)
-    : TargetHistory(Table, code, sphere, prototype) {
+    : TargetHistory(Table, code, sphere, MeasureKind, prototype) {
     SetName(NameFormat, sphere != nullptr ? IntToString(sphere->id) : String());
 }
 
@@ -82,8 +82,6 @@ bool MeasureHistory::Position(double place[3]) {
 }
 
 List &MeasureHistory::TargetList() const { return MeasureList::Instance(); }
-
-std::int32_t MeasureHistory::TargetKind() const { return MeasureKind; }
 
 double MeasureHistory::Sample(ListNode &target) {
     MeasureSphere &sphere = static_cast<MeasureSphere &>(target);

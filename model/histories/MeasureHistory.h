@@ -21,6 +21,5 @@ public:
 
 protected:
     List &TargetList() const override;
-    std::int32_t TargetKind() const override;
     double Sample(ListNode &target) override;
 };

@@ -57,8 +57,15 @@ std::int32_t ModelHistory::ParseQuantity(Command &command) const {
 }
 
 TargetHistory::TargetHistory(const HistoryQuantityTable &table, std::int32_t code, ListNode *target,
-                             bool prototype)
-    : ModelHistory(table, code, prototype), target_(target) {}
+                             std::int32_t kind, bool prototype)
+    : ModelHistory(table, code, prototype), target_(nullptr), targetKind_(kind) {
+    Watch(target);
+}
+
+void TargetHistory::Watch(ListNode *target) {
+    target_ = target;
+    targetGeneration_ = LiveGeneration(targetKind_, target);
+}
 
 void TargetHistory::Save(File &stream) {
     ModelHistory::Save(stream);
@@ -72,10 +79,11 @@ void TargetHistory::Restore(File &stream) {
     savedIndex_ = stream.ReadI32();
 }
 
-void TargetHistory::Relink() { target_ = TargetList().At(static_cast<std::uint32_t>(savedIndex_)); }
+void TargetHistory::Relink() { Watch(TargetList().At(static_cast<std::uint32_t>(savedIndex_))); }
 
 ListNode *TargetHistory::LiveTarget() {
-    if (target_ != nullptr && !IsLiveObject(TargetKind(), target_))
+    if (target_ != nullptr &&
+        (targetGeneration_ == 0 || LiveGeneration(targetKind_, target_) != targetGeneration_))
         target_ = nullptr;
     return target_;
 }

@@ -49,11 +49,13 @@ private:
     const HistoryQuantityTable &table_;
 };
 
-// A history of one object of a model list (a ball, a measurement sphere, a wall). The target may be
-// deleted while the history lives: it is then treated as null and never followed.
+// A history of one object of a model list (a ball, a measurement sphere, a wall) of the given kind
+// code. The target may be deleted while the history lives, and a later object made at its address:
+// it is then treated as null and never followed.
 class TargetHistory : public ModelHistory {
 public:
-    TargetHistory(const HistoryQuantityTable &table, std::int32_t code, ListNode *target, bool prototype);
+    TargetHistory(const HistoryQuantityTable &table, std::int32_t code, ListNode *target, std::int32_t kind,
+                  bool prototype);
 
     // The code, then the target's list index (0 for none).
     void Save(File &stream) override;
@@ -69,7 +71,6 @@ protected:
     // The target while it exists, else null (and the target is dropped).
     ListNode *LiveTarget();
     virtual List &TargetList() const = 0;
-    virtual std::int32_t TargetKind() const = 0;
     // The sampled quantity of a live target.
     virtual double Sample(ListNode &target) = 0;
     // The name from a format of the target's id (%1, empty without a target) and the display name.
@@ -78,6 +79,11 @@ protected:
     ListNode *target_;
 
 private:
+    // Follows the target, with the generation it has now.
+    void Watch(ListNode *target);
+
+    std::int32_t targetKind_;
+    std::uint32_t targetGeneration_ = 0;
     std::int32_t savedIndex_ = 0;
 };
 

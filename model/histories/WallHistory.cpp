@@ -30,7 +30,7 @@ const HistoryQuantityTable Table = {Entries, 8};
 } // namespace
 
 WallHistory::WallHistory(Wall *wall, std::int32_t code, bool prototype)
-    : TargetHistory(Table, code, wall, prototype) {
+    : TargetHistory(Table, code, wall, WallKind, prototype) {
     SetName(NameFormat, wall != nullptr ? IntToString(wall->id) : String());
 }
 
@@ -51,8 +51,6 @@ History *WallHistory::Create(Command &command, Console &console) {
 }
 
 List &WallHistory::TargetList() const { return WallList::Instance(); }
-
-std::int32_t WallHistory::TargetKind() const { return WallKind; }
 
 double WallHistory::Sample(ListNode &target) {
     const Wall &wall = static_cast<Wall &>(target);

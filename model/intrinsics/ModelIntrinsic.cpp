@@ -21,8 +21,9 @@ void BadArgument(int32_t n, const DurvIntrinsic &intrinsic) {
 }
 
 void *Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic &intrinsic, int n) {
-    void *object = request.arguments[n].GetPointer(kind);
-    if (object == nullptr || !IsLiveObject(kind, object))
+    const DurvValue &pointer = request.arguments[n];
+    void *object = pointer.GetPointer(kind);
+    if (object == nullptr || !IsLivePointer(pointer))
         BadArgument(n + 1, intrinsic);
     return object;
 }

@@ -61,7 +61,7 @@ Ball *BallNamed(int32_t id) {
 }
 
 void DeleteOneBall(Console &console, int32_t id) {
-    RefuseDeletionInContactCallback();
+    RefuseBallDeletionInContactCallback();
     Ball *ball = BallNamed(id);
     if (ball == nullptr)
         throw TVRExcept(FormatMessageArgs(NoBall.Text(), IntToString(id).Text()));
@@ -77,6 +77,7 @@ void DeleteOneBall(Console &console, int32_t id) {
 
 // Answers true when the id named a wall.
 bool DeleteOneWall(Console &console, int32_t id) {
+    RefuseWallDeletionInContactCallback();
     Wall *wall = FindWall(id);
     if (wall == nullptr) {
         console.WriteWarningLine(FormatMessageArgs(NoWall.Text(), IntToString(id).Text()).Text());

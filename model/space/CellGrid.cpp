@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-int32_t Count(double length, double size) { return static_cast<int32_t>(std::floor(length / size)); }
+// Along a box far longer than it is wide the quotient can pass any integer; a thin axis then counts
+// 0, and the long one is counted again.
+int32_t Count(double length, double size) {
+    return static_cast<int32_t>(
+        std::min(std::floor(length / size), double(std::numeric_limits<int32_t>::max())));
+}
 
 } // namespace
 

@@ -112,8 +112,11 @@ void OldWallList::SaveSection(File &stream) {
 
 void OldWallList::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
-    extraCount = stream.ReadI32();
+    const int32_t extras = stream.ReadI32();
+    // Each wall reads its own extra values (see BallList::RestoreSection).
+    extraCount = 0;
     Restore(stream);
+    extraCount = extras;
 }
 
 void ClearOldWallList() {

@@ -3,6 +3,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactServices.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/CylinderWall.h"
 #include "model/walls/FlatWall.h"
@@ -202,6 +203,7 @@ IntrinsicGroup MakeWallsegIntrinsics() { return MakeGroup<WallsegIntrinsic>(Wall
 IntrinsicGroup MakeWallfaceIntrinsics() { return MakeGroup<WallfaceIntrinsic>(WallfaceRows); }
 
 void DeleteWallNow(Wall &wall) {
+    RefuseWallDeletionInContactCallback();
     wall.Remove();
     delete &wall;
     CellSpace::Instance().RemapAll();

@@ -63,8 +63,11 @@ void WallList::SaveSection(File &stream) {
 
 void WallList::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
-    extraCount = RestoredFileBuild() > 154 ? stream.ReadI32() : 0;
+    const int32_t extras = RestoredFileBuild() > 154 ? stream.ReadI32() : 0;
+    // Each wall reads its own extra values (see BallList::RestoreSection).
+    extraCount = 0;
     Restore(stream);
+    extraCount = extras;
 }
 
 Registry &WallPrototypes::Entries() {

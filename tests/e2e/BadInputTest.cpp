@@ -11,11 +11,12 @@ namespace {
 
 struct BadLineCase {
     const char *name;
-    std::string setup;      // lines run first
-    std::string line;       // the bad line
-    Lines answer;           // what the program prints for it
-    bool tail = false;      // the answer ends with these lines (a cycle prints a header first)
-    std::string after = ""; // lines run after it, which must not crash either
+    std::string setup;            // lines run first
+    std::string line;             // the bad line
+    Lines answer;                 // what the program prints for it
+    bool tail = false;            // the answer ends with these lines (a cycle prints a header first)
+    std::string after = "";       // lines run after it, which must not crash either
+    bool allocationFails = false; // the answer comes from an allocation the machine cannot serve
 };
 
 // The last n lines of the answer.
@@ -29,6 +30,11 @@ class BadLine : public testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
     const BadLineCase &c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer ends the program at an allocation it cannot serve instead of throwing.
+    if (c.allocationFails)
+        GTEST_SKIP();
+#endif
     const ProgramResult r = RunProgram({.program = GRN3D_PATH,
                                         .input = c.setup + c.line + "\n" + c.after + "print x_alive\nquit\n",
                                         .timeout = std::chrono::seconds(20)});
@@ -78,6 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
                             "0 z 0 rad 1\n",
                     "ball x 1.5 y 0 z 0 rad 1",
                     {"*** Cannot delete balls from a contact callback"}},
+        BadLineCase{"DeleteAWallWhileContactsAreDetected",
+                    Alive + "wall id 1 normal 0 0 1 origin 0 0 -5 kn 1e6\ndefine f_bad\nv_z = "
+                            "del_wall(wall_head)\nend\nset durvcall 6 f_bad\n",
+                    "ball x 0 y 0 z -4.5 rad 1",
+                    {"*** Cannot delete walls from a contact callback"},
+                    false,
+                    "print walls\n"},
+        BadLineCase{"DeleteWallsCommandWhileContactsAreDetected",
+                    Alive + "wall id 1 normal 0 0 1 origin 0 0 -5 kn 1e6\ndefine f_bad\ncommand\ndelete "
+                            "walls 1\nend_command\nend\nset durvcall 6 f_bad\n",
+                    "ball x 0 y 0 z -4.5 rad 1",
+                    {"DURV>delete walls 1", "*** Cannot delete walls from a contact callback"}},
+        // The new ball takes the freed ball's address: the kept pointer must not answer for it.
+        BadLineCase{"PointerKeptToADeletedBall",
+                    Alive + "ball id 1 x 0 y 0 z 0 rad 1\ndefine f_bad\nv_b = find_ball(1)\nv_z = "
+                            "del_ball(v_b)\ncommand\nball id 2 x 5 y 0 z 0 rad 1\nend_command\nv_x = "
+                            "b_x(v_b)\nend\n",
+                    "f_bad",
+                    {"DURV>ball id 2 x 5 y 0 z 0 rad 1", "*** Bad argument 1 to function b_x"}},
         BadLineCase{
             "HistoryResetWhileSampled",
             Alive + "define h\ncommand\nhistory reset\nend_command\nh = 1\nend\nhistory h\nhistory nstep 1\n",
@@ -104,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"MoreMemoryThanTheMachineHolds",
                     Alive + "define f_bad\nv = get_mem(2000000000)\nend\n",
                     "f_bad",
-                    {"*** Memory allocation error"}},
+                    {"*** Memory allocation error"},
+                    false,
+                    "",
+                    true},
         BadLineCase{"BallRadiusBeyondAFiniteExtent",
                     Alive,
                     "ball x 0 y 0 z 0 rad 1e308",

@@ -215,8 +215,9 @@ TEST(SaveFileTest, RefusedFilesKeepTheModel) {
     }
 }
 
-// A file that fails while its sections are read leaves an empty model.
-TEST(SaveFileTest, FilesThatFailWhileReadLeaveAnEmptyModel) {
+// A file that fails while its sections are read or relinked leaves the model as it was: its balls,
+// its DURV values and its cycle count.
+TEST(SaveFileTest, FilesThatFailWhileReadKeepTheModel) {
     const std::string whole = TwoBallFile();
     std::string unknown = whole;
     const std::size_t screen = unknown.find(SectionMark("Screen"));
@@ -232,6 +233,12 @@ TEST(SaveFileTest, FilesThatFailWhileReadLeaveAnEmptyModel) {
     // A thermal byte 1 is followed by the thermal model's data, which this file lacks.
     std::string thermal = whole.substr(0, durv);
     thermal[durv - 1] = 1;
+    // A symbol's code index, just before its name, names the function's end, not its header: the
+    // relink fails after every section was read.
+    std::string relink = Run3d("define g_other\ng_other = 1\nend\nsave r\n").FileText("r.sav");
+    const std::size_t name = relink.find(Bytes().Str("g_other").data);
+    ASSERT_NE(name, std::string::npos);
+    relink.replace(name - 4, 4, Bytes().I32(3).data);
     const struct {
         const char *name;
         std::string bytes;
@@ -240,15 +247,22 @@ TEST(SaveFileTest, FilesThatFailWhileReadLeaveAnEmptyModel) {
                  {"unknown", unknown, "*** Unknown save file section Screzn"},
                  {"userobject", userObject, "*** Unknown object type 0 in User Object List"},
                  {"usercode", userCode, "*** C++ UWC mode not available"},
-                 {"thermal", thermal, "*** Error reading file thermal.sav"}};
+                 {"thermal", thermal, "*** Error reading file thermal.sav"},
+                 {"relink", relink, "*** Error remapping user defined pointer parameter"}};
     for (const auto &c : cases) {
         const ProgramResult result =
-            Run3d("ball id 3 radius 1\nrestore " + std::string(c.name) + "\nprint balls position\n",
+            Run3d("ball id 3 radius 1\nprop dens 1000 kn 1e6 ks 1e6\ndefine f_keep\n"
+                  "f_keep = 42\nend\nf_keep\ncycle 2\nrestore " +
+                      std::string(c.name) + "\nprint balls position\nprint f_keep\ncycle 1\n",
                   {{std::string(c.name) + ".sav", c.bytes}});
         const Lines answer = Answer(result.outLines, "Grn3D>restore " + std::string(c.name));
         ASSERT_FALSE(answer.empty()) << c.name;
         EXPECT_EQ(answer.back(), c.error) << c.name;
-        EXPECT_EQ(Answer(result.outLines, "Grn3D>print balls position").size(), 3u) << c.name;
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>print balls position").back(),
+                  "     3 (  0.000e+00,  0.000e+00,  0.000e+00)")
+            << c.name;
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>print f_keep"), Lines{"f_keep = 42"}) << c.name;
+        EXPECT_NE(result.out.find("starting cycle:        2 "), std::string::npos) << c.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +49,23 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Whether the line's first word could be an abbreviation of one of the words.
+bool FirstWordAbbreviates(const std::string &line, std::initializer_list<const char *> words) {
+    const std::size_t start = line.find_first_not_of(" ,=\t()");
+    if (start == std::string::npos)
+        return false;
+    const std::string word = Lower(line.substr(start, line.find_first_of(" ,=\t();\r\n", start) - start));
+    for (const char *w : words)
+        if (std::string(w).rfind(word, 0) == 0)
+            return true;
+    return false;
+}
+
+// A run of the cycle: "solve" of an empty model, for one, runs until a key stops it.
+bool StartsALongRun(const std::string &line) {
+    return FirstWordAbbreviates(line, {"cycle", "step", "solve", "generate"});
+}
+
 } // namespace
 
 void FreshFolder() {
@@ -65,16 +83,9 @@ void RunCommands(const std::string &text, bool fresh) {
 }
 
 bool EndsOrLeavesTheProgram(const std::string &line) {
-    static const char *const words[] = {"quit",     "stop",     "exit", "system",   "pause",
-                                        "continue", "parallel", "mpi",  "register", "deregister"};
-    const std::size_t start = line.find_first_not_of(" ,=\t()");
-    if (start == std::string::npos)
-        return false;
-    const std::string word = Lower(line.substr(start, line.find_first_of(" ,=\t();\r\n", start) - start));
-    for (const char *w : words)
-        if (std::string(w).rfind(word, 0) == 0)
-            return true;
-    return false;
+    static const std::initializer_list<const char *> words = {
+        "quit", "stop", "exit", "system", "pause", "continue", "parallel", "mpi", "register", "deregister"};
+    return FirstWordAbbreviates(line, words);
 }
 
 void WriteFile(const std::string &name, const std::string &bytes) {
@@ -92,7 +103,8 @@ bool UnfitForAHarness(const std::string &text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        if (EndsOrLeavesTheProgram(text.substr(start, end - start)))
+        const std::string line = text.substr(start, end - start);
+        if (EndsOrLeavesTheProgram(line) || StartsALongRun(line))
             return true;
         start = end + 1;
     }

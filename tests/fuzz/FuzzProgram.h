@@ -21,5 +21,5 @@ bool EndsOrLeavesTheProgram(const std::string &line);
 void WriteFile(const std::string &name, const std::string &bytes);
 
 // True when some line of the text EndsOrLeavesTheProgram, or the text could run for long: a
-// DURV loop or a cycle of any length.
+// DURV loop, or a cycle of any length, also one a line's first word abbreviates.
 bool UnfitForAHarness(const std::string &text);

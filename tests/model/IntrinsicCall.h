@@ -4,6 +4,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallIntrinsic.h"
+#include "model/bodies/ModelObjectPointers.h"
 #include "model/clumps/ClumpIntrinsic.h"
 #include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
@@ -123,8 +124,10 @@ protected:
         return *groups;
     }
 
+    // Pointers carry their objects' generations as the program's do.
     void SetUp() override {
         ModelFixture::SetUp();
+        InstallModelObjectHooks();
         previous = IntrinsicRegistry::Use(&Groups().registry);
     }
     void TearDown() override {

@@ -155,6 +155,7 @@ TEST(DurvArithmeticTest, MemoryPointersStepInsideTheirLiveBlock) {
     DurvValue p, step, r;
     p.SetPointer(static_cast<void *>(block->Values()), DurvValue::KindMemory);
     p.link = block;
+    p.generation = block->Generation();
     step.SetInt(2);
     DurvArithmetic(Add, p, step, r);
     EXPECT_EQ(r.payload.pointer, block->Values() + 2);

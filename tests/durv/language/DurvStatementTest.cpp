@@ -152,15 +152,102 @@ TEST_F(DurvStatementTest, CommandBlockBytes) {
 
 TEST_F(DurvStatementTest, IndexZeroRelinksToNull) {
     DurvStatement *call = Add(DurvStatement::Call);
+    call->c.type = DurvValue::TypeSymbol;
+    call->c.payload.symbol = Durv::LookupSymbol("g", 1, true);
     DurvStatement *jump = Add(DurvStatement::Jump);
     jump->c.payload.i = DurvStatement::Always;
     RoundTrip();
     const std::vector<DurvStatement *> all = Statements();
     EXPECT_EQ(all[0]->a.payload.statement, nullptr);
-    EXPECT_EQ(all[0]->c.payload.symbol, nullptr);
     EXPECT_EQ(all[1]->Target(), nullptr);
     EXPECT_EQ(all[1]->Code(), DurvStatement::Always);
-    (void)call;
+}
+
+namespace {
+
+// Function f calls g: the code list f's header, the call, f's end, g's header, g's end; each node
+// its type id and 56 bytes (kind, count, three cells of kind, extra, type and payload).
+constexpr std::size_t NodeAt(int n) { return 8 + 60 * std::size_t(n); }
+constexpr std::size_t CellAt(int n, int cell) { return NodeAt(n) + 8 + 16 * std::size_t(cell); }
+
+void MakeCallingFunctions() {
+    Symbol *f = Durv::LookupSymbol("f", 1, true);
+    Symbol *g = Durv::LookupSymbol("g", 1, true);
+    DurvCodeList &code = TheDurvState().code;
+    DurvStatement *headers[2];
+    for (Symbol *symbol : {f, g}) {
+        auto *header = new DurvStatement(DurvStatement::Header);
+        header->a.type = DurvStatement::Function;
+        header->a.payload.symbol = symbol;
+        symbol->code = header;
+        headers[symbol == g] = header;
+    }
+    code.Append(headers[0]);
+    auto *call = new DurvStatement(DurvStatement::Call);
+    call->a.payload.statement = headers[1];
+    call->c.type = DurvValue::TypeSymbol;
+    call->c.payload.symbol = g;
+    code.Append(call);
+    for (DurvStatement *header : headers) {
+        if (header == headers[1])
+            code.Append(header);
+        auto *end = new DurvStatement(DurvStatement::End);
+        end->a.payload.statement = header;
+        code.Append(end);
+    }
+}
+
+} // namespace
+
+// The run follows a header's function kind, running flag, registers and symbol, a call's header and
+// symbol, and a function's header unchecked: a damaged one is a read error or fails the re-link.
+TEST_F(DurvStatementTest, FieldsTheRunFollowsAreChecked) {
+    const struct {
+        const char *name;
+        std::size_t at;
+        int32_t value;
+        const char *failure; // "read", "relink" or "" for none
+    } cases[] = {{"undamaged", 0, 0, ""},
+                 {"function kind 3", CellAt(0, 0) + 8, 3, "read"},
+                 {"function kind 0", CellAt(0, 0) + 8, 0, "read"},
+                 {"running", CellAt(0, 1) + 12, 1, "read"},
+                 {"31 registers", NodeAt(0) + 4, 31, "read"},
+                 {"negative registers", NodeAt(0) + 4, -1, "read"},
+                 {"negative symbol index", CellAt(0, 0) + 12, -1, "read"},
+                 {"header naming no symbol", CellAt(0, 0) + 12, 0, "relink"},
+                 {"call naming no symbol", CellAt(1, 2) + 12, 0, "relink"},
+                 {"call naming an end", CellAt(1, 0) + 12, 3, "relink"},
+                 {"end naming a call", CellAt(2, 0) + 12, 2, "relink"},
+                 {"call to be found by its symbol", CellAt(1, 0) + 12, 0, ""},
+                 {"header of another symbol", CellAt(3, 0) + 12, 1, "relink"}};
+    for (const auto &c : cases) {
+        MakeCallingFunctions();
+        MemoryStream saved;
+        List::NumberAll();
+        TheDurvState().code.Save(saved);
+        TheDurvState().symbols.Save(saved);
+        if (c.at != 0)
+            std::memcpy(&saved.bytes[c.at], &c.value, 4);
+        MemoryStream stream;
+        stream.Load(saved.bytes);
+        TheDurvState().Clear();
+        std::string failure;
+        try {
+            TheDurvState().code.Restore(stream);
+            TheDurvState().symbols.Restore(stream);
+            try {
+                TheDurvState().code.RelinkAll();
+                TheDurvState().symbols.RelinkAll();
+            } catch (const DurvExcept &) {
+                failure = "relink";
+            }
+        } catch (const File::ReadExcept &) {
+            failure = "read";
+        }
+        EXPECT_EQ(failure, c.failure) << c.name;
+        List::FreeIndexTables();
+        TheDurvState().Clear();
+    }
 }
 
 // The run time indexes its registers and intrinsics with an operand unchecked: an operand outside

@@ -258,6 +258,16 @@ TEST_F(DurvLibraryFunctionsTest, MemoryBlocksAndTheirPointers) {
     EXPECT_EQ(Get("mem", {&base}), "Bad memory pointer");
     EXPECT_EQ(Get("lose_mem", {Int(0), &base}), "Bad memory pointer");
     EXPECT_EQ(Get("lose_mem", {Int(0), Int(1)}), "Bad pointer conversion");
+    // Nor is it followed into a later block made where the released one was.
+    ASSERT_EQ(Get("get_mem", {Int(1)}), "");
+    DurvValue later;
+    later.Assign(Result());
+    DurvValue sameSpot;
+    sameSpot.Assign(base);
+    sameSpot.link = later.link;
+    sameSpot.payload.pointer = later.payload.pointer;
+    EXPECT_EQ(Get("mem", {&sameSpot}), "Bad memory pointer");
+    EXPECT_EQ(Get("mem", {&later}), "");
 }
 
 TEST_F(DurvLibraryFunctionsTest, CallbackArgumentsAndEnvironment) {

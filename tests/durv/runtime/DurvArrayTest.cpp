@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "durv/runtime/DurvError.h"
 #include "durv/runtime/DurvHooks.h"
 #include "tests/durv/DurvTestSupport.h"
@@ -82,4 +84,14 @@ TEST(DurvArrayTest, OversizedDeclarationsFail) {
     EXPECT_THROW(DurvArray(2, wraps), MemExcept) << "the product would wrap to 0 in 32 bits";
     const int32_t zero[] = {0};
     EXPECT_THROW(DurvArray(1, zero), MemExcept);
+}
+
+// A damaged size once had 2^24 values built and read one by one before the file ran out: seconds
+// for a 4 KB file. The count is checked against the bytes left first.
+TEST(DurvArrayTest, ARestoredSizeTheFileCannotHoldIsAReadError) {
+    MemoryStream stream;
+    stream.Load({1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(DurvArray::Restored(stream), File::ReadExcept);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

@@ -5,6 +5,7 @@
 #include "durv/language/DurvStatement.h"
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/DurvcallEntry.h"
+#include "durv/runtime/Symbol.h"
 #include "kernel/system/ModelMemory.h"
 #include "tests/durv/DurvTestSupport.h"
 
@@ -14,6 +15,16 @@ class DurvMemoryBlockTest : public ::testing::Test {
 protected:
     void SetUp() override { TheDurvState().Clear(); }
     void TearDown() override { TheDurvState().Clear(); }
+
+    // The header of a function f, as the compiler makes it.
+    static DurvStatement *FunctionHeader() {
+        Symbol *f = Durv::LookupSymbol("f", 1, true);
+        auto *header = new DurvStatement(DurvStatement::Header);
+        header->a.type = DurvStatement::Function;
+        header->a.payload.symbol = f;
+        f->code = header;
+        return header;
+    }
 };
 
 } // namespace
@@ -35,6 +46,7 @@ TEST_F(DurvMemoryBlockTest, MemoryPointersComeBackIntoTheirBlock) {
     DurvValue pointer;
     pointer.SetPointer(static_cast<void *>(&block->Values()[2]), DurvValue::KindMemory);
     pointer.link = block;
+    pointer.generation = block->Generation();
 
     MemoryStream stream;
     List::NumberAll();
@@ -60,18 +72,21 @@ TEST_F(DurvMemoryBlockTest, MemoryPointersComeBackIntoTheirBlock) {
 
 TEST_F(DurvMemoryBlockTest, DurvcallEntriesFindTheirHeader) {
     DurvState &state = TheDurvState();
-    auto *header = new DurvStatement(DurvStatement::Header);
+    DurvStatement *header = FunctionHeader();
     state.code.Append(new DurvStatement(DurvStatement::Label));
     state.code.Append(header);
     state.durvcalls[7].Prepend(new DurvcallEntry(header));
     MemoryStream stream;
     List::NumberAll();
     state.code.Save(stream);
+    state.symbols.Save(stream);
     state.durvcalls[7].Save(stream);
     state.Clear();
     state.code.Restore(stream);
+    state.symbols.Restore(stream);
     state.durvcalls[7].Restore(stream);
     state.code.RelinkAll();
+    state.symbols.RelinkAll();
     state.durvcalls[7].RelinkAll();
     List::FreeIndexTables();
     ASSERT_EQ(state.durvcalls[7].Count(), 1);
@@ -85,7 +100,7 @@ TEST_F(DurvMemoryBlockTest, DurvcallEntriesNamingNoHeaderAreReadErrors) {
     for (const bool toLabel : {true, false}) {
         auto *label = new DurvStatement(DurvStatement::Label);
         state.code.Append(label);
-        state.code.Append(new DurvStatement(DurvStatement::Header));
+        state.code.Append(FunctionHeader());
         state.durvcalls[7].Prepend(new DurvcallEntry(toLabel ? label : nullptr));
         MemoryStream stream;
         List::NumberAll();

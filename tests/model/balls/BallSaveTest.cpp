@@ -6,6 +6,7 @@
 #include "model/module/VectorFile.h"
 #include "tests/model/ModelFixture.h"
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -199,4 +200,18 @@ TEST_F(BallSaveTest, ACellCountBeyondTheFileIsAReadError) {
         cells.WriteI32(0);
     cells.Seek(0);
     EXPECT_THROW(CellSpace::Instance().Restore(cells), File::ReadExcept);
+}
+
+// Each ball reads its own extra values: a damaged count of the list once sized a block of that
+// many values for every ball first, seconds for a small file.
+TEST_F(BallSaveTest, TheListsExtraCountDoesNotSizeTheBallsItReads) {
+    MakeModel();
+    BallList::Instance().extraCount = 1 << 24;
+    SaveModel();
+    const auto start = std::chrono::steady_clock::now();
+    RestoreModel();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(BallList::Instance().extraCount, 1 << 24);
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
+        EXPECT_EQ(ball->extras.Count(), 2);
 }

@@ -1,5 +1,8 @@
 #include "model/bodies/LiveObjects.h"
 
+#include "durv/runtime/DurvValue.h"
+#include "model/bodies/ModelObjectPointers.h"
+
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "tests/model/ModelFixture.h"
@@ -47,4 +50,24 @@ TEST_F(LiveObjectsTest, TheModelResetEmptiesEveryKind) {
     AddLiveObject(100000, &other);
     EXPECT_FALSE(IsLiveObject(-1, &other)) << "a pointer value's kind outside the model's codes";
     EXPECT_FALSE(IsLiveObject(100000, &other));
+}
+
+TEST_F(LiveObjectsTest, APointerNamesOnlyTheObjectItWasTakenFrom) {
+    InstallModelObjectHooks();
+    int place = 0;
+    AddLiveObject(BallKind, &place);
+    DurvValue kept;
+    kept.SetPointer(&place, BallKind);
+    DurvValue copy;
+    copy.Assign(kept);
+    EXPECT_TRUE(IsLivePointer(copy));
+    RemoveLiveObject(BallKind, &place);
+    AddLiveObject(BallKind, &place);
+    EXPECT_FALSE(IsLivePointer(kept)) << "a later object at the same address";
+    DurvValue fresh;
+    fresh.SetPointer(&place, BallKind);
+    EXPECT_TRUE(IsLivePointer(fresh));
+    EXPECT_FALSE(IsLivePointer(DurvValue())) << "not a pointer";
+    RemoveLiveObject(BallKind, &place);
+    EXPECT_FALSE(IsLivePointer(fresh));
 }

@@ -195,4 +195,14 @@ TEST_F(ModelHistoryTest, AHistoryOfADeletedBallIsSwitchedOff) {
     EXPECT_EQ(history->Value(), 0.0);
 }
 
+// The model heap hands a freed ball's block to the next ball: the history must not sample it.
+TEST_F(ModelHistoryTest, AHistoryDoesNotFollowALaterBallAtItsBallsAddress) {
+    Ball *ball = LoneBall(Vector3D(1, 2, 3), 1.0, 5);
+    BallHistory history(ball, 1);
+    ball->Remove();
+    delete ball;
+    const Ball *later = LoneBall(Vector3D(7, 7, 7), 1.0, 6);
+    EXPECT_EQ(history.Value(), 0.0) << (later == ball ? "at the same address" : "at another address");
+}
+
 } // namespace

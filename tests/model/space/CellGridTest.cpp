@@ -43,6 +43,12 @@ TEST(CellGridTest, BoxThinInTwoDirectionsKeepsEveryCount) {
     EXPECT_GT(grid.cellCount, 0);
     EXPECT_LE(grid.cellCount, 500);
     EXPECT_GE(grid.extent.x, 1.1 * 1000);
+    // So long that a count along it would pass any integer (a restored ball far out).
+    ASSERT_TRUE(LayOutGrid(Vector3D(0, 0, 0), Vector3D(1e100, 0.01, 0.01), 0.001, 500, grid));
+    EXPECT_GE(grid.nx, 1);
+    EXPECT_EQ(grid.ny, 1);
+    EXPECT_EQ(grid.nz, 1);
+    EXPECT_LE(grid.cellCount, 500);
 }
 
 TEST(CellGridTest, EmptyOrFlatBoxOrNoToleranceLeavesGrid) {
