@@ -19,6 +19,7 @@
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,10 +46,6 @@ constexpr double ExtentBound = 1e300;
 constexpr int BallDeletedEvent = 5;
 // periodicFlags bits 1 to 3: the directions in which a master lies near a face or an image is shifted.
 constexpr int32_t PeriodicDirections = 14;
-
-int32_t CellCoordinate(double value, double low, double size) {
-    return static_cast<int32_t>(std::floor((value - low) / size));
-}
 
 template <class T> T *IndexAsPointer(int32_t index) {
     return reinterpret_cast<T *>(static_cast<uintptr_t>(static_cast<uint32_t>(index)));
@@ -190,16 +187,16 @@ bool Ball::MapToCells() {
     if (c.x - r - tolerance < grid.low.x || c.y - r - tolerance < grid.low.y ||
         grid.high.x - c.x - r - tolerance < 0.0 || grid.high.y - c.y - r - tolerance < 0.0)
         return true;
-    const int32_t i0 = CellCoordinate(c.x - r, grid.low.x, h);
-    const int32_t i1 = CellCoordinate(c.x + r, grid.low.x, h);
-    const int32_t j0 = CellCoordinate(c.y - r, grid.low.y, h);
-    const int32_t j1 = CellCoordinate(c.y + r, grid.low.y, h);
+    const int32_t i0 = CellCoordinate(c.x - r, grid.low.x, h, grid.nx);
+    const int32_t i1 = CellCoordinate(c.x + r, grid.low.x, h, grid.nx);
+    const int32_t j0 = CellCoordinate(c.y - r, grid.low.y, h, grid.ny);
+    const int32_t j1 = CellCoordinate(c.y + r, grid.low.y, h, grid.ny);
     if (i0 < 0 || i1 >= grid.nx || j0 < 0 || j1 >= grid.ny)
         return true;
     if (c.z - r - tolerance < grid.low.z || grid.high.z - c.z - r - tolerance < 0.0)
         return true;
-    const int32_t k0 = CellCoordinate(c.z - r, grid.low.z, h);
-    const int32_t k1 = CellCoordinate(c.z + r, grid.low.z, h);
+    const int32_t k0 = CellCoordinate(c.z - r, grid.low.z, h, grid.nz);
+    const int32_t k1 = CellCoordinate(c.z + r, grid.low.z, h, grid.nz);
     if (k0 < 0 || k1 >= grid.nz)
         return true;
     for (int32_t i = i0; i <= i1; ++i)
@@ -223,16 +220,17 @@ void Ball::UnmapFromCells() {
         w = (radius + 1.75 * tolerance) * 1.26;
     }
     const double h = grid.cellSize;
-    const int32_t i1 = CellCoordinate(centre.x + w, grid.low.x, h);
-    const int32_t j1 = CellCoordinate(centre.y + w, grid.low.y, h);
-    const int32_t k1 = CellCoordinate(centre.z + w, grid.low.z, h);
-    for (int32_t i = CellCoordinate(centre.x - w, grid.low.x, h); i <= i1; ++i) {
-        for (int32_t j = CellCoordinate(centre.y - w, grid.low.y, h); j <= j1; ++j) {
-            for (int32_t k = CellCoordinate(centre.z - w, grid.low.z, h); k <= k1; ++k) {
-                const int64_t cell =
-                    i + static_cast<int64_t>(grid.nx) * (j + static_cast<int64_t>(grid.ny) * k);
-                if (cell >= 0 && cell < grid.cellCount)
-                    space.RemoveFromCell(static_cast<int32_t>(cell), this);
+    // Entries lie only inside the grid, so the walk keeps to it however far the ball has gone.
+    const int32_t i0 = std::max(CellCoordinate(centre.x - w, grid.low.x, h, grid.nx), 0);
+    const int32_t j0 = std::max(CellCoordinate(centre.y - w, grid.low.y, h, grid.ny), 0);
+    const int32_t k0 = std::max(CellCoordinate(centre.z - w, grid.low.z, h, grid.nz), 0);
+    const int32_t i1 = std::min(CellCoordinate(centre.x + w, grid.low.x, h, grid.nx), grid.nx - 1);
+    const int32_t j1 = std::min(CellCoordinate(centre.y + w, grid.low.y, h, grid.ny), grid.ny - 1);
+    const int32_t k1 = std::min(CellCoordinate(centre.z + w, grid.low.z, h, grid.nz), grid.nz - 1);
+    for (int32_t i = i0; i <= i1; ++i) {
+        for (int32_t j = j0; j <= j1; ++j) {
+            for (int32_t k = k0; k <= k1; ++k) {
+                space.RemoveFromCell(i + grid.nx * (j + grid.ny * k), this);
             }
         }
     }

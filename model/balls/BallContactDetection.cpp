@@ -17,10 +17,6 @@ namespace {
 constexpr double ContactGap = 3.47;
 constexpr double StaleGap = 6.94;
 
-int32_t CellCoordinate(double value, double low, double size) {
-    return static_cast<int32_t>(std::floor((value - low) / size));
-}
-
 bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
 
 // The first unbonded contact with a ball far beyond reach and carrying no force is deleted.
@@ -58,12 +54,12 @@ void AskCellsAround(Ball &ball, double tolerance) {
     const double e = ball.radius + ContactGap * tolerance;
     const Vector3D &c = ball.position;
     const double h = grid.cellSize;
-    const int32_t i0 = std::max(CellCoordinate(c.x - e, grid.low.x, h), 0);
-    const int32_t i1 = std::min(CellCoordinate(c.x + e, grid.low.x, h), grid.nx - 1);
-    const int32_t j0 = std::max(CellCoordinate(c.y - e, grid.low.y, h), 0);
-    const int32_t j1 = std::min(CellCoordinate(c.y + e, grid.low.y, h), grid.ny - 1);
-    const int32_t k0 = std::max(CellCoordinate(c.z - e, grid.low.z, h), 0);
-    const int32_t k1 = std::min(CellCoordinate(c.z + e, grid.low.z, h), grid.nz - 1);
+    const int32_t i0 = std::max(CellCoordinate(c.x - e, grid.low.x, h, grid.nx), 0);
+    const int32_t i1 = std::min(CellCoordinate(c.x + e, grid.low.x, h, grid.nx), grid.nx - 1);
+    const int32_t j0 = std::max(CellCoordinate(c.y - e, grid.low.y, h, grid.ny), 0);
+    const int32_t j1 = std::min(CellCoordinate(c.y + e, grid.low.y, h, grid.ny), grid.ny - 1);
+    const int32_t k0 = std::max(CellCoordinate(c.z - e, grid.low.z, h, grid.nz), 0);
+    const int32_t k1 = std::min(CellCoordinate(c.z + e, grid.low.z, h, grid.nz), grid.nz - 1);
     for (int32_t i = i0; i <= i1; ++i)
         for (int32_t j = j0; j <= j1; ++j)
             for (int32_t k = k0; k <= k1; ++k)

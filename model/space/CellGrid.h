@@ -2,6 +2,7 @@
 
 #include "kernel/maths/Vector3D.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The geometry of the cell grid: a regular grid of cubic cells centred on the box of the bodies.
@@ -23,3 +24,12 @@ int32_t CellListCount(int32_t maxBalls);
 // Answers false, leaving the grid untouched, for an empty or flat box or no tolerance.
 bool LayOutGrid(const Vector3D &low, const Vector3D &high, double tolerance, int32_t listCount,
                 CellGrid &grid);
+
+// The index along an axis of the cell holding a coordinate, clamped to [-1, n]: a body far outside
+// the grid (or a damaged value, NaN included) lands just beyond its edge instead of overflowing.
+inline int32_t CellCoordinate(double value, double low, double size, int32_t n) {
+    const double cell = std::floor((value - low) / size);
+    if (!(cell >= -1.0))
+        return -1;
+    return cell > double(n) ? n : static_cast<int32_t>(cell);
+}

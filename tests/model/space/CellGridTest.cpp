@@ -69,3 +69,13 @@ TEST(CellGridTest, HugeBoxGetsFiniteCells) {
     EXPECT_GT(grid.cellCount, 0);
     EXPECT_LE(grid.cellCount, 500);
 }
+
+TEST(CellGridTest, CellCoordinateStaysWithinOneCellOfTheGrid) {
+    const struct {
+        double value;
+        int32_t cell;
+    } cases[] = {{0.5, 0},    {9.99, 9},          {-0.5, -1},      {10.0, 10},    {-1.1e265, -1},
+                 {1e300, 10}, {std::nan(""), -1}, {-INFINITY, -1}, {INFINITY, 10}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CellCoordinate(c.value, 0.0, 1.0, 10), c.cell) << c.value;
+}
