@@ -49,10 +49,6 @@ constexpr double ReachFactor = 3.47;
 enum FaceKeyword { FaceWord = 1, NormalWord, OriginWord };
 enum ExtraKeyword { PositionWord = 1, VelocityWord, SpinWord };
 
-int32_t CellIndex(double coordinate, double low, double size) {
-    return static_cast<int32_t>(std::floor((coordinate - low) / size));
-}
-
 Vector3D ReadVector3(Command &command, int position) {
     double v[3];
     command.Vec3(v, &position);
@@ -349,9 +345,12 @@ bool MapSurfaceToCells(Body &wall, const WallSurface &surface, int32_t *cellBox)
             Vector3D low;
             Vector3D high;
             face->Box(low, high);
-            const int32_t box[6] = {CellIndex(low.x, grid.low.x, s),  CellIndex(low.y, grid.low.y, s),
-                                    CellIndex(low.z, grid.low.z, s),  CellIndex(high.x, grid.low.x, s),
-                                    CellIndex(high.y, grid.low.y, s), CellIndex(high.z, grid.low.z, s)};
+            const int32_t box[6] = {CellCoordinate(low.x, grid.low.x, s, grid.nx),
+                                    CellCoordinate(low.y, grid.low.y, s, grid.ny),
+                                    CellCoordinate(low.z, grid.low.z, s, grid.nz),
+                                    CellCoordinate(high.x, grid.low.x, s, grid.nx),
+                                    CellCoordinate(high.y, grid.low.y, s, grid.ny),
+                                    CellCoordinate(high.z, grid.low.z, s, grid.nz)};
             if (box[0] < 0 || box[1] < 0 || box[2] < 0 || box[3] >= grid.nx || box[4] >= grid.ny ||
                 box[5] >= grid.nz)
                 return true;
@@ -418,12 +417,12 @@ void FlatWall::DetectContacts() {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const double reach = ball->radius + ReachFactor * tolerance;
         const Vector3D &c = ball->position;
-        const int32_t i0 = std::max(CellIndex(c.x - reach, grid.low.x, s), low[0]);
-        const int32_t i1 = std::min(CellIndex(c.x + reach, grid.low.x, s), high[0]);
-        const int32_t j0 = std::max(CellIndex(c.y - reach, grid.low.y, s), low[1]);
-        const int32_t j1 = std::min(CellIndex(c.y + reach, grid.low.y, s), high[1]);
-        const int32_t k0 = std::max(CellIndex(c.z - reach, grid.low.z, s), low[2]);
-        const int32_t k1 = std::min(CellIndex(c.z + reach, grid.low.z, s), high[2]);
+        const int32_t i0 = std::max(CellCoordinate(c.x - reach, grid.low.x, s, grid.nx), low[0]);
+        const int32_t i1 = std::min(CellCoordinate(c.x + reach, grid.low.x, s, grid.nx), high[0]);
+        const int32_t j0 = std::max(CellCoordinate(c.y - reach, grid.low.y, s, grid.ny), low[1]);
+        const int32_t j1 = std::min(CellCoordinate(c.y + reach, grid.low.y, s, grid.ny), high[1]);
+        const int32_t k0 = std::max(CellCoordinate(c.z - reach, grid.low.z, s, grid.nz), low[2]);
+        const int32_t k1 = std::min(CellCoordinate(c.z + reach, grid.low.z, s, grid.nz), high[2]);
         for (int32_t i = i0; i <= i1; ++i)
             for (int32_t j = j0; j <= j1; ++j)
                 for (int32_t k = k0; k <= k1; ++k)

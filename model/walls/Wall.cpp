@@ -24,11 +24,6 @@ namespace {
 
 constexpr double ReachFactor = 3.47;
 
-// Cell index along one axis; floor, so that points below the grid give negative indices.
-int32_t CellIndex(double coordinate, double low, double size) {
-    return static_cast<int32_t>(std::floor((coordinate - low) / size));
-}
-
 bool TemperatureSaved() {
     const int32_t v = RestoredFileVersion();
     const int32_t b = RestoredFileBuild();
@@ -163,9 +158,12 @@ bool Wall::MapCorners(const Matrix3 *local) {
     Vector3D high;
     WallsExtent(low, high);
     const double h = grid.cellSize;
-    const int32_t i0 = CellIndex(low.x, grid.low.x, h), i1 = CellIndex(high.x, grid.low.x, h);
-    const int32_t j0 = CellIndex(low.y, grid.low.y, h), j1 = CellIndex(high.y, grid.low.y, h);
-    const int32_t k0 = CellIndex(low.z, grid.low.z, h), k1 = CellIndex(high.z, grid.low.z, h);
+    const int32_t i0 = CellCoordinate(low.x, grid.low.x, h, grid.nx),
+                  i1 = CellCoordinate(high.x, grid.low.x, h, grid.nx);
+    const int32_t j0 = CellCoordinate(low.y, grid.low.y, h, grid.ny),
+                  j1 = CellCoordinate(high.y, grid.low.y, h, grid.ny);
+    const int32_t k0 = CellCoordinate(low.z, grid.low.z, h, grid.nz),
+                  k1 = CellCoordinate(high.z, grid.low.z, h, grid.nz);
     if (i0 < 0 || i1 >= grid.nx || j0 < 0 || j1 >= grid.ny || k0 < 0 || k1 >= grid.nz)
         return true;
     for (int32_t k = k0; k <= k1; ++k) {
@@ -220,9 +218,12 @@ void DetectWallContactsInCells(Body &wall) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const double reach = ball->radius + ReachFactor * state.tolerance;
         const Vector3D &c = ball->position;
-        const int32_t i0 = CellIndex(c.x - reach, grid.low.x, h), i1 = CellIndex(c.x + reach, grid.low.x, h);
-        const int32_t j0 = CellIndex(c.y - reach, grid.low.y, h), j1 = CellIndex(c.y + reach, grid.low.y, h);
-        const int32_t k0 = CellIndex(c.z - reach, grid.low.z, h), k1 = CellIndex(c.z + reach, grid.low.z, h);
+        const int32_t i0 = CellCoordinate(c.x - reach, grid.low.x, h, grid.nx),
+                      i1 = CellCoordinate(c.x + reach, grid.low.x, h, grid.nx);
+        const int32_t j0 = CellCoordinate(c.y - reach, grid.low.y, h, grid.ny),
+                      j1 = CellCoordinate(c.y + reach, grid.low.y, h, grid.ny);
+        const int32_t k0 = CellCoordinate(c.z - reach, grid.low.z, h, grid.nz),
+                      k1 = CellCoordinate(c.z + reach, grid.low.z, h, grid.nz);
         for (int32_t i = i0; i <= i1; ++i) {
             for (int32_t j = j0; j <= j1; ++j) {
                 for (int32_t k = k0; k <= k1; ++k) {
