@@ -5,9 +5,14 @@
 #include "model/cycle/ModelState.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <omp.h>
 
-int32_t CycleThreadCount() { return omp_get_max_threads(); }
+// Measured so far, threads have not yet beaten one core, so they are used only when asked for.
+int32_t CycleThreadCount() {
+    static const int32_t count = std::getenv("OMP_NUM_THREADS") ? omp_get_max_threads() : 1;
+    return count;
+}
 
 int32_t PassThreads(std::size_t objects) {
     const std::size_t threads =

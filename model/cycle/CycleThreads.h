@@ -5,8 +5,8 @@
 
 class ModelState;
 
-// The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for, by
-// default one a core. A threaded pass gives every body the same sums, term by term in the same order,
+// The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for; one
+// when it is not set. A threaded pass gives every body the same sums, term by term in the same order,
 // as the one-thread pass, so a run prints the same figures whatever the thread count.
 
 int32_t CycleThreadCount();
