@@ -8,6 +8,7 @@
 #include "graph/surface/GraphicsPane.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "graph/window3d/Window3D.h"
 #include "kernel/app/PlotClient.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
@@ -145,6 +146,15 @@ void ModelView::WriteCaptionHeading(std::uint32_t deviceColor, const String &lin
 }
 
 CaptionWindow *ModelView::Caption() { return GraphicsView::Caption(); }
+
+Window3D *ModelView::Plot3D() { return dynamic_cast<Window3D *>(Plot()); }
+
+void ModelView::SubscribeCuttingPlane(Listener &listener, std::int32_t value) {
+    if (Window3D *window = Plot3D())
+        window->cuttingPlane.Subscribe(listener, value);
+}
+
+bool ModelView::DepthStale() { return true; }
 
 PlotClient *ModelView::AttachedPlotClient() const { return PlotClient::Current(); }
 

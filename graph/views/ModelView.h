@@ -8,8 +8,10 @@
 
 class CaptionWindow;
 class GraphicsWindow;
+class Listener;
 class PlotClient;
 class PlotItemList;
+class Window3D;
 
 // A view that draws a list of plot items, redrawn after commands while it is animated.
 class ModelView : public GraphicsView {
@@ -60,6 +62,14 @@ public:
     PlotClient *AttachedPlotClient() const;
     // The step shown in the caption; 0 for a view without a model.
     virtual std::int32_t StepNumber();
+    // The plot window when it is a three-dimensional one; null otherwise.
+    Window3D *Plot3D();
+    // Subscribes the listener with the value to the cutting plane of a three-dimensional plot window;
+    // nothing without one.
+    void SubscribeCuttingPlane(Listener &listener, std::int32_t value);
+    // Display lists must sort again before they are drawn. A view that keeps no such flag answers
+    // true, so its lists always sort.
+    virtual bool DepthStale();
     // The box the plot window fits automatically: minimum x, y, z, then maximum x, y, z; 0 to 10 on
     // each axis for a view without a model.
     virtual void ComputeExtent(Box3f &extent);
