@@ -17,10 +17,11 @@
 #include "graph/DeviceManager.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
-#include "graph/devices/DeviceList.h"
 #include "graph/charts/HistoryColumnKeywords.h"
 #include "graph/charts/HistoryPlotItem.h"
+#include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
+#include "graph/durvplot/DurvGraphicsFunctions.h"
 #include "graph/hardcopy/BitmapDevice.h"
 #include "graph/hardcopy/ClipboardDevice.h"
 #include "graph/hardcopy/MetafileDevice.h"
@@ -108,6 +109,7 @@ void AssembleSharedModules(ViewList1 &views) {
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
     static const auto tableFunctions = MakeTableFunctions();
+    static const auto graphicsFunctions = MakeDurvGraphicsFunctions();
     RegisterDurvHistoryPrototype();
     RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
