@@ -19,6 +19,7 @@
 #include "graph/ViewList1.h"
 #include "graph/charts/HistoryColumnKeywords.h"
 #include "graph/charts/HistoryPlotItem.h"
+#include "graph/charts/TablePlotItem.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
 #include "graph/durvplot/DurvGraphicsFunctions.h"
@@ -99,7 +100,8 @@ void AssembleHardcopyDevices() {
 }
 
 // The graphics' own plot-item prototypes, in the order a new item's keyword is offered to them.
-void RegisterPlotItemPrototypes(HistoryHandler &histories) {
+void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories) {
+    static TablePlotItem table(tables, nullptr, true);
     static HistoryPlotItem history(histories, nullptr, true);
 }
 
@@ -117,7 +119,7 @@ void AssembleSharedModules(ViewList1 &views) {
         [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
             return RunHistoryColumnKeyword(handler, tables, command, input, console);
         });
-    RegisterPlotItemPrototypes(histories);
+    RegisterPlotItemPrototypes(tables, histories);
     static DeviceManager devices;
     static AppGuiManager gui;
     static ModelHeapModule modelHeap;
