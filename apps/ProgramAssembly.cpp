@@ -17,16 +17,16 @@
 #include "graph/DeviceManager.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
-#include "graph/devices/DeviceList.h"
 #include "graph/charts/HistoryColumnKeywords.h"
 #include "graph/charts/HistoryPlotItem.h"
+#include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
 #include "graph/hardcopy/BitmapDevice.h"
 #include "graph/hardcopy/ClipboardDevice.h"
 #include "graph/hardcopy/MetafileDevice.h"
 #include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
-#include "gui/AppGuiManager.h"
+#include "gui/managers/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
 #include "kernel/app/UserClass.h"
 #include "kernel/commands/DurvCommand.h"
@@ -117,7 +117,7 @@ void AssembleSharedModules(ViewList1 &views) {
         });
     RegisterPlotItemPrototypes(histories);
     static DeviceManager devices;
-    static AppGuiManager gui;
+    static AppGuiManager gui(&ProgramConsole());
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
     static WindowDevice windowDevice;
