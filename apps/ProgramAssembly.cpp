@@ -28,7 +28,7 @@
 #include "graph/hardcopy/MetafileDevice.h"
 #include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
-#include "gui/AppGuiManager.h"
+#include "gui/managers/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
 #include "kernel/app/UserClass.h"
 #include "kernel/commands/DurvCommand.h"
@@ -121,7 +121,7 @@ void AssembleSharedModules(ViewList1 &views) {
         });
     RegisterPlotItemPrototypes(tables, histories);
     static DeviceManager devices;
-    static AppGuiManager gui;
+    static AppGuiManager gui(&ProgramConsole());
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
     static WindowDevice windowDevice;
