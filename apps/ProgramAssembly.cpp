@@ -27,6 +27,7 @@
 #include "graph/hardcopy/ClipboardDevice.h"
 #include "graph/hardcopy/MetafileDevice.h"
 #include "graph/hardcopy/PostScriptDevice.h"
+#include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/managers/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
@@ -85,14 +86,16 @@ template <class Application> ViewList1 &ProgramViewList() {
     }
 }
 
-// The hardcopy devices in the order "set plot" tries their keywords: clipboard, metafile, bitmap,
-// PostScript. The file devices write the hardcopy output file.
+// The hardcopy devices in the order "set plot" tries their keywords: printer (the default device),
+// clipboard, metafile, bitmap, PostScript. The file devices write the hardcopy output file.
 void AssembleHardcopyDevices() {
+    static PrinterDevice printer;
     static ClipboardDevice clipboard;
     static MetafileDevice metafile(HardcopyOutputFile());
     static BitmapDevice bitmap(HardcopyOutputFile(), media::Imaging::Library());
     static PostScriptDevice postScript(HardcopyOutputFile());
     DeviceList &devices = DeviceList::Instance();
+    devices.Add(printer);
     devices.Add(clipboard);
     devices.Add(metafile);
     devices.Add(bitmap);

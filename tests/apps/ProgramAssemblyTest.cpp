@@ -4,12 +4,12 @@
 #include "durv/histories/History.h"
 #include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
-#include "graph/items/PlotItem.h"
-#include "graph/items/PlotItemPrototypes.h"
 #include "durv/runtime/DurvIntrinsic.h"
 #include "durv/runtime/DurvShared.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/GraphicsDevice.h"
+#include "graph/items/PlotItem.h"
+#include "graph/items/PlotItemPrototypes.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
@@ -134,12 +134,16 @@ TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
 TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
     AssembleGrn3d();
     std::vector<std::string> names;
+    std::vector<int> defaults;
     const DeviceList &devices = DeviceList::Instance();
-    for (std::uint32_t i = 0; i < devices.Count(); ++i)
+    for (std::uint32_t i = 0; i < devices.Count(); ++i) {
         names.emplace_back(devices.At(i)->Name().Text());
+        defaults.push_back(devices.At(i)->DefaultFlag());
+    }
     // The bitmap device's name follows its type, JPEG at start-up.
-    EXPECT_EQ(names, (std::vector<std::string>{"Windows Clipboard", "Windows Metafile", "JPEG bitmap",
-                                               "PostScript"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Windows Printer", "Windows Clipboard", "Windows Metafile",
+                                               "JPEG bitmap", "PostScript"}));
+    EXPECT_EQ(defaults, (std::vector<int>{1, 0, 0, 0, 0}));
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {

@@ -70,9 +70,10 @@ TEST(ViewListTest, CreatesFindsAndDestroysViewsByKey) {
     EXPECT_EQ(Answer(out, "Grn3D>plot destroy 9"), Lines{"*** View 9 does not exist"});
     // Renaming to a bare name leaves the view without a number.
     EXPECT_EQ(AnswerAt(out, "Grn3D>print plot list", 2), Concat({ListingHeader, {"    0\\Base", "==> bar"}}));
-    EXPECT_EQ(Answer(out, "Grn3D>print plot information"),
-              (Lines{"    Screen Device: Windows", "  Hardcopy Device: Windows Clipboard",
-                     "        Name: Win32 Enhanced MetaFile Driver", "Virtual Size: (1024,768)"}));
+    EXPECT_EQ(
+        Answer(out, "Grn3D>print plot information"),
+        (Lines{"    Screen Device: Windows", "  Hardcopy Device: Windows Printer",
+               "        Name: Win32 Printer Drivers", "        Size: Automatic", "    Position: Automatic"}));
     // No key can come in a batch run: the view is shown and closed at once.
     EXPECT_EQ(Answer(out, "Grn3D>plot show"), Lines{});
     EXPECT_EQ(Answer(out, "Grn3D>print plot view"), NewViewListing("bar"));
