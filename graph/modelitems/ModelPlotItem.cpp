@@ -106,7 +106,7 @@ void ModelPlotItem::OnChangeNotice(std::int32_t value) {
 
 bool ModelPlotItem::RecordIsRecent() { return RestoredVersion() > 300 && RestoredBuild() >= 236; }
 
-Window3D *ModelPlotItem::Window() { return View() ? View()->Plot3D() : nullptr; }
+Window3D *ModelPlotItem::Window() { return View() ? View()->PlotWindow3D() : nullptr; }
 
 void ModelPlotItem::SetShowId(bool on) {
     showId_ = on;

@@ -4,12 +4,12 @@
 #include "durv/histories/History.h"
 #include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
-#include "graph/items/PlotItem.h"
-#include "graph/items/PlotItemPrototypes.h"
 #include "durv/runtime/DurvIntrinsic.h"
 #include "durv/runtime/DurvShared.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/GraphicsDevice.h"
+#include "graph/items/PlotItem.h"
+#include "graph/items/PlotItemPrototypes.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
@@ -116,9 +116,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
     const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
         types.push_back(prototypes.At(i)->TypeId());
-    // The history plot; the table plot goes before it, the DURV-function, axes and location items
-    // after it, then the model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{1}));
+    // The table and history plots; the DURV-function, axes and location items after them, then the
+    // model's items.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
@@ -134,12 +134,16 @@ TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
 TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
     AssembleGrn3d();
     std::vector<std::string> names;
+    std::vector<int> defaults;
     const DeviceList &devices = DeviceList::Instance();
-    for (std::uint32_t i = 0; i < devices.Count(); ++i)
+    for (std::uint32_t i = 0; i < devices.Count(); ++i) {
         names.emplace_back(devices.At(i)->Name().Text());
+        defaults.push_back(devices.At(i)->DefaultFlag());
+    }
     // The bitmap device's name follows its type, JPEG at start-up.
-    EXPECT_EQ(names, (std::vector<std::string>{"Windows Clipboard", "Windows Metafile", "JPEG bitmap",
-                                               "PostScript"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Windows Printer", "Windows Clipboard", "Windows Metafile",
+                                               "JPEG bitmap", "PostScript"}));
+    EXPECT_EQ(defaults, (std::vector<int>{1, 0, 0, 0, 0}));
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {

@@ -33,11 +33,12 @@ protected:
                                  [&](const std::string &s) { return s.rfind(prefix, 0) == 0; }));
     }
     int Sorts() {
-        return int(std::count(view.owner.status.begin(), view.owner.status.end(), "<< Sorting 2 items >>"));
+        const std::vector<std::string> &lines = view.Lines().lines;
+        return int(std::count(lines.begin(), lines.end(), "push << Sorting 2 items >>"));
     }
     void Redraw() {
         view.device.log.clear();
-        view.owner.status.clear();
+        view.Lines().lines.clear();
         view.Items().DrawAll();
     }
 

@@ -11,7 +11,6 @@
 #include "graph/window3d/Window3D.h"
 #include "kernel/app/SaveHeader.h"
 #include "tests/graph/RecordingDevice.h"
-#include "tests/graph/window3d/TestOwner.h"
 #include "tests/model/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -49,17 +48,10 @@ public:
     std::vector<std::string> lines;
 };
 
-// The plot window of a model view that draws in three dimensions.
-class TestPlot3D : public PlotWindow, public Window3D {
-public:
-    using PlotWindow::PlotWindow;
-};
-
 // What the view draws on; a base of the view, so that it outlives the view's sub-windows.
 struct ItemViewSurfaces {
     PolygonDevice device;
     GraphicsWindow root{&device};
-    TestOwner owner;
 };
 
 // A model view with a recording caption and a three-dimensional plot window on a 1000 x 500 device
@@ -71,24 +63,19 @@ public:
         device.resolution = DeviceSize{100, 100};
         CreateSubWindows();
         auto *pane = new GraphicsPane(&root);
-        pane->SetRect({0, 0, 1000, 500});
         Plot()->SetSurface(pane);
-        Window3D &window = *Plot3D();
-        window.SetGraphics(pane);
-        window.SetOwner(&owner);
-        window.targetRange.SetResolution(100, 100);
-        window.targetRange.SetViewport(0, 0, 1000, 500);
+        Plot()->SetRect({0, 0, 1000, 500});
         pane->LineTo(DevicePoint{});
         device.log.clear();
     }
     std::unique_ptr<CaptionWindow> NewCaptionWindow() override {
         return std::make_unique<LegendRecorder>(this);
     }
-    std::unique_ptr<::PlotWindow> NewPlotWindow() override { return std::make_unique<TestPlot3D>(this); }
-    bool DepthStale() override { return depthStale; }
+    std::unique_ptr<::PlotWindow> NewPlotWindow() override { return std::make_unique<Window3D>(this); }
+    bool DepthStale() const override { return depthStale; }
 
     LegendRecorder &Lines() { return static_cast<LegendRecorder &>(*Caption()); }
-    Window3D &Window() { return *Plot3D(); }
+    Window3D &Window() { return *PlotWindow3D(); }
     // Plain two-dimensional output showing x from 0 to 10 and y from 0 to 5.
     void TwoD() {
         Window().threeD = 0;
