@@ -21,6 +21,7 @@
 #include "graph/charts/HistoryPlotItem.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
+#include "graph/durvplot/DurvFunctionPlotItem.h"
 #include "graph/durvplot/DurvGraphicsFunctions.h"
 #include "graph/hardcopy/BitmapDevice.h"
 #include "graph/hardcopy/ClipboardDevice.h"
@@ -101,6 +102,7 @@ void AssembleHardcopyDevices() {
 // The graphics' own plot-item prototypes, in the order a new item's keyword is offered to them.
 void RegisterPlotItemPrototypes(HistoryHandler &histories) {
     static HistoryPlotItem history(histories, nullptr, true);
+    static DurvFunctionPlotItem durvFunction(nullptr, true);
 }
 
 // The processors and modules both programs share, after the model's own processor.

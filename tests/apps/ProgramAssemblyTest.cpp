@@ -4,12 +4,12 @@
 #include "durv/histories/History.h"
 #include "durv/ranges/NamedRanges.h"
 #include "durv/ranges/RangeElement.h"
-#include "graph/items/PlotItem.h"
-#include "graph/items/PlotItemPrototypes.h"
 #include "durv/runtime/DurvIntrinsic.h"
 #include "durv/runtime/DurvShared.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/GraphicsDevice.h"
+#include "graph/items/PlotItem.h"
+#include "graph/items/PlotItemPrototypes.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
@@ -84,6 +84,9 @@ TEST(ProgramAssemblyTest, ModelIntrinsicGroupsFollowTheDataFunctions) {
     const int32_t general = IntrinsicIndexOf(1000);
     ASSERT_GE(IntrinsicIndexOf(100), 0);
     EXPECT_GT(general, IntrinsicIndexOf(100)) << "after the table function";
+    EXPECT_EQ(IntrinsicIndexOf(200), IntrinsicIndexOf(104) + 1) << "the graphics functions after the table's";
+    EXPECT_EQ(IntrinsicIndexOf(216), IntrinsicIndexOf(200) + 16);
+    EXPECT_GT(general, IntrinsicIndexOf(216));
     EXPECT_EQ(IntrinsicIndexOf(1106), general + 63);
     EXPECT_EQ(IntrinsicIndexOf(2000), general + 64) << "the ball group right after the general group";
     EXPECT_EQ(IntrinsicIndexOf(2085), general + 64 + 83);
@@ -116,9 +119,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
     const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
         types.push_back(prototypes.At(i)->TypeId());
-    // The history plot; the table plot goes before it, the DURV-function, axes and location items
-    // after it, then the model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{1}));
+    // The history plot and the DURV-function plot; the table plot goes before them, the axes and
+    // location items after them, then the model's items.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{1, 3}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
