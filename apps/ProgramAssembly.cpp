@@ -22,6 +22,7 @@
 #include "graph/charts/TablePlotItem.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
+#include "graph/durvplot/DurvFunctionPlotItem.h"
 #include "graph/durvplot/DurvGraphicsFunctions.h"
 #include "graph/hardcopy/BitmapDevice.h"
 #include "graph/hardcopy/ClipboardDevice.h"
@@ -106,6 +107,7 @@ void AssembleHardcopyDevices() {
 void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories) {
     static TablePlotItem table(tables, nullptr, true);
     static HistoryPlotItem history(histories, nullptr, true);
+    static DurvFunctionPlotItem durvFunction(nullptr, true);
 }
 
 // The processors and modules both programs share, after the model's own processor.

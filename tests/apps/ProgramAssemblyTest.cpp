@@ -84,6 +84,9 @@ TEST(ProgramAssemblyTest, ModelIntrinsicGroupsFollowTheDataFunctions) {
     const int32_t general = IntrinsicIndexOf(1000);
     ASSERT_GE(IntrinsicIndexOf(100), 0);
     EXPECT_GT(general, IntrinsicIndexOf(100)) << "after the table function";
+    EXPECT_EQ(IntrinsicIndexOf(200), IntrinsicIndexOf(104) + 1) << "the graphics functions after the table's";
+    EXPECT_EQ(IntrinsicIndexOf(216), IntrinsicIndexOf(200) + 16);
+    EXPECT_GT(general, IntrinsicIndexOf(216));
     EXPECT_EQ(IntrinsicIndexOf(1106), general + 63);
     EXPECT_EQ(IntrinsicIndexOf(2000), general + 64) << "the ball group right after the general group";
     EXPECT_EQ(IntrinsicIndexOf(2085), general + 64 + 83);
@@ -116,9 +119,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
     const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
         types.push_back(prototypes.At(i)->TypeId());
-    // The table and history plots; the DURV-function, axes and location items after them, then the
+    // The table, history and DURV-function plots; the axes and location items after them, then the
     // model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {

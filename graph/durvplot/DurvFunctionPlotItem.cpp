@@ -1,0 +1,133 @@
+#include "graph/durvplot/DurvFunctionPlotItem.h"
+
+#include "durv/language/DurvStatement.h"
+#include "durv/runtime/Symbol.h"
+#include "graph/durvplot/DurvGraphicsDrawing.h"
+#include "graph/subwindows/PlotWindow.h"
+#include "graph/views/ModelView.h"
+#include "graph/window3d/Window3D.h"
+#include "kernel/commands/Command.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/file/File.h"
+
+#include <vector>
+
+namespace {
+
+const Keyword KwDurv("durv", "Library Plot Item Command");
+const ErrorMessage RecursiveText("Recursive DURV function plotting");
+const ErrorMessage NotPlotItemText("Symbol %1 is not a plot_item function");
+const GeneralMessage NameText("DURV function %1");
+
+// Makes the item the drawing one for the life of the scope, and none after it, also when an
+// exception passes.
+class CurrentScope {
+public:
+    explicit CurrentScope(DurvGraphicsTarget *target) { DurvGraphicsTarget::SetCurrent(target); }
+    ~CurrentScope() { DurvGraphicsTarget::SetCurrent(nullptr); }
+    CurrentScope(const CurrentScope &) = delete;
+    CurrentScope &operator=(const CurrentScope &) = delete;
+};
+
+} // namespace
+
+DurvFunctionPlotItem::DurvFunctionPlotItem(ModelView *view, bool prototype) : PlotItem(view, prototype) {}
+
+String DurvFunctionPlotItem::Name() {
+    return FormatMessageArgs(NameText.Text(), symbol_ ? symbol_->name.Text() : "");
+}
+
+std::unique_ptr<PlotItem> DurvFunctionPlotItem::CreateFromKeyword(Command &command, int *position,
+                                                                  ModelView *view) {
+    static const Message *const words[] = {&KwDurv, nullptr};
+    int which = 0;
+    if (command.MatchKeywordList(words, &which, position) != ReadOk)
+        return nullptr;
+    if (!command.HasMore(*position))
+        throw MissingExcept(*position);
+    const String name = command.Token(*position);
+    Symbol *symbol = Durv::LookupSymbol(name.Text(), name.Length(), false);
+    if (!symbol)
+        throw Symbol::NotFoundExcept(name);
+    if (!symbol->code)
+        throw Symbol::NotFunctionExcept(*symbol);
+    if (symbol->FunctionKind() != DurvStatement::PlotItem)
+        throw TVRExcept(FormatMessageArgs(NotPlotItemText.Text(), name.Text()));
+    ++*position;
+    auto item = std::make_unique<DurvFunctionPlotItem>(view);
+    item->symbol_ = symbol;
+    return item;
+}
+
+std::unique_ptr<PlotItem> DurvFunctionPlotItem::CreateDefault(ModelView *view) {
+    auto item = std::make_unique<DurvFunctionPlotItem>(view);
+    item->symbol_ = symbol_;
+    return item;
+}
+
+void DurvFunctionPlotItem::CopyFrom(PlotItem &other) {
+    PlotItem::CopyFrom(other);
+    symbol_ = static_cast<DurvFunctionPlotItem &>(other).symbol_;
+}
+
+void DurvFunctionPlotItem::Save(File &stream) {
+    PlotItem::Save(stream);
+    stream.WriteI32(symbol_ ? symbol_->Index() : 0);
+}
+
+void DurvFunctionPlotItem::Restore(File &stream) {
+    PlotItem::Restore(stream);
+    savedSymbol_ = stream.ReadI32();
+}
+
+void DurvFunctionPlotItem::Relink() { symbol_ = Durv::SymbolAt(savedSymbol_); }
+
+Window3D *DurvFunctionPlotItem::Window() {
+    return View() ? dynamic_cast<Window3D *>(View()->Plot()) : nullptr;
+}
+
+bool DurvFunctionPlotItem::Recording() { return View() && View()->AttachedPlotClient(); }
+
+void DurvFunctionPlotItem::Draw() {
+    PlotItem::Draw();
+    if (DurvGraphicsTarget::Current())
+        throw TVRExcept(RecursiveText.Text());
+    CurrentScope current(this);
+    if (!symbol_ || !symbol_->code)
+        return;
+    if (Window3D *window = Window())
+        DurvGraphicsDrawing::Prepare(*window, DrawColor(0));
+    DurvSymbol::Evaluate(symbol_);
+}
+
+void DurvFunctionPlotItem::GraphicsCall(int32_t id, IntrinsicRequest &request) {
+    if (Recording())
+        recorder_.Call(id, request);
+    else
+        DurvGraphicsDrawing::Call(id, request, Window(), *this);
+}
+
+std::uint32_t DurvFunctionPlotItem::ClientFlags() { return BaseFlags; }
+
+std::int32_t DurvFunctionPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                                std::int32_t itemNumber) {
+    recorder_.Reset();
+    Draw();
+    char name[PlotClient::MaxText];
+    char alias[PlotClient::MaxText];
+    CopyClientText(name, Name());
+    CopyClientText(alias, Alias());
+    std::vector<std::uint32_t> colors(static_cast<std::size_t>(ColorCount()));
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = DrawColor(std::int32_t(i));
+    GeometryHeader header;
+    header.name = name;
+    header.alias = alias;
+    header.view = viewNumber;
+    header.item = itemNumber;
+    header.colorCount = std::int32_t(colors.size());
+    header.colors = colors.data();
+    header.flags = ClientFlags();
+    return recorder_.Send(client, header, slots_);
+}

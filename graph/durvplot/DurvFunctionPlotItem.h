@@ -1,0 +1,50 @@
+#pragma once
+
+#include "graph/durvplot/DurvGeometryRecorder.h"
+#include "graph/durvplot/DurvGraphicsFunctions.h"
+#include "graph/items/PlotItem.h"
+
+class Symbol;
+class Window3D;
+
+// The plot item "durv": a DURV function declared "plot_item" runs each time the view draws the item,
+// and its graphics functions draw in the view's three-dimensional window, or, while an automation
+// client is attached, are recorded and sent to the client as typed lists.
+class DurvFunctionPlotItem : public PlotItem, public DurvGraphicsTarget {
+public:
+    static constexpr std::int32_t Type = 3;
+    // The flag word of every list sent to a client, before the item's own bits.
+    static constexpr std::uint32_t BaseFlags = 0x01 | 0x08 | 0x10;
+
+    explicit DurvFunctionPlotItem(ModelView *view, bool prototype = false);
+
+    std::int32_t TypeId() override { return Type; }
+    std::uint8_t Dimension() override { return 3; }
+    String Name() override;
+    // "durv" and the name of a plot-item function.
+    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
+    // An item of the same function.
+    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
+    void CopyFrom(PlotItem &other) override;
+    // The symbol as its index in the symbol table.
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    void Relink() override;
+    // Runs the function with this item current; raises when another DURV-function item is drawing.
+    void Draw() override;
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
+    void GraphicsCall(int32_t id, IntrinsicRequest &request) override;
+
+    Symbol *FunctionSymbol() const { return symbol_; }
+    // The flag word of the first list sent to a client.
+    std::uint32_t ClientFlags();
+
+private:
+    Window3D *Window();
+    bool Recording();
+
+    Symbol *symbol_ = nullptr;
+    std::int32_t savedSymbol_ = 0;
+    DurvGeometryRecorder recorder_;
+    DurvGeometryRecorder::Slots slots_{};
+};

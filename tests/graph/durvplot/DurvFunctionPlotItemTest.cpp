@@ -1,0 +1,172 @@
+#include "graph/durvplot/DurvFunctionPlotItem.h"
+
+#include "durv/DurvProcessor.h"
+#include "durv/language/DurvCompiler.h"
+#include "durv/runtime/DurvState.h"
+#include "durv/runtime/Symbol.h"
+#include "graph/durvplot/DurvGraphicsFunctions.h"
+#include "tests/durv/DurvTestSupport.h"
+#include "tests/durv/TestIntrinsics.h"
+#include "tests/graph/durvplot/DurvPlotTestKit.h"
+#include "tests/graph/items/TestPlotItems.h"
+#include "tests/kernel/MemoryStream.h"
+#include "tests/model/CommandLine.h"
+
+#include <cstring>
+
+namespace {
+
+// An intrinsic that draws another item from inside a plot-item function.
+class DrawOther : public DurvIntrinsic {
+public:
+    DrawOther() : DurvIntrinsic("draw_other", 9001, 0, 1, "", "Test Functions", 0) {}
+    void Get(IntrinsicRequest &) override {
+        if (other)
+            other->Draw();
+    }
+    void Set(IntrinsicRequest &) override {}
+    PlotItem *other = nullptr;
+};
+
+class DurvFunctionPlotItemTest : public ::testing::Test {
+protected:
+    DurvFunctionPlotItemTest() {
+        TheDurvState().Clear();
+        processor.Initialise(0, nullptr);
+    }
+    ~DurvFunctionPlotItemTest() override {
+        PlotClient::Attach(previousClient);
+        TheDurvState().Clear();
+    }
+
+    void Define(const char *name, const std::string &body) {
+        TestProgram &program = TestProgram::Get();
+        CapturedConsole console;
+        program.input.PopAll();
+        program.input.PushText(String((body + "end").c_str()));
+        program.input.PushText(String((std::string("define ") + name).c_str()));
+        program.command.ReadLine(String(""), &program.input);
+        program.command.SetPosition(1);
+        DurvCompileFunction(program.command);
+    }
+    // The item a "durv" line makes, or null with the error text kept.
+    std::unique_ptr<PlotItem> Create(const char *line) {
+        CommandLine input(line);
+        int position = 0;
+        error.clear();
+        try {
+            return prototype.CreateFromKeyword(input.command, &position, &view);
+        } catch (const TVRExcept &) {
+            error = LastErrorText();
+        }
+        return nullptr;
+    }
+    DurvFunctionPlotItem &Made(const char *line) {
+        made = Create(line);
+        EXPECT_NE(made, nullptr) << error;
+        return static_cast<DurvFunctionPlotItem &>(*made);
+    }
+
+    ScopedRegistry scope;
+    std::vector<std::unique_ptr<DurvGraphicsFunctionsCategory>> functions = MakeDurvGraphicsFunctions();
+    DrawOther drawOther;
+    DurvProcessor processor;
+    TestView view;
+    DurvFunctionPlotItem prototype{nullptr, true};
+    std::unique_ptr<PlotItem> made;
+    std::string error;
+    GeometryClient client;
+    PlotClient *previousClient = PlotClient::Attach(&client);
+};
+
+const std::string TwoLines = "plot_item\n"
+                             "array p_a(3) p_b(3)\n"
+                             "p_a(1) = 1\n"
+                             "p_b(2) = 2\n"
+                             "p_r = draw_line(p_a, p_b)\n"
+                             "p_r = draw_sphere(p_b, 0.5)\n"
+                             "p_r = draw_line(p_b, p_a)\n";
+
+} // namespace
+
+TEST_F(DurvFunctionPlotItemTest, TheKeywordNamesAPlotItemFunction) {
+    Define("p_plain", "p_x = 1\n");
+    Define("p_pic", "plot_item\np_x = 2\n");
+    Durv::LookupSymbol("p_var", 5, true);
+    EXPECT_EQ(Create("history"), nullptr);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Create("durv"), nullptr);
+    EXPECT_EQ(error, "Missing parameter 1");
+    EXPECT_EQ(Create("durv p_none"), nullptr);
+    EXPECT_EQ(error, "DURV symbol 'p_none' not found");
+    EXPECT_EQ(Create("durv p_var"), nullptr);
+    EXPECT_EQ(error, "DURV symbol 'p_var' is not a function");
+    EXPECT_EQ(Create("durv p_plain"), nullptr);
+    EXPECT_EQ(error, "Symbol p_plain is not a plot_item function");
+    DurvFunctionPlotItem &item = Made("durv p_pic");
+    EXPECT_STREQ(item.Name().Text(), "DURV function p_pic");
+    EXPECT_EQ(item.TypeId(), 3);
+    EXPECT_EQ(item.Dimension(), 3);
+    EXPECT_STREQ(prototype.Name().Text(), "DURV function ");
+}
+
+TEST_F(DurvFunctionPlotItemTest, TheRecordedCallsGoToTheClientAsTypedLists) {
+    Define("p_pic", TwoLines);
+    DurvFunctionPlotItem &item = Made("durv p_pic");
+    item.SetColorCount(3);
+    EXPECT_EQ(item.SendToClient(client, 2, 1), 0);
+    ASSERT_EQ(client.lists.size(), 2u);
+    const GeometryClient::Sent &lines = client.lists[0];
+    EXPECT_EQ(lines.kind, "lines");
+    EXPECT_EQ(lines.ends, (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(lines.values, (std::vector<double>{1, 0, 0, 0, 2, 0, 0, 2, 0, 1, 0, 0}));
+    EXPECT_EQ(lines.name, "DURV function p_pic");
+    EXPECT_EQ(lines.view, 2);
+    EXPECT_EQ(lines.item, 1);
+    EXPECT_EQ(lines.colorCount, 3);
+    EXPECT_EQ(lines.flags, DurvFunctionPlotItem::BaseFlags);
+    EXPECT_EQ(client.lists[1].kind, "spheres");
+    EXPECT_EQ(client.lists[1].count, 1);
+    EXPECT_EQ(client.lists[1].flags, DurvFunctionPlotItem::BaseFlags | DurvGeometryRecorder::FilledFlag);
+    // Every send records afresh.
+    client.lists.clear();
+    EXPECT_EQ(item.SendToClient(client, 2, 1), 0);
+    EXPECT_EQ(client.lists[0].ends, (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
+}
+
+TEST_F(DurvFunctionPlotItemTest, ATwoComponentPointRaisesWhileRecording) {
+    Define("p_flat", "plot_item\narray p_c(2)\np_r = draw_circle(p_c, 1)\n");
+    DurvFunctionPlotItem &item = Made("durv p_flat");
+    EXPECT_EQ(RaisedText([&] { item.SendToClient(client, 1, 1); }), "Array not large enough for operation");
+    EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
+}
+
+TEST_F(DurvFunctionPlotItemTest, AFunctionThatDrawsAnotherDurvItemIsRecursive) {
+    Define("p_inner", "plot_item\np_x = 1\n");
+    Define("p_outer", "plot_item\np_r = draw_other\n");
+    std::unique_ptr<PlotItem> inner = Create("durv p_inner");
+    drawOther.other = inner.get();
+    DurvFunctionPlotItem &outer = Made("durv p_outer");
+    PlotClient::Attach(previousClient);
+    EXPECT_EQ(RaisedText([&] { outer.Draw(); }), "Recursive DURV function plotting");
+    EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
+    EXPECT_EQ(RaisedText([&] { inner->Draw(); }), "");
+}
+
+TEST_F(DurvFunctionPlotItemTest, SavedWithTheSymbolIndexAfterThePlotItemRecord) {
+    Define("p_a", "plot_item\np_x = 1\n");
+    Define("p_b", "plot_item\np_x = 1\n");
+    DurvFunctionPlotItem &item = Made("durv p_b");
+    List::NumberAll();
+    ASSERT_GT(item.FunctionSymbol()->Index(), 0);
+    MemoryStream stream;
+    item.Save(stream);
+    const std::vector<std::uint8_t> tail(stream.bytes.end() - 4, stream.bytes.end());
+    EXPECT_EQ(tail, (std::vector<std::uint8_t>{std::uint8_t(item.FunctionSymbol()->Index()), 0, 0, 0}));
+    DurvFunctionPlotItem restored(&view);
+    restored.Restore(stream);
+    EXPECT_TRUE(stream.AtEnd());
+    std::unique_ptr<PlotItem> copy = item.CreateDefault(&view);
+    EXPECT_STREQ(copy->Name().Text(), "DURV function p_b");
+}
