@@ -17,17 +17,19 @@
 #include "graph/DeviceManager.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
-#include "graph/devices/DeviceList.h"
 #include "graph/charts/HistoryColumnKeywords.h"
 #include "graph/charts/HistoryPlotItem.h"
+#include "graph/charts/TablePlotItem.h"
+#include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
+#include "graph/durvplot/DurvGraphicsFunctions.h"
 #include "graph/hardcopy/BitmapDevice.h"
 #include "graph/hardcopy/ClipboardDevice.h"
 #include "graph/hardcopy/MetafileDevice.h"
 #include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
-#include "gui/AppGuiManager.h"
+#include "gui/managers/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
 #include "kernel/app/UserClass.h"
 #include "kernel/commands/DurvCommand.h"
@@ -101,7 +103,8 @@ void AssembleHardcopyDevices() {
 }
 
 // The graphics' own plot-item prototypes, in the order a new item's keyword is offered to them.
-void RegisterPlotItemPrototypes(HistoryHandler &histories) {
+void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories) {
+    static TablePlotItem table(tables, nullptr, true);
     static HistoryPlotItem history(histories, nullptr, true);
 }
 
@@ -111,6 +114,7 @@ void AssembleSharedModules(ViewList1 &views) {
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
     static const auto tableFunctions = MakeTableFunctions();
+    static const auto graphicsFunctions = MakeDurvGraphicsFunctions();
     RegisterDurvHistoryPrototype();
     RegisterModelHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
@@ -118,9 +122,9 @@ void AssembleSharedModules(ViewList1 &views) {
         [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
             return RunHistoryColumnKeyword(handler, tables, command, input, console);
         });
-    RegisterPlotItemPrototypes(histories);
+    RegisterPlotItemPrototypes(tables, histories);
     static DeviceManager devices;
-    static AppGuiManager gui;
+    static AppGuiManager gui(&ProgramConsole());
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
     static WindowDevice windowDevice;

@@ -69,6 +69,55 @@ struct ViewHeaderRecord {
     std::int32_t reserved = 0;
 };
 
+// The header of one list of recorded geometry: the item, its colours and flags, and the runs of the
+// list (stretches drawn with one colour and style; each run's end is the index just past its last
+// record) or, for polylines and filled polygons, each figure's end, style and colour. A style holds
+// the line width in its low byte and the dash pattern in its high byte. Everything stays the caller's.
+struct GeometryHeader {
+    const char *name = nullptr;
+    const char *alias = nullptr;
+    double scale = 1.0;
+    std::int32_t view = 0;
+    std::int32_t item = 0;
+    std::int32_t colorCount = 0;
+    const std::uint32_t *colors = nullptr;
+    std::uint32_t settings = 0;
+    std::uint32_t flags = 0;
+    std::int32_t runCount = 0;
+    const std::int32_t *runEnds = nullptr;
+    const std::int32_t *runColors = nullptr;
+    const std::uint16_t *runStyles = nullptr;
+};
+
+// The recorded geometry, in the layouts the client reads.
+struct GeometryVertex {
+    double p[3];
+};
+struct GeometryCircle {
+    double centre[3];
+    double radius;
+};
+// The text is UTF-16 with its terminator, at most MaxText units in all.
+struct GeometryString {
+    double position[3];
+    std::int32_t color;
+    float fontSize;
+    const char16_t *text;
+};
+struct GeometryCone {
+    double first[3];
+    double second[3];
+    double firstRadius;
+    double secondRadius;
+};
+struct GeometryOrientedCircle {
+    double centre[3];
+    double normal[3];
+    double radius;
+};
+static_assert(sizeof(GeometryVertex) == 24 && sizeof(GeometryCircle) == 32 && sizeof(GeometryString) == 40 &&
+              sizeof(GeometryCone) == 64 && sizeof(GeometryOrientedCircle) == 56);
+
 // The plot operations of the automation client attached to the program's automation server:
 // pictures of plot items, images and videos. Texts are UTF-8; each is cut to the client's limit.
 // The base answers as when no client is attached.
@@ -91,6 +140,8 @@ public:
 
     // A status the sends answer when nothing took the picture.
     static constexpr std::int32_t NotSent = -1;
+    // The automation failure code an item's send answers when a client call failed.
+    static constexpr std::int32_t Failed = static_cast<std::int32_t>(0x80004005u);
 
     virtual ~PlotClient() = default;
     // True while the client takes pictures.
@@ -98,6 +149,44 @@ public:
     // Each answers the client's status, 0 for success. The client may fill the handles.
     virtual std::int32_t SendItem(PlotHandles *, const ItemRecord &) { return NotSent; }
     virtual std::int32_t SendChart(PlotHandles *, const ItemRecord &, const ChartRecord &) { return NotSent; }
+    // The typed lists of a DURV function's geometry, one operation a kind; the slot is the list's own
+    // pair of handles. Lines are vertex pairs; polylines and filled polygons run to their ends.
+    virtual std::int32_t SendLines(PlotHandles *, const GeometryHeader &, const GeometryVertex *,
+                                   std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendPolylines(PlotHandles *, const GeometryHeader &, const GeometryVertex *,
+                                       std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendCircles(PlotHandles *, const GeometryHeader &, const GeometryCircle *,
+                                     std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendFilledPolygons(PlotHandles *, const GeometryHeader &, const GeometryVertex *,
+                                            std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendFilledCircles(PlotHandles *, const GeometryHeader &, const GeometryCircle *,
+                                           std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendStrings(PlotHandles *, const GeometryHeader &, const GeometryString *,
+                                     std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendCones(PlotHandles *, const GeometryHeader &, const GeometryCone *,
+                                   std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendSpheres(PlotHandles *, const GeometryHeader &, const GeometryCircle *,
+                                     std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendOrientedCircles(PlotHandles *, const GeometryHeader &,
+                                             const GeometryOrientedCircle *, std::int32_t) {
+        return NotSent;
+    }
     // The client drops the picture of those handles in that view.
     virtual void RemoveItem(std::uint32_t, std::uint32_t, std::int32_t) {}
     virtual std::int32_t SendViewHeader(const ViewHeaderRecord &) { return NotSent; }

@@ -116,9 +116,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
     const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
         types.push_back(prototypes.At(i)->TypeId());
-    // The history plot; the table plot goes before it, the DURV-function, axes and location items
-    // after it, then the model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{1}));
+    // The table and history plots; the DURV-function, axes and location items after them, then the
+    // model's items.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
