@@ -19,6 +19,7 @@
 #include "graph/ViewList1.h"
 #include "graph/charts/HistoryColumnKeywords.h"
 #include "graph/charts/HistoryPlotItem.h"
+#include "graph/charts/TablePlotItem.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/WindowDevice.h"
 #include "graph/durvplot/DurvFunctionPlotItem.h"
@@ -27,8 +28,9 @@
 #include "graph/hardcopy/ClipboardDevice.h"
 #include "graph/hardcopy/MetafileDevice.h"
 #include "graph/hardcopy/PostScriptDevice.h"
+#include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
-#include "gui/AppGuiManager.h"
+#include "gui/managers/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
 #include "kernel/app/UserClass.h"
 #include "kernel/commands/DurvCommand.h"
@@ -85,14 +87,16 @@ template <class Application> ViewList1 &ProgramViewList() {
     }
 }
 
-// The hardcopy devices in the order "set plot" tries their keywords: clipboard, metafile, bitmap,
-// PostScript. The file devices write the hardcopy output file.
+// The hardcopy devices in the order "set plot" tries their keywords: printer (the default device),
+// clipboard, metafile, bitmap, PostScript. The file devices write the hardcopy output file.
 void AssembleHardcopyDevices() {
+    static PrinterDevice printer;
     static ClipboardDevice clipboard;
     static MetafileDevice metafile(HardcopyOutputFile());
     static BitmapDevice bitmap(HardcopyOutputFile(), media::Imaging::Library());
     static PostScriptDevice postScript(HardcopyOutputFile());
     DeviceList &devices = DeviceList::Instance();
+    devices.Add(printer);
     devices.Add(clipboard);
     devices.Add(metafile);
     devices.Add(bitmap);
@@ -100,7 +104,8 @@ void AssembleHardcopyDevices() {
 }
 
 // The graphics' own plot-item prototypes, in the order a new item's keyword is offered to them.
-void RegisterPlotItemPrototypes(HistoryHandler &histories) {
+void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories) {
+    static TablePlotItem table(tables, nullptr, true);
     static HistoryPlotItem history(histories, nullptr, true);
     static DurvFunctionPlotItem durvFunction(nullptr, true);
 }
@@ -119,9 +124,9 @@ void AssembleSharedModules(ViewList1 &views) {
         [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
             return RunHistoryColumnKeyword(handler, tables, command, input, console);
         });
-    RegisterPlotItemPrototypes(histories);
+    RegisterPlotItemPrototypes(tables, histories);
     static DeviceManager devices;
-    static AppGuiManager gui;
+    static AppGuiManager gui(&ProgramConsole());
     static ModelHeapModule modelHeap;
     static RangeProcessor ranges;
     static WindowDevice windowDevice;

@@ -70,7 +70,7 @@ int ModelViewList::PlotItemCommand(Command &command, Console &console) {
         Copy(command, console);
         break;
     case 6:
-        CurrentModelView().SetRedrawNeeded();
+        CurrentModelView().ResetCamera();
         break;
     default:
         items.Clear();

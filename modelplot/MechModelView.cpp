@@ -1,5 +1,6 @@
 #include "modelplot/MechModelView.h"
 
+#include "graph/window3d/Window3D.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/balls/BallList.h"
 #include "model/balls/GeneralBalls.h"
@@ -36,6 +37,20 @@ void AllWallsExtent(Vector3D &low, Vector3D &high) {
 } // namespace
 
 ViewBase *MechModelView::Clone() { return new MechModelView(Owner()); }
+
+std::unique_ptr<PlotWindow> MechModelView::NewPlotWindow() { return std::make_unique<Window3D>(this); }
+
+bool MechModelView::HandleKey(int key) {
+    if (ModelView::HandleKey(key))
+        return true;
+    Window3D *window = PlotWindow3D();
+    return window && window->HandleKey(std::uint32_t(key));
+}
+
+void MechModelView::ResetCamera() {
+    ModelView::ResetCamera();
+    MarkDepthStale();
+}
 
 std::int32_t MechModelView::StepNumber() { return ModelState::Instance().stepCount; }
 

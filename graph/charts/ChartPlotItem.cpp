@@ -4,6 +4,7 @@
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
+#include "graph/subwindows/GrayToDash.h"
 #include "graph/subwindows/SurfaceStyle.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/views/ModelView.h"
@@ -129,7 +130,8 @@ String TickLabel(double value, const AxisScale &scale) {
 
 } // namespace
 
-ChartPlotItem::ChartPlotItem(ModelView *view, bool prototype) : PlotItem(view, prototype) {
+ChartPlotItem::ChartPlotItem(ModelView *view, bool prototype, std::uint8_t defaultStyle)
+    : PlotItem(view, prototype), defaultStyle_(defaultStyle) {
     SetAutoColors(true);
 }
 
@@ -241,6 +243,14 @@ std::int32_t ChartPlotItem::AddSeries(const String &name, std::uint8_t style, st
     series.width = width;
     series_.push_back(series);
     return SeriesCount() - 1;
+}
+
+std::int32_t ChartPlotItem::AddEntrySeries(std::int32_t n, const String &name, std::uint8_t style) {
+    if (View()->IsColor())
+        return AddSeries(name, style, DrawColor(n), LineStyle::Predefined(0), 0);
+    LineStyle dash;
+    const std::int32_t width = GrayToDash(Color(n).gray / 255.0f, dash);
+    return AddSeries(name, style, DeviceColorOf(NamedColors::At(NamedColors::Black)), dash, width);
 }
 
 ChartPlotItem::Range ChartPlotItem::WithFixedLimits(Range range) const {

@@ -43,7 +43,8 @@ public:
         double yMax;
     };
 
-    ChartPlotItem(ModelView *view, bool prototype);
+    // Series without a style of their own take the default style.
+    ChartPlotItem(ModelView *view, bool prototype, std::uint8_t defaultStyle = StyleLine);
 
     ::Color FirstColor() override;
     void Restore(File &stream) override;
@@ -77,6 +78,9 @@ protected:
     // Style 0 takes the default style; answers the series' index.
     std::int32_t AddSeries(const String &name, std::uint8_t style, std::uint32_t color,
                            const LineStyle &lineStyle, std::int32_t width);
+    // The series of the item's entry n: in colour n, or on a monochrome view in black with the dash
+    // pattern and width of colour n's grey.
+    std::int32_t AddEntrySeries(std::int32_t n, const String &name, std::uint8_t style);
     // The range with the fixed limits in place of its ends.
     Range WithFixedLimits(Range range) const;
     void SetupFrame(const Range &range);
@@ -139,7 +143,7 @@ private:
     // The pen is not at the last point of the current series: the next segment moves it first.
     bool penAway_ = true;
     std::int32_t markSize_ = 1;
-    std::uint8_t defaultStyle_ = StyleLine;
+    std::uint8_t defaultStyle_;
     double seenXMin_ = 1e20;
     double seenXMax_ = -1e20;
 };

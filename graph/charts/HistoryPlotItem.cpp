@@ -1,9 +1,7 @@
 #include "graph/charts/HistoryPlotItem.h"
 
 #include "durv/histories/HistoryHandler.h"
-#include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
-#include "graph/subwindows/GrayToDash.h"
 #include "graph/views/ModelView.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
@@ -78,21 +76,6 @@ int HistoryPlotItem::Parse(Command &command, int *position) {
     return ReadOk;
 }
 
-void HistoryPlotItem::AddEntrySeries() {
-    const bool color = View()->IsColor();
-    const std::uint32_t black = DeviceColorOf(NamedColors::At(NamedColors::Black));
-    for (std::int32_t n = 0; n < set_.Count(); ++n) {
-        const auto style = std::uint8_t(set_.EntryStyle(n));
-        if (color) {
-            AddSeries(set_.EntryLabel(n), style, DrawColor(n), LineStyle::Predefined(0), 0);
-            continue;
-        }
-        LineStyle dash;
-        const std::int32_t width = GrayToDash(Color(n).gray / 255.0f, dash);
-        AddSeries(set_.EntryLabel(n), style, black, dash, width);
-    }
-}
-
 // A sample whose x value is not valid has no place on the chart.
 void HistoryPlotItem::DrawInColor() {
     for (bool more = set_.Rewind(); more; more = set_.Next()) {
@@ -131,7 +114,8 @@ void HistoryPlotItem::Draw() {
     SetupFrame(WithFixedLimits(ChartRange(set_.DataRange())));
     DrawAxes(View()->DeviceForeground());
     ClipToAxes();
-    AddEntrySeries();
+    for (std::int32_t n = 0; n < set_.Count(); ++n)
+        AddEntrySeries(n, set_.EntryLabel(n), std::uint8_t(set_.EntryStyle(n)));
     if (View()->IsColor())
         DrawInColor();
     else

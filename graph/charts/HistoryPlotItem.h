@@ -31,9 +31,6 @@ public:
     HistoryPlotSet &Set() { return set_; }
 
 private:
-    // One series per entry, in the entry's colour, or on a monochrome view in black with the dash
-    // pattern of the colour's grey.
-    void AddEntrySeries();
     void DrawInColor();
     // Lines first, then marks, each entry read on its own.
     void DrawMonochrome();

@@ -3,7 +3,6 @@
 #include "durv/language/DurvStatement.h"
 #include "durv/runtime/Symbol.h"
 #include "graph/durvplot/DurvGraphicsDrawing.h"
-#include "graph/subwindows/PlotWindow.h"
 #include "graph/views/ModelView.h"
 #include "graph/window3d/Window3D.h"
 #include "kernel/commands/Command.h"
@@ -83,9 +82,7 @@ void DurvFunctionPlotItem::Restore(File &stream) {
 
 void DurvFunctionPlotItem::Relink() { symbol_ = Durv::SymbolAt(savedSymbol_); }
 
-Window3D *DurvFunctionPlotItem::Window() {
-    return View() ? dynamic_cast<Window3D *>(View()->Plot()) : nullptr;
-}
+Window3D *DurvFunctionPlotItem::Window() { return View() ? View()->PlotWindow3D() : nullptr; }
 
 bool DurvFunctionPlotItem::Recording() { return View() && View()->AttachedPlotClient(); }
 

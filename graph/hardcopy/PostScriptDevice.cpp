@@ -1,5 +1,6 @@
 #include "graph/hardcopy/PostScriptDevice.h"
 
+#include "graph/hardcopy/PageMeasure.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
@@ -82,18 +83,6 @@ bool SameFont(const FontSpec &a, const FontSpec &b) {
            (a.flags & 0x0F) == (b.flags & 0x0F);
 }
 
-// A plot or page side: a side of 0 or less would make the user space infinite, so it is refused as
-// a bad number.
-float ReadSide(Command &command, int *position) {
-    const int at = position ? *position : command.Position();
-    const double value = command.Real(position);
-    if (!(value > 0 && value < 1e6)) {
-        int failed = at;
-        command.CheckParameters(ReadBadConversion, &failed);
-    }
-    return float(value);
-}
-
 String Pair(float x, float y) { return "(" + RealToString(x) + "," + RealToString(y) + ")"; }
 
 } // namespace
@@ -146,8 +135,8 @@ int PostScriptDevice::ParseKeywords(Command &command, Console &, int *position) 
             positionY_ = float(command.Real(position));
             break;
         case SizeWord:
-            plotWidth_ = ReadSide(command, position);
-            plotHeight_ = ReadSide(command, position);
+            plotWidth_ = ReadPageSide(command, position);
+            plotHeight_ = ReadPageSide(command, position);
             break;
         case LetterWord:
             SetPaper(Letter, PaperSizes[Letter].width, PaperSizes[Letter].height);
@@ -162,8 +151,8 @@ int PostScriptDevice::ParseKeywords(Command &command, Console &, int *position) 
             SetPaper(A4, PaperSizes[A4].width, PaperSizes[A4].height);
             break;
         default: {
-            const float width = ReadSide(command, position);
-            const float height = ReadSide(command, position);
+            const float width = ReadPageSide(command, position);
+            const float height = ReadPageSide(command, position);
             SetPaper(Custom, width, height);
             break;
         }

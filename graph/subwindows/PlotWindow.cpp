@@ -14,7 +14,7 @@ DeviceSize PlotWindow::WantedSize(DeviceSize) { return {0, 0}; }
 
 int PlotWindow::ParseOption(Command &) { return ReadUnrecognized; }
 
-void PlotWindow::Reset() {}
+void PlotWindow::FullReset() {}
 
 bool PlotWindow::ShowsColor() { return !View() || View()->IsColor(); }
 

@@ -23,7 +23,8 @@ public:
     DeviceSize WantedSize(DeviceSize viewSize) override;
     // A plain plot window has no options: 3.
     virtual int ParseOption(Command &command);
-    virtual void Reset();
+    // The camera's full reset of a three-dimensional window; nothing here.
+    virtual void FullReset();
 
     void SetColor(std::uint32_t deviceColor, bool monoStyle);
     std::uint32_t SetColor(const Color &color, bool monoStyle) override;

@@ -45,6 +45,7 @@ public:
     ViewWindowHost *View() const { return view_; }
 
 protected:
+    void SetView(ViewWindowHost *view) { view_ = view; }
     // Raises the reader's parameter error when nothing follows the sub-window's keyword; answers
     // whether an option is left.
     static bool MoreOptions(Command &command, int optionsRead);

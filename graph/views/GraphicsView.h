@@ -12,7 +12,7 @@ class ViewWindow;
 
 // A view drawn in sub-windows: the caption, the title and the plot window, each of which may be
 // missing.
-class GraphicsView : public View, public ViewWindowHost {
+class GraphicsView : public View, public virtual ViewWindowHost {
 public:
     explicit GraphicsView(ViewList1 *owner = nullptr);
     ~GraphicsView() override;

@@ -8,6 +8,7 @@
 #include "graph/surface/GraphicsPane.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "graph/window3d/Window3D.h"
 #include "kernel/app/PlotClient.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
@@ -134,6 +135,59 @@ void ModelView::Restore(File &stream) {
 }
 
 void ModelView::Relink() { items_->RelinkAll(); }
+
+void ModelView::ResetCamera() {
+    if (Plot())
+        Plot()->FullReset();
+    SetRedrawNeeded();
+}
+
+Window3D *ModelView::PlotWindow3D() const { return dynamic_cast<Window3D *>(Plot()); }
+
+void ModelView::SubscribeCuttingPlane(Listener &listener, std::int32_t datum) {
+    if (Window3D *window = PlotWindow3D())
+        window->cuttingPlane.Subscribe(listener, datum);
+}
+
+const Plane *ModelView::CuttingPlaneRecord() const {
+    const Window3D *window = PlotWindow3D();
+    return window ? &window->cuttingPlane.Get() : nullptr;
+}
+
+void ModelView::MarkChanged() {
+    View::MarkChanged();
+    redrawNeeded_ = 1;
+}
+
+void ModelView::MarkDepthStale() {}
+
+int ModelView::MaxDimension() { return items_->MaxDimension(); }
+
+Box3f ModelView::ModelExtent() {
+    Box3f extent;
+    ComputeExtent(extent);
+    return extent;
+}
+
+void ModelView::PushStatus(const String &line) {
+    if (Caption())
+        Caption()->PushLine(line);
+}
+
+void ModelView::PopStatus() {
+    if (Caption())
+        Caption()->PopLine();
+}
+
+void ModelView::WriteCaptionLine(const String &text) {
+    if (Caption())
+        Caption()->WriteLine(text);
+}
+
+void ModelView::WriteCaptionSecondColumn(const String &text) {
+    if (Caption())
+        Caption()->WriteSecondColumn(text);
+}
 
 GraphicsWindow *ModelView::PlotSurface() { return Plot() ? Plot()->Surface() : nullptr; }
 

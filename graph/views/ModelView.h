@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/views/GraphicsView.h"
+#include "graph/window3d/Window3DOwner.h"
 #include "kernel/maths/Vec3f.h"
 
 #include <cstdint>
@@ -8,11 +9,15 @@
 
 class CaptionWindow;
 class GraphicsWindow;
+class Listener;
+class Plane;
 class PlotClient;
 class PlotItemList;
+class Window3D;
 
-// A view that draws a list of plot items, redrawn after commands while it is animated.
-class ModelView : public GraphicsView {
+// A view that draws a list of plot items, redrawn after commands while it is animated. It is the
+// owner its three-dimensional plot window asks.
+class ModelView : public GraphicsView, public Window3DOwner {
 public:
     explicit ModelView(ViewList1 *owner = nullptr);
     ~ModelView() override;
@@ -40,6 +45,26 @@ public:
     int QuickPlot(Command &command, Console &console);
     // The settings of a graphics view alone, without the plot items.
     void CopyGraphicsSettings(ModelView &other);
+    // The plot window's full camera reset; the view needs a redraw.
+    virtual void ResetCamera();
+
+    // The plot window when it is three-dimensional; null otherwise.
+    Window3D *PlotWindow3D() const;
+    // The listener joins the plot window's cutting plane; nothing without a three-dimensional one.
+    void SubscribeCuttingPlane(Listener &listener, std::int32_t datum);
+    // The plot window's cutting plane; null without a three-dimensional plot window.
+    const Plane *CuttingPlaneRecord() const;
+
+    // What the plot window asks of its view. Marking the view changed means it needs a redraw.
+    void MarkChanged() override;
+    void MarkDepthStale() override;
+    int MaxDimension() override;
+    Box3f ModelExtent() override;
+    Color Foreground() override { return View::Foreground(); }
+    void PushStatus(const String &line) override;
+    void PopStatus() override;
+    void WriteCaptionLine(const String &text) override;
+    void WriteCaptionSecondColumn(const String &text) override;
 
     PlotItemList &Items() { return *items_; }
 

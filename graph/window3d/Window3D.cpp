@@ -5,7 +5,7 @@
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/GrayToDash.h"
 #include "graph/subwindows/SurfaceStyle.h"
-#include "graph/surface/GraphicsWindow.h"
+#include "graph/surface/GraphicsPane.h"
 #include "graph/window3d/Window3DOwner.h"
 
 #include <algorithm>
@@ -31,6 +31,32 @@ std::int32_t ToDevice(float value) {
 }
 
 } // namespace
+
+Window3D::Window3D(Window3DOwner *owner) : PlotWindow(owner), owner_(owner) {}
+
+void Window3D::SetOwner(Window3DOwner *owner) {
+    owner_ = owner;
+    SetView(owner);
+}
+
+void Window3D::SetSurface(GraphicsPane *surface) {
+    PlotWindow::SetSurface(surface);
+    graphics_ = surface;
+    if (surface && surface->Device()) {
+        const DeviceSize resolution = surface->Device()->Resolution();
+        targetRange.SetResolution(resolution.width, resolution.height);
+    }
+}
+
+void Window3D::SetRect(const DeviceRect &rect) {
+    PlotWindow::SetRect(rect);
+    targetRange.SetViewport(0, 0, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void Window3D::DrawFrame(std::uint32_t foreground, std::uint32_t background) {
+    AutoFit();
+    PlotWindow::DrawFrame(foreground, background);
+}
 
 DevicePoint Window3D::Map(const Point2f &p) const {
     return DevicePoint{ToDevice(p.x * targetRange.ScaleX() + targetRange.OffsetX()),

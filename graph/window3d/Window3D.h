@@ -2,6 +2,7 @@
 
 #include "graph/camera/Camera.h"
 #include "graph/style/Color.h"
+#include "graph/subwindows/PlotWindow.h"
 #include "kernel/core/String.h"
 #include "kernel/maths/Vec3f.h"
 
@@ -12,20 +13,34 @@ class Command;
 class Console;
 class DrawingStyle;
 class File;
+class GraphicsPane;
 class GraphicsWindow;
 class Window3DOwner;
 
-// The window plot items draw through in world coordinates: each operation projects with the
-// camera (or, without three-dimensional output, takes x and y as they are), culls what lies outside
-// the shown rectangle, maps the rest to device units and draws on the graphics window. Plane points
-// stand for the world points (x, y, 0). Without a graphics window nothing is drawn.
-class Window3D : public Camera {
+// The plot window of a model view, through which plot items draw in world coordinates: each
+// operation projects with the camera (or, without three-dimensional output, takes x and y as they
+// are), culls what lies outside the shown rectangle, maps the rest to device units and draws on the
+// graphics window, which is the sub-window's surface. Plane points stand for the world points
+// (x, y, 0). Without a graphics window nothing is drawn.
+class Window3D : public PlotWindow, public Camera {
 public:
-    Window3D() = default;
+    explicit Window3D(Window3DOwner *owner = nullptr);
 
+    // Draws on a window that is not the sub-window's surface.
     void SetGraphics(GraphicsWindow *graphics) { graphics_ = graphics; }
     GraphicsWindow *Graphics() const { return graphics_; }
-    void SetOwner(Window3DOwner *owner) { owner_ = owner; }
+    void SetOwner(Window3DOwner *owner);
+
+    // The surface becomes the graphics window, and its device's resolution the target range's.
+    void SetSurface(GraphicsPane *surface) override;
+    // The shown area is the whole new rectangle.
+    void SetRect(const DeviceRect &rect) override;
+    // Fits the camera, then clears and outlines the surface.
+    void DrawFrame(std::uint32_t foreground, std::uint32_t background) override;
+    using PlotWindow::SetColor;
+    std::uint32_t SetColor(const Color &colour, bool monoStyle) override {
+        return SetPenColor(colour, monoStyle);
+    }
 
     // Device units, saturated to the 32-bit range.
     DevicePoint Map(const Point2f &p) const;
@@ -73,7 +88,7 @@ public:
 
     // The view command's keywords: "3d", then the camera's with three-dimensional output or the
     // plot's without; 0 when one was taken, else the reader's code for the view to go on with.
-    int ParseOption(Command &command);
+    int ParseOption(Command &command) override;
     int Parse3D(Command &command);
     int Parse2D(Command &command);
     // The keys of the view's interactive mode; false for a key not used.
@@ -82,7 +97,7 @@ public:
     bool Key2D(std::uint32_t key);
 
     // Redraw needed, depth stale and the whole camera reset.
-    void FullReset();
+    void FullReset() override;
     // The interactive reset of the current mode.
     void ResetCamera();
     void Rotate(const Vec3f &v);
@@ -100,13 +115,18 @@ public:
     void CaptionPlane();
 
     // The camera's listing (or the target's), the move increment and the output flag.
-    void List(Console &console);
+    void List(Console &console) override;
     // The settings as command lines, each begun by the prefix words.
     void WriteCommands(std::ostream &out, const char *w1, const char *w2, const char *w3);
-    void CopyFrom(const Window3D &other);
-    // The camera's record, then the output flag and the move increment with its flag.
-    void Save(File &stream);
-    void Restore(File &stream);
+    // The same after a prefix that ends in a blank and the set word.
+    void WriteCommands(const String &prefix, const String &setWord, File &stream) override;
+    // The visibility, and from another three-dimensional window its output flag, camera and move
+    // increment.
+    void CopyFrom(ViewWindow &other) override;
+    // The sub-window's record, the camera's, then the output flag and the move increment with its
+    // flag.
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
 
     // What the owning view tells.
     bool IsColor() const;

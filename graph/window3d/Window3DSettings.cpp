@@ -347,7 +347,10 @@ void Window3D::MoveCuttingPlane(float step) {
 
 bool Window3D::Key3D(std::uint32_t key) {
     const float r = rotationIncrement;
-    const float e = magnification != 0.0f ? MoveIncrement() / magnification : MoveIncrement();
+    // Derived only for the keys that move: any other key leaves an automatic increment automatic.
+    const auto step = [this] {
+        return magnification != 0.0f ? MoveIncrement() / magnification : MoveIncrement();
+    };
     switch (key) {
     case '+':
     case '-': {
@@ -380,19 +383,19 @@ bool Window3D::Key3D(std::uint32_t key) {
         return true;
     case KeyCodes::PageUp:
     case KeyCodes::PageDown:
-        MoveCuttingPlane(key == KeyCodes::PageUp ? e : -e);
+        MoveCuttingPlane(key == KeyCodes::PageUp ? step() : -step());
         return true;
     case KeyCodes::Home:
     case KeyCodes::End:
-        Move(Vec3f(0, key == KeyCodes::Home ? e : -e, 0));
+        Move(Vec3f(0, key == KeyCodes::Home ? step() : -step(), 0));
         return true;
     case KeyCodes::Left:
     case KeyCodes::Right:
-        Move(Vec3f(key == KeyCodes::Left ? -e : e, 0, 0));
+        Move(Vec3f(key == KeyCodes::Left ? -step() : step(), 0, 0));
         return true;
     case KeyCodes::Up:
     case KeyCodes::Down:
-        Move(Vec3f(0, 0, key == KeyCodes::Up ? e : -e));
+        Move(Vec3f(0, 0, key == KeyCodes::Up ? step() : -step()));
         return true;
     case KeyCodes::Insert:
     case KeyCodes::Delete:
@@ -409,31 +412,32 @@ bool Window3D::Key3D(std::uint32_t key) {
 }
 
 bool Window3D::Key2D(std::uint32_t key) {
-    const float a = MoveIncrement();
+    // Derived only for the keys that move, as in Key3D.
+    const auto a = [this] { return MoveIncrement(); };
     const float *t = targetRange.Target();
     float x0 = t[0], y0 = t[1], x1 = t[2], y1 = t[3];
     switch (key) {
     case '+':
     case '-':
-        moveIncrement = a * (key == '+' ? 1.25f : 0.8f);
+        moveIncrement = a() * (key == '+' ? 1.25f : 0.8f);
         return true;
     case 'M':
     case 'm': {
         const float f = key == 'M' ? 1.25f : 0.8f;
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 * f, hy = (y1 - y0) / 2 * f;
         targetRange.Set(cx - hx, cy - hy, cx + hx, cy + hy);
-        moveIncrement = a * f;
+        moveIncrement = a() * f;
         return true;
     }
     case KeyCodes::Left:
     case KeyCodes::Right: {
-        const float d = key == KeyCodes::Left ? a : -a;
+        const float d = key == KeyCodes::Left ? a() : -a();
         targetRange.Set(x0 + d, y0, x1 + d, y1);
         return true;
     }
     case KeyCodes::Up:
     case KeyCodes::Down: {
-        const float d = key == KeyCodes::Up ? -a : a;
+        const float d = key == KeyCodes::Up ? -a() : a();
         targetRange.Set(x0, y0 + d, x1, y1 + d);
         return true;
     }
@@ -571,14 +575,29 @@ void Window3D::WriteCommands(std::ostream &out, const char *w1, const char *w2, 
     Line(out, prefix, {KwMoveIncrement.Text(), Number(MoveIncrement())});
 }
 
-void Window3D::CopyFrom(const Window3D &other) {
-    threeD = other.threeD;
-    Copy(other);
-    moveIncrement = other.moveIncrement;
-    autoMoveIncrement = other.autoMoveIncrement;
+void Window3D::WriteCommands(const String &prefix, const String &setWord, File &stream) {
+    std::string first = prefix.Text();
+    while (!first.empty() && first.back() == ' ')
+        first.pop_back();
+    std::ostringstream out;
+    WriteCommands(out, first.empty() ? nullptr : first.c_str(), setWord.Text(), nullptr);
+    const std::string text = out.str();
+    stream.Write(text.data(), std::int32_t(text.size()));
+}
+
+void Window3D::CopyFrom(ViewWindow &other) {
+    PlotWindow::CopyFrom(other);
+    const auto *source = dynamic_cast<const Window3D *>(&other);
+    if (!source)
+        return;
+    threeD = source->threeD;
+    Copy(*source);
+    moveIncrement = source->moveIncrement;
+    autoMoveIncrement = source->autoMoveIncrement;
 }
 
 void Window3D::Save(File &stream) {
+    PlotWindow::Save(stream);
     Camera::Save(stream);
     stream.WriteU8(threeD);
     stream.WriteF32(moveIncrement);
@@ -586,6 +605,7 @@ void Window3D::Save(File &stream) {
 }
 
 void Window3D::Restore(File &stream) {
+    PlotWindow::Restore(stream);
     Camera::Restore(stream);
     threeD = stream.ReadU8();
     moveIncrement = stream.ReadF32();

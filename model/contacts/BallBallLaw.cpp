@@ -33,8 +33,8 @@ struct PairMotion {
 
 // The normal, the branch vectors and the contact point; the shear force carried into the new plane.
 // Built member by member: a default-constructed motion would first be cleared on every contact.
-PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt, double distance,
-                         double overlap) {
+[[gnu::always_inline]] inline PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt,
+                                                       double distance, double overlap) {
     const Vector3D normal = (1.0 / distance) * (t.position - a.position);
     const Vector3D nh = Unit((t.position - 0.5 * dt * t.velocity) - (a.position - 0.5 * dt * a.velocity));
     const Vector3D relative = t.velocity - a.velocity;
@@ -62,7 +62,7 @@ PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt, do
 }
 
 // Sharing the pass between threads, no callback can run: the pass runs the event in contact order.
-void BreakBond(Contact &c, int32_t mode, ShareTarget *target) {
+[[gnu::noinline]] void BreakBond(Contact &c, int32_t mode, ShareTarget *target) {
     if (target != nullptr)
         target->share.bondBroken = static_cast<int8_t>(mode);
     else
@@ -80,13 +80,8 @@ struct LawResult {
     bool slip = false;
 };
 
-// The linear or Hertz normal force and stiffnesses. A bonded Hertz contact pulled apart has no
-// Hertz stiffness: it keeps its last normal stiffness as a linear spring.
-void NormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
-    if (c.lawKind != 1 || u <= 0.0) {
-        c.normalForce = u * c.kn;
-        return;
-    }
+// The Hertz normal force and stiffnesses of an overlap u above 0.
+[[gnu::noinline]] void HertzNormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
     const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
     const double root = std::sqrt(u);
     c.kn = 1.5 * root * c.hertzNormalCoeff;
@@ -98,14 +93,23 @@ void NormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
         c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(reducedMass * c.ks);
 }
 
+// The linear or Hertz normal force and stiffnesses. A bonded Hertz contact pulled apart has no
+// Hertz stiffness: it keeps its last normal stiffness as a linear spring.
+void NormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
+    if (c.lawKind != 1 || u <= 0.0)
+        c.normalForce = u * c.kn;
+    else
+        HertzNormalForce(a, t, c, u);
+}
+
 void ClampTension(Contact &c) {
     if (c.normalNoTension == 1 && !c.bonded && c.parallelBond == nullptr && c.normalDampingCoeff != 0.0)
         c.normalForce = std::max(c.normalForce, 0.0);
 }
 
 // The built-in law; false when the contact carries no force this step.
-bool BuiltinLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, double dt, LawResult &r,
-                ShareTarget *target) {
+[[gnu::always_inline]] inline bool BuiltinLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m,
+                                              double dt, LawResult &r, ShareTarget *target) {
     if (m.overlap <= 0.0 && !c.bonded) {
         c.ClearForces();
         return false;
@@ -155,7 +159,7 @@ bool ModelLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, Law
 }
 
 // In viscous mode 0 the shear damping acts only while the contact sticks.
-void DampMode0(Contact &c, const PairMotion &m, LawResult &r) {
+[[gnu::always_inline]] inline void DampMode0(Contact &c, const PairMotion &m, LawResult &r) {
     c.normalForce -= m.normalVelocity * c.normalDampingCoeff;
     ClampTension(c);
     r.applied = c.shearForce;
@@ -169,7 +173,7 @@ struct PairForce {
     Vector3D momentT;
 };
 
-void ApplyOrdinary(Ball &a, Ball &t, const PairForce &f) {
+[[gnu::always_inline]] inline void ApplyOrdinary(Ball &a, Ball &t, const PairForce &f) {
     a.force -= f.force;
     t.force += f.force;
     a.moment -= f.momentA;
@@ -219,21 +223,23 @@ bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) 
 }
 
 // The contact's friction work; false when it has none to add to the energy.
-bool FrictionWork(const ModelState &state, Contact &c, const PairMotion &m, const LawResult &r) {
-    if (!state.energyOn || !(r.ksUsed > 0.0) || c.bonded)
+bool FrictionWork(const ModelState &state, Contact &c, const Vector3D &carriedShear,
+                  const Vector3D &shearVelocity, double ksUsed) {
+    if (!state.energyOn || !(ksUsed > 0.0) || c.bonded)
         return false;
-    const Vector3D mean = 0.5 * (m.carriedShear + c.shearForce);
-    const Vector3D slip =
-        (1.0 / r.ksUsed) * (c.shearForce - m.carriedShear) + state.timestep * m.shearVelocity;
+    const Vector3D mean = 0.5 * (carriedShear + c.shearForce);
+    const Vector3D slip = (1.0 / ksUsed) * (c.shearForce - carriedShear) + state.timestep * shearVelocity;
     c.frictionWork = std::max(0.0, -slip.Dot(mean));
     return true;
 }
 
+bool FrictionWork(const ModelState &state, Contact &c, const PairMotion &m, const LawResult &r) {
+    return FrictionWork(state, c, m.carriedShear, m.shearVelocity, r.ksUsed);
+}
+
 // The terms the stiffness sums of both balls take.
-void StiffnessTerms(const Ball &a, const Ball &t, const Vector3D &n, const LawResult &r, Vector3D &k,
+void StiffnessTerms(const Ball &a, const Ball &t, const Vector3D &n, double kn, double ks, Vector3D &k,
                     Vector3D &rotationA, Vector3D &rotationT) {
-    const double kn = r.knUsed;
-    const double ks = r.ksUsed;
     const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
     k = Vector3D((kn - ks) * n2.x + ks, (kn - ks) * n2.y + ks, (kn - ks) * n2.z + ks);
     const Vector3D across(n2.y + n2.z, n2.x + n2.z, n2.x + n2.y);
@@ -241,11 +247,11 @@ void StiffnessTerms(const Ball &a, const Ball &t, const Vector3D &n, const LawRe
     rotationT = (t.radius * t.radius * ks) * across;
 }
 
-void AddStiffness(Ball &a, Ball &t, const Vector3D &n, const LawResult &r) {
+void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     Vector3D k;
     Vector3D rotationA;
     Vector3D rotationT;
-    StiffnessTerms(a, t, n, r, k, rotationA, rotationT);
+    StiffnessTerms(a, t, n, kn, ks, k, rotationA, rotationT);
     a.stiffnessSum += k;
     t.stiffnessSum += k;
     a.rotStiffnessSum += rotationA;
@@ -273,7 +279,36 @@ void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
-    StiffnessTerms(a, t, m.normal, r, extra.stiffness, extra.rotation1, extra.rotation2);
+    StiffnessTerms(a, t, m.normal, r.knUsed, r.ksUsed, extra.stiffness, extra.rotation1, extra.rotation2);
+}
+
+// The law of a pair on one thread without user model, parallel bond, images or bricks: the common
+// case. The values are the general path's, but no record of the pair's motion leaves this function,
+// so that they stay in registers.
+[[gnu::noinline, gnu::target_clones("avx2", "default")]] void PlainPairLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance,
+                                    double overlap) {
+    const double dt = state.timestep;
+    const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);
+    LawResult r;
+    if (!BuiltinLaw(a, t, c, m, dt, r, nullptr))
+        return;
+    if (c.dampingMode == 0)
+        DampMode0(c, m, r);
+    PairForce f;
+    f.force = c.normalForce * m.normal + r.applied;
+    a.AddForceScale(f.force);
+    t.AddForceScale(f.force);
+    f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
+    f.momentT = Vector3D::Cross(m.armT, f.force) - r.extraMoment;
+    ApplyOrdinary(a, t, f);
+    if (a.image != nullptr && t.image == nullptr)
+        AddToImageRecord(a, -1.0 * f.force, -1.0 * f.momentA);
+    if (t.image != nullptr && a.image == nullptr)
+        AddToImageRecord(t, f.force, -1.0 * f.momentT);
+    if (state.energyOn && FrictionWork(state, c, m.carriedShear, m.shearVelocity, r.ksUsed))
+        state.frictionEnergy += c.frictionWork;
+    if (state.dtDue)
+        AddStiffness(a, t, m.normal, r.knUsed, r.ksUsed);
 }
 
 } // namespace
@@ -284,6 +319,11 @@ void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Ins
 
 void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap,
                        ShareTarget *target) {
+    if (target == nullptr && c.model == nullptr && c.parallelBond == nullptr && !state.periodicOn &&
+        !state.brickOn) {
+        PlainPairLaw(a, t, c, state, distance, overlap);
+        return;
+    }
     const double dt = state.timestep;
     // Without periodic space or bricks no ball is an image.
     const bool images = state.periodicOn || state.brickOn;
@@ -329,7 +369,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         if (FrictionWork(state, c, m, r))
             state.frictionEnergy += c.frictionWork;
         if (state.dtDue)
-            AddStiffness(a, t, m.normal, r);
+            AddStiffness(a, t, m.normal, r.knUsed, r.ksUsed);
     }
     if (c.parallelBond == nullptr)
         return;

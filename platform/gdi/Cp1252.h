@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace gdi {
 
 // The character a CP1252 byte stands for; bytes the code page leaves undefined show as '?'.
@@ -11,6 +13,25 @@ inline char32_t Cp1252ToUnicode(unsigned char byte) {
     if (byte < 0x80 || byte >= 0xA0)
         return byte;
     return High[byte - 0x80] ? High[byte - 0x80] : U'?';
+}
+
+// CP1252 text as UTF-8, as Cairo takes it.
+inline std::string Cp1252ToUtf8(const std::string &text) {
+    std::string out;
+    for (unsigned char byte : text) {
+        const char32_t c = Cp1252ToUnicode(byte);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 } // namespace gdi

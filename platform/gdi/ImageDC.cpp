@@ -26,24 +26,6 @@ Rect Intersect(const Rect &a, const Rect &b) {
 
 bool Empty(const Rect &r) { return r.left >= r.right || r.top >= r.bottom; }
 
-std::string ToUtf8(const std::string &text) {
-    std::string out;
-    for (unsigned char byte : text) {
-        const char32_t c = Cp1252ToUnicode(byte);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // The ellipse through the pixel centres of [l, r-1] x [t, b-1] as the current path.
 bool EllipsePath(cairo_t *cr, const Rect &box) {
     const double rx = (double(box.right) - 1 - box.left) / 2;
@@ -251,7 +233,7 @@ std::int32_t ImageDC::TextWidth(const std::string &text) {
     cairo_t *cr = cairo_create(bitmap_.Surface());
     SetFontOn(cr);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, ToUtf8(text).c_str(), &extents);
+    cairo_text_extents(cr, Cp1252ToUtf8(text).c_str(), &extents);
     cairo_destroy(cr);
     return std::int32_t(std::lround(extents.x_advance));
 }
@@ -283,7 +265,7 @@ bool ImageDC::TextOut(Point point, const std::string &text) {
     SetFontOn(cr);
     SetSource(cr, textColor_);
     cairo_move_to(cr, x, top + m.ascent);
-    cairo_show_text(cr, ToUtf8(text).c_str());
+    cairo_show_text(cr, Cp1252ToUtf8(text).c_str());
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_flush(bitmap_.Surface());

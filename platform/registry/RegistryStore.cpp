@@ -3,12 +3,30 @@
 #include "platform/sys/SysEnvironment.h"
 #include "platform/sys/SysPath.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace {
 
 const char *const ValuesFile = ".values";
+
+// A key held as a file becomes a folder keeping its values, so that sub-keys can go into it.
+bool MakeFolder(const std::string &path, std::error_code &error) {
+    if (std::filesystem::is_directory(path, error))
+        return true;
+    if (!std::filesystem::exists(path, error))
+        return std::filesystem::create_directory(path, error);
+    const std::string moved = path + ".folder~";
+    std::filesystem::rename(path, moved, error);
+    if (error || !std::filesystem::create_directory(path, error))
+        return false;
+    std::filesystem::rename(moved, path + "/" + ValuesFile, error);
+    return !error;
+}
 
 } // namespace
 
@@ -82,4 +100,63 @@ bool RegistryStore::ReadValue(const std::string &keyPath, const std::string &val
         }
     }
     return false;
+}
+
+bool RegistryStore::CreateKey(const std::string &keyPath, bool *created) {
+    const std::filesystem::path path = KeyPath(keyPath);
+    std::error_code error;
+    if (created)
+        *created = false;
+    if (std::filesystem::exists(path, error))
+        return true;
+    std::filesystem::path folder = std::filesystem::path(root);
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path relative = std::filesystem::relative(path.parent_path(), folder, error);
+    for (const auto &part : relative) {
+        if (part == ".")
+            continue;
+        folder /= part;
+        if (!MakeFolder(folder.string(), error)) {
+            lastError = error ? error.value() : EIO;
+            return false;
+        }
+    }
+    std::ofstream file(path);
+    if (!file) {
+        lastError = errno ? errno : EIO;
+        return false;
+    }
+    if (created)
+        *created = true;
+    return true;
+}
+
+bool RegistryStore::WriteValue(const std::string &keyPath, const std::string &valueName,
+                               const std::string &value) {
+    const std::string file = KeyFile(keyPath);
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.compare(0, valueName.size() + 1, valueName + "=") != 0)
+                lines.push_back(line);
+    }
+    lines.push_back(valueName + "=" + value);
+    const std::string temporary = file + ".new~";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const std::string &line : lines)
+            out << line << '\n';
+        if (!out.flush()) {
+            lastError = errno ? errno : EIO;
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+        lastError = errno;
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }

@@ -26,10 +26,19 @@ public:
     bool WriteKey(const std::string &keyPath, const std::string &defaultValue);
     // Removes the key with all its sub-keys; false when something stayed.
     bool DeleteTree(const std::string &keyPath);
+    // Opens the key, or makes it (a file; a key above it becomes a folder keeping its values) and
+    // says so in created. False, with LastError set, when it cannot be made.
+    bool CreateKey(const std::string &keyPath, bool *created);
+    // Sets one value of an existing key: its file is rewritten whole through a temporary file and a
+    // rename. False, with LastError set, when that fails.
+    bool WriteValue(const std::string &keyPath, const std::string &valueName, const std::string &value);
+    // The system error code of the last failure.
+    int LastError() const { return lastError; }
 
 private:
     std::string KeyPath(const std::string &keyPath) const;
     std::string KeyFile(const std::string &keyPath) const;
 
     std::string root;
+    int lastError = 0;
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/Desktop.h"
 
+#include "platform/ui/MdiClient.h"
+#include "platform/ui/SystemColors.h"
+
 #include <algorithm>
 #include <ctime>
 #include <utility>
@@ -22,6 +25,7 @@ TopLevelKind KindOf(std::uint32_t style) {
 
 Desktop::Desktop(std::unique_ptr<Host> host, gdi::FontSystem &fonts) : host_(std::move(host)), fonts_(fonts) {
     current_ = this;
+    tree_.RegisterClass({MdiClientClass, 0, MdiClientProc, SysColor(COLOR_APPWORKSPACE)});
 }
 
 Desktop::~Desktop() {
@@ -81,7 +85,7 @@ gdi::Rect Desktop::DefaultRect(std::uint32_t style, WindowId parent, std::int32_
 
 WindowId Desktop::CreateWindow(const std::string &className, const std::string &title, std::uint32_t style,
                                std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                               WindowId parent, std::uintptr_t childId) {
+                               WindowId parent, std::uintptr_t childId, const void *createParam) {
     const WindowClass *windowClass = tree_.FindClass(className);
     if (!windowClass) {
         lastError_ = ErrorNoClass;
@@ -111,7 +115,7 @@ WindowId Desktop::CreateWindow(const std::string &className, const std::string &
         record.image = std::make_unique<gdi::Bitmap>(Width(record.rect), Height(record.rect));
     }
     const WindowId window = tree_.Add(std::move(record)).id;
-    if (SendMessage(window, WM_CREATE, 0, 0) == -1) {
+    if (SendMessage(window, WM_CREATE, 0, LParam(createParam)) == -1) {
         DestroyWindow(window);
         return 0;
     }
@@ -187,6 +191,16 @@ std::uintptr_t Desktop::UserData(WindowId window) const {
 std::uintptr_t Desktop::ChildId(WindowId window) const {
     const WindowRecord *record = Live(window);
     return record ? record->childId : 0;
+}
+
+WindowData *Desktop::Data(WindowId window) const {
+    const WindowRecord *record = Live(window);
+    return record ? record->data.get() : nullptr;
+}
+
+void Desktop::SetData(WindowId window, std::unique_ptr<WindowData> data) {
+    if (WindowRecord *record = Live(window))
+        record->data = std::move(data);
 }
 
 std::string Desktop::ClassName(WindowId window) const {

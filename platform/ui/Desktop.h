@@ -9,6 +9,7 @@
 #include <bitset>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace ui {
 
@@ -56,7 +57,7 @@ public:
     // placed by the layer alone). CW_USEDEFAULT lets the layer choose.
     WindowId CreateWindow(const std::string &className, const std::string &title, std::uint32_t style,
                           std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                          WindowId parent = 0, std::uintptr_t childId = 0);
+                          WindowId parent = 0, std::uintptr_t childId = 0, const void *createParam = nullptr);
     bool DestroyWindow(WindowId window);
     bool IsWindow(WindowId window) const;
     // Answers the procedure set before (none for a bad window).
@@ -66,6 +67,9 @@ public:
     std::uintptr_t SetUserData(WindowId window, std::uintptr_t value);
     std::uintptr_t UserData(WindowId window) const;
     std::uintptr_t ChildId(WindowId window) const;
+    // The state the window's class keeps for it (none until set); it goes with the window.
+    WindowData *Data(WindowId window) const;
+    void SetData(WindowId window, std::unique_ptr<WindowData> data);
     std::string ClassName(WindowId window) const;
     std::uint32_t Style(WindowId window) const;
     WindowId Parent(WindowId window) const;
@@ -122,6 +126,25 @@ public:
     const gdi::Bitmap *BackingImage(WindowId topLevel) const;
     HostWindow HostOf(WindowId topLevel) const;
 
+    // Menus. An item is a string (its id) or a popup (its submenu, which the menu owns); a
+    // top-level's menu bar shows the labels of its menu's items.
+    MenuId CreateMenu();
+    bool DestroyMenu(MenuId menu);
+    bool IsMenu(MenuId menu) const;
+    bool AppendMenu(MenuId menu, std::uint32_t flags, std::uintptr_t idOrSubmenu, const std::string &text);
+    // Removes the string items with the id (popups stay).
+    bool DeleteMenuItem(MenuId menu, std::uintptr_t id);
+    // -1 for a bad menu.
+    int GetMenuItemCount(MenuId menu) const;
+    // A popup's id is -1 (all bits set).
+    std::uintptr_t GetMenuItemId(MenuId menu, int position) const;
+    MenuId GetSubMenu(MenuId menu, int position) const;
+    std::string GetMenuString(MenuId menu, int position) const;
+    // Top-levels only; the menu is not destroyed with the window.
+    bool SetMenu(WindowId window, MenuId menu);
+    MenuId GetMenu(WindowId window) const;
+    bool DrawMenuBar(WindowId window);
+
     // Input.
     WindowId SetFocus(WindowId window);
     WindowId GetFocus() const { return focus_; }
@@ -169,6 +192,8 @@ private:
     void PresentArea(WindowId topLevel, const gdi::Rect &area);
     void DropTargets();
     void PaintFrame(WindowId window);
+    void PaintMenuBar(const WindowRecord &top);
+    std::vector<std::string> MenuLabels(MenuId menu) const;
     WindowId NextToPaint(WindowId filter) const;
     WindowId PaintIn(WindowId window, WindowId filter) const;
 
@@ -191,6 +216,14 @@ private:
     WindowTree tree_;
     MessageQueue queue_;
     std::vector<std::unique_ptr<WindowDC>> dcs_;
+    struct MenuItem {
+        std::uint32_t flags = 0;
+        std::uintptr_t id = 0;
+        MenuId submenu = 0;
+        std::string text;
+    };
+    std::unordered_map<MenuId, std::vector<MenuItem>> menus_;
+    MenuId nextMenu_ = 1;
     WindowId nextId_ = 1;
     WindowId focus_ = 0;
     WindowId capture_ = 0;

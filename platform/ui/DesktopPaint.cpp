@@ -168,6 +168,10 @@ void Desktop::PaintFrame(WindowId window) {
     const gdi::Rect insets = record ? WindowTree::Insets(*record) : gdi::Rect{};
     if (IsEmpty({0, 0, insets.left + insets.right, insets.top + insets.bottom}))
         return;
+    if (record->IsTopLevel()) {
+        PaintMenuBar(*record);
+        return;
+    }
     const WindowRecord *top = tree_.Find(tree_.TopLevelOf(window));
     const gdi::Rect outer = Offset(record->rect, tree_.ImageOrigin(record->parent));
     const std::int32_t edge = insets.left;
@@ -190,6 +194,20 @@ void Desktop::PaintFrame(WindowId window) {
         }
     }
     PresentArea(top->id, outer);
+}
+
+void Desktop::PaintMenuBar(const WindowRecord &top) {
+    const gdi::Rect bar{0, 0, top.rect.right - top.rect.left, WindowTree::MenuBarHeight};
+    gdi::ImageDC dc(*top.image, fonts_);
+    dc.FillRect(bar, {false, SysColor(COLOR_MENU)});
+    dc.SetBkMode(gdi::BkMode::Transparent);
+    dc.SetTextColor(SysColor(COLOR_MENUTEXT));
+    std::int32_t x = 6;
+    for (const std::string &label : MenuLabels(top.menu)) {
+        dc.TextOut({x, 3}, label);
+        x += dc.TextWidth(label) + 14;
+    }
+    PresentArea(top.id, bar);
 }
 
 } // namespace ui

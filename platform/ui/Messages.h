@@ -29,6 +29,7 @@ inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr std::uint32_t WM_CHILDACTIVATE = 0x0022;
 inline constexpr std::uint32_t WM_NCPAINT = 0x0085;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;
@@ -37,6 +38,12 @@ inline constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;
 inline constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_TIMER = 0x0113;
+inline constexpr std::uint32_t WM_INITMENU = 0x0116;
+inline constexpr std::uint32_t WM_INITMENUPOPUP = 0x0117;
+inline constexpr std::uint32_t WM_MENUSELECT = 0x011F;
+inline constexpr std::uint32_t WM_CTLCOLORLISTBOX = 0x0134;
+inline constexpr std::uint32_t WM_CTLCOLORBTN = 0x0135;
+inline constexpr std::uint32_t WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr std::uint32_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint32_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
@@ -51,6 +58,14 @@ inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
+inline constexpr std::uint32_t WM_MDIDESTROY = 0x0221;
+inline constexpr std::uint32_t WM_MDIACTIVATE = 0x0222;
+inline constexpr std::uint32_t WM_MDIRESTORE = 0x0223;
+inline constexpr std::uint32_t WM_MDIMAXIMIZE = 0x0225;
+inline constexpr std::uint32_t WM_MDITILE = 0x0226;
+inline constexpr std::uint32_t WM_MDICASCADE = 0x0227;
+inline constexpr std::uint32_t WM_MDIGETACTIVE = 0x0229;
+inline constexpr std::uint32_t WM_MDISETMENU = 0x0230;
 inline constexpr std::uint32_t WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr std::uint32_t WM_EXITSIZEMOVE = 0x0232;
 inline constexpr std::uint32_t WM_USER = 0x0400;
@@ -79,6 +94,10 @@ inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000u;
 inline constexpr std::uint32_t WS_SYSMENU = 0x00080000u;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000u;
+inline constexpr std::uint32_t WS_OVERLAPPEDWINDOW =
+    WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+// The MDI client passes every style of a child on as given.
+inline constexpr std::uint32_t MDIS_ALLCHILDSTYLES = 0x0001;
 
 // Class styles.
 inline constexpr std::uint32_t CS_VREDRAW = 0x0001;
@@ -136,6 +155,11 @@ inline constexpr std::uint32_t VK_F1 = 0x70;
 inline constexpr std::uint32_t VK_F12 = 0x7B;
 inline constexpr std::uint32_t VK_NUMLOCK = 0x90;
 inline constexpr std::uint32_t VK_SCROLL = 0x91;
+
+// Menu item flags.
+inline constexpr std::uint32_t MF_STRING = 0x0000;
+inline constexpr std::uint32_t MF_POPUP = 0x0010;
+inline constexpr std::uint32_t MF_SEPARATOR = 0x0800;
 
 // Message box flags and answers.
 inline constexpr std::uint32_t MB_OK = 0x00;

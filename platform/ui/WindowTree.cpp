@@ -109,7 +109,7 @@ std::vector<WindowId> WindowTree::Subtree(WindowId window) const {
 
 gdi::Rect WindowTree::Insets(const WindowRecord &record) {
     if (record.IsTopLevel())
-        return {};
+        return {0, record.menu ? MenuBarHeight : 0, 0, 0};
     std::int32_t edge = 0;
     if (record.style & WS_THICKFRAME)
         edge = FrameWidth;
@@ -130,8 +130,10 @@ gdi::Rect WindowTree::ClientRect(WindowId window) const {
 
 gdi::Point WindowTree::ImageOrigin(WindowId window) const {
     const WindowRecord *r = Find(window);
-    if (!r || r->IsTopLevel())
+    if (!r)
         return {};
+    if (r->IsTopLevel())
+        return {Insets(*r).left, Insets(*r).top};
     const gdi::Point base = ImageOrigin(r->parent);
     const gdi::Rect in = Insets(*r);
     return {base.x + r->rect.left + in.left, base.y + r->rect.top + in.top};
@@ -182,7 +184,7 @@ gdi::Rect WindowTree::ImageArea(WindowId window) const {
     if (!r)
         return {};
     if (r->IsTopLevel())
-        return ClientRect(window);
+        return Offset(ClientRect(window), ImageOrigin(window));
     const gdi::Rect parentClient = Offset(ClientRect(r->parent), ImageOrigin(r->parent));
     return Intersection(Intersection(Offset(r->rect, ImageOrigin(r->parent)), parentClient),
                         ImageArea(r->parent));

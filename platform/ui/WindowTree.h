@@ -22,6 +22,16 @@ struct WindowClass {
     std::optional<gdi::ColorRef> background;
 };
 
+// A menu of the layer: none is 0.
+using MenuId = std::uintptr_t;
+
+// State a window class keeps per window (the MDI client's children and menus), owned by the
+// window's record.
+class WindowData {
+public:
+    virtual ~WindowData() = default;
+};
+
 // Placement show states.
 enum ShowState { ShowNormal = 1, ShowMinimised = 2, ShowMaximised = 3 };
 
@@ -46,6 +56,9 @@ struct WindowRecord {
     gdi::Rect update;
     bool erase = false;
     bool destroying = false;
+    // Top-levels: the menu bar shown above the client area (none: no bar).
+    MenuId menu = 0;
+    std::unique_ptr<WindowData> data;
     // Top-levels only: the host window and the backing image all its windows draw into.
     HostWindow host = 0;
     std::unique_ptr<gdi::Bitmap> image;
@@ -74,7 +87,8 @@ public:
     // The window and its descendants, parents before children, top of the order first.
     std::vector<WindowId> Subtree(WindowId window) const;
 
-    // Space left by borders and caption around the client area.
+    static constexpr std::int32_t MenuBarHeight = 20;
+    // Space left by borders, caption and menu bar around the client area.
     static gdi::Rect Insets(const WindowRecord &record);
     gdi::Rect ClientRect(WindowId window) const;
     // Client area's corner in the top-level's image, and in the screen.

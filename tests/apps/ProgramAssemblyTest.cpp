@@ -119,9 +119,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
     const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
         types.push_back(prototypes.At(i)->TypeId());
-    // The history plot and the DURV-function plot; the table plot goes before them, the axes and
-    // location items after them, then the model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{1, 3}));
+    // The table, history and DURV-function plots; the axes and location items after them, then the
+    // model's items.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
@@ -137,12 +137,16 @@ TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
 TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
     AssembleGrn3d();
     std::vector<std::string> names;
+    std::vector<int> defaults;
     const DeviceList &devices = DeviceList::Instance();
-    for (std::uint32_t i = 0; i < devices.Count(); ++i)
+    for (std::uint32_t i = 0; i < devices.Count(); ++i) {
         names.emplace_back(devices.At(i)->Name().Text());
+        defaults.push_back(devices.At(i)->DefaultFlag());
+    }
     // The bitmap device's name follows its type, JPEG at start-up.
-    EXPECT_EQ(names, (std::vector<std::string>{"Windows Clipboard", "Windows Metafile", "JPEG bitmap",
-                                               "PostScript"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Windows Printer", "Windows Clipboard", "Windows Metafile",
+                                               "JPEG bitmap", "PostScript"}));
+    EXPECT_EQ(defaults, (std::vector<int>{1, 0, 0, 0, 0}));
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {

@@ -13,9 +13,10 @@ TEST(HardcopySelectionTest, SetModeSetPlotAndSetOutput) {
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set mode fast 3"),
               Lines{"+++ SET MODE ignored in Windows version"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set plot"), Lines{"*** Missing parameter 2"});
-    // A word no device knows goes to the current device, the default one until a device is chosen.
+    // A word no device knows goes to the current device, the default one (the printer) until a device
+    // is chosen.
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set plot zz"),
-              (Lines{"--- Hardcopy device set to Windows Clipboard", "*** Unrecognized parameter 2 (zz)"}));
+              (Lines{"--- Hardcopy device set to Windows Printer", "*** Unrecognized parameter 2 (zz)"}));
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set output figure"),
               Lines{"--- Hardcopy output directed to figure"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>set output figure.ps append"),
@@ -23,5 +24,5 @@ TEST(HardcopySelectionTest, SetModeSetPlotAndSetOutput) {
     const Lines listing = Answer(result.outLines, "Grn3D>print information");
     ASSERT_GE(listing.size(), 2u);
     EXPECT_EQ(Lines(listing.end() - 2, listing.end()),
-              (Lines{"Hardcopy Selection: Windows Clipboard", "   Hardcopy Output: figure.ps"}));
+              (Lines{"Hardcopy Selection: Windows Printer", "   Hardcopy Output: figure.ps"}));
 }

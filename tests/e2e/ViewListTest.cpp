@@ -14,14 +14,29 @@ ProgramResult Run3d(const std::string &input, std::map<std::string, std::string>
 
 const Lines ListingHeader = {"    View Listing (==> Indicated current View)", "    ------------"};
 
+// The plot window of a new view: a model-mode camera with every value automatic.
+const Lines NewCameraListing = {"      View Mode: Model",
+                                "   Model Center: Auto",
+                                "       Rotation: (0.0000e+00,0.0000e+00,0.0000e+00)",
+                                "   Eye Distance: Auto",
+                                "    Perspective: On",
+                                "  Viewing Angle:  22.5000",
+                                "  Magnification:     1.0000",
+                                " Cutting Plane : ",
+                                "         Origin: ( 0.000e+00, 0.000e+00, 0.000e+00)",
+                                "         Normal: ( 0.000, 0.000, 1.000)",
+                                "            Dip:  0.00",
+                                "  Dip Direction:  0.00",
+                                " Move Increment: Auto",
+                                "     3D Output : On"};
+
 Lines NewViewListing(const std::string &key) {
-    return {" View " + key,           " ----------------------",
-            "    Foreground : Black", "    Background : Light Gray",
-            "         Color : On",    "   Window Pos. : Auto",
-            "Caption Window : On",    "   Caption Pos : Left",
-            "  Caption Size : 35%",   "  Title Window : On",
-            "     Title Pos : Top",   "    View Title : ",
-            "       Animate : On"};
+    return Concat(
+        {{" View " + key, " ----------------------", "    Foreground : Black", "    Background : Light Gray",
+          "         Color : On", "   Window Pos. : Auto", "Caption Window : On", "   Caption Pos : Left",
+          "  Caption Size : 35%", "  Title Window : On", "     Title Pos : Top", "    View Title : "},
+         NewCameraListing,
+         {"       Animate : On"}});
 }
 
 // The listing without the title's text: an empty title read back from an exported file is a blank.
@@ -55,9 +70,10 @@ TEST(ViewListTest, CreatesFindsAndDestroysViewsByKey) {
     EXPECT_EQ(Answer(out, "Grn3D>plot destroy 9"), Lines{"*** View 9 does not exist"});
     // Renaming to a bare name leaves the view without a number.
     EXPECT_EQ(AnswerAt(out, "Grn3D>print plot list", 2), Concat({ListingHeader, {"    0\\Base", "==> bar"}}));
-    EXPECT_EQ(Answer(out, "Grn3D>print plot information"),
-              (Lines{"    Screen Device: Windows", "  Hardcopy Device: Windows Clipboard",
-                     "        Name: Win32 Enhanced MetaFile Driver", "Virtual Size: (1024,768)"}));
+    EXPECT_EQ(
+        Answer(out, "Grn3D>print plot information"),
+        (Lines{"    Screen Device: Windows", "  Hardcopy Device: Windows Printer",
+               "        Name: Win32 Printer Drivers", "        Size: Automatic", "    Position: Automatic"}));
     // No key can come in a batch run: the view is shown and closed at once.
     EXPECT_EQ(Answer(out, "Grn3D>plot show"), Lines{});
     EXPECT_EQ(Answer(out, "Grn3D>print plot view"), NewViewListing("bar"));
@@ -102,17 +118,29 @@ TEST(ViewListTest, AnExportedViewReadsBackAsItWas) {
     const Lines &out = result.outLines;
     const Lines side = Answer(out, "Grn3D>print plot view 2");
     const Lines top = Answer(out, "Grn3D>print plot view 3");
+    // The export derived the automatic move increment from the camera's shown rectangle, which
+    // is still empty before any drawing.
+    Lines camera = NewCameraListing;
+    camera[12] = " Move Increment: 0.00";
     EXPECT_EQ(WithoutTitle(side),
-              (Lines{" View 2\\side", " ----------------------", "    Foreground : Blue",
-                     "    Background : White", "         Color : Off", "   Window Pos. : Auto",
-                     "Caption Window : On", "   Caption Pos : Right", "  Caption Size : 20%",
-                     "  Title Window : On", "     Title Pos : Top", "       Animate : On"}));
+              Concat({{" View 2\\side", " ----------------------", "    Foreground : Blue",
+                       "    Background : White", "         Color : Off", "   Window Pos. : Auto",
+                       "Caption Window : On", "   Caption Pos : Right", "  Caption Size : 20%",
+                       "  Title Window : On", "     Title Pos : Top"},
+                      camera,
+                      {"       Animate : On"}}));
     EXPECT_EQ(top[5], "   Window Pos. : (0.10,0.20) (0.60,0.60)");
     EXPECT_EQ(WithoutTitle(AnswerAt(out, "Grn3D>print plot view 2", 1)), WithoutTitle(side));
     EXPECT_EQ(WithoutTitle(AnswerAt(out, "Grn3D>print plot view 3", 1)), WithoutTitle(top));
     EXPECT_EQ(result.FileText("side.dat"), "plot set foreground blue\nplot set background white\n"
                                            "plot set color off\nplot set caption on size 20 right\n"
-                                           "plot set title on top text\n\nplot set animate on\n");
+                                           "plot set title on top text\n\n"
+                                           "plot set 3d on\nplot set perspective on\nplot set angle 22.5\n"
+                                           "plot set rotincrement 10\nplot set magnification 1\n"
+                                           "plot set mode model\nplot set rotation (0,0,0)\n"
+                                           "plot set center automatic\nplot set distance automatic\n"
+                                           "plot set plane origin (0,0,0) normal (0,0,1)\n"
+                                           "plot set moveincrement 0\nplot set animate on\n");
     EXPECT_EQ(SplitLines(result.FileText("top.dat"))[3], "plot set window position (0.1,0.2) size (0.5,0.4)");
     EXPECT_EQ(Answer(out, "Grn3D>plot export").back(), "plot set animate off");
     // Without a hardcopy device there is no default extension: the name stays as typed.
@@ -149,7 +177,8 @@ TEST(ViewListTest, CopiesAndHardcopiesLeaveTheListAsItWas) {
               Lines{"--- Setting information copied from 1 to 2"});
     EXPECT_EQ(Answer(out, "Grn3D>plot copy 1 2 items"), Lines{"--- Plot items copied from 1 to 2"});
     EXPECT_EQ(Answer(out, "Grn3D>print plot view 2")[3], "    Background : White");
-    EXPECT_EQ(Answer(out, "Grn3D>plot hardcopy 2"), Lines{"--- Grayscale PostScript output sent to file pic.ps"});
+    EXPECT_EQ(Answer(out, "Grn3D>plot hardcopy 2"),
+              Lines{"--- Grayscale PostScript output sent to file pic.ps"});
     EXPECT_EQ(Answer(out, "Grn3D>print plot list"),
               Concat({ListingHeader, {"    0\\Base", "==> 1", "    2"}}));
 }
@@ -188,4 +217,46 @@ TEST(ViewListTest, MovieStepRefusesAnIntervalBelowOneAndReusesItsTenSlots) {
     EXPECT_EQ(std::count_if(cycle.begin(), cycle.end(),
                             [](const std::string &l) { return l.rfind("+++ View", 0) == 0; }),
               1);
+}
+
+TEST(ViewListTest, CameraSettingsAreListedRefusedOutsideTheirModeAndKeptBySaveAndCopy) {
+    const ProgramResult result =
+        Run3d("plot set mode model rotation 0 90 0 center 1 2 3 distance 20\nprint plot view\n"
+              "plot set normal 0 1 0\nplot set zangle 5\nplot set mode firstperson\nplot set rotation 0 0 0\n"
+              "plot set center 0 0 0\nplot set mode model\nplot set rotation 0 x 0\n"
+              "plot create 2\nplot set 3d off size 0 10 0 5 moveincrement 0.5\nprint plot view\n"
+              "save cam.sav\nnew\nrestore cam.sav\nprint plot view 0\nprint plot view 2\n"
+              "plot copy 0 3 settings\nprint plot view 3\nquit\n");
+    const Lines &out = result.outLines;
+    const Lines model = Answer(out, "Grn3D>print plot view");
+    const Lines camera(model.begin() + 12, model.end());
+    EXPECT_EQ(
+        camera,
+        (Lines{"      View Mode: Model", "   Model Center: (1.0000e+00,2.0000e+00,3.0000e+00)",
+               "       Rotation: (0.0000e+00,9.0000e+01,0.0000e+00)", "   Eye Distance: 2.0000e+01",
+               "    Perspective: On", "  Viewing Angle:  22.5000", "  Magnification:     1.0000",
+               " Cutting Plane : ", "         Origin: ( 0.000e+00, 0.000e+00, 0.000e+00)",
+               "         Normal: ( 0.000, 0.000, 1.000)", "            Dip:  0.00", "  Dip Direction:  0.00",
+               " Move Increment: Auto", "     3D Output : On", "       Animate : On"}));
+    EXPECT_EQ(Answer(out, "Grn3D>plot set normal 0 1 0"), Lines{"*** Viewport is not in plane mode"});
+    EXPECT_EQ(Answer(out, "Grn3D>plot set zangle 5"), Lines{"*** Viewport is not in plane mode"});
+    EXPECT_EQ(Answer(out, "Grn3D>plot set rotation 0 0 0"), Lines{"*** Viewport is not in model mode"});
+    EXPECT_EQ(Answer(out, "Grn3D>plot set center 0 0 0"),
+              Lines{"*** Viewport is not in model or plane mode"});
+    EXPECT_EQ(Answer(out, "Grn3D>plot set rotation 0 x 0").size(), 1u);
+    EXPECT_EQ(Answer(out, "Grn3D>plot set rotation 0 x 0")[0].rfind("*** ", 0), 0u);
+
+    const Lines flat = AnswerAt(out, "Grn3D>print plot view", 1);
+    EXPECT_EQ(
+        Lines(flat.begin() + 12, flat.end()),
+        (Lines{" Target Minimum: (  0.0000e+00,  0.0000e+00)", " Target Maximum: (  1.0000e+01,  5.0000e+00)",
+               " Move Increment: 0.50", "     3D Output : Off", "       Animate : On"}));
+    // The restored views list as they did; the copy takes the camera with the other settings.
+    Lines base = model;
+    base[0] = " View 0\\Base";
+    EXPECT_EQ(Answer(out, "Grn3D>print plot view 0"), base);
+    EXPECT_EQ(Answer(out, "Grn3D>print plot view 2"), flat);
+    Lines copied = base;
+    copied[0] = " View 3";
+    EXPECT_EQ(Answer(out, "Grn3D>print plot view 3"), copied);
 }

@@ -1,14 +1,13 @@
-#include "gui/AppGuiManager.h"
+#include "gui/managers/AppGuiManager.h"
 #include "kernel/app/AppWindows.h"
 #include "kernel/app/MainWindowTitle.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
 #include "kernel/core/TVRExcept.h"
-#include "platform/gdi/FontConfigSystem.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/OffscreenHost.h"
 #include "platform/ui/SystemColors.h"
+#include "tests/gui/GuiFixture.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +18,15 @@ using namespace ui;
 
 namespace {
 
-constexpr std::uint32_t RaiseMessage = WM_USER + 10;
+using GuiManagerTest = GuiFixture;
 
-LResult RaisingProc(WindowId window, std::uint32_t message, WParam wParam, LParam lParam) {
-    if (message == RaiseMessage)
-        throw TVRExcept("boom");
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-struct GuiManagerTest : ::testing::Test {
-    gdi::FontConfigSystem fonts;
-    OffscreenHost *host = new OffscreenHost;
-    ui::Desktop desktop{std::unique_ptr<Host>(host), fonts};
-    AppGuiManager manager;
-    WindowId frame = 0;
-
-    GuiManagerTest() {
-        desktop.RegisterClass({"Plain", 0, RaisingProc, 0xFFFFFF});
-        frame = desktop.CreateWindow("Plain", "Frame", WS_VISIBLE | WS_CAPTION, 10, 10, 300, 200);
-        manager.Attach(&desktop, frame);
-        manager.Start();
-    }
-    ~GuiManagerTest() override { SetMessageBoxHook(nullptr); }
-    WindowId Child(std::int32_t x) {
-        return desktop.CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE, x, 0, 50, 50, frame);
+class Raising : public NativeWindow {
+public:
+    Raising() : NativeWindow(StyleVisible, 0) {}
+    std::int32_t OnMessage(Event event) override {
+        if (event.type == EventKeyDown)
+            throw TVRExcept("boom");
+        return NativeWindow::OnMessage(event);
     }
 };
 
@@ -55,39 +39,101 @@ struct Box {
 } // namespace
 
 TEST_F(GuiManagerTest, CaptureStackKeepsOneEntryPerPushAndHandsTheCaptureOn) {
-    const WindowId a = Child(0), b = Child(60), c = Child(120);
-    WindowRegistry &registry = *manager.Registry();
-    using Stack = std::vector<WindowId>;
+    auto *a = new Probe, *b = new Probe, *c = new Probe;
+    for (Probe *p : {a, b, c})
+        p->Create(&Client(), nullptr, nullptr);
+    using Stack = std::vector<Window *>;
+    const auto &stack = manager.Registry()->CaptureStack();
     manager.PushCapture(a);
     manager.PushCapture(a);
-    EXPECT_EQ(registry.CaptureStack(), Stack{a});
+    EXPECT_EQ(stack, Stack{a});
     manager.PushCapture(b);
     manager.PopCapture(a);
-    EXPECT_EQ(registry.CaptureStack(), Stack{b});
-    EXPECT_EQ(desktop.GetCapture(), b);
+    EXPECT_EQ(stack, Stack{b});
+    EXPECT_EQ(desktop.GetCapture(), b->Hwnd());
     manager.PopCapture(c);
-    EXPECT_EQ(registry.CaptureStack(), Stack{b});
-    EXPECT_EQ(desktop.GetCapture(), b);
+    EXPECT_EQ(stack, Stack{b});
+    EXPECT_EQ(desktop.GetCapture(), b->Hwnd());
     manager.PushCapture(a);
     manager.PushCapture(b);
-    EXPECT_EQ(registry.CaptureStack(), (Stack{b, a, b}));
+    EXPECT_EQ(stack, (Stack{b, a, b}));
     manager.ForgetWindow(b);
-    EXPECT_EQ(registry.CaptureStack(), Stack{a});
-    EXPECT_EQ(desktop.GetCapture(), a);
+    EXPECT_EQ(stack, Stack{a});
+    EXPECT_EQ(desktop.GetCapture(), a->Hwnd());
+}
+
+TEST_F(GuiManagerTest, ClosingAChildNativelyDeletesItsObjectOnceAndDropsItsCapture) {
+    std::int32_t deleted = 0;
+    auto *child = new Probe(StyleVisible, &deleted);
+    child->Create(&Client(), nullptr, nullptr);
+    manager.PushCapture(child);
+    desktop.SendMessage(child->Hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(manager.Registry()->CaptureStack().empty());
+    EXPECT_EQ(Client().FirstChild(), nullptr);
+
+    // A parent deleted after its child's native window went: each object goes once.
+    std::int32_t parentDeleted = 0, innerDeleted = 0;
+    auto *parent = new Probe(StyleVisible, &parentDeleted);
+    parent->Create(&Client(), nullptr, nullptr);
+    auto *inner = new Probe(StyleVisible, &innerDeleted);
+    const DeviceRect rect{0, 0, 20, 20};
+    inner->Create(parent, &rect, nullptr);
+    desktop.DestroyWindow(inner->Hwnd());
+    EXPECT_EQ(innerDeleted, 1);
+    EXPECT_EQ(parent->FirstChild(), nullptr);
+    const ui::WindowId hwnd = parent->Hwnd();
+    delete parent;
+    EXPECT_EQ(parentDeleted, 1);
+    EXPECT_FALSE(desktop.IsWindow(hwnd));
+}
+
+TEST_F(GuiManagerTest, APaintCoveredByChildrenReachesOnlyTheChildren) {
+    auto *parent = new Probe(StyleVisible | StyleErase);
+    const DeviceRect area{0, 0, 200, 100};
+    parent->Create(&Client(), &area, nullptr);
+    const DeviceRect client = parent->GetClientRect();
+    auto *left = new Probe, *right = new Probe;
+    const DeviceRect leftRect{0, 0, client.right / 2, client.bottom};
+    const DeviceRect rightRect{client.right / 2, 0, client.right, client.bottom};
+    left->Create(parent, &leftRect, nullptr);
+    right->Create(parent, &rightRect, nullptr);
+    for (Probe *p : {parent, left, right})
+        p->events.clear();
+    Event paint;
+    paint.type = EventPaint;
+    paint.value2 = client.right;
+    paint.value4 = client.bottom;
+    EXPECT_EQ(parent->HandleEvent(paint), 1);
+    EXPECT_TRUE(parent->events.empty());
+    int posted = 0;
+    for (ui::Message message; desktop.PeekMessage(message, 0, WM_POSTEDEVENT, WM_POSTEDEVENT, PM_REMOVE);) {
+        EXPECT_TRUE(message.window == left->Hwnd() || message.window == right->Hwnd());
+        desktop.DispatchMessage(message);
+        ++posted;
+    }
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(left->events, std::vector<std::int32_t>{EventPaint});
+
+    delete right;
+    EXPECT_NE(parent->HandleEvent(paint), 1);
+    EXPECT_EQ(parent->events, (std::vector<std::int32_t>{EventErase, EventPaint}));
+    for (ui::Message message; desktop.PeekMessage(message, 0, WM_POSTEDEVENT, WM_POSTEDEVENT, PM_REMOVE);)
+        desktop.DispatchMessage(message);
 }
 
 TEST_F(GuiManagerTest, TheMainWindowTitleIsTheFramesCaptionWhileTheManagerRuns) {
-    EXPECT_EQ(MainFrameWindow(), frame);
+    EXPECT_EQ(manager.Frame(), MainFrameWindow());
     SetMainWindowTitle(String("Grn3D group 2"));
-    EXPECT_EQ(desktop.Title(frame), "Grn3D group 2");
+    EXPECT_EQ(desktop.Title(MainFrameWindow()), "Grn3D group 2");
+    const ui::WindowId frame = MainFrameWindow();
     manager.Stop();
-    EXPECT_EQ(MainFrameWindow(), 0u);
     EXPECT_EQ(GuiManager::Current(), nullptr);
     SetMainWindowTitle(String("after"));
     EXPECT_EQ(desktop.Title(frame), "Grn3D group 2");
 }
 
-TEST_F(GuiManagerTest, StartTakesTheSystemColoursAndFontOnce) {
+TEST_F(GuiManagerTest, StartTakesTheSystemColoursAndFontsOnce) {
     const gdi::ColorRef text = SysColor(COLOR_WINDOWTEXT);
     EXPECT_EQ(GuiManager::WindowTextColor(), (Color{std::uint8_t(text & 0xFF), std::uint8_t(text >> 8 & 0xFF),
                                                     std::uint8_t(text >> 16 & 0xFF), 0}));
@@ -95,25 +141,34 @@ TEST_F(GuiManagerTest, StartTakesTheSystemColoursAndFontOnce) {
     EXPECT_EQ((std::vector<std::int64_t>{font.width, font.height, font.family, font.flags}),
               (std::vector<std::int64_t>{0, 0, 3, 0}));
     EXPECT_STREQ(font.face.Text(), "System");
-    desktop.PostMessage(frame, WM_USER + 20, 0, 0);
+    const FontSpec &dialog = MdiGuiManager::DialogFont();
+    EXPECT_EQ((std::vector<std::int64_t>{dialog.width, dialog.height}), (std::vector<std::int64_t>{7, 16}));
+    EXPECT_STREQ(dialog.face.Text(), "MS Sans Serif");
+    const FontSpec &fixed = MdiGuiManager::FixedFont();
+    EXPECT_EQ((std::vector<std::int64_t>{fixed.width, fixed.height, fixed.flags & 4}),
+              (std::vector<std::int64_t>{8, 10, 4}));
+    EXPECT_STREQ(fixed.face.Text(), "Fixedsys");
+    const gdi::ColorRef face = SysColor(COLOR_BTNFACE);
+    EXPECT_EQ(MdiGuiManager::ButtonDeviceColor(MdiGuiManager::ButtonFace), face & 0xFFFFFF);
+    desktop.PostMessage(MainFrameWindow(), WM_USER + 20, 0, 0);
     manager.Start();
     ui::Message message;
     EXPECT_TRUE(desktop.PeekMessage(message, 0, WM_USER + 20, WM_USER + 20, PM_NOREMOVE));
 }
 
 TEST_F(GuiManagerTest, DamageRecordedWhileDeferringIsRepaintedAsOneRectanglePerWindow) {
-    const WindowId child = Child(0);
+    auto *child = new Probe;
+    child->Create(&Client(), nullptr, nullptr);
     WindowRegistry &registry = *manager.Registry();
-    desktop.ValidateRect(frame, nullptr);
-    desktop.ValidateRect(child, nullptr);
+    manager.PumpPaint();
     registry.SetDeferPaint(true);
     registry.AddDamage(child, {0, 0, 0, 0});
     registry.AddDamage(child, {5, 5, 10, 10});
     registry.AddDamage(child, {20, 2, 30, 8});
     gdi::Rect update;
-    EXPECT_FALSE(desktop.GetUpdateRect(child, &update, false));
+    EXPECT_FALSE(desktop.GetUpdateRect(child->Hwnd(), &update, false));
     registry.SetDeferPaint(false);
-    ASSERT_TRUE(desktop.GetUpdateRect(child, &update, false));
+    ASSERT_TRUE(desktop.GetUpdateRect(child->Hwnd(), &update, false));
     EXPECT_EQ((std::vector<int>{update.left, update.top, update.right, update.bottom}),
               (std::vector<int>{5, 2, 30, 10}));
     EXPECT_FALSE(registry.IsDeferringPaint());
@@ -142,8 +197,11 @@ TEST_F(GuiManagerTest, ASystemErrorInAHandlerEndsTheLoopWithTheErrorBox) {
         box = {text, caption, flags, box.shown + 1};
         return IDOK;
     });
-    desktop.PostMessage(Child(0), RaiseMessage, 0, 0);
+    auto *window = new Raising;
+    window->Create(&Client(), nullptr, nullptr);
+    desktop.PostMessage(window->Hwnd(), WM_KEYDOWN, 'B', 0x00300001);
     manager.EventLoop();
+    SetMessageBoxHook(nullptr);
     EXPECT_EQ(box.shown, 1);
     EXPECT_EQ(box.text, "boom");
     EXPECT_EQ(box.caption, "Error!");
@@ -151,23 +209,24 @@ TEST_F(GuiManagerTest, ASystemErrorInAHandlerEndsTheLoopWithTheErrorBox) {
 }
 
 TEST_F(GuiManagerTest, NextEventGivesTheQuitForThePostedQuit) {
-    desktop.PostMessage(frame, WM_POSTEDQUIT, 0, 0);
+    desktop.PostMessage(MainFrameWindow(), WM_POSTEDQUIT, 0, 0);
     EXPECT_EQ(manager.NextEvent().type, EventQuit);
-    desktop.PostMessage(frame, WM_USER + 20, 0, 0);
+    desktop.PostMessage(MainFrameWindow(), WM_USER + 20, 0, 0);
     EXPECT_EQ(manager.NextEvent().type, EventNothing);
 }
 
 TEST_F(GuiManagerTest, PollKeyDropsCharactersAndPressesAndKeepsTheMatchingKey) {
-    const WindowId child = Child(0);
-    desktop.PostMessage(child, WM_CHAR, 'q', 0);
-    desktop.PostMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint({3, 3}));
-    desktop.PostMessage(child, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    auto *child = new Probe;
+    child->Create(&Client(), nullptr, nullptr);
+    manager.PumpPaint();
+    desktop.PostMessage(child->Hwnd(), WM_CHAR, 'q', 0);
+    desktop.PostMessage(child->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, PackPoint({3, 3}));
+    desktop.PostMessage(child->Hwnd(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     EXPECT_TRUE(manager.PollKey(VK_ESCAPE));
     ui::Message message;
     EXPECT_FALSE(desktop.PeekMessage(message, 0, WM_CHAR, WM_CHAR, PM_NOREMOVE));
     EXPECT_FALSE(desktop.PeekMessage(message, 0, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
-    ASSERT_TRUE(desktop.PeekMessage(message, 0, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(message.message, WM_KEYDOWN);
+    ASSERT_TRUE(desktop.PeekMessage(message, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
     EXPECT_EQ(manager.WaitKey(), 27);
 }
 
@@ -182,15 +241,11 @@ TEST_F(GuiManagerTest, SetFramewinPlacesTheFrameInFractionsOfTheDesktop) {
         command.Skip();
         return manager.SetCommand(command, input, console);
     };
-    gdi::Rect rect;
+    const ui::WindowId frame = MainFrameWindow();
     EXPECT_EQ(set("set framewin size 0.5 0.5 position 0.25 0.25"), ReadOk);
-    desktop.GetWindowRect(frame, rect);
-    EXPECT_EQ((std::vector<int>{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}),
-              (std::vector<int>{256, 192, 512, 384}));
+    EXPECT_EQ(ScreenRect(frame), (std::vector<int>{256, 192, 768, 576}));
     EXPECT_EQ(set("set framewin size 2 -1"), ReadOk);
-    desktop.GetWindowRect(frame, rect);
-    EXPECT_EQ((std::vector<int>{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}),
-              (std::vector<int>{256, 192, 1024, 0}));
+    EXPECT_EQ(ScreenRect(frame), (std::vector<int>{256, 192, 1280, 192}));
     const std::pair<const char *, const char *> errors[] = {
         {"set framewin size 0.5 x", "Bad conversion parameter 4 (x)"},
         {"set framewin position 0.5", "Missing parameter 4"},
@@ -200,8 +255,7 @@ TEST_F(GuiManagerTest, SetFramewinPlacesTheFrameInFractionsOfTheDesktop) {
         EXPECT_STREQ(LastErrorText(), text);
     }
     EXPECT_EQ(set("set framewin sideways position 0 0"), ReadOk);
-    desktop.GetWindowRect(frame, rect);
-    EXPECT_EQ(rect.left, 256);
+    EXPECT_EQ(ScreenRect(frame)[0], 256);
     EXPECT_EQ(set("set mode fast"), ReadUnrecognized);
 }
 

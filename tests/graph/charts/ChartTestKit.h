@@ -48,3 +48,16 @@ inline int CountCalls(const std::vector<std::string> &log, const std::string &ca
             ++n;
     return n;
 }
+
+// The device calls between the clip to the axes and its removal: the drawing of the data.
+inline std::vector<std::string> DataLog(const std::vector<std::string> &log) {
+    std::vector<std::string> data;
+    bool inside = false;
+    for (const std::string &entry : log) {
+        if (entry.rfind("SetClipRect", 0) == 0)
+            inside = entry != "SetClipRect none";
+        else if (inside)
+            data.push_back(entry);
+    }
+    return data;
+}

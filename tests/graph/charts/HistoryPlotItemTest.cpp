@@ -40,19 +40,6 @@ public:
     std::vector<std::vector<double>> values;
 };
 
-// The device calls between the clip to the axes and its removal: the drawing of the data.
-std::vector<std::string> DataLog(const std::vector<std::string> &log) {
-    std::vector<std::string> data;
-    bool inside = false;
-    for (const std::string &entry : log) {
-        if (entry.rfind("SetClipRect", 0) == 0)
-            inside = entry != "SetClipRect none";
-        else if (inside)
-            data.push_back(entry);
-    }
-    return data;
-}
-
 class HistoryPlotItemTest : public ::testing::Test {
 protected:
     HistoryPlotItemTest() {

@@ -5,6 +5,7 @@
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
 #include "graph/durvplot/DurvGraphicsFunctions.h"
+#include "graph/window3d/Window3D.h"
 #include "tests/durv/DurvTestSupport.h"
 #include "tests/durv/TestIntrinsics.h"
 #include "tests/graph/durvplot/DurvPlotTestKit.h"
@@ -26,6 +27,36 @@ public:
     }
     void Set(IntrinsicRequest &) override {}
     PlotItem *other = nullptr;
+};
+
+// A view whose plot window is three-dimensional and draws on the recording device, its style already
+// selected: 7200 x 5400 at 600 dpi showing x from 0 to 1200 and y from 0 to 900 without
+// three-dimensional output, so 6 device units a unit with y upward from 5400.
+class WindowView : public TestView {
+public:
+    WindowView() {
+        AttachWindow();
+        device.areaSize = DeviceSize{7200, 5400};
+        device.resolution = DeviceSize{600, 600};
+        CreateSubWindows();
+        Window3D &plot = *PlotWindow3D();
+        plot.SetGraphics(window.get());
+        plot.threeD = 0;
+        plot.targetRange.SetResolution(600, 600);
+        plot.targetRange.SetViewport(0, 0, 7200, 5400);
+        plot.targetRange.Set(0, 0, 1200, 900);
+        window->LineTo(DevicePoint{});
+        device.log.clear();
+    }
+    std::unique_ptr<PlotWindow> NewPlotWindow() override { return std::make_unique<Window3D>(this); }
+    // What the device drew, without the style selections.
+    std::vector<std::string> Drawn() const {
+        std::vector<std::string> drawn;
+        for (const std::string &entry : device.log)
+            if (entry.rfind("Select", 0) != 0)
+                drawn.push_back(entry);
+        return drawn;
+    }
 };
 
 class DurvFunctionPlotItemTest : public ::testing::Test {
@@ -132,6 +163,32 @@ TEST_F(DurvFunctionPlotItemTest, TheRecordedCallsGoToTheClientAsTypedLists) {
     client.lists.clear();
     EXPECT_EQ(item.SendToClient(client, 2, 1), 0);
     EXPECT_EQ(client.lists[0].ends, (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
+}
+
+TEST_F(DurvFunctionPlotItemTest, OnADeviceTheFunctionDrawsThroughTheViewsWindow) {
+    Define("p_draw", "plot_item\n"
+                     "array p_a(2) p_b(2) p_l(2, 3)\n"
+                     "p_a(1) = 100\np_a(2) = 100\np_b(1) = 1100\np_b(2) = 800\n"
+                     "p_r = set_dash_pattern(7)\n"
+                     "p_r = draw_line(p_a, p_b)\n"
+                     "p_l(1, 2) = 100\np_l(1, 3) = 100\np_l(2, 3) = 100\n"
+                     "p_r = draw_poly(p_l, 1, 1)\n"
+                     "p_r = draw_poly(p_l, 3, 1)\n");
+    PlotClient::Attach(previousClient);
+    WindowView shown;
+    made = Create("durv p_draw");
+    ASSERT_NE(made, nullptr) << error;
+    std::unique_ptr<PlotItem> item = made->CreateDefault(&shown);
+    item->Draw();
+    // The plot item's own line style, then the function's preparation, then what it drew.
+    EXPECT_EQ(shown.Drawn(), (std::vector<std::string>{
+                                 "SetLineWidth 0", "SetDashPattern 0", "SetDashPattern 0", "SetLineWidth 0",
+                                 "SetColor 0", "SetDashPattern 0", "MoveTo 600 4800", "LineTo 6600 600",
+                                 "MoveTo 0 5400", "LineTo 600 5400", "LineTo 600 4800", "LineTo 0 5400"}));
+    ASSERT_FALSE(shown.device.fontRequests.empty());
+    EXPECT_EQ(shown.device.fontRequests.back().width, 180u);
+    EXPECT_EQ(shown.device.fontRequests.back().height, 192);
     EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
 }
 

@@ -31,6 +31,8 @@ struct TestOwner : Window3DOwner {
         return extent;
     }
     bool IsColor() override { return colour; }
+    std::uint32_t DeviceForeground() override { return 0; }
+    String KeyText() override { return String("1"); }
     void CheckInterrupt() override {
         if (++polls == raiseAt)
             throw TVRExcept("Viewport key");

@@ -159,7 +159,7 @@ TEST_F(Window3DSettingsTest, SaveRestoreKeepsTheWindowFields) {
     Set("3d off moveincrement 0.5");
     MemoryStream stream;
     window.Save(stream);
-    EXPECT_EQ(stream.bytes.size(), 16u + Camera::RecordBytes + 6u);
+    EXPECT_EQ(stream.bytes.size(), 1u + 16u + Camera::RecordBytes + 6u);
     Window3D restored;
     restored.Restore(stream);
     EXPECT_EQ(restored.threeD, 0);

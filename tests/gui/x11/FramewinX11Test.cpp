@@ -1,17 +1,22 @@
-#include "gui/AppGuiManager.h"
+#include "graph/ScreenDevice.h"
+#include "graph/devices/WindowDevice.h"
+#include "graph/surface/ProgramSurfaces.h"
+#include "gui/managers/AppGuiManager.h"
+#include "kernel/app/AppWindows.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
 #include "platform/gdi/FontConfigSystem.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/X11Host.h"
+#include "tests/gui/x11/XGeometry.h"
 #include "tests/kernel/FakeTerminal.h"
 
-// Xlib after gtest: its macros (None) break gtest's headers.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 // The frame placed by "set framewin" has that geometry on the X server too.
@@ -19,7 +24,15 @@ TEST(FramewinX11, TheFrameGetsTheRequestedGeometryOnTheServer) {
     gdi::FontConfigSystem fonts;
     if (!ui::StartDisplay(fonts))
         GTEST_SKIP() << "no X display (Xvfb is not installed)";
+    const std::filesystem::path store =
+        std::filesystem::temp_directory_path() / ("gui-x11-store-" + std::to_string(getpid()));
+    const std::string savedRoot = RegistryStore::User().Root();
+    RegistryStore::User().SetRoot(store.string());
     {
+        WindowDevice device;
+        ScreenDevice screen;
+        screen.RegisterScreenDevice(device);
+        SetScreenWindow(&screen);
         AppGuiManager manager;
         manager.Initialise(0, nullptr);
         ASSERT_NE(manager.Frame(), 0u);
@@ -33,17 +46,14 @@ TEST(FramewinX11, TheFrameGetsTheRequestedGeometryOnTheServer) {
         ASSERT_EQ(manager.SetCommand(command, input, console), ReadOk);
         ui::Desktop &desktop = *manager.Desktop();
         auto &host = static_cast<ui::X11Host &>(desktop.HostDevice());
-        Display *display = host.Connection();
-        XSync(display, False);
-        const Window window = Window(desktop.HostOf(manager.Frame()));
-        XWindowAttributes attributes;
-        ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-        EXPECT_EQ((std::vector<int>{x, y, attributes.width, attributes.height}),
+        EXPECT_EQ(XGeometry(host.Connection(), desktop.HostOf(manager.Frame())),
                   (std::vector<int>{256, 192, 512, 384}));
         manager.Shutdown();
+        SetScreenWindow(nullptr);
+        SetMainFrameWindow(0);
+        SetMdiClientWindow(0);
     }
     ui::StopDisplay();
+    RegistryStore::User().SetRoot(savedRoot);
+    std::filesystem::remove_all(store);
 }

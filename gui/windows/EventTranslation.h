@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/Event.h"
+#include "gui/windows/Event.h"
 #include "platform/ui/Desktop.h"
 
 // Turns the message held in the event (message, wparam, lparam) into the event's type and values

@@ -1,17 +1,19 @@
 #pragma once
 
-#include "gui/GuiManager.h"
+#include "gui/managers/MdiGuiManager.h"
+#include "gui/managers/ProgramRegistries.h"
 
 #include <cstdint>
 
 // The program's GUI manager: with a display it opens the frame and runs the message loops; the
 // lines that windows issue wait in its queue for the kernel's next read. Without a display it makes
 // nothing, and runs go on as in batch.
-class AppGuiManager : public GuiManager {
+class AppGuiManager : public MdiGuiManager {
 public:
+    using MdiGuiManager::MdiGuiManager;
+
     void Initialise(int argc, char **argv) override;
-    int Shutdown() override;
-    // Also make the frame the program's main frame, whose caption SetMainWindowTitle sets.
+    // Also make the frame's caption the main window title.
     void Start() override;
     void Stop() override;
 
@@ -31,8 +33,7 @@ public:
     // button presses are dropped, everything else is dispatched, then pending paints are done.
     bool PollKey(std::uint32_t virtualKey);
 
-protected:
-    std::unique_ptr<WindowRegistry> NewRegistry(ui::Desktop &desktop) override;
+    std::unique_ptr<WindowRegistry> NewRegistry() override;
 
 private:
     AppWindowRegistry *Lines() const { return static_cast<AppWindowRegistry *>(Registry()); }

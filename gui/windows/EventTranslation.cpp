@@ -1,4 +1,4 @@
-#include "gui/EventTranslation.h"
+#include "gui/windows/EventTranslation.h"
 
 #include "platform/ui/KeyMap.h"
 

@@ -1,6 +1,7 @@
-#include "gui/AppGuiManager.h"
+#include "gui/managers/AppGuiManager.h"
 
-#include "gui/EventTranslation.h"
+#include "gui/windows/EventTranslation.h"
+#include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/MainWindowTitle.h"
@@ -9,20 +10,6 @@
 #include "platform/ui/Display.h"
 
 namespace {
-
-constexpr const char *FrameClass = "Tavrin3Manager";
-
-// The frame of the program; its own procedure comes with the frame window.
-ui::WindowId CreateFrame(ui::Desktop &desktop) {
-    desktop.RegisterClass(
-        {FrameClass, ui::CS_VREDRAW | ui::CS_HREDRAW | ui::CS_DBLCLKS, ui::DefWindowProc, std::nullopt});
-    const std::uint32_t style = ui::WS_CAPTION | ui::WS_THICKFRAME | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX |
-                                ui::WS_MAXIMIZEBOX | ui::WS_CLIPCHILDREN;
-    const ui::WindowId frame = desktop.CreateWindow(FrameClass, "", style, ui::CW_USEDEFAULT,
-                                                    ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT);
-    desktop.ShowWindow(frame, ui::SW_SHOW);
-    return frame;
-}
 
 bool Dropped(std::uint32_t message) {
     return message == ui::WM_CHAR || message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONDBLCLK ||
@@ -39,39 +26,26 @@ void ShowTitle(const String &text) {
 
 } // namespace
 
-void AppGuiManager::Initialise(int, char **) {
-    ui::Desktop *desktop = ui::ProgramDesktop();
-    if (!desktop)
+void AppGuiManager::Initialise(int argc, char **argv) {
+    if (!ui::ProgramDesktop())
         return;
     ui::SetConnectionLostHandler(DisplayLost);
-    Attach(desktop, CreateFrame(*desktop));
-    Start();
+    MdiGuiManager::Initialise(argc, argv);
 }
 
 void AppGuiManager::Start() {
-    GuiManager::Start();
-    if (GuiManager::Current() != this)
-        return;
-    SetMainFrameWindow(Frame());
-    SetMainWindowTitleHandler(ShowTitle);
+    MdiGuiManager::Start();
+    if (GuiManager::Current() == this)
+        SetMainWindowTitleHandler(ShowTitle);
 }
 
 void AppGuiManager::Stop() {
-    if (GuiManager::Current() == this) {
+    if (GuiManager::Current() == this)
         SetMainWindowTitleHandler(nullptr);
-        SetMainFrameWindow(0);
-    }
-    GuiManager::Stop();
+    MdiGuiManager::Stop();
 }
 
-int AppGuiManager::Shutdown() {
-    Stop();
-    return 0;
-}
-
-std::unique_ptr<WindowRegistry> AppGuiManager::NewRegistry(ui::Desktop &desktop) {
-    return std::make_unique<AppWindowRegistry>(desktop);
-}
+std::unique_ptr<WindowRegistry> AppGuiManager::NewRegistry() { return std::make_unique<AppWindowRegistry>(*this); }
 
 void AppGuiManager::PostCommand(const String &line, std::uint8_t flag) {
     if (Lines())

@@ -1,0 +1,18 @@
+#include "platform/win/Printing.h"
+
+#include "platform/registry/RegistryStore.h"
+
+namespace win {
+
+bool DefaultDeviceEntry(std::string &entry) {
+    return RegistryStore::User().ReadValue("windows", "device", entry);
+}
+
+std::unique_ptr<gdi::PrintDC> CreatePrinterDC(const std::string &driver, const std::string &port,
+                                              gdi::FontSystem &fonts) {
+    if (driver != "file" || port.empty())
+        return nullptr;
+    return std::make_unique<gdi::PrintDC>(port, fonts);
+}
+
+} // namespace win
