@@ -19,7 +19,7 @@ public:
 
     // Set when display lists must sort their objects by depth again.
     void MarkDepthStale() override { depthStale_ = 1; }
-    bool DepthStale() const { return depthStale_ != 0; }
+    bool DepthStale() const override { return depthStale_ != 0; }
     void ClearDepthStale() { depthStale_ = 0; }
 
 private:

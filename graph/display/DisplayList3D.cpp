@@ -157,10 +157,8 @@ void DisplayList3D::Clear() {
 }
 
 void DisplayList3D::Append(DisplayList3D &other) {
-    for (auto &primitive : other.primitives_) {
-        primitive->list = this;
+    for (auto &primitive : other.primitives_)
         primitives_.push_back(std::move(primitive));
-    }
     other.primitives_.clear();
     unsorted_ = true;
 }

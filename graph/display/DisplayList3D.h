@@ -64,7 +64,9 @@ public:
     void CopySettings(const DisplayList3D &other);
     // Deletes every primitive and empties the shading tables and the palette.
     void Clear();
-    // Moves every primitive of the other list to the end of this one.
+    // Moves every primitive of the other list to the end of this one. They still draw with the
+    // other list's palette, shading tables and settings, so that list must be prepared and kept
+    // until this one is cleared.
     void Append(DisplayList3D &other);
 
     // Builds the shading tables, the outline colour and the label font for the window.

@@ -9,7 +9,8 @@ class DisplayList3D;
 class Window3D;
 
 // One drawing primitive of a three-dimensional display list: its colour, the depth range it covers
-// as seen from the window of its last depth computation, and the list that owns it.
+// as seen from the window of its last depth computation, and the list that made it, whose shading
+// and settings draw it (also after it moved into another list).
 class DisplayPrimitive {
 public:
     enum Kind : std::uint8_t {

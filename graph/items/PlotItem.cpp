@@ -81,6 +81,8 @@ void PlotItem::Invalidate() {}
 
 void PlotItem::Changed(int) {}
 
+void PlotItem::OnChangeNotice(std::int32_t) { MarkViewChanged(); }
+
 ModelView *PlotItem::MarkViewChanged() {
     if (view_)
         view_->SetRedrawNeeded();

@@ -83,8 +83,8 @@ public:
     GraphicsWindow *PlotWindow();
     // Null without a view or caption.
     CaptionWindow *Caption();
-    // The listener derived items subscribe to what they show: any notification marks the view
-    // changed.
+    // The listener derived items subscribe to what they show; every notification goes to
+    // OnChangeNotice.
     Listener &ChangeListener() { return listener_; }
 
 protected:
@@ -94,13 +94,17 @@ protected:
     PlotHandles *FirstHandles() { return &clientHandles_.front(); }
     // The view's device colour of a colour; on a view without colour the grey level's.
     std::uint32_t DeviceColorOf(const ::Color &color);
+    // A notifier the listener joined fired; value is the subscription's. Marks the view changed.
+    virtual void OnChangeNotice(std::int32_t value);
 
 private:
     class ItemListener : public Listener {
     public:
         explicit ItemListener(PlotItem &item) : item_(item) {}
         bool OnQuery(Notifier &, std::int32_t, void *, std::int32_t) override { return true; }
-        void OnNotify(Notifier &, std::int32_t, std::int32_t, void *) override { item_.MarkViewChanged(); }
+        void OnNotify(Notifier &, std::int32_t value, std::int32_t, void *) override {
+            item_.OnChangeNotice(value);
+        }
 
     private:
         PlotItem &item_;

@@ -200,6 +200,8 @@ void ModelView::WriteCaptionHeading(std::uint32_t deviceColor, const String &lin
 
 CaptionWindow *ModelView::Caption() { return GraphicsView::Caption(); }
 
+bool ModelView::DepthStale() const { return true; }
+
 PlotClient *ModelView::AttachedPlotClient() const { return PlotClient::Current(); }
 
 std::int32_t ModelView::StepNumber() { return 0; }

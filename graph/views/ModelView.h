@@ -85,6 +85,9 @@ public:
     PlotClient *AttachedPlotClient() const;
     // The step shown in the caption; 0 for a view without a model.
     virtual std::int32_t StepNumber();
+    // Display lists must sort again before they are drawn. A view that keeps no such flag answers
+    // true, so its lists always sort.
+    virtual bool DepthStale() const;
     // The box the plot window fits automatically: minimum x, y, z, then maximum x, y, z; 0 to 10 on
     // each axis for a view without a model.
     virtual void ComputeExtent(Box3f &extent);

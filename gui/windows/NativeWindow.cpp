@@ -3,6 +3,7 @@
 #include "graph/area/Region.h"
 #include "graph/devices/GraphicsDevice.h"
 #include "gui/managers/GuiManager.h"
+#include "gui/windows/Labels.h"
 #include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 bool IsPress(std::int32_t type) { return type == EventButtonDown || type == EventDoubleClick; }
 bool IsMouse(std::int32_t type) { return type >= EventMouseMove && type <= EventDoubleClick; }
-bool IsKey(std::int32_t type) { return type >= EventKeyDown && type <= EventCharacter; }
 
 DeviceRect EventRect(const Event &event) { return {event.value1, event.value3, event.value2, event.value4}; }
 
@@ -303,9 +303,7 @@ void NativeWindow::DrawLabel(DevicePoint point, const String &text, DrawingStyle
     const String upTo(std::string(all, tilde).append(1, tilde[1]).c_str());
     const std::int32_t from = device ? device->TextExtent(before) : 0;
     const std::int32_t to = device ? device->TextExtent(upTo) : 0;
-    std::string plain(all);
-    std::erase(plain, '~');
-    Text(point, String(plain.c_str()), style);
+    Text(point, StripTilde(text), style);
     DrawingStyle &used = style ? *style : Style();
     const LineStyle pattern = used.lineStyle;
     const std::int32_t width = used.lineWidth;

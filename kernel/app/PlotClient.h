@@ -55,6 +55,20 @@ struct ChartRecord {
     const ChartSeriesRecord *series = nullptr;
 };
 
+// The header that follows a view's plot items to the client. The texts stay the caller's.
+struct ViewHeaderRecord {
+    const char *programName = nullptr;
+    const char *makerName = nullptr;
+    const char *makerAddress = nullptr;
+    const char *jobTitle = nullptr;
+    double camera[3] = {};
+    double view[6] = {};
+    std::int32_t processId = 0;
+    std::int32_t viewNumber = 0;
+    std::int32_t deviceValue = 0;
+    std::int32_t reserved = 0;
+};
+
 // The header of one list of recorded geometry: the item, its colours and flags, and the runs of the
 // list (stretches drawn with one colour and style; each run's end is the index just past its last
 // record) or, for polylines and filled polygons, each figure's end, style and colour. A style holds
@@ -130,6 +144,8 @@ public:
     static constexpr std::int32_t Failed = static_cast<std::int32_t>(0x80004005u);
 
     virtual ~PlotClient() = default;
+    // True while the client takes pictures.
+    virtual bool Connected() const { return false; }
     // Each answers the client's status, 0 for success. The client may fill the handles.
     virtual std::int32_t SendItem(PlotHandles *, const ItemRecord &) { return NotSent; }
     virtual std::int32_t SendChart(PlotHandles *, const ItemRecord &, const ChartRecord &) { return NotSent; }
@@ -173,6 +189,7 @@ public:
     }
     // The client drops the picture of those handles in that view.
     virtual void RemoveItem(std::uint32_t, std::uint32_t, std::int32_t) {}
+    virtual std::int32_t SendViewHeader(const ViewHeaderRecord &) { return NotSent; }
     // True when the client's operation succeeded.
     virtual bool SaveImage(const ImageRequest &) { return false; }
     virtual bool OpenVideo(const VideoRequest &) { return false; }

@@ -27,9 +27,13 @@ void AutomationServer::WaitForFirstAttach() {
     while (!clientAttached.WaitFor(PollMilliseconds))
         if (stopping)
             return;
+    {
+        std::lock_guard lock(mutex);
+        plotClient = std::make_unique<ComPlotClient>(*this, plotCallback);
+    }
     previous = console.SetTerminal(&terminal);
     AutomationClient::Attach(&client);
-    PlotClient::Attach(&client);
+    PlotClient::Attach(plotClient.get());
     installed = true;
 }
 
@@ -57,6 +61,11 @@ std::shared_ptr<AutomationServer::HandOff> AutomationServer::CurrentHandOff() {
 std::shared_ptr<AutomationConnection> AutomationServer::TerminalCallback() {
     std::lock_guard lock(mutex);
     return terminalCallback;
+}
+
+std::shared_ptr<AutomationConnection> AutomationServer::PlotCallback() {
+    std::lock_guard lock(mutex);
+    return plotCallback;
 }
 
 bool AutomationServer::TakeCommand(std::string &line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/automation/ComAutomationClient.h"
+#include "kernel/automation/ComPlotClient.h"
 #include "kernel/automation/ComTerminal.h"
 #include "platform/automation/AutomationEndpoint.h"
 #include "platform/sys/SysEvent.h"
@@ -29,8 +30,11 @@ public:
     ~AutomationServer() override;
 
     bool Start();
-    // Main thread: blocks until a client attached its terminal callback, then installs it.
+    // Main thread: blocks until a client attached its terminal callback, then installs it, with the
+    // plot callback the client attached before (none when it did not).
     void WaitForFirstAttach();
+    // The plot client over the plot callback taken at the first attach; null before.
+    ComPlotClient *PlotCallbackClient() const { return plotClient.get(); }
     void Stop();
 
     // The main thread's side of the hand-off, used by the terminal.
@@ -39,6 +43,7 @@ public:
     std::uint16_t TakeKey() { return pendingKey.exchange(0); }
     bool KeyPending() const { return pendingKey.load() != 0; }
     std::shared_ptr<AutomationConnection> TerminalCallback();
+    std::shared_ptr<AutomationConnection> PlotCallback();
     // Gives the console its previous terminal back and removes the automation client.
     void RestoreTerminal();
     Terminal *PreviousTerminal() const { return previous; }
@@ -66,8 +71,9 @@ private:
     AutomationEndpoint endpoint{*this};
     ComTerminal terminal{*this};
     ComAutomationClient client{*this};
-    Terminal *previous = nullptr; // main thread only
-    bool installed = false;       // main thread only
+    std::unique_ptr<ComPlotClient> plotClient; // main thread only
+    Terminal *previous = nullptr;              // main thread only
+    bool installed = false;                    // main thread only
     SysEvent clientAttached{false, false};
     std::atomic<std::uint16_t> pendingKey{0};
     std::atomic<bool> stopping{false};

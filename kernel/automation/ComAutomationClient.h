@@ -1,27 +1,20 @@
 #pragma once
 
 #include "kernel/app/AutomationClient.h"
-#include "kernel/app/PlotClient.h"
 #include "platform/automation/AutomationConnection.h"
 
 class AutomationServer;
 
-// The DURV functions' automation client, console and plot operations: their calls go to the attached terminal
+// The DURV functions' automation client console operations: their calls go to the attached terminal
 // callback and wait for its reply; without one (or when the call fails) the answers are those of no client.
-class ComAutomationClient : public AutomationClient, public PlotClient {
+class ComAutomationClient : public AutomationClient {
 public:
-    static constexpr int MaxText = AutomationClient::MaxText;
-
     explicit ComAutomationClient(AutomationServer &server) : server(server) {}
 
     std::int16_t Notify(std::int16_t cell, std::int32_t value, const String &text) override;
     std::int16_t Dialog(std::int16_t preselected, std::int32_t value, const String &text,
                         std::int32_t flags) override;
     bool InputBox(const String &prompt, String &answer) override;
-    bool SaveImage(const ImageRequest &request) override;
-    bool OpenVideo(const VideoRequest &request) override;
-    bool CloseVideo(std::int32_t video) override;
-    bool AddVideoFrame(std::int32_t video) override;
 
 private:
     // False when no client answered or its answer was a failure.

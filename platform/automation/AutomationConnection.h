@@ -17,6 +17,7 @@ public:
         std::int32_t result = WireResult::Fail;
         std::int32_t value = 0;
         std::string text;
+        std::uint32_t second = 0;
     };
 
     AutomationConnection(int socket, std::uint32_t id) : socket(socket), id(id) {}

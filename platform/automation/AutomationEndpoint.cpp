@@ -91,6 +91,7 @@ void AutomationEndpoint::ReadLoop(const std::shared_ptr<AutomationConnection> &c
             reply.result = reader.I32();
             reply.value = reader.I32();
             reply.text = reader.Text();
+            reply.second = reader.U32();
             if (!reader.Complete())
                 break;
             connection->Deliver(reply);

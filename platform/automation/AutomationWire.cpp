@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstring>
 
 WireWriter &WireWriter::U8(std::uint8_t value) {
     bytes.push_back(value);
@@ -15,6 +16,12 @@ WireWriter &WireWriter::U16(std::uint16_t value) {
 
 WireWriter &WireWriter::U32(std::uint32_t value) {
     return U16(static_cast<std::uint16_t>(value)).U16(static_cast<std::uint16_t>(value >> 16));
+}
+
+WireWriter &WireWriter::F64(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return U32(static_cast<std::uint32_t>(bits)).U32(static_cast<std::uint32_t>(bits >> 32));
 }
 
 WireWriter &WireWriter::Text(const std::string &text) {
@@ -43,6 +50,14 @@ std::uint16_t WireReader::U16() {
 std::uint32_t WireReader::U32() {
     const std::uint32_t low = U16();
     return low | static_cast<std::uint32_t>(U16()) << 16;
+}
+
+double WireReader::F64() {
+    const std::uint64_t low = U32();
+    const std::uint64_t bits = low | static_cast<std::uint64_t>(U32()) << 32;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 std::string WireReader::Text() {
@@ -84,7 +99,7 @@ bool ReceiveAll(int socket, std::uint8_t *data, size_t size) {
 } // namespace
 
 bool WireSend(int socket, WireOp op, const std::vector<std::uint8_t> &payload) {
-    if (payload.size() + 4 > WireMaxFrame)
+    if (payload.size() + 4 > WireMaxCallFrame)
         return false;
     WireWriter frame;
     frame.U32(static_cast<std::uint32_t>(payload.size() + 4)).U32(static_cast<std::uint32_t>(op));
@@ -93,14 +108,14 @@ bool WireSend(int socket, WireOp op, const std::vector<std::uint8_t> &payload) {
     return SendAll(socket, bytes.data(), bytes.size());
 }
 
-bool WireReceive(int socket, std::uint32_t &op, std::vector<std::uint8_t> &payload) {
+bool WireReceive(int socket, std::uint32_t &op, std::vector<std::uint8_t> &payload, std::uint32_t maxFrame) {
     std::vector<std::uint8_t> head(8);
     if (!ReceiveAll(socket, head.data(), head.size()))
         return false;
     WireReader reader(head);
     const std::uint32_t length = reader.U32();
     op = reader.U32();
-    if (length < 4 || length > WireMaxFrame)
+    if (length < 4 || length > maxFrame)
         return false;
     payload.assign(length - 4, 0);
     return ReceiveAll(socket, payload.data(), payload.size());

@@ -20,7 +20,7 @@
 //   AttachTerminal / DetachTerminal / AttachPlot / DetachPlot   u32 callback id
 //   PostKey         u16 key
 // The server calls a callback object on the callback's own connection; a call marked (reply) is
-// answered by the client with Reply = i32 HRESULT, i32 value, text. Calls:
+// answered by the client with Reply = i32 HRESULT, i32 value, text, u32 second value. Calls:
 //   WriteText, NoticeLine, WarningLine, ErrorLine, CommandPrompt     text
 //   MessageBox (reply)     u32 flags, text, text caption; value: the result
 //   Progress               u8, u8, text
@@ -31,7 +31,21 @@
 //   SaveImage (reply)      text file, text format, i32 a1, i32 a4, i32 a5, i16 a6, i16 a7
 //   OpenVideo (reply)      text file, i32 a3, i32 a4, i32 a5, i16 a1, i16 a6
 //   CloseVideo, AddVideoFrame (reply)   i32
-// A frame longer than MaxFrame or one that does not parse closes the connection.
+// and on the plot callback the pictures of a view (f64: an IEEE double, little-endian):
+//   PlotItem (reply)       u32 handle, u32 handle, item; value and second value: the handles the
+//                          client gives the picture, both 0 to keep the ones sent
+//   PlotChart (reply)      u32 handle, u32 handle, item, chart; the handles as for PlotItem
+//   RemoveItem (reply)     u32 handle, u32 handle, i32 view
+//   ViewHeader (reply)     text program, text maker's name, text maker's address, text job title,
+//                          3 f64 camera values, 6 f64 view values, i32 process id, i32 view,
+//                          i32 device value, i32 0
+// where item = text name, text alias, f64 scale, u16 view, u16 item, u16 kind, u16 transparency,
+//              u32 colour count, that many u32 colours
+//       chart = text x label, text y label, f64 x min, y min, x max, y max, u32 sample count,
+//               that many f64 x values, u32 series count, per series: text label, u8 style,
+//               u32 value count, that many f64 values.
+// A frame the server receives longer than MaxFrame, or one that does not parse, closes the
+// connection; the server's calls may be up to MaxCallFrame long.
 enum class WireOp : std::uint32_t {
     OpenCallback = 1,
     CreateInstance = 2,
@@ -53,10 +67,14 @@ enum class WireOp : std::uint32_t {
     Progress = 110,
     Choice = 111,
     CommandPrompt = 112,
-    // The client's console and plot operations called from the DURV functions: 200 + their slot.
+    // The client's console and plot operations: 200 + their slot.
+    PlotItem = 203,
+    PlotChart = 205,
     Dialog = 210,
     Notify = 212,
     InputBox = 213,
+    RemoveItem = 217,
+    ViewHeader = 218,
     SaveImage = 219,
     OpenVideo = 220,
     CloseVideo = 221,
@@ -74,6 +92,8 @@ constexpr std::int32_t OutOfMemory = static_cast<std::int32_t>(0x8007000Eu);
 } // namespace WireResult
 
 constexpr std::uint32_t WireMaxFrame = 65536;
+// A chart of long histories makes a long call.
+constexpr std::uint32_t WireMaxCallFrame = 64u << 20;
 
 class WireWriter {
 public:
@@ -81,6 +101,7 @@ public:
     WireWriter &U16(std::uint16_t value);
     WireWriter &U32(std::uint32_t value);
     WireWriter &I32(std::int32_t value) { return U32(static_cast<std::uint32_t>(value)); }
+    WireWriter &F64(double value);
     WireWriter &Text(const std::string &text);
     const std::vector<std::uint8_t> &Bytes() const { return bytes; }
 
@@ -96,7 +117,10 @@ public:
     std::uint16_t U16();
     std::uint32_t U32();
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    double F64();
     std::string Text();
+    // False once a read found its field missing.
+    bool Ok() const { return ok; }
     // True when every read found its field and the payload was read to its end.
     bool Complete() const { return ok && position == bytes.size(); }
 
@@ -108,6 +132,8 @@ private:
     bool ok = true;
 };
 
-// Both answer false when the connection failed or closed; a frame over WireMaxFrame fails too.
+// Both answer false when the connection failed or closed; a frame over WireMaxCallFrame, or over
+// the receiver's limit, fails too.
 bool WireSend(int socket, WireOp op, const std::vector<std::uint8_t> &payload);
-bool WireReceive(int socket, std::uint32_t &op, std::vector<std::uint8_t> &payload);
+bool WireReceive(int socket, std::uint32_t &op, std::vector<std::uint8_t> &payload,
+                 std::uint32_t maxFrame = WireMaxFrame);

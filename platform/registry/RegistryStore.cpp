@@ -20,6 +20,8 @@ bool MakeFolder(const std::string &path, std::error_code &error) {
         return true;
     if (!std::filesystem::exists(path, error))
         return std::filesystem::create_directory(path, error);
+    if (std::filesystem::is_empty(path, error))
+        return std::filesystem::remove(path, error) && std::filesystem::create_directory(path, error);
     const std::string moved = path + ".folder~";
     std::filesystem::rename(path, moved, error);
     if (error || !std::filesystem::create_directory(path, error))

@@ -15,6 +15,8 @@ struct ClientState : WindowData {
     MenuId windowMenu = 0;
     std::uint32_t firstChildId = 0;
     std::uint32_t made = 0;
+    // The child being shown, visible from now on though the layer sets it so only afterwards.
+    WindowId showing = 0;
 };
 
 ClientState *StateOf(Desktop &desktop, WindowId client) {
@@ -31,8 +33,9 @@ bool IsChildOf(const Desktop &desktop, WindowId window, WindowId ancestor) {
 // Visible children of the client, top of the order first, but the one going away.
 std::vector<WindowId> ShownChildren(Desktop &desktop, WindowId client, WindowId except = 0) {
     std::vector<WindowId> shown;
+    const ClientState *state = StateOf(desktop, client);
     for (WindowId child : desktop.Children(client))
-        if (child != except && desktop.IsWindowVisible(child))
+        if (child != except && (desktop.IsWindowVisible(child) || (state && state->showing == child)))
             shown.push_back(child);
     return shown;
 }
@@ -201,8 +204,12 @@ LResult DefMdiChildProc(WindowId child, std::uint32_t message, WParam wParam, LP
         desktop->SendMessage(client, WM_MDIDESTROY, child, 0);
         return 0;
     case WM_SHOWWINDOW:
-        if (wParam)
+        if (ClientState *state = StateOf(*desktop, client); state && wParam) {
+            state->showing = child;
             desktop->SendMessage(client, WM_MDIACTIVATE, child, 0);
+            if ((state = StateOf(*desktop, client)))
+                state->showing = 0;
+        }
         return desktop->DefaultProc(child, message, wParam, lParam);
     case WM_CHILDACTIVATE:
         desktop->SendMessage(client, WM_MDIACTIVATE, child, 0);

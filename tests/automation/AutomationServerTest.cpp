@@ -216,6 +216,25 @@ TEST(AutomationServer, DurvFunctionsReachTheClient) {
     EXPECT_EQ(session.process.WaitForExit(), 0);
 }
 
+// Images and videos are plot operations: they go to the plot callback attached before the terminal,
+// and without one they answer as without a client.
+TEST(AutomationServer, ImagesGoToThePlotCallback) {
+    for (const bool plot : {true, false}) {
+        Session session;
+        session.Attach(plot);
+        for (const char *line : {"def i", "i = save_image(1, 'f.bmp', 'BMP', 2, 3, 4, 5)", "end", "print i"})
+            session.requester.Submit(line);
+        EXPECT_TRUE(session.callback.WaitForText(WireOp::WriteText, plot ? "i = 0" : "i = -1")) << plot;
+        const std::vector<CallbackEvent> events = session.callback.Events();
+        EXPECT_EQ(std::count_if(
+                      events.begin(), events.end(),
+                      [](const CallbackEvent &e) { return e.op == WireOp::SaveImage && e.text == "f.bmp"; }),
+                  plot ? 1 : 0);
+        session.requester.Submit("quit");
+        EXPECT_EQ(session.process.WaitForExit(), 0);
+    }
+}
+
 namespace {
 
 // Every file under the folder with its text, by relative path (folders left out).

@@ -111,7 +111,7 @@ void Callback::SetAnswer(WireOp op, std::int32_t value, const std::string &text)
 void Callback::ReadLoop() {
     std::uint32_t op = 0;
     std::vector<std::uint8_t> payload;
-    while (WireReceive(socket, op, payload)) {
+    while (WireReceive(socket, op, payload, WireMaxCallFrame)) {
         const auto operation = static_cast<WireOp>(op);
         WireReader reader(payload);
         CallbackEvent event{operation, {}};
@@ -130,6 +130,10 @@ void Callback::ReadLoop() {
         case WireOp::Notify:
             reader.U16(), reader.I32();
             break;
+        case WireOp::PlotItem:
+        case WireOp::PlotChart:
+            reader.U32(), reader.U32();
+            break;
         default:
             break;
         }
@@ -147,7 +151,7 @@ void Callback::ReadLoop() {
         arrived.notify_all();
         if (wantsReply)
             WireSend(socket, WireOp::Reply,
-                     WireWriter().I32(WireResult::Ok).I32(answer.first).Text(answer.second).Bytes());
+                     WireWriter().I32(WireResult::Ok).I32(answer.first).Text(answer.second).U32(0).Bytes());
     }
 }
 

@@ -41,7 +41,7 @@ std::string ResultText(std::int32_t result) {
 
 AutomationSession::~AutomationSession() { Close(); }
 
-bool AutomationSession::Open(const std::string &socketPath, std::string &failure) {
+bool AutomationSession::Open(const std::string &socketPath, std::string &failure, bool plot) {
     requests = ConnectTo(socketPath);
     callback = ConnectTo(socketPath);
     if (requests < 0 || callback < 0) {
@@ -63,10 +63,17 @@ bool AutomationSession::Open(const std::string &socketPath, std::string &failure
     reader = std::thread([this] { ReadCalls(); });
     const std::int32_t created = Request(std::uint32_t(WireOp::CreateInstance),
                                          WireWriter().U32(0).Text(ServerInterface).Bytes(), nullptr);
-    const std::int32_t attached =
-        created == WireResult::Ok
-            ? Request(std::uint32_t(WireOp::AttachTerminal), WireWriter().U32(callbackId).Bytes(), nullptr)
+    // The plot callback goes first: the server takes the one attached when the terminal attaches.
+    const std::int32_t plotted =
+        created == WireResult::Ok && plot
+            ? Request(std::uint32_t(WireOp::AttachPlot), WireWriter().U32(callbackId).Bytes(), nullptr)
             : created;
+    if (plotted != WireResult::Ok) {
+        failure = "the server refused the plot callback (" + ResultText(plotted) + ")";
+        return false;
+    }
+    const std::int32_t attached =
+        Request(std::uint32_t(WireOp::AttachTerminal), WireWriter().U32(callbackId).Bytes(), nullptr);
     if (attached != WireResult::Ok) {
         failure = "the server refused the terminal (" + ResultText(attached) + ")";
         return false;
@@ -116,11 +123,17 @@ std::int32_t AutomationSession::Request(std::uint32_t op, const std::vector<std:
 void AutomationSession::ReadCalls() {
     std::uint32_t op = 0;
     std::vector<std::uint8_t> payload;
-    while (WireReceive(callback, op, payload)) {
+    while (WireReceive(callback, op, payload, WireMaxCallFrame)) {
         WireReader call(payload);
         std::int32_t hresult = WireResult::Ok;
         std::int32_t value = 0;
         switch (static_cast<WireOp>(op)) {
+        case WireOp::PlotItem:
+        case WireOp::PlotChart:
+        case WireOp::RemoveItem:
+        case WireOp::ViewHeader:
+            value = static_cast<std::int32_t>(ShowPicture(op, call));
+            break;
         case WireOp::WriteText:
         case WireOp::NoticeLine:
         case WireOp::WarningLine:
@@ -148,9 +161,54 @@ void AutomationSession::ReadCalls() {
             hresult = WireResult::Fail;
             break;
         }
-        WireSend(callback, WireOp::Reply, WireWriter().I32(hresult).I32(value).Text("").Bytes());
+        WireSend(callback, WireOp::Reply, WireWriter().I32(hresult).I32(value).Text("").U32(0).Bytes());
     }
     std::lock_guard lock(mutex);
     ended = true;
     prompted.notify_all();
+}
+
+std::uint32_t AutomationSession::ShowPicture(std::uint32_t op, WireReader &call) {
+    if (static_cast<WireOp>(op) == WireOp::RemoveItem) {
+        const std::uint32_t handle = call.U32();
+        call.U32();
+        output << "plot remove " << handle << " view " << call.I32() << '\n' << std::flush;
+        return 0;
+    }
+    if (static_cast<WireOp>(op) == WireOp::ViewHeader) {
+        const std::string program = call.Text();
+        call.Text(), call.Text();
+        const std::string title = call.Text();
+        for (int i = 0; i < 9; ++i)
+            call.F64();
+        call.I32();
+        output << "plot view " << call.I32() << ' ' << program << " \"" << title << "\"\n" << std::flush;
+        return 0;
+    }
+    const std::uint32_t handle = call.U32();
+    call.U32();
+    const std::string name = call.Text();
+    call.Text();
+    call.F64();
+    const std::uint16_t view = call.U16();
+    const std::uint16_t item = call.U16();
+    call.U16(), call.U16();
+    const std::uint32_t colours = call.U32();
+    for (std::uint32_t i = 0; i < colours && call.Ok(); ++i)
+        call.U32();
+    output << (static_cast<WireOp>(op) == WireOp::PlotItem ? "plot item " : "plot chart ") << view << '.'
+           << item << ' ' << name;
+    if (static_cast<WireOp>(op) == WireOp::PlotItem) {
+        output << " (" << colours << " colours)";
+    } else {
+        call.Text(), call.Text();
+        for (int i = 0; i < 4; ++i)
+            call.F64();
+        const std::uint32_t samples = call.U32();
+        for (std::uint32_t i = 0; i < samples && call.Ok(); ++i)
+            call.F64();
+        output << " (" << samples << " samples, " << call.U32() << " series)";
+    }
+    output << '\n' << std::flush;
+    return handle ? handle : ++pictures;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/automation/AutomationWire.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -9,10 +11,16 @@
 #include <vector>
 
 // A client's session with a running automation server: a request connection holding the server
-// object, and a callback connection attached as the server's terminal. A reader thread writes
-// what the server's console shows to the output and answers its questions as a batch run would:
-// a message box with its first button, a file-exists choice with its preselected answer; the
-// DURV dialogs, which need a person, are refused.
+// object, and a callback connection attached as the server's terminal and, when asked, first as
+// its plot callback. A reader thread writes what the server's console shows to the output and
+// answers its questions as a batch run would: a message box with its first button, a file-exists
+// choice with its preselected answer; the DURV dialogs, which need a person, are refused. The
+// pictures of views that reach the plot callback are written as one line each:
+//     plot item V.I NAME (N colours)          a plot item I of view V; each picture gets a handle
+//     plot chart V.I NAME (N samples, M series)
+//     plot remove H view V                    the picture of handle H is dropped
+//     plot view V PROGRAM "JOB TITLE"         the header that follows the view's pictures
+// Images and videos are refused.
 class AutomationSession {
 public:
     explicit AutomationSession(std::ostream &output) : output(output) {}
@@ -21,7 +29,7 @@ public:
     AutomationSession &operator=(const AutomationSession &) = delete;
 
     // Connects to the server's socket and attaches; false with the reason in `failure`.
-    bool Open(const std::string &socketPath, std::string &failure);
+    bool Open(const std::string &socketPath, std::string &failure, bool plot = false);
     // The numeric result of submitting one command line.
     std::int32_t Submit(const std::string &line);
     // Waits until the server asked for lines `count` times in all; false when the server ended.
@@ -32,6 +40,8 @@ public:
 private:
     std::int32_t Request(std::uint32_t op, const std::vector<std::uint8_t> &payload, std::uint32_t *value);
     void ReadCalls();
+    // Writes the picture's line; answers the handle it gives the picture.
+    std::uint32_t ShowPicture(std::uint32_t op, WireReader &call);
 
     std::ostream &output;
     int requests = -1;
@@ -41,5 +51,6 @@ private:
     std::mutex mutex;
     std::condition_variable prompted;
     std::uint32_t prompts = 0;
+    std::uint32_t pictures = 0;
     bool ended = false;
 };

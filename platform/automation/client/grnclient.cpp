@@ -1,11 +1,12 @@
 // grnclient: runs command lines in a program started with "-embedding".
 //
-//     grnclient [server]        server: GRN3D (the default), GRN2D, or the path of a socket
+//     grnclient [-plot] [server]    server: GRN3D (the default), GRN2D, or the path of a socket
 //
 // Each line of standard input is submitted in turn, once the server asks for its next line; what
-// the server's console shows comes to standard output. At the end of input the client detaches
-// and the server's own console takes over again; a "quit" ends the server and the client. Exit
-// code 0, or 1 when no server answered or one of the lines was refused.
+// the server's console shows comes to standard output. With "-plot" the client also attaches a plot
+// callback, and the views the program redraws come to standard output as one line a picture. At the end of
+// input the client detaches and the server's own console takes over again; a "quit" ends the server and the
+// client. Exit code 0, or 1 when no server answered or one of the lines was refused.
 
 #include "platform/automation/AutomationEndpoint.h"
 #include "platform/automation/AutomationWire.h"
@@ -16,12 +17,14 @@
 #include <string>
 
 int main(int argc, char **argv) {
-    const std::string server = argc > 1 ? argv[1] : "GRN3D";
+    const bool plot = argc > 1 && std::string(argv[1]) == "-plot";
+    const int next = plot ? 2 : 1;
+    const std::string server = argc > next ? argv[next] : "GRN3D";
     const std::string path =
         server.find('/') != std::string::npos ? server : AutomationEndpoint::SocketPath(server);
     AutomationSession session(std::cout);
     std::string failure;
-    if (!session.Open(path, failure)) {
+    if (!session.Open(path, failure, plot)) {
         std::cerr << "grnclient: " << failure << '\n';
         return 1;
     }

@@ -150,7 +150,7 @@ TEST_F(DisplayList3DTest, AppendMovesThePrimitivesAndCopySettingsTakesTheOptions
     list.Append(other);
     EXPECT_EQ(other.Count(), 0);
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.At(0).list, &list);
+    EXPECT_EQ(list.At(0).list, &other) << "drawn with the shading of the list that made it";
     EXPECT_EQ(list.NumShade(), 4);
     EXPECT_TRUE(list.Outline());
     EXPECT_EQ(list.OutlineColor(), Red);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "graph/display/DisplayList3D.h"
+#include "graph/modelitems/ModelPlotItem.h"
+
+#include <cstdint>
+
+// A model-space item drawn through a display list. The derived item fills its own list when it has
+// changed; linked items of a view are drawn together by the first of them, from one merged list, so
+// that their primitives share one depth order.
+class Item3D : public ModelPlotItem {
+public:
+    explicit Item3D(ModelView *view, bool prototype = false);
+
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void List(Console &console) override;
+    bool IsDisplayListItem() override;
+    void SetColor(std::int32_t index, const ::Color &color) override;
+    void CopyFrom(PlotItem &other) override;
+    void Draw() override;
+    void Invalidate() override;
+    int Parse(Command &command, int *position) override;
+    // Linked items are rebuilt with this one; an item made inactive drops its primitives.
+    void Changed(int kind) override;
+    void SetShowId(bool on) override;
+
+    virtual bool HasShade();
+    virtual bool HasNumShade();
+    virtual bool HasOutline();
+    // Clears and fills the own list.
+    virtual void BuildDisplayList() = 0;
+
+    void SetShade(bool on);
+    void SetNumShade(int n);
+    bool Shade() const { return own_.Shade(); }
+    int NumShade() const { return own_.NumShade(); }
+    void SetLink(bool on);
+    bool Linked() const { return link_ != 0; }
+    // The flag alone, the colour kept; and the colour alone.
+    void SetOutline(bool on);
+    void SetOutlineColor(const ::Color &color);
+    void SetSort(bool on);
+
+    DisplayList3D &OwnList() { return own_; }
+    DisplayList3D &MergedList() { return merged_; }
+
+private:
+    // The next item of the view's list after this one that draws with it: a display-list item, active
+    // and linked; null when none is left.
+    Item3D *NextLinked(Item3D *after);
+    // The own list alone, or with the later linked items through the merged list.
+    void DrawOwn(Window3D &window);
+    void DrawMerged(Window3D &window, bool changed);
+    void RebuildMerged(Window3D &window, bool built);
+    bool DepthStale();
+    // Every other linked display-list item of the view rebuilds at its next draw.
+    void TouchLinkedPartners();
+    void ParseOutline(Command &command, int *position);
+    void ListOptions(Console &console);
+
+    DisplayList3D own_;
+    DisplayList3D merged_;
+    std::uint8_t link_ = 0;
+    // 0 while a linked item drawn before this one in the pass drew its primitives.
+    std::uint8_t drawnByPartner_ = 1;
+};

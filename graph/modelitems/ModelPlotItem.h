@@ -1,0 +1,89 @@
+#pragma once
+
+#include "durv/ranges/Range.h"
+#include "graph/items/PlotItem.h"
+
+#include <cstdint>
+
+class Window3D;
+
+// A plot item drawn in model space. It may offer a scale, a maximum (fixed or automatic), a range of
+// the objects shown, number labels, a wireframe, a transparency and a selection by the camera's
+// cutting plane; each option exists only when the item answers its capability question with true.
+class ModelPlotItem : public PlotItem {
+public:
+    // Cutting-plane flags: "on" sets both bits of PlaneOn; slice alone counts as no plane.
+    static constexpr std::int32_t PlaneOn = 9;
+    static constexpr std::int32_t PlaneFront = 2;
+    static constexpr std::int32_t PlaneBehind = 4;
+    static constexpr std::int32_t PlaneSlice = 16;
+
+    // An item with a view listens to the view's cutting plane.
+    explicit ModelPlotItem(ModelView *view, bool prototype = false);
+
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void Relink() override;
+    bool CuttingPlaneActive() override;
+    void List(Console &console) override;
+    void CopyFrom(PlotItem &other) override;
+    void Draw() override;
+    void Invalidate() override;
+    int Parse(Command &command, int *position) override;
+
+    virtual bool HasScale();
+    virtual bool HasMaximum();
+    virtual bool HasRange();
+    virtual bool HasId();
+    virtual bool HasWireframe();
+    virtual bool HasTransparency();
+    virtual bool HasCuttingPlane();
+    virtual void SetShowId(bool on);
+    virtual void SetWireframe(bool on);
+    virtual void SetTransparency(std::int32_t value);
+
+    void SetPlaneOn(bool on);
+    void SetPlaneFront(bool on);
+    void SetPlaneBehind(bool on);
+
+    float Scale() const { return scale_; }
+    float Maximum() const { return maximum_; }
+    bool AutoMaximum() const { return autoMaximum_ != 0; }
+    const Range &Objects() const { return range_; }
+    bool ShowId() const { return showId_ != 0; }
+    std::int32_t PlaneFlags() const { return planeFlags_; }
+    bool Wireframe() const { return wireframe_ != 0; }
+    std::int32_t Transparency() const { return transparency_; }
+    // The item must rebuild what it draws; every draw clears it.
+    bool IsChanged() const { return changed_ != 0; }
+    void SetChanged() { changed_ = 1; }
+
+protected:
+    // Subscription values: 0 redraw only, 1 the cutting plane moved (a rebuild when the item uses
+    // it), 2 a rebuild.
+    void OnChangeNotice(std::int32_t value) override;
+    // The save file read is of a version above 3.00 and a build of 236 or later: its records carry
+    // the wireframe, the transparency and the display-list settings.
+    static bool RecordIsRecent();
+    // The view's three-dimensional plot window; null without one.
+    Window3D *Window();
+    // Changed set and the view marked changed.
+    void Touch();
+
+private:
+    // The cutting-plane words after their prefix: "On ", "Front ", "Behind " as the flags say.
+    String PlaneText() const;
+    void SetPlaneBits(std::int32_t bits, bool on);
+    void ParseMaximum(Command &command, int *position);
+    void ListOptions(Console &console);
+
+    float scale_ = 0.05f;
+    float maximum_ = 0.0f;
+    std::uint8_t autoMaximum_ = 1;
+    Range range_;
+    std::uint8_t showId_ = 0;
+    std::int32_t planeFlags_ = 0;
+    std::uint8_t changed_ = 1;
+    std::uint8_t wireframe_ = 0;
+    std::int32_t transparency_ = 0;
+};

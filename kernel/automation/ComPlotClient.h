@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kernel/app/PlotClient.h"
+#include "platform/automation/AutomationConnection.h"
+
+#include <memory>
+
+class AutomationServer;
+
+// The plot operations of the attached automation client: pictures of plot items and charts, the
+// view headers, images and videos go to the plot callback the client had attached when its
+// terminal attached. Without one, once the client detached it or its connection closed, they
+// answer as without a client.
+class ComPlotClient : public PlotClient {
+public:
+    ComPlotClient(AutomationServer &server, std::shared_ptr<AutomationConnection> callback)
+        : server(server), callback(std::move(callback)) {}
+
+    // True while the plot callback can take pictures.
+    bool Connected() const override;
+
+    std::int32_t SendItem(PlotHandles *handles, const ItemRecord &item) override;
+    std::int32_t SendChart(PlotHandles *handles, const ItemRecord &item, const ChartRecord &chart) override;
+    void RemoveItem(std::uint32_t first, std::uint32_t second, std::int32_t view) override;
+    std::int32_t SendViewHeader(const ViewHeaderRecord &header) override;
+    bool SaveImage(const ImageRequest &request) override;
+    bool OpenVideo(const VideoRequest &request) override;
+    bool CloseVideo(std::int32_t video) override;
+    bool AddVideoFrame(std::int32_t video) override;
+
+private:
+    // The client's status; NotSent when no client answered.
+    std::int32_t Call(WireOp op, const WireWriter &payload, AutomationConnection::Reply &reply);
+    // A picture sent with its handles, which take the client's new ones.
+    std::int32_t SendPicture(WireOp op, PlotHandles *handles, WireWriter &payload);
+
+    AutomationServer &server;
+    const std::shared_ptr<AutomationConnection> callback;
+};
