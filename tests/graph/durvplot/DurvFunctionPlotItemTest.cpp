@@ -59,6 +59,14 @@ public:
     }
 };
 
+// The item with the number-label and cutting-plane options, which the DURV item itself does not offer.
+class OptionedItem : public DurvFunctionPlotItem {
+public:
+    using DurvFunctionPlotItem::DurvFunctionPlotItem;
+    bool HasId() override { return true; }
+    bool HasCuttingPlane() override { return true; }
+};
+
 class DurvFunctionPlotItemTest : public ::testing::Test {
 protected:
     DurvFunctionPlotItemTest() {
@@ -190,6 +198,24 @@ TEST_F(DurvFunctionPlotItemTest, OnADeviceTheFunctionDrawsThroughTheViewsWindow)
     EXPECT_EQ(shown.device.fontRequests.back().width, 180u);
     EXPECT_EQ(shown.device.fontRequests.back().height, 192);
     EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
+}
+
+TEST_F(DurvFunctionPlotItemTest, TheFlagWordCarriesTheSliceAndNumberLabels) {
+    Define("p_pic", TwoLines);
+    DurvFunctionPlotItem &plain = Made("durv p_pic");
+    CommandLine options("slice id on");
+    EXPECT_EQ(plain.ParseOptions(options.command), ReadUnrecognized);
+    OptionedItem item(&view);
+    item.CopyFrom(plain);
+    CommandLine again("slice id on");
+    EXPECT_EQ(item.ParseOptions(again.command), ReadMissing);
+    ASSERT_EQ(item.PlaneFlags(), 16);
+    ASSERT_TRUE(item.ShowId());
+    EXPECT_EQ(item.SendToClient(client, 1, 1), 0);
+    ASSERT_EQ(client.lists.size(), 2u);
+    EXPECT_EQ(client.lists[0].flags, 0x01u | 0x08u | 0x10u | 0x04u | 0x200u);
+    EXPECT_EQ(client.lists[0].settings, 16u);
+    EXPECT_EQ(client.lists[1].flags, 0x01u | 0x08u | 0x10u | 0x04u | 0x200u | 0x40u);
 }
 
 TEST_F(DurvFunctionPlotItemTest, ATwoComponentPointRaisesWhileRecording) {
