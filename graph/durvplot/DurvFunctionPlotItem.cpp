@@ -37,6 +37,11 @@ public:
 DurvFunctionPlotItem::DurvFunctionPlotItem(ModelView *view, bool prototype)
     : ModelPlotItem(view, prototype) {}
 
+DurvFunctionPlotItem::~DurvFunctionPlotItem() {
+    if (DurvGraphicsTarget::Current() == this)
+        DurvGraphicsTarget::SetCurrent(nullptr);
+}
+
 String DurvFunctionPlotItem::Name() {
     return FormatMessageArgs(NameText.Text(), symbol_ ? symbol_->name.Text() : "");
 }

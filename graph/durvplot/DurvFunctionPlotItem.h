@@ -16,6 +16,9 @@ public:
     static constexpr std::uint32_t BaseFlags = 0x01 | 0x08 | 0x10;
 
     explicit DurvFunctionPlotItem(ModelView *view, bool prototype = false);
+    // An item removed by its own function (through a command block) stops being the drawing one, so
+    // the function's later graphics calls do nothing.
+    ~DurvFunctionPlotItem() override;
 
     std::int32_t TypeId() override { return Type; }
     std::uint8_t Dimension() override { return 3; }

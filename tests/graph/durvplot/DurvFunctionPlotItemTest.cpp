@@ -17,16 +17,18 @@
 
 namespace {
 
-// An intrinsic that draws another item from inside a plot-item function.
+// An intrinsic that draws another item from inside a plot-item function, or removes one.
 class DrawOther : public DurvIntrinsic {
 public:
     DrawOther() : DurvIntrinsic("draw_other", 9001, 0, 1, "", "Test Functions", 0) {}
     void Get(IntrinsicRequest &) override {
         if (other)
             other->Draw();
+        removed.reset();
     }
     void Set(IntrinsicRequest &) override {}
     PlotItem *other = nullptr;
+    std::unique_ptr<PlotItem> removed;
 };
 
 // A view whose plot window is three-dimensional and draws on the recording device, its style already
@@ -235,6 +237,15 @@ TEST_F(DurvFunctionPlotItemTest, AFunctionThatDrawsAnotherDurvItemIsRecursive) {
     EXPECT_EQ(RaisedText([&] { outer.Draw(); }), "Recursive DURV function plotting");
     EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
     EXPECT_EQ(RaisedText([&] { inner->Draw(); }), "");
+}
+
+TEST_F(DurvFunctionPlotItemTest, AnItemItsFunctionRemovesStopsDrawing) {
+    Define("p_self", "plot_item\narray p_a(3)\np_r = draw_other\np_r = draw_line(p_a, p_a)\n");
+    std::unique_ptr<PlotItem> item = Create("durv p_self");
+    DurvFunctionPlotItem *drawn = static_cast<DurvFunctionPlotItem *>(item.get());
+    drawOther.removed = std::move(item);
+    EXPECT_EQ(RaisedText([&] { drawn->Draw(); }), "");
+    EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
 }
 
 TEST_F(DurvFunctionPlotItemTest, SavedWithTheSymbolIndexAfterThePlotItemRecord) {
