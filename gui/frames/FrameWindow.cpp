@@ -99,8 +99,8 @@ ui::LResult HandleFrameMessage(WindowRegistry &registry, ui::WindowId frame, std
     case ui::WM_CLOSE:
         if (IsSlave())
             return 0;
-        if (GuiManager::Current())
-            Kernel::Instance()->Exit(0);
+        if (Kernel *kernel = Kernel::Instance(); kernel && GuiManager::Current())
+            kernel->Exit(0);
         return Default(frame, message, wParam, lParam);
     case ui::WM_ENTERSIZEMOVE:
         registry.SetDeferPaint(true);
