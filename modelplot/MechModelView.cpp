@@ -53,11 +53,6 @@ bool MechModelView::HandleKey(int key) {
     return window && window->HandleKey(std::uint32_t(key));
 }
 
-void MechModelView::ResetCamera() {
-    ModelView::ResetCamera();
-    MarkDepthStale();
-}
-
 void MechModelView::StepCaption() {
     CaptionWindow *caption = Caption();
     if (!caption || !caption->IsVisible())

@@ -11,7 +11,6 @@ public:
     ViewBase *Clone() override;
     std::unique_ptr<PlotWindow> NewPlotWindow() override;
     bool HandleKey(int key) override;
-    void ResetCamera() override;
     std::int32_t StepNumber() override;
     // The camera's title lines, the step and time, the camera's lines and the cutting plane's.
     void StepCaption() override;

@@ -27,6 +27,19 @@ const Keyword KwOn("on", "Library View Command");
 const Keyword KwOff("off", "Library View Command");
 const GeneralMessage AnimateLabel("       Animate : ");
 
+// Keeps a value for the length of a scope, however the scope ends.
+template <typename T> class Scoped {
+public:
+    Scoped(T &variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
+    ~Scoped() { variable_ = saved_; }
+    Scoped(const Scoped &) = delete;
+    Scoped &operator=(const Scoped &) = delete;
+
+private:
+    T &variable_;
+    T saved_;
+};
+
 } // namespace
 
 ModelView::ModelView(ViewList1 *owner) : GraphicsView(owner), items_(std::make_unique<PlotItemList>(this)) {}
@@ -69,19 +82,6 @@ void ModelView::WriteCommands(const String &prefix, const String &setWord, File 
     GraphicsView::WriteCommands(prefix, setWord, stream);
     WriteCommand(stream, prefix, setWord, KwAnimate.Text(), (Animate() ? KwOn : KwOff).Text());
 }
-
-// Keeps a value for the length of a scope, however the scope ends.
-template <typename T> class Scoped {
-public:
-    Scoped(T &variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
-    ~Scoped() { variable_ = saved_; }
-    Scoped(const Scoped &) = delete;
-    Scoped &operator=(const Scoped &) = delete;
-
-private:
-    T &variable_;
-    T saved_;
-};
 
 bool &ModelView::AfterCommandFlag() {
     static bool redrawing = false;
@@ -130,8 +130,6 @@ bool ModelView::Redraw() {
     try {
         if (console_)
             CheckHardcopyKeys();
-        if (redrawRequested_)
-            throw ViewKeyExcept();
         GraphicsView::Redraw();
         StepCaption();
         DrawItems();

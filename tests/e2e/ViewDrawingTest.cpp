@@ -42,3 +42,15 @@ TEST(ViewDrawingTest, AHardcopyDrawsTheWholeViewEachTime) {
     EXPECT_GT(Count(first, "@s "), 4) << "heading, identity lines, title and step line";
     EXPECT_NE(SplitLines(second), SplitLines(first));
 }
+
+TEST(ViewDrawingTest, BitmapHardcopiesShowWhereTheCaptionIs) {
+    const ProgramResult result = Run3d("set plot bmp\nplot hardcopy file left.bmp\nplot set caption right\n"
+                                       "plot hardcopy file right.bmp\nquit\n");
+    EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+    const std::string left = result.FileText("left.bmp");
+    const std::string right = result.FileText("right.bmp");
+    ASSERT_GT(left.size(), 1000u);
+    EXPECT_EQ(left.substr(0, 2), "BM");
+    EXPECT_EQ(right.size(), left.size());
+    EXPECT_NE(right, left);
+}

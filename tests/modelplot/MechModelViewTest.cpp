@@ -2,6 +2,7 @@
 
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/surface/GraphicsPane.h"
+#include "graph/window3d/Window3D.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -111,4 +113,25 @@ TEST_F(MechModelViewTest, TheStepCaptionShowsTheStepBeforeTheTimeStamp) {
     texts = captionTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].size(), stampLength) << "the bare time stamp at step 0";
+}
+
+TEST_F(MechModelViewTest, ItsPlotWindowTurnsWithTheKeysTheViewLeavesAndResetsWithTheView) {
+    MechModelView shown;
+    shown.CreateSubWindows();
+    Window3D *window = shown.PlotWindow3D();
+    ASSERT_NE(window, nullptr);
+    shown.ClearDepthStale();
+    shown.ClearRedrawNeeded();
+    EXPECT_TRUE(shown.HandleKey('x'));
+    EXPECT_NEAR(window->rotation.x, 10.0f * std::numbers::pi_v<float> / 180.0f, 1e-6f);
+    EXPECT_TRUE(shown.DepthStale());
+    EXPECT_TRUE(shown.RedrawNeeded());
+    EXPECT_FALSE(shown.HandleKey('q'));
+
+    shown.ClearDepthStale();
+    shown.ClearRedrawNeeded();
+    shown.ResetCamera();
+    EXPECT_EQ(window->rotation, Vec3f());
+    EXPECT_TRUE(shown.DepthStale());
+    EXPECT_TRUE(shown.RedrawNeeded());
 }
