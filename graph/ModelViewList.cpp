@@ -37,8 +37,15 @@ ViewBase *ModelViewList::NewView() {
 ModelView &ModelViewList::CurrentModelView() { return *static_cast<ModelView *>(Current()); }
 
 void ModelViewList::AfterCommand() {
-    for (ViewBase *view = First(); view; view = NextOf(view))
-        static_cast<ModelView *>(view)->AfterCommandRedraw();
+    ModelView::SetRedrawingAfterCommand(true);
+    try {
+        for (ViewBase *view = First(); view; view = NextOf(view))
+            static_cast<ModelView *>(view)->AfterCommandRedraw();
+    } catch (...) {
+        ModelView::SetRedrawingAfterCommand(false);
+        throw;
+    }
+    ModelView::SetRedrawingAfterCommand(false);
 }
 
 int ModelViewList::PlotItemCommand(Command &command, Console &console) {

@@ -116,6 +116,8 @@ ViewList1::~ViewList1() {
 
 ViewBase *ViewList1::NewView() { return new View(this); }
 
+void ViewList1::SetPlotSender(std::unique_ptr<PlotSender> sender) { plotSender_ = std::move(sender); }
+
 ViewBase *ViewList1::First() const {
     return views_.Head()->IsNode() ? static_cast<ViewBase *>(views_.Head()) : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/views/PlotSender.h"
 #include "graph/views/ViewKey.h"
 #include "kernel/commands/CommandProcessor.h"
 #include "kernel/core/List.h"
@@ -7,6 +8,7 @@
 #include "kernel/core/TVRExcept.h"
 
 #include <cstdint>
+#include <memory>
 
 class ViewBase;
 
@@ -65,6 +67,10 @@ public:
     void ListViews(Console &console);
     void ListDevices(Console &console);
 
+    // The automation client's plot link, owned; null while no client is attached.
+    void SetPlotSender(std::unique_ptr<PlotSender> sender);
+    PlotSender *Sender() const { return plotSender_.get(); }
+
     ViewBase *Current() const { return current_; }
     ViewBase *Base() const { return base_; }
     bool PlotMode() const { return plotMode_ != 0; }
@@ -117,6 +123,7 @@ private:
     Views views_{*this};
     ViewBase *current_ = nullptr;
     ViewBase *base_ = nullptr;
+    std::unique_ptr<PlotSender> plotSender_;
     std::uint8_t autoPlotOn_ = 0;
     std::int32_t autoPlotInterval_ = 100;
     AutoPlot autoPlots_[AutoPlotSlots];

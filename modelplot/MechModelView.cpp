@@ -1,7 +1,11 @@
 #include "modelplot/MechModelView.h"
 
+#include "graph/items/PlotItemList.h"
+#include "graph/subwindows/CaptionWindow.h"
 #include "graph/window3d/Window3D.h"
+#include "kernel/core/Message.h"
 #include "kernel/maths/Vector3D.h"
+#include "kernel/system/Clock.h"
 #include "model/balls/BallList.h"
 #include "model/balls/GeneralBalls.h"
 #include "model/cycle/ModelState.h"
@@ -12,6 +16,8 @@
 namespace {
 
 constexpr double Far = 1e20;
+
+const GeneralMessage StepText("Step %1  %2");
 
 void Merge(Vector3D &low, Vector3D &high, void (*extent)(Vector3D &, Vector3D &)) {
     Vector3D partLow, partHigh;
@@ -50,6 +56,29 @@ bool MechModelView::HandleKey(int key) {
 void MechModelView::ResetCamera() {
     ModelView::ResetCamera();
     MarkDepthStale();
+}
+
+void MechModelView::StepCaption() {
+    CaptionWindow *caption = Caption();
+    if (!caption || !caption->IsVisible())
+        return;
+    Window3D *window = PlotWindow3D();
+    const bool solid = window && MaxDimension() > 1;
+    if (solid)
+        window->CaptionTitle();
+    const String stamp = TimeStampText(CurrentTime());
+    const std::int32_t step = StepNumber();
+    caption->WriteLine(step ? FormatMessageArgs(StepText.Text(), IntToString(step).Text(), stamp.Text())
+                            : stamp);
+    caption->Separator(1);
+    if (solid) {
+        window->CaptionCamera();
+        caption->Separator(1);
+    }
+    if (window && window->threeD && Items().AnyCuttingPlane()) {
+        window->CaptionPlane();
+        caption->Separator(1);
+    }
 }
 
 std::int32_t MechModelView::StepNumber() { return ModelState::Instance().stepCount; }

@@ -13,6 +13,8 @@ public:
     bool HandleKey(int key) override;
     void ResetCamera() override;
     std::int32_t StepNumber() override;
+    // The camera's title lines, the step and time, the camera's lines and the cutting plane's.
+    void StepCaption() override;
     // The box of the balls, walls, legacy faceted walls and general balls: minimum x, y, z, then
     // maximum x, y, z. An empty model gives 1e20 for the minima and -1e20 for the maxima.
     void ComputeExtent(Box3f &extent) override;

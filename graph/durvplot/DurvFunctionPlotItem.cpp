@@ -3,7 +3,6 @@
 #include "durv/language/DurvStatement.h"
 #include "durv/runtime/Symbol.h"
 #include "graph/durvplot/DurvGraphicsDrawing.h"
-#include "graph/subwindows/PlotWindow.h"
 #include "graph/views/ModelView.h"
 #include "graph/window3d/Window3D.h"
 #include "kernel/commands/Command.h"
@@ -20,6 +19,9 @@ const ErrorMessage RecursiveText("Recursive DURV function plotting");
 const ErrorMessage NotPlotItemText("Symbol %1 is not a plot_item function");
 const GeneralMessage NameText("DURV function %1");
 
+constexpr std::uint32_t ShowIdFlag = 0x04;
+constexpr std::uint32_t SliceFlag = 0x200;
+
 // Makes the item the drawing one for the life of the scope, and none after it, also when an
 // exception passes.
 class CurrentScope {
@@ -32,7 +34,13 @@ public:
 
 } // namespace
 
-DurvFunctionPlotItem::DurvFunctionPlotItem(ModelView *view, bool prototype) : PlotItem(view, prototype) {}
+DurvFunctionPlotItem::DurvFunctionPlotItem(ModelView *view, bool prototype)
+    : ModelPlotItem(view, prototype) {}
+
+DurvFunctionPlotItem::~DurvFunctionPlotItem() {
+    if (DurvGraphicsTarget::Current() == this)
+        DurvGraphicsTarget::SetCurrent(nullptr);
+}
 
 String DurvFunctionPlotItem::Name() {
     return FormatMessageArgs(NameText.Text(), symbol_ ? symbol_->name.Text() : "");
@@ -67,30 +75,29 @@ std::unique_ptr<PlotItem> DurvFunctionPlotItem::CreateDefault(ModelView *view) {
 }
 
 void DurvFunctionPlotItem::CopyFrom(PlotItem &other) {
-    PlotItem::CopyFrom(other);
+    ModelPlotItem::CopyFrom(other);
     symbol_ = static_cast<DurvFunctionPlotItem &>(other).symbol_;
 }
 
 void DurvFunctionPlotItem::Save(File &stream) {
-    PlotItem::Save(stream);
+    ModelPlotItem::Save(stream);
     stream.WriteI32(symbol_ ? symbol_->Index() : 0);
 }
 
 void DurvFunctionPlotItem::Restore(File &stream) {
-    PlotItem::Restore(stream);
+    ModelPlotItem::Restore(stream);
     savedSymbol_ = stream.ReadI32();
 }
 
-void DurvFunctionPlotItem::Relink() { symbol_ = Durv::SymbolAt(savedSymbol_); }
-
-Window3D *DurvFunctionPlotItem::Window() {
-    return View() ? dynamic_cast<Window3D *>(View()->Plot()) : nullptr;
+void DurvFunctionPlotItem::Relink() {
+    ModelPlotItem::Relink();
+    symbol_ = Durv::SymbolAt(savedSymbol_);
 }
 
 bool DurvFunctionPlotItem::Recording() { return View() && View()->AttachedPlotClient(); }
 
 void DurvFunctionPlotItem::Draw() {
-    PlotItem::Draw();
+    ModelPlotItem::Draw();
     if (DurvGraphicsTarget::Current())
         throw TVRExcept(RecursiveText.Text());
     CurrentScope current(this);
@@ -108,7 +115,15 @@ void DurvFunctionPlotItem::GraphicsCall(int32_t id, IntrinsicRequest &request) {
         DurvGraphicsDrawing::Call(id, request, Window(), *this);
 }
 
-std::uint32_t DurvFunctionPlotItem::ClientFlags() { return BaseFlags; }
+std::uint32_t DurvFunctionPlotItem::ClientFlags() {
+    const auto plane = std::uint32_t(PlaneFlags());
+    std::uint32_t flags = BaseFlags | ((plane >> 20) << 25);
+    if (ShowId())
+        flags |= ShowIdFlag;
+    if (plane & std::uint32_t(PlaneSlice))
+        flags |= SliceFlag;
+    return flags;
+}
 
 std::int32_t DurvFunctionPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                                 std::int32_t itemNumber) {
@@ -128,6 +143,7 @@ std::int32_t DurvFunctionPlotItem::SendToClient(PlotClient &client, std::int32_t
     header.item = itemNumber;
     header.colorCount = std::int32_t(colors.size());
     header.colors = colors.data();
+    header.settings = std::uint32_t(PlaneFlags());
     header.flags = ClientFlags();
     return recorder_.Send(client, header, slots_);
 }

@@ -2,21 +2,23 @@
 
 #include "graph/durvplot/DurvGeometryRecorder.h"
 #include "graph/durvplot/DurvGraphicsFunctions.h"
-#include "graph/items/PlotItem.h"
+#include "graph/modelitems/ModelPlotItem.h"
 
 class Symbol;
-class Window3D;
 
 // The plot item "durv": a DURV function declared "plot_item" runs each time the view draws the item,
 // and its graphics functions draw in the view's three-dimensional window, or, while an automation
 // client is attached, are recorded and sent to the client as typed lists.
-class DurvFunctionPlotItem : public PlotItem, public DurvGraphicsTarget {
+class DurvFunctionPlotItem : public ModelPlotItem, public DurvGraphicsTarget {
 public:
     static constexpr std::int32_t Type = 3;
     // The flag word of every list sent to a client, before the item's own bits.
     static constexpr std::uint32_t BaseFlags = 0x01 | 0x08 | 0x10;
 
     explicit DurvFunctionPlotItem(ModelView *view, bool prototype = false);
+    // An item removed by its own function (through a command block) stops being the drawing one, so
+    // the function's later graphics calls do nothing.
+    ~DurvFunctionPlotItem() override;
 
     std::int32_t TypeId() override { return Type; }
     std::uint8_t Dimension() override { return 3; }
@@ -36,11 +38,11 @@ public:
     void GraphicsCall(int32_t id, IntrinsicRequest &request) override;
 
     Symbol *FunctionSymbol() const { return symbol_; }
-    // The flag word of the first list sent to a client.
+    // The flag word of the first list sent to a client: the base bits, 0x04 with number labels, bit 9
+    // for a "slice" plane and, from bit 25 upward, the cutting-plane flags from bit 20 upward.
     std::uint32_t ClientFlags();
 
 private:
-    Window3D *Window();
     bool Recording();
 
     Symbol *symbol_ = nullptr;

@@ -39,3 +39,9 @@ struct FontMetrics {
     std::int32_t averageWidth = 0;
     gdi::Font *font = nullptr; // the font a GDI device selected; none for PostScript
 };
+
+// The step from one text line to the next: the line height, or the character height where a device
+// gives none (PostScript's metrics carry only the height).
+inline std::int32_t LineStep(const FontMetrics &metrics) {
+    return metrics.lineHeight > 0 ? metrics.lineHeight : metrics.height;
+}

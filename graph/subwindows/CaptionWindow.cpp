@@ -67,7 +67,7 @@ std::int32_t CaptionWindow::RightMargin() {
 }
 
 std::int32_t CaptionWindow::SelectLineFont(const FontSpec &font) {
-    return Surface()->SetFont(font).lineHeight;
+    return LineStep(Surface()->SetFont(font));
 }
 
 void CaptionWindow::DrawText(DevicePoint at, const String &text, std::uint32_t deviceColor) {
@@ -90,7 +90,7 @@ void CaptionWindow::Draw(std::uint32_t foreground, std::uint32_t background) {
     secondColumn_ = width / 2;
     const FontSpec heading =
         Font(width / 20, height / 25, FontSpec::Bold | FontSpec::Italic | FontSpec::Serif, HeadingFace);
-    const std::int32_t headingHeight = surface.SetFont(heading).lineHeight;
+    const std::int32_t headingHeight = LineStep(surface.SetFont(heading));
     const std::int32_t baseline = 5 * headingHeight / 4;
     SurfaceStyle::SetTextAlign(surface, AlignBaseline, 1);
     SurfaceStyle::SetMode(surface, Transparent);
@@ -113,7 +113,7 @@ void CaptionWindow::WriteLine(const String &text, bool heading, bool erase) {
         return;
     GraphicsPane &surface = *Surface();
     const FontMetrics metrics = surface.SetFont(heading ? firstFont_ : secondFont_);
-    const std::int32_t lineHeight = metrics.lineHeight;
+    const std::int32_t lineHeight = LineStep(metrics);
     linePosition_ += heading ? lineHeight + lineHeight / 4 : lineHeight;
     if (linePosition_ <= bottomLimit_) {
         if (erase) {

@@ -42,7 +42,7 @@ DeviceSize TitleWindow::WantedSize(DeviceSize viewSize) {
     GraphicsPane *surface = Surface();
     if (!surface || !surface->Device())
         return {0, 0};
-    const std::int32_t lineHeight = surface->SetFont(font_).lineHeight;
+    const std::int32_t lineHeight = LineStep(surface->SetFont(font_));
     const int titles = int(HasJobTitle()) + int(!title_.IsEmpty());
     return {surface->Device()->TextExtent(title_), 3 * lineHeight / 2 * titles};
 }
@@ -54,10 +54,10 @@ void TitleWindow::Draw(std::uint32_t foreground, std::uint32_t background) {
     DrawFrame(foreground, background);
     SurfaceStyle::SetTextAlign(*surface, 0, 0);
     const FontMetrics metrics = surface->SetFont(font_);
-    DevicePoint at{metrics.averageCharWidth / 2, metrics.lineHeight / 4};
+    DevicePoint at{metrics.averageCharWidth / 2, LineStep(metrics) / 4};
     if (HasJobTitle()) {
         surface->Text(at, String(JobTitleText.Text()) + JobTitle());
-        at.y += 3 * metrics.lineHeight / 2;
+        at.y += 3 * LineStep(metrics) / 2;
     }
     if (!title_.IsEmpty())
         surface->Text(at, String(ViewTitleText.Text()) + title_);

@@ -1,5 +1,6 @@
 #include "graph/views/GraphicsView.h"
 
+#include "graph/HardcopyBase.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/subwindows/PlotWindow.h"
 #include "graph/subwindows/TitleWindow.h"
@@ -37,9 +38,27 @@ void CopySubWindow(ViewWindow *to, ViewWindow *from) {
 }
 
 void CloseSurface(ViewWindow *window) {
-    if (window && window->Surface())
-        window->Surface()->Close();
+    if (!window || !window->Surface())
+        return;
+    window->Surface()->Close();
+    window->SetSurface(nullptr);
 }
+
+// A new surface from the device manager for a sub-window without one, in the view's colours.
+template <class Window>
+void GiveSurface(Window *window, ViewBase *view, GraphicsWindow &parent,
+                 GraphicsPane *(HardcopyBase::*create)(ViewBase *, GraphicsWindow *),
+                 std::uint32_t foreground, std::uint32_t background) {
+    HardcopyBase *manager = HardcopyBase::Manager();
+    if (!window || window->Surface() || !manager)
+        return;
+    GraphicsPane *surface = (manager->*create)(view, &parent);
+    surface->Style().color = foreground;
+    surface->Style().background = background;
+    window->SetSurface(surface);
+}
+
+bool Placed(ViewWindow *window) { return window && window->IsVisible() && window->Surface(); }
 
 } // namespace
 
@@ -71,8 +90,49 @@ void GraphicsView::CheckInterrupt() {}
 
 bool GraphicsView::Redraw() {
     View::Redraw();
+    LayoutSubWindows();
     CheckInterrupt();
+    const std::uint32_t foreground = View::DeviceForeground(), background = DeviceBackground();
+    if (caption_ && caption_->IsVisible())
+        caption_->Draw(foreground, background);
+    if (title_ && title_->IsVisible())
+        title_->Draw(foreground, background);
+    if (plot_ && plot_->IsVisible())
+        plot_->DrawFrame(foreground, background);
     return false;
+}
+
+void GraphicsView::LayoutSubWindows() {
+    GraphicsWindow *window = Window();
+    if (!window)
+        return;
+    const std::uint32_t foreground = View::DeviceForeground(), background = DeviceBackground();
+    GiveSurface(caption_.get(), this, *window, &HardcopyBase::CreateCaptionSurface, foreground, background);
+    GiveSurface(title_.get(), this, *window, &HardcopyBase::CreateTitleSurface, foreground, background);
+    GiveSurface(plot_.get(), this, *window, &HardcopyBase::CreatePlotSurface, foreground, background);
+    const DeviceRect client = window->GetClientRect();
+    const DeviceSize size{client.right - client.left, client.bottom - client.top};
+    DeviceRect rest = client;
+    if (Placed(caption_.get())) {
+        const std::int32_t width = caption_->WantedSize(size).width;
+        DeviceRect rect = rest;
+        if (caption_->Left())
+            rect.right = rest.left = client.left + width;
+        else
+            rect.left = rest.right = client.right - width;
+        caption_->SetRect(rect);
+    }
+    if (Placed(title_.get())) {
+        const std::int32_t height = title_->WantedSize(size).height;
+        DeviceRect rect = rest;
+        if (title_->Top())
+            rect.bottom = rest.top = rest.top + height;
+        else
+            rect.top = rest.bottom = rest.bottom - height;
+        title_->SetRect(rect);
+    }
+    if (plot_ && plot_->IsVisible())
+        plot_->SetRect(rest);
 }
 
 void GraphicsView::Close() {

@@ -25,10 +25,16 @@ public:
     void List(Console &console) override;
     void WriteCommands(const String &prefix, const String &setWord, File &stream) override;
     int ParseOption(Command &command) override;
+    // The view's colours and cleared window, the sub-windows placed, then their frames.
     bool Redraw() override;
+    // Destroys the sub-windows' surfaces: the next picture may be drawn on another window.
     void Close() override;
     // Raises when the drawing under way is to restart or stop; nothing here.
     virtual void CheckInterrupt();
+    // Gives each sub-window a surface on the view's window when it has none, then places the
+    // caption at its side, the title at the top or bottom of the rest, and the plot window in what
+    // remains.
+    virtual void LayoutSubWindows();
     virtual std::unique_ptr<CaptionWindow> NewCaptionWindow();
     virtual std::unique_ptr<TitleWindow> NewTitleWindow();
     virtual std::unique_ptr<PlotWindow> NewPlotWindow();

@@ -1,5 +1,6 @@
 #include "graph/views/ModelView.h"
 
+#include "graph/ViewList1.h"
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/items/PlotItem.h"
 #include "graph/items/PlotItemList.h"
@@ -8,10 +9,13 @@
 #include "graph/surface/GraphicsPane.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "graph/views/PlotSender.h"
+#include "graph/views/ViewKeyExcept.h"
 #include "graph/window3d/Window3D.h"
 #include "kernel/app/PlotClient.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
+#include "kernel/console/Terminal.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
@@ -66,27 +70,91 @@ void ModelView::WriteCommands(const String &prefix, const String &setWord, File 
     WriteCommand(stream, prefix, setWord, KwAnimate.Text(), (Animate() ? KwOn : KwOff).Text());
 }
 
+// Keeps a value for the length of a scope, however the scope ends.
+template <typename T> class Scoped {
+public:
+    Scoped(T &variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
+    ~Scoped() { variable_ = saved_; }
+    Scoped(const Scoped &) = delete;
+    Scoped &operator=(const Scoped &) = delete;
+
+private:
+    T &variable_;
+    T saved_;
+};
+
+bool &ModelView::AfterCommandFlag() {
+    static bool redrawing = false;
+    return redrawing;
+}
+
 void ModelView::Show(Console &console) {
-    console_ = &console;
+    Scoped<Console *> remembered(console_, &console);
     GraphicsView::Show(console);
 }
 
 void ModelView::Hardcopy(Console &console, bool flag) {
-    console_ = &console;
+    Scoped<Console *> remembered(console_, &console);
     GraphicsView::Hardcopy(console, flag);
 }
 
+void ModelView::CheckHardcopyKeys() {
+    if (Window() != HardcopyPane())
+        return;
+    if (console_->EscPressed())
+        throw ESCInterrupt();
+    if (console_->KeyPressed(Terminal::AnyKey))
+        throw ViewKeyExcept();
+}
+
+void ModelView::DrawItems() {
+    ViewList1 *list = Owner();
+    if (list && list->Sender() && AttachedPlotClient())
+        list->Sender()->SendView(*this, console_);
+    else
+        items_->DrawAll();
+}
+
 bool ModelView::Redraw() {
+    if (drawing_) {
+        redrawRequested_ = 1;
+        return false;
+    }
+    drawing_ = 1;
     redrawNeeded_ = 0;
-    GraphicsView::Redraw();
-    items_->DrawAll();
+    // The two flags are cleared however the drawing ends.
+    struct Finish {
+        ModelView &view;
+        ~Finish() { view.drawing_ = view.redrawRequested_ = 0; }
+    } finish{*this};
+    try {
+        if (console_)
+            CheckHardcopyKeys();
+        if (redrawRequested_)
+            throw ViewKeyExcept();
+        GraphicsView::Redraw();
+        StepCaption();
+        DrawItems();
+    } catch (ViewKeyExcept &) {
+        return true;
+    }
     return false;
 }
 
 void ModelView::CheckInterrupt() {
-    if (console_ && Window() == HardcopyPane() && console_->EscPressed())
-        throw ESCInterrupt();
+    if (!console_)
+        return;
+    if (Window() == HardcopyPane()) {
+        if (console_->EscPressed())
+            throw ESCInterrupt();
+    } else if (console_->KeyPressed(Terminal::AnyKey)) {
+        throw ViewKeyExcept();
+    }
+    if (redrawRequested_)
+        throw ViewKeyExcept();
 }
+
+void ModelView::StepCaption() {}
 
 int ModelView::QuickPlot(Command &command, Console &console) {
     if (!command.HasMore())

@@ -32,11 +32,17 @@ public:
     void WriteCommands(const String &prefix, const String &setWord, File &stream) override;
     void Show(Console &console) override;
     void Hardcopy(Console &console, bool flag) override;
+    // Draws the frames, the step caption and every active plot item, or sends the items to an
+    // attached automation client. A redraw asked for while one runs makes the running one restart.
+    // True when a key or such a request interrupted the drawing; an ESC during a hardcopy raises.
     bool Redraw() override;
     void Close() override;
     int ParseOption(Command &command) override;
-    // During a hardcopy, ESC stops the drawing.
+    // Only while a show or hardcopy runs: on the hardcopy pane ESC raises ESCInterrupt, on any other
+    // window any key ends the picture; so does a redraw requested meanwhile.
     void CheckInterrupt() override;
+    // The caption's lines about the picture; none here.
+    virtual void StepCaption();
     // After a command: an animated view shown in a window redraws off-screen when it changed, and
     // then shows the picture. True when the redraw was interrupted.
     bool AfterCommandRedraw();
@@ -73,6 +79,11 @@ public:
     void ClearRedrawNeeded() { redrawNeeded_ = 0; }
     bool RedrawNeeded() const { return redrawNeeded_ != 0; }
     bool Animate() const { return animate_ != 0; }
+    bool Drawing() const { return drawing_ != 0; }
+
+    // Set by the view list while it redraws the views after a command.
+    static bool RedrawingAfterCommand() { return AfterCommandFlag(); }
+    static void SetRedrawingAfterCommand(bool on) { AfterCommandFlag() = on; }
 
     // The surface the plot window draws on; null without one.
     virtual GraphicsWindow *PlotSurface();
@@ -93,9 +104,18 @@ public:
     virtual void ComputeExtent(Box3f &extent);
 
 private:
+    static bool &AfterCommandFlag();
+    // Raises when the window is the hardcopy pane and a key waits: ESC stops the hardcopy, any
+    // other key ends its picture.
+    void CheckHardcopyKeys();
+    // The items drawn, or sent to the attached automation client.
+    void DrawItems();
+
     std::unique_ptr<PlotItemList> items_;
     // The console of the show or hardcopy under way; none between them.
     Console *console_ = nullptr;
     std::uint8_t redrawNeeded_ = 0;
+    std::uint8_t redrawRequested_ = 0;
+    std::uint8_t drawing_ = 0;
     std::uint8_t animate_ = 1;
 };

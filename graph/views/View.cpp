@@ -195,7 +195,7 @@ void View::Show(Console &console) {
         window_ = HardcopyBase::Manager()->ScreenWindow();
     if (!window_)
         return;
-    window_->Open(console, false);
+    OpenWindow(console, false);
     for (;;) {
         int key = Redraw() ? console.GetKey() : -1;
         for (; key < 0 || !HandleKey(key); key = console.GetKey()) {
@@ -217,9 +217,22 @@ void View::Hardcopy(Console &console, bool flag) {
         output.SetName(extension.IsEmpty() ? String(ProgramStem()) : String(ProgramStem()) + "." + extension);
         output.SetMode(File::ModeWrite);
     }
-    window_->Open(console, flag);
-    Redraw();
+    OpenWindow(console, flag);
+    try {
+        Redraw();
+    } catch (...) {
+        Close();
+        throw;
+    }
     Close();
+}
+
+void View::OpenWindow(Console &console, bool flag) {
+    window_->Open(console, flag);
+    if (GraphicsDevice *device = window_->Device()) {
+        device->SelectStyle(nullptr);
+        device->SelectArea(nullptr);
+    }
 }
 
 void View::PrepareWindow() {

@@ -47,6 +47,7 @@ public:
     const Color &Foreground() const { return foreground_; }
     const Color &Background() const { return background_; }
     std::uint32_t DeviceForeground() const { return deviceForeground_; }
+    std::uint32_t DeviceBackground() const { return deviceBackground_; }
     bool Changed() const { return changed_ != 0; }
     GraphicsWindow *Window() const { return window_; }
     const float *WindowRect() const { return rect_; }
@@ -63,6 +64,9 @@ protected:
                              const char *w5 = nullptr);
     // The view's colours on its device, given to the window's style, and the window cleared.
     void PrepareWindow();
+    // Opens the window for a new picture. Its device forgets its current style and area: it keeps
+    // them after the last picture closed, and the new picture must push its own again.
+    void OpenWindow(Console &console, bool flag);
 
 private:
     void ParseWindow(Command &command);

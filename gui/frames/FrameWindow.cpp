@@ -40,14 +40,14 @@ ui::WindowId CreateProgramFrame(WindowRegistry &registry) {
     registry.SetPlaceholderMenu(menu);
     const FramePlacement placement = ReadFramePlacement();
     const bool usable = placement.left < placement.right && placement.top < placement.bottom;
+    // Without a usable placement the frame is shown at once maximised: mapped first at the default
+    // place, an X server would show it there for a moment.
+    const std::uint32_t style = ui::WS_OVERLAPPEDWINDOW | ui::WS_CLIPCHILDREN | (usable ? ui::WS_VISIBLE : 0);
     const ui::WindowId frame =
-        usable ? desktop.CreateWindow(FrameClass, FrameTitle(),
-                                      ui::WS_OVERLAPPEDWINDOW | ui::WS_VISIBLE | ui::WS_CLIPCHILDREN,
-                                      placement.left, placement.top, placement.right - placement.left,
-                                      placement.bottom - placement.top)
-               : desktop.CreateWindow(
-                     FrameClass, FrameTitle(), ui::WS_OVERLAPPEDWINDOW | ui::WS_VISIBLE | ui::WS_CLIPCHILDREN,
-                     ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT);
+        usable ? desktop.CreateWindow(FrameClass, FrameTitle(), style, placement.left, placement.top,
+                                      placement.right - placement.left, placement.bottom - placement.top)
+               : desktop.CreateWindow(FrameClass, FrameTitle(), style, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT,
+                                      ui::CW_USEDEFAULT, ui::CW_USEDEFAULT);
     if (!frame)
         return 0;
     desktop.SetMenu(frame, menu);
@@ -99,8 +99,8 @@ ui::LResult HandleFrameMessage(WindowRegistry &registry, ui::WindowId frame, std
     case ui::WM_CLOSE:
         if (IsSlave())
             return 0;
-        if (GuiManager::Current())
-            Kernel::Instance()->Exit(0);
+        if (Kernel *kernel = Kernel::Instance(); kernel && GuiManager::Current())
+            kernel->Exit(0);
         return Default(frame, message, wParam, lParam);
     case ui::WM_ENTERSIZEMOVE:
         registry.SetDeferPaint(true);

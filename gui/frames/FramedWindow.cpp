@@ -4,6 +4,20 @@
 #include "gui/frames/MenuHandler.h"
 #include "gui/windows/WindowProcs.h"
 
+namespace {
+
+// A child frame of the class around the content, titled before it is made.
+template <class Frame>
+ChildFrame *MakeFrame(FramedWindow &content, Window *parent, NativeWindow *focusDelegate, const String &title,
+                      std::uint32_t style) {
+    auto *frame = new Frame(style, &content);
+    frame->SetTitle(title);
+    frame->Create(parent, nullptr, focusDelegate);
+    return frame;
+}
+
+} // namespace
+
 FramedWindow::~FramedWindow() {
     NativeWindow::Hide();
     if (frame_) {
@@ -19,16 +33,12 @@ FramedWindow::~FramedWindow() {
 
 ChildFrame *FramedWindow::NewChildFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
                                         std::uint32_t style) {
-    auto *frame = new ChildFrame(style, this);
-    frame->SetTitle(title);
-    frame->Create(parent, nullptr, focusDelegate);
-    return frame;
+    return MakeFrame<ChildFrame>(*this, parent, focusDelegate, title, style);
 }
 
 void FramedWindow::CreateInFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
                                  const DeviceRect *rect) {
     frame_ = NewChildFrame(parent, focusDelegate, title, WindowStyle() & ~StyleErase);
-    frame_->SetTitle(title);
     NativeWindow::Create(frame_, nullptr, frame_);
     NativeWindow::Show();
     if (rect)
@@ -99,10 +109,7 @@ void FramedWindow::SecondHook() {
 
 ChildFrame *FormWindow::NewChildFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
                                       std::uint32_t style) {
-    auto *frame = new MdiChildFrame(style, this);
-    frame->SetTitle(title);
-    frame->Create(parent, nullptr, focusDelegate);
-    return frame;
+    return MakeFrame<MdiChildFrame>(*this, parent, focusDelegate, title, style);
 }
 
 MenuWindow::~MenuWindow() {
@@ -120,10 +127,7 @@ void MenuWindow::Create(Window *parent, NativeWindow *focusDelegate, const Strin
 
 ChildFrame *MenuWindow::NewChildFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
                                       std::uint32_t style) {
-    auto *frame = new MenuChildFrame(style, this);
-    frame->SetTitle(title);
-    frame->Create(parent, nullptr, focusDelegate);
-    return frame;
+    return MakeFrame<MenuChildFrame>(*this, parent, focusDelegate, title, style);
 }
 
 MenuHandler *MenuWindow::NewMenuHandler() { return new MenuHandler; }

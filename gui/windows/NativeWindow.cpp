@@ -197,14 +197,14 @@ std::int32_t NativeWindow::HandleEvent(Event event) {
     rest.Intersect(update);
     if (rest.IsEmpty())
         return 1;
-    for (Window *child = FirstChild(); child; child = child->NextSibling()) {
+    GuiManager *manager = GuiManager::Current();
+    for (Window *child = FirstChild(); manager && child; child = child->NextSibling()) {
         const DeviceRect outer = child->GetWindowRect();
         const DeviceRect part = Overlap(outer, update);
         if (!child->Hwnd() || !child->IsVisible() || part.IsEmpty())
             continue;
-        GuiManager::Current()->PostEvent(
-            child, RectEvent(EventPaint, {part.left - outer.left, part.top - outer.top,
-                                          part.right - outer.left, part.bottom - outer.top}));
+        manager->PostEvent(child, RectEvent(EventPaint, {part.left - outer.left, part.top - outer.top,
+                                                         part.right - outer.left, part.bottom - outer.top}));
         rest.Subtract(part);
         if (rest.IsEmpty()) {
             // The children paint it all: nothing of this window's update is left to paint.

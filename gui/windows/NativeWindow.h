@@ -44,7 +44,6 @@ public:
     void TakeFocusFor(NativeWindow *window);
     void DropFocusDelegate(NativeWindow *window);
     NativeWindow *FocusDelegate() const { return focusDelegate_; }
-    void SetFocusDelegate(NativeWindow *window) { focusDelegate_ = window; }
     EventHandler Handler() const { return handler_; }
 
 protected:

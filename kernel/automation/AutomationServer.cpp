@@ -33,7 +33,8 @@ void AutomationServer::WaitForFirstAttach() {
     }
     previous = console.SetTerminal(&terminal);
     AutomationClient::Attach(&client);
-    PlotClient::Attach(plotClient.get());
+    // Without a plot callback the views draw as without a client.
+    PlotClient::Attach(plotClient->Connected() ? plotClient.get() : nullptr);
     installed = true;
 }
 

@@ -50,6 +50,64 @@ void WriteChart(WireWriter &payload, const ChartRecord &chart) {
     }
 }
 
+void WriteGeometryHeader(WireWriter &payload, const GeometryHeader &header) {
+    payload.Text(ClientText(header.name))
+        .Text(ClientText(header.alias))
+        .F64(header.scale)
+        .I32(header.view)
+        .I32(header.item);
+    const std::int32_t colours = header.colors ? std::max(header.colorCount, 0) : 0;
+    payload.U32(static_cast<std::uint32_t>(colours));
+    for (std::int32_t i = 0; i < colours; ++i)
+        payload.U32(header.colors[i]);
+    payload.U32(header.settings).U32(header.flags);
+    const bool runs = header.runEnds && header.runColors && header.runStyles;
+    const std::int32_t count = runs ? std::max(header.runCount, 0) : 0;
+    payload.U32(static_cast<std::uint32_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        payload.I32(header.runEnds[i]).I32(header.runColors[i]).U16(header.runStyles[i]);
+}
+
+void WriteDoubles(WireWriter &payload, const double *values, int count) {
+    for (int i = 0; i < count; ++i)
+        payload.F64(values[i]);
+}
+
+void WriteVertex(WireWriter &payload, const GeometryVertex &vertex) { WriteDoubles(payload, vertex.p, 3); }
+
+void WriteCircle(WireWriter &payload, const GeometryCircle &circle) {
+    WriteDoubles(payload, circle.centre, 3);
+    payload.F64(circle.radius);
+}
+
+// The terminated UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf8FromUtf16(const char16_t *text) {
+    std::string out;
+    for (std::size_t i = 0; text && text[i] && i < std::size_t(PlotClient::MaxText); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool ComPlotClient::Connected() const {
@@ -85,6 +143,78 @@ std::int32_t ComPlotClient::SendChart(PlotHandles *handles, const ItemRecord &it
     WriteItem(payload, item);
     WriteChart(payload, chart);
     return SendPicture(WireOp::PlotChart, handles, payload);
+}
+
+template <typename Record, typename Write>
+std::int32_t ComPlotClient::SendGeometry(WireOp op, PlotHandles *handles, const GeometryHeader &header,
+                                         const Record *records, std::int32_t count, Write &&write) {
+    WireWriter payload;
+    payload.U32(handles ? handles->first : 0).U32(handles ? handles->second : 0);
+    WriteGeometryHeader(payload, header);
+    count = records ? std::max(count, 0) : 0;
+    payload.U32(static_cast<std::uint32_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        write(payload, records[i]);
+    return SendPicture(op, handles, payload);
+}
+
+std::int32_t ComPlotClient::SendLines(PlotHandles *handles, const GeometryHeader &header,
+                                      const GeometryVertex *vertices, std::int32_t count) {
+    return SendGeometry(WireOp::Lines, handles, header, vertices, count, WriteVertex);
+}
+
+std::int32_t ComPlotClient::SendPolylines(PlotHandles *handles, const GeometryHeader &header,
+                                          const GeometryVertex *vertices, std::int32_t count) {
+    return SendGeometry(WireOp::Polylines, handles, header, vertices, count, WriteVertex);
+}
+
+std::int32_t ComPlotClient::SendCircles(PlotHandles *handles, const GeometryHeader &header,
+                                        const GeometryCircle *circles, std::int32_t count) {
+    return SendGeometry(WireOp::Circles, handles, header, circles, count, WriteCircle);
+}
+
+std::int32_t ComPlotClient::SendFilledPolygons(PlotHandles *handles, const GeometryHeader &header,
+                                               const GeometryVertex *vertices, std::int32_t count) {
+    return SendGeometry(WireOp::FilledPolygons, handles, header, vertices, count, WriteVertex);
+}
+
+std::int32_t ComPlotClient::SendFilledCircles(PlotHandles *handles, const GeometryHeader &header,
+                                              const GeometryCircle *circles, std::int32_t count) {
+    return SendGeometry(WireOp::FilledCircles, handles, header, circles, count, WriteCircle);
+}
+
+std::int32_t ComPlotClient::SendStrings(PlotHandles *handles, const GeometryHeader &header,
+                                        const GeometryString *strings, std::int32_t count) {
+    return SendGeometry(WireOp::Strings, handles, header, strings, count,
+                        [](WireWriter &payload, const GeometryString &string) {
+                            WriteDoubles(payload, string.position, 3);
+                            payload.I32(string.color).F64(string.fontSize).Text(Utf8FromUtf16(string.text));
+                        });
+}
+
+std::int32_t ComPlotClient::SendCones(PlotHandles *handles, const GeometryHeader &header,
+                                      const GeometryCone *cones, std::int32_t count) {
+    return SendGeometry(WireOp::Cones, handles, header, cones, count,
+                        [](WireWriter &payload, const GeometryCone &cone) {
+                            WriteDoubles(payload, cone.first, 3);
+                            WriteDoubles(payload, cone.second, 3);
+                            payload.F64(cone.firstRadius).F64(cone.secondRadius);
+                        });
+}
+
+std::int32_t ComPlotClient::SendSpheres(PlotHandles *handles, const GeometryHeader &header,
+                                        const GeometryCircle *spheres, std::int32_t count) {
+    return SendGeometry(WireOp::Spheres, handles, header, spheres, count, WriteCircle);
+}
+
+std::int32_t ComPlotClient::SendOrientedCircles(PlotHandles *handles, const GeometryHeader &header,
+                                                const GeometryOrientedCircle *circles, std::int32_t count) {
+    return SendGeometry(WireOp::OrientedCircles, handles, header, circles, count,
+                        [](WireWriter &payload, const GeometryOrientedCircle &circle) {
+                            WriteDoubles(payload, circle.centre, 3);
+                            WriteDoubles(payload, circle.normal, 3);
+                            payload.F64(circle.radius);
+                        });
 }
 
 void ComPlotClient::RemoveItem(std::uint32_t first, std::uint32_t second, std::int32_t view) {

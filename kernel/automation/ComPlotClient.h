@@ -21,6 +21,24 @@ public:
 
     std::int32_t SendItem(PlotHandles *handles, const ItemRecord &item) override;
     std::int32_t SendChart(PlotHandles *handles, const ItemRecord &item, const ChartRecord &chart) override;
+    std::int32_t SendLines(PlotHandles *handles, const GeometryHeader &header, const GeometryVertex *vertices,
+                           std::int32_t count) override;
+    std::int32_t SendPolylines(PlotHandles *handles, const GeometryHeader &header,
+                               const GeometryVertex *vertices, std::int32_t count) override;
+    std::int32_t SendCircles(PlotHandles *handles, const GeometryHeader &header,
+                             const GeometryCircle *circles, std::int32_t count) override;
+    std::int32_t SendFilledPolygons(PlotHandles *handles, const GeometryHeader &header,
+                                    const GeometryVertex *vertices, std::int32_t count) override;
+    std::int32_t SendFilledCircles(PlotHandles *handles, const GeometryHeader &header,
+                                   const GeometryCircle *circles, std::int32_t count) override;
+    std::int32_t SendStrings(PlotHandles *handles, const GeometryHeader &header,
+                             const GeometryString *strings, std::int32_t count) override;
+    std::int32_t SendCones(PlotHandles *handles, const GeometryHeader &header, const GeometryCone *cones,
+                           std::int32_t count) override;
+    std::int32_t SendSpheres(PlotHandles *handles, const GeometryHeader &header,
+                             const GeometryCircle *spheres, std::int32_t count) override;
+    std::int32_t SendOrientedCircles(PlotHandles *handles, const GeometryHeader &header,
+                                     const GeometryOrientedCircle *circles, std::int32_t count) override;
     void RemoveItem(std::uint32_t first, std::uint32_t second, std::int32_t view) override;
     std::int32_t SendViewHeader(const ViewHeaderRecord &header) override;
     bool SaveImage(const ImageRequest &request) override;
@@ -33,6 +51,10 @@ private:
     std::int32_t Call(WireOp op, const WireWriter &payload, AutomationConnection::Reply &reply);
     // A picture sent with its handles, which take the client's new ones.
     std::int32_t SendPicture(WireOp op, PlotHandles *handles, WireWriter &payload);
+    // One geometry list: the header, then each record through write.
+    template <typename Record, typename Write>
+    std::int32_t SendGeometry(WireOp op, PlotHandles *handles, const GeometryHeader &header,
+                              const Record *records, std::int32_t count, Write &&write);
 
     AutomationServer &server;
     const std::shared_ptr<AutomationConnection> callback;

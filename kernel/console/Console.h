@@ -53,6 +53,7 @@ public:
     virtual int MessageBox(const char *text, const char *caption, unsigned style);
 
     int GetKey();
+    // Does not wait; Terminal::AnyKey asks for any key.
     bool KeyPressed(int key);
     bool EscPressed();
     String ReadLine(const String &prompt, const String &initial, int maxWidth, int *status);

@@ -14,6 +14,8 @@ struct TerminalRect {
 class Terminal {
 public:
     static constexpr int EscKey = 27;
+    // KeyPressed's code for any key at all.
+    static constexpr int AnyKey = 0;
     static constexpr int EnterStatus = 13;
 
     virtual ~Terminal() = default;
@@ -25,7 +27,7 @@ public:
     virtual bool AskContinue();
     // Waits for a key and answers its code.
     virtual int GetKey() = 0;
-    // True when that key is waiting; does not wait.
+    // True when that key (any key for AnyKey) is waiting; does not wait.
     virtual bool KeyPressed(int key) = 0;
     // Reads a line; status 13 when the user entered it, 0 when it came from elsewhere.
     virtual String ReadLine(const String &prompt, const String &initial, int maxWidth, int *status) = 0;

@@ -44,8 +44,6 @@ constexpr int BallCreatedEvent = 4;
 // stays finite.
 constexpr double ExtentBound = 1e300;
 constexpr int BallDeletedEvent = 5;
-// periodicFlags bits 1 to 3: the directions in which a master lies near a face or an image is shifted.
-constexpr int32_t PeriodicDirections = 14;
 
 template <class T> T *IndexAsPointer(int32_t index) {
     return reinterpret_cast<T *>(static_cast<uintptr_t>(static_cast<uint32_t>(index)));
@@ -203,6 +201,8 @@ bool Ball::MapToCells() {
         for (int32_t j = j0; j <= j1; ++j)
             for (int32_t k = k0; k <= k1; ++k)
                 AddToCell(i + grid.nx * (j + grid.ny * k));
+    firstCell = i0 + grid.nx * (j0 + grid.ny * k0);
+    lastCell = i1 + grid.nx * (j1 + grid.ny * k1);
     mapShift = Vector3D();
     return false;
 }
@@ -210,30 +210,39 @@ bool Ball::MapToCells() {
 void Ball::UnmapFromCells() {
     CellSpace &space = CellSpace::Instance();
     const CellGrid &grid = space.Grid();
-    if (grid.cellCount == 0 || space.ListCount() == 0)
+    const int32_t first = firstCell;
+    const int32_t last = lastCell;
+    firstCell = lastCell = -1;
+    if (first < 0 || grid.cellCount == 0 || space.ListCount() == 0)
         return;
-    const double tolerance = ModelState::Instance().tolerance;
-    Vector3D centre = position - mapShift;
-    double w = radius * 1.01;
-    if ((periodicFlags & PeriodicDirections) != 0) {
-        centre = position;
-        w = (radius + 1.75 * tolerance) * 1.26;
-    }
-    const double h = grid.cellSize;
-    // Entries lie only inside the grid, so the walk keeps to it however far the ball has gone.
-    const int32_t i0 = std::max(CellCoordinate(centre.x - w, grid.low.x, h, grid.nx), 0);
-    const int32_t j0 = std::max(CellCoordinate(centre.y - w, grid.low.y, h, grid.ny), 0);
-    const int32_t k0 = std::max(CellCoordinate(centre.z - w, grid.low.z, h, grid.nz), 0);
-    const int32_t i1 = std::min(CellCoordinate(centre.x + w, grid.low.x, h, grid.nx), grid.nx - 1);
-    const int32_t j1 = std::min(CellCoordinate(centre.y + w, grid.low.y, h, grid.ny), grid.ny - 1);
-    const int32_t k1 = std::min(CellCoordinate(centre.z + w, grid.low.z, h, grid.nz), grid.nz - 1);
-    for (int32_t i = i0; i <= i1; ++i) {
-        for (int32_t j = j0; j <= j1; ++j) {
-            for (int32_t k = k0; k <= k1; ++k) {
+    int32_t low[3];
+    int32_t high[3];
+    CellAxes(grid, first, low);
+    CellAxes(grid, last, high);
+    for (int32_t i = low[0]; i <= high[0]; ++i)
+        for (int32_t j = low[1]; j <= high[1]; ++j)
+            for (int32_t k = low[2]; k <= high[2]; ++k)
                 space.RemoveFromCell(i + grid.nx * (j + grid.ny * k), this);
-            }
+}
+
+void Ball::ListedIn(int32_t cell) {
+    const CellGrid &grid = CellSpace::Instance().Grid();
+    int32_t at[3];
+    CellAxes(grid, cell, at);
+    int32_t low[3] = {at[0], at[1], at[2]};
+    int32_t high[3] = {at[0], at[1], at[2]};
+    if (firstCell >= 0) {
+        int32_t first[3];
+        int32_t last[3];
+        CellAxes(grid, firstCell, first);
+        CellAxes(grid, lastCell, last);
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], first[a]);
+            high[a] = std::max(high[a], last[a]);
         }
     }
+    firstCell = low[0] + grid.nx * (low[1] + grid.ny * low[2]);
+    lastCell = high[0] + grid.nx * (high[1] + grid.ny * high[2]);
 }
 
 void Ball::SetMassFromDensity() {

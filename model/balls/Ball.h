@@ -130,6 +130,8 @@ public:
     bool ImageTouchesBall(const Ball &ball) const;
     // The ball's average stress tensor from its ball contacts, compressive forces negative.
     void Stress(double sigma[3][3]) const;
+    // Widens the box of cells the ball is listed in to take in a cell listed by a save file.
+    void ListedIn(int32_t cell);
 
     double radius = 0.0;
     double forceScale = 0.0;
@@ -141,6 +143,11 @@ public:
     Clump *clump = nullptr;
     BallThermal *thermal = nullptr;
     uint8_t clumpMark = 0;
+    // The first and last cell (x fastest) of the box of cells the ball is listed in, -1 when it is
+    // listed nowhere: unmapping walks exactly this box, wherever the map shift (which DURV may
+    // assign), the tolerance or a periodic wrap has since put the ball.
+    int32_t firstCell = -1;
+    int32_t lastCell = -1;
 
 private:
     Ball();

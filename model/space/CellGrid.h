@@ -2,6 +2,7 @@
 
 #include "kernel/maths/Vector3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -32,4 +33,12 @@ inline int32_t CellCoordinate(double value, double low, double size, int32_t n) 
     if (!(cell >= -1.0))
         return -1;
     return cell > double(n) ? n : static_cast<int32_t>(cell);
+}
+
+// The column, row and layer of a cell (x fastest) of a grid with cells; a cell past the last layer
+// lands in it.
+inline void CellAxes(const CellGrid &grid, int32_t cell, int32_t (&at)[3]) {
+    at[0] = cell % grid.nx;
+    at[1] = cell / grid.nx % grid.ny;
+    at[2] = std::min(cell / grid.nx / grid.ny, grid.nz - 1);
 }

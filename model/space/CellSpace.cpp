@@ -21,6 +21,7 @@ namespace {
 
 const ModelErrorMessage UnknownCellObject("Not specified Type of General Object in cell space");
 const ModelErrorMessage GridNotSavable("Cell space grid out of range: model not saved");
+const ModelErrorMessage CorruptData("Corrupt data structure");
 const ModelGeneralMessage CellInformation(" Cell information ...");
 const ModelGeneralMessage CellWidth("        width = ");
 const ModelGeneralMessage CellLowLimits("   low limits = ");
@@ -267,9 +268,16 @@ void CellSpace::Restore(File &stream) {
 
 void CellSpace::ResolveIds() {
     ++revision_;
-    for (CellEntry *&head : lists_) {
-        for (CellEntry **link = &head; *link != nullptr;) {
+    // A body leaves the cells by walking the grid's cells and taking its first entry in each: an entry
+    // beyond the grid or a second one in a cell would outlive the body.
+    const int64_t gridCells =
+        std::min<int64_t>(grid_.cellCount, static_cast<int64_t>(grid_.nx) * grid_.ny * grid_.nz);
+    std::vector<const Body *> listed;
+    for (int32_t cell = 0; cell < ListCount(); ++cell) {
+        listed.clear();
+        for (CellEntry **link = &lists_[cell]; *link != nullptr;) {
             CellEntry *entry = *link;
+            const uint8_t kind = entry->saved.kind;
             Body *body = SavedBody(*entry);
             if (body == nullptr) {
                 // An index the list does not hold (counted as a miss by the list): the entry goes.
@@ -277,9 +285,17 @@ void CellSpace::ResolveIds() {
                 Recycle(entry);
                 continue;
             }
+            if (cell >= gridCells)
+                throw TVRExcept(CorruptData.Text());
             entry->body = body;
+            if (kind == BallKind)
+                static_cast<Ball *>(body)->ListedIn(cell);
+            listed.push_back(body);
             link = &entry->next;
         }
+        std::sort(listed.begin(), listed.end());
+        if (std::adjacent_find(listed.begin(), listed.end()) != listed.end())
+            throw TVRExcept(CorruptData.Text());
     }
 }
 

@@ -39,11 +39,19 @@
 //   ViewHeader (reply)     text program, text maker's name, text maker's address, text job title,
 //                          3 f64 camera values, 6 f64 view values, i32 process id, i32 view,
 //                          i32 device value, i32 0
+//   Lines, Polylines, Circles, FilledPolygons, FilledCircles, Strings, Cones, Spheres,
+//   OrientedCircles (reply)   u32 handle, u32 handle, geometry, u32 record count, the records;
+//                          the handles as for PlotItem
 // where item = text name, text alias, f64 scale, u16 view, u16 item, u16 kind, u16 transparency,
 //              u32 colour count, that many u32 colours
 //       chart = text x label, text y label, f64 x min, y min, x max, y max, u32 sample count,
 //               that many f64 x values, u32 series count, per series: text label, u8 style,
-//               u32 value count, that many f64 values.
+//               u32 value count, that many f64 values
+//       geometry = text name, text alias, f64 scale, i32 view, i32 item, u32 colour count, that
+//               many u32 colours, u32 settings, u32 flags, u32 run count, per run: i32 end,
+//               i32 colour, u16 style
+//       records = per record its f64 values (a vertex 3, a circle or sphere 4, a cone 8, an
+//               oriented circle 7), a string: 3 f64, i32 colour, f64 font size, text.
 // A frame the server receives longer than MaxFrame, or one that does not parse, closes the
 // connection; the server's calls may be up to MaxCallFrame long.
 enum class WireOp : std::uint32_t {
@@ -79,6 +87,16 @@ enum class WireOp : std::uint32_t {
     OpenVideo = 220,
     CloseVideo = 221,
     AddVideoFrame = 222,
+    // A DURV function's geometry, one list a kind.
+    Lines = 230,
+    Polylines = 231,
+    Circles = 232,
+    FilledPolygons = 233,
+    FilledCircles = 234,
+    Strings = 235,
+    Cones = 236,
+    Spheres = 237,
+    OrientedCircles = 238,
 };
 
 namespace WireResult {

@@ -109,6 +109,8 @@ bool ConsoleTerminal::KeyPressed(int key) {
     if (!interactive_)
         return false;
     PollKeys();
+    if (key == AnyKey)
+        return !keys_.empty();
     for (int waiting : keys_)
         if (KeyCode(static_cast<unsigned char>(waiting)) == key)
             return true;

@@ -193,6 +193,21 @@ private:
     void DropTargets();
     void PaintFrame(WindowId window);
     void PaintMenuBar(const WindowRecord &top);
+    void PaintBoxes(gdi::DeviceContext &dc, const WindowRecord &record, gdi::Point corner);
+
+    // A child's frame: its caption boxes, and moving or sizing it with the mouse.
+    struct FrameHit {
+        int box = -2;  // a caption box: its show command, -1 the close box; -2: none
+        int edges = 0; // 1 left, 2 top, 4 right, 8 bottom; none: the caption
+        bool frame = false;
+    };
+    // Boxes in the window's outer coordinates, with the show command each gives (-1: close).
+    std::vector<std::pair<int, gdi::Rect>> CaptionBoxes(const WindowRecord &record) const;
+    FrameHit HitFrame(const WindowRecord &record, gdi::Point screen) const;
+    // Answers whether the press was on the window's frame.
+    bool PressFrame(WindowId window, gdi::Point screen);
+    void DragFrame(gdi::Point screen);
+    void EndFrameDrag();
     std::vector<std::string> MenuLabels(MenuId menu) const;
     WindowId NextToPaint(WindowId filter) const;
     WindowId PaintIn(WindowId window, WindowId filter) const;
@@ -239,6 +254,12 @@ private:
     } lastClick_;
     int cursor_ = 0;
     std::int32_t lastError_ = 0;
+    struct Drag {
+        WindowId window = 0;
+        int edges = 0;
+        gdi::Point start;
+        gdi::Rect rect;
+    } drag_;
 };
 
 // The default processing of the current desktop (0 without one).

@@ -279,6 +279,13 @@ void Desktop::HandleMouse(const HostEvent &event) {
     if (!top)
         return;
     pointer_ = {top->rect.left + event.point.x, top->rect.top + event.point.y};
+    if (drag_.window) {
+        if (event.kind == HostEvent::Kind::Motion)
+            DragFrame(pointer_);
+        else if (event.kind == HostEvent::Kind::ButtonUp && event.button == 1)
+            EndFrameDrag();
+        return;
+    }
     WindowId target = capture_;
     gdi::Point point;
     if (target) {
@@ -291,9 +298,13 @@ void Desktop::HandleMouse(const HostEvent &event) {
         const gdi::Point origin = tree_.ImageOrigin(target);
         point = {event.point.x - origin.x, event.point.y - origin.y};
         const gdi::Rect client = tree_.ClientRect(target);
-        if (!EnabledChain(target) || point.x < 0 || point.y < 0 || point.x >= client.right ||
-            point.y >= client.bottom)
+        if (!EnabledChain(target))
             return;
+        if (point.x < 0 || point.y < 0 || point.x >= client.right || point.y >= client.bottom) {
+            if (event.kind == HostEvent::Kind::ButtonDown && event.button == 1)
+                PressFrame(target, pointer_);
+            return;
+        }
     }
     if (event.kind == HostEvent::Kind::ButtonDown && !tree_.IsDescendant(focus_, top->id) && !capture_)
         SetFocus(top->id);

@@ -191,6 +191,7 @@ void Desktop::PaintFrame(WindowId window) {
         if (insets.top > edge) {
             dc.FillRect(caption, {false, SysColor(COLOR_ACTIVECAPTION)});
             dc.TextOut({caption.left + 2, caption.top + 1}, record->title);
+            PaintBoxes(dc, *record, {outer.left, outer.top});
         }
     }
     PresentArea(top->id, outer);

@@ -63,6 +63,9 @@ void Activate(Desktop &desktop, WindowId client, WindowId child) {
         return;
     const WindowId old = state->active;
     state->active = child;
+    if (Placement placement;
+        child && desktop.GetPlacement(child, placement) && placement.show == ShowMinimised)
+        desktop.ShowWindow(child, SW_RESTORE);
     if (child)
         desktop.BringToTop(child);
     if (old && desktop.IsWindow(old))

@@ -5,8 +5,8 @@
 
 namespace ui {
 namespace {
-constexpr std::int32_t CaptionHeight = 18;
-constexpr std::int32_t FrameWidth = 4;
+constexpr std::int32_t CaptionHeight = WindowTree::CaptionHeight;
+constexpr std::int32_t FrameWidth = WindowTree::FrameWidth;
 
 bool Holds(const gdi::Rect &r, gdi::Point p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

@@ -88,6 +88,10 @@ public:
     std::vector<WindowId> Subtree(WindowId window) const;
 
     static constexpr std::int32_t MenuBarHeight = 20;
+    static constexpr std::int32_t CaptionHeight = 18;
+    static constexpr std::int32_t FrameWidth = 4;
+    // The caption's boxes, from the right: close (WS_SYSMENU), maximise, minimise.
+    static constexpr std::int32_t BoxSize = 14;
     // Space left by borders, caption and menu bar around the client area.
     static gdi::Rect Insets(const WindowRecord &record);
     gdi::Rect ClientRect(WindowId window) const;

@@ -176,6 +176,21 @@ TEST(FixDeleteCommandTest, PeriodicBallsGoWithTheirImages) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
+// DURV may assign a ball's map shift: the ball, deleted after it, once stayed listed in its cells,
+// and listing the entries read the freed ball.
+TEST(FixDeleteCommandTest, ABallWhoseMapShiftWasAssignedLeavesItsCells) {
+    const ProgramResult result =
+        Run3d("ball id 1 x 0 radius 1 density 1000\nball id 2 x 5 radius 1 density 1000\n"
+              "define shove\nb_ux(find_ball(1)) = 100\nend\nshove\ncycle 1\nshove\n"
+              "delete balls 1\nprint entries\n");
+    const Lines entries = Answer(result.outLines, "Grn3D>print entries");
+    ASSERT_GT(entries.size(), 1u) << result.out;
+    EXPECT_EQ(entries[0], "  Cell entries ...");
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].substr(entries[i].find('-')), "-     2") << entries[i];
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 // DURV pointers to a deleted ball are refused by the intrinsics, not followed.
 TEST(FixDeleteCommandTest, PointersToADeletedBallAreRefused) {
     const ProgramResult result = Run3d("ball id 1 x 0 radius 1\nball id 2 x 5 radius 1\n"

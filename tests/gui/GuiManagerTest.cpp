@@ -274,3 +274,16 @@ TEST(GuiManagerWithoutDisplay, MakesNothingAndAcceptsFramewin) {
     EXPECT_FALSE(command.HasMore());
     EXPECT_EQ(manager.Shutdown(), 0);
 }
+
+TEST_F(GuiManagerTest, StoppingDeletesEveryMdiChildOnce) {
+    std::int32_t first = 0, second = 0;
+    auto *a = new Probe(StyleVisible, &first);
+    auto *b = new Probe(StyleVisible, &second);
+    a->Create(&Client(), nullptr, nullptr);
+    b->Create(&Client(), nullptr, nullptr);
+    manager.Stop();
+    EXPECT_EQ((std::vector<int>{first, second}), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Client().FirstChild(), nullptr);
+    manager.Stop();
+    EXPECT_EQ((std::vector<int>{first, second}), (std::vector<int>{1, 1}));
+}

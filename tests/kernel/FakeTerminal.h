@@ -21,6 +21,8 @@ public:
         return key;
     }
     bool KeyPressed(int key) override {
+        if (key == AnyKey)
+            return !keys.empty();
         for (int k : keys)
             if (k == key)
                 return true;

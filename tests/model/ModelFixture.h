@@ -8,6 +8,7 @@
 #include "model/space/CellSpace.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 // Every model test starts from an empty model: no balls, no cells, the settings reset.
 class ModelFixture : public ::testing::Test {
@@ -31,5 +32,19 @@ protected:
         while (ball->contacts != nullptr)
             Contact::Delete(ball->contacts, true);
         return ball;
+    }
+
+    // Whether every cell entry names a ball of the ball list: an entry left by a ball that went
+    // names freed memory.
+    static bool CellsNameOnlyListedBalls() {
+        std::set<const Body *> balls;
+        for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
+            balls.insert(ball);
+        const CellSpace &space = CellSpace::Instance();
+        for (int32_t cell = 0; cell < space.ListCount(); ++cell)
+            for (const CellEntry *entry = space.List(cell); entry != nullptr; entry = entry->next)
+                if (balls.count(entry->body) == 0)
+                    return false;
+        return true;
     }
 };

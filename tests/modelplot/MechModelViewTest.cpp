@@ -1,5 +1,7 @@
 #include "modelplot/MechModelView.h"
 
+#include "graph/subwindows/CaptionWindow.h"
+#include "graph/surface/GraphicsPane.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
@@ -7,12 +9,14 @@
 #include "model/space/CellSpace.h"
 #include "model/walls/CylinderWall.h"
 #include "model/walls/WallList.h"
+#include "tests/graph/RecordingDevice.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/WallLine.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,4 +75,40 @@ TEST_F(MechModelViewTest, TheExtentHoldsTheBallsAndEveryWall) {
     EXPECT_FLOAT_EQ(box[3], 11);
     EXPECT_FLOAT_EQ(box[4], reach);
     EXPECT_FLOAT_EQ(box[5], 2 + reach);
+}
+
+TEST_F(MechModelViewTest, TheStepCaptionShowsTheStepBeforeTheTimeStamp) {
+    RecordingDevice device;
+    GraphicsWindow root(&device);
+    MechModelView shown;
+    shown.CreateSubWindows();
+    auto *pane = new GraphicsPane(&root);
+    pane->SetRect({0, 0, 350, 600});
+    shown.Caption()->SetSurface(pane);
+    // The text the caption wrote, after the entry's name and position.
+    const auto captionTexts = [&] {
+        std::vector<std::string> texts;
+        for (const std::string &entry : device.log)
+            if (entry.rfind("Text ", 0) == 0)
+                texts.push_back(entry.substr(entry.find(' ', entry.find(' ', 5) + 1) + 1));
+        return texts;
+    };
+    const std::size_t stampLength = 24;
+
+    ModelState::Instance().stepCount = 120;
+    shown.Caption()->Draw(0, 0xFFFFFF);
+    device.log.clear();
+    shown.StepCaption();
+    std::vector<std::string> texts = captionTexts();
+    ASSERT_EQ(texts.size(), 1u) << "no camera lines without items in model space";
+    EXPECT_EQ(texts[0].rfind("Step 120  ", 0), 0u) << texts[0];
+    EXPECT_EQ(texts[0].size(), 10 + stampLength);
+
+    ModelState::Instance().stepCount = 0;
+    shown.Caption()->Draw(0, 0xFFFFFF);
+    device.log.clear();
+    shown.StepCaption();
+    texts = captionTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].size(), stampLength) << "the bare time stamp at step 0";
 }

@@ -134,6 +134,17 @@ void AutomationSession::ReadCalls() {
         case WireOp::ViewHeader:
             value = static_cast<std::int32_t>(ShowPicture(op, call));
             break;
+        case WireOp::Lines:
+        case WireOp::Polylines:
+        case WireOp::Circles:
+        case WireOp::FilledPolygons:
+        case WireOp::FilledCircles:
+        case WireOp::Strings:
+        case WireOp::Cones:
+        case WireOp::Spheres:
+        case WireOp::OrientedCircles:
+            value = static_cast<std::int32_t>(ShowGeometry(op, call));
+            break;
         case WireOp::WriteText:
         case WireOp::NoticeLine:
         case WireOp::WarningLine:
@@ -210,5 +221,30 @@ std::uint32_t AutomationSession::ShowPicture(std::uint32_t op, WireReader &call)
         output << " (" << samples << " samples, " << call.U32() << " series)";
     }
     output << '\n' << std::flush;
+    return handle ? handle : ++pictures;
+}
+
+std::uint32_t AutomationSession::ShowGeometry(std::uint32_t op, WireReader &call) {
+    static const char *const kinds[] = {"lines",           "polylines",      "circles",
+                                        "filled polygons", "filled circles", "strings",
+                                        "cones",           "spheres",        "oriented circles"};
+    const std::uint32_t handle = call.U32();
+    call.U32();
+    const std::string name = call.Text();
+    call.Text();
+    call.F64();
+    const std::int32_t view = call.I32();
+    const std::int32_t item = call.I32();
+    const std::uint32_t colours = call.U32();
+    for (std::uint32_t i = 0; i < colours && call.Ok(); ++i)
+        call.U32();
+    call.U32(), call.U32();
+    const std::uint32_t runs = call.U32();
+    for (std::uint32_t i = 0; i < runs && call.Ok(); ++i)
+        call.I32(), call.I32(), call.U16();
+    const std::uint32_t records = call.U32();
+    output << "plot " << kinds[op - std::uint32_t(WireOp::Lines)] << ' ' << view << '.' << item << ' ' << name
+           << " (" << records << " records)\n"
+           << std::flush;
     return handle ? handle : ++pictures;
 }

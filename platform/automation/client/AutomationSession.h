@@ -19,6 +19,8 @@
 //     plot item V.I NAME (N colours)          a plot item I of view V; each picture gets a handle
 //     plot chart V.I NAME (N samples, M series)
 //     plot remove H view V                    the picture of handle H is dropped
+//     plot KIND V.I NAME (N records)          a list of a DURV function's geometry: lines,
+//                                             polylines, circles, ... oriented circles
 //     plot view V PROGRAM "JOB TITLE"         the header that follows the view's pictures
 // Images and videos are refused.
 class AutomationSession {
@@ -42,6 +44,7 @@ private:
     void ReadCalls();
     // Writes the picture's line; answers the handle it gives the picture.
     std::uint32_t ShowPicture(std::uint32_t op, WireReader &call);
+    std::uint32_t ShowGeometry(std::uint32_t op, WireReader &call);
 
     std::ostream &output;
     int requests = -1;

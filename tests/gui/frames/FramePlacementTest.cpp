@@ -3,6 +3,7 @@
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/commands/Module.h"
 #include "kernel/console/Console.h"
+#include "kernel/process/ProcessChannel.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/kernel/FakeTerminal.h"
 
@@ -16,9 +17,7 @@ using namespace ui;
 namespace {
 
 struct FramePlacementTest : GuiFixture {
-    std::filesystem::path Key() const {
-        return store / "Software" / "Tavrin" / ProgramKey();
-    }
+    std::filesystem::path Key() const { return store / "Software" / "Tavrin" / ProgramKey(); }
     std::string KeyText() const {
         std::ifstream in(Key());
         std::stringstream text;
@@ -93,4 +92,17 @@ TEST_F(FramePlacementTest, ClosingTheFrameEndsTheProgramWithCodeZeroAfterSavingT
     };
     EXPECT_EXIT(close(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(KeyText(), "X1=100\nY1=50\nX2=500\nY2=350\nMax=1\n");
+}
+
+TEST_F(FramePlacementTest, AClientOfPartitionModeKeepsItsFrame) {
+    ProcessChannel &channel = ProcessChannel::Instance();
+    channel.SetNumber(1);
+    channel.SetActive(true);
+    const ui::WindowId frame = MainFrameWindow();
+    EXPECT_EQ(desktop.SendMessage(frame, WM_CLOSE, 0, 0), 0);
+    channel.SetActive(false);
+    channel.SetNumber(-1);
+    EXPECT_TRUE(desktop.IsWindow(frame));
+    EXPECT_EQ(MainFrameWindow(), frame);
+    EXPECT_EQ(KeyText(), "");
 }

@@ -70,3 +70,18 @@ TEST_F(WindowLookupTest, APressGoesToTheChildUnderItInTheChildsCoordinatesAndFoc
     EXPECT_TRUE(inner->HasFocus());
     EXPECT_EQ(manager.FocusWindow(), inner);
 }
+
+TEST_F(WindowLookupTest, AWindowThatTakesNoFocusPassesItAndItsKeysToItsDelegate) {
+    auto *delegate = new Probe(StyleVisible | StyleFocusable);
+    delegate->Create(&Client(), nullptr, nullptr);
+    auto *window = new Probe;
+    window->Create(&Client(), nullptr, delegate);
+    delegate->events.clear();
+    desktop.SendMessage(window->Hwnd(), WM_KEYDOWN, 'B', 0x00300001);
+    EXPECT_EQ(delegate->events, std::vector<std::int32_t>{EventKeyDown});
+    desktop.SetFocus(window->Hwnd());
+    EXPECT_TRUE(delegate->HasFocus());
+    EXPECT_EQ(window->SetFocus(), delegate);
+    // An erase answers 1 whether or not anything was erased.
+    EXPECT_EQ(desktop.SendMessage(window->Hwnd(), WM_ERASEBKGND, 0, 0), 1);
+}

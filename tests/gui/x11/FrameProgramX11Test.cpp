@@ -77,7 +77,7 @@ std::string Shell(const std::string &command) {
 // x, y, width and height of the window titled exactly "GRN3D 3.10 ", once it is mapped.
 std::string FrameGeometry() {
     const std::string found = Shell(
-        "timeout 10 xdotool search --sync --onlyvisible --name '^GRN3D 3\\.10 $' getwindowgeometry --shell");
+        "timeout 30 xdotool search --sync --onlyvisible --name '^GRN3D 3\\.10 $' getwindowgeometry --shell");
     std::istringstream lines(found);
     std::string line, geometry;
     while (std::getline(lines, line))

@@ -215,3 +215,41 @@ TEST_F(BallSaveTest, TheListsExtraCountDoesNotSizeTheBallsItReads) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
         EXPECT_EQ(ball->extras.Count(), 2);
 }
+
+// A damaged file may list a ball in a cell far from it, and a later cycle or a deletion once left
+// that entry naming the freed ball: the ball leaves every cell the file lists it in.
+TEST_F(BallSaveTest, ARestoredBallLeavesEveryCellTheFileListsItIn) {
+    MakeModel();
+    CellSpace &space = CellSpace::Instance();
+    Ball *first = BallList::Instance().Last();
+    const int32_t far = space.Grid().cellCount - 1;
+    ASSERT_FALSE(first->InCell(far));
+    space.AddEntry(far, first);
+    SaveModel();
+    RestoreModel();
+    ASSERT_TRUE(BallList::Instance().Last()->InCell(far));
+    EXPECT_EQ(DeleteBalls(nullptr), 2);
+    EXPECT_TRUE(CellsNameOnlyListedBalls());
+}
+
+// A ball leaves the grid's cells taking its first entry in each: an entry in a list past the grid,
+// or a second one in a cell, would outlive it.
+TEST_F(BallSaveTest, AnEntryPastTheGridOrTwiceInACellIsCorrupt) {
+    for (const bool twice : {false, true}) {
+        Clear();
+        MakeModel();
+        CellSpace &space = CellSpace::Instance();
+        Ball *first = BallList::Instance().Last();
+        int32_t cell = 0;
+        while (!first->InCell(cell))
+            ++cell;
+        ASSERT_LT(space.Grid().cellCount, space.ListCount());
+        space.AddEntry(twice ? cell : space.ListCount() - 1, first);
+        SaveModel();
+        EXPECT_THROW(RestoreModel(), TVRExcept) << twice;
+        EXPECT_STREQ(LastErrorText(), "Corrupt data structure");
+        List::FreeIndexTables();
+        space.Clear();
+        stream.Seek(0);
+    }
+}

@@ -172,3 +172,18 @@ TEST_F(BallTest, EntryListingWrapsLongCellsAtColumn78) {
     for (Ball *ball : balls)
         space.RemoveFromCell(cell, ball);
 }
+
+// DURV may assign the map shift; unmapping once looked for the ball where the shift said it was
+// listed, and entries naming the deleted ball stayed behind.
+TEST_F(BallTest, ABallLeavesItsCellsWhateverItsMapShift) {
+    for (const Vector3D &shift : {Vector3D(100, 0, 0), Vector3D(0, -2.5, 0), Vector3D(0, 0, 1e300)}) {
+        Clear();
+        MakeBall(0, 0, 0, 1);
+        Ball *moved = MakeBall(3, 0, 0, 1);
+        moved->mapShift = shift;
+        CellSpace::Instance().OnObjectMoved(*moved);
+        moved->mapShift = shift;
+        EXPECT_EQ(DeleteBalls(nullptr), 2);
+        EXPECT_TRUE(CellsNameOnlyListedBalls()) << shift.x << " " << shift.y << " " << shift.z;
+    }
+}

@@ -51,6 +51,22 @@ TEST_F(PeriodicSpaceTest, ImagesFollowTheFacesInTheirFixedOrder) {
     EXPECT_EQ(BallList::Instance().Count(), 1);
 }
 
+// An image is listed where it was made or last re-mapped, and moves with its master in between:
+// images dropped after their master had moved on once left their entries in the cells.
+TEST_F(PeriodicSpaceTest, ImagesThatGoLeaveNoEntryInTheCells) {
+    ModelState::Instance().tolerance = 0.25;
+    CellSpace::Instance().RebuildWithin(Vector3D(-2, -2, -2), Vector3D(12, 12, 12));
+    ASSERT_GT(CellSpace::Instance().Grid().nx, 4);
+    Ball *ball = LoneBall(Vector3D(0.5, 0.5, 9.7), 1.0, 1);
+    PeriodicWrap();
+    ball->position = Vector3D(0.5, 5, 5);
+    PeriodicWrap();
+    ball->position = Vector3D(5, 5, 5);
+    PeriodicWrap();
+    EXPECT_EQ(BallList::Instance().Count(), 1);
+    EXPECT_TRUE(CellsNameOnlyListedBalls());
+}
+
 TEST_F(PeriodicSpaceTest, CopyContactForcesMatchesTheIdsOfTheEnds) {
     Ball *a = LoneBall(Vector3D(5, 5, 5), 1.0, 1);
     Ball *b = LoneBall(Vector3D(6.5, 5, 5), 1.0, 2);
