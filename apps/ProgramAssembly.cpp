@@ -17,6 +17,8 @@
 #include "graph/DeviceManager.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
+#include "graph/charts/AxesPlotItem.h"
+#include "graph/charts/HistLocPlotItem.h"
 #include "graph/charts/HistoryColumnKeywords.h"
 #include "graph/charts/HistoryPlotItem.h"
 #include "graph/charts/TablePlotItem.h"
@@ -108,6 +110,8 @@ void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories) {
     static TablePlotItem table(tables, nullptr, true);
     static HistoryPlotItem history(histories, nullptr, true);
     static DurvFunctionPlotItem durvFunction(nullptr, true);
+    static AxesPlotItem axes(nullptr, true);
+    static HistLocPlotItem locations(histories, nullptr, true);
 }
 
 // The processors and modules both programs share, after the model's own processor.

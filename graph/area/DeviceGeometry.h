@@ -30,3 +30,15 @@ inline bool RectsEqual(const DeviceRect &a, const DeviceRect &b) {
         return true;
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
+
+// A device quantity from a real: truncated toward zero, stopped at the 32-bit limits, and 0 for
+// a value that is no number.
+inline std::int32_t TruncateToDevice(double value) {
+    if (value != value)
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return std::int32_t(value);
+}

@@ -71,17 +71,6 @@ const Message *const StyleWords[] = {&KwLine, &KwMark, &KwBoth, nullptr};
 constexpr double NoData = 9.9e19;
 constexpr double FarTicks = 1e20;
 
-// A device coordinate from a real; large values stop at the 32-bit limits.
-std::int32_t Saturate(double value) {
-    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (!(value > lowest))
-        return std::numeric_limits<std::int32_t>::min();
-    if (value >= highest)
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(value);
-}
-
 std::int32_t Saturate(std::int64_t value) {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
@@ -270,10 +259,10 @@ void ChartPlotItem::SetupFrame(const Range &range) {
     const DeviceRect area = window ? window->GetClientRect() : DeviceRect{};
     const float width = float(std::int64_t(area.right) - area.left);
     const float height = float(std::int64_t(area.bottom) - area.top);
-    framePx_.left = Saturate(area.left + std::int64_t(Saturate(double(width * frameX0_))));
-    framePx_.top = Saturate(area.top + std::int64_t(Saturate(double(height * frameY0_))));
-    framePx_.right = Saturate(area.left + std::int64_t(Saturate(double(width * frameX1_))));
-    framePx_.bottom = Saturate(area.top + std::int64_t(Saturate(double(height * frameY1_))));
+    framePx_.left = Saturate(area.left + std::int64_t(TruncateToDevice(double(width * frameX0_))));
+    framePx_.top = Saturate(area.top + std::int64_t(TruncateToDevice(double(height * frameY0_))));
+    framePx_.right = Saturate(area.left + std::int64_t(TruncateToDevice(double(width * frameX1_))));
+    framePx_.bottom = Saturate(area.top + std::int64_t(TruncateToDevice(double(height * frameY1_))));
     AxisRange(range.xMin, range.xMax, XLog(), axes_.xMin, axes_.xMax);
     AxisRange(range.yMin, range.yMax, YLog(), axes_.yMin, axes_.yMax);
 }

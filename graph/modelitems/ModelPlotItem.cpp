@@ -67,7 +67,8 @@ const PlaneWordEntry PlaneWords[] = {{&KwPlane, 0},       {&KwOn, 9},
 
 } // namespace
 
-ModelPlotItem::ModelPlotItem(ModelView *view, bool prototype) : PlotItem(view, prototype) {
+ModelPlotItem::ModelPlotItem(ModelView *view, bool prototype, float scale)
+    : PlotItem(view, prototype), scale_(scale) {
     if (view)
         view->SubscribeCuttingPlane(ChangeListener(), 1);
 }

@@ -18,8 +18,10 @@ public:
     static constexpr std::int32_t PlaneBehind = 4;
     static constexpr std::int32_t PlaneSlice = 16;
 
-    // An item with a view listens to the view's cutting plane.
-    explicit ModelPlotItem(ModelView *view, bool prototype = false);
+    static constexpr float DefaultScale = 0.05f;
+
+    // An item with a view listens to the view's cutting plane. The scale is the one it starts with.
+    explicit ModelPlotItem(ModelView *view, bool prototype = false, float scale = DefaultScale);
 
     void Restore(File &stream) override;
     void Save(File &stream) override;
@@ -77,7 +79,7 @@ private:
     void ParseMaximum(Command &command, int *position);
     void ListOptions(Console &console);
 
-    float scale_ = 0.05f;
+    float scale_;
     float maximum_ = 0.0f;
     std::uint8_t autoMaximum_ = 1;
     Range range_;

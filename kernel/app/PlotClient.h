@@ -148,6 +148,8 @@ public:
     virtual bool Connected() const { return false; }
     // Each answers the client's status, 0 for success. The client may fill the handles.
     virtual std::int32_t SendItem(PlotHandles *, const ItemRecord &) { return NotSent; }
+    // A coordinate triad: its ItemRecord only; the client draws the axes itself.
+    virtual std::int32_t SendAxes(PlotHandles *, const ItemRecord &) { return NotSent; }
     virtual std::int32_t SendChart(PlotHandles *, const ItemRecord &, const ChartRecord &) { return NotSent; }
     // The typed lists of a DURV function's geometry, one operation a kind; the slot is the list's own
     // pair of handles. Lines are vertex pairs; polylines and filled polygons run to their ends.

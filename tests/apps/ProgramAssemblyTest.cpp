@@ -119,9 +119,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
     const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
         types.push_back(prototypes.At(i)->TypeId());
-    // The table, history and DURV-function plots; the axes and location items after them, then the
-    // model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3}));
+    // The table, history and DURV-function plots, the axes and the history locations; the model's
+    // items come after them.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3, 4, 5}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
