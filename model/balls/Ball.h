@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-class BallThermal;
+struct BallThermal;
 class Clump;
 class Command;
 

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <unordered_map>
 
 namespace {
 
@@ -392,6 +393,27 @@ void CheckRestoredContactEnds() {
         if (!contact->end1 || !contact->end2)
             throw TVRExcept(CorruptData.Text());
     }
+}
+
+void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
+    // Bit 1: found in the chain of end 1; bit 2: in that of end 2.
+    std::unordered_map<const Contact *, uint8_t> found;
+    ContactList &list = ContactList::Instance();
+    for (ListNode *n = list.Head(); n->IsNode(); n = n->Next())
+        found.emplace(static_cast<const Contact *>(n), 0);
+    for (const Body *body : ends) {
+        for (const Contact *contact = body->contacts; contact != nullptr; contact = contact->NextAt(body)) {
+            const uint8_t end = contact->end1 == body ? 1 : contact->end2 == body ? 2 : 0;
+            const auto it = found.find(contact);
+            // A second visit, a loop included, finds the bit set.
+            if (end == 0 || it == found.end() || (it->second & end) != 0)
+                throw TVRExcept(CorruptData.Text());
+            it->second |= end;
+        }
+    }
+    for (const auto &entry : found)
+        if (entry.second != 3)
+            throw TVRExcept(CorruptData.Text());
 }
 
 ContactList &ContactList::Instance() {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Body;
 class Command;
@@ -191,3 +192,7 @@ void PrintContacts(Command &command, Console &console, const Range *range, bool 
 // After the relink of a restore: every pass takes a contact's ends as given, so one whose end did
 // not resolve (a damaged index) ends the restore with "Corrupt data structure", not the next cycle.
 void CheckRestoredContactEnds();
+// After the relink of a restore, with the bodies that can be ends: each body's chain holds only its
+// own contacts, each once, and ends; each contact lies in the chains of both its ends. Deleting a
+// body unlinks its contacts through the chains: a damaged link once left a freed contact in one.
+void CheckRestoredContactChains(const std::vector<const Body *> &ends);

@@ -11,6 +11,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/process/Par.h"
+#include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
@@ -21,6 +22,7 @@
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/OldWall.h"
+#include "model/walls/Wall.h"
 #include "model/walls/WallConversion.h"
 #include "model/walls/WallList.h"
 
@@ -39,6 +41,21 @@ void RelinkFirst(List &list, std::int32_t count) {
     ListNode *node = list.Head();
     for (std::int32_t i = 0; i < count && node->IsNode(); ++i, node = node->Next())
         node->Relink();
+}
+
+// The bodies that can end a contact read from the file: the balls, the old walls and, unless the old
+// walls turn into flat walls (which share their contact chains until the contacts follow), the walls.
+std::vector<const Body *> FileBodies() {
+    std::vector<const Body *> bodies;
+    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
+        bodies.push_back(ball);
+    for (const OldWall *wall = OldWallList::Instance().First(); wall != nullptr;
+         wall = OldWallList::Next(wall))
+        bodies.push_back(wall);
+    if (RestoredBuild() > LastOldWallBuild)
+        for (const Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
+            bodies.push_back(wall);
+    return bodies;
 }
 
 } // namespace
@@ -87,9 +104,10 @@ void ModelModule::Relink() {
     BallList::Instance().RelinkAll();
     RelinkFirst(WallList::Instance(), fileWalls);
     ContactList::Instance().RelinkAll();
+    CheckRestoredContactEnds();
+    CheckRestoredContactChains(FileBodies());
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
-    CheckRestoredContactEnds();
     CellSpace::Instance().ResolveIds();
     ModelState::Instance().Relink();
     if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {

@@ -670,3 +670,30 @@ TEST_F(ContactTest, AContactWhoseEndDidNotResolveEndsTheRestore) {
         contact->*end = kept;
     }
 }
+
+// Deleting a body unlinks its contacts through its chain: a damaged link once kept a contact in a
+// wall's chain after the contact was freed, and deleting the wall read it.
+TEST_F(ContactTest, ChainsNotHoldingEachContactOnceAtBothEndsEndTheRestore) {
+    Ball *a = MakeBall(1, {0, 0, 0});
+    Ball *b = MakeBall(2, {1.5, 0, 0});
+    Ball *c = MakeBall(3, {3, 0, 0});
+    Contact *ab = Join(*a, *b);
+    Contact *bc = Join(*b, *c);
+    EXPECT_NO_THROW(CheckRestoredContactChains({a, b, c}));
+    // The chain of b runs bc, ab.
+    const struct {
+        const char *name;
+        Contact **link;
+        Contact *value;
+    } cases[] = {{"a contact missing from its end's chain", &a->contacts, nullptr},
+                 {"a contact in the chain of a body it does not touch", &a->contacts, bc},
+                 {"a chain that comes back to its first contact", &ab->nextAtEnd2, bc}};
+    for (const auto &damage : cases) {
+        Contact *kept = *damage.link;
+        *damage.link = damage.value;
+        EXPECT_THROW(CheckRestoredContactChains({a, b, c}), TVRExcept) << damage.name;
+        EXPECT_STREQ(LastErrorText(), "Corrupt data structure");
+        *damage.link = kept;
+    }
+    EXPECT_THROW(CheckRestoredContactChains({a, b}), TVRExcept) << "an end not among the bodies";
+}
