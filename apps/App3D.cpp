@@ -1,5 +1,7 @@
 #include "apps/App3D.h"
 
+#include "apps/ComPlotSender.h"
+#include "graph/ViewList1.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/automation/AutomationServer.h"
 #include "kernel/automation/ServerRegistration.h"
@@ -38,6 +40,8 @@ void App3D::StartAutomation() {
         return;
     }
     automation_->WaitForFirstAttach();
+    if (ViewList1 *views = ViewList1::Instance())
+        views->SetPlotSender(std::make_unique<ComPlotSender>(*automation_->PlotCallbackClient()));
 }
 
 void App3D::StopAutomation() {

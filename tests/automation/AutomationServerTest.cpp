@@ -216,6 +216,34 @@ TEST(AutomationServer, DurvFunctionsReachTheClient) {
     EXPECT_EQ(session.process.WaitForExit(), 0);
 }
 
+// The plot sender takes the plot callback attached when the terminal attaches: attached before, it
+// receives the redrawn view's items and header instead of the device; attached after, the sender
+// has none and the view is drawn.
+TEST(AutomationServer, RedrawnViewsReachAPlotCallbackAttachedBeforeTheTerminal) {
+    for (const bool plotFirst : {true, false}) {
+        Session session;
+        session.Attach(plotFirst);
+        if (!plotFirst)
+            ASSERT_EQ(session.requester.Call(WireOp::AttachPlot, session.callback.Id()).hresult,
+                      WireResult::Ok);
+        for (const char *line :
+             {"def pic", "plot_item", "array pt(3)", "pt(1) = 5", "pt(2) = 5", "x = fill_circle(pt, 1)",
+              "end", "plot add durv pic", "set plot bmp size 20 10", "set output pic.bmp", "plot hardcopy",
+              "print balls"})
+            session.requester.Submit(line);
+        ASSERT_TRUE(session.callback.WaitForText(WireOp::WriteText, "print balls")) << plotFirst;
+        std::vector<std::string> sent;
+        for (const CallbackEvent &event : session.callback.Events())
+            if (event.op == WireOp::FilledCircles || event.op == WireOp::ViewHeader)
+                sent.push_back(event.text);
+        const std::vector<std::string> expected =
+            plotFirst ? std::vector<std::string>{"DURV function pic", "GRN3D"} : std::vector<std::string>{};
+        EXPECT_EQ(sent, expected);
+        session.requester.Submit("quit");
+        EXPECT_EQ(session.process.WaitForExit(), 0);
+    }
+}
+
 // Images and videos are plot operations: they go to the plot callback attached before the terminal,
 // and without one they answer as without a client.
 TEST(AutomationServer, ImagesGoToThePlotCallback) {

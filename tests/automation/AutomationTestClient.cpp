@@ -132,6 +132,15 @@ void Callback::ReadLoop() {
             break;
         case WireOp::PlotItem:
         case WireOp::PlotChart:
+        case WireOp::Lines:
+        case WireOp::Polylines:
+        case WireOp::Circles:
+        case WireOp::FilledPolygons:
+        case WireOp::FilledCircles:
+        case WireOp::Strings:
+        case WireOp::Cones:
+        case WireOp::Spheres:
+        case WireOp::OrientedCircles:
             reader.U32(), reader.U32();
             break;
         default:

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 // grnclient, the command-line client, against a grn3d started with "-embedding".
 using namespace automation_test;
@@ -13,11 +14,14 @@ using namespace automation_test;
 namespace {
 
 // Runs the client once the server's socket is there, as a user would.
-ProgramResult RunClient(const std::string &socketPath, const std::string &lines) {
+ProgramResult RunClient(const std::string &socketPath, const std::string &lines, bool plot = false) {
     const auto end = std::chrono::steady_clock::now() + Patience;
     while (!std::filesystem::exists(socketPath) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);
-    return RunProgram({.program = GRNCLIENT_PATH, .arguments = {socketPath}, .input = lines});
+    std::vector<std::string> arguments{socketPath};
+    if (plot)
+        arguments.insert(arguments.begin(), "-plot");
+    return RunProgram({.program = GRNCLIENT_PATH, .arguments = arguments, .input = lines});
 }
 
 } // namespace
@@ -52,4 +56,23 @@ TEST(CommandLineClient, EndsWithTheServersQuitAndFailsWithoutAServer) {
     const ProgramResult refused = RunClient(other.SocketPath(), std::string(1024, 'x') + "\nquit\n");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("grnclient: line refused (0x80070057)"), std::string::npos) << refused.err;
+}
+
+// With "-plot" the client receives the views the program redraws: the pictures of their items
+// (here the filled circle of a DURV function), then each view's header.
+TEST(CommandLineClient, APlotCallbackReceivesTheRedrawnView) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"});
+    const ProgramResult client =
+        RunClient(server.SocketPath(),
+                  "def pic\nplot_item\narray pt(3)\npt(1) = 5\npt(2) = 5\nx = fill_circle(pt, 1)\nend\n"
+                  "plot add durv pic\nset plot bmp size 200 100\nset output pic.bmp\nplot hardcopy\nquit\n",
+                  true);
+    EXPECT_EQ(client.exitCode, 0) << client.err;
+    const std::string sent =
+        "plot filled circles 1.1 DURV function pic (1 records)\nplot view 1 GRN3D \"\"\n";
+    EXPECT_NE(
+        client.out.find("Grn3D>plot hardcopy\n--- Creating Windows BMP bitmap on file pic.bmp\n" + sent),
+        std::string::npos)
+        << client.out;
+    EXPECT_EQ(server.WaitForExit(), 0);
 }
