@@ -28,10 +28,11 @@ Window::Window(std::uint32_t style, std::uint8_t kind)
 Window::~Window() {
     ui::Desktop *desktop = Layer();
     const ui::WindowId hwnd = Hwnd();
-    if (hwnd && desktop)
-        desktop->ShowWindow(hwnd, ui::SW_HIDE);
+    // Unbound first: hiding sends messages, which must not reach an object half destroyed.
     if (handle_)
         handle_->Unbind();
+    if (hwnd && desktop)
+        desktop->ShowWindow(hwnd, ui::SW_HIDE);
     while (firstChild_)
         delete firstChild_;
     Area().SetWindow(nullptr);
