@@ -32,6 +32,18 @@ public:
     CurrentScope &operator=(const CurrentScope &) = delete;
 };
 
+// Sets the flag for the life of the scope, also when an exception passes.
+class FlagScope {
+public:
+    explicit FlagScope(std::uint8_t &flag) : flag_(flag) { flag_ = 1; }
+    ~FlagScope() { flag_ = 0; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    std::uint8_t &flag_;
+};
+
 } // namespace
 
 DurvFunctionPlotItem::DurvFunctionPlotItem(ModelView *view, bool prototype)
@@ -94,8 +106,6 @@ void DurvFunctionPlotItem::Relink() {
     symbol_ = Durv::SymbolAt(savedSymbol_);
 }
 
-bool DurvFunctionPlotItem::Recording() { return View() && View()->AttachedPlotClient(); }
-
 void DurvFunctionPlotItem::Draw() {
     ModelPlotItem::Draw();
     if (DurvGraphicsTarget::Current())
@@ -128,7 +138,10 @@ std::uint32_t DurvFunctionPlotItem::ClientFlags() {
 std::int32_t DurvFunctionPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                                 std::int32_t itemNumber) {
     recorder_.Reset();
-    Draw();
+    {
+        FlagScope sending(sending_);
+        Draw();
+    }
     char name[PlotClient::MaxText];
     char alias[PlotClient::MaxText];
     CopyClientText(name, Name());

@@ -43,10 +43,13 @@ public:
     std::uint32_t ClientFlags();
 
 private:
-    bool Recording();
+    // The calls are recorded while the item is being sent to a client: the view hands its items to
+    // an attached client instead of drawing them, so only a send draws the item then.
+    bool Recording() const { return sending_ != 0; }
 
     Symbol *symbol_ = nullptr;
     std::int32_t savedSymbol_ = 0;
     DurvGeometryRecorder recorder_;
     DurvGeometryRecorder::Slots slots_{};
+    std::uint8_t sending_ = 0;
 };

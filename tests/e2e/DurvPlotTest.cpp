@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
@@ -45,5 +48,34 @@ TEST(DurvPlotTest, GraphicsFunctionsActOnlyForADurvItemThatNamesAPlotItemFunctio
     EXPECT_EQ(Answer(r.outLines, "Grn3D>plot add durv p_cmd"),
               Lines{"*** Symbol p_cmd is not a plot_item function"});
     EXPECT_EQ(Answer(r.outLines, "Grn3D>plot add durv p_pic"), Lines{});
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// A hardcopy of a view showing x from 0 to 1200 and y from 0 to 900 on the 720 x 522 point page:
+// 0.58 points a unit with the width centred (12 points each side), so the line from (100, 100) to
+// (1100, 800) runs from (70, 58) to (650, 464) and the text starts at its first point.
+TEST(DurvPlotTest, AHardcopyShowsWhatThePlotItemFunctionDrew) {
+    const ProgramResult r = Run3d(PictureFunction + "define p_text\n"
+                                                    "plot_item\n"
+                                                    "p_r = draw_string(p_a, 'Hello durv')\n"
+                                                    "end\n"
+                                                    "plot add durv p_pic\n"
+                                                    "plot add durv p_text\n"
+                                                    "plot set caption off\n"
+                                                    "plot set 3d off size 0 1200 0 900\n"
+                                                    "set plot postscript\n"
+                                                    "plot hardcopy\n"
+                                                    "quit\n");
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines page = SplitLines(r.FileText("grn3d.ps"));
+    const auto line = std::find_if(page.begin(), page.end(),
+                                   [](const std::string &l) { return l.rfind("70.00 58.00 @m ", 0) == 0; });
+    ASSERT_NE(line, page.end()) << r.FileText("grn3d.ps");
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(line->c_str(), "70.00 58.00 @m %lf %lf @l @p", &x, &y), 2) << *line;
+    EXPECT_NEAR(x, 650.0, 0.2);
+    EXPECT_NEAR(y, 464.0, 0.2);
+    EXPECT_TRUE(Contains(page, "70.00 58.00 @m (Hello durv) @s ")) << r.FileText("grn3d.ps");
     EXPECT_EQ(r.exitCode, 0);
 }

@@ -225,6 +225,8 @@ TEST_F(DurvFunctionPlotItemTest, ATwoComponentPointRaisesWhileRecording) {
     DurvFunctionPlotItem &item = Made("durv p_flat");
     EXPECT_EQ(RaisedText([&] { item.SendToClient(client, 1, 1); }), "Array not large enough for operation");
     EXPECT_EQ(DurvGraphicsTarget::Current(), nullptr);
+    // Drawn on a device the same point is a plane point.
+    EXPECT_EQ(RaisedText([&] { item.Draw(); }), "");
 }
 
 TEST_F(DurvFunctionPlotItemTest, AFunctionThatDrawsAnotherDurvItemIsRecursive) {
