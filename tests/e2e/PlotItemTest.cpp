@@ -1,7 +1,9 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 
 namespace {
@@ -11,6 +13,22 @@ const Lines DefaultChartListing = {
     "   X Minimum : Auto",        "   X Maximum : Auto",       "   Y Minimum : Auto", "   Y Maximum : Auto",
     " X Log Scale : Off",         " Y Log Scale : Off",        "     X Label : ",     "     Y Label : ",
     "  X Position : (0.00,1.00)", "  Y Position : (0.00,1.00)"};
+
+// The texts a PostScript picture shows, in drawing order.
+Lines ShownTexts(const std::string &postScript) {
+    static const std::regex text(R"(\(((?:[^()\\]|\\.)*)\) @s)");
+    Lines texts;
+    for (auto it = std::sregex_iterator(postScript.begin(), postScript.end(), text);
+         it != std::sregex_iterator(); ++it)
+        texts.push_back(std::regex_replace((*it)[1].str(), std::regex(R"(\\(.))"), "$1"));
+    return texts;
+}
+
+// The texts from the first one equal to `from` on.
+Lines TextsFrom(const Lines &texts, const std::string &from) {
+    auto it = std::find(texts.begin(), texts.end(), from);
+    return Lines(it, texts.end());
+}
 
 } // namespace
 
@@ -69,4 +87,39 @@ TEST(PlotItemTest, AxesAndHistoryLocationsListTheirSettingsAndRefuseBadIds) {
               (Lines{"*** Maximum number of colors for plotitem 0 exceeded"}));
     EXPECT_EQ(Answer(out, "Grn3D>plot add location 1 red blue"),
               (Lines{"*** Maximum number of colors for plotitem 0 exceeded"}));
+}
+
+TEST(PlotItemTest, HardcopiesShowTheHistoryTableAndAxesItems) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .input = "define f1\nf1 = step * 2\nend\n"
+                                                      "history f1 nstep 5\n"
+                                                      "cycle 20\n"
+                                                      "table 1 0 0 1 1 2 4 3 9\n"
+                                                      "set plot postscript\n"
+                                                      "plot add history 1\n"
+                                                      "set output hist.ps\n"
+                                                      "plot hardcopy\n"
+                                                      "plot clear\n"
+                                                      "plot add table 1 both end 3\n"
+                                                      "set output table.ps\n"
+                                                      "plot hardcopy\n"
+                                                      "plot clear\n"
+                                                      "plot add axes position 1 2\n"
+                                                      "set output axes.ps\n"
+                                                      "plot hardcopy\n"
+                                                      "quit\n"});
+    EXPECT_FALSE(AnyErrorLine(result.outLines));
+    // Samples at steps 5 to 20 of twice the step: the legend gives the values' and the steps' ranges.
+    const Lines history = ShownTexts(result.FileText("hist.ps"));
+    EXPECT_TRUE(Contains(history, "History"));
+    EXPECT_EQ(TextsFrom(history, "  1 f1 (DURV Function)"),
+              (Lines{"  1 f1 (DURV Function)", "   Linestyle", "      1.000e+01 <->   4.000e+01", " Vs.",
+                     "   Step", "      5.000e+00 <->   2.000e+01"}));
+    // Points 1 to 3 of the table.
+    const Lines table = ShownTexts(result.FileText("table.ps"));
+    EXPECT_TRUE(Contains(table, "Table"));
+    EXPECT_EQ(TextsFrom(table, "  1 UnNamed"),
+              (Lines{"  1 UnNamed", "   Linestyle", "      0.000e+00 <->   4.000e+00"}));
+    const Lines axes = ShownTexts(result.FileText("axes.ps"));
+    EXPECT_EQ(TextsFrom(axes, "Axes"), (Lines{"Axes", "  Pos: (1,2,0)", "   Linestyle", "X", "Y", "Z"}));
 }
