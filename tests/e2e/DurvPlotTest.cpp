@@ -20,6 +20,14 @@ const std::string PictureFunction = "define p_pic\n"
                                     "p_r = draw_line(p_a, p_b)\n"
                                     "end\n";
 
+// The PostScript file's line that starts at the point, or "" when there is none.
+std::string LineFrom(const ProgramResult &r, const std::string &start) {
+    for (const std::string &line : SplitLines(r.FileText("grn3d.ps")))
+        if (line.rfind(start, 0) == 0)
+            return line;
+    return "";
+}
+
 } // namespace
 
 // Outside a plot item's drawing the graphics functions do nothing; "plot add durv" takes only a
@@ -77,5 +85,22 @@ TEST(DurvPlotTest, AHardcopyShowsWhatThePlotItemFunctionDrew) {
     EXPECT_NEAR(x, 650.0, 0.2);
     EXPECT_NEAR(y, 464.0, 0.2);
     EXPECT_TRUE(Contains(page, "70.00 58.00 @m (Hello durv) @s ")) << r.FileText("grn3d.ps");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// The item keeps its function through a save file: the restored view draws the same line.
+TEST(DurvPlotTest, ARestoredViewDrawsItsDurvItemAgain) {
+    const ProgramResult r = Run3d(PictureFunction + "plot add durv p_pic\n"
+                                                    "plot set caption off\n"
+                                                    "plot set 3d off size 0 1200 0 900\n"
+                                                    "save saved.sav\n"
+                                                    "new\n"
+                                                    "restore saved.sav\n"
+                                                    "set plot postscript\n"
+                                                    "plot hardcopy\n"
+                                                    "quit\n");
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    EXPECT_EQ(LineFrom(r, "70.00 58.00 @m ").rfind("70.00 58.00 @m 649.", 0), 0u) << r.FileText("grn3d.ps");
     EXPECT_EQ(r.exitCode, 0);
 }
