@@ -123,3 +123,20 @@ TEST(PlotItemTest, HardcopiesShowTheHistoryTableAndAxesItems) {
     const Lines axes = ShownTexts(result.FileText("axes.ps"));
     EXPECT_EQ(TextsFrom(axes, "Axes"), (Lines{"Axes", "  Pos: (1,2,0)", "   Linestyle", "X", "Y", "Z"}));
 }
+
+TEST(PlotItemTest, AHardcopyOfHistoryLocationsWritesTheIdsOfHistoriesWithAPlace) {
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH,
+                                             .input = "ball x 1 y 2 z 3 rad 0.5 id 1\n"
+                                                      "history ball xvel id 1\n"
+                                                      "define f1\nf1 = step\nend\n"
+                                                      "history f1\n"
+                                                      "set plot postscript\n"
+                                                      "plot add location\n"
+                                                      "set output loc.ps\n"
+                                                      "plot hardcopy\n"
+                                                      "quit\n"});
+    EXPECT_FALSE(AnyErrorLine(result.outLines));
+    // History 2, of a DURV function, has no place and is passed over.
+    EXPECT_EQ(TextsFrom(ShownTexts(result.FileText("loc.ps")), "History Locations"),
+              (Lines{"History Locations", "1"}));
+}
