@@ -85,6 +85,7 @@ PlotItem *PlotItemList::Existing(std::int32_t number) const {
 }
 
 void PlotItemList::Renumber() {
+    ++revision_;
     std::int32_t number = 0;
     for (PlotItem *item = First(); item; item = NextOf(item))
         item->SetNumber(++number);
@@ -129,6 +130,7 @@ void PlotItemList::Modify(Command &command) {
 }
 
 void PlotItemList::Destroy(PlotItem *item) {
+    ++revision_;
     item->Changed(0);
     delete ::List::Remove(item);
 }
@@ -184,9 +186,16 @@ void PlotItemList::DrawAll() {
             }
     }
     wallItemConverted = false;
-    for (PlotItem *item = First(); item; item = NextOf(item))
-        if (item->IsActive())
-            item->Draw();
+    for (PlotItem *item = First(); item; item = NextOf(item)) {
+        if (!item->IsActive())
+            continue;
+        const std::uint32_t revision = revision_;
+        item->Draw();
+        // An item's DURV function may have removed or moved items, this one included; the change
+        // marked the view for another redraw, so the walk stops rather than follow a stale link.
+        if (revision_ != revision)
+            break;
+    }
 }
 
 void PlotItemList::List(Console &console) {

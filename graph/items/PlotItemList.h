@@ -65,4 +65,6 @@ private:
     void Destroy(PlotItem *item);
 
     ModelView *view_;
+    // Counts changes of the list's order or content, so a draw can tell it was changed under it.
+    std::uint32_t revision_ = 0;
 };

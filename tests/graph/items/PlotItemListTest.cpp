@@ -173,6 +173,25 @@ TEST_F(PlotItemListTest, DrawAllDrawsActiveItemsInOrderAndAnswersDimensions) {
     EXPECT_FALSE(list().AnyCuttingPlane());
 }
 
+// An item whose drawing removes itself from its view, as a DURV function's command block may.
+class SelfRemovingItem : public TestPlotItem {
+public:
+    explicit SelfRemovingItem(ModelView *view) : TestPlotItem(view, 102, "grid") {}
+    void Draw() override { View()->Items().Remove(Number()); }
+};
+
+TEST_F(PlotItemListTest, DrawAllStopsWhenAnItemChangesTheListWhileDrawing) {
+    list().Add(new SelfRemovingItem(&view));
+    Fill({"b"});
+    view.ClearRedrawNeeded();
+    list().DrawAll();
+    ASSERT_EQ(Order(), "b1 ");
+    EXPECT_EQ(static_cast<TestPlotItem *>(list().First())->draws, 0);
+    EXPECT_TRUE(view.RedrawNeeded());
+    list().DrawAll();
+    EXPECT_EQ(static_cast<TestPlotItem *>(list().First())->draws, 1);
+}
+
 TEST_F(PlotItemListTest, ClearTellsEveryItemAndSetsRedrawNeeded) {
     Fill({"a", "b"});
     view.ClearRedrawNeeded();
