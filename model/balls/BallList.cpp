@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 const ModelErrorMessage ZeroDensity("Ball with zero or negative density");
+const ModelErrorMessage CorruptData("Corrupt data structure");
 
 Notifier &BallsChanged() {
     static Notifier notifier;
@@ -149,12 +151,11 @@ int32_t DeleteBalls(const Range *range) {
     RefuseBallDeletionInContactCallback();
     InvalidateMeasures();
     // A periodic image goes only with its primary ball, whose image chain would otherwise keep it
-    // after its deletion; since deleting a primary ball deletes images further down the list, the
-    // balls are chosen before any goes.
-    const bool periodic = ModelState::Instance().periodicOn != 0;
+    // after its deletion (also once periodic mode is off); since deleting a primary ball deletes
+    // images further down the list, the balls are chosen before any goes.
     std::vector<Ball *> chosen;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (!(periodic && ball->IsImage()) && RangeAccepts(range, *ball))
+        if (!ball->IsChainedImage() && RangeAccepts(range, *ball))
             chosen.push_back(ball);
     for (Ball *ball : chosen) {
         ball->DeleteImages();
@@ -164,6 +165,24 @@ int32_t DeleteBalls(const Range *range) {
     }
     NotifyBallsChanged();
     return static_cast<int32_t>(chosen.size());
+}
+
+void CheckRestoredImageChains() {
+    std::unordered_set<const Ball *> chained;
+    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        if ((ball->periodicFlags & Ball::PeriodicMaster) == 0)
+            continue;
+        // A second visit, a loop included, fails the insertion; the master is no image.
+        for (const Ball *image = ball->images; image != nullptr; image = image->images)
+            if (!image->IsChainedImage() || !chained.insert(image).second)
+                throw TVRExcept(CorruptData.Text());
+    }
+    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        const bool master = (ball->periodicFlags & Ball::PeriodicMaster) != 0;
+        if (ball->IsChainedImage() != (chained.count(ball) != 0) ||
+            (ball->images != nullptr && !master && chained.count(ball) == 0))
+            throw TVRExcept(CorruptData.Text());
+    }
 }
 
 void CheckBallDensities() {

@@ -63,3 +63,6 @@ void BallsExtent(Vector3D &low, Vector3D &high);
 int32_t DeleteBalls(const Range *range);
 // Before a run: every ball free along an axis needs a positive density; masses from the densities.
 void CheckBallDensities();
+// After the relink of a restore: each master's image chain ends and holds only images, each image
+// lies in one chain, and no other ball starts one. Deleting a master deletes its chain.
+void CheckRestoredImageChains();

@@ -50,12 +50,10 @@ void Notice(Console &console, const Message &text, int32_t value) {
     console.WriteNoticeLine(FormatMessageArgs(text.Text(), IntToString(value).Text()).Text());
 }
 
-// The ball a user names by its id: in periodic space the primary ball, not one of its images.
+// The ball a user names by its id: the primary ball, not one of its periodic images.
 Ball *BallNamed(int32_t id) {
-    if (!ModelState::Instance().periodicOn)
-        return FindBall(id);
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->id == id && !ball->IsImage())
+        if (ball->id == id && !ball->IsChainedImage())
             return ball;
     return nullptr;
 }

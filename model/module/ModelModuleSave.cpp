@@ -106,6 +106,7 @@ void ModelModule::Relink() {
     ContactList::Instance().RelinkAll();
     CheckRestoredContactEnds();
     CheckRestoredContactChains(FileBodies());
+    CheckRestoredImageChains();
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();

@@ -176,6 +176,21 @@ TEST(FixDeleteCommandTest, PeriodicBallsGoWithTheirImages) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
+// Periodic images stay in their master's chain when periodic mode goes off: deleting one on its own
+// once left the chain naming the freed ball, and "save" read it.
+TEST(FixDeleteCommandTest, ImagesGoWithTheirMasterAlsoWithPeriodicModeOff) {
+    const ProgramResult result =
+        Run3d("set periodic on 0 10 0 10 0 10\nball id 1 x 0.5 y 5 z 5 radius 1 density 1000\n"
+              "ball id 2 x 5 y 5 z 5 radius 1 density 1000\ncycle 1\nset periodic off\n"
+              "delete balls range x 9 11\nsave off\nrestore off\ndelete balls 1\nprint balls position\n");
+    const Lines &out = result.outLines;
+    EXPECT_EQ(Answer(out, "Grn3D>delete balls range x 9 11"), Lines{"--- 0 balls deleted"}) << result.out;
+    EXPECT_EQ(Answer(out, "Grn3D>delete balls 1"), Lines{"--- Ball 1 deleted"});
+    EXPECT_EQ(Answer(out, "Grn3D>print balls position"),
+              Concat({PositionHeader, {"     2 (  5.000e+00,  5.000e+00,  5.000e+00)"}}));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 // DURV may assign a ball's map shift: the ball, deleted after it, once stayed listed in its cells,
 // and listing the entries read the freed ball.
 TEST(FixDeleteCommandTest, ABallWhoseMapShiftWasAssignedLeavesItsCells) {

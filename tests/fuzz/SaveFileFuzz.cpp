@@ -1,4 +1,4 @@
-// A save file restored, listed, cycled, saved and restored again.
+// A save file restored, listed, cycled, a ball and a wall deleted, saved and restored again.
 #include "tests/fuzz/FuzzProgram.h"
 
 #include <cstddef>
@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     WriteFile("in.sav", std::string(reinterpret_cast<const char *>(data), size));
     RunCommands("restore in.sav\n");
     for (const char *line : {"print balls\n", "print contacts\n", "print walls\n", "print durv\n",
-                             "print table\n", "history limits\n", "print info\n", "cycle 2\n",
-                             "save out.sav\n", "restore out.sav\n", "cycle 1\n"})
+                             "print table\n", "history limits\n", "print info\n", "print entries\n",
+                             "cycle 2\n", "delete balls 1\n", "delete walls 1\n", "print entries\n",
+                             "cycle 1\n", "save out.sav\n", "restore out.sav\n", "cycle 1\n"})
         RunCommands(line, false);
     return 0;
 }

@@ -220,6 +220,8 @@ TEST_F(BallSaveTest, TheListsExtraCountDoesNotSizeTheBallsItReads) {
 // that entry naming the freed ball: the ball leaves every cell the file lists it in.
 TEST_F(BallSaveTest, ARestoredBallLeavesEveryCellTheFileListsItIn) {
     MakeModel();
+    // Image flags without a master would keep the ball from "delete".
+    BallList::Instance().First()->periodicFlags = 0;
     CellSpace &space = CellSpace::Instance();
     Ball *first = BallList::Instance().Last();
     const int32_t far = space.Grid().cellCount - 1;

@@ -95,3 +95,29 @@ TEST_F(PeriodicSpaceTest, ABallOutsideTheBoxIsRefused) {
         EXPECT_STREQ(LastErrorText(), "Ball is outside Periodic Space");
     }
 }
+
+// Deleting a master deletes its image chain: a damaged file's chain once looped or held a ball
+// deleted on its own, and the next walk of the chain read freed memory.
+TEST_F(PeriodicSpaceTest, RestoredImageChainsMustHoldEachImageOnce) {
+    Ball *master = LoneBall(Vector3D(0.5, 0.5, 5), 1.0, 1);
+    Ball *other = LoneBall(Vector3D(5, 5, 5), 1.0, 2);
+    PeriodicWrap();
+    ASSERT_EQ(ImageFlags(*master), (std::vector<int32_t>{6, 4, 2}));
+    EXPECT_NO_THROW(CheckRestoredImageChains());
+    Ball *first = master->images;
+    const struct {
+        const char *name;
+        Ball **link;
+        Ball *value;
+    } cases[] = {{"a chain that loops", &first->images->images->images, first},
+                 {"a ball that is no image in a chain", &first->images->images->images, other},
+                 {"an image in no chain", &master->images, first->images},
+                 {"a chain started by a ball that is no master", &other->images, first}};
+    for (const auto &damage : cases) {
+        Ball *kept = *damage.link;
+        *damage.link = damage.value;
+        EXPECT_THROW(CheckRestoredImageChains(), TVRExcept) << damage.name;
+        EXPECT_STREQ(LastErrorText(), "Corrupt data structure");
+        *damage.link = kept;
+    }
+}
