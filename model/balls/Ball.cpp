@@ -343,6 +343,19 @@ void Ball::DeleteImages() {
     }
 }
 
+void Ball::LeaveImageChain() {
+    for (Ball *master = BallList::Instance().First(); master != nullptr; master = BallList::Next(master)) {
+        if ((master->periodicFlags & PeriodicMaster) == 0)
+            continue;
+        for (Ball **link = &master->images; *link != nullptr; link = &(*link)->images)
+            if (*link == this) {
+                *link = images;
+                images = nullptr;
+                return;
+            }
+    }
+}
+
 void Ball::Save(File &stream) {
     GeneralBall::Save(stream);
     stream.WriteI32(nextInClump != nullptr ? nextInClump->Index() : 0);

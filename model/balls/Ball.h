@@ -97,6 +97,8 @@ public:
     // list, group); the caller then deletes it.
     void Remove();
     void DeleteImages();
+    // A periodic image deleted on its own: its master's image chain passes over it.
+    void LeaveImageChain();
     void SetMassFromDensity();
     // Adds the magnitude of each force component along a free axis to the force scale.
     void AddForceScale(const Vector3D &force) {

@@ -288,6 +288,11 @@ IntrinsicGroup MakeBallIntrinsics() {
 
 void DeleteBallNow(Ball &ball) {
     RefuseBallDeletionInContactCallback();
+    // A master's images go with it, and an image leaves its master's chain, so that no chain keeps
+    // a deleted ball or loses the images it held.
+    if (ball.IsChainedImage())
+        ball.LeaveImageChain();
+    ball.DeleteImages();
     ball.Remove();
     delete &ball;
     NotifyBallsChanged();

@@ -191,6 +191,33 @@ TEST(FixDeleteCommandTest, ImagesGoWithTheirMasterAlsoWithPeriodicModeOff) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
+// DURV deletes an image out of its master's chain and a master with its images: the chains stay
+// whole, so the model saves and restores.
+TEST(FixDeleteCommandTest, DurvDeletionKeepsTheImageChainsWhole) {
+    const std::string periodic =
+        "set periodic on 0 10 0 10 0 10\nball id 1 x 0.5 y 5 z 5 radius 1 density 1000\n"
+        "ball id 2 x 5 y 5 z 5 radius 1 density 1000\ncycle 1\n";
+    // Deletes the balls beyond x = 9 with del_ball, the images, or below x = 1 with b_delete, the master.
+    const auto drop = [](const std::string &test, const std::string &function) {
+        return "define drop\n  s_b = ball_head\n  loop while s_b # null\n    s_n = b_next(s_b)\n    if " +
+               test + " then\n      s_r = " + function +
+               "(s_b)\n    endif\n    s_b = s_n\n  end_loop\nend\ndrop\n";
+    };
+    const std::string dropImages = drop("b_x(s_b) > 9", "del_ball");
+    const std::string dropMaster = drop("b_x(s_b) < 1", "b_delete");
+    const std::string check = "save chains\nrestore chains\nprint balls position\n";
+    const ProgramResult images = Run3d(periodic + dropImages + check);
+    EXPECT_EQ(images.out.find("\n*** "), std::string::npos) << images.out;
+    EXPECT_EQ(Answer(images.outLines, "Grn3D>print balls position"),
+              Concat({PositionHeader,
+                      {"     1 (  5.000e-01,  5.000e+00,  5.000e+00)",
+                       "     2 (  5.000e+00,  5.000e+00,  5.000e+00)"}}));
+    const ProgramResult master = Run3d(periodic + dropMaster + check);
+    EXPECT_EQ(master.out.find("\n*** "), std::string::npos) << master.out;
+    EXPECT_EQ(Answer(master.outLines, "Grn3D>print balls position"),
+              Concat({PositionHeader, {"     2 (  5.000e+00,  5.000e+00,  5.000e+00)"}}));
+}
+
 // DURV may assign a ball's map shift: the ball, deleted after it, once stayed listed in its cells,
 // and listing the entries read the freed ball.
 TEST(FixDeleteCommandTest, ABallWhoseMapShiftWasAssignedLeavesItsCells) {
