@@ -285,8 +285,8 @@ void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state
 // The law of a pair on one thread without user model, parallel bond, images or bricks: the common
 // case. The values are the general path's, but no record of the pair's motion leaves this function,
 // so that they stay in registers.
-[[gnu::noinline, gnu::target_clones("avx2", "default")]] void PlainPairLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance,
-                                    double overlap) {
+[[gnu::target_clones("avx2", "default")]] void PlainPairLaw(Ball &a, Ball &t, Contact &c, ModelState &state,
+                                                            double distance, double overlap) {
     const double dt = state.timestep;
     const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);
     LawResult r;
