@@ -13,10 +13,10 @@ class ChildFrameHandle : public NativeHandle {
 public:
     explicit ChildFrameHandle(ChildFrame &frame) : NativeHandle(frame), frame_(frame) {}
 
-    void Describe(WindowSpec &spec) override {
-        WindowHandle::Describe(spec);
-        spec.title = frame_.Title();
-        spec.style = frame_.NativeStyle();
+    void Describe(WindowDescription &description) override {
+        WindowHandle::Describe(description);
+        description.title = frame_.Title();
+        description.style = frame_.NativeStyle();
     }
 
 private:

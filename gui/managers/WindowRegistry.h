@@ -24,7 +24,7 @@ public:
     virtual void SetDeferPaint(bool on) { deferPaint_ = on; }
     virtual bool IsDeferringPaint() const { return deferPaint_; }
     virtual void RecordLayout(bool on, bool oneShot);
-    virtual WindowSpec EmptySpec() { return {}; }
+    virtual WindowDescription EmptySpec() { return {}; }
     virtual ui::WindowId CreateFrame();
     virtual ui::LResult FrameMessage(ui::WindowId frame, std::uint32_t message, ui::WParam wParam,
                                      ui::LParam lParam);

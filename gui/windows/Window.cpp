@@ -64,17 +64,17 @@ void Window::Create(Window *parent, const DeviceRect *rect) {
     if (!parent)
         return;
     LinkTo(*parent);
-    WindowSpec spec;
-    handle_->Describe(spec);
-    if (spec.existing) {
-        handle_->Bind(spec.existing);
+    WindowDescription description;
+    handle_->Describe(description);
+    if (description.existing) {
+        handle_->Bind(description.existing);
         SetObjectRect(handle_->GetRect());
         return;
     }
     ui::Desktop *desktop = Layer();
-    if (!spec.parent || !desktop || !Device() || !Device()->IsWindow())
+    if (!description.parent || !desktop || !Device() || !Device()->IsWindow())
         return;
-    std::uint32_t native = spec.style | ui::WS_CHILD | ui::WS_CLIPCHILDREN;
+    std::uint32_t native = description.style | ui::WS_CHILD | ui::WS_CLIPCHILDREN;
     if (style_ & StyleVisible)
         native |= ui::WS_VISIBLE;
     if (style_ & StyleClipSiblings)
@@ -85,17 +85,17 @@ void Window::Create(Window *parent, const DeviceRect *rect) {
     const std::int32_t height = rect ? rect->bottom - rect->top : ui::CW_USEDEFAULT;
     ui::WindowId hwnd = 0;
     if (parent->Kind() == KindMdiClient && parent->Hwnd()) {
-        hwnd = ui::CreateMdiWindow(*desktop, spec.className.Text(), spec.title.Text(), native, x, y, width,
-                                   height, parent->Hwnd());
-        if (!spec.proc)
-            spec.proc = ui::DefMdiChildProc;
+        hwnd = ui::CreateMdiWindow(*desktop, description.className.Text(), description.title.Text(), native,
+                                   x, y, width, height, parent->Hwnd());
+        if (!description.proc)
+            description.proc = ui::DefMdiChildProc;
     } else {
-        hwnd = desktop->CreateWindow(spec.className.Text(), spec.title.Text(), native, x, y, width, height,
-                                     spec.parent, spec.menuOrId);
+        hwnd = desktop->CreateWindow(description.className.Text(), description.title.Text(), native, x, y,
+                                     width, height, description.parent, description.menuOrId);
     }
     if (!hwnd)
         throw WinExcept(desktop->LastError(), __LINE__, "gui/Guiobj");
-    handle_->SetChained(spec.proc);
+    handle_->SetChained(description.proc);
     handle_->Bind(hwnd);
     SetObjectRect(handle_->GetRect());
 }

@@ -23,10 +23,10 @@ win::NativeWindow *ViewOf(ui::WindowId hwnd) {
 
 } // namespace
 
-void WindowHandle::Describe(WindowSpec &spec) {
-    spec.className = String(OwnClass);
+void WindowHandle::Describe(WindowDescription &description) {
+    description.className = String(OwnClass);
     Window *parent = window_.ParentWindow();
-    spec.parent = parent ? parent->Hwnd() : 0;
+    description.parent = parent ? parent->Hwnd() : 0;
 }
 
 ui::LResult WindowHandle::HandleMessage(std::uint32_t message, ui::WParam wParam, ui::LParam lParam) {

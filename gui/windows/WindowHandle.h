@@ -7,7 +7,7 @@
 class Window;
 
 // What a peer asks of the layer before its native window is made.
-struct WindowSpec {
+struct WindowDescription {
     // None: no native window is made.
     ui::WindowId parent = 0;
     String className;
@@ -30,7 +30,7 @@ public:
     WindowHandle &operator=(const WindowHandle &) = delete;
 
     virtual void Reserved() {}
-    virtual void Describe(WindowSpec &spec);
+    virtual void Describe(WindowDescription &description);
     virtual ui::LResult HandleMessage(std::uint32_t message, ui::WParam wParam, ui::LParam lParam);
 
     void Bind(ui::WindowId hwnd);

@@ -17,9 +17,9 @@ public:
         class Handle : public NativeHandle {
         public:
             using NativeHandle::NativeHandle;
-            void Describe(WindowSpec &spec) override {
-                NativeHandle::Describe(spec);
-                spec.className = String("ForeignClass");
+            void Describe(WindowDescription &description) override {
+                NativeHandle::Describe(description);
+                description.className = String("ForeignClass");
             }
         };
         return new Handle(*this);
