@@ -77,14 +77,24 @@ CellSpace &CellSpace::Instance() {
 
 CellEntry *CellSpace::NewEntry(CellEntry *next) {
     ++revision_;
+    if (spare_ == nullptr)
+        AddSlab();
     CellEntry *entry = spare_;
-    if (entry != nullptr)
-        spare_ = entry->next;
-    else
-        entry = static_cast<CellEntry *>(ModelAlloc(sizeof(CellEntry)));
+    spare_ = entry->next;
     entry->next = next;
     entry->body = nullptr;
     return entry;
+}
+
+// A slab's entries join the spares first to last.
+void CellSpace::AddSlab() {
+    constexpr std::size_t SlabEntries = 256;
+    auto *slab = static_cast<CellEntry *>(ModelAlloc(SlabEntries * sizeof(CellEntry)));
+    slabs_.push_back(slab);
+    for (std::size_t i = SlabEntries; i-- > 0;) {
+        slab[i].next = spare_;
+        spare_ = &slab[i];
+    }
 }
 
 void CellSpace::Recycle(CellEntry *entry) {
@@ -107,11 +117,11 @@ void CellSpace::FreeEntries() {
 
 void CellSpace::Clear() {
     FreeEntries();
-    while (spare_ != nullptr) {
-        CellEntry *next = spare_->next;
-        ModelFree(spare_);
-        spare_ = next;
-    }
+    spare_ = nullptr;
+    for (CellEntry *slab : slabs_)
+        ModelFree(slab);
+    slabs_.clear();
+    slabs_.shrink_to_fit();
     lists_.clear();
     lists_.shrink_to_fit();
     grid_ = CellGrid();

@@ -78,9 +78,11 @@ public:
     void SubscribeSecond(Listener &listener, int32_t datum) { second_.Subscribe(listener, datum); }
 
 private:
-    // Entries come from the model heap and go back to a list of spares, so that re-mapping moving
-    // balls does not search the heap's chunks; "new" and a restore give the spares back.
+    // Entries come from the model heap in slabs and go back to a list of spares, so that re-mapping
+    // moving balls does not search the heap's chunks, and an entry of 16 bytes does not carry a heap
+    // header of 16; "new" and a restore give the slabs back.
     CellEntry *NewEntry(CellEntry *next);
+    void AddSlab();
     void Recycle(CellEntry *entry);
     void FreeEntries();
     void Rebuild(const Vector3D &low, const Vector3D &high);
@@ -89,6 +91,7 @@ private:
     CellGrid grid_;
     std::vector<CellEntry *> lists_;
     CellEntry *spare_ = nullptr;
+    std::vector<CellEntry *> slabs_;
     uint64_t revision_ = 0;
     uint32_t generation_ = 1;
     uint32_t relistCount_ = 0;
