@@ -42,6 +42,9 @@ public:
 
     uint8_t velocityFixed[3] = {0, 0, 0};
     uint8_t spinFixed[3] = {0, 0, 0};
+    // The sphere's mark of the clump walks, kept here in the bytes the fixities leave before the
+    // next double: a sphere then fills one heap block of 592 bytes instead of 608.
+    uint8_t clumpMark = 0;
     double scaledMass = 0.0;
     double mass = 0.0;
     double scaledInertia = 0.0;
@@ -147,7 +150,6 @@ public:
     Ball *nextInClump = nullptr;
     Clump *clump = nullptr;
     BallThermal *thermal = nullptr;
-    uint8_t clumpMark = 0;
     // The first and last cell (x fastest) of the box of cells the ball is listed in, -1 when it is
     // listed nowhere: unmapping walks exactly this box, wherever the map shift (which DURV may
     // assign), the tolerance or a periodic wrap has since put the ball.
