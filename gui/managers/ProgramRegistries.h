@@ -19,6 +19,11 @@ public:
 
     // The modal dialogs running now, newest last.
     static std::vector<Window *> &OpenDialogs();
+
+private:
+    // A notification from a control (lparam) becomes its control event when the control's peer
+    // accepts it.
+    bool TranslateNotification(Event &event);
 };
 
 // Also hands menu commands to the active MDI child's menu handler, and switches menus with the
