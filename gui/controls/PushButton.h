@@ -1,9 +1,7 @@
 #pragma once
 
 #include "gui/controls/Control.h"
-
-// Descriptor flag: the default push button.
-inline constexpr std::uint32_t FlagDefaultButton = 0x80;
+#include "gui/controls/DescriptorFlags.h"
 
 // The peer of the buttons: a click becomes a control event with value 2 = `GetInt`, and only for a
 // window of the toolkit's button class.

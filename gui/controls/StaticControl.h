@@ -1,10 +1,7 @@
 #pragma once
 
 #include "gui/controls/Control.h"
-
-// Descriptor flags of static texts: aligned right, centred (centred wins).
-inline constexpr std::uint32_t FlagAlignRight = 0x10;
-inline constexpr std::uint32_t FlagAlignCentre = 0x40;
+#include "gui/controls/DescriptorFlags.h"
 
 // Kind 6: a static text; it takes no focus and keeps its value only in the value field.
 class StaticControl : public NativeClassControl {

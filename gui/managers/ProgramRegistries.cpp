@@ -1,22 +1,15 @@
 #include "gui/managers/ProgramRegistries.h"
 
 #include "gui/controls/Control.h"
+#include "gui/dialogs/DialogWindow.h"
 #include "gui/frames/MenuHandler.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowProcs.h"
 
-std::vector<Window *> &DialogWindowRegistry::OpenDialogs() {
-    static std::vector<Window *> dialogs;
-    return dialogs;
-}
-
 Window *DialogWindowRegistry::Lookup(ui::WindowId hwnd) {
     if (Window *found = PlainWindowRegistry::Lookup(hwnd))
         return found;
-    for (Window *dialog : OpenDialogs())
-        if (Window *found = FindChildWindow(dialog, hwnd))
-            return found;
-    return nullptr;
+    return FindDialogDescendant(hwnd);
 }
 
 ui::WindowId DialogWindowRegistry::EventWindow(const Event &event, Window *window) {
