@@ -1,6 +1,8 @@
 #include "gui/controls/CreateControl.h"
 
+#include "gui/controls/DrawArea.h"
 #include "gui/controls/PushButton.h"
+#include "gui/controls/ScrollBar.h"
 #include "gui/controls/StaticControl.h"
 
 namespace {
@@ -15,6 +17,13 @@ Control *NewControl(std::uint8_t kind, std::int32_t id) {
         return new CheckBox(id);
     case KindStaticText:
         return new StaticControl(id);
+    case KindDrawArea:
+        return new DrawArea(id);
+    case KindSeparator:
+        return new SeparatorLine(id);
+    case KindVerticalScrollBar:
+    case KindHorizontalScrollBar:
+        return new ScrollBar(id, kind);
     default:
         return nullptr;
     }
