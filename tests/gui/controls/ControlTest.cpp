@@ -143,7 +143,7 @@ TEST_F(ControlTest, AForwardedControlEventTravelsAsACommandToTheFocusDelegate) {
     control->ForwardEvent(Event(EventControl, 0x12345, 7, control, 3));
     Drain();
     ASSERT_EQ(page->Controls().size(), 1u);
-    const Event &got = page->Controls()[0];
+    const Event got = page->Controls()[0];
     EXPECT_EQ(got.message, WM_COMMAND);
     EXPECT_EQ(got.wParam, (WParam(7) << 16) | 0x2345);
     EXPECT_EQ(got.lParam, LParam(control->Hwnd()));
