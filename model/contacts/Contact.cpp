@@ -10,6 +10,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
+#include "model/contacts/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/ModelState.h"
@@ -275,6 +276,7 @@ bool Contact::SetParallelBond(double value) {
     if (value <= 0.0) {
         delete parallelBond;
         parallelBond = nullptr;
+        ++ContactLawRevision();
         return false;
     }
     if (!parallelBond)
@@ -380,6 +382,7 @@ void Contact::RestoreBondItem(File &stream) {
     if (stream.ReadU8() != 1) {
         delete parallelBond;
         parallelBond = nullptr;
+        ++ContactLawRevision();
         return;
     }
     if (!parallelBond)

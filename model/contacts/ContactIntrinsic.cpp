@@ -7,6 +7,7 @@
 #include "lawbase/PropBlock.h"
 #include "model/bodies/Body.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/thermal/ThermalModel.h"
@@ -246,6 +247,7 @@ void InstallContactModelByName(Contact &contact, const String &name) {
         PropBlock block;
         contact.FillPropBlock(block);
         contact.model = model->Clone(&block);
+        ++ContactLawRevision();
         return;
     }
     const DefaultModelRegistry &defaults = DefaultModelRegistry::Instance();

@@ -6,6 +6,7 @@
 #include "lawbase/ContactModel.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactServices.h"
+#include "model/contacts/ContactShare.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/module/ValueModifier.h"
 
@@ -173,6 +174,7 @@ void InstallUserModel(Command &command, Console &console, const Range *range) {
         PropBlock block;
         contact.FillPropBlock(block);
         contact.model = chosen.Clone(&block);
+        ++ContactLawRevision();
         ++count;
     });
     const String number = IntToString(count);
