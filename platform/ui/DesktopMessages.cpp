@@ -169,6 +169,9 @@ LResult Desktop::DefaultProc(WindowId window, std::uint32_t message, WParam wPar
 }
 
 void Desktop::PumpHost(int timeoutMs) {
+    // A context a device keeps open would show its drawing only at its release.
+    for (const auto &dc : dcs_)
+        Present(*dc);
     HostEvent event;
     bool waited = timeoutMs == 0;
     while (host_->NextEvent(event, waited ? 0 : timeoutMs)) {

@@ -130,6 +130,17 @@ TEST_F(DesktopFixture, XorDrawingOutsidePaintIsReversibleAndReachesTheScreen) {
     EXPECT_EQ(Image(), before);
 }
 
+TEST_F(DesktopFixture, WhatAContextKeptOpenDrewIsShownWhenTheHostIsRead) {
+    gdi::DeviceContext *dc = desktop.GetDC(c);
+    dc->FillRect({0, 0, 5, 5}, {false, 0x0000FF});
+    const gdi::Bitmap &screen = *host->Find(desktop.HostOf(t))->screen;
+    EXPECT_NE(screen.Pixel(12, 12), 0xFF0000u);
+    Message message;
+    desktop.PeekMessage(message, 0, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(screen.Pixel(12, 12), 0xFF0000u);
+    desktop.ReleaseDC(c, dc);
+}
+
 TEST_F(DesktopFixture, ContextsAreClippedToChildrenAndSiblingsAbove) {
     const WindowId over = desktop.CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 30, 30, 20, 20, t);
     uitest::Drain(desktop);
