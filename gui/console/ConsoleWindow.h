@@ -6,9 +6,11 @@
 
 class Console;
 class GuiTerminal;
+class LabelledEdit;
 class TextListWindow;
 
-// An MDI window that shows the console's output in a text pane and owns the console's terminal.
+// An MDI window that shows the console's output in a text pane above an input line, and owns the
+// console's terminal. A line finished in the input line (Enter or Escape) is posted as typed.
 class ConsoleWindow : public MenuWindow {
 public:
     ConsoleWindow(std::uint32_t style, Console &console, EventHandler handler = nullptr);
@@ -17,17 +19,21 @@ public:
     // Without a rectangle the window fits its frame at once.
     void Create(Window *parent, NativeWindow *focusDelegate, const String &title, std::int32_t lines,
                 const DeviceRect *rect);
-    // The text pane takes the client area.
+    // The input line along the bottom edge, the text pane above it.
     void Layout();
     std::int32_t OnMessage(Event event) override;
+    // The input line takes the focus.
+    NativeWindow *SetFocus() override;
 
     Console &ProgramConsole() const;
     GuiTerminal &Terminal() const { return *terminal_; }
     TextListWindow *Pane() const { return pane_; }
+    LabelledEdit *InputLine() const { return input_; }
 
 private:
     std::unique_ptr<GuiTerminal> terminal_;
     // Owned by the window tree once created.
+    LabelledEdit *input_;
     TextListWindow *pane_;
 };
 

@@ -1,7 +1,9 @@
 #include "gui/console/GuiTerminal.h"
 
 #include "gui/console/ConsoleWindow.h"
+#include "gui/console/FileExistsDialog.h"
 #include "gui/console/TextListWindow.h"
+#include "gui/controls/LabelledEdit.h"
 #include "gui/frames/ChildFrame.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/windows/WindowProcs.h"
@@ -70,10 +72,14 @@ bool GuiTerminal::KeyPressed(int key) {
     return manager && manager->PollKey(std::uint32_t(key));
 }
 
-String GuiTerminal::ReadLine(const String &, const String &, int, int *status) {
+String GuiTerminal::ReadLine(const String &prompt, const String &initial, int, int *status) {
     AppGuiManager *manager = Manager();
     if (!manager)
         Kernel::Instance()->Exit(0);
+    if (LabelledEdit *input = window_.InputLine()) {
+        input->SetTitle(prompt);
+        input->SetText(initial);
+    }
     manager->RefreshPointer();
     while (!manager->HasLine())
         if (manager->NextEvent().type == EventQuit)
@@ -138,6 +144,10 @@ void GuiTerminal::WriteError(const char *text) {
                            ui::MB_ICONERROR);
     if (pane)
         pane->SetTextColor(GuiManager::WindowTextColor());
+}
+
+int GuiTerminal::AskFileExists(const char *fileName, bool noAppend) {
+    return TheFileExistsDialog().Ask(String(fileName), noAppend);
 }
 
 int GuiTerminal::MessageBox(const char *text, const char *caption, unsigned style) {

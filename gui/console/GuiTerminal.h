@@ -27,6 +27,8 @@ public:
     void WriteError(const char *text) override;
     void WriteWarning(const char *text) override;
     void WriteNotice(const char *text) override;
+    // The question in its dialog: 1 append, 2 overwrite, 0 cancel.
+    int AskFileExists(const char *fileName, bool noAppend) override;
     int MessageBox(const char *text, const char *caption, unsigned style) override;
 
     Console &ProgramConsole() const { return console_; }

@@ -3,7 +3,6 @@
 #include "gui/console/ConsoleWindow.h"
 #include "gui/console/GuiTerminal.h"
 #include "gui/console/TextListWindow.h"
-#include "kernel/app/ProgramIdentity.h"
 #include "tests/gui/GuiFixture.h"
 
 #include <string>
@@ -11,15 +10,7 @@
 
 // The program's command window made by the manager, its terminal the console's.
 struct CommandWindowFixture : GuiFixture {
-    void SetUp() override {
-        DeviceRect rect = Client().GetClientRect();
-        rect.top += (rect.bottom - rect.top) * 3 / 4;
-        auto *window = new CommandWindow(0x7A32, console);
-        window->Create(&Client(), static_cast<NativeWindow *>(&Client()),
-                       String(ProgramName()).Append(" Command Window"), 50, &rect);
-        window->Show();
-        window->SetFocus();
-    }
+    void SetUp() override { manager.CreateCommandWindow(); }
 
     ConsoleWindow &Window() { return *static_cast<ConsoleWindow *>(console.GetTerminal()->Window()); }
     TextListWindow &Pane() { return *Window().Pane(); }

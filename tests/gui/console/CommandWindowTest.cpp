@@ -1,9 +1,12 @@
+#include "gui/controls/EditField.h"
+#include "gui/controls/LabelledEdit.h"
 #include "gui/frames/ChildFrame.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/process/ProcessChannel.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/gui/console/CommandWindowFixture.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +89,34 @@ TEST_F(CommandWindowTest, LinesComeFromTheQueueInOrderWithTheirTerminator) {
     EXPECT_EQ(status, 0);
     EXPECT_STREQ(console.ReadLine(String("Grn3D>"), String(), 74, &status).Text(), "cycle 10");
     EXPECT_EQ(status, 13);
+}
+
+TEST_F(CommandWindowTest, TypedLinesEndWithReturnOrEscapeAndQueueBehindPostedOnes) {
+    host->Text("cycle 10");
+    host->Key(XK_Return);
+    manager.PostCommand(String("plot show"), 0);
+    int status = -1;
+    EXPECT_STREQ(console.ReadLine(String("Grn3D>"), String(), 74, &status).Text(), "plot show");
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(Window().InputLine()->Title().Text(), "Grn3D>");
+    EXPECT_STREQ(console.ReadLine(String("Grn3D>"), String(), 74, &status).Text(), "cycle 10");
+    EXPECT_EQ(status, 13);
+    host->Text("print balls");
+    host->Key(XK_Escape);
+    EXPECT_STREQ(console.ReadLine(String("Grn3D>"), String(), 74, &status).Text(), "print balls");
+    EXPECT_EQ(status, 13);
+    EXPECT_STREQ(Window().InputLine()->GetText().Text(), "print balls");
+}
+
+TEST_F(CommandWindowTest, TheInputLineRunsAlongTheBottomBelowThePane) {
+    const DeviceRect client = Window().GetClientRect();
+    const std::int32_t height = 4 * Window().InputLine()->Style().metrics.lineHeight / 3;
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(Rect(Window().InputLine()->GetWindowRect()),
+              Rect({client.left, client.bottom - height, client.right, client.bottom}));
+    EXPECT_EQ(Rect(Pane().GetWindowRect()),
+              Rect({client.left, client.top, client.right, client.bottom - height - 1}));
+    EXPECT_TRUE(Window().InputLine()->Field().HasFocus());
 }
 
 TEST_F(CommandWindowTest, MessageLinesAreColouredAndAnErrorShowsItsBoxOutsideAClient) {
