@@ -130,14 +130,18 @@ TEST_F(DesktopFixture, XorDrawingOutsidePaintIsReversibleAndReachesTheScreen) {
     EXPECT_EQ(Image(), before);
 }
 
-TEST_F(DesktopFixture, WhatAContextKeptOpenDrewIsShownWhenTheHostIsRead) {
+TEST_F(DesktopFixture, WhatAContextKeptOpenDrewIsShownBeforeTheLayerWaits) {
     gdi::DeviceContext *dc = desktop.GetDC(c);
     dc->FillRect({0, 0, 5, 5}, {false, 0x0000FF});
     const gdi::Bitmap &screen = *host->Find(desktop.HostOf(t))->screen;
     EXPECT_NE(screen.Pixel(12, 12), 0xFF0000u);
+    host->SetIdle([this] {
+        EXPECT_EQ(host->Find(desktop.HostOf(t))->screen->Pixel(12, 12), 0xFF0000u);
+        host->Move(desktop.HostOf(t), {1, 1});
+    });
     Message message;
-    desktop.PeekMessage(message, 0, 0, 0, PM_NOREMOVE);
-    EXPECT_EQ(screen.Pixel(12, 12), 0xFF0000u);
+    EXPECT_TRUE(desktop.GetMessage(message));
+    host->SetIdle(nullptr);
     desktop.ReleaseDC(c, dc);
 }
 
