@@ -1,8 +1,10 @@
 #include "gui/controls/CreateControl.h"
 
+#include "gui/controls/DrawArea.h"
 #include "gui/controls/EditField.h"
 #include "gui/controls/LabelledEdit.h"
 #include "gui/controls/PushButton.h"
+#include "gui/controls/ScrollBar.h"
 #include "gui/controls/StaticControl.h"
 
 namespace {
@@ -21,6 +23,13 @@ Control *NewControl(std::uint8_t kind, std::int32_t id) {
         return new LabelledEdit(id);
     case KindStaticText:
         return new StaticControl(id);
+    case KindDrawArea:
+        return new DrawArea(id);
+    case KindSeparator:
+        return new SeparatorLine(id);
+    case KindVerticalScrollBar:
+    case KindHorizontalScrollBar:
+        return new ScrollBar(id, kind);
     default:
         return nullptr;
     }

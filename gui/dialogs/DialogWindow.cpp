@@ -119,3 +119,9 @@ void DialogPeer::Describe(WindowDescription &description) {
     description.title = Native().Title();
     description.proc = ui::DefDlgProc;
 }
+
+ui::LResult DialogPeer::HandleMessage(std::uint32_t message, ui::WParam wParam, ui::LParam lParam) {
+    if ((message == ui::WM_COMMAND || message == ui::WM_HSCROLL || message == ui::WM_VSCROLL) && lParam)
+        return DefaultProc(message, wParam, lParam);
+    return NativeHandle::HandleMessage(message, wParam, lParam);
+}

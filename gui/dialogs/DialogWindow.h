@@ -27,11 +27,13 @@ private:
 };
 
 // The peer of a dialog window: the toolkit's dialog class, the title and the layer's dialog
-// procedure as default.
+// procedure as default. Notifications from controls go straight to that procedure, which hands them
+// to the page: translated once only, since a scroll bar's translation moves the bar.
 class DialogPeer : public NativeHandle {
 public:
     using NativeHandle::NativeHandle;
     void Describe(WindowDescription &description) override;
+    ui::LResult HandleMessage(std::uint32_t message, ui::WParam wParam, ui::LParam lParam) override;
 };
 
 // The dialog windows that exist, oldest first.

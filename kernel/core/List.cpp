@@ -134,6 +134,7 @@ void List::Clear() {
     sequence_.clear();
     sequenceValid_ = true;
     holes_ = 0;
+    ++placement_;
 }
 
 const std::vector<ListNode *> &List::Sequence() {
@@ -146,6 +147,7 @@ const std::vector<ListNode *> &List::Sequence() {
         sequenceValid_ = true;
         holes_ = 0;
         ++revision_;
+        ++placement_;
     } else if (holes_ > 16 && holes_ > count_ / 8) {
         Compact();
     }
@@ -164,6 +166,7 @@ void List::Compact() {
     sequence_.resize(kept);
     holes_ = 0;
     ++revision_;
+    ++placement_;
 }
 
 ListNode *List::At(std::uint32_t index) {

@@ -82,6 +82,9 @@ public:
     // Changes whenever a node joins or leaves the list or the sequence moves a node to another place:
     // a table built from the sequence is stale once it differs.
     std::uint64_t Revision() const { return revision_; }
+    // Changes whenever nodes may take other places in the sequence; not when nodes join at its end or
+    // leave it: a table of places in the sequence then needs only the places of the nodes appended.
+    std::uint64_t Placement() const { return placement_; }
     // Calls action on every node of the sequence, fetching the lines of the nodes a few places
     // ahead; Node is the class of every node.
     template <class Node, class Action> void ForEachAhead(const Action &action) {
@@ -139,6 +142,7 @@ private:
     std::vector<ListNode *> sequence_;
     bool sequenceValid_ = true;
     std::uint64_t revision_ = 0;
+    std::uint64_t placement_ = 0;
     std::int32_t holes_ = 0;
     List *chainNext_ = nullptr;
     List *chainPrevious_ = nullptr;

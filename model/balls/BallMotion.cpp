@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <omp.h>
 #include <vector>
 
 namespace {
@@ -324,9 +325,6 @@ struct BallStep {
     AxisTerms axes;
     RatioTerms ratio;
     EnergyTerms energy;
-    Vector3D held;  // the old position, then the new one: see ThreadedMoveAndGather
-    Vector3D force; // the force sums before they were cleared, for an error
-    double forceScale;
     bool remap;
     bool bending;
     bool image;
@@ -346,60 +344,109 @@ void ShiftAfterRelist(Ball &ball, const MotionConstants &k, bool &remap) {
     remap = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance || std::fabs(sz) >= k.tolerance;
 }
 
-// The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
-// tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
-// afterwards on one thread in list order, with the later balls shown at their old positions until
-// their turn. Every ball's terms are added to the totals in list order.
-void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads, double &sum, int32_t &count,
-                           RatioWalk &walk, bool &bending) {
-    ModelState &state = ModelState::Instance();
-    state.kineticEnergy = 0.0;
-    const MotionConstants constants(state);
-    static std::vector<BallStep> steps;
-    const std::size_t n = balls.size();
-    steps.resize(n);
-    std::size_t firstRemap = n;
-#pragma omp parallel for num_threads(threads) schedule(static) reduction(min : firstRemap)
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 8 < n)
+// The balls [begin, end) of the list that one of count threads takes.
+struct BallBlock {
+    std::size_t begin;
+    std::size_t end;
+
+    BallBlock(std::size_t size, int thread, int count)
+        : begin(size * static_cast<std::size_t>(thread) / static_cast<std::size_t>(count)),
+          end(size * static_cast<std::size_t>(thread + 1) / static_cast<std::size_t>(count)) {}
+};
+
+// The steps of a threaded walk, kept between steps; a one-thread run never makes them.
+struct ThreadedWalk {
+    std::vector<BallStep> steps;
+    std::vector<Vector3D> held;      // the new positions of the balls shown at their old ones
+    std::vector<SavedForce> forces;  // the force sums before they were cleared, for an error
+    std::vector<std::size_t> firsts; // by thread: the first ball of its block to re-map
+};
+
+// Fewer balls than this between two re-mappings are put back at their new positions by one thread.
+constexpr std::size_t ParallelRestore = 4096;
+
+// Balls [from, to) back at their new positions.
+void ShowNewPositions(const std::vector<ListNode *> &balls, const std::vector<Vector3D> &held,
+                      std::size_t from, std::size_t to, int32_t threads) {
+#pragma omp parallel for num_threads(threads) schedule(static) if (to - from >= ParallelRestore)
+    for (std::size_t j = from; j < to; ++j)
+        if (balls[j] != nullptr)
+            static_cast<Ball *>(balls[j])->position = held[j];
+}
+
+// Each thread moves its block of balls and keeps their terms. From the first ball of all to re-map
+// on, the later balls show their old positions: held keeps the new ones.
+void MoveBlocks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
+                const ModelState &state, const Vector3D &gravity, std::size_t &firstRemap) {
+    const int thread = omp_get_thread_num();
+    const BallBlock block(balls.size(), thread, omp_get_num_threads());
+    std::size_t first = balls.size();
+    for (std::size_t i = block.begin; i < block.end; ++i) {
+        if (i + 8 < block.end)
             List::PrefetchLines(balls[i + 8], sizeof(Ball));
         if (balls[i] == nullptr)
             continue;
         Ball &ball = *static_cast<Ball *>(balls[i]);
-        BallStep &step = steps[i];
-        step.held = ball.position;
+        BallStep &step = walk.steps[i];
+        walk.held[i] = ball.position;
         step.axes.count = 0;
         step.remap = MoveBall(ball, constants, step.axes);
-        if (step.remap)
-            firstRemap = std::min(firstRemap, i);
+        if (step.remap && first == balls.size())
+            first = i;
         if (constants.energy)
             step.energy = EnergyTerms(state, ball);
-        step.ratio = BallRatioTerms(ball, walk.gravity);
-        step.force = ball.force;
-        step.forceScale = ball.forceScale;
+        step.ratio = BallRatioTerms(ball, gravity);
+        walk.forces[i] = SavedForce{&ball, ball.force, ball.forceScale};
         step.bending = ClearForceSums(ball);
         step.image = ball.image != nullptr;
     }
-    // From the first ball to re-map on, each later ball shows its old position until its turn; held
-    // keeps the new one.
-#pragma omp parallel for num_threads(threads) schedule(static)
-    for (std::size_t i = firstRemap + 1; i < n; ++i)
+    walk.firsts[static_cast<std::size_t>(thread)] = first;
+#pragma omp barrier
+    // The team may have fewer threads than asked for.
+    const auto firsts = walk.firsts.begin();
+    const std::size_t firstOfAll = *std::min_element(firsts, firsts + omp_get_num_threads());
+    for (std::size_t i = std::max(block.begin, firstOfAll + 1); i < block.end; ++i)
         if (balls[i] != nullptr)
-            std::swap(static_cast<Ball *>(balls[i])->position, steps[i].held);
+            std::swap(static_cast<Ball *>(balls[i])->position, walk.held[i]);
+    if (thread == 0)
+        firstRemap = firstOfAll;
+}
+
+// The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
+// tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
+// afterwards on one thread in list order, with the later balls shown at their old positions until
+// the re-mapping before which they moved. Every ball's terms are added to the totals in list order.
+void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads, double &sum, int32_t &count,
+                           RatioWalk &ratios, bool &bending) {
+    ModelState &state = ModelState::Instance();
+    state.kineticEnergy = 0.0;
+    const MotionConstants constants(state);
+    static ThreadedWalk walk;
+    const std::size_t n = balls.size();
+    walk.steps.resize(n);
+    walk.held.resize(n);
+    walk.forces.resize(n);
+    walk.firsts.resize(static_cast<std::size_t>(threads));
+    std::size_t firstRemap = n;
+#pragma omp parallel num_threads(threads)
+    MoveBlocks(walk, balls, constants, state, ratios.gravity, firstRemap);
     MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
+    // Balls from shown on are at their new positions.
+    std::size_t shown = firstRemap + 1;
     std::size_t i = 0;
     try {
         for (; i < n; ++i) {
             if (balls[i] == nullptr)
                 continue;
-            // The walk runs on one thread: it reads a ball's lines only where it must.
-            Ball &ball = *static_cast<Ball *>(balls[i]);
-            BallStep &step = steps[i];
+            const BallStep &step = walk.steps[i];
             step.axes.AddTo(totals);
-            if (i > firstRemap)
-                ball.position = step.held;
             if (step.remap) {
+                if (i >= shown) {
+                    ShowNewPositions(balls, walk.held, shown, i + 1, threads);
+                    shown = i + 1;
+                }
+                Ball &ball = *static_cast<Ball *>(balls[i]);
                 state.maxUnbalanced = totals.maxUnbalanced;
                 const uint32_t relists = space.RelistCount();
                 space.OnObjectMoved(ball);
@@ -407,27 +454,29 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads
                 if (space.RelistCount() != relists)
                     for (std::size_t j = i + 1; j < n; ++j)
                         if (balls[j] != nullptr)
-                            ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, steps[j].remap);
+                            ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, walk.steps[j].remap);
             }
             if (constants.energy)
                 step.energy.AddTo(state);
-            if (step.image)
-                CopyToBallImage(*ball.image, ball.velocity, ball.position, ball.spin);
-            step.ratio.AddTo(walk);
+            if (step.image) {
+                const Ball &ball = *static_cast<Ball *>(balls[i]);
+                CopyToBallImage(*ball.image, ball.velocity, i < shown ? ball.position : walk.held[i],
+                                ball.spin);
+            }
+            step.ratio.AddTo(ratios);
             bending = step.bending || bending;
         }
+        ShowNewPositions(balls, walk.held, std::min(shown, n), n, threads);
     } catch (...) {
         // The forces as the two walks would leave them: uncleared; the balls not yet re-mapped at
         // their new positions.
         for (std::size_t j = 0; j < n; ++j) {
             if (balls[j] == nullptr)
                 continue;
-            Ball &ball = *static_cast<Ball *>(balls[j]);
-            ball.force = steps[j].force;
-            ball.forceScale = steps[j].forceScale;
-            if (j > i && j > firstRemap)
-                ball.position = steps[j].held;
+            walk.forces[j].ball->force = walk.forces[j].force;
+            walk.forces[j].ball->forceScale = walk.forces[j].forceScale;
         }
+        ShowNewPositions(balls, walk.held, std::min(shown, n), n, threads);
         throw;
     }
     sum = totals.sum;

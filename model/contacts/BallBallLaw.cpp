@@ -84,11 +84,11 @@ struct LawResult {
 [[gnu::noinline]] void HertzNormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
     const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
     const double root = std::sqrt(u);
-    c.kn = 1.5 * root * c.hertzNormalCoeff;
+    c.kn = 1.5 * root * c.Rare().hertzNormalCoeff;
     if (c.normalDampingRatio != 0.0)
         c.normalDampingCoeff = 2.0 * c.normalDampingRatio * std::sqrt(reducedMass * c.kn);
-    c.normalForce = u * root * c.hertzNormalCoeff;
-    c.ks = std::cbrt(c.normalForce) * c.hertzShearCoeff;
+    c.normalForce = u * root * c.Rare().hertzNormalCoeff;
+    c.ks = std::cbrt(c.normalForce) * c.Rare().hertzShearCoeff;
     if (c.shearDampingRatio != 0.0)
         c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(reducedMass * c.ks);
 }
@@ -136,10 +136,10 @@ void ClampTension(Contact &c) {
                 c.shearForce = ratio * c.shearForce;
             }
         }
-    } else if (-c.normalForce >= c.n_bond) {
+    } else if (-c.normalForce >= c.Rare().n_bond) {
         BreakBond(c, 0, target);
         c.ClearForces();
-    } else if (shear >= c.s_bond) {
+    } else if (shear >= c.Rare().s_bond) {
         BreakBond(c, 1, target);
     }
     r.knUsed = c.kn;
@@ -259,7 +259,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
 }
 
 // What the pair gives the balls and the model state, as the target's share.
-void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, bool imageA, bool imageT,
+[[gnu::always_inline]] inline void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, bool imageA, bool imageT,
                const PairMotion &m, const LawResult &r, const PairForce &f, ShareTarget &target) {
     ContactShare &s = target.share;
     s.acted = 1;
@@ -282,7 +282,7 @@ void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state
     StiffnessTerms(a, t, m.normal, r.knUsed, r.ksUsed, extra.stiffness, extra.rotation1, extra.rotation2);
 }
 
-// The law of a pair on one thread without user model, parallel bond, images or bricks: the common
+// The law of a pair without user model, parallel bond, images or bricks, adding to the balls: the common
 // case. The values are the general path's, but no record of the pair's motion leaves this function,
 // so that they stay in registers.
 [[gnu::target_clones("avx2", "default")]] void PlainPairLaw(Ball &a, Ball &t, Contact &c, ModelState &state,
@@ -311,6 +311,24 @@ void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state
         AddStiffness(a, t, m.normal, r.knUsed, r.ksUsed);
 }
 
+// The same law with its results to the target, for a pass shared between threads.
+[[gnu::target_clones("avx2", "default")]] void PlainPairShare(Ball &a, Ball &t, Contact &c, ModelState &state,
+                                                              double distance, double overlap,
+                                                              ShareTarget &target) {
+    const double dt = state.timestep;
+    const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);
+    LawResult r;
+    if (!BuiltinLaw(a, t, c, m, dt, r, &target))
+        return;
+    if (c.dampingMode == 0)
+        DampMode0(c, m, r);
+    PairForce f;
+    f.force = c.normalForce * m.normal + r.applied;
+    f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
+    f.momentT = Vector3D::Cross(m.armT, f.force) - r.extraMoment;
+    SharePair(a, t, c, state, false, false, m, r, f, target);
+}
+
 } // namespace
 
 void AnnounceBrokenBond(Contact &c, int32_t mode) { RunContactCallback(BondBrokenEvent, c, mode); }
@@ -319,9 +337,11 @@ void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Ins
 
 void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap,
                        ShareTarget *target) {
-    if (target == nullptr && c.model == nullptr && c.parallelBond == nullptr && !state.periodicOn &&
-        !state.brickOn) {
-        PlainPairLaw(a, t, c, state, distance, overlap);
+    if (c.model == nullptr && c.parallelBond == nullptr && !state.periodicOn && !state.brickOn) {
+        if (target == nullptr)
+            PlainPairLaw(a, t, c, state, distance, overlap);
+        else
+            PlainPairShare(a, t, c, state, distance, overlap, *target);
         return;
     }
     const double dt = state.timestep;

@@ -17,17 +17,26 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
 // The bond-broken callback event of the contact, its mode 0 for tension, 1 for shear.
 void AnnounceBrokenBond(Contact &c, int32_t mode);
 
-inline void BallBallLaw(Ball &t, Contact &c, ModelState &state, ShareTarget *target = nullptr) {
+// Settles a contact whose balls neither touch nor are bound (or whose first end is no ball); false,
+// with the balls' distance and overlap, when the law must run.
+inline bool BallBallSettled(const Ball &t, Contact &c, double &distance, double &overlap) {
     // Contacts with walls are made by the ball and end at the wall, whose law they follow. (Only a
     // general ball answers a kind other than its field, and it is never in a contact.)
     if (c.end1->kind != BallKind)
-        return;
-    Ball &a = static_cast<Ball &>(*c.end1);
-    const double distance = (t.position - a.position).Length();
-    const double overlap = a.radius + t.radius - distance;
+        return true;
+    const Ball &a = static_cast<const Ball &>(*c.end1);
+    distance = (t.position - a.position).Length();
+    overlap = a.radius + t.radius - distance;
     if (overlap <= 0.0 && !c.bonded && c.parallelBond == nullptr && c.model == nullptr) {
         c.ClearForces();
-        return;
+        return true;
     }
-    BallBallActiveLaw(a, t, c, state, distance, overlap, target);
+    return false;
+}
+
+inline void BallBallLaw(Ball &t, Contact &c, ModelState &state, ShareTarget *target = nullptr) {
+    double distance = 0.0;
+    double overlap = 0.0;
+    if (!BallBallSettled(t, c, distance, overlap))
+        BallBallActiveLaw(static_cast<Ball &>(*c.end1), t, c, state, distance, overlap, target);
 }

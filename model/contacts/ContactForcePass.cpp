@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <omp.h>
+#include <span>
 #include <vector>
 
 // The force-displacement pass over the contact list, on one thread or shared between threads.
@@ -45,12 +46,12 @@ void PrefetchEnds(const ListNode *node) {
         PrefetchBall(*static_cast<const Ball *>(contact.end2));
 }
 
-// The fields up to the Hertz coefficients, all a law of the built-in models uses.
+// The fields up to the damping ratios, all a law of the built-in models uses.
 void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.end1, contact.hertzShearCoeff);
+    PrefetchSpan(contact.end1, contact.shearDampingRatio);
 }
 
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:
@@ -113,59 +114,158 @@ struct ContactEnds {
 
 constexpr int32_t NoBall = -1;
 
-// Each ball's contacts in contact-list order, as entries 2 * (place in the contact sequence) + (0 for
-// the first end, 1 for the second), rebuilt when either list has changed.
-class BallContactTable {
-public:
-    void Refresh(const std::vector<ContactEnds> &ends, std::size_t ballCount, uint64_t contactRevision,
-                 uint64_t ballRevision) {
-        if (built_ && contactRevision == contactRevision_ && ballRevision == ballRevision_ &&
-            start_.size() == ballCount + 1)
-            return;
-        start_.assign(ballCount + 1, 0);
-        for (const ContactEnds &e : ends) {
-            if (e.ball1 != NoBall)
-                ++start_[static_cast<std::size_t>(e.ball1) + 1];
-            if (e.ball2 != NoBall)
-                ++start_[static_cast<std::size_t>(e.ball2) + 1];
-        }
-        for (std::size_t b = 0; b < ballCount; ++b)
-            start_[b + 1] += start_[b];
-        entries_.resize(start_[ballCount]);
-        fill_.assign(start_.begin(), start_.end() - 1);
-        for (std::size_t k = 0; k < ends.size(); ++k) {
-            const uint32_t entry = static_cast<uint32_t>(2 * k);
-            if (ends[k].ball1 != NoBall)
-                entries_[fill_[static_cast<std::size_t>(ends[k].ball1)]++] = entry;
-            if (ends[k].ball2 != NoBall)
-                entries_[fill_[static_cast<std::size_t>(ends[k].ball2)]++] = entry + 1;
-        }
-        contactRevision_ = contactRevision;
-        ballRevision_ = ballRevision;
-        built_ = true;
-    }
+// The contacts [begin, end) of the sequence that one of count threads takes: the same block in every
+// loop of a pass, in thread order along the list.
+struct Block {
+    std::size_t begin;
+    std::size_t end;
 
-    uint32_t Start(std::size_t ball) const { return start_[ball]; }
-    uint32_t End(std::size_t ball) const { return start_[ball + 1]; }
-    uint32_t Entry(uint32_t n) const { return entries_[n]; }
-
-private:
-    std::vector<uint32_t> start_;
-    std::vector<uint32_t> entries_;
-    std::vector<uint32_t> fill_;
-    uint64_t contactRevision_ = 0;
-    uint64_t ballRevision_ = 0;
-    bool built_ = false;
+    Block(std::size_t size, int thread, int count)
+        : begin(size * static_cast<std::size_t>(thread) / static_cast<std::size_t>(count)),
+          end(size * static_cast<std::size_t>(thread + 1) / static_cast<std::size_t>(count)) {}
 };
 
-// The working tables of the threaded pass, kept between steps.
+// What one thread keeps of a pass, on lines of its own.
+struct alignas(64) ThreadPart {
+    std::vector<ContactStiffnessShare> extras;
+    std::vector<double> loads;     // the positive normal forces of its block, in list order
+    std::vector<uint32_t> settles; // its contacts whose results one thread settles, in list order
+    std::vector<uint32_t> count;   // by ball: entries of its block, then where they go in the table
+    int32_t contacts = 0;
+    bool unshareable = false;
+    std::exception_ptr failure;
+};
+
+// Each ball's contacts in contact-list order, as entries 2 * (place in the contact sequence) + (0 for
+// the first end, 1 for the second). Every thread counts its block's entries by ball; a ball's entries
+// from the first block come first, and each block gives them in list order. Contacts appended to the
+// list later follow as each ball's late entries, until the table is built again; contacts that left
+// it leave empty places, whose shares never act.
+class BallContactTable {
+public:
+    void Resize(std::size_t ballCount) {
+        start_.resize(ballCount + 1);
+        lateFirst_.assign(ballCount, NoLate);
+        lateLast_.resize(ballCount);
+        late_.clear();
+    }
+
+    // Each thread, for its block of the ends.
+    void Count(const std::vector<ContactEnds> &ends, const Block &block, ThreadPart &part) const {
+        part.count.assign(start_.size() - 1, 0);
+        for (std::size_t k = block.begin; k < block.end; ++k) {
+            if (ends[k].ball1 != NoBall)
+                ++part.count[static_cast<std::size_t>(ends[k].ball1)];
+            if (ends[k].ball2 != NoBall)
+                ++part.count[static_cast<std::size_t>(ends[k].ball2)];
+        }
+    }
+
+    // Each thread, for its block of balls: the balls' entry counts; then, after the blocks' totals are
+    // known, the places where each thread's entries of these balls begin.
+    uint32_t Total(std::span<ThreadPart> parts, const Block &balls) {
+        uint32_t total = 0;
+        for (std::size_t b = balls.begin; b < balls.end; ++b)
+            for (const ThreadPart &part : parts)
+                total += part.count[b];
+        return total;
+    }
+    void Place(std::span<ThreadPart> parts, const Block &balls, uint32_t first) {
+        for (std::size_t b = balls.begin; b < balls.end; ++b) {
+            start_[b] = first;
+            for (ThreadPart &part : parts) {
+                const uint32_t n = part.count[b];
+                part.count[b] = first;
+                first += n;
+            }
+        }
+    }
+    void Finish(uint32_t size) {
+        start_.back() = size;
+        entries_.resize(size);
+    }
+
+    // Each thread, for its block of the ends, after Place.
+    void Fill(const std::vector<ContactEnds> &ends, const Block &block, ThreadPart &part) {
+        for (std::size_t k = block.begin; k < block.end; ++k) {
+            const uint32_t entry = static_cast<uint32_t>(2 * k);
+            if (ends[k].ball1 != NoBall)
+                entries_[part.count[static_cast<std::size_t>(ends[k].ball1)]++] = entry;
+            if (ends[k].ball2 != NoBall)
+                entries_[part.count[static_cast<std::size_t>(ends[k].ball2)]++] = entry + 1;
+        }
+    }
+
+    void AddLate(const ContactEnds &ends, std::size_t k) {
+        const uint32_t entry = static_cast<uint32_t>(2 * k);
+        if (ends.ball1 != NoBall)
+            AddLate(static_cast<std::size_t>(ends.ball1), entry);
+        if (ends.ball2 != NoBall)
+            AddLate(static_cast<std::size_t>(ends.ball2), entry + 1);
+    }
+    std::size_t LateCount() const { return late_.size(); }
+
+    // Calls add(entry) for each of the ball's entries in order.
+    template <class Add> void ForEachEntry(std::size_t ball, const Add &add) const {
+        for (uint32_t n = start_[ball]; n < start_[ball + 1]; ++n)
+            add(entries_[n]);
+        for (int32_t n = lateFirst_[ball]; n != NoLate; n = late_[static_cast<std::size_t>(n)].next)
+            add(late_[static_cast<std::size_t>(n)].entry);
+    }
+
+private:
+    struct Late {
+        uint32_t entry;
+        int32_t next;
+    };
+    static constexpr int32_t NoLate = -1;
+
+    void AddLate(std::size_t ball, uint32_t entry) {
+        const int32_t n = static_cast<int32_t>(late_.size());
+        late_.push_back(Late{entry, NoLate});
+        if (lateFirst_[ball] == NoLate)
+            lateFirst_[ball] = n;
+        else
+            late_[static_cast<std::size_t>(lateLast_[ball])].next = n;
+        lateLast_[ball] = n;
+    }
+
+    std::vector<uint32_t> start_;
+    std::vector<uint32_t> entries_;
+    std::vector<int32_t> lateFirst_;
+    std::vector<int32_t> lateLast_;
+    std::vector<Late> late_;
+};
+
+// The revisions a pass's ends and table were built for.
+struct PassKey {
+    uint64_t placement = 0;
+    uint64_t balls = 0;
+    uint64_t laws = 0;
+    std::size_t ballCount = 0;
+
+    bool operator==(const PassKey &) const = default;
+};
+
+// The working tables of the threaded pass, kept between steps; a one-thread run never makes them.
 struct SharedPass {
     std::vector<ContactShare> shares;
-    std::vector<std::vector<ContactStiffnessShare>> extras; // a list a thread
-
-    const ContactStiffnessShare &Extra(const ContactShare &s) const { return extras[s.extraThread][s.extra]; }
+    std::vector<uint8_t> acted;
     std::vector<ContactEnds> ends;
     BallContactTable table;
+    std::vector<ThreadPart> parts;
+    std::size_t team = 0; // the threads of the last pass: the first parts
+    std::vector<uint32_t> blockTotals;
+    PassKey key;
+    std::size_t covered = 0; // the contacts the table holds: the sequence's first ones
+    bool built = false;
+    bool shareable = false;
+
+    std::span<ThreadPart> Team() { return std::span<ThreadPart>(parts).first(team); }
+    std::span<const ThreadPart> Team() const { return std::span<const ThreadPart>(parts).first(team); }
+    const ContactStiffnessShare &Extra(const ContactShare &s) const {
+        return parts[s.extraThread].extras[s.extra];
+    }
 };
 
 SharedPass &Shared() {
@@ -201,15 +301,113 @@ bool Shareable(const Contact &contact, const std::vector<ListNode *> &balls, Con
     return BallPlace(contact.end2, balls, ends.ball2);
 }
 
+// The ends of every contact and each ball's table, shared by the team; every thread returns whether
+// all contacts are shareable.
+bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
+               const std::vector<ListNode *> &balls) {
+    const int thread = omp_get_thread_num();
+    const int threads = omp_get_num_threads();
+    ThreadPart &part = pass.parts[static_cast<std::size_t>(thread)];
+    const Block block(sequence.size(), thread, threads);
+    part.unshareable = false;
+    for (std::size_t k = block.begin; k < block.end; ++k) {
+        pass.ends[k] = ContactEnds{NoBall, NoBall};
+        if (sequence[k] != nullptr && !Shareable(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k]))
+            part.unshareable = true;
+    }
+#pragma omp barrier
+    for (const ThreadPart &p : pass.Team())
+        if (p.unshareable)
+            return false;
+    pass.table.Count(pass.ends, block, part);
+#pragma omp barrier
+    const Block ballBlock(balls.size(), thread, threads);
+    pass.blockTotals[static_cast<std::size_t>(thread)] = pass.table.Total(pass.Team(), ballBlock);
+#pragma omp barrier
+    uint32_t first = 0;
+    for (int t = 0; t < thread; ++t)
+        first += pass.blockTotals[static_cast<std::size_t>(t)];
+    pass.table.Place(pass.Team(), ballBlock, first);
+#pragma omp single
+    {
+        uint32_t size = 0;
+        for (std::size_t t = 0; t < pass.team; ++t)
+            size += pass.blockTotals[t];
+        pass.table.Finish(size);
+    }
+    pass.table.Fill(pass.ends, block, part);
+    return true;
+}
+
+// One contact's law with its results to its share; what the contact leaves for one thread is noted.
+[[gnu::always_inline]] inline void ShareLaw(SharedPass &pass, ThreadPart &part, uint16_t thread,
+                                            ModelState &state, Contact &contact, std::size_t k) {
+    pass.acted[k] = 0;
+    double distance = 0.0;
+    double overlap = 0.0;
+    const bool ball = contact.end2Kind == BallKind;
+    if (!HasLaw(contact) ||
+        (ball && BallBallSettled(static_cast<Ball &>(*contact.end2), contact, distance, overlap)))
+        return;
+    ContactShare &s = pass.shares[k];
+    s = ContactShare();
+    ShareTarget target{s, part.extras, thread};
+    if (ball) {
+        BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
+                          state, distance, overlap, &target);
+    } else {
+        ShareTarget *&running = RunningShareTarget();
+        running = &target;
+        try {
+            contact.end2->ForceDisplacement(contact);
+        } catch (...) {
+            running = nullptr;
+            throw;
+        }
+        running = nullptr;
+    }
+    pass.acted[k] = s.acted;
+    const double load = std::fabs(contact.normalForce);
+    if (load > 0.0)
+        part.loads.push_back(load);
+    if (s.acted && (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction))
+        part.settles.push_back(static_cast<uint32_t>(k));
+}
+
+// Each thread, for its block of the contacts: their laws.
+void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *> &sequence) {
+    const int thread = omp_get_thread_num();
+    ThreadPart &part = pass.parts[static_cast<std::size_t>(thread)];
+    const Block block(sequence.size(), thread, omp_get_num_threads());
+    part.extras.clear();
+    part.loads.clear();
+    part.settles.clear();
+    part.contacts = 0;
+    part.failure = nullptr;
+    std::size_t k = block.begin;
+    try {
+        for (; k < block.end; ++k) {
+            PrefetchAhead(sequence, k, block.end);
+            if (sequence[k] == nullptr) {
+                pass.acted[k] = 0;
+                continue;
+            }
+            ++part.contacts;
+            ShareLaw(pass, part, static_cast<uint16_t>(thread), state, *static_cast<Contact *>(sequence[k]),
+                     k);
+        }
+    } catch (...) {
+        part.failure = std::current_exception();
+    }
+}
+
 // One ball adds its contacts' shares, in contact-list order, as the one-thread pass adds them.
 void GatherShares(Ball &ball, std::size_t place, const SharedPass &pass) {
-    const BallContactTable &table = pass.table;
-    for (uint32_t n = table.Start(place); n < table.End(place); ++n) {
-        const uint32_t entry = table.Entry(n);
+    pass.table.ForEachEntry(place, [&](uint32_t entry) {
         const std::size_t k = entry >> 1;
+        if (!pass.acted[k])
+            return;
         const ContactShare &s = pass.shares[k];
-        if (!s.acted)
-            continue;
         ball.AddForceScale(s.force);
         const bool second = (entry & 1) != 0;
         if (second) {
@@ -226,102 +424,132 @@ void GatherShares(Ball &ball, std::size_t place, const SharedPass &pass) {
             ball.stiffnessSum += extra.stiffness;
             ball.rotStiffnessSum += second ? extra.rotation2 : extra.rotation1;
         }
-    }
+    });
 }
 
 // What the threads left for one thread, in contact-list order: the statistics, the callbacks of
 // broken bonds, the image records, the friction energy and the walls' sums.
 void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, const SharedPass &pass,
                    ForceStatistics &statistics) {
-    for (std::size_t k = 0; k < sequence.size(); ++k) {
-        if (sequence[k] == nullptr)
-            continue;
-        ++state.contactCount;
-        const ContactShare &s = pass.shares[k];
-        statistics.Add(state, s.normalForce);
-        if (!s.acted)
-            continue;
-        Contact &contact = *static_cast<Contact *>(sequence[k]);
-        if (s.bondBroken >= 0)
-            AnnounceBrokenBond(contact, s.bondBroken);
-        if (s.send & 1)
-            AddToImageRecord(*contact.end1, -1.0 * s.force, -1.0 * s.moment1);
-        if (s.send & 2)
-            AddToImageRecord(*contact.end2, s.force, -1.0 * s.moment2);
-        if (s.friction)
-            state.frictionEnergy += contact.frictionWork;
-        if (contact.end2Kind == BallKind)
-            continue;
-        Body &wall = *contact.end2;
-        const double share = s.halfToWall ? 0.5 : 1.0;
-        wall.force += share * s.force;
-        wall.moment += share * s.moment2;
-        if (s.radial) {
-            const ContactStiffnessShare &extra = pass.Extra(s);
-            static_cast<Wall &>(wall).AddRadialForce(extra.radialForce, extra.radialNormal);
+    for (const ThreadPart &part : pass.Team()) {
+        state.contactCount += part.contacts;
+        for (const double load : part.loads)
+            statistics.Add(state, load);
+    }
+    for (const ThreadPart &part : pass.Team()) {
+        for (const uint32_t k : part.settles) {
+            const ContactShare &s = pass.shares[k];
+            Contact &contact = *static_cast<Contact *>(sequence[k]);
+            if (s.bondBroken >= 0)
+                AnnounceBrokenBond(contact, s.bondBroken);
+            if (s.send & 1)
+                AddToImageRecord(*contact.end1, -1.0 * s.force, -1.0 * s.moment1);
+            if (s.send & 2)
+                AddToImageRecord(*contact.end2, s.force, -1.0 * s.moment2);
+            if (s.friction)
+                state.frictionEnergy += contact.frictionWork;
+            if (contact.end2Kind == BallKind)
+                continue;
+            Body &wall = *contact.end2;
+            const double share = s.halfToWall ? 0.5 : 1.0;
+            wall.force += share * s.force;
+            wall.moment += share * s.moment2;
+            if (s.radial) {
+                const ContactStiffnessShare &extra = pass.Extra(s);
+                static_cast<Wall &>(wall).AddRadialForce(extra.radialForce, extra.radialNormal);
+            }
         }
     }
 }
 
-// The laws of all contacts on the threads, then every ball's sums; false, with nothing changed, when
-// some contact's law must run on one thread.
+// Beyond this share of late entries the table is built again.
+constexpr std::size_t LateShare = 8;
+
+// The contacts appended since the table was built join it; false, and the table is dropped, when one
+// of them must run on one thread.
+bool AddLateContacts(SharedPass &pass, const std::vector<ListNode *> &sequence,
+                     const std::vector<ListNode *> &balls) {
+    pass.ends.resize(sequence.size());
+    for (std::size_t k = pass.covered; k < sequence.size(); ++k) {
+        pass.ends[k] = ContactEnds{NoBall, NoBall};
+        if (sequence[k] == nullptr)
+            continue;
+        if (!Shareable(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k])) {
+            pass.built = false;
+            return false;
+        }
+        pass.table.AddLate(pass.ends[k], k);
+    }
+    return true;
+}
+
+// The first failure along the list, or null.
+std::exception_ptr FirstFailure(const SharedPass &pass) {
+    for (const ThreadPart &part : pass.Team())
+        if (part.failure)
+            return part.failure;
+    return nullptr;
+}
+
+// The laws of all contacts on the threads, then every ball's sums, in one team; false, with nothing
+// changed, when some contact's law must run on one thread.
 bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, int32_t threads,
                   ForceStatistics &statistics) {
     SharedPass &pass = Shared();
     BallList &ballList = BallList::Instance();
     const std::vector<ListNode *> &balls = ballList.Sequence();
+    const PassKey key{ContactList::Instance().Placement(), ballList.Revision(), ContactLawRevision(),
+                      balls.size()};
     const std::size_t count = sequence.size();
-    pass.shares.resize(count);
-    pass.extras.resize(static_cast<std::size_t>(threads));
-    for (std::vector<ContactStiffnessShare> &list : pass.extras)
-        list.clear();
-    pass.ends.resize(count);
-    bool oneThread = false;
-    std::exception_ptr failure;
-    std::size_t failedAt = count;
-    // The same partition in both loops: each thread finds in its caches the contacts it checked.
-#pragma omp parallel for num_threads(threads) schedule(static) reduction(|| : oneThread)
-    for (std::size_t k = 0; k < count; ++k) {
-        pass.ends[k] = ContactEnds{NoBall, NoBall};
-        if (sequence[k] != nullptr && !Shareable(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k]))
-            oneThread = true;
-    }
-    if (oneThread)
+    bool rebuild = !pass.built || !(key == pass.key);
+    if (!rebuild && !pass.shareable)
         return false;
-#pragma omp parallel for num_threads(threads) schedule(static)
-    for (std::size_t k = 0; k < count; ++k) {
-        PrefetchAhead(sequence, k, count);
-        ContactShare &s = pass.shares[k];
-        s = ContactShare();
-        if (sequence[k] == nullptr)
-            continue;
-        Contact &contact = *static_cast<Contact *>(sequence[k]);
-        if (!HasLaw(contact))
-            continue;
-        const int thread = omp_get_thread_num();
-        ShareTarget target{s, pass.extras[static_cast<std::size_t>(thread)], static_cast<uint16_t>(thread)};
-        ShareTarget *&running = RunningShareTarget();
-        running = &target;
-        try {
-            RunLaw(contact, state, &target);
-        } catch (...) {
-#pragma omp critical(contactForcePassFailure)
-            if (k < failedAt) {
-                failedAt = k;
-                failure = std::current_exception();
+    if (!rebuild && !AddLateContacts(pass, sequence, balls))
+        return false;
+    rebuild = rebuild || pass.table.LateCount() > count / LateShare;
+    pass.parts.resize(static_cast<std::size_t>(threads));
+    pass.shares.resize(count);
+    pass.acted.resize(count);
+    if (rebuild) {
+        pass.built = false;
+        pass.ends.resize(count);
+        pass.table.Resize(balls.size());
+        pass.blockTotals.resize(static_cast<std::size_t>(threads));
+    }
+    bool shareable = true;
+    bool failed = false;
+#pragma omp parallel num_threads(threads)
+    {
+        // The team may have fewer threads than asked for.
+#pragma omp master
+        pass.team = static_cast<std::size_t>(omp_get_num_threads());
+        if (rebuild && !BuildEnds(pass, sequence, balls)) {
+#pragma omp single nowait
+            shareable = false;
+        } else {
+            ShareLaws(pass, state, sequence);
+#pragma omp barrier
+            if (FirstFailure(pass)) {
+#pragma omp single nowait
+                failed = true;
+            } else {
+#pragma omp for schedule(static) nowait
+                for (std::size_t b = 0; b < balls.size(); ++b)
+                    if (balls[b] != nullptr)
+                        GatherShares(*static_cast<Ball *>(balls[b]), b, pass);
             }
         }
-        running = nullptr;
-        s.normalForce = std::fabs(contact.normalForce);
     }
-    if (failure)
-        std::rethrow_exception(failure);
-    pass.table.Refresh(pass.ends, balls.size(), ContactList::Instance().Revision(), ballList.Revision());
-    const std::size_t ballCount = balls.size();
-#pragma omp parallel for num_threads(std::min(threads, PassThreads(ballCount))) schedule(static)
-    for (std::size_t b = 0; b < ballCount; ++b)
-        if (balls[b] != nullptr)
-            GatherShares(*static_cast<Ball *>(balls[b]), b, pass);
+    if (rebuild) {
+        pass.key = key;
+        pass.built = true;
+        pass.shareable = shareable;
+    }
+    pass.covered = count;
+    if (!shareable)
+        return false;
+    if (failed)
+        std::rethrow_exception(FirstFailure(pass));
     SettleInOrder(state, sequence, pass, statistics);
     return true;
 }
@@ -331,6 +559,11 @@ bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, in
 ShareTarget *&RunningShareTarget() {
     thread_local ShareTarget *target = nullptr;
     return target;
+}
+
+uint64_t &ContactLawRevision() {
+    static uint64_t revision = 0;
+    return revision;
 }
 
 void ContactForcePass() {

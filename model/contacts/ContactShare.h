@@ -10,17 +10,14 @@
 // order, as the one-thread pass adds them, so that its sums carry the same bits whatever the thread
 // count. Each term is computed by the law exactly as the one-thread pass computes what it adds.
 struct ContactShare {
-    Vector3D force;            // added to the second end's force and taken from the first end's
-    Vector3D moment1;          // taken from the first end's moment
-    Vector3D moment2;          // a ball at the second end: taken from its moment; a wall: added to its moment
-    double normalForce = 0.0;  // the magnitude the force statistics count
-    double frictionWork = 0.0; // with friction set, what the energy takes
-    uint8_t acted = 0;         // the bodies take force scale, and force as to1 and to2 say
+    Vector3D force;    // added to the second end's force and taken from the first end's
+    Vector3D moment1;  // taken from the first end's moment
+    Vector3D moment2;  // a ball at the second end: taken from its moment; a wall: added to its moment
+    uint8_t acted = 0; // the bodies take force scale, and force as to1 and to2 say
     uint8_t to1 = 0;
     uint8_t to2 = 0;
     uint8_t stiffness = 0; // the terms of ContactStiffnessShare are set
     uint8_t friction = 0;  // the contact's friction work counts in the energy
-    uint8_t wall = 0;      // the second end is a wall, whose sums take force and moment
     uint8_t halfToWall = 0;
     uint8_t radial = 0;       // a finite wall's radial force sum takes the terms set in ContactStiffnessShare
     int8_t bondBroken = -1;   // the mode of a bond the law broke: its callback is due
@@ -61,3 +58,7 @@ struct ShareTarget {
 // The target of the law running on this thread; null when the law adds its results to the bodies
 // itself.
 ShareTarget *&RunningShareTarget();
+
+// Changes whenever some contact's user model or parallel bond is set or dropped: which contacts a
+// shared pass may run side by side is known again only then, or when a list changes.
+uint64_t &ContactLawRevision();

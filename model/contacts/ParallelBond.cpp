@@ -11,6 +11,7 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactProperties.h"
 #include "model/contacts/ContactServices.h"
+#include "model/contacts/ContactShare.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/VectorFile.h"
 
@@ -67,6 +68,7 @@ BondSection BondSectionOf(double radiusMultiplier, double r1, double r2, double 
 ParallelBond::ParallelBond(Contact *owner, bool quiet) : contact(owner) {
     if (contact)
         contact->parallelBond = this;
+    ++ContactLawRevision();
     if (quiet)
         return;
     if (contact)
@@ -179,6 +181,7 @@ void BreakParallelBond(Contact &contact, BondBreak mode) {
     BondsNotifier().Fire(0, nullptr);
     delete contact.parallelBond;
     contact.parallelBond = nullptr;
+    ++ContactLawRevision();
 }
 
 void SubscribeParallelBondsChanged(Listener &listener, int32_t datum) {

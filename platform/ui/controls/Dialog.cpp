@@ -63,8 +63,9 @@ std::uintptr_t DefaultButtonId(Desktop &desktop, WindowId dialog) {
     return IDOK;
 }
 
+// The window's own visibility: while the dialog opens, the dialog itself is still hidden.
 bool Usable(Desktop &desktop, WindowId window) {
-    return desktop.IsWindowVisible(window) && desktop.IsWindowEnabled(window);
+    return (desktop.Style(window) & WS_VISIBLE) && desktop.IsWindowEnabled(window);
 }
 
 // Alt+letter: a button is clicked (and a check or radio button focused), a static text focuses the
@@ -174,13 +175,15 @@ LResult DialogBoxIndirectParam(Desktop &desktop, const DialogTemplate &dialogTem
     data->proc = proc;
     data->run = &run;
     desktop.SetData(dialog, std::move(data));
+    // Disabling the owner takes the focus from it.
+    DialogGuard guard(desktop, dialog, desktop.GetFocus());
     const bool disabled = owner && desktop.IsWindowEnabled(owner);
     if (disabled)
         desktop.EnableWindow(owner, false);
-    DialogGuard guard(desktop, dialog, desktop.GetFocus());
-    const WindowId first = GetNextDlgTabItem(desktop, dialog, 0, false);
-    if (desktop.SendMessage(dialog, WM_INITDIALOG, first, param) && desktop.IsWindow(first))
-        desktop.SetFocus(first);
+    // The template has no items, so the dialog procedure makes the first one.
+    if (desktop.SendMessage(dialog, WM_INITDIALOG, 0, param) && desktop.IsWindow(dialog))
+        if (const WindowId first = GetNextDlgTabItem(desktop, dialog, 0, false))
+            desktop.SetFocus(first);
     if (!run.ended && desktop.IsWindow(dialog)) {
         desktop.ShowWindow(dialog, SW_SHOW);
         if (!IsInside(desktop, desktop.GetFocus(), dialog))

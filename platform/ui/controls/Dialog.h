@@ -26,8 +26,8 @@ struct DialogTemplate {
 };
 
 // Called by the dialog class for every message before its own processing, which follows when it
-// answers 0. WM_INITDIALOG comes first (wparam: the first tab item, lparam: the caller's parameter);
-// a non-zero answer to it focuses that item.
+// answers 0. WM_INITDIALOG comes first (wparam 0, lparam: the caller's parameter); a non-zero answer
+// to it focuses the first tab item.
 using DialogProc = WindowProc;
 
 // The dialog class's procedure: the dialog's procedure first, then the close box as the command
