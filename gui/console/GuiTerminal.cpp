@@ -62,6 +62,7 @@ void GuiTerminal::Write(const char *text) {
         pane->Write(text);
 }
 
+// Without a running manager no key can come: Escape ends the prompt that asked.
 int GuiTerminal::GetKey() {
     AppGuiManager *manager = Manager();
     return manager ? manager->WaitKey() : EscKey;
@@ -74,6 +75,7 @@ bool GuiTerminal::KeyPressed(int key) {
 
 String GuiTerminal::ReadLine(const String &prompt, const String &initial, int, int *status) {
     AppGuiManager *manager = Manager();
+    // No line can come any more: as when the frame is closed.
     if (!manager)
         Kernel::Instance()->Exit(0);
     if (LabelledEdit *input = window_.InputLine()) {

@@ -70,6 +70,8 @@ std::string Shell(const std::string &command) {
 
 void FocusWindow(const std::string &namePattern) {
     Shell("timeout 30 xdotool search --sync --onlyvisible --name '" + namePattern + "' windowfocus --sync");
+    // Keys that arrive while the program still starts up would reach no input line.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 void TypeLines(const std::string &lines) {
