@@ -55,4 +55,21 @@ TEST_F(CommandWindowX11, TypedLinesRunAsCommands) {
     EXPECT_NE(log.find("\n     1  Linear"), std::string::npos) << log;
 }
 
+// A typed save over an existing save file asks first; Enter overwrites it.
+TEST_F(CommandWindowX11, ASaveOverAnExistingFileAsksFirst) {
+    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1\nsave a.sav\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    TypeLines("save a.sav\n");
+    const std::string question =
+        Shell("timeout 30 xdotool search --sync --onlyvisible --name '^File Already Exists!$'");
+    EXPECT_FALSE(question.empty()) << "no question";
+    FocusWindow("^File Already Exists!$");
+    Shell("xdotool key Return");
+    FocusWindow(FramePattern);
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.sav"));
+}
+
 } // namespace
