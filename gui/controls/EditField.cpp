@@ -1,8 +1,8 @@
 #include "gui/controls/EditField.h"
 
+#include "gui/controls/ControlClasses.h"
 #include "gui/managers/GuiManager.h"
 #include "gui/windows/WindowProcs.h"
-#include "kernel/core/TVRExcept.h"
 #include "platform/ui/controls/Edit.h"
 
 #include <algorithm>
@@ -29,19 +29,15 @@ constexpr std::int32_t ReportEscape = 2;
 
 constexpr std::uint32_t EditStyle = ui::WS_BORDER | ui::ES_AUTOHSCROLL;
 
-// The procedure of the layer's edit class, which the field chains to.
-ui::WindowProc EditClassProc() {
-    ui::Desktop *desktop = Layer();
-    ui::WindowClass edit;
-    if (!desktop || !desktop->GetClassInfo(ui::EditClass, edit))
-        throw WinExcept(desktop ? desktop->LastError() : 0, __LINE__, "gui/Butedit");
-    return edit.proc;
+const ControlClass &EditClass() {
+    static const ControlClass edit = NativeControlClass(ui::EditClass, "gui/Butedit");
+    return edit;
 }
 
 } // namespace
 
 EditPeer::EditPeer(EditField &field)
-    : NativeControlPeer(field, String(ui::EditClass), EditStyle, EditClassProc()), field_(field) {}
+    : NativeControlPeer(field, EditClass().name, EditStyle, EditClass().nativeProc), field_(field) {}
 
 void EditPeer::Select(long start, long end) {
     if (Hwnd())
