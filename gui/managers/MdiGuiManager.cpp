@@ -37,6 +37,7 @@ const Color &MdiGuiManager::ButtonColorOf(ButtonColor which) { return Look().col
 std::uint32_t MdiGuiManager::ButtonDeviceColor(ButtonColor which) { return Look().deviceColors[which]; }
 const FontSpec &MdiGuiManager::DialogFont() { return Look().dialogFont; }
 const FontMetrics &MdiGuiManager::DialogFontMetrics() { return Look().dialogMetrics; }
+void MdiGuiManager::SetDialogFontMetrics(const FontMetrics &metrics) { Look().dialogMetrics = metrics; }
 const FontSpec &MdiGuiManager::FixedFont() { return Look().fixedFont; }
 
 std::unique_ptr<WindowRegistry> MdiGuiManager::NewRegistry() {
@@ -61,7 +62,7 @@ void MdiGuiManager::Start() {
     look.dialogFont = FontSpec(7, 16, FontSpec::AnyFamily, 0);
     look.dialogFont.face = String("MS Sans Serif");
     if (client)
-        look.dialogMetrics = client->SetFont(look.dialogFont);
+        SetDialogFontMetrics(client->SetFont(look.dialogFont));
     look.fixedFont = FontSpec(8, 10, FontSpec::AnyFamily, 0);
     look.fixedFont.flags |= FontSpec::FixedPitch;
     look.fixedFont.face = String("Fixedsys");

@@ -15,6 +15,8 @@ public:
     // The `FontSpec` default until a manager starts.
     static const FontSpec &DialogFont();
     static const FontMetrics &DialogFontMetrics();
+    // What the start measures; the dialogs lay out by it.
+    static void SetDialogFontMetrics(const FontMetrics &metrics);
     static const FontSpec &FixedFont();
 
     std::unique_ptr<WindowRegistry> NewRegistry() override;

@@ -1,21 +1,15 @@
 #include "gui/managers/ProgramRegistries.h"
 
+#include "gui/controls/Control.h"
+#include "gui/dialogs/DialogWindow.h"
 #include "gui/frames/MenuHandler.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowProcs.h"
 
-std::vector<Window *> &DialogWindowRegistry::OpenDialogs() {
-    static std::vector<Window *> dialogs;
-    return dialogs;
-}
-
 Window *DialogWindowRegistry::Lookup(ui::WindowId hwnd) {
     if (Window *found = PlainWindowRegistry::Lookup(hwnd))
         return found;
-    for (Window *dialog : OpenDialogs())
-        if (Window *found = FindChildWindow(dialog, hwnd))
-            return found;
-    return nullptr;
+    return FindDialogDescendant(hwnd);
 }
 
 ui::WindowId DialogWindowRegistry::EventWindow(const Event &event, Window *window) {
@@ -28,12 +22,27 @@ ui::WindowId DialogWindowRegistry::EventWindow(const Event &event, Window *windo
 bool DialogWindowRegistry::Translate(Window &window, Event &event) {
     if (PlainWindowRegistry::Translate(window, event))
         return true;
+    if ((event.message == ui::WM_COMMAND || event.message == ui::WM_HSCROLL ||
+         event.message == ui::WM_VSCROLL) &&
+        event.lParam)
+        return TranslateNotification(event);
     if (event.message == ui::WM_TIMER) {
         event.type = EventTimer;
         event.value1 = std::int32_t(event.wParam);
         return true;
     }
     return false;
+}
+
+bool DialogWindowRegistry::TranslateNotification(Event &event) {
+    auto *control = dynamic_cast<Control *>(Lookup(ui::WindowId(event.lParam)));
+    if (!control || control->Kind() != KindControl)
+        return false;
+    event.type = EventControl;
+    event.value1 = control->Id();
+    event.value2 = event.value3 = event.value4 = 0;
+    event.control = control;
+    return static_cast<ControlPeer *>(control->Handle())->TranslateNotification(event);
 }
 
 MenuWindowRegistry::~MenuWindowRegistry() = default;

@@ -17,8 +17,10 @@ public:
     ui::WindowId EventWindow(const Event &event, Window *window) override;
     bool Translate(Window &window, Event &event) override;
 
-    // The modal dialogs running now, newest last.
-    static std::vector<Window *> &OpenDialogs();
+private:
+    // A notification from a control (lparam) becomes its control event when the control's peer
+    // accepts it.
+    bool TranslateNotification(Event &event);
 };
 
 // Also hands menu commands to the active MDI child's menu handler, and switches menus with the

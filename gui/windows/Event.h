@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
+class Window;
+
 // The program's event record: what a window message means to a window object.
 struct Event {
+    Event() = default;
+    // Message data 0.
+    Event(std::int32_t type, std::int32_t value1, std::int32_t value2, Window *control, std::int32_t value4)
+        : type(type), value1(value1), value2(value2), value4(value4), control(control) {}
+
     std::int32_t type = 0;
     std::int32_t value1 = 0;
     std::int32_t value2 = 0;
@@ -14,6 +21,8 @@ struct Event {
     ui::WParam wParam = 0;
     ui::LParam lParam = 0;
     std::uint32_t message = 0;
+    // Value 3 of a control event (type 21): the control, which a 32-bit value cannot hold.
+    Window *control = nullptr;
 };
 
 enum EventType : std::int32_t {

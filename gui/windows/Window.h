@@ -13,6 +13,7 @@ inline constexpr std::uint8_t KindInnerWindow = 4;
 inline constexpr std::uint8_t KindControl = 6;
 inline constexpr std::uint8_t KindTextList = 7;
 inline constexpr std::uint8_t KindConsole = 8;
+inline constexpr std::uint8_t KindDialog = 10;
 inline constexpr std::uint8_t KindMdiClient = 11;
 
 // Style bits of a window.

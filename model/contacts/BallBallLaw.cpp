@@ -84,11 +84,11 @@ struct LawResult {
 [[gnu::noinline]] void HertzNormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
     const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
     const double root = std::sqrt(u);
-    c.kn = 1.5 * root * c.hertzNormalCoeff;
+    c.kn = 1.5 * root * c.Rare().hertzNormalCoeff;
     if (c.normalDampingRatio != 0.0)
         c.normalDampingCoeff = 2.0 * c.normalDampingRatio * std::sqrt(reducedMass * c.kn);
-    c.normalForce = u * root * c.hertzNormalCoeff;
-    c.ks = std::cbrt(c.normalForce) * c.hertzShearCoeff;
+    c.normalForce = u * root * c.Rare().hertzNormalCoeff;
+    c.ks = std::cbrt(c.normalForce) * c.Rare().hertzShearCoeff;
     if (c.shearDampingRatio != 0.0)
         c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(reducedMass * c.ks);
 }
@@ -136,10 +136,10 @@ void ClampTension(Contact &c) {
                 c.shearForce = ratio * c.shearForce;
             }
         }
-    } else if (-c.normalForce >= c.n_bond) {
+    } else if (-c.normalForce >= c.Rare().n_bond) {
         BreakBond(c, 0, target);
         c.ClearForces();
-    } else if (shear >= c.s_bond) {
+    } else if (shear >= c.Rare().s_bond) {
         BreakBond(c, 1, target);
     }
     r.knUsed = c.kn;

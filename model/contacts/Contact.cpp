@@ -19,6 +19,7 @@
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalPipe.h"
 
+#include <bit>
 #include <cstdint>
 #include <exception>
 #include <unordered_map>
@@ -84,15 +85,65 @@ bool ElementKind(int32_t kind) { return kind >= 3 && kind <= 5; }
 
 } // namespace
 
-Contact::Contact() : extras(ContactList::Instance().ExtraCount()) {
+ContactRare::~ContactRare() { delete thermalPipe; }
+
+void *ContactRare::operator new(std::size_t size) { return ModelAlloc(size); }
+
+void ContactRare::operator delete(void *block) { ModelFree(block); }
+
+// As constructed: the bits of every number zero (a restored -0.0 is a value), the DURV value empty.
+bool ContactRare::Unused() const {
+    const auto zero = [](double value) { return std::bit_cast<uint64_t>(value) == 0; };
+    const bool plainValue = durvValue.kind == 0 && durvValue.type == DurvValue::TypeInt &&
+                            durvValue.payload.bits == 0 && durvValue.link == nullptr &&
+                            durvValue.extra == 0 && durvValue.generation == 0;
+    return zero(hertzNormalCoeff) && zero(hertzShearCoeff) && zero(n_bond) && zero(s_bond) &&
+           wallElement == nullptr && wallElementKind == 0 && jointSet == 0 && thermalPipe == nullptr &&
+           plainValue && extras.Count() == 0;
+}
+
+Contact::Contact() {
     AddLiveObject(KindCode, this);
+    if (ContactList::Instance().ExtraCount() != 0)
+        MakeRare();
     const ModelState &state = ModelState::Instance();
     normalDampingRatio = state.viscousNormal;
     shearDampingRatio = state.viscousShear;
     normalNoTension = state.viscousNoTension;
     dampingMode = state.viscousMode;
     if (CurrentThermalModel())
-        thermalPipe = new ThermalPipe{state.pipeResistance, 0};
+        MakeRare().thermalPipe = new ThermalPipe{state.pipeResistance, 0};
+}
+
+const ContactRare &Contact::NoRare() {
+    static const ContactRare none(0);
+    return none;
+}
+
+ContactRare &Contact::MakeRare() {
+    if (rare == nullptr)
+        rare = new ContactRare(ContactList::Instance().ExtraCount());
+    return *rare;
+}
+
+void Contact::DropRareIfUnused() {
+    if (rare != nullptr && rare->Unused()) {
+        delete rare;
+        rare = nullptr;
+    }
+}
+
+void Contact::SetJointSet(int32_t id) {
+    if (rare != nullptr || id != 0)
+        MakeRare().jointSet = id;
+}
+
+void Contact::SetWallElement(int32_t kind, void *element) {
+    if (rare == nullptr && kind == 0 && element == nullptr)
+        return;
+    ContactRare &fields = MakeRare();
+    fields.wallElementKind = kind;
+    fields.wallElement = element;
 }
 
 void *Contact::operator new(std::size_t size) { return ModelAlloc(size); }
@@ -107,7 +158,7 @@ Contact::~Contact() {
     }
     delete model;
     delete defaultModel;
-    delete thermalPipe;
+    delete rare;
 }
 
 Contact *Contact::Link(Body &asking, Body &maker) {
@@ -251,23 +302,27 @@ void Contact::Save(File &stream) {
     stream.WriteU8(model ? 1 : 0);
     if (model)
         SaveModelBlock(stream, *model);
+    const ContactRare &fields = Rare();
     stream.WriteI32(lawKind);
     WriteVector(stream, point);
-    for (double value : {normalForce, kn, ks, hertzNormalCoeff, hertzShearCoeff, friction, n_bond, s_bond})
+    for (double value : {normalForce, kn, ks, fields.hertzNormalCoeff, fields.hertzShearCoeff, friction,
+                         fields.n_bond, fields.s_bond})
         stream.WriteF64(value);
-    durvValue.Save(stream);
+    fields.durvValue.Save(stream);
     WriteVector(stream, normal);
     stream.WriteF64(frictionWork);
-    stream.WriteI32(jointSet);
+    stream.WriteI32(fields.jointSet);
     stream.WriteU8(bonded);
     stream.WriteU8(broken);
     stream.WriteU8(skip);
-    extras.Save(stream);
+    fields.extras.Save(stream);
     WriteVector(stream, shearForce);
-    stream.WriteI32(wallElementKind);
+    stream.WriteI32(fields.wallElementKind);
     const uint8_t kind = end2 ? end2->Kind() : end2Kind;
-    const bool numbered = (kind == OldWallKind || kind == FlatWallKind) && ElementKind(wallElementKind);
-    const uint16_t number = numbered ? WallElementNumber(*end2, wallElementKind, wallElement) : 0;
+    const bool numbered =
+        (kind == OldWallKind || kind == FlatWallKind) && ElementKind(fields.wallElementKind);
+    const uint16_t number =
+        numbered ? WallElementNumber(*end2, fields.wallElementKind, fields.wallElement) : 0;
     stream.WriteU8(number & 0xff);
     stream.WriteU8(number >> 8);
     stream.WriteF64(normalDampingRatio);
@@ -277,9 +332,9 @@ void Contact::Save(File &stream) {
     stream.WriteF64(shearDampingCoeff);
     stream.WriteI32(dampingMode);
     SaveDefaultModelRecord(stream, defaultModel);
-    stream.WriteU8(thermalPipe ? 1 : 0);
-    if (thermalPipe)
-        thermalPipe->Save(stream);
+    stream.WriteU8(fields.thermalPipe ? 1 : 0);
+    if (fields.thermalPipe)
+        fields.thermalPipe->Save(stream);
 }
 
 void Contact::Restore(File &stream) {
@@ -292,23 +347,24 @@ void Contact::Restore(File &stream) {
     nextAtEnd2 = IndexAsLink<Contact>(stream.ReadI32());
     RestoreBondItem(stream);
     RestoreModelItem(stream);
+    ContactRare &fields = MakeRare();
     lawKind = stream.ReadI32();
     point = ReadVector(stream);
-    for (double *value :
-         {&normalForce, &kn, &ks, &hertzNormalCoeff, &hertzShearCoeff, &friction, &n_bond, &s_bond})
+    for (double *value : {&normalForce, &kn, &ks, &fields.hertzNormalCoeff, &fields.hertzShearCoeff,
+                          &friction, &fields.n_bond, &fields.s_bond})
         *value = stream.ReadF64();
-    durvValue.Restore(stream);
+    fields.durvValue.Restore(stream);
     normal = ReadVector(stream);
     frictionWork = stream.ReadF64();
-    jointSet = stream.ReadI32();
+    fields.jointSet = stream.ReadI32();
     bonded = stream.ReadU8();
     broken = stream.ReadU8();
     skip = stream.ReadU8();
-    extras.Restore(stream);
+    fields.extras.Restore(stream);
     shearForce = ReadVector(stream);
-    wallElementKind = stream.ReadI32();
+    fields.wallElementKind = stream.ReadI32();
     const uint32_t low = stream.ReadU8();
-    wallElement = IndexAsLink<void>(low | static_cast<uint32_t>(stream.ReadU8()) << 8);
+    fields.wallElement = IndexAsLink<void>(low | static_cast<uint32_t>(stream.ReadU8()) << 8);
     normalDampingRatio = stream.ReadF64();
     shearDampingRatio = stream.ReadF64();
     if (build > 135)
@@ -319,6 +375,7 @@ void Contact::Restore(File &stream) {
         dampingMode = stream.ReadI32();
     RestoreDefaultModelRecord(stream, defaultModel, ModelSource());
     RestorePipeItem(stream, build > 139);
+    DropRareIfUnused();
 }
 
 void Contact::RestoreBondItem(File &stream) {
@@ -342,14 +399,15 @@ void Contact::RestoreModelItem(File &stream) {
 
 // Files before the pipe was saved drop the pipe the contact was made with.
 void Contact::RestorePipeItem(File &stream, bool saved) {
+    ThermalPipe *&pipe = MakeRare().thermalPipe;
     if (saved && stream.ReadU8() == 1) {
-        if (!thermalPipe)
-            thermalPipe = new ThermalPipe;
-        thermalPipe->Restore(stream);
+        if (!pipe)
+            pipe = new ThermalPipe;
+        pipe->Restore(stream);
         return;
     }
-    delete thermalPipe;
-    thermalPipe = nullptr;
+    delete pipe;
+    pipe = nullptr;
 }
 
 void Contact::Relink() {
@@ -370,8 +428,10 @@ void Contact::Relink() {
         FillPropBlock(block);
         model->remap(block);
     }
-    durvValue.Remap();
-    extras.RemapAll();
+    if (rare != nullptr) {
+        rare->durvValue.Remap();
+        rare->extras.RemapAll();
+    }
     RelinkWallElement();
     if (end2Kind == 255)
         end2Kind = WallKind;
@@ -380,13 +440,16 @@ void Contact::Relink() {
 }
 
 void Contact::RelinkWallElement() {
-    const int32_t number = static_cast<int32_t>(LinkAsIndex(wallElement));
-    wallElement = nullptr;
-    if (!end2 || !ElementKind(wallElementKind))
+    if (rare == nullptr)
+        return;
+    void *&element = rare->wallElement;
+    const int32_t number = static_cast<int32_t>(LinkAsIndex(element));
+    element = nullptr;
+    if (!end2 || !ElementKind(rare->wallElementKind))
         return;
     const bool oldWall = end2Kind == OldWallKind || (end2Kind == WallKind && RestoredFileBuild() < 155);
     if (oldWall || end2Kind == FlatWallKind)
-        wallElement = WallElementAt(*end2, wallElementKind, number);
+        element = WallElementAt(*end2, rare->wallElementKind, number);
 }
 
 void CheckRestoredContactEnds() {
@@ -447,7 +510,8 @@ void ContactList::Reset() {
 void ContactList::SetExtraCount(int32_t n) {
     extraCount = n;
     for (Contact *contact = First(); contact; contact = Next(contact))
-        contact->extras.Resize(n);
+        if (n != 0 || contact->rare != nullptr)
+            contact->MakeRare().extras.Resize(n);
 }
 
 Contact *ContactList::First() const {

@@ -22,6 +22,34 @@ struct FdBlock;
 struct PropBlock;
 struct ThermalPipe;
 
+// The fields of a contact that only some features use: Hertz coefficients, contact-bond strengths,
+// wall elements, joint sets, the DURV value and extras, the thermal pipe. Most contacts of a model
+// use none of them and have no block: so a contact's own record holds little more than what the
+// force pass reads (a contact costs 256 bytes and the heap's header, the block 104 more).
+struct ContactRare {
+    explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
+    ~ContactRare();
+    ContactRare(const ContactRare &) = delete;
+    ContactRare &operator=(const ContactRare &) = delete;
+
+    // In the model heap, as the contact.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block);
+
+    bool Unused() const;
+
+    double hertzNormalCoeff = 0.0;
+    double hertzShearCoeff = 0.0;
+    double n_bond = 0.0;
+    double s_bond = 0.0;
+    void *wallElement = nullptr;
+    int32_t wallElementKind = 0;
+    int32_t jointSet = 0;
+    ThermalPipe *thermalPipe = nullptr;
+    DurvValue durvValue;
+    ExtraArray extras;
+};
+
 // Two bodies that touch or are bonded: a ball and a ball, a wall, an old faceted wall or a flat
 // wall. The contact keeps the force-displacement law's state between steps and owns its user
 // contact model, default-model record, parallel bond and thermal pipe. It sits in the contact list
@@ -96,9 +124,15 @@ public:
     void FillFdBlock(FdBlock &block) const;
     void ReadFdBlock(const FdBlock &block);
 
-    // The fields are in the order of their use: a contact whose balls do not touch reads and
-    // clears only the fields up to the shear force; one that touches, those up to the Hertz
-    // coefficients.
+    // The fields only some features use; reading them never makes the block.
+    const ContactRare &Rare() const { return rare != nullptr ? *rare : NoRare(); }
+    // The block, made on the first call.
+    ContactRare &MakeRare();
+    void SetWallElement(int32_t kind, void *element);
+    void SetJointSet(int32_t id);
+
+    // The fields are in the order of their use: a contact whose balls do not touch reads and clears
+    // only the fields up to the shear force; one that touches, those up to the damping ratios.
     Body *end1 = nullptr;
     Body *end2 = nullptr;
     ParallelBond *parallelBond = nullptr;
@@ -107,42 +141,40 @@ public:
     uint8_t bonded = 0;
     uint8_t broken = 0;
     uint8_t skip = 0;
+    int32_t lawKind = 0;
+    int32_t dampingMode = 0;
     uint8_t normalNoTension = 0;
     double normalForce = 0.0;
     double frictionWork = 0.0;
     Vector3D shearForce;
-    int32_t lawKind = 0;
-    int32_t dampingMode = 0;
     double kn = 0.0;
     double ks = 0.0;
     double friction = 0.0;
-    double n_bond = 0.0;
-    double s_bond = 0.0;
     double normalDampingCoeff = 0.0;
     double shearDampingCoeff = 0.0;
     Vector3D normal;
     Vector3D point;
-    double hertzNormalCoeff = 0.0;
-    double hertzShearCoeff = 0.0;
     double normalDampingRatio = 0.0;
     double shearDampingRatio = 0.0;
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;
-    void *wallElement = nullptr;
-    int32_t wallElementKind = 0;
-    int32_t jointSet = 0;
-    DurvValue durvValue;
-    ExtraArray extras;
-    ThermalPipe *thermalPipe = nullptr;
 
 private:
+    friend class ContactList;
+
+    static const ContactRare &NoRare();
+    // A restore reads the rare fields into a block and drops it when they all kept their
+    // constructed values.
+    void DropRareIfUnused();
     void SetDamping(bool normalPart, bool shearPart);
     void RefreshDefaultModel();
     void RestoreBondItem(File &stream);
     void RestoreModelItem(File &stream);
     void RestorePipeItem(File &stream, bool saved);
     void RelinkWallElement();
+
+    ContactRare *rare = nullptr;
 };
 
 // The global contact list, in creation order, with the number of extra DURV values every contact

@@ -46,12 +46,12 @@ void PrefetchEnds(const ListNode *node) {
         PrefetchBall(*static_cast<const Ball *>(contact.end2));
 }
 
-// The fields up to the Hertz coefficients, all a law of the built-in models uses.
+// The fields up to the damping ratios, all a law of the built-in models uses.
 void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.end1, contact.hertzShearCoeff);
+    PrefetchSpan(contact.end1, contact.shearDampingRatio);
 }
 
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:

@@ -155,31 +155,36 @@ double *VectorComponent(Contact &contact, int32_t id, const IntrinsicRequest &re
     return nullptr;
 }
 
+// A value of the contact's own record or, with field null, of its rare fields.
 struct ContactReal {
     int32_t id;
     double Contact::*field;
+    double ContactRare::*rareField;
 };
 
 const ContactReal ContactReals[] = {
-    {CNforce, &Contact::normalForce},
-    {CKn, &Contact::kn},
-    {CKs, &Contact::ks},
-    {CHn, &Contact::hertzNormalCoeff},
-    {CHs, &Contact::hertzShearCoeff},
-    {CFric, &Contact::friction},
-    {CNstrength, &Contact::n_bond},
-    {CSstrength, &Contact::s_bond},
-    {CSlipwork, &Contact::frictionWork},
-    {CDampn, &Contact::normalDampingRatio},
-    {CDamps, &Contact::shearDampingRatio},
+    {CNforce, &Contact::normalForce, nullptr},
+    {CKn, &Contact::kn, nullptr},
+    {CKs, &Contact::ks, nullptr},
+    {CHn, nullptr, &ContactRare::hertzNormalCoeff},
+    {CHs, nullptr, &ContactRare::hertzShearCoeff},
+    {CFric, &Contact::friction, nullptr},
+    {CNstrength, nullptr, &ContactRare::n_bond},
+    {CSstrength, nullptr, &ContactRare::s_bond},
+    {CSlipwork, &Contact::frictionWork, nullptr},
+    {CDampn, &Contact::normalDampingRatio, nullptr},
+    {CDamps, &Contact::shearDampingRatio, nullptr},
 };
 
 const double *RealOf(const Contact &contact, int32_t id) {
     for (const ContactReal &real : ContactReals)
         if (real.id == id)
-            return &(contact.*real.field);
+            return real.field != nullptr ? &(contact.*real.field) : &(contact.Rare().*real.rareField);
     return nullptr;
 }
+
+// A contact without its rare fields has no extras, and an empty array refuses every index.
+ExtraArray &ExtrasOf(const Contact &contact) { return const_cast<ExtraArray &>(contact.Rare().extras); }
 
 bool IsBallEnd(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
 
@@ -187,10 +192,10 @@ int32_t SecondEndKind(const Contact &contact) { return IsBallEnd(contact.end2) ?
 
 // A contact bond follows the strength just stored: only a contact between two balls is bonded, and
 // a contact that ends unbonded keeps no strength.
-void SetBondStrength(Contact &contact, double Contact::*field, double strength) {
-    contact.*field = strength;
+void SetBondStrength(Contact &contact, double ContactRare::*field, double strength) {
+    contact.MakeRare().*field = strength;
     if (!IsBallEnd(contact.end2) || !contact.SetBond(strength))
-        contact.*field = 0.0;
+        contact.MakeRare().*field = 0.0;
 }
 
 void InstallParallelBond(Contact &contact) {
@@ -282,12 +287,12 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     case CBroken:
         return value.SetInt(contact.broken);
     case CEx:
-        return value.Assign(contact.durvValue);
+        return value.Assign(contact.Rare().durvValue);
     case CPb:
         return value.SetPointer(contact.parallelBond != nullptr ? static_cast<void *>(&contact) : nullptr,
                                 ContactKindCode);
     case CJset:
-        return value.SetInt(contact.jointSet);
+        return value.SetInt(contact.Rare().jointSet);
     case CInhibit:
         return value.SetInt(contact.skip);
     case CProp:
@@ -297,7 +302,7 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
             return value.SetInt(0);
         return value.SetText(contact.ModelName());
     case CExtra:
-        return value.Assign(ModelIntrinsic::Extra(contact.extras, request.arguments[1]));
+        return value.Assign(ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]));
     case CDampnt:
         return value.SetInt(contact.normalNoTension);
     case CVirtual:
@@ -322,13 +327,13 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
         contact.normalForce = value.GetFloat();
         return;
     case CNstrength:
-        return SetBondStrength(contact, &Contact::n_bond, value.GetFloat());
+        return SetBondStrength(contact, &ContactRare::n_bond, value.GetFloat());
     case CSstrength:
-        return SetBondStrength(contact, &Contact::s_bond, value.GetFloat());
+        return SetBondStrength(contact, &ContactRare::s_bond, value.GetFloat());
     case CEx:
-        return contact.durvValue.Assign(value);
+        return contact.MakeRare().durvValue.Assign(value);
     case CJset:
-        contact.jointSet = ModelIntrinsic::Integer(value);
+        contact.SetJointSet(ModelIntrinsic::Integer(value));
         return;
     case CInhibit:
         contact.skip = ModelIntrinsic::Flag(value);
@@ -338,7 +343,7 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
     case CModel:
         return InstallContactModelByName(contact, value.ToString());
     case CExtra:
-        return ModelIntrinsic::Extra(contact.extras, request.arguments[1]).Assign(value);
+        return ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]).Assign(value);
     case CDampn:
         contact.normalDampingRatio = value.GetFloat();
         if (contact.normalDampingRatio != 0.0)
@@ -375,7 +380,7 @@ void ContactIntrinsic::SetProperty(Contact &contact, const IntrinsicRequest &req
 }
 
 void ContactIntrinsic::GetThermal(const Contact &contact, DurvValue &value) const {
-    const ThermalPipe *pipe = contact.thermalPipe;
+    const ThermalPipe *pipe = contact.Rare().thermalPipe;
     if (CurrentThermalModel() == nullptr || pipe == nullptr)
         return value.SetInt(0);
     switch (id) {
@@ -393,7 +398,7 @@ void ContactIntrinsic::GetThermal(const Contact &contact, DurvValue &value) cons
 }
 
 void ContactIntrinsic::SetThermal(Contact &contact, const DurvValue &value) const {
-    ThermalPipe *pipe = contact.thermalPipe;
+    ThermalPipe *pipe = contact.Rare().thermalPipe;
     if (CurrentThermalModel() == nullptr || pipe == nullptr)
         return;
     switch (id) {

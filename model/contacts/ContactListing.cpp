@@ -84,9 +84,11 @@ void WritePrefix(Console &console, const Contact &contact) {
 
 void WriteInformation(Console &console, const Contact &contact) {
     const bool ballBond = contact.bonded && contact.end2 && contact.end2->Kind() == BallKind;
-    const char element = contact.wallElementKind == 3 ? 'V' : contact.wallElementKind == 4 ? 'E' : 'F';
+    const char element = contact.Rare().wallElementKind == 3   ? 'V'
+                         : contact.Rare().wallElementKind == 4 ? 'E'
+                                                               : 'F';
     console << (ballBond ? "XXXXX" : "     ") << ' ' << (contact.parallelBond ? "XXXXX" : "     ") << ' '
-            << std::setw(4) << contact.jointSet << ' ' << std::setw(2) << element;
+            << std::setw(4) << contact.Rare().jointSet << ' ' << std::setw(2) << element;
 }
 
 // The property names of a contact's model, user or default.
@@ -161,7 +163,7 @@ void WriteProperties(Console &console, Command &command, const Contact &contact,
 void WriteLine(Console &console, Command &command, const Contact &contact, int listing, int32_t extra,
                PropertyChoice &choice) {
     // Checked first, so that the error does not leave half a line behind.
-    if (listing == Extra && (extra < 1 || extra > contact.extras.Count()))
+    if (listing == Extra && (extra < 1 || extra > contact.Rare().extras.Count()))
         throw TVRExcept(ExtraIndexTooLarge.Text());
     WritePrefix(console, contact);
     switch (listing) {
@@ -180,10 +182,10 @@ void WriteLine(Console &console, Command &command, const Contact &contact, int l
         WriteVec3(console, contact.shearForce);
         break;
     case Strength:
-        console << std::setw(11) << contact.n_bond << ' ' << std::setw(11) << contact.s_bond;
+        console << std::setw(11) << contact.Rare().n_bond << ' ' << std::setw(11) << contact.Rare().s_bond;
         break;
     case Extra:
-        const_cast<Contact &>(contact).extras.At(extra - 1).Print(console);
+        const_cast<ExtraArray &>(contact.Rare().extras).At(extra - 1).Print(console);
         break;
     case Damping:
         console << std::setw(12) << contact.normalDampingRatio << ' ' << std::setw(12)

@@ -142,8 +142,9 @@ void Contact::UpdateProperties() {
         const double r1 = AsBall(end1).radius;
         const double radius = IsBall(end2) ? HertzRadius(r1, AsBall(end2).radius) : r1;
         const HertzCoefficients coefficients = HertzCoefficientsOf(shearModulus, poisson, radius);
-        hertzNormalCoeff = coefficients.normal;
-        hertzShearCoeff = coefficients.shear;
+        ContactRare &fields = MakeRare();
+        fields.hertzNormalCoeff = coefficients.normal;
+        fields.hertzShearCoeff = coefficients.shear;
         return;
     }
     kn = SeriesStiffness(end1->kn, end2->kn);
@@ -196,7 +197,7 @@ const char *Contact::DefaultModelName() const {
         throw TVRExcept(NoDefaultModel.Text());
     if (law == ContactLaw::Hertz)
         return parallelBond ? "default:Hertz+pbond" : "default:Hertz";
-    if (n_bond != 0.0 || s_bond != 0.0)
+    if (Rare().n_bond != 0.0 || Rare().s_bond != 0.0)
         return parallelBond ? "default:cbond+pbond" : "default:cbond";
     return parallelBond ? "default:linear+pb" : "default:linear";
 }
@@ -206,8 +207,8 @@ DefaultModelSource Contact::ModelSource() const {
     source.kn = kn;
     source.ks = ks;
     source.friction = friction;
-    source.normalStrength = n_bond;
-    source.shearStrength = s_bond;
+    source.normalStrength = Rare().n_bond;
+    source.shearStrength = Rare().s_bond;
     if (parallelBond) {
         const ParallelBond &bond = *parallelBond;
         const double values[] = {bond.radiusMultiplier, bond.kn, bond.ks, bond.normalStrength,
@@ -255,8 +256,8 @@ void Contact::FillPropBlock(PropBlock &block) const {
     block.kn = kn;
     block.ks = ks;
     block.friction = friction;
-    block.normalStrength = n_bond;
-    block.shearStrength = s_bond;
+    block.normalStrength = Rare().n_bond;
+    block.shearStrength = Rare().s_bond;
     block.endKind = end2 ? end2->Kind() : end2Kind;
     block.active = IsTouching();
     block.thickness = ModelState::Instance().diskThickness;

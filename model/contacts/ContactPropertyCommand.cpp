@@ -60,7 +60,7 @@ const Message *const ContactPropertyTable[] = {
 
 // What a table entry (1-based) changes: a contact-bond strength or a parallel-bond value.
 struct ContactProperty {
-    double Contact::*contactField = nullptr;
+    double ContactRare::*contactField = nullptr;
     double ParallelBond::*bondField = nullptr;
 };
 
@@ -74,11 +74,11 @@ ContactProperty PropertyOf(int entry) {
     case 1:
     case 9:
     case 11:
-        return {&Contact::n_bond, nullptr};
+        return {&ContactRare::n_bond, nullptr};
     case 2:
     case 8:
     case 10:
-        return {&Contact::s_bond, nullptr};
+        return {&ContactRare::s_bond, nullptr};
     default:
         // bond_*, pb_* and pbond_* list the same five values in the same order.
         return bondProperties[(entry < 8 ? entry - 3 : (entry - 12) % 5)];
@@ -100,11 +100,12 @@ void SetContactProperty(Contact &contact, const ContactProperty &property, const
     const bool wasBonded = contact.bonded;
     const bool hadBond = contact.parallelBond != nullptr;
     if (property.contactField) {
-        double strength = contact.*property.contactField;
+        double strength = contact.Rare().*property.contactField;
         modifier.Apply(strength, contact.point);
         if (!contact.SetBond(strength))
             strength = 0.0;
-        contact.*property.contactField = strength;
+        if (contact.Rare().*property.contactField != strength)
+            contact.MakeRare().*property.contactField = strength;
     } else {
         double value = hadBond ? contact.parallelBond->*property.bondField : 0.0;
         modifier.Apply(value, contact.point);

@@ -145,9 +145,9 @@ int32_t MarkContacts(const CuttingPlane &plane, int32_t id, const Range *range) 
             continue;
         if (!Separates(*c, plane))
             continue;
-        if (c->jointSet != id)
+        if (c->Rare().jointSet != id)
             ++changed;
-        c->jointSet = id;
+        c->SetJointSet(id);
     }
     return changed;
 }

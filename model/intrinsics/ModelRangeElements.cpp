@@ -162,12 +162,12 @@ public:
     bool Contains(const Vector3D &, ListNode *object) const override {
         const int32_t kind = object->KindId();
         if (kind == Contact::KindCode)
-            return Holds(static_cast<Contact *>(object)->jointSet);
+            return Holds(static_cast<Contact *>(object)->Rare().jointSet);
         if (kind != BallKind)
             return true;
         const Ball *ball = static_cast<Ball *>(object);
         for (const Contact *c = ball->contacts; c != nullptr; c = c->NextAt(ball))
-            if (Holds(c->jointSet))
+            if (Holds(c->Rare().jointSet))
                 return true;
         return false;
     }

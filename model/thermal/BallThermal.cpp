@@ -13,7 +13,7 @@ void BallThermal::Warm(Ball &ball, double change) {
 double BallThermal::NetPower(const Ball &ball) const {
     double net = source;
     for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball)) {
-        const ThermalPipe *pipe = c->thermalPipe;
+        const ThermalPipe *pipe = c->Rare().thermalPipe;
         if (pipe == nullptr || pipe->active == 0)
             continue;
         const double power = pipe->Power(*c);

@@ -84,8 +84,8 @@ double *BallProperty(BallThermal &reservoir, int which) {
 
 void SetPipeResistances(const ThermalValueModifier &modifier, const Range *range) {
     ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.thermalPipe != nullptr && RangeContains(range, contact))
-            modifier.Apply(contact.thermalPipe->resistance, contact.point);
+        if (contact.Rare().thermalPipe != nullptr && RangeContains(range, contact))
+            modifier.Apply(contact.Rare().thermalPipe->resistance, contact.point);
     });
 }
 

@@ -65,7 +65,7 @@ double MaterialFactor(MeasureSphere &sphere) {
 // L': the centre distance, shared by volume when only one end lies inside.
 template <class Action> void ForEachPipeInside(const MeasureSphere &sphere, const Action &action) {
     ContactList::Instance().ForEach([&](Contact &contact) {
-        const ThermalPipe *pipe = contact.thermalPipe;
+        const ThermalPipe *pipe = contact.Rare().thermalPipe;
         if (pipe == nullptr || pipe->active == 0)
             return;
         const bool first = EndInside(sphere, contact.end1);
@@ -102,9 +102,9 @@ void ThermalModel::MakeCommand(Command &command, const Range *range, bool makeDe
         return;
     }
     ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.thermalPipe != nullptr &&
+        if (contact.Rare().thermalPipe != nullptr &&
             (EndInRange(range, contact.end1) || EndInRange(range, contact.end2)))
-            contact.thermalPipe->resistance = resistance;
+            contact.Rare().thermalPipe->resistance = resistance;
     });
 }
 

@@ -49,8 +49,8 @@ template <class Action> void ForEachReservoir(const Action &action) {
 // The action gets every contact with an active pipe, in list order.
 template <class Action> void ForEachActivePipe(const Action &action) {
     ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.thermalPipe != nullptr && contact.thermalPipe->active != 0)
-            action(contact, *contact.thermalPipe);
+        if (contact.Rare().thermalPipe != nullptr && contact.Rare().thermalPipe->active != 0)
+            action(contact, *contact.Rare().thermalPipe);
     });
 }
 
@@ -89,8 +89,8 @@ void ThermalModel::CreateReservoirs() {
 void ThermalModel::CreatePipes() {
     const double resistance = ModelState::Instance().pipeResistance;
     ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.thermalPipe == nullptr)
-            contact.thermalPipe = new ThermalPipe{resistance, 0};
+        if (contact.Rare().thermalPipe == nullptr)
+            contact.MakeRare().thermalPipe = new ThermalPipe{resistance, 0};
     });
 }
 
@@ -103,7 +103,7 @@ int32_t ThermalModel::CountReservoirs() const {
 int32_t ThermalModel::CountPipes() const {
     int32_t count = 0;
     ContactList::Instance().ForEach(
-        [&](Contact &contact) { count += contact.thermalPipe != nullptr ? 1 : 0; });
+        [&](Contact &contact) { count += contact.Rare().thermalPipe != nullptr ? 1 : 0; });
     return count;
 }
 
@@ -217,8 +217,8 @@ void ThermalModel::UpdatePipeActivation() {
     Contact *next = nullptr;
     for (Contact *contact = ContactList::Instance().First(); contact != nullptr; contact = next) {
         next = ContactList::Next(contact);
-        if (contact->thermalPipe != nullptr)
-            contact->thermalPipe->SetActive(ActivationCriteriaMet(*contact), *contact);
+        if (contact->Rare().thermalPipe != nullptr)
+            contact->Rare().thermalPipe->SetActive(ActivationCriteriaMet(*contact), *contact);
     }
 }
 

@@ -35,7 +35,7 @@ void AddNeighbourResistances(const Body *body, const Contact &contact, double &s
     if (body == nullptr)
         return;
     for (const Contact *c = body->contacts; c != nullptr; c = c->NextAt(body)) {
-        const ThermalPipe *pipe = c->thermalPipe;
+        const ThermalPipe *pipe = c->Rare().thermalPipe;
         if (c != &contact && pipe != nullptr && pipe->active != 0 && pipe->resistance > 0.0) {
             sum += pipe->resistance;
             ++count;

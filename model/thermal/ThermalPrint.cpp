@@ -204,7 +204,7 @@ void ThermalModel::PrintPipes(Command &command, Console &console, const Range *r
     const StreamFormat format(console);
     console << std::scientific << std::setprecision(6) << std::right;
     ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.thermalPipe != nullptr && RangeContains(range, contact))
-            WritePipeRow(console, contact, *contact.thermalPipe, quantity);
+        if (contact.Rare().thermalPipe != nullptr && RangeContains(range, contact))
+            WritePipeRow(console, contact, *contact.Rare().thermalPipe, quantity);
     });
 }

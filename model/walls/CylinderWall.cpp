@@ -233,12 +233,12 @@ bool CylinderWall::ContactTypeValid(const Place &p, int32_t type) const {
 void CylinderWall::ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) {
     Ball &ball = static_cast<Ball &>(*contact.end1);
     const Place place = ConeCoordinates(ball);
-    if (!ContactTypeValid(place, contact.wallElementKind) &&
-        !ContactTest(ball, contact.wallElementKind, contact.wallElement)) {
+    if (!ContactTypeValid(place, contact.Rare().wallElementKind) &&
+        !ContactTest(ball, contact.MakeRare().wallElementKind, contact.MakeRare().wallElement)) {
         contact.ClearForces();
         return;
     }
-    switch (contact.wallElementKind) {
+    switch (contact.Rare().wallElementKind) {
     case LateralContact:
         LateralGeometry(ball, place, normal, overlap);
         break;

@@ -439,24 +439,25 @@ bool SurfaceGeometry(const WallSurface &surface, Contact &c, Vector3D &normal, d
     }
     const Vector3D &centre = ball.position;
     bool still = false;
-    switch (c.wallElementKind) {
+    switch (c.Rare().wallElementKind) {
     case VertexElement:
-        still = static_cast<const WallVertex *>(c.wallElement)->InRegion(centre);
+        still = static_cast<const WallVertex *>(c.Rare().wallElement)->InRegion(centre);
         break;
     case EdgeElement:
-        still = static_cast<const WallEdge *>(c.wallElement)->InRegion(centre);
+        still = static_cast<const WallEdge *>(c.Rare().wallElement)->InRegion(centre);
         break;
     case FaceElement:
-        still = static_cast<const WallFace *>(c.wallElement)->InInterior(centre);
+        still = static_cast<const WallFace *>(c.Rare().wallElement)->InInterior(centre);
         break;
     default:
         break;
     }
-    if (!still && !surface.ContactTest(static_cast<Ball &>(*c.end1), c.wallElementKind, c.wallElement))
+    if (!still && !surface.ContactTest(static_cast<Ball &>(*c.end1), c.MakeRare().wallElementKind,
+                                       c.MakeRare().wallElement))
         return false;
-    if (strict && (c.wallElementKind < VertexElement || c.wallElementKind > FaceElement))
+    if (strict && (c.Rare().wallElementKind < VertexElement || c.Rare().wallElementKind > FaceElement))
         throw TVRExcept(UnknownContactTypeMessage.Text());
-    surface.ContactGeometry(ball, c.wallElementKind, c.wallElement, normal, overlap);
+    surface.ContactGeometry(ball, c.Rare().wallElementKind, c.Rare().wallElement, normal, overlap);
     return true;
 }
 

@@ -112,14 +112,14 @@ void Line3dWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap)
     Ball &ball = static_cast<Ball &>(*contact.end1);
     const Vector3D q = LocalPoint(ball.position);
     const double e = PastEnd(q);
-    const int32_t type = contact.wallElementKind;
+    const int32_t type = contact.Rare().wallElementKind;
     const bool valid = !((type == LineContact && e > 0.0) || (type == EndContact && (e <= 0.0 || infinite)));
-    if (!valid && !ContactTest(ball, contact.wallElementKind, contact.wallElement)) {
+    if (!valid && !ContactTest(ball, contact.MakeRare().wallElementKind, contact.MakeRare().wallElement)) {
         contact.ClearForces();
         return;
     }
     const double r = ball.radius;
-    switch (contact.wallElementKind) {
+    switch (contact.Rare().wallElementKind) {
     case LineContact: {
         const double rho = AxisDistance(q);
         if (rho == 0.0) {

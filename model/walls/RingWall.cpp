@@ -114,7 +114,7 @@ void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
         contact.ClearForces();
         return;
     }
-    if (contact.wallElementKind != TubeContact)
+    if (contact.Rare().wallElementKind != TubeContact)
         throw TVRExcept(UnknownContactTypeMessage.Text());
     const Vector3D q = LocalPoint(ball.position);
     const double s = std::sqrt(q.x * q.x + q.y * q.y);

@@ -256,13 +256,13 @@ double SpiralWall::BallOverlap(Ball &ball, bool) {
 void SpiralWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
     Ball &ball = static_cast<Ball &>(*contact.end1);
     const Evaluation ev = Evaluate(ball);
-    if (!ContactTypeValid(ball, ev, contact.wallElementKind) &&
-        !ContactTest(ball, contact.wallElementKind, contact.wallElement)) {
+    if (!ContactTypeValid(ball, ev, contact.Rare().wallElementKind) &&
+        !ContactTest(ball, contact.MakeRare().wallElementKind, contact.MakeRare().wallElement)) {
         contact.ClearForces();
         return;
     }
     // Either test leaves one of the spiral's own types on the contact.
-    const int32_t type = contact.wallElementKind;
+    const int32_t type = contact.Rare().wallElementKind;
     if (type <= FaceAbove)
         FaceGeometry(ball, ev, type, n, overlap);
     else if (!edgeCheck)

@@ -259,8 +259,7 @@ void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test) {
     if (!test(wall, ball, type, datum))
         return;
     Contact *contact = Contact::Link(ball, wall);
-    contact->wallElementKind = type;
-    contact->wallElement = datum;
+    contact->SetWallElement(type, datum);
     contact->Announce();
 }
 

@@ -127,7 +127,8 @@ void RepointOldWallContacts() {
         auto *w = static_cast<FlatWall *>(NewWallFor(c->end2->id));
         if (w == nullptr)
             continue;
-        c->wallElement = ElementLike(w->surface, c->wallElementKind, c->wallElement);
+        c->SetWallElement(c->Rare().wallElementKind,
+                          ElementLike(w->surface, c->Rare().wallElementKind, c->Rare().wallElement));
         c->end2 = w;
     }
 }

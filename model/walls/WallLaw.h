@@ -84,11 +84,11 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
     if (c.lawKind == 1) {
         // A sphere against a plane: the Hertz law of two spheres with twice the overlap.
         const double delta = 2.0 * overlap;
-        c.kn = 1.5 * c.hertzNormalCoeff * std::sqrt(delta);
+        c.kn = 1.5 * c.Rare().hertzNormalCoeff * std::sqrt(delta);
         if (c.normalDampingRatio != 0.0)
             c.normalDampingCoeff = 2.0 * c.normalDampingRatio * std::sqrt(c.kn * mass);
-        fn = c.hertzNormalCoeff * std::pow(delta, 1.5);
-        c.ks = c.hertzShearCoeff * std::cbrt(fn);
+        fn = c.Rare().hertzNormalCoeff * std::pow(delta, 1.5);
+        c.ks = c.Rare().hertzShearCoeff * std::cbrt(fn);
         if (c.shearDampingRatio != 0.0)
             c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(c.ks * mass);
     } else {

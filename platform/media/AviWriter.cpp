@@ -1,9 +1,6 @@
 #include "platform/media/AviWriter.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/rational.h>
-}
+#include "platform/media/AvLibrary.h"
 
 #include <vector>
 
@@ -13,9 +10,12 @@ constexpr int MillisecondsPerSecond = 1000;
 } // namespace
 
 AviWriter *AviWriter::Open(const char *fileName, std::int32_t frameTime, const StreamOptions *options) {
+    const AvLibrary *av = Av();
+    if (!av)
+        return nullptr;
     auto *writer = new AviWriter;
-    if (avformat_alloc_output_context2(&writer->file_, nullptr, "avi", fileName) < 0 ||
-        avio_open(&writer->file_->pb, fileName, AVIO_FLAG_WRITE) < 0) {
+    if (av->avformat_alloc_output_context2(&writer->file_, nullptr, "avi", fileName) < 0 ||
+        av->avio_open(&writer->file_->pb, fileName, AVIO_FLAG_WRITE) < 0) {
         delete writer;
         return nullptr;
     }
@@ -28,10 +28,11 @@ AviWriter *AviWriter::Open(const char *fileName, std::int32_t frameTime, const S
 AviWriter::~AviWriter() {
     if (!file_)
         return;
+    const AvLibrary &av = *Av();
     if (stream_)
-        av_write_trailer(file_);
-    avio_closep(&file_->pb);
-    avformat_free_context(file_);
+        av.av_write_trailer(file_);
+    av.avio_closep(&file_->pb);
+    av.avformat_free_context(file_);
 }
 
 std::uint32_t AviWriter::Close(AviWriter *writer) {
@@ -59,7 +60,8 @@ std::uint32_t AviWriter::AddFrame(AviWriter *writer, const gdi::Bitmap *bitmap) 
 
 // The time base is the frame time over a rate of 1000, which the container keeps reduced.
 std::uint32_t AviWriter::StartStream(const gdi::Bitmap &bitmap) {
-    stream_ = avformat_new_stream(file_, nullptr);
+    const AvLibrary &av = *Av();
+    stream_ = av.avformat_new_stream(file_, nullptr);
     if (!stream_)
         return Error;
     width_ = bitmap.Width();
@@ -72,11 +74,11 @@ std::uint32_t AviWriter::StartStream(const gdi::Bitmap &bitmap) {
     parameters.width = width_;
     parameters.height = height_;
     AVRational timeBase{frameTime_, MillisecondsPerSecond};
-    av_reduce(&timeBase.num, &timeBase.den, timeBase.num, timeBase.den, MillisecondsPerSecond);
+    av.av_reduce(&timeBase.num, &timeBase.den, timeBase.num, timeBase.den, MillisecondsPerSecond);
     stream_->time_base = timeBase;
     stream_->avg_frame_rate = av_inv_q(timeBase);
     stream_->r_frame_rate = stream_->avg_frame_rate;
-    if (avformat_write_header(file_, nullptr) < 0) {
+    if (av.avformat_write_header(file_, nullptr) < 0) {
         stream_ = nullptr;
         return Error;
     }
@@ -96,18 +98,19 @@ std::uint32_t AviWriter::WriteFrame(const gdi::Bitmap &bitmap) {
             row[3 * x + 2] = std::uint8_t(pixels[x] >> 16);
         }
     }
-    AVPacket *packet = av_packet_alloc();
+    const AvLibrary &av = *Av();
+    AVPacket *packet = av.av_packet_alloc();
     if (!packet)
         return Error;
     packet->data = bits.data();
     packet->size = int(bits.size());
     packet->stream_index = stream_->index;
     const AVRational frameBase{frameTime_, MillisecondsPerSecond};
-    packet->pts = packet->dts = av_rescale_q(frameCount_, frameBase, stream_->time_base);
-    packet->duration = av_rescale_q(1, frameBase, stream_->time_base);
+    packet->pts = packet->dts = av.av_rescale_q(frameCount_, frameBase, stream_->time_base);
+    packet->duration = av.av_rescale_q(1, frameBase, stream_->time_base);
     packet->flags |= AV_PKT_FLAG_KEY;
-    const int written = av_write_frame(file_, packet);
-    av_packet_free(&packet);
+    const int written = av.av_write_frame(file_, packet);
+    av.av_packet_free(&packet);
     if (written < 0)
         return Error;
     ++frameCount_;

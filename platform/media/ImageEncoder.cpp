@@ -1,11 +1,7 @@
 #include "platform/media/ImageEncoder.h"
 
+#include "platform/media/AvLibrary.h"
 #include "platform/media/Imaging.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-}
 
 #include <jpeglib.h>
 
@@ -117,12 +113,13 @@ void FillFrame(const gdi::Bitmap &bitmap, AVFrame &frame) {
 // One picture through a libavcodec image encoder, whose packet is the whole file.
 int Encode(const char *encoder, AVPixelFormat format, const gdi::Bitmap &bitmap,
            std::vector<std::uint8_t> &file) {
-    const AVCodec *codec = avcodec_find_encoder_by_name(encoder);
+    const AvLibrary *av = Av();
+    const AVCodec *codec = av ? av->avcodec_find_encoder_by_name(encoder) : nullptr;
     if (!codec)
         return Imaging::ErrorEncoder;
-    AVCodecContext *context = avcodec_alloc_context3(codec);
-    AVFrame *frame = av_frame_alloc();
-    AVPacket *packet = av_packet_alloc();
+    AVCodecContext *context = av->avcodec_alloc_context3(codec);
+    AVFrame *frame = av->av_frame_alloc();
+    AVPacket *packet = av->av_packet_alloc();
     int answer = Imaging::ErrorNoMemory;
     if (context && frame && packet) {
         context->width = bitmap.Width();
@@ -133,17 +130,18 @@ int Encode(const char *encoder, AVPixelFormat format, const gdi::Bitmap &bitmap,
         frame->width = bitmap.Width();
         frame->height = bitmap.Height();
         answer = Imaging::ErrorEncoder;
-        if (avcodec_open2(context, codec, nullptr) == 0 && av_frame_get_buffer(frame, 0) == 0) {
+        if (av->avcodec_open2(context, codec, nullptr) == 0 && av->av_frame_get_buffer(frame, 0) == 0) {
             FillFrame(bitmap, *frame);
-            if (avcodec_send_frame(context, frame) == 0 && avcodec_receive_packet(context, packet) == 0) {
+            if (av->avcodec_send_frame(context, frame) == 0 &&
+                av->avcodec_receive_packet(context, packet) == 0) {
                 file.assign(packet->data, packet->data + packet->size);
                 answer = Imaging::Success;
             }
         }
     }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
+    av->av_packet_free(&packet);
+    av->av_frame_free(&frame);
+    av->avcodec_free_context(&context);
     return answer;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/ui/controls/ControlClasses.h"
 
 #include <algorithm>
 #include <ctime>
@@ -26,6 +27,8 @@ TopLevelKind KindOf(std::uint32_t style) {
 Desktop::Desktop(std::unique_ptr<Host> host, gdi::FontSystem &fonts) : host_(std::move(host)), fonts_(fonts) {
     current_ = this;
     tree_.RegisterClass({MdiClientClass, 0, MdiClientProc, SysColor(COLOR_APPWORKSPACE)});
+    for (const WindowClass &control : BuiltinControlClasses())
+        tree_.RegisterClass(control);
 }
 
 Desktop::~Desktop() {
@@ -193,6 +196,11 @@ std::uintptr_t Desktop::ChildId(WindowId window) const {
     return record ? record->childId : 0;
 }
 
+std::uintptr_t Desktop::SetChildId(WindowId window, std::uintptr_t id) {
+    WindowRecord *record = Live(window);
+    return record ? std::exchange(record->childId, id) : 0;
+}
+
 WindowData *Desktop::Data(WindowId window) const {
     const WindowRecord *record = Live(window);
     return record ? record->data.get() : nullptr;
@@ -213,6 +221,15 @@ std::uint32_t Desktop::Style(WindowId window) const {
     if (!record)
         return 0;
     return record->style | (record->visible ? WS_VISIBLE : 0) | (record->enabled ? 0 : WS_DISABLED);
+}
+
+std::uint32_t Desktop::SetStyle(WindowId window, std::uint32_t style) {
+    const std::uint32_t before = Style(window);
+    if (WindowRecord *record = Live(window)) {
+        record->style = style & ~(WS_VISIBLE | WS_DISABLED);
+        tree_.Touch();
+    }
+    return before;
 }
 
 WindowId Desktop::Parent(WindowId window) const {

@@ -67,11 +67,16 @@ public:
     std::uintptr_t SetUserData(WindowId window, std::uintptr_t value);
     std::uintptr_t UserData(WindowId window) const;
     std::uintptr_t ChildId(WindowId window) const;
+    // Answers the id before.
+    std::uintptr_t SetChildId(WindowId window, std::uintptr_t id);
     // The state the window's class keeps for it (none until set); it goes with the window.
     WindowData *Data(WindowId window) const;
     void SetData(WindowId window, std::unique_ptr<WindowData> data);
     std::string ClassName(WindowId window) const;
     std::uint32_t Style(WindowId window) const;
+    // Visibility and enabling keep their own calls; the bits of the other styles are set as given.
+    // Answers the style before. Nothing is repainted.
+    std::uint32_t SetStyle(WindowId window, std::uint32_t style);
     WindowId Parent(WindowId window) const;
     // Top of the z-order first; none: the top-levels.
     std::vector<WindowId> Children(WindowId window) const;

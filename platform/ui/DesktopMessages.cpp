@@ -1,7 +1,9 @@
 // The desktop's message queue, dispatch and input routing.
 #include "platform/ui/Desktop.h"
 #include "platform/ui/KeyMap.h"
+#include "platform/ui/controls/ControlMessages.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -143,11 +145,25 @@ LResult Desktop::DispatchMessage(const Message &message) {
     return Call(message.window, message.message, message.wParam, message.lParam);
 }
 
-LResult Desktop::DefaultProc(WindowId window, std::uint32_t message, WParam wParam, LParam) {
-    const WindowRecord *record = Live(window);
+LResult Desktop::DefaultProc(WindowId window, std::uint32_t message, WParam wParam, LParam lParam) {
+    WindowRecord *record = Live(window);
     if (!record)
         return 0;
     switch (message) {
+    case WM_SETTEXT:
+        SetTitle(window, lParam ? reinterpret_cast<const char *>(lParam) : "");
+        return 1;
+    case WM_GETTEXT: {
+        // wparam: the buffer's size, its end marker included.
+        if (!wParam || !lParam)
+            return 0;
+        const std::size_t length = std::min<std::size_t>(record->title.size(), wParam - 1);
+        record->title.copy(reinterpret_cast<char *>(lParam), length);
+        reinterpret_cast<char *>(lParam)[length] = '\0';
+        return LResult(length);
+    }
+    case WM_GETTEXTLENGTH:
+        return LResult(record->title.size());
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;

@@ -30,7 +30,7 @@ class BadLine : public testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
     const BadLineCase &c = GetParam();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GRN_PROGRAMS_SANITIZED)
     // The address sanitizer ends the program at an allocation it cannot serve instead of throwing.
     if (c.allocationFails)
         GTEST_SKIP();

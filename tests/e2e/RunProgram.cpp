@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(GRN_PROGRAMS_SANITIZED)
+// Instrumented programs run several times slower.
+constexpr int TimeoutScale = 4;
+#else
+constexpr int TimeoutScale = 1;
+#endif
+
 std::string ReadAll(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -172,7 +179,7 @@ ProgramResult RunProgram(const ProgramRun &run) {
         _exit(127);
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + run.timeout;
+    const auto deadline = std::chrono::steady_clock::now() + run.timeout * TimeoutScale;
     int status = 0;
     Typist typist(master, run.terminal, root / "stdout");
     while (waitpid(child, &status, WNOHANG) == 0) {

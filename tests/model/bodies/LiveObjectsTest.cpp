@@ -8,6 +8,8 @@
 #include "tests/model/ModelFixture.h"
 #include "tests/model/TestWalls.h"
 
+#include <vector>
+
 namespace {
 
 class LiveObjectsTest : public ModelFixture {};
@@ -70,4 +72,29 @@ TEST_F(LiveObjectsTest, APointerNamesOnlyTheObjectItWasTakenFrom) {
     EXPECT_FALSE(IsLivePointer(DurvValue())) << "not a pointer";
     RemoveLiveObject(BallKind, &place);
     EXPECT_FALSE(IsLivePointer(fresh));
+}
+
+// Many objects of one kind, as a large model has: every one found with its own generation while it
+// lives, none after it left, whichever others left before it.
+TEST_F(LiveObjectsTest, ManyObjectsComeAndGoInAnyOrder) {
+    std::vector<double> places(20000);
+    std::vector<uint32_t> generations(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        AddLiveObject(ContactKindCode, &places[i]);
+        generations[i] = LiveGeneration(ContactKindCode, &places[i]);
+        ASSERT_NE(generations[i], 0u);
+    }
+    for (std::size_t i = 0; i < places.size(); i += 3)
+        RemoveLiveObject(ContactKindCode, &places[i]);
+    RemoveLiveObject(ContactKindCode, nullptr);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        ASSERT_EQ(LiveGeneration(ContactKindCode, &places[i]), i % 3 == 0 ? 0u : generations[i]) << i;
+    for (std::size_t i = places.size(); i-- > 0;)
+        RemoveLiveObject(ContactKindCode, &places[i]);
+    for (const double &place : places)
+        ASSERT_FALSE(IsLiveObject(ContactKindCode, &place));
+    EXPECT_FALSE(IsLiveObject(ContactKindCode, nullptr));
+    AddLiveObject(ContactKindCode, &places[5]);
+    EXPECT_TRUE(IsLiveObject(ContactKindCode, &places[5])) << "the set is usable once emptied";
+    RemoveLiveObject(ContactKindCode, &places[5]);
 }

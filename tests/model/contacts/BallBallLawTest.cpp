@@ -101,8 +101,8 @@ TEST_F(BallBallLawTest, ViscousModeOneLimitsTheDampedShear) {
 TEST_F(BallBallLawTest, BondsBreakInTensionAndInShear) {
     MakePair(-1.0 / 1024);
     contact->bonded = 1;
-    contact->n_bond = 600.0;
-    contact->s_bond = 1e9;
+    contact->MakeRare().n_bond = 600.0;
+    contact->MakeRare().s_bond = 1e9;
     Step();
     EXPECT_EQ(contact->bonded, 1) << "a pull of 488 holds";
     EXPECT_EQ(contact->normalForce, -5e5 / 1024);
@@ -118,8 +118,8 @@ TEST_F(BallBallLawTest, BondsBreakInTensionAndInShear) {
     state.timestep = 1e-3;
     MakePair(0.0625);
     contact->bonded = 1;
-    contact->n_bond = 1e9;
-    contact->s_bond = 100.0;
+    contact->MakeRare().n_bond = 1e9;
+    contact->MakeRare().s_bond = 100.0;
     t->velocity = Vector3D(0, 1e3, 0);
     Step();
     EXPECT_EQ(contact->bonded, 0);

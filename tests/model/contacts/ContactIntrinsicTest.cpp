@@ -185,16 +185,16 @@ TEST_F(ContactIntrinsicTest, ThermalPipesWithAThermalModel) {
     Ball *c = StiffBall(3, {-2, 0, 0}, 1);
     Contact *joining = Join(*a, *b);
     Contact *neighbour = Join(*a, *c);
-    neighbour->thermalPipe->active = 1;
-    neighbour->thermalPipe->resistance = 4.0;
-    joining->thermalPipe->active = 0;
+    neighbour->Rare().thermalPipe->active = 1;
+    neighbour->Rare().thermalPipe->resistance = 4.0;
+    joining->Rare().thermalPipe->active = 0;
     EXPECT_EQ(Call("c_thpipe", joining).Integer(), 1);
     EXPECT_DOUBLE_EQ(Call("c_thlen", joining).Real(), 2.0);
     Call("c_thactive", joining).SetInt(1);
     EXPECT_EQ(Call("c_thactive", joining).Integer(), 1);
     EXPECT_DOUBLE_EQ(Call("c_thres", joining).Real(), 4.0);
     Call("c_thres", joining).Set(6);
-    EXPECT_EQ(joining->thermalPipe->resistance, 6.0);
+    EXPECT_EQ(joining->Rare().thermalPipe->resistance, 6.0);
 }
 
 // A DURV value keeps a contact that the model has deleted since: it names no contact any more.

@@ -36,8 +36,8 @@ TEST_F(ContactListingTest, Force) {
 }
 
 TEST_F(ContactListingTest, StrengthAndDamping) {
-    ballPair->n_bond = 100.0;
-    ballPair->s_bond = 50.0;
+    ballPair->MakeRare().n_bond = 100.0;
+    ballPair->MakeRare().s_bond = 50.0;
     // Bond strengths make the default model cbond.
     EXPECT_EQ(Print("strength"), " Contact Bond Strength ...\n"
                                  " ball-1 ball-2    contact model        Normal       Shear\n"

@@ -19,12 +19,12 @@ TEST_F(ContactPropertyCommandTest, PropertyBondStrengthsAndNotices) {
     ballPair->bonded = 0;
 
     EXPECT_EQ(Property("n_bond 100"), "--- n_bond modified in 3 contacts\n--- 1 contact bonds created\n");
-    EXPECT_EQ(ballPair->n_bond, 100.0);
+    EXPECT_EQ(ballPair->Rare().n_bond, 100.0);
     EXPECT_EQ(ballPair->bonded, 1);
-    EXPECT_EQ(apart->n_bond, 0.0);
-    EXPECT_EQ(wallContact->n_bond, 0.0);
+    EXPECT_EQ(apart->Rare().n_bond, 0.0);
+    EXPECT_EQ(wallContact->Rare().n_bond, 0.0);
     EXPECT_EQ(Property("cb 50"), "--- cb_sstrength modified in 3 contacts\n");
-    EXPECT_EQ(ballPair->s_bond, 50.0);
+    EXPECT_EQ(ballPair->Rare().s_bond, 50.0);
     EXPECT_EQ(Property("n_bond 0"), "--- n_bond modified in 3 contacts\n--- 1 contact bonds deleted\n");
     EXPECT_EQ(ballPair->bonded, 0);
 
@@ -65,12 +65,12 @@ TEST_F(ContactPropertyCommandTest, PropertyModifiersApplyAtTheContactPoint) {
     wallContact->point = {0, 0, 0};
     ballPair->bonded = 0;
     Property("n_bond 10");
-    EXPECT_EQ(ballPair->n_bond, 10.0);
+    EXPECT_EQ(ballPair->Rare().n_bond, 10.0);
     Property("n_bond multiply 3");
-    EXPECT_EQ(ballPair->n_bond, 30.0);
+    EXPECT_EQ(ballPair->Rare().n_bond, 30.0);
     Property("n_bond add 1 gradient 2 0 0");
-    EXPECT_EQ(ballPair->n_bond, 35.0);
-    EXPECT_EQ(wallContact->n_bond, 0.0); // a wall contact carries no contact bond
+    EXPECT_EQ(ballPair->Rare().n_bond, 35.0);
+    EXPECT_EQ(wallContact->Rare().n_bond, 0.0); // a wall contact carries no contact bond
     Property("pb_ks 4");
     Property("pb_ks multiply 2");
     ASSERT_NE(ballPair->parallelBond, nullptr);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -245,8 +246,8 @@ TEST_F(ContactTest, HertzAndMixedLaws) {
     other->poisson = 0.3;
     Contact *contact = Join(*hertz, *other);
     EXPECT_EQ(contact->lawKind, 1);
-    EXPECT_NEAR(contact->hertzNormalCoeff, 1346870059.4029477, 1e-3);
-    EXPECT_NEAR(contact->hertzShearCoeff, 1506563.723514698, 1e-6);
+    EXPECT_NEAR(contact->Rare().hertzNormalCoeff, 1346870059.4029477, 1e-3);
+    EXPECT_NEAR(contact->Rare().hertzShearCoeff, 1506563.723514698, 1e-6);
     contact->bonded = 1;
     EXPECT_EQ(Raised([&] { contact->UpdateProperties(); }), "Cannot mix Hertz & linear models");
 
@@ -266,7 +267,7 @@ TEST_F(ContactTest, DefaultModelNames) {
     auto b = MakeBall(2, {2, 0, 0});
     Contact *contact = Join(*a, *b);
     EXPECT_STREQ(contact->DefaultModelName(), "default:linear");
-    contact->s_bond = 1.0;
+    contact->MakeRare().s_bond = 1.0;
     EXPECT_STREQ(contact->DefaultModelName(), "default:cbond");
     contact->InstallDefaultModel();
     ASSERT_NE(contact->defaultModel, nullptr);
@@ -324,11 +325,11 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     contact->normal = {0, 0, 1};
     contact->shearForce = {4, 5, 6};
     contact->normalForce = 7.0;
-    contact->n_bond = 8.0;
+    contact->MakeRare().n_bond = 8.0;
     contact->frictionWork = 9.0;
-    contact->jointSet = 10;
+    contact->MakeRare().jointSet = 10;
     contact->bonded = 1;
-    contact->wallElementKind = 101;
+    contact->MakeRare().wallElementKind = 101;
     contact->normalDampingRatio = 0.25;
     contact->normalNoTension = 1;
     contact->normalDampingCoeff = 11.0;
@@ -338,7 +339,7 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     contact->model = model;
     auto *plain = Join(*b, *a);
     plain->InstallDefaultModel();
-    plain->thermalPipe = new ThermalPipe{3.5, 1};
+    plain->MakeRare().thermalPipe = new ThermalPipe{3.5, 1};
     contact->SetIndex(1);
     plain->SetIndex(2);
 
@@ -360,11 +361,11 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     EXPECT_EQ(restored.shearForce, contact->shearForce);
     EXPECT_EQ(restored.normalForce, 7.0);
     EXPECT_EQ(restored.kn, contact->kn);
-    EXPECT_EQ(restored.n_bond, 8.0);
+    EXPECT_EQ(restored.Rare().n_bond, 8.0);
     EXPECT_EQ(restored.frictionWork, 9.0);
-    EXPECT_EQ(restored.jointSet, 10);
+    EXPECT_EQ(restored.Rare().jointSet, 10);
     EXPECT_EQ(restored.bonded, 1);
-    EXPECT_EQ(restored.wallElementKind, 101);
+    EXPECT_EQ(restored.Rare().wallElementKind, 101);
     EXPECT_EQ(restored.normalDampingRatio, 0.25);
     EXPECT_EQ(restored.normalNoTension, 1);
     EXPECT_EQ(restored.normalDampingCoeff, 11.0);
@@ -372,17 +373,72 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     ASSERT_NE(restored.model, nullptr);
     EXPECT_EQ(restored.model->ReturnProp(1), 12.0);
     EXPECT_EQ(restored.defaultModel, nullptr);
-    EXPECT_EQ(restored.thermalPipe, nullptr);
+    EXPECT_EQ(restored.Rare().thermalPipe, nullptr);
 
     Contact restoredPlain;
     restoredPlain.Restore(*in);
     ASSERT_NE(restoredPlain.defaultModel, nullptr);
     EXPECT_EQ(restoredPlain.defaultModel->TypeId(), 1001);
     EXPECT_EQ(restoredPlain.defaultModel->GetProp(0), plain->kn);
-    ASSERT_NE(restoredPlain.thermalPipe, nullptr);
-    EXPECT_EQ(restoredPlain.thermalPipe->resistance, 3.5);
-    EXPECT_EQ(restoredPlain.thermalPipe->active, 1);
+    ASSERT_NE(restoredPlain.Rare().thermalPipe, nullptr);
+    EXPECT_EQ(restoredPlain.Rare().thermalPipe->resistance, 3.5);
+    EXPECT_EQ(restoredPlain.Rare().thermalPipe->active, 1);
     restored.end1 = restored.end2 = restoredPlain.end1 = restoredPlain.end2 = nullptr;
+}
+
+// The rare fields live in a block of their own, made only for a value other than the constructed
+// one: a value whose bits differ from zero (a negative zero) must keep its block and its sign.
+TEST_F(ContactTest, RareFieldsKeepTheirBitsThroughSaveAndRestore) {
+    auto a = MakeBall(1, {0, 0, 0});
+    auto b = MakeBall(2, {2, 0, 0});
+    a->SetIndex(1);
+    b->SetIndex(2);
+    Contact *signed0 = Join(*a, *b);
+    signed0->MakeRare().n_bond = -0.0;
+    Contact *valued = Join(*b, *a);
+    valued->MakeRare().durvValue.SetFloat(2.5);
+    valued->SetJointSet(0);
+    Contact *plain = Join(*a, *b);
+    plain->SetJointSet(0);
+    plain->SetWallElement(0, nullptr);
+    EXPECT_EQ(&plain->Rare(), &Contact().Rare()) << "a value as constructed makes no block";
+
+    TempSaveFile first("contact_rare_first.bin");
+    TempSaveFile second("contact_rare_second.bin");
+    {
+        auto out = first.Writer();
+        for (Contact *contact : {signed0, valued, plain})
+            contact->Save(*out);
+    }
+    SetRestoredFile(310, 258);
+    auto in = first.Reader();
+    Contact restored[3];
+    for (Contact &contact : restored)
+        contact.Restore(*in);
+    EXPECT_TRUE(std::signbit(restored[0].Rare().n_bond));
+    EXPECT_EQ(restored[1].Rare().durvValue.GetFloat(), 2.5);
+    EXPECT_EQ(&restored[2].Rare(), &Contact().Rare());
+    // The links as the relink would set them.
+    const Contact *originals[] = {signed0, valued, plain};
+    for (int i = 0; i < 3; ++i) {
+        restored[i].end1 = originals[i]->end1;
+        restored[i].end2 = originals[i]->end2;
+        restored[i].nextAtEnd1 = originals[i]->nextAtEnd1;
+        restored[i].nextAtEnd2 = originals[i]->nextAtEnd2;
+    }
+    {
+        auto out = second.Writer();
+        for (Contact &contact : restored)
+            contact.Save(*out);
+    }
+    std::ifstream one(first.path, std::ios::binary);
+    std::ifstream two(second.path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(one), {}),
+              std::string(std::istreambuf_iterator<char>(two), {}));
+    for (Contact &contact : restored) {
+        contact.end1 = contact.end2 = nullptr;
+        contact.nextAtEnd1 = contact.nextAtEnd2 = nullptr;
+    }
 }
 
 TEST_F(ContactTest, FilesBeforeBuild140DropThePipeMadeAtConstruction) {
@@ -408,11 +464,11 @@ TEST_F(ContactTest, FilesBeforeBuild140DropThePipeMadeAtConstruction) {
     ThermalModel thermal;
     SetRestoredFile(300, 139);
     Contact restored;
-    ASSERT_NE(restored.thermalPipe, nullptr);
+    ASSERT_NE(restored.Rare().thermalPipe, nullptr);
     restored.dampingMode = 5;
     auto in = file.Reader();
     restored.Restore(*in);
-    EXPECT_EQ(restored.thermalPipe, nullptr);
+    EXPECT_EQ(restored.Rare().thermalPipe, nullptr);
     EXPECT_EQ(restored.dampingMode, 5);
     char extra = 0;
     EXPECT_FALSE(in->TryRead(&extra, 1));
@@ -473,7 +529,7 @@ TEST_F(ContactTest, RelinkAfterARestoreRebuildsListChainsAndModels) {
     const std::vector<Contact *> contacts = ListOrder();
     ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(ContactList::Instance().ExtraCount(), 1);
-    EXPECT_EQ(contacts[1]->extras.Count(), 1);
+    EXPECT_EQ(contacts[1]->Rare().extras.Count(), 1);
     Ball *ballA = FindBall(1);
     Ball *ballB = FindBall(2);
     Ball *ballC = FindBall(3);

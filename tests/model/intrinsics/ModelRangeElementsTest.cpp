@@ -123,8 +123,8 @@ TEST_F(RangeTest, ModelElementsByKindOfObject) {
     Ball *lone = LoneBall(Vector3D(9, 9, 9), 1.0, 6);
     Contact *inner = Contact::Link(*b5, *b7);
     Contact *outer = Contact::Link(*b11, *b5);
-    inner->jointSet = 2;
-    outer->jointSet = 4;
+    inner->MakeRare().jointSet = 2;
+    outer->MakeRare().jointSet = 4;
     WallObject wall;
     wall.id = 8;
     MeasureSphere *sphere = new MeasureSphere(99);

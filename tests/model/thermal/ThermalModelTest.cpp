@@ -1,8 +1,8 @@
 #include "model/thermal/ThermalModel.h"
 
 #include "durv/runtime/Symbol.h"
-#include "kernel/core/List.h"
 #include "kernel/app/SaveHeader.h"
+#include "kernel/core/List.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/contacts/ParallelBond.h"
 #include "tests/model/ModelFixture.h"
@@ -41,8 +41,8 @@ protected:
     }
     static Contact *Pipe(Body &first, Body &second, double resistance, bool active = true) {
         Contact *contact = Contact::Link(first, second);
-        contact->thermalPipe->resistance = resistance;
-        contact->thermalPipe->active = active ? 1 : 0;
+        contact->Rare().thermalPipe->resistance = resistance;
+        contact->Rare().thermalPipe->active = active ? 1 : 0;
         return contact;
     }
     // Two touching unit balls, 100 and 0 degrees, joined by a pipe of resistance 3 (L = 2).
@@ -112,7 +112,7 @@ TEST_F(ThermalModelTest, PrepareNeedsSpecificHeatAndRealMass) {
 
 TEST_F(ThermalModelTest, NoActivePipeGivesTheStartValueTimesTheSafetyFactorCapped) {
     MakePair();
-    contact->thermalPipe->active = 0;
+    contact->Rare().thermalPipe->active = 0;
     const struct { double maxTimestep, expected; } cases[] = {{1e30, 5e19}, {1e20, 5e19}, {7.0, 7.0}};
     for (const auto &c : cases) {
         thermal->maxTimestep = c.maxTimestep;
@@ -212,19 +212,20 @@ TEST_F(ThermalModelTest, PowerNeedsAResistanceAndADifferenceAboveTheThreshold) {
     } cases[] = {{3.0, 100.0, 100.0 / 6.0}, {0.0, 100.0, 0.0},   {-1.0, 100.0, 0.0},
                  {3.0, 5e-15, 0.0},         {3.0, 6e-14, 1e-14}, {3.0, -6.0, -1.0}};
     for (const auto &c : cases) {
-        contact->thermalPipe->resistance = c.resistance;
+        contact->Rare().thermalPipe->resistance = c.resistance;
         a->thermal->temperature = c.t1;
-        EXPECT_NEAR(contact->thermalPipe->Power(*contact), c.expected, 1e-28) << c.resistance << " " << c.t1;
+        EXPECT_NEAR(contact->Rare().thermalPipe->Power(*contact), c.expected, 1e-28)
+            << c.resistance << " " << c.t1;
     }
     // A wall end gives its temperature; the pipe is one ball radius long.
     EXPECT_DOUBLE_EQ(CentreDistance(*wall), 1.0);
-    EXPECT_DOUBLE_EQ(wall->thermalPipe->Power(*wall), (0.0 - 40.0) / 2.0);
+    EXPECT_DOUBLE_EQ(wall->Rare().thermalPipe->Power(*wall), (0.0 - 40.0) / 2.0);
     // Net power of b: its source, plus what arrives from a, less what leaves to the wall.
-    contact->thermalPipe->resistance = 3.0;
+    contact->Rare().thermalPipe->resistance = 3.0;
     a->thermal->temperature = 60.0;
     b->thermal->source = 1.0;
     EXPECT_DOUBLE_EQ(b->thermal->NetPower(*b), 1.0 + 10.0 + 20.0);
-    wall->thermalPipe->active = 0;
+    wall->Rare().thermalPipe->active = 0;
     EXPECT_DOUBLE_EQ(b->thermal->NetPower(*b), 11.0);
 }
 
@@ -237,14 +238,14 @@ TEST_F(ThermalModelTest, ActivePipesNeedASetPositiveResistance) {
                  {0.0, "Active pipe w/ zero or negative resistance"},
                  {-2.0, "Active pipe w/ zero or negative resistance"}};
     for (const auto &c : cases) {
-        contact->thermalPipe->resistance = c.resistance;
+        contact->Rare().thermalPipe->resistance = c.resistance;
         EXPECT_THROW(thermal->Step(), TVRExcept);
         EXPECT_STREQ(LastErrorText(), c.error);
         EXPECT_EQ(a->thermal->temperature, 100.0);
     }
     // An inactive pipe is not checked.
     thermal->activeCheck = 0;
-    contact->thermalPipe->active = 0;
+    contact->Rare().thermalPipe->active = 0;
     EXPECT_NO_THROW(thermal->Step());
 }
 
@@ -253,20 +254,20 @@ TEST_F(ThermalModelTest, ActivationByBondTouchOrNeither) {
     Ball *far = Reservoir({5, 0, 0}, 3, 0.0);
     Contact *apart = Pipe(*b, *far, 3.0, false);
     thermal->UpdatePipeActivation();
-    EXPECT_EQ(contact->thermalPipe->active, 1);
-    EXPECT_EQ(apart->thermalPipe->active, 0);
+    EXPECT_EQ(contact->Rare().thermalPipe->active, 1);
+    EXPECT_EQ(apart->Rare().thermalPipe->active, 0);
     apart->bonded = 1;
     thermal->UpdatePipeActivation();
-    EXPECT_EQ(apart->thermalPipe->active, 1);
+    EXPECT_EQ(apart->Rare().thermalPipe->active, 1);
     thermal->activateBond = 0;
     thermal->activateTouch = 0;
     thermal->UpdatePipeActivation();
-    EXPECT_EQ(contact->thermalPipe->active + apart->thermalPipe->active, 0);
+    EXPECT_EQ(contact->Rare().thermalPipe->active + apart->Rare().thermalPipe->active, 0);
     // With the check off the flags stay as they are.
-    contact->thermalPipe->active = 1;
+    contact->Rare().thermalPipe->active = 1;
     thermal->activeCheck = 0;
     thermal->UpdatePipeActivation();
-    EXPECT_EQ(contact->thermalPipe->active, 1);
+    EXPECT_EQ(contact->Rare().thermalPipe->active, 1);
 }
 
 TEST_F(ThermalModelTest, SwitchedOnPipeTakesTheMeanResistanceAtBothEnds) {
@@ -281,17 +282,17 @@ TEST_F(ThermalModelTest, SwitchedOnPipeTakesTheMeanResistanceAtBothEnds) {
     Pipe(*centre, *above, 100.0, false);
     Pipe(*above, *right, -1.0);
     Contact *joining = Pipe(*centre, *right, -1.0, false);
-    joining->thermalPipe->SetActive(true, *joining);
-    EXPECT_EQ(joining->thermalPipe->active, 1);
-    EXPECT_DOUBLE_EQ(joining->thermalPipe->resistance, 3.0);
+    joining->Rare().thermalPipe->SetActive(true, *joining);
+    EXPECT_EQ(joining->Rare().thermalPipe->active, 1);
+    EXPECT_DOUBLE_EQ(joining->Rare().thermalPipe->resistance, 3.0);
     // Already active: the resistance stays.
-    joining->thermalPipe->resistance = 7.0;
-    joining->thermalPipe->SetActive(true, *joining);
-    EXPECT_EQ(joining->thermalPipe->resistance, 7.0);
+    joining->Rare().thermalPipe->resistance = 7.0;
+    joining->Rare().thermalPipe->SetActive(true, *joining);
+    EXPECT_EQ(joining->Rare().thermalPipe->resistance, 7.0);
     // Without neighbours it stays as it was.
     Contact *alone = Pipe(*Reservoir({9, 0, 0}, 6, 0.0), *Reservoir({11, 0, 0}, 7, 0.0), 5.0, false);
-    alone->thermalPipe->SetActive(true, *alone);
-    EXPECT_EQ(alone->thermalPipe->resistance, 5.0);
+    alone->Rare().thermalPipe->SetActive(true, *alone);
+    EXPECT_EQ(alone->Rare().thermalPipe->resistance, 5.0);
 }
 
 // The bond's normal force grows by kn A L (dT1 + dT2) (a1 + a2) / 4, with A from the radii after the
@@ -343,7 +344,7 @@ TEST_F(ThermalModelTest, CreationCountsAndSettingsRoundTrip) {
     EXPECT_EQ(thermal->CountReservoirs(), 2);
     EXPECT_EQ(thermal->CountPipes(), 1);
     EXPECT_EQ(thermal->CountActivePipes(), 0);
-    EXPECT_EQ(first->contacts->thermalPipe->resistance, 8.0);
+    EXPECT_EQ(first->contacts->Rare().thermalPipe->resistance, 8.0);
     thermal->UpdatePipeActivation();
     EXPECT_EQ(thermal->CountActivePipes(), 1);
 

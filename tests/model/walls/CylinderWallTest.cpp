@@ -184,7 +184,7 @@ TEST_F(CylinderWallTest, LateralContactsFromEitherSide) {
     for (const auto &c : cases) {
         Ball &ball = MakeBall(c.centre);
         Contact &contact = ContactOf(ball, wall);
-        EXPECT_EQ(contact.wallElementKind, CylinderWall::LateralContact);
+        EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::LateralContact);
         Vector3D n;
         double overlap = 0.0;
         wall.ContactGeometry(contact, n, overlap);
@@ -277,7 +277,7 @@ TEST_F(CylinderWallTest, ConeRimsAndCentresOnTheAxis) {
             WallLine<CylinderWall>(std::string("type cylinder id 1 end1 0 0 0 end2 0 0 4 rad ") + k.radii);
         Ball &ball = MakeBall(k.centre, k.radius);
         Contact &contact = ContactOf(ball, cone);
-        EXPECT_EQ(contact.wallElementKind, k.type) << k.radii << " " << k.centre.z;
+        EXPECT_EQ(contact.Rare().wallElementKind, k.type) << k.radii << " " << k.centre.z;
         Vector3D n;
         double overlap = 0.0;
         cone.ContactGeometry(contact, n, overlap);
@@ -294,7 +294,7 @@ TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
     // (0.2, -0.3) away in the plane of the axis.
     Ball &ball = MakeBall({0.8, 0, 4.3});
     Contact &contact = ContactOf(ball, wall);
-    EXPECT_EQ(contact.wallElementKind, CylinderWall::RimContact);
+    EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::RimContact);
     const double distance = std::sqrt(0.13);
     Vector3D n;
     double overlap = 0.0;
@@ -320,7 +320,7 @@ TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
         wall.edgeBCheck = c.edgeB;
         contact.normalForce = 1.0;
         wall.ForceDisplacement(contact);
-        EXPECT_EQ(contact.wallElementKind, CylinderWall::RimContact);
+        EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::RimContact);
         EXPECT_EQ(contact.normalForce > 0.0, c.force) << c.centre.z << int(c.edgeA) << int(c.edgeB);
     }
     // A command validates the wall again: both end flags follow "edgecheck".
@@ -331,11 +331,11 @@ TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
     // Across the end plane the contact becomes lateral, and back again.
     ball.position = Vector3D(0.8, 0, 3.9);
     wall.ContactGeometry(contact, n, overlap);
-    EXPECT_EQ(contact.wallElementKind, CylinderWall::LateralContact);
+    EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::LateralContact);
     EXPECT_NEAR(overlap, 0.3, 1e-12);
     ball.position = Vector3D(0.8, 0, 4.1);
     wall.ContactGeometry(contact, n, overlap);
-    EXPECT_EQ(contact.wallElementKind, CylinderWall::RimContact);
+    EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::RimContact);
 
     // Straight above the rim, and on the axis past an end (overlap scaled by 2 pi R, as built).
     ball.position = Vector3D(0, 1, 4.3);
@@ -353,7 +353,7 @@ TEST_F(CylinderWallTest, AContactTypeOfAnotherWallIsRefused) {
     CylinderWall &wall = Upright();
     Ball &ball = MakeBall({0.7, 0, 2});
     Contact &contact = ContactOf(ball, wall);
-    contact.wallElementKind = 5;
+    contact.MakeRare().wallElementKind = 5;
     Vector3D n;
     double overlap = 0.0;
     EXPECT_THROW(wall.ContactGeometry(contact, n, overlap), TVRExcept);

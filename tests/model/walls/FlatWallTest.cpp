@@ -108,12 +108,12 @@ TEST_F(FlatWallTest, TheContactFollowsTheBallFromFaceToEdgeAndLetsGoOutOfReach) 
     Ball &ball = MakeBall({0.5, 0.5, 0.45});
     FlatWall &wall = WallLine("id 1 face 0 0 0 1 0 0 1 1 0 0 1 0");
     Contact &c = ContactOf(ball, wall);
-    EXPECT_EQ(c.wallElementKind, FaceElement);
+    EXPECT_EQ(c.Rare().wallElementKind, FaceElement);
     wall.ForceDisplacement(c);
     EXPECT_NEAR(c.normalForce, 1e6 * 0.05, 1e-6);
     ball.position = Vector3D(0.5, -0.3, 0.3);
     wall.ForceDisplacement(c);
-    EXPECT_EQ(c.wallElementKind, EdgeElement);
+    EXPECT_EQ(c.Rare().wallElementKind, EdgeElement);
     EXPECT_NEAR(c.normalForce, 1e6 * (0.5 - std::sqrt(0.18)), 1e-6);
     Vector3D n;
     double overlap = 0.0;

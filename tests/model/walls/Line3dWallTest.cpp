@@ -91,7 +91,7 @@ TEST_F(Line3dWallTest, AlongTheLineAndAtItsEnds) {
     Ball &ball = MakeBall({0.5, 0, 0.3});
     Contact *contact = FindContact(ball, wall);
     ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(contact->wallElementKind, Line3dWall::LineContact);
+    EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::LineContact);
     // In local terms the line is the z axis: a ball 0.3 above it along y of the local frame.
     const Vector3D up = Matrix3::Apply(wall.toLocal, Vector3D(0, 0, -1));
     ExpectGeometry(wall, *contact, 0.2, up);
@@ -101,7 +101,7 @@ TEST_F(Line3dWallTest, AlongTheLineAndAtItsEnds) {
     ball.position = Vector3D(2.3, 0, 0.3);
     ExpectGeometry(wall, *contact, 0.5 - std::sqrt(0.18),
                    Vector3D::Unit(Matrix3::Apply(wall.toLocal, {-0.3, 0, -0.3})));
-    EXPECT_EQ(contact->wallElementKind, Line3dWall::EndContact);
+    EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::EndContact);
     EXPECT_NEAR(wall.BallOverlap(ball, false), 0.5 - std::sqrt(0.18), 1e-12);
     // On the line beyond the end: straight along it.
     ball.position = Vector3D(2.3, 0, 0);
@@ -128,16 +128,16 @@ TEST_F(Line3dWallTest, AlongTheLineAndAtItsEnds) {
         Vector3D n;
         double overlap = 0.0;
         wall.ContactGeometry(*contact, n, overlap);
-        EXPECT_EQ(contact->wallElementKind, Line3dWall::EndContact);
+        EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::EndContact);
         EXPECT_NEAR(overlap, g.overlap, 1e-12);
     }
 
     // Back along the line, and a centre on it: no force.
     ball.position = Vector3D(1, 0, 0);
     ExpectGeometry(wall, *contact, -1.0, Vector3D());
-    EXPECT_EQ(contact->wallElementKind, Line3dWall::LineContact);
+    EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::LineContact);
 
-    contact->wallElementKind = 5;
+    contact->MakeRare().wallElementKind = 5;
     Vector3D n;
     double overlap = 0.0;
     EXPECT_THROW(wall.ContactGeometry(*contact, n, overlap), TVRExcept);
@@ -149,12 +149,12 @@ TEST_F(Line3dWallTest, AnInfiniteLineHasNoEnds) {
     Ball &ball = MakeBall({50, 0, 0.4});
     Contact *contact = FindContact(ball, line);
     ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(contact->wallElementKind, Line3dWall::LineContact);
-    contact->wallElementKind = Line3dWall::EndContact;
+    EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::LineContact);
+    contact->MakeRare().wallElementKind = Line3dWall::EndContact;
     Vector3D n;
     double overlap = 0.0;
     line.ContactGeometry(*contact, n, overlap);
-    EXPECT_EQ(contact->wallElementKind, Line3dWall::LineContact);
+    EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::LineContact);
     EXPECT_NEAR(overlap, 0.1, 1e-12);
     Vector3D low(-7, -7, -7);
     Vector3D high(7, 7, 7);

@@ -169,15 +169,15 @@ TEST_F(OldWallTest, ContactsAndCellsFollowTheOldWallToItsFlatWall) {
         old.CreateContact(ball);
         Contact *contact = FindContact(ball, old);
         ASSERT_NE(contact, nullptr);
-        ASSERT_EQ(contact->wallElementKind, c.kind);
+        ASSERT_EQ(contact->Rare().wallElementKind, c.kind);
         contact->end2Kind = WallKind;
         contact->normalForce = 12.5;
         contact->shearForce = Vector3D(1, 2, 0);
         contact->point = Vector3D(0.25, 0.5, 0.0);
-        const int32_t elementId = c.kind == FaceElement ? static_cast<WallFace *>(contact->wallElement)->id
-                                  : c.kind == EdgeElement
-                                      ? static_cast<WallEdge *>(contact->wallElement)->id
-                                      : static_cast<WallVertex *>(contact->wallElement)->id;
+        const int32_t elementId =
+            c.kind == FaceElement   ? static_cast<WallFace *>(contact->Rare().wallElement)->id
+            : c.kind == EdgeElement ? static_cast<WallEdge *>(contact->Rare().wallElement)->id
+                                    : static_cast<WallVertex *>(contact->Rare().wallElement)->id;
         BuildWallConversion();
         RepointOldWallContacts();
         RepointOldWallCells();
@@ -189,7 +189,7 @@ TEST_F(OldWallTest, ContactsAndCellsFollowTheOldWallToItsFlatWall) {
             : c.kind == EdgeElement ? static_cast<void *>(flat.surface.FindEdgeById(elementId))
                                     : static_cast<void *>(flat.surface.FindVertexById(elementId));
         EXPECT_NE(expected, nullptr);
-        EXPECT_EQ(contact->wallElement, expected);
+        EXPECT_EQ(contact->Rare().wallElement, expected);
         EXPECT_EQ(contact->normalForce, 12.5);
         EXPECT_EQ(contact->shearForce, Vector3D(1, 2, 0));
         EXPECT_EQ(contact->point, Vector3D(0.25, 0.5, 0.0));
@@ -393,8 +393,8 @@ TEST_F(OldWallRestoreTest, AConvertedWallGoesOnAsTheOldWallWould) {
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(reference.GetPointer(WallKind), flat);
     EXPECT_EQ(TheContact()->end2, flat);
-    EXPECT_EQ(TheContact()->wallElementKind, FaceElement);
-    EXPECT_EQ(TheContact()->wallElement, flat->surface.FindFaceById(1));
+    EXPECT_EQ(TheContact()->Rare().wallElementKind, FaceElement);
+    EXPECT_EQ(TheContact()->Rare().wallElement, flat->surface.FindFaceById(1));
     EXPECT_EQ(TheContact()->normalForce, saved.normalForce);
     EXPECT_EQ(TheContact()->shearForce, saved.shearForce);
     Run(100);

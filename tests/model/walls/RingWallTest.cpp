@@ -123,12 +123,12 @@ TEST_F(RingWallTest, AForeignContactTypeIsRefusedAndALostContactCleared) {
     Ball &ball = MakeBall({1.1, 0, 1}, 0.15);
     Contact *contact = FindContact(ball, ring);
     ASSERT_NE(contact, nullptr);
-    contact->wallElementKind = 102;
+    contact->MakeRare().wallElementKind = 102;
     Vector3D n;
     double overlap = 0.0;
     EXPECT_THROW(ring.ContactGeometry(*contact, n, overlap), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "Not specified contact object type in F.D. Law");
-    contact->wallElementKind = RingWall::TubeContact;
+    contact->MakeRare().wallElementKind = RingWall::TubeContact;
     contact->normalForce = 5.0;
     ball.position = Vector3D(3, 0, 1);
     ring.ContactGeometry(*contact, n, overlap);

@@ -139,7 +139,7 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     Vector3D n;
     double overlap = 0.0;
     wall.ContactGeometry(*contact, n, overlap);
-    EXPECT_EQ(contact->wallElementKind, SpiralWall::FaceBelow);
+    EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::FaceBelow);
     EXPECT_NEAR(overlap, 0.45 - 0.4 * 0.6 / ell, 1e-12);
     // Down the helicoid's normal: across the face the coil rises towards +y at angle 0.
     EXPECT_NEAR(n.x, 0.0, 1e-15);
@@ -152,7 +152,7 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     // The face above: the opposite normal.
     ball.position = AtAngle(0, 0.6, 0.6);
     wall.ContactGeometry(*contact, n, overlap);
-    EXPECT_EQ(contact->wallElementKind, SpiralWall::FaceAbove);
+    EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::FaceAbove);
     EXPECT_NEAR(overlap, 0.45 - 0.4 * 0.6 / ell, 1e-12);
     EXPECT_NEAR(n.y, -1 / Turn / ell, 1e-12);
     EXPECT_NEAR(n.z, 0.6 / ell, 1e-12);
@@ -161,7 +161,7 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     ball.position = AtAngle(M_PI, 0.6, 1.8);
     ball.radius = 0.3;
     wall.ContactGeometry(*contact, n, overlap);
-    EXPECT_EQ(contact->wallElementKind, SpiralWall::FinishLine);
+    EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::FinishLine);
     EXPECT_NEAR(overlap, 0.1, 1e-12);
     EXPECT_NEAR((n - Vector3D(0, 0, 1)).Length(), 0.0, 1e-12);
     ball.radius = 0.45;
@@ -169,7 +169,7 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     // The outer edge above, 0.2 outside it and 0.4 below its coil.
     ball.position = AtAngle(0, 1.2, 0.6);
     wall.ContactGeometry(*contact, n, overlap);
-    EXPECT_EQ(contact->wallElementKind, SpiralWall::OuterEdgeAbove);
+    EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::OuterEdgeAbove);
     const double s = 1 / std::sqrt(1 + 1 / (Turn * Turn));
     EXPECT_NEAR(overlap, 0.45 - std::sqrt(s * s * 0.16 + 0.04), 1e-12);
     EXPECT_NEAR(n.Length(), 1.0, 1e-12);
@@ -180,13 +180,13 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     wall.edgeCheck = 0;
     overlap = 0.0;
     wall.ContactGeometry(*contact, n, overlap);
-    EXPECT_EQ(contact->wallElementKind, SpiralWall::OuterEdgeAbove);
+    EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::OuterEdgeAbove);
     EXPECT_EQ(overlap, 0.0);
 
     // A type of another wall is never the zone's choice: the contact is tested again.
-    contact->wallElementKind = 5;
+    contact->MakeRare().wallElementKind = 5;
     wall.ContactGeometry(*contact, n, overlap);
-    EXPECT_EQ(contact->wallElementKind, SpiralWall::OuterEdgeAbove);
+    EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::OuterEdgeAbove);
 }
 
 TEST_F(SpiralWallTest, ABallOnTheAxisOfAnOpenRibbonGetsNoFaceContact) {
@@ -220,7 +220,7 @@ TEST_F(SpiralWallTest, ALeftHandedSpiralTurnsTheOtherWay) {
     Ball &ball = MakeBall(Vector3D(-0.15, -1.15, 0.625 + 0.7), 0.3);
     Contact *contact = FindContact(ball, wall);
     ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(contact->wallElementKind, SpiralWall::OuterFinishCorner);
+    EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::OuterFinishCorner);
     Vector3D n;
     double overlap = 0.0;
     wall.ContactGeometry(*contact, n, overlap);

@@ -14,14 +14,18 @@ struct LawContact {
     double ks = 5e5;
     double friction = 0.5;
     int32_t lawKind = 0;
-    double hertzNormalCoeff = 0.0;
-    double hertzShearCoeff = 0.0;
+    // The Hertz coefficients, which a contact keeps among its rare fields.
+    struct {
+        double hertzNormalCoeff = 0.0;
+        double hertzShearCoeff = 0.0;
+    } rare;
     double normalDampingRatio = 0.0;
     double shearDampingRatio = 0.0;
     uint8_t normalNoTension = 0;
     double normalDampingCoeff = 0.0;
     double shearDampingCoeff = 0.0;
     int32_t dampingMode = 0;
+    const decltype(rare) &Rare() const { return rare; }
 };
 
 // A ball of radius 1 at the origin pressed down onto a floor below it.
@@ -74,8 +78,8 @@ TEST(WallLawTest, LinearAndHertzNormalForces) {
     const WallLawStep s = WallLawKinematics(in, in.normal, Vector3D());
     EXPECT_DOUBLE_EQ(BuiltinWallLaw(c, s, in.overlap, in.mass, in.dt).normalForce, 1e6 * 0.002);
     c.lawKind = 1;
-    c.hertzNormalCoeff = 3e9;
-    c.hertzShearCoeff = 2e5;
+    c.rare.hertzNormalCoeff = 3e9;
+    c.rare.hertzShearCoeff = 2e5;
     const WallLawForces f = BuiltinWallLaw(c, s, in.overlap, in.mass, in.dt);
     EXPECT_DOUBLE_EQ(f.normalForce, 3e9 * std::pow(0.004, 1.5));
     EXPECT_DOUBLE_EQ(c.kn, 1.5 * 3e9 * std::sqrt(0.004));

@@ -190,7 +190,7 @@ TEST_F(WallTest, BallPressedIntoTheWallGetsKnTimesTheOverlap) {
     Contact &c = Touch(*wall, *ball);
     EXPECT_EQ(c.end1, ball);
     EXPECT_EQ(c.end2, wall);
-    EXPECT_EQ(c.wallElementKind, 101);
+    EXPECT_EQ(c.Rare().wallElementKind, 101);
     wall->ForceDisplacement(c);
     EXPECT_NEAR(c.normalForce, Kn * 0.01, 1e-9);
     ExpectNear(ball->force, {0, 0, Kn * 0.01}, 1e-9);
@@ -221,7 +221,7 @@ TEST_F(WallTest, HertzContactActsAsTwiceTheOverlapBetweenSpheres) {
     ball->poisson = 0.3;
     Contact &c = Touch(*wall, *ball);
     ASSERT_EQ(c.lawKind, 1);
-    c.hertzNormalCoeff = 4e8;
+    c.MakeRare().hertzNormalCoeff = 4e8;
     wall->ForceDisplacement(c);
     EXPECT_NEAR(c.normalForce, 4e8 * std::pow(0.01, 1.5), 1e-6);
 }

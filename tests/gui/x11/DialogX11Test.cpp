@@ -1,0 +1,143 @@
+#include "graph/ScreenDevice.h"
+#include "graph/devices/WindowDevice.h"
+#include "graph/surface/ProgramSurfaces.h"
+#include "gui/dialogs/DialogPage.h"
+#include "gui/dialogs/DialogWindow.h"
+#include "gui/managers/AppGuiManager.h"
+#include "gui/windows/WindowProcs.h"
+#include "kernel/app/AppWindows.h"
+#include "platform/gdi/FontConfigSystem.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/LiveWindowSystem.h"
+#include "platform/ui/X11Host.h"
+#include "tests/gui/x11/XInput.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uintptr_t StepTimer = 77;
+
+// A page with OK, Cancel, a check box and a radio button that runs one scripted step at each tick
+// of its timer, and keeps its commands.
+class ScriptedPage : public DialogPage {
+public:
+    ScriptedPage() : DialogPage(String("Script")) {}
+
+    DialogBody &Build() override {
+        AddControl(KindCheckBox, 3, 0, 0, 100, 15, String("~Check"), FlagTabStop);
+        AddControl(KindRadioButton, 4, 0, 20, 100, 15, String("~Radio"), FlagTabStop);
+        AddControl(KindPushButton, 1, 0, 45, 45, 15, String("OK"), FlagTabStop | FlagDefaultButton);
+        AddControl(KindPushButton, 2, 55, 45, 45, 15, String("Cancel"), FlagTabStop);
+        return DialogPage::Build();
+    }
+    void SetValues() override {
+        DialogPage::SetValues();
+        Layer()->SetTimer(Window()->Hwnd(), StepTimer, 150);
+    }
+    bool OnEvent(Event event) override {
+        if (event.type != EventTimer)
+            return DialogPage::OnEvent(event);
+        if (!steps.empty()) {
+            const std::function<void()> step = std::move(steps.front());
+            steps.pop_front();
+            step();
+        }
+        return true;
+    }
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override {
+        commands.emplace_back(id, value2, value4);
+        return DialogPage::OnCommand(id, control, value2, value4);
+    }
+
+    std::deque<std::function<void()>> steps;
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> commands;
+};
+
+struct DialogX11Test : ::testing::Test {
+    gdi::FontConfigSystem fonts;
+    std::filesystem::path store =
+        std::filesystem::temp_directory_path() / ("dialog-x11-store-" + std::to_string(getpid()));
+    std::string savedRoot;
+    std::unique_ptr<WindowDevice> device;
+    std::unique_ptr<ScreenDevice> screen;
+    std::unique_ptr<ui::LiveWindowSystem> live;
+    std::unique_ptr<AppGuiManager> manager;
+    void *display = nullptr;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || !ui::StartDisplay(fonts))
+            GTEST_SKIP() << "no X display (Xvfb is not installed)";
+        live = std::make_unique<ui::LiveWindowSystem>(*ui::ProgramDesktop());
+        win::Install(live.get());
+        savedRoot = RegistryStore::User().Root();
+        RegistryStore::User().SetRoot(store.string());
+        device = std::make_unique<WindowDevice>();
+        screen = std::make_unique<ScreenDevice>();
+        screen->RegisterScreenDevice(*device);
+        SetScreenWindow(screen.get());
+        manager = std::make_unique<AppGuiManager>();
+        manager->Initialise(0, nullptr);
+        display = static_cast<ui::X11Host &>(manager->Desktop()->HostDevice()).Connection();
+    }
+    void TearDown() override {
+        if (!manager)
+            return;
+        manager->Shutdown();
+        manager.reset();
+        SetScreenWindow(nullptr);
+        SetMainFrameWindow(0);
+        SetMdiClientWindow(0);
+        screen.reset();
+        device.reset();
+        win::Install(nullptr);
+        live.reset();
+        ui::StopDisplay();
+        RegistryStore::User().SetRoot(savedRoot);
+        std::filesystem::remove_all(store);
+    }
+
+    void Key(std::uint32_t keysym) { XKey(display, keysym); }
+    void Click(DialogPage &page, std::int32_t id) {
+        gdi::Rect r;
+        manager->Desktop()->GetWindowRect(page.Control(id)->Hwnd(), r);
+        XClick(display, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+};
+
+using PageCommand = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+
+} // namespace
+
+TEST_F(DialogX11Test, ARadioClickReportsTheStateAndEscapeCancels) {
+    ScriptedPage page;
+    page.steps = {[&] { Click(page, 4); },
+                  [&] {
+                      EXPECT_EQ(page.GetInt(4), 0);
+                      page.SetInt(4, 1);
+                      Click(page, 4);
+                  },
+                  [&] { Key(XK_Escape); }};
+    EXPECT_EQ(page.RunModal(nullptr), 0);
+    EXPECT_EQ(page.commands, (std::vector<PageCommand>{{4, 0, 0}, {4, 1, 0}, {2, 0, 0}}));
+    EXPECT_TRUE(manager->Desktop()->IsWindowEnabled(MainFrameWindow()));
+}
+
+TEST_F(DialogX11Test, EnterOnACheckBoxIsOk) {
+    ScriptedPage page;
+    page.steps = {[&] {
+        page.FocusControl(3);
+        Key(XK_Return);
+    }};
+    EXPECT_EQ(page.RunModal(nullptr), 1);
+    EXPECT_EQ(page.commands, (std::vector<PageCommand>{{1, 0, 0}}));
+    EXPECT_TRUE(OpenDialogList().empty());
+}
