@@ -2,9 +2,11 @@
 
 #include "durv/runtime/DurvState.h"
 #include "kernel/app/UserCode.h"
+#include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <omp.h>
 
@@ -34,10 +36,23 @@ namespace {
 
 bool inTeam = false;
 
+// Without OMP_NUM_THREADS a run takes a thread for every DefaultBallsPerThread balls, up to every core:
+// on the busy machine this was measured on, threads with fewer balls each lost more in waiting for
+// one another than they gained (see bench/README.md).
+constexpr int32_t DefaultBallsPerThread = 12500;
+
+int32_t TeamThreads() {
+    static const bool chosen = std::getenv("OMP_NUM_THREADS") != nullptr;
+    const int32_t threads = CycleThreadCount();
+    if (chosen)
+        return threads;
+    return std::clamp(BallList::Instance().Count() / DefaultBallsPerThread, 1, threads);
+}
+
 } // namespace
 
 void RunWithCycleTeam(const std::function<void()> &steps) {
-    const int32_t threads = CycleThreadCount();
+    const int32_t threads = TeamThreads();
     if (threads <= 1 || inTeam || omp_in_parallel()) {
         steps();
         return;

@@ -7,9 +7,9 @@
 class ModelState;
 
 // The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for; by
-// default one for every core the process may run on. A threaded pass gives every body the same sums,
-// term by term in the same order, as the one-thread pass, so a run prints the same figures whatever
-// the thread count.
+// default one for every core the process may run on, of which a run takes one for every 12,500
+// balls. A threaded pass gives every body the same sums, term by term in the same order, as the
+// one-thread pass, so a run prints the same figures whatever the thread count.
 
 int32_t CycleThreadCount();
 
