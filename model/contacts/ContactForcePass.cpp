@@ -135,8 +135,9 @@ struct alignas(64) ThreadPart {
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
 // for one thread:
 struct alignas(64) ChunkPart {
-    std::vector<double> loads;     // the positive normal forces, in list order
-    std::vector<uint32_t> settles; // the contacts whose results one thread settles, in list order
+    std::vector<ContactShare> shares; // of the contacts whose laws acted, in list order
+    std::vector<double> loads;        // the positive normal forces, in list order
+    std::vector<uint32_t> settles;    // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
     std::exception_ptr failure;
 };
@@ -257,8 +258,7 @@ struct PassKey {
 
 // The working tables of the threaded pass, kept between steps; a one-thread run never makes them.
 struct SharedPass {
-    std::vector<ContactShare> shares;
-    std::vector<uint8_t> acted;
+    std::vector<uint32_t> shareOf; // by contact: 1 + the place of its share in its chunk's, 0 for none
     std::vector<ContactEnds> ends;
     BallContactTable table;
     std::vector<ThreadPart> parts;
@@ -272,6 +272,11 @@ struct SharedPass {
 
     std::span<ThreadPart> Team() { return std::span<ThreadPart>(parts).first(team); }
     std::span<const ThreadPart> Team() const { return std::span<const ThreadPart>(parts).first(team); }
+    // The share of the contact's law; null when it did not act.
+    const ContactShare *ShareOf(std::size_t k) const {
+        const uint32_t n = shareOf[k];
+        return n == 0 ? nullptr : &chunks[k / ContactChunk].shares[n - 1];
+    }
     const ContactStiffnessShare &Extra(const ContactShare &s) const {
         return parts[s.extraThread].extras[s.extra];
     }
@@ -357,15 +362,14 @@ bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
 // One contact's law with its results to its share; what the contact leaves for one thread is noted.
 [[gnu::always_inline]] inline void ShareLaw(SharedPass &pass, ChunkPart &chunk, uint16_t thread,
                                             ModelState &state, Contact &contact, std::size_t k) {
-    pass.acted[k] = 0;
+    pass.shareOf[k] = 0;
     double distance = 0.0;
     double overlap = 0.0;
     const bool ball = contact.end2Kind == BallKind;
     if (!HasLaw(contact) ||
         (ball && BallBallSettled(static_cast<Ball &>(*contact.end2), contact, distance, overlap)))
         return;
-    ContactShare &s = pass.shares[k];
-    s = ContactShare();
+    ContactShare &s = chunk.shares.emplace_back();
     ShareTarget target{s, pass.parts[thread].extras, thread};
     if (ball) {
         BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
@@ -381,12 +385,16 @@ bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
         }
         running = nullptr;
     }
-    pass.acted[k] = s.acted;
     const double load = std::fabs(contact.normalForce);
     if (load > 0.0)
         chunk.loads.push_back(load);
-    if (s.acted && (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction))
+    if (!s.acted) {
+        chunk.shares.pop_back();
+        return;
+    }
+    if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
         chunk.settles.push_back(static_cast<uint32_t>(k));
+    pass.shareOf[k] = static_cast<uint32_t>(chunk.shares.size());
 }
 
 // The laws of one chunk of the contacts.
@@ -394,6 +402,7 @@ void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *
     ChunkPart &chunk = pass.chunks[c];
     const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
+    chunk.shares.clear();
     chunk.loads.clear();
     chunk.settles.clear();
     chunk.contacts = 0;
@@ -402,7 +411,7 @@ void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *
         for (std::size_t k = c * ContactChunk; k < end; ++k) {
             PrefetchAhead(sequence, k, end);
             if (sequence[k] == nullptr) {
-                pass.acted[k] = 0;
+                pass.shareOf[k] = 0;
                 continue;
             }
             ++chunk.contacts;
@@ -417,9 +426,10 @@ void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *
 void GatherShares(Ball &ball, std::size_t place, const SharedPass &pass) {
     pass.table.ForEachEntry(place, [&](uint32_t entry) {
         const std::size_t k = entry >> 1;
-        if (!pass.acted[k])
+        const ContactShare *share = pass.ShareOf(k);
+        if (share == nullptr)
             return;
-        const ContactShare &s = pass.shares[k];
+        const ContactShare &s = *share;
         ball.AddForceScale(s.force);
         const bool second = (entry & 1) != 0;
         if (second) {
@@ -450,7 +460,7 @@ void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, c
     }
     for (const ChunkPart &chunk : pass.chunks) {
         for (const uint32_t k : chunk.settles) {
-            const ContactShare &s = pass.shares[k];
+            const ContactShare &s = *pass.ShareOf(k);
             Contact &contact = *static_cast<Contact *>(sequence[k]);
             if (s.bondBroken >= 0)
                 AnnounceBrokenBond(contact, s.bondBroken);
@@ -521,8 +531,7 @@ bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, Fo
     pass.team = static_cast<std::size_t>(omp_get_num_threads());
     pass.parts.resize(pass.team);
     pass.chunks.resize((count + ContactChunk - 1) / ContactChunk);
-    pass.shares.resize(count);
-    pass.acted.resize(count);
+    pass.shareOf.resize(count);
     if (rebuild) {
         pass.built = false;
         pass.ends.resize(count);
