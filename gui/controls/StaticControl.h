@@ -16,8 +16,6 @@ public:
     String GetText() override { return Title(); }
     void Make(NativeWindow *parent, const DeviceRect *rect, const String &text, std::uint32_t flags) override;
 
-    Alignment TextAlignment() const { return alignment_; }
-
 private:
     Alignment alignment_ = AlignLeft;
 };

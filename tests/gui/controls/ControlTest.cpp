@@ -90,6 +90,21 @@ TEST_F(ControlTest, ATitleChangesOnlyWhenItDiffersAndMarksItsAcceleratorNatively
     EXPECT_EQ(control->Style().background, page->Style().background);
 }
 
+TEST_F(ControlTest, ADisabledControlHandsTheFocusToItsDelegate) {
+    auto *control = new Changes(8);
+    control->CreateNative(page, page, String(""), nullptr);
+    control->Show();
+    control->Enable(false);
+    control->codes.clear();
+    desktop.SetFocus(control->Hwnd());
+    EXPECT_TRUE(page->HasFocus());
+    EXPECT_TRUE(control->codes.empty());
+    control->Enable(true);
+    control->SetFocus();
+    EXPECT_TRUE(control->HasFocus());
+    EXPECT_EQ(control->codes.back(), ChangeFocus);
+}
+
 TEST_F(ControlTest, ValuesAndEnablingReportRealChangesOnlyAndOnlyWhileVisible) {
     auto *control = new Changes(5);
     control->CreateNative(page, page, String("x"), nullptr);
@@ -128,7 +143,7 @@ TEST_F(ControlTest, AForwardedControlEventTravelsAsACommandToTheFocusDelegate) {
     control->ForwardEvent(Event(EventControl, 0x12345, 7, control, 3));
     Drain();
     ASSERT_EQ(page->Controls().size(), 1u);
-    const Event &got = page->Controls()[0];
+    const Event got = page->Controls()[0];
     EXPECT_EQ(got.message, WM_COMMAND);
     EXPECT_EQ(got.wParam, (WParam(7) << 16) | 0x2345);
     EXPECT_EQ(got.lParam, LParam(control->Hwnd()));
@@ -188,6 +203,7 @@ TEST_F(ControlTest, StaticTextsAlignByTheirFlagsAndTakeNoFocus) {
         EXPECT_EQ(desktop.Style(text->Hwnd()) & SS_TYPEMASK, c.style) << c.flags;
         EXPECT_FALSE(text->IsFocusable());
         EXPECT_EQ(desktop.ClassName(text->Hwnd()), "TavrinClassStaticButton");
+        EXPECT_NE(desktop.SendMessage(text->Hwnd(), WM_GETFONT, 0, 0), 0);
     }
     EXPECT_EQ(CreateControl(page, KindSpacer, 40, {0, 0, 5, 5}, String(""), 0), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "gui/controls/PushButton.h"
 #include "kernel/core/TVRExcept.h"
+#include "platform/ui/KeyMap.h"
 #include "platform/ui/controls/ControlMessages.h"
 #include "tests/gui/dialogs/DialogFixture.h"
 
@@ -30,6 +31,26 @@ void OkCancel(TestPage &page) {
 }
 
 } // namespace
+
+TEST(TemplateUnitTest, UnitsBecomePixelsFromTheOriginTruncated) {
+    FontMetrics metrics;
+    metrics.averageCharWidth = 7;
+    metrics.height = 17;
+    TemplateUnit unit = TemplateUnit::FromFont(metrics);
+    EXPECT_EQ(unit.scaleX, 7);
+    EXPECT_EQ(unit.scaleY, 12);
+    unit.originX = -10;
+    unit.originY = -10;
+    const struct {
+        int units, x, y;
+    } cases[] = {{0, 7, 12}, {100, 77, 132}, {15, 17, 30}, {-10, 0, 0}, {-13, -2, -3}, {3, 9, 15}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(unit.X(c.units), c.x) << c.units;
+        EXPECT_EQ(unit.Y(c.units), c.y) << c.units;
+    }
+    const DeviceRect r = unit.Pixels(0, 0, 100, 15);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{7, 12, 77, 30}));
+}
 
 TEST_F(DialogPageTest, TheDialogIsSizedInTemplateUnitsAroundItsControls) {
     const struct {
@@ -189,6 +210,28 @@ TEST_F(DialogPageTest, ARadioClickReportsTheStateWithoutCheckingIt) {
     ASSERT_GE(page.commands.size(), 2u);
     EXPECT_EQ(page.commands[0], std::make_tuple(4, 0, 0));
     EXPECT_EQ(page.commands[1], std::make_tuple(4, 1, 0));
+    EXPECT_FALSE(page.answers[0]);
+}
+
+TEST_F(DialogPageTest, TheMarkedLetterOfALabelWithAltClicksItsButton) {
+    TestPage page;
+    page.build = [](TestPage &p) {
+        p.AddControl(KindStaticText, 10, 0, 0, 100, 15, String("~Name"), 0);
+        p.AddControl(KindCheckBox, 3, 0, 20, 100, 15, String("~Check"), FlagTabStop);
+        OkCancel(p);
+    };
+    Key(XK_c, ui::ModAlt);
+    Then([&] {
+        EXPECT_TRUE(page.Control(3)->HasFocus());
+        page.FocusControl(1);
+    });
+    Key(XK_n, ui::ModAlt);
+    Then([&] {
+        EXPECT_TRUE(page.Control(3)->HasFocus());
+        page.End(0);
+    });
+    page.RunModal(nullptr);
+    EXPECT_EQ(page.commands, (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{{3, 0, 0}}));
 }
 
 TEST_F(DialogPageTest, ControlsComeAndGoWhileTheDialogIsOpen) {
@@ -245,6 +288,9 @@ TEST_F(DialogPageTest, TheOpenDialogsFindTheirControlsOldestFirst) {
     inner.build = OkCancel;
     Then([&] {
         EXPECT_EQ(OpenDialogList(), std::vector<DialogWindow *>{outer.Window()});
+        EXPECT_EQ(outer.Body().owner, &Client());
+        EXPECT_EQ(desktop.ClassName(outer.Window()->Hwnd()), "TavrinClassDialogBox");
+        EXPECT_EQ(desktop.Style(outer.Window()->Hwnd()) & 0x00C000C0u, 0x00C000C0u);
         EXPECT_EQ(FindDialogDescendant(outer.Control(2)->Hwnd()), outer.Control(2));
         EXPECT_EQ(manager.Registry()->Lookup(outer.Control(1)->Hwnd()), outer.Control(1));
         EXPECT_FALSE(desktop.IsWindowEnabled(MainFrameWindow()));

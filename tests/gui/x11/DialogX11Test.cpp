@@ -25,9 +25,11 @@
 namespace {
 
 constexpr std::uintptr_t StepTimer = 77;
+constexpr int MaxTicks = 200;
 
-// A page with OK, Cancel, a check box and a radio button that runs one scripted step at each tick
-// of its timer, and keeps its commands.
+// A page with OK, Cancel, a check box and a radio button that runs its scripted steps at the ticks
+// of its timer, and keeps its commands. A step waits for the commands of the steps before it, so
+// that a slow server does not reorder them; a script that stalls ends the dialog with -1.
 class ScriptedPage : public DialogPage {
 public:
     ScriptedPage() : DialogPage(String("Script")) {}
@@ -46,8 +48,10 @@ public:
     bool OnEvent(Event event) override {
         if (event.type != EventTimer)
             return DialogPage::OnEvent(event);
-        if (!steps.empty()) {
-            const std::function<void()> step = std::move(steps.front());
+        if (++ticks > MaxTicks)
+            End(-1);
+        else if (!steps.empty() && commands.size() >= steps.front().first) {
+            const std::function<void()> step = std::move(steps.front().second);
             steps.pop_front();
             step();
         }
@@ -58,7 +62,9 @@ public:
         return DialogPage::OnCommand(id, control, value2, value4);
     }
 
-    std::deque<std::function<void()>> steps;
+    // The commands that must have arrived before the step.
+    std::deque<std::pair<std::size_t, std::function<void()>>> steps;
+    int ticks = 0;
     std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> commands;
 };
 
@@ -119,13 +125,14 @@ using PageCommand = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
 
 TEST_F(DialogX11Test, ARadioClickReportsTheStateAndEscapeCancels) {
     ScriptedPage page;
-    page.steps = {[&] { Click(page, 4); },
-                  [&] {
-                      EXPECT_EQ(page.GetInt(4), 0);
-                      page.SetInt(4, 1);
-                      Click(page, 4);
-                  },
-                  [&] { Key(XK_Escape); }};
+    page.steps = {{0, [&] { Click(page, 4); }},
+                  {1,
+                   [&] {
+                       EXPECT_EQ(page.GetInt(4), 0);
+                       page.SetInt(4, 1);
+                       Click(page, 4);
+                   }},
+                  {2, [&] { Key(XK_Escape); }}};
     EXPECT_EQ(page.RunModal(nullptr), 0);
     EXPECT_EQ(page.commands, (std::vector<PageCommand>{{4, 0, 0}, {4, 1, 0}, {2, 0, 0}}));
     EXPECT_TRUE(manager->Desktop()->IsWindowEnabled(MainFrameWindow()));
@@ -133,10 +140,10 @@ TEST_F(DialogX11Test, ARadioClickReportsTheStateAndEscapeCancels) {
 
 TEST_F(DialogX11Test, EnterOnACheckBoxIsOk) {
     ScriptedPage page;
-    page.steps = {[&] {
-        page.FocusControl(3);
-        Key(XK_Return);
-    }};
+    page.steps = {{0, [&] {
+                       page.FocusControl(3);
+                       Key(XK_Return);
+                   }}};
     EXPECT_EQ(page.RunModal(nullptr), 1);
     EXPECT_EQ(page.commands, (std::vector<PageCommand>{{1, 0, 0}}));
     EXPECT_TRUE(OpenDialogList().empty());
