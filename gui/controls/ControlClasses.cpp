@@ -43,3 +43,11 @@ const ControlClass &RegisterScrollBarClass() {
     static ControlClass copy;
     return CopyOf(copy, ui::ScrollBarClass, "SCROLLBAR", "gui/Butscr");
 }
+
+ControlClass NativeControlClass(const char *nativeName, const char *module) {
+    ui::Desktop *desktop = Layer();
+    ui::WindowClass windowClass;
+    if (!desktop || !desktop->GetClassInfo(nativeName, windowClass))
+        throw WinExcept(desktop ? desktop->LastError() : 0, __LINE__, module);
+    return {String(nativeName), windowClass.proc};
+}

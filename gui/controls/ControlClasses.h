@@ -16,3 +16,6 @@ struct ControlClass {
 const ControlClass &RegisterButtonClass();
 const ControlClass &RegisterStaticClass();
 const ControlClass &RegisterScrollBarClass();
+
+// The layer's class itself, with its procedure, for controls made on it directly (no copy).
+ControlClass NativeControlClass(const char *nativeName, const char *module);

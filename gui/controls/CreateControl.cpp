@@ -1,6 +1,8 @@
 #include "gui/controls/CreateControl.h"
 
 #include "gui/controls/DrawArea.h"
+#include "gui/controls/EditField.h"
+#include "gui/controls/LabelledEdit.h"
 #include "gui/controls/PushButton.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/StaticControl.h"
@@ -15,6 +17,10 @@ Control *NewControl(std::uint8_t kind, std::int32_t id) {
         return new RadioButton(id);
     case KindCheckBox:
         return new CheckBox(id);
+    case KindEditField:
+        return new EditField(id);
+    case KindLabelledEdit:
+        return new LabelledEdit(id);
     case KindStaticText:
         return new StaticControl(id);
     case KindDrawArea:

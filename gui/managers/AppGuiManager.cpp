@@ -1,15 +1,20 @@
 #include "gui/managers/AppGuiManager.h"
 
+#include "gui/console/ConsoleWindow.h"
 #include "gui/windows/EventTranslation.h"
 #include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/MainWindowTitle.h"
+#include "kernel/app/ProgramIdentity.h"
 #include "kernel/commands/Command.h"
 #include "kernel/core/String.h"
 #include "platform/ui/Display.h"
 
 namespace {
+
+constexpr std::uint32_t CommandWindowStyle = 0x7A32;
+constexpr std::int32_t CommandWindowLines = 50;
 
 bool Dropped(std::uint32_t message) {
     return message == ui::WM_CHAR || message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONDBLCLK ||
@@ -45,7 +50,24 @@ void AppGuiManager::Stop() {
     MdiGuiManager::Stop();
 }
 
-std::unique_ptr<WindowRegistry> AppGuiManager::NewRegistry() { return std::make_unique<AppWindowRegistry>(*this); }
+void AppGuiManager::CreateCommandWindow() {
+    Window *client = ClientWindow();
+    auto *delegate = dynamic_cast<NativeWindow *>(client);
+    if (!delegate || !ProgramConsole())
+        return;
+    client->ClearBackground();
+    const String title = String(ProgramName()).Append(" Command Window");
+    DeviceRect rect = client->GetClientRect();
+    rect.top += (rect.bottom - rect.top) * 3 / 4;
+    auto *window = new CommandWindow(CommandWindowStyle, *ProgramConsole());
+    window->Create(client, delegate, title, CommandWindowLines, &rect);
+    window->Show();
+    window->SetFocus();
+}
+
+std::unique_ptr<WindowRegistry> AppGuiManager::NewRegistry() {
+    return std::make_unique<AppWindowRegistry>(*this);
+}
 
 void AppGuiManager::PostCommand(const String &line, std::uint8_t flag) {
     if (Lines())

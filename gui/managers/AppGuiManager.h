@@ -16,6 +16,8 @@ public:
     // Also make the frame's caption the main window title.
     void Start() override;
     void Stop() override;
+    // The command window in the bottom quarter of the MDI client; its terminal becomes the console's.
+    void CreateCommandWindow() override;
 
     // Flag 1: a line typed in the command window; 0: a line issued by a menu or a dialog.
     void PostCommand(const String &line, std::uint8_t flag);

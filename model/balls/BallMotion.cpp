@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <omp.h>
 #include <vector>
 
 namespace {
@@ -344,22 +343,15 @@ void ShiftAfterRelist(Ball &ball, const MotionConstants &k, bool &remap) {
     remap = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance || std::fabs(sz) >= k.tolerance;
 }
 
-// The balls [begin, end) of the list that one of count threads takes.
-struct BallBlock {
-    std::size_t begin;
-    std::size_t end;
-
-    BallBlock(std::size_t size, int thread, int count)
-        : begin(size * static_cast<std::size_t>(thread) / static_cast<std::size_t>(count)),
-          end(size * static_cast<std::size_t>(thread + 1) / static_cast<std::size_t>(count)) {}
-};
+// The balls are moved in chunks, each a task that the next thread free takes.
+constexpr std::size_t BallChunk = 256;
 
 // The steps of a threaded walk, kept between steps; a one-thread run never makes them.
 struct ThreadedWalk {
     std::vector<BallStep> steps;
     std::vector<Vector3D> held;      // the new positions of the balls shown at their old ones
     std::vector<SavedForce> forces;  // the force sums before they were cleared, for an error
-    std::vector<std::size_t> firsts; // by thread: the first ball of its block to re-map
+    std::vector<std::size_t> firsts; // by chunk: its first ball to re-map
 };
 
 // Fewer balls than this between two re-mappings are put back at their new positions by one thread.
@@ -367,56 +359,63 @@ constexpr std::size_t ParallelRestore = 4096;
 
 // Balls [from, to) back at their new positions.
 void ShowNewPositions(const std::vector<ListNode *> &balls, const std::vector<Vector3D> &held,
-                      std::size_t from, std::size_t to, int32_t threads) {
-#pragma omp parallel for num_threads(threads) schedule(static) if (to - from >= ParallelRestore)
+                      std::size_t from, std::size_t to) {
+    if (to - from < ParallelRestore) {
+        for (std::size_t j = from; j < to; ++j)
+            if (balls[j] != nullptr)
+                static_cast<Ball *>(balls[j])->position = held[j];
+        return;
+    }
+#pragma omp taskloop grainsize(4 * BallChunk) default(shared)
     for (std::size_t j = from; j < to; ++j)
         if (balls[j] != nullptr)
             static_cast<Ball *>(balls[j])->position = held[j];
 }
 
-// Each thread moves its block of balls and keeps their terms. From the first ball of all to re-map
-// on, the later balls show their old positions: held keeps the new ones.
-void MoveBlocks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
+// The team moves the balls and keeps their terms. From the first ball of all to re-map on, the later
+// balls show their old positions: held keeps the new ones.
+void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
                 const ModelState &state, const Vector3D &gravity, std::size_t &firstRemap) {
-    const int thread = omp_get_thread_num();
-    const BallBlock block(balls.size(), thread, omp_get_num_threads());
-    std::size_t first = balls.size();
-    for (std::size_t i = block.begin; i < block.end; ++i) {
-        if (i + 8 < block.end)
-            List::PrefetchLines(balls[i + 8], sizeof(Ball));
-        if (balls[i] == nullptr)
-            continue;
-        Ball &ball = *static_cast<Ball *>(balls[i]);
-        BallStep &step = walk.steps[i];
-        walk.held[i] = ball.position;
-        step.axes.count = 0;
-        step.remap = MoveBall(ball, constants, step.axes);
-        if (step.remap && first == balls.size())
-            first = i;
-        if (constants.energy)
-            step.energy = EnergyTerms(state, ball);
-        step.ratio = BallRatioTerms(ball, gravity);
-        walk.forces[i] = SavedForce{&ball, ball.force, ball.forceScale};
-        step.bending = ClearForceSums(ball);
-        step.image = ball.image != nullptr;
+    const std::size_t n = balls.size();
+    const std::size_t chunks = walk.firsts.size();
+#pragma omp taskloop grainsize(1) default(shared)
+    for (std::size_t c = 0; c < chunks; ++c) {
+        const std::size_t end = std::min(n, (c + 1) * BallChunk);
+        std::size_t first = n;
+        for (std::size_t i = c * BallChunk; i < end; ++i) {
+            if (i + 8 < end)
+                List::PrefetchLines(balls[i + 8], sizeof(Ball));
+            if (balls[i] == nullptr)
+                continue;
+            Ball &ball = *static_cast<Ball *>(balls[i]);
+            BallStep &step = walk.steps[i];
+            walk.held[i] = ball.position;
+            step.axes.count = 0;
+            step.remap = MoveBall(ball, constants, step.axes);
+            if (step.remap && first == n)
+                first = i;
+            if (constants.energy)
+                step.energy = EnergyTerms(state, ball);
+            step.ratio = BallRatioTerms(ball, gravity);
+            walk.forces[i] = SavedForce{&ball, ball.force, ball.forceScale};
+            step.bending = ClearForceSums(ball);
+            step.image = ball.image != nullptr;
+        }
+        walk.firsts[c] = first;
     }
-    walk.firsts[static_cast<std::size_t>(thread)] = first;
-#pragma omp barrier
-    // The team may have fewer threads than asked for.
-    const auto firsts = walk.firsts.begin();
-    const std::size_t firstOfAll = *std::min_element(firsts, firsts + omp_get_num_threads());
-    for (std::size_t i = std::max(block.begin, firstOfAll + 1); i < block.end; ++i)
+    firstRemap = *std::min_element(walk.firsts.begin(), walk.firsts.end());
+    const std::size_t first = firstRemap + 1;
+#pragma omp taskloop grainsize(4 * BallChunk) default(shared)
+    for (std::size_t i = first; i < n; ++i)
         if (balls[i] != nullptr)
             std::swap(static_cast<Ball *>(balls[i])->position, walk.held[i]);
-    if (thread == 0)
-        firstRemap = firstOfAll;
 }
 
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
 // tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
 // afterwards on one thread in list order, with the later balls shown at their old positions until
 // the re-mapping before which they moved. Every ball's terms are added to the totals in list order.
-void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads, double &sum, int32_t &count,
+void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
                            RatioWalk &ratios, bool &bending) {
     ModelState &state = ModelState::Instance();
     state.kineticEnergy = 0.0;
@@ -426,10 +425,9 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads
     walk.steps.resize(n);
     walk.held.resize(n);
     walk.forces.resize(n);
-    walk.firsts.resize(static_cast<std::size_t>(threads));
+    walk.firsts.resize((n + BallChunk - 1) / BallChunk);
     std::size_t firstRemap = n;
-#pragma omp parallel num_threads(threads)
-    MoveBlocks(walk, balls, constants, state, ratios.gravity, firstRemap);
+    MoveChunks(walk, balls, constants, state, ratios.gravity, firstRemap);
     MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
     // Balls from shown on are at their new positions.
@@ -443,7 +441,7 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads
             step.axes.AddTo(totals);
             if (step.remap) {
                 if (i >= shown) {
-                    ShowNewPositions(balls, walk.held, shown, i + 1, threads);
+                    ShowNewPositions(balls, walk.held, shown, i + 1);
                     shown = i + 1;
                 }
                 Ball &ball = *static_cast<Ball *>(balls[i]);
@@ -466,7 +464,7 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads
             step.ratio.AddTo(ratios);
             bending = step.bending || bending;
         }
-        ShowNewPositions(balls, walk.held, std::min(shown, n), n, threads);
+        ShowNewPositions(balls, walk.held, std::min(shown, n), n);
     } catch (...) {
         // The forces as the two walks would leave them: uncleared; the balls not yet re-mapped at
         // their new positions.
@@ -476,7 +474,7 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, int32_t threads
             walk.forces[j].ball->force = walk.forces[j].force;
             walk.forces[j].ball->forceScale = walk.forces[j].forceScale;
         }
-        ShowNewPositions(balls, walk.held, std::min(shown, n), n, threads);
+        ShowNewPositions(balls, walk.held, std::min(shown, n), n);
         throw;
     }
     sum = totals.sum;
@@ -496,9 +494,8 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
     RatioWalk walk{sums, maxUnbalanced, maxRatio, state.gravity};
     bool bending = false;
     BallList &list = BallList::Instance();
-    const int32_t threads = PassThreads(static_cast<std::size_t>(list.Count()));
-    if (threads > 1 && CyclePassesThreaded(state)) {
-        ThreadedMoveAndGather(list.Sequence(), threads, sum, count, walk, bending);
+    if (PassThreads(static_cast<std::size_t>(list.Count())) > 1 && CyclePassesThreaded(state)) {
+        ThreadedMoveAndGather(list.Sequence(), sum, count, walk, bending);
         sums = walk.sums;
         maxUnbalanced = walk.maxUnbalanced;
         maxRatio = walk.maxRatio;

@@ -128,13 +128,22 @@ struct Block {
 // What one thread keeps of a pass, on lines of its own.
 struct alignas(64) ThreadPart {
     std::vector<ContactStiffnessShare> extras;
-    std::vector<double> loads;     // the positive normal forces of its block, in list order
-    std::vector<uint32_t> settles; // its contacts whose results one thread settles, in list order
-    std::vector<uint32_t> count;   // by ball: entries of its block, then where they go in the table
-    int32_t contacts = 0;
+    std::vector<uint32_t> count; // by ball: entries of its block, then where they go in the table
     bool unshareable = false;
+};
+
+// The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
+// for one thread:
+struct alignas(64) ChunkPart {
+    std::vector<ContactShare> shares; // of the contacts whose laws acted, in list order
+    std::vector<double> loads;        // the positive normal forces, in list order
+    std::vector<uint32_t> settles;    // the contacts whose results one thread settles, in list order
+    int32_t contacts = 0;
     std::exception_ptr failure;
 };
+
+constexpr std::size_t ContactChunk = 1024;
+constexpr std::size_t BallChunk = 256;
 
 // Each ball's contacts in contact-list order, as entries 2 * (place in the contact sequence) + (0 for
 // the first end, 1 for the second). Every thread counts its block's entries by ball; a ball's entries
@@ -249,12 +258,12 @@ struct PassKey {
 
 // The working tables of the threaded pass, kept between steps; a one-thread run never makes them.
 struct SharedPass {
-    std::vector<ContactShare> shares;
-    std::vector<uint8_t> acted;
+    std::vector<uint32_t> shareOf; // by contact: 1 + the place of its share in its chunk's, 0 for none
     std::vector<ContactEnds> ends;
     BallContactTable table;
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
+    std::vector<ChunkPart> chunks;
     std::vector<uint32_t> blockTotals;
     PassKey key;
     std::size_t covered = 0; // the contacts the table holds: the sequence's first ones
@@ -263,6 +272,11 @@ struct SharedPass {
 
     std::span<ThreadPart> Team() { return std::span<ThreadPart>(parts).first(team); }
     std::span<const ThreadPart> Team() const { return std::span<const ThreadPart>(parts).first(team); }
+    // The share of the contact's law; null when it did not act.
+    const ContactShare *ShareOf(std::size_t k) const {
+        const uint32_t n = shareOf[k];
+        return n == 0 ? nullptr : &chunks[k / ContactChunk].shares[n - 1];
+    }
     const ContactStiffnessShare &Extra(const ContactShare &s) const {
         return parts[s.extraThread].extras[s.extra];
     }
@@ -301,57 +315,62 @@ bool Shareable(const Contact &contact, const std::vector<ListNode *> &balls, Con
     return BallPlace(contact.end2, balls, ends.ball2);
 }
 
-// The ends of every contact and each ball's table, shared by the team; every thread returns whether
-// all contacts are shareable.
+// The ends of every contact and each ball's table, in as many blocks as the team has threads; false
+// when some contact must run on one thread.
 bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
                const std::vector<ListNode *> &balls) {
-    const int thread = omp_get_thread_num();
-    const int threads = omp_get_num_threads();
-    ThreadPart &part = pass.parts[static_cast<std::size_t>(thread)];
-    const Block block(sequence.size(), thread, threads);
-    part.unshareable = false;
-    for (std::size_t k = block.begin; k < block.end; ++k) {
-        pass.ends[k] = ContactEnds{NoBall, NoBall};
-        if (sequence[k] != nullptr && !Shareable(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k]))
-            part.unshareable = true;
+    const std::size_t blocks = pass.team;
+    const int count = static_cast<int>(blocks);
+#pragma omp taskloop grainsize(1) default(shared)
+    for (int b = 0; b < count; ++b) {
+        ThreadPart &part = pass.parts[static_cast<std::size_t>(b)];
+        const Block block(sequence.size(), b, count);
+        part.unshareable = false;
+        for (std::size_t k = block.begin; k < block.end; ++k) {
+            pass.ends[k] = ContactEnds{NoBall, NoBall};
+            if (sequence[k] != nullptr &&
+                !Shareable(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k]))
+                part.unshareable = true;
+        }
+        if (!part.unshareable)
+            pass.table.Count(pass.ends, block, part);
     }
-#pragma omp barrier
-    for (const ThreadPart &p : pass.Team())
-        if (p.unshareable)
+    for (const ThreadPart &part : pass.Team())
+        if (part.unshareable)
             return false;
-    pass.table.Count(pass.ends, block, part);
-#pragma omp barrier
-    const Block ballBlock(balls.size(), thread, threads);
-    pass.blockTotals[static_cast<std::size_t>(thread)] = pass.table.Total(pass.Team(), ballBlock);
-#pragma omp barrier
+#pragma omp taskloop grainsize(1) default(shared)
+    for (int b = 0; b < count; ++b)
+        pass.blockTotals[static_cast<std::size_t>(b)] =
+            pass.table.Total(pass.Team(), Block(balls.size(), b, count));
     uint32_t first = 0;
-    for (int t = 0; t < thread; ++t)
-        first += pass.blockTotals[static_cast<std::size_t>(t)];
-    pass.table.Place(pass.Team(), ballBlock, first);
-#pragma omp single
-    {
-        uint32_t size = 0;
-        for (std::size_t t = 0; t < pass.team; ++t)
-            size += pass.blockTotals[t];
-        pass.table.Finish(size);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const uint32_t total = pass.blockTotals[b];
+        pass.blockTotals[b] = first;
+        first += total;
     }
-    pass.table.Fill(pass.ends, block, part);
+    pass.table.Finish(first);
+#pragma omp taskloop grainsize(1) default(shared)
+    for (int b = 0; b < count; ++b)
+        pass.table.Place(pass.Team(), Block(balls.size(), b, count),
+                         pass.blockTotals[static_cast<std::size_t>(b)]);
+#pragma omp taskloop grainsize(1) default(shared)
+    for (int b = 0; b < count; ++b)
+        pass.table.Fill(pass.ends, Block(sequence.size(), b, count), pass.parts[static_cast<std::size_t>(b)]);
     return true;
 }
 
 // One contact's law with its results to its share; what the contact leaves for one thread is noted.
-[[gnu::always_inline]] inline void ShareLaw(SharedPass &pass, ThreadPart &part, uint16_t thread,
+[[gnu::always_inline]] inline void ShareLaw(SharedPass &pass, ChunkPart &chunk, uint16_t thread,
                                             ModelState &state, Contact &contact, std::size_t k) {
-    pass.acted[k] = 0;
+    pass.shareOf[k] = 0;
     double distance = 0.0;
     double overlap = 0.0;
     const bool ball = contact.end2Kind == BallKind;
     if (!HasLaw(contact) ||
         (ball && BallBallSettled(static_cast<Ball &>(*contact.end2), contact, distance, overlap)))
         return;
-    ContactShare &s = pass.shares[k];
-    s = ContactShare();
-    ShareTarget target{s, part.extras, thread};
+    ContactShare &s = chunk.shares.emplace_back();
+    ShareTarget target{s, pass.parts[thread].extras, thread};
     if (ball) {
         BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
                           state, distance, overlap, &target);
@@ -366,38 +385,40 @@ bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
         }
         running = nullptr;
     }
-    pass.acted[k] = s.acted;
     const double load = std::fabs(contact.normalForce);
     if (load > 0.0)
-        part.loads.push_back(load);
-    if (s.acted && (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction))
-        part.settles.push_back(static_cast<uint32_t>(k));
+        chunk.loads.push_back(load);
+    if (!s.acted) {
+        chunk.shares.pop_back();
+        return;
+    }
+    if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
+        chunk.settles.push_back(static_cast<uint32_t>(k));
+    pass.shareOf[k] = static_cast<uint32_t>(chunk.shares.size());
 }
 
-// Each thread, for its block of the contacts: their laws.
-void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *> &sequence) {
-    const int thread = omp_get_thread_num();
-    ThreadPart &part = pass.parts[static_cast<std::size_t>(thread)];
-    const Block block(sequence.size(), thread, omp_get_num_threads());
-    part.extras.clear();
-    part.loads.clear();
-    part.settles.clear();
-    part.contacts = 0;
-    part.failure = nullptr;
-    std::size_t k = block.begin;
+// The laws of one chunk of the contacts.
+void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *> &sequence, std::size_t c) {
+    ChunkPart &chunk = pass.chunks[c];
+    const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
+    const auto thread = static_cast<uint16_t>(omp_get_thread_num());
+    chunk.shares.clear();
+    chunk.loads.clear();
+    chunk.settles.clear();
+    chunk.contacts = 0;
+    chunk.failure = nullptr;
     try {
-        for (; k < block.end; ++k) {
-            PrefetchAhead(sequence, k, block.end);
+        for (std::size_t k = c * ContactChunk; k < end; ++k) {
+            PrefetchAhead(sequence, k, end);
             if (sequence[k] == nullptr) {
-                pass.acted[k] = 0;
+                pass.shareOf[k] = 0;
                 continue;
             }
-            ++part.contacts;
-            ShareLaw(pass, part, static_cast<uint16_t>(thread), state, *static_cast<Contact *>(sequence[k]),
-                     k);
+            ++chunk.contacts;
+            ShareLaw(pass, chunk, thread, state, *static_cast<Contact *>(sequence[k]), k);
         }
     } catch (...) {
-        part.failure = std::current_exception();
+        chunk.failure = std::current_exception();
     }
 }
 
@@ -405,9 +426,10 @@ void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *
 void GatherShares(Ball &ball, std::size_t place, const SharedPass &pass) {
     pass.table.ForEachEntry(place, [&](uint32_t entry) {
         const std::size_t k = entry >> 1;
-        if (!pass.acted[k])
+        const ContactShare *share = pass.ShareOf(k);
+        if (share == nullptr)
             return;
-        const ContactShare &s = pass.shares[k];
+        const ContactShare &s = *share;
         ball.AddForceScale(s.force);
         const bool second = (entry & 1) != 0;
         if (second) {
@@ -431,14 +453,14 @@ void GatherShares(Ball &ball, std::size_t place, const SharedPass &pass) {
 // broken bonds, the image records, the friction energy and the walls' sums.
 void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, const SharedPass &pass,
                    ForceStatistics &statistics) {
-    for (const ThreadPart &part : pass.Team()) {
-        state.contactCount += part.contacts;
-        for (const double load : part.loads)
+    for (const ChunkPart &chunk : pass.chunks) {
+        state.contactCount += chunk.contacts;
+        for (const double load : chunk.loads)
             statistics.Add(state, load);
     }
-    for (const ThreadPart &part : pass.Team()) {
-        for (const uint32_t k : part.settles) {
-            const ContactShare &s = pass.shares[k];
+    for (const ChunkPart &chunk : pass.chunks) {
+        for (const uint32_t k : chunk.settles) {
+            const ContactShare &s = *pass.ShareOf(k);
             Contact &contact = *static_cast<Contact *>(sequence[k]);
             if (s.bondBroken >= 0)
                 AnnounceBrokenBond(contact, s.bondBroken);
@@ -485,16 +507,15 @@ bool AddLateContacts(SharedPass &pass, const std::vector<ListNode *> &sequence,
 
 // The first failure along the list, or null.
 std::exception_ptr FirstFailure(const SharedPass &pass) {
-    for (const ThreadPart &part : pass.Team())
-        if (part.failure)
-            return part.failure;
+    for (const ChunkPart &chunk : pass.chunks)
+        if (chunk.failure)
+            return chunk.failure;
     return nullptr;
 }
 
-// The laws of all contacts on the threads, then every ball's sums, in one team; false, with nothing
-// changed, when some contact's law must run on one thread.
-bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, int32_t threads,
-                  ForceStatistics &statistics) {
+// The laws of all contacts on the team's threads, then every ball's sums; false, with nothing changed,
+// when some contact's law must run on one thread.
+bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, ForceStatistics &statistics) {
     SharedPass &pass = Shared();
     BallList &ballList = BallList::Instance();
     const std::vector<ListNode *> &balls = ballList.Sequence();
@@ -507,37 +528,32 @@ bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, in
     if (!rebuild && !AddLateContacts(pass, sequence, balls))
         return false;
     rebuild = rebuild || pass.table.LateCount() > count / LateShare;
-    pass.parts.resize(static_cast<std::size_t>(threads));
-    pass.shares.resize(count);
-    pass.acted.resize(count);
+    pass.team = static_cast<std::size_t>(omp_get_num_threads());
+    pass.parts.resize(pass.team);
+    pass.chunks.resize((count + ContactChunk - 1) / ContactChunk);
+    pass.shareOf.resize(count);
     if (rebuild) {
         pass.built = false;
         pass.ends.resize(count);
         pass.table.Resize(balls.size());
-        pass.blockTotals.resize(static_cast<std::size_t>(threads));
+        pass.blockTotals.resize(pass.team);
     }
-    bool shareable = true;
+    const bool shareable = !rebuild || BuildEnds(pass, sequence, balls);
     bool failed = false;
-#pragma omp parallel num_threads(threads)
-    {
-        // The team may have fewer threads than asked for.
-#pragma omp master
-        pass.team = static_cast<std::size_t>(omp_get_num_threads());
-        if (rebuild && !BuildEnds(pass, sequence, balls)) {
-#pragma omp single nowait
-            shareable = false;
-        } else {
-            ShareLaws(pass, state, sequence);
-#pragma omp barrier
-            if (FirstFailure(pass)) {
-#pragma omp single nowait
-                failed = true;
-            } else {
-#pragma omp for schedule(static) nowait
-                for (std::size_t b = 0; b < balls.size(); ++b)
-                    if (balls[b] != nullptr)
-                        GatherShares(*static_cast<Ball *>(balls[b]), b, pass);
-            }
+    if (shareable) {
+        for (ThreadPart &part : pass.Team())
+            part.extras.clear();
+        const std::size_t chunks = pass.chunks.size();
+#pragma omp taskloop grainsize(1) default(shared)
+        for (std::size_t c = 0; c < chunks; ++c)
+            ShareLaws(pass, state, sequence, c);
+        failed = FirstFailure(pass) != nullptr;
+        const std::size_t ballCount = balls.size();
+        if (!failed) {
+#pragma omp taskloop grainsize(BallChunk) default(shared)
+            for (std::size_t b = 0; b < ballCount; ++b)
+                if (balls[b] != nullptr)
+                    GatherShares(*static_cast<Ball *>(balls[b]), b, pass);
         }
     }
     if (rebuild) {
@@ -573,9 +589,8 @@ void ContactForcePass() {
     state.contactCount = 0;
     ForceStatistics statistics;
     const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
-    const int32_t threads = PassThreads(sequence.size());
-    const bool threaded =
-        threads > 1 && CyclePassesThreaded(state) && ThreadedPass(state, sequence, threads, statistics);
+    const bool threaded = PassThreads(sequence.size()) > 1 && CyclePassesThreaded(state) &&
+                          ThreadedPass(state, sequence, statistics);
     if (!threaded)
         OneThreadPass(state, sequence, statistics);
     if (statistics.loaded > 0)

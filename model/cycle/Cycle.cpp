@@ -9,6 +9,7 @@
 #include "model/cycle/CriticalTimestep.h"
 #include "model/cycle/CycleOutput.h"
 #include "model/cycle/CycleServices.h"
+#include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/thermal/ThermalModel.h"
 
@@ -288,42 +289,44 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     String message;
     uint32_t i = 0;
     try {
-        while (i < steps) {
-            IdleFlag() = 0;
-            if (state.stepCount % state.plotInterval == 0 || i == 0)
-                FireStepNotifiers(state);
-            ++state.stepCount;
-            int32_t substeps = 1;
-            bool thermalPending = mode != MechanicalMode;
-            if (mode == CoupledMode)
-                substeps = CurrentThermalModel()->mechSubsteps;
-            int32_t substep = 0;
-            while (substep < substeps) {
-                RunSubstep(state, console, lastKey, i, thermalPending, mode, substep);
-                if (state.stepCount % statusInterval == 0)
-                    PrintCycleStatus(console, mode, i, steps, thermalPending, substep, limits);
-                CheckUserInterrupt(console, lastKey);
-                if (i == 0 || limits == nullptr)
-                    continue;
-                bool ratioMet = false;
-                bool stop = CheckSolveLimits(*limits, message, mode, ratioMet);
-                stop = AgreeSolveStop(stop);
-                if (!stop)
-                    continue;
-                if (mode == CoupledMode && ratioMet) {
-                    substep = substeps;
-                    continue;
+        RunWithCycleTeam([&] {
+            while (i < steps) {
+                IdleFlag() = 0;
+                if (state.stepCount % state.plotInterval == 0 || i == 0)
+                    FireStepNotifiers(state);
+                ++state.stepCount;
+                int32_t substeps = 1;
+                bool thermalPending = mode != MechanicalMode;
+                if (mode == CoupledMode)
+                    substeps = CurrentThermalModel()->mechSubsteps;
+                int32_t substep = 0;
+                while (substep < substeps) {
+                    RunSubstep(state, console, lastKey, i, thermalPending, mode, substep);
+                    if (state.stepCount % statusInterval == 0)
+                        PrintCycleStatus(console, mode, i, steps, thermalPending, substep, limits);
+                    CheckUserInterrupt(console, lastKey);
+                    if (i == 0 || limits == nullptr)
+                        continue;
+                    bool ratioMet = false;
+                    bool stop = CheckSolveLimits(*limits, message, mode, ratioMet);
+                    stop = AgreeSolveStop(stop);
+                    if (!stop)
+                        continue;
+                    if (mode == CoupledMode && ratioMet) {
+                        substep = substeps;
+                        continue;
+                    }
+                    console.Write("\n");
+                    console.WriteNoticeLine(message.Text());
+                    i = steps;
+                    break;
                 }
-                console.Write("\n");
-                console.WriteNoticeLine(message.Text());
-                i = steps;
-                break;
+                if (state.stepCount % state.histories->SampleInterval() == 0)
+                    state.histories->TakeSample(state.stepCount);
+                PlotAutomaticViews(console, state.stepCount);
+                ++i;
             }
-            if (state.stepCount % state.histories->SampleInterval() == 0)
-                state.histories->TakeSample(state.stepCount);
-            PlotAutomaticViews(console, state.stepCount);
-            ++i;
-        }
+        });
     } catch (const ESCInterrupt &) {
         SendStopToClients(lastKey);
     }

@@ -2,15 +2,16 @@
 
 #include "durv/runtime/DurvState.h"
 #include "kernel/app/UserCode.h"
+#include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <omp.h>
 
-// Measured so far, threads have not yet beaten one core, so they are used only when asked for.
 int32_t CycleThreadCount() {
-    static const int32_t count = std::getenv("OMP_NUM_THREADS") ? omp_get_max_threads() : 1;
+    static const int32_t count = std::max(omp_get_max_threads(), 1);
     return count;
 }
 
@@ -28,5 +29,48 @@ bool AnyDurvcall() {
 }
 
 bool CyclePassesThreaded(const ModelState &state) {
-    return CycleThreadCount() > 1 && state.brickOn == 0 && !AnyDurvcall() && !UserCode::AnyInstalled();
+    return InCycleTeam() && state.brickOn == 0 && !AnyDurvcall() && !UserCode::AnyInstalled();
 }
+
+namespace {
+
+bool inTeam = false;
+
+// Without OMP_NUM_THREADS a run takes a thread for every DefaultBallsPerThread balls, up to every core:
+// on the busy machine this was measured on, threads with fewer balls each lost more in waiting for
+// one another than they gained (see bench/README.md).
+constexpr int32_t DefaultBallsPerThread = 12500;
+
+int32_t TeamThreads() {
+    static const bool chosen = std::getenv("OMP_NUM_THREADS") != nullptr;
+    const int32_t threads = CycleThreadCount();
+    if (chosen)
+        return threads;
+    return std::clamp(BallList::Instance().Count() / DefaultBallsPerThread, 1, threads);
+}
+
+} // namespace
+
+void RunWithCycleTeam(const std::function<void()> &steps) {
+    const int32_t threads = TeamThreads();
+    if (threads <= 1 || inTeam || omp_in_parallel()) {
+        steps();
+        return;
+    }
+    std::exception_ptr failure;
+#pragma omp parallel num_threads(threads)
+#pragma omp master
+    {
+        inTeam = omp_get_num_threads() > 1;
+        try {
+            steps();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        inTeam = false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool InCycleTeam() { return inTeam; }

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class ModelState;
 
-// The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for; one
-// when it is not set. A threaded pass gives every body the same sums, term by term in the same order,
-// as the one-thread pass, so a run prints the same figures whatever the thread count.
+// The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for; by
+// default one for every core the process may run on, of which a run takes one for every 12,500
+// balls. A threaded pass gives every body the same sums, term by term in the same order, as the
+// one-thread pass, so a run prints the same figures whatever the thread count.
 
 int32_t CycleThreadCount();
 
@@ -19,6 +21,17 @@ bool AnyDurvcall();
 // order and at the moment the one-thread pass gives it), and no bricks, whose shared pairs and image
 // records are kept by one thread.
 bool CyclePassesThreaded(const ModelState &state);
+
+// Runs the steps with the team of worker threads alive around them, when there is more than one
+// thread: the steps run on the calling thread, and a pass hands its work to the team as tasks, which
+// the threads that are free take. A pass so never waits for a thread the system has not yet given a
+// core, as it would at the end of a parallel region of its own; on a busy machine that wait costs
+// more than the work.
+void RunWithCycleTeam(const std::function<void()> &steps);
+
+// Whether the caller runs on the team's first thread inside RunWithCycleTeam: a pass may then
+// share its work.
+bool InCycleTeam();
 
 // The threads a pass over that many objects (balls or contacts) takes: one for every
 // ObjectsPerThread, at most CycleThreadCount. With fewer objects a thread's share would not pay for

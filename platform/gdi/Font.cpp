@@ -1,5 +1,7 @@
 #include "platform/gdi/Font.h"
 
+#include "platform/gdi/GlyphCache.h"
+
 #include <cairo.h>
 
 #include <utility>
@@ -12,8 +14,15 @@ Font::Font(const LogFont &request, std::string faceName, const TextMetric &metri
       xScale_(xScale), face_(face) {}
 
 Font::~Font() {
+    glyphs_.reset();
     if (face_)
         cairo_font_face_destroy(face_);
+}
+
+GlyphCache &Font::ImageGlyphs() const {
+    if (!glyphs_)
+        glyphs_ = std::make_unique<GlyphCache>(*this);
+    return *glyphs_;
 }
 
 } // namespace gdi

@@ -2,11 +2,14 @@
 
 #include "platform/gdi/LogFont.h"
 
+#include <memory>
 #include <string>
 
 typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace gdi {
+
+class GlyphCache;
 
 // A realised font: the face the font system resolved for a logical font, with its measures. Text
 // is drawn with the Cairo face scaled to EmPixels high and XScale times as wide.
@@ -24,6 +27,8 @@ public:
     double EmPixels() const { return emPixels_; }
     double XScale() const { return xScale_; }
     cairo_font_face_t *CairoFace() const { return face_; }
+    // Its texts as glyphs on image surfaces, made on first use.
+    GlyphCache &ImageGlyphs() const;
 
 private:
     LogFont request_;
@@ -32,6 +37,7 @@ private:
     double emPixels_;
     double xScale_;
     cairo_font_face_t *face_;
+    mutable std::unique_ptr<GlyphCache> glyphs_;
 };
 
 } // namespace gdi

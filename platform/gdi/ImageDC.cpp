@@ -1,13 +1,16 @@
 #include "platform/gdi/ImageDC.h"
 
 #include "platform/gdi/Cp1252.h"
+#include "platform/gdi/GlyphCache.h"
 #include "platform/gdi/LineDDA.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -213,36 +216,57 @@ void ImageDC::FillRect(const Rect &rect, const BrushSpec &brush) {
     if (brush.null)
         return;
     const Rect r = Intersect(rect, Bounds());
-    const std::uint32_t c = ToPixel(brush.color);
-    for (std::int32_t y = r.top; y < r.bottom; ++y) {
-        std::uint32_t *row = bitmap_.Row(y);
-        std::fill(row + r.left, row + std::max(r.left, r.right), c);
-    }
-}
-
-void ImageDC::SetFontOn(cairo_t *cr) const {
-    cairo_set_font_face(cr, font_->CairoFace());
-    cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, font_->EmPixels() * font_->XScale(), font_->EmPixels());
-    cairo_set_font_matrix(cr, &matrix);
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    // The first row by doubling copies, the others copied from it: block copies run in wide
+    // registers where a plain pixel loop does not.
+    std::uint32_t *first = bitmap_.Row(r.top) + r.left;
+    const std::size_t width = std::size_t(r.right - r.left);
+    first[0] = ToPixel(brush.color);
+    for (std::size_t done = 1; done < width; done *= 2)
+        std::memcpy(first + done, first, std::min(done, width - done) * sizeof(std::uint32_t));
+    for (std::int32_t y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(bitmap_.Row(y) + r.left, first, width * sizeof(std::uint32_t));
 }
 
 std::int32_t ImageDC::TextWidth(const std::string &text) {
     if (!font_ || !font_->CairoFace())
         return 0;
-    cairo_t *cr = cairo_create(bitmap_.Surface());
-    SetFontOn(cr);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, Cp1252ToUtf8(text).c_str(), &extents);
-    cairo_destroy(cr);
-    return std::int32_t(std::lround(extents.x_advance));
+    return std::int32_t(std::lround(font_->ImageGlyphs().Run(Cp1252ToUtf8(text)).advance));
 }
 
 bool ImageDC::TextOut(Point point, const std::string &text) {
     if (!font_ || !font_->CairoFace())
         return false;
+    GlyphCache &cache = font_->ImageGlyphs();
+    const GlyphRun &run = cache.Run(Cp1252ToUtf8(text));
+    if (!run.ok)
+        return false;
+    const Rect box = TextBox(point, std::int32_t(std::lround(run.advance)));
+    std::vector<cairo_glyph_t> placed(run.glyphs);
+    const double baseline = box.top + font_->Metric().ascent;
+    for (cairo_glyph_t &glyph : placed) {
+        glyph.x += box.left;
+        glyph.y += baseline;
+    }
+    cairo_surface_mark_dirty(bitmap_.Surface());
+    cairo_t *cr = cairo_create(bitmap_.Surface());
+    const Rect b = Bounds();
+    cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+    cairo_clip(cr);
+    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    cairo_clip(cr);
+    cairo_set_scaled_font(cr, cache.Scaled());
+    SetSource(cr, textColor_);
+    cairo_show_glyphs(cr, placed.data(), int(placed.size()));
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(bitmap_.Surface());
+    return ok;
+}
+
+Rect ImageDC::TextBox(Point point, std::int32_t width) {
     const TextMetric &m = font_->Metric();
-    const std::int32_t width = TextWidth(text);
     std::int32_t x = point.x;
     if (horizontal_ == TextHorizontal::Centre)
         x -= width / 2;
@@ -253,23 +277,10 @@ bool ImageDC::TextOut(Point point, const std::string &text) {
         top -= m.ascent;
     else if (vertical_ == TextVertical::Bottom)
         top -= m.height;
+    const Rect box{x, top, x + width, top + m.height};
     if (bkMode_ == BkMode::Opaque)
-        FillRect({x, top, x + width, top + m.height}, {false, bkColor_});
-    const Rect b = Bounds();
-    cairo_surface_mark_dirty(bitmap_.Surface());
-    cairo_t *cr = cairo_create(bitmap_.Surface());
-    cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
-    cairo_clip(cr);
-    cairo_rectangle(cr, x, top, width, m.height);
-    cairo_clip(cr);
-    SetFontOn(cr);
-    SetSource(cr, textColor_);
-    cairo_move_to(cr, x, top + m.ascent);
-    cairo_show_text(cr, Cp1252ToUtf8(text).c_str());
-    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_flush(bitmap_.Surface());
-    return ok;
+        FillRect(box, {false, bkColor_});
+    return box;
 }
 
 TextMetric ImageDC::Metrics() { return font_ ? font_->Metric() : TextMetric{}; }

@@ -52,7 +52,8 @@ private:
     // Runs draw on a mask over the box (clipped) and combines the covered pixels with the colour.
     template <typename Draw> void Masked(Rect box, ColorRef color, Draw &&draw);
     void StrokeWide(Point from, Point to);
-    void SetFontOn(cairo_t *cr) const;
+    // The box a text of this width fills at the point under the alignment; filled when opaque.
+    Rect TextBox(Point point, std::int32_t width);
 
     Bitmap &bitmap_;
     FontSystem &fonts_;

@@ -259,6 +259,8 @@ private:
     } lastClick_;
     int cursor_ = 0;
     std::int32_t lastError_ = 0;
+    // When open contexts last had their drawing shown.
+    std::uint32_t presented_ = 0;
     struct Drag {
         WindowId window = 0;
         int edges = 0;

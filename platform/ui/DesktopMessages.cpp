@@ -10,6 +10,8 @@
 namespace ui {
 namespace {
 constexpr std::uint32_t DoubleClickMs = 500;
+// How often drawing in open contexts is shown while the queue is only looked at.
+constexpr std::uint32_t PresentInterval = 40;
 constexpr std::int32_t DoubleClickSlack = 4;
 
 bool InRange(std::uint32_t message, std::uint32_t first, std::uint32_t last) {
@@ -185,6 +187,14 @@ LResult Desktop::DefaultProc(WindowId window, std::uint32_t message, WParam wPar
 }
 
 void Desktop::PumpHost(int timeoutMs) {
+    // A context a device keeps open would show its drawing only at its release: it is shown before
+    // the layer waits, and while the queue is only looked at, a few times a second.
+    const std::uint32_t now = TickCount();
+    if (timeoutMs != 0 || now - presented_ >= PresentInterval) {
+        presented_ = now;
+        for (const auto &dc : dcs_)
+            Present(*dc);
+    }
     HostEvent event;
     bool waited = timeoutMs == 0;
     while (host_->NextEvent(event, waited ? 0 : timeoutMs)) {

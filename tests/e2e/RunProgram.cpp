@@ -173,6 +173,8 @@ ProgramResult RunProgram(const ProgramRun &run) {
         }
         Redirect(STDOUT_FILENO, root / "stdout", O_WRONLY | O_CREAT | O_TRUNC);
         Redirect(STDERR_FILENO, root / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
+        // With a display the program reads its lines from the command window, not its input.
+        unsetenv("DISPLAY");
         for (const auto &[name, value] : run.environment)
             setenv(name.c_str(), value.c_str(), 1);
         execv(argv[0], argv.data());

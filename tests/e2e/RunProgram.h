@@ -22,7 +22,7 @@ struct ProgramRun {
     std::optional<std::string> input{};         // standard input; none reads /dev/null
     std::map<std::string, std::string> files{}; // created in the working directory first (name -> bytes;
                                                 // a name with folders creates them)
-    std::map<std::string, std::string> environment{}; // set for the program, beside the inherited ones
+    std::map<std::string, std::string> environment{}; // set for the program; $DISPLAY is removed
     std::chrono::milliseconds timeout{std::chrono::seconds(10)};
     // Not empty: standard input is a terminal (a pseudo-terminal) typed into step by step, and the
     // input text above is not used; when the steps are done the terminal hangs up.

@@ -6,10 +6,12 @@
 #include "gui/managers/AppGuiManager.h"
 #include "gui/windows/NativeWindow.h"
 #include "kernel/app/AppWindows.h"
+#include "kernel/console/Console.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/LiveWindowSystem.h"
 #include "platform/ui/OffscreenHost.h"
+#include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,9 @@
 #include <unistd.h>
 #include <vector>
 
-// The program's manager on an offscreen desktop of 1024 x 768, with the screen's window device and
-// an empty user store: the frame, its MDI client and the message loops as the program has them.
+// The program's manager on an offscreen desktop of 1024 x 768, with the screen's window device, an
+// empty user store and a console: the frame, its MDI client and the message loops as the program has
+// them.
 struct GuiFixture : ::testing::Test {
     std::filesystem::path store =
         std::filesystem::temp_directory_path() / ("gui-store-" + std::to_string(getpid()));
@@ -30,7 +33,10 @@ struct GuiFixture : ::testing::Test {
     ui::LiveWindowSystem live{desktop};
     WindowDevice device;
     ScreenDevice screen;
-    AppGuiManager manager;
+    // The console's terminal until a command window takes the console over.
+    FakeTerminal textTerminal;
+    Console console{&textTerminal};
+    AppGuiManager manager{&console};
 
     GuiFixture() {
         std::filesystem::remove_all(store);

@@ -3,6 +3,7 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Dialog.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/controls/Static.h"
 
@@ -14,6 +15,7 @@ const std::vector<WindowClass> &BuiltinControlClasses() {
         {ButtonClass, 0, ButtonProc, std::nullopt},
         {StaticClass, 0, StaticProc, std::nullopt},
         {ScrollBarClass, 0, ScrollBarProc, std::nullopt},
+        {EditClass, 0, EditProc, std::nullopt},
     };
     return classes;
 }

@@ -209,6 +209,7 @@ public:
             dup2(out, 1);
             dup2(out, 2);
             close(input[1]);
+            unsetenv("DISPLAY");
             execl(GRN3D_PATH, GRN3D_PATH, static_cast<char *>(nullptr));
             _exit(127);
         }

@@ -1,5 +1,6 @@
 #include "gui/controls/PushButton.h"
 #include "kernel/core/TVRExcept.h"
+#include "platform/ui/KeyMap.h"
 #include "platform/ui/controls/ControlMessages.h"
 #include "tests/gui/dialogs/DialogFixture.h"
 
@@ -210,6 +211,27 @@ TEST_F(DialogPageTest, ARadioClickReportsTheStateWithoutCheckingIt) {
     EXPECT_EQ(page.commands[0], std::make_tuple(4, 0, 0));
     EXPECT_EQ(page.commands[1], std::make_tuple(4, 1, 0));
     EXPECT_FALSE(page.answers[0]);
+}
+
+TEST_F(DialogPageTest, TheMarkedLetterOfALabelWithAltClicksItsButton) {
+    TestPage page;
+    page.build = [](TestPage &p) {
+        p.AddControl(KindStaticText, 10, 0, 0, 100, 15, String("~Name"), 0);
+        p.AddControl(KindCheckBox, 3, 0, 20, 100, 15, String("~Check"), FlagTabStop);
+        OkCancel(p);
+    };
+    Key(XK_c, ui::ModAlt);
+    Then([&] {
+        EXPECT_TRUE(page.Control(3)->HasFocus());
+        page.FocusControl(1);
+    });
+    Key(XK_n, ui::ModAlt);
+    Then([&] {
+        EXPECT_TRUE(page.Control(3)->HasFocus());
+        page.End(0);
+    });
+    page.RunModal(nullptr);
+    EXPECT_EQ(page.commands, (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{{3, 0, 0}}));
 }
 
 TEST_F(DialogPageTest, ControlsComeAndGoWhileTheDialogIsOpen) {

@@ -130,6 +130,21 @@ TEST_F(DesktopFixture, XorDrawingOutsidePaintIsReversibleAndReachesTheScreen) {
     EXPECT_EQ(Image(), before);
 }
 
+TEST_F(DesktopFixture, WhatAContextKeptOpenDrewIsShownBeforeTheLayerWaits) {
+    gdi::DeviceContext *dc = desktop.GetDC(c);
+    dc->FillRect({0, 0, 5, 5}, {false, 0x0000FF});
+    const gdi::Bitmap &screen = *host->Find(desktop.HostOf(t))->screen;
+    EXPECT_NE(screen.Pixel(12, 12), 0xFF0000u);
+    host->SetIdle([this] {
+        EXPECT_EQ(host->Find(desktop.HostOf(t))->screen->Pixel(12, 12), 0xFF0000u);
+        host->Move(desktop.HostOf(t), {1, 1});
+    });
+    Message message;
+    EXPECT_TRUE(desktop.GetMessage(message));
+    host->SetIdle(nullptr);
+    desktop.ReleaseDC(c, dc);
+}
+
 TEST_F(DesktopFixture, ContextsAreClippedToChildrenAndSiblingsAbove) {
     const WindowId over = desktop.CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 30, 30, 20, 20, t);
     uitest::Drain(desktop);

@@ -1,0 +1,75 @@
+#include "tests/gui/x11/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *FramePattern = "^GRN3D 3\\.10 $";
+
+struct CommandWindowX11 : ::testing::Test {
+    std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-command-" + std::to_string(getpid()));
+    std::filesystem::path folder = config / "run";
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || Shell("command -v xdotool").empty())
+            GTEST_SKIP() << "no X display or no xdotool";
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(config); }
+
+    std::string Read(const std::string &name) const {
+        std::ifstream in(folder / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// Lines typed into the command window's input line run as commands: their output reaches the log,
+// an error also shows the error box, and "quit" ends the program with 0.
+TEST_F(CommandWindowX11, TypedLinesRunAsCommands) {
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    TypeLines("ball x 0 y 0 z 5 rad 1 id 1\nprint balls\nprint nothing_here\n");
+    const std::string box = Shell("timeout 30 xdotool search --sync --onlyvisible --name '^GRN3D Error!$'");
+    EXPECT_FALSE(box.empty()) << "no error box";
+    // A picture of the screen for whoever looks at the run; nothing checks it.
+    Shell("xwd -root -silent > command-window.xwd 2>/dev/null");
+    FocusWindow("^GRN3D Error!$");
+    Shell("xdotool key Return");
+    FocusWindow(FramePattern);
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    const std::string log = Read("run.log");
+    EXPECT_NE(log.find("Ball Information..."), std::string::npos) << log;
+    EXPECT_NE(log.find("\n     1  Linear"), std::string::npos) << log;
+}
+
+// A typed save over an existing save file asks first; Enter overwrites it.
+TEST_F(CommandWindowX11, ASaveOverAnExistingFileAsksFirst) {
+    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1\nsave a.sav\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    TypeLines("save a.sav\n");
+    const std::string question =
+        Shell("timeout 30 xdotool search --sync --onlyvisible --name '^File Already Exists!$'");
+    EXPECT_FALSE(question.empty()) << "no question";
+    FocusWindow("^File Already Exists!$");
+    Shell("xdotool key Return");
+    FocusWindow(FramePattern);
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.sav"));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "tests/gui/x11/ProgramRun.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+Grn3dRun::Grn3dRun(const std::filesystem::path &config, const std::filesystem::path &folder,
+                   const std::string &argument) {
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(126);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        if (argument.empty())
+            execl(GRN3D_PATH, GRN3D_PATH, static_cast<char *>(nullptr));
+        else
+            execl(GRN3D_PATH, GRN3D_PATH, argument.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    output_ = out[0];
+}
+
+Grn3dRun::~Grn3dRun() {
+    if (pid_ > 0 && !waited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0)
+        close(output_);
+}
+
+int Grn3dRun::Finish(int seconds) {
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    waited_ = true;
+    char buffer[4096];
+    for (ssize_t n; (n = read(output_, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, std::size_t(n));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Shell(const std::string &command) {
+    std::string text;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        std::array<char, 256> buffer;
+        while (fgets(buffer.data(), int(buffer.size()), pipe))
+            text += buffer.data();
+        pclose(pipe);
+    }
+    return text;
+}
+
+void FocusWindow(const std::string &namePattern) {
+    Shell("timeout 30 xdotool search --sync --onlyvisible --name '" + namePattern + "' windowfocus --sync");
+    // Keys that arrive while the program still starts up would reach no input line.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+void TypeLines(const std::string &lines) {
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty())
+            Shell("xdotool type --delay 2 -- '" + line + "'");
+        Shell("xdotool key Return");
+    }
+}

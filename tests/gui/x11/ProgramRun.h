@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+// grn3d started on the test's X display, with its own user store, in a folder and with arguments,
+// its standard output and error kept.
+class Grn3dRun {
+public:
+    Grn3dRun(const std::filesystem::path &config, const std::filesystem::path &folder = {},
+             const std::string &argument = {});
+    ~Grn3dRun();
+    Grn3dRun(const Grn3dRun &) = delete;
+    Grn3dRun &operator=(const Grn3dRun &) = delete;
+
+    // The exit code once the program ended (-1 when it did not end in the time); the output is kept.
+    int Finish(int seconds = 60);
+    std::string output;
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool waited_ = false;
+};
+
+// The standard output of the shell command.
+std::string Shell(const std::string &command);
+
+// Gives the keyboard focus to the visible window whose name matches the pattern, once it is there.
+void FocusWindow(const std::string &namePattern);
+
+// Types the lines, each ended by Return, into the window that has the keyboard focus.
+void TypeLines(const std::string &lines);
