@@ -176,22 +176,16 @@ void AxesPlotItem::Draw2D(Window3D &window, float width, float height) {
 std::int32_t AxesPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                         std::int32_t itemNumber) {
     ModelPlotItem::Draw();
-    char name[PlotClient::MaxText];
-    char alias[PlotClient::MaxText];
-    CopyClientText(name, Name());
-    CopyClientText(alias, Alias());
-    std::vector<std::uint32_t> colors(static_cast<std::size_t>(ColorCount()));
-    for (std::size_t i = 0; i < colors.size(); ++i)
-        colors[i] = DrawColor(std::int32_t(i));
+    const ClientIdentity identity = Identity();
     ItemRecord record;
-    record.name = name;
-    record.alias = alias;
+    record.name = identity.name;
+    record.alias = identity.alias;
     record.view = std::uint16_t(viewNumber);
     record.item = std::uint16_t(itemNumber);
     record.kind = ClientKind;
     record.transparency = std::uint16_t(Transparency());
-    record.colorCount = std::int32_t(colors.size());
-    record.colors = colors.data();
+    record.colorCount = std::int32_t(identity.colors.size());
+    record.colors = identity.colors.data();
     return client.SendAxes(FirstHandles(), record);
 }
 

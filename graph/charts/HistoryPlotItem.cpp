@@ -132,21 +132,15 @@ void HistoryPlotItem::Draw() {
 std::int32_t HistoryPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                            std::int32_t itemNumber) {
     ChartPlotItem::Draw();
-    char name[PlotClient::MaxText];
-    char alias[PlotClient::MaxText];
-    CopyClientText(name, Name());
-    CopyClientText(alias, Alias());
-    std::vector<std::uint32_t> colors(static_cast<std::size_t>(ColorCount()));
-    for (std::size_t i = 0; i < colors.size(); ++i)
-        colors[i] = DrawColor(std::int32_t(i));
+    const ClientIdentity identity = Identity();
     ItemRecord item;
-    item.name = name;
-    item.alias = alias;
+    item.name = identity.name;
+    item.alias = identity.alias;
     item.view = std::uint16_t(viewNumber);
     item.item = std::uint16_t(itemNumber);
     item.kind = std::uint16_t(ChartKind + (XLog() ? XLogKind : 0) + (YLog() ? YLogKind : 0));
-    item.colorCount = std::int32_t(colors.size());
-    item.colors = colors.data();
+    item.colorCount = std::int32_t(identity.colors.size());
+    item.colors = identity.colors.data();
 
     char xLabel[PlotClient::MaxText];
     char yLabel[PlotClient::MaxText];

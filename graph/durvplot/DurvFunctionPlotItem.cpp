@@ -142,20 +142,14 @@ std::int32_t DurvFunctionPlotItem::SendToClient(PlotClient &client, std::int32_t
         FlagScope sending(sending_);
         Draw();
     }
-    char name[PlotClient::MaxText];
-    char alias[PlotClient::MaxText];
-    CopyClientText(name, Name());
-    CopyClientText(alias, Alias());
-    std::vector<std::uint32_t> colors(static_cast<std::size_t>(ColorCount()));
-    for (std::size_t i = 0; i < colors.size(); ++i)
-        colors[i] = DrawColor(std::int32_t(i));
+    const ClientIdentity identity = Identity();
     GeometryHeader header;
-    header.name = name;
-    header.alias = alias;
+    header.name = identity.name;
+    header.alias = identity.alias;
     header.view = viewNumber;
     header.item = itemNumber;
-    header.colorCount = std::int32_t(colors.size());
-    header.colors = colors.data();
+    header.colorCount = std::int32_t(identity.colors.size());
+    header.colors = identity.colors.data();
     header.settings = std::uint32_t(PlaneFlags());
     header.flags = ClientFlags();
     return recorder_.Send(client, header, slots_);

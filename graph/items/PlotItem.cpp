@@ -272,6 +272,16 @@ void PlotItem::SetLineStyleForDrawing() {
     }
 }
 
+PlotItem::ClientIdentity PlotItem::Identity() {
+    ClientIdentity identity;
+    CopyClientText(identity.name, Name());
+    CopyClientText(identity.alias, alias_);
+    identity.colors.resize(static_cast<std::size_t>(ColorCount()));
+    for (std::size_t i = 0; i < identity.colors.size(); ++i)
+        identity.colors[i] = DrawColor(std::int32_t(i));
+    return identity;
+}
+
 std::int32_t PlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) {
     Draw();
     char name[PlotClient::MaxText];

@@ -90,6 +90,13 @@ public:
 protected:
     // Copies the text into a client buffer, cut to fit with its terminator.
     static void CopyClientText(char (&buffer)[PlotClient::MaxText], const String &text);
+    // What the records of an item with several colours carry: its name, alias and drawing colours.
+    struct ClientIdentity {
+        char name[PlotClient::MaxText];
+        char alias[PlotClient::MaxText];
+        std::vector<std::uint32_t> colors;
+    };
+    ClientIdentity Identity();
     // The handle pair the item's first picture is sent with.
     PlotHandles *FirstHandles() { return &clientHandles_.front(); }
     // The view's device colour of a colour; on a view without colour the grey level's.
