@@ -366,7 +366,7 @@ void ShowNewPositions(const std::vector<ListNode *> &balls, const std::vector<Ve
                 static_cast<Ball *>(balls[j])->position = held[j];
         return;
     }
-#pragma omp taskloop grainsize(4 * BallChunk) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(to - from, 4 * BallChunk)) default(shared)
     for (std::size_t j = from; j < to; ++j)
         if (balls[j] != nullptr)
             static_cast<Ball *>(balls[j])->position = held[j];
@@ -378,7 +378,7 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
                 const ModelState &state, const Vector3D &gravity, std::size_t &firstRemap) {
     const std::size_t n = balls.size();
     const std::size_t chunks = walk.firsts.size();
-#pragma omp taskloop grainsize(1) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
     for (std::size_t c = 0; c < chunks; ++c) {
         const std::size_t end = std::min(n, (c + 1) * BallChunk);
         std::size_t first = n;
@@ -404,8 +404,8 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
         walk.firsts[c] = first;
     }
     firstRemap = *std::min_element(walk.firsts.begin(), walk.firsts.end());
-    const std::size_t first = firstRemap + 1;
-#pragma omp taskloop grainsize(4 * BallChunk) default(shared)
+    const std::size_t first = std::min(firstRemap + 1, n);
+#pragma omp taskloop num_tasks(TaskloopTasks(n - first, 4 * BallChunk)) default(shared)
     for (std::size_t i = first; i < n; ++i)
         if (balls[i] != nullptr)
             std::swap(static_cast<Ball *>(balls[i])->position, walk.held[i]);

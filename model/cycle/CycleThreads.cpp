@@ -21,6 +21,11 @@ int32_t PassThreads(std::size_t objects) {
     return std::max(static_cast<int32_t>(threads), 1);
 }
 
+int32_t TaskloopTasks(std::size_t iterations, std::size_t grain) {
+    const std::size_t limit = TasksPerThread * static_cast<std::size_t>(omp_get_num_threads());
+    return static_cast<int32_t>(std::clamp<std::size_t>((iterations + grain - 1) / grain, 1, limit));
+}
+
 bool AnyDurvcall() {
     for (const DurvcallList &list : TheDurvState().durvcalls)
         if (list.Count() != 0)

@@ -39,3 +39,10 @@ bool InCycleTeam();
 int32_t PassThreads(std::size_t objects);
 
 constexpr std::size_t ObjectsPerThread = 256;
+
+// The tasks a taskloop over that many iterations is cut into: one for every grain iterations, at most
+// TasksPerThread for each thread of the team. libgomp runs a whole taskloop on the thread that meets it
+// when its tasks would bring the team's queue above 64 a thread, so a pass asks for fewer.
+int32_t TaskloopTasks(std::size_t iterations, std::size_t grain);
+
+constexpr std::size_t TasksPerThread = 16;
