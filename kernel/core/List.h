@@ -96,11 +96,14 @@ public:
                 action(*static_cast<Node *>(nodes[i]));
         }
     }
-    // Asks for the cache lines of an object that will be used soon; nothing for null.
-    static void PrefetchLines(const void *object, std::size_t size) {
+    // Asks for the cache lines of an object that will be used soon; nothing for null. Always inlined
+    // and unrolled: out of line, g++ takes a function of prefetches alone for one without effect and
+    // drops its calls.
+    [[gnu::always_inline]] static void PrefetchLines(const void *object, std::size_t size) {
         if (object == nullptr)
             return;
         const char *bytes = static_cast<const char *>(object);
+#pragma GCC unroll 16
         for (std::size_t offset = 0; offset < size; offset += 64)
             __builtin_prefetch(bytes + offset);
     }

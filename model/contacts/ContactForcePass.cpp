@@ -22,21 +22,21 @@
 namespace {
 
 // The lines from one field of an object to another, both included.
-template <class First, class Last> void PrefetchSpan(const First &first, const Last &last) {
+template <class First, class Last> [[gnu::always_inline]] inline void PrefetchSpan(const First &first, const Last &last) {
     const char *begin = reinterpret_cast<const char *>(&first);
     List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
 }
 
 // The lines of a ball that a force-displacement law reads and writes: the run from the image
 // pointer (with the kind) to the fixities, and the radius with the force scale.
-void PrefetchBall(const Ball &ball) {
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) {
     PrefetchSpan(ball.image, ball.velocityFixed);
     PrefetchSpan(ball.forceScale, ball.forceScale);
 }
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
 // is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
-void PrefetchEnds(const ListNode *node) {
+[[gnu::always_inline]] inline void PrefetchEnds(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
@@ -47,7 +47,7 @@ void PrefetchEnds(const ListNode *node) {
 }
 
 // The fields up to the damping ratios, all a law of the built-in models uses.
-void PrefetchContact(const ListNode *node) {
+[[gnu::always_inline]] inline void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
@@ -321,7 +321,7 @@ bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
                const std::vector<ListNode *> &balls) {
     const std::size_t blocks = pass.team;
     const int count = static_cast<int>(blocks);
-#pragma omp taskloop grainsize(1) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b) {
         ThreadPart &part = pass.parts[static_cast<std::size_t>(b)];
         const Block block(sequence.size(), b, count);
@@ -338,7 +338,7 @@ bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
     for (const ThreadPart &part : pass.Team())
         if (part.unshareable)
             return false;
-#pragma omp taskloop grainsize(1) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b)
         pass.blockTotals[static_cast<std::size_t>(b)] =
             pass.table.Total(pass.Team(), Block(balls.size(), b, count));
@@ -349,11 +349,11 @@ bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
         first += total;
     }
     pass.table.Finish(first);
-#pragma omp taskloop grainsize(1) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b)
         pass.table.Place(pass.Team(), Block(balls.size(), b, count),
                          pass.blockTotals[static_cast<std::size_t>(b)]);
-#pragma omp taskloop grainsize(1) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b)
         pass.table.Fill(pass.ends, Block(sequence.size(), b, count), pass.parts[static_cast<std::size_t>(b)]);
     return true;
@@ -544,13 +544,13 @@ bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, Fo
         for (ThreadPart &part : pass.Team())
             part.extras.clear();
         const std::size_t chunks = pass.chunks.size();
-#pragma omp taskloop grainsize(1) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
         for (std::size_t c = 0; c < chunks; ++c)
             ShareLaws(pass, state, sequence, c);
         failed = FirstFailure(pass) != nullptr;
         const std::size_t ballCount = balls.size();
         if (!failed) {
-#pragma omp taskloop grainsize(BallChunk) default(shared)
+#pragma omp taskloop num_tasks(TaskloopTasks(ballCount, BallChunk)) default(shared)
             for (std::size_t b = 0; b < ballCount; ++b)
                 if (balls[b] != nullptr)
                     GatherShares(*static_cast<Ball *>(balls[b]), b, pass);
