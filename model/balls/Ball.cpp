@@ -272,7 +272,7 @@ void Ball::Stress(double sigma[3][3]) const {
     const double volume = SphereVolumeFactor * radius * radius * radius;
     for (const Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
         const Body *other = c->OtherEnd(this);
-        if (other->Kind() != BallKind || (c->normalForce == 0.0 && c->parallelBond == nullptr))
+        if (other->Kind() != BallKind || (c->normalForce == 0.0 && c->GetParallelBond() == nullptr))
             continue;
         Vector3D n = other->position - position;
         const double length = n.Length();

@@ -41,7 +41,7 @@ double PairStiffness(double a, const Contact &first, const Contact &second, cons
 
 bool BothBonded(const Contact &first, const Contact &second) {
     return (first.bonded && second.bonded) ||
-           (first.parallelBond != nullptr && second.parallelBond != nullptr);
+           (first.GetParallelBond() != nullptr && second.GetParallelBond() != nullptr);
 }
 
 Ball *OtherBall(const Contact &contact, const Ball &ball) {
@@ -67,7 +67,7 @@ bool Ball::SetBending(double a) {
     for (Contact *c = contacts; c != nullptr && bonded.size() < MostContacts; c = c->NextAt(this)) {
         if (c->end1 != this && c->end2 != this)
             throw TVRExcept(CorruptData.Text());
-        if ((c->bonded || c->parallelBond != nullptr) && c->model == nullptr)
+        if ((c->bonded || c->GetParallelBond() != nullptr) && c->GetUserModel() == nullptr)
             bonded.push_back(c);
     }
     for (size_t i = 0; i < bonded.size(); ++i) {

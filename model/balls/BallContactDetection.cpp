@@ -28,7 +28,7 @@ void DropOneStaleContact(Ball &ball, double tolerance) {
         const Ball &b = static_cast<const Ball &>(*other);
         const double reach = ball.radius + b.radius + StaleGap * tolerance;
         if ((ball.position - b.position).Length() > reach && !contact->bonded &&
-            contact->parallelBond == nullptr && contact->normalForce == 0.0) {
+            contact->GetParallelBond() == nullptr && contact->normalForce == 0.0) {
             Contact::Delete(contact, false);
             return;
         }
@@ -103,7 +103,7 @@ void Ball::CreateContact(Body &asking) {
     Contact *existing = FindContact(a, *this);
     const bool inRange = InRange(a);
     if (existing != nullptr) {
-        if (!inRange && !existing->bonded && existing->parallelBond == nullptr)
+        if (!inRange && !existing->bonded && existing->GetParallelBond() == nullptr)
             Contact::Delete(existing, false);
         return;
     }

@@ -218,7 +218,7 @@ void Clump::RotateInternalContacts() {
             }
             NormaliseRows(rotation);
             c->shearForce = TurnedBack(rotation, c->shearForce);
-            if (ParallelBond *bond = c->parallelBond) {
+            if (ParallelBond *bond = c->GetParallelBond()) {
                 bond->shearForce = TurnedBack(rotation, bond->shearForce);
                 bond->bendMoment = TurnedBack(rotation, bond->bendMoment);
             }

@@ -103,7 +103,7 @@ void NormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
 }
 
 void ClampTension(Contact &c) {
-    if (c.normalNoTension == 1 && !c.bonded && c.parallelBond == nullptr && c.normalDampingCoeff != 0.0)
+    if (c.normalNoTension == 1 && !c.bonded && c.GetParallelBond() == nullptr && c.normalDampingCoeff != 0.0)
         c.normalForce = std::max(c.normalForce, 0.0);
 }
 
@@ -259,8 +259,10 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
 }
 
 // What the pair gives the balls and the model state, as the target's share.
-[[gnu::always_inline]] inline void SharePair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, bool imageA, bool imageT,
-               const PairMotion &m, const LawResult &r, const PairForce &f, ShareTarget &target) {
+[[gnu::always_inline]] inline void SharePair(const Ball &a, const Ball &t, Contact &c,
+                                             const ModelState &state, bool imageA, bool imageT,
+                                             const PairMotion &m, const LawResult &r, const PairForce &f,
+                                             ShareTarget &target) {
     ContactShare &s = target.share;
     s.acted = 1;
     s.force = f.force;
@@ -337,7 +339,7 @@ void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Ins
 
 void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap,
                        ShareTarget *target) {
-    if (c.model == nullptr && c.parallelBond == nullptr && !state.periodicOn && !state.brickOn) {
+    if (!c.HasBondOrUserModel() && !state.periodicOn && !state.brickOn) {
         if (target == nullptr)
             PlainPairLaw(a, t, c, state, distance, overlap);
         else
@@ -359,7 +361,8 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
     }
 
     LawResult r;
-    const bool acts = c.model == nullptr ? BuiltinLaw(a, t, c, m, dt, r, target) : ModelLaw(a, t, c, m, r);
+    const bool acts =
+        c.GetUserModel() == nullptr ? BuiltinLaw(a, t, c, m, dt, r, target) : ModelLaw(a, t, c, m, r);
     bool halved = false;
     if (acts) {
         if (c.dampingMode == 0)
@@ -391,7 +394,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         if (state.dtDue)
             AddStiffness(a, t, m.normal, r.knUsed, r.ksUsed);
     }
-    if (c.parallelBond == nullptr)
+    if (c.GetParallelBond() == nullptr)
         return;
     BondStep step;
     step.normalVelocity = m.normalVelocity;
@@ -405,5 +408,5 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
     step.normal = m.midNormal;
     step.arm1 = m.armA;
     step.arm2 = m.armT;
-    c.parallelBond->Update(step);
+    c.GetParallelBond()->Update(step);
 }

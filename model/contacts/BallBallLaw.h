@@ -27,7 +27,7 @@ inline bool BallBallSettled(const Ball &t, Contact &c, double &distance, double 
     const Ball &a = static_cast<const Ball &>(*c.end1);
     distance = (t.position - a.position).Length();
     overlap = a.radius + t.radius - distance;
-    if (overlap <= 0.0 && !c.bonded && c.parallelBond == nullptr && c.model == nullptr) {
+    if (overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
         c.ClearForces();
         return true;
     }

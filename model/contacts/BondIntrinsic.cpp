@@ -84,9 +84,9 @@ IntrinsicGroup MakeBondIntrinsics() {
 // Every bond intrinsic reads and assigns one double of the bond.
 double &BondIntrinsic::Field(IntrinsicRequest &request) const {
     Contact &contact = ModelIntrinsic::Object<Contact>(request, ContactKindCode, *this);
-    if (contact.parallelBond == nullptr)
+    if (contact.GetParallelBond() == nullptr)
         ModelIntrinsic::BadArgument(1, *this);
-    ParallelBond &bond = *contact.parallelBond;
+    ParallelBond &bond = *contact.GetParallelBond();
     for (const BondReal &real : BondReals)
         if (real.id == id)
             return bond.*real.field;

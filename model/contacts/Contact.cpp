@@ -99,7 +99,7 @@ bool ContactRare::Unused() const {
                             durvValue.extra == 0 && durvValue.generation == 0;
     return zero(hertzNormalCoeff) && zero(hertzShearCoeff) && zero(n_bond) && zero(s_bond) &&
            wallElement == nullptr && wallElementKind == 0 && jointSet == 0 && thermalPipe == nullptr &&
-           plainValue && extras.Count() == 0;
+           parallelBond == nullptr && model == nullptr && plainValue && extras.Count() == 0;
 }
 
 Contact::Contact() {
@@ -146,17 +146,39 @@ void Contact::SetWallElement(int32_t kind, void *element) {
     fields.wallElement = element;
 }
 
+void Contact::AttachParallelBond(ParallelBond *bond) {
+    if (bond == nullptr && rare == nullptr)
+        return;
+    MakeRare().parallelBond = bond;
+    owns = bond != nullptr ? owns | OwnsParallelBond : owns & ~OwnsParallelBond;
+    DropRareIfUnused();
+}
+
+void Contact::AttachUserModel(ContactModel *userModel) {
+    if (userModel == nullptr && rare == nullptr)
+        return;
+    MakeRare().model = userModel;
+    owns = userModel != nullptr ? owns | OwnsUserModel : owns & ~OwnsUserModel;
+    DropRareIfUnused();
+}
+
+void Contact::DeleteParallelBond() {
+    delete GetParallelBond();
+    AttachParallelBond(nullptr);
+    ++ContactLawRevision();
+}
+
 void *Contact::operator new(std::size_t size) { return ModelAlloc(size); }
 
 void Contact::operator delete(void *block) { ModelFree(block); }
 
 Contact::~Contact() {
     RemoveLiveObject(KindCode, this);
-    if (parallelBond) {
-        parallelBond->contact = nullptr;
-        delete parallelBond;
+    if (ParallelBond *bond = GetParallelBond()) {
+        bond->contact = nullptr;
+        delete bond;
     }
-    delete model;
+    delete GetUserModel();
     delete defaultModel;
     delete rare;
 }
@@ -181,7 +203,7 @@ void Contact::Announce() {
 }
 
 void Contact::Delete(Contact *contact, bool forced) {
-    if (contact->model && !forced && !contact->model->OKtoDelete())
+    if (contact->GetUserModel() && !forced && !contact->GetUserModel()->OKtoDelete())
         return;
     // A forced deletion completes even when the callback raises: its caller is taking the ends
     // apart and must not be left with half of them.
@@ -197,8 +219,8 @@ void Contact::Delete(Contact *contact, bool forced) {
     for (Body *end : {contact->end1, contact->end2})
         if (IsBall(end))
             static_cast<Ball *>(end)->DropBendingOf(contact);
-    delete contact->model;
-    contact->model = nullptr;
+    delete contact->GetUserModel();
+    contact->AttachUserModel(nullptr);
     if (contact->end1)
         contact->end1->UnlinkContact(contact);
     if (contact->end2)
@@ -232,7 +254,7 @@ bool Contact::IsTouching() const {
 }
 
 bool Contact::IsActive() const {
-    if (bonded || parallelBond || model)
+    if (bonded || HasBondOrUserModel())
         return true;
     if (!IsBall(end1))
         return false;
@@ -271,23 +293,22 @@ bool Contact::SetBond(double strength) {
 bool Contact::SetParallelBond(double value) {
     if (IsWall(end2))
         return false;
-    if (!parallelBond && !IsTouching())
+    if (!GetParallelBond() && !IsTouching())
         return false;
     if (value <= 0.0) {
-        delete parallelBond;
-        parallelBond = nullptr;
-        ++ContactLawRevision();
+        DeleteParallelBond();
         return false;
     }
-    if (!parallelBond)
+    if (!GetParallelBond())
         (new ParallelBond(this, false))->radiusMultiplier = 0.25;
     return true;
 }
 
 double Contact::ParallelBondNormalStiffness() const {
-    if (!parallelBond || !IsBall(end1) || !IsBall(end2))
+    const ParallelBond *bond = GetParallelBond();
+    if (!bond || !IsBall(end1) || !IsBall(end2))
         return 0.0;
-    return parallelBond->kn * parallelBond->Section().area;
+    return bond->kn * bond->Section().area;
 }
 
 void Contact::Save(File &stream) {
@@ -296,12 +317,14 @@ void Contact::Save(File &stream) {
     stream.WriteU8(end2 ? end2->Kind() : end2Kind);
     stream.WriteI32(IndexOf(nextAtEnd1));
     stream.WriteI32(IndexOf(nextAtEnd2));
-    stream.WriteU8(parallelBond ? 1 : 0);
-    if (parallelBond)
-        parallelBond->Save(stream);
-    stream.WriteU8(model ? 1 : 0);
-    if (model)
-        SaveModelBlock(stream, *model);
+    ParallelBond *bond = GetParallelBond();
+    stream.WriteU8(bond ? 1 : 0);
+    if (bond)
+        bond->Save(stream);
+    ContactModel *userModel = GetUserModel();
+    stream.WriteU8(userModel ? 1 : 0);
+    if (userModel)
+        SaveModelBlock(stream, *userModel);
     const ContactRare &fields = Rare();
     stream.WriteI32(lawKind);
     WriteVector(stream, point);
@@ -380,21 +403,19 @@ void Contact::Restore(File &stream) {
 
 void Contact::RestoreBondItem(File &stream) {
     if (stream.ReadU8() != 1) {
-        delete parallelBond;
-        parallelBond = nullptr;
-        ++ContactLawRevision();
+        DeleteParallelBond();
         return;
     }
-    if (!parallelBond)
-        parallelBond = new ParallelBond(nullptr, false);
-    parallelBond->Restore(stream);
+    if (!GetParallelBond())
+        AttachParallelBond(new ParallelBond(nullptr, false));
+    GetParallelBond()->Restore(stream);
 }
 
 void Contact::RestoreModelItem(File &stream) {
-    delete model;
-    model = nullptr;
+    delete GetUserModel();
+    AttachUserModel(nullptr);
     if (stream.ReadU8() == 1)
-        model = RestoreModelBlock(stream);
+        AttachUserModel(RestoreModelBlock(stream));
 }
 
 // Files before the pipe was saved drop the pipe the contact was made with.
@@ -416,17 +437,17 @@ void Contact::Relink() {
     ContactList &list = ContactList::Instance();
     nextAtEnd1 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd1)));
     nextAtEnd2 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd2)));
-    if (parallelBond) {
-        parallelBond->Relink();
+    if (ParallelBond *bond = GetParallelBond()) {
+        bond->Relink();
         // A damaged file's index must not hand the bond to another contact, which would break or
         // free it behind its owner's back.
-        parallelBond->contact = this;
+        bond->contact = this;
     }
-    if (model) {
+    if (ContactModel *userModel = GetUserModel()) {
         UpdateProperties();
         PropBlock block;
         FillPropBlock(block);
-        model->remap(block);
+        userModel->remap(block);
     }
     if (rare != nullptr) {
         rare->durvValue.Remap();

@@ -23,9 +23,10 @@ struct PropBlock;
 struct ThermalPipe;
 
 // The fields of a contact that only some features use: Hertz coefficients, contact-bond strengths,
-// wall elements, joint sets, the DURV value and extras, the thermal pipe. Most contacts of a model
-// use none of them and have no block: so a contact's own record holds little more than what the
-// force pass reads (a contact costs 256 bytes and the heap's header, the block 104 more).
+// wall elements, joint sets, the DURV value and extras, the thermal pipe, the parallel bond and the
+// user model. Most contacts of a model use none of them and have no block: so a contact's own
+// record holds little more than what the force pass reads (a contact costs 240 bytes and the heap's
+// header, the block 120 more).
 struct ContactRare {
     explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
     ~ContactRare();
@@ -46,6 +47,9 @@ struct ContactRare {
     int32_t wallElementKind = 0;
     int32_t jointSet = 0;
     ThermalPipe *thermalPipe = nullptr;
+    // Owned by the contact, which sets them through Contact::AttachParallelBond and AttachUserModel.
+    ParallelBond *parallelBond = nullptr;
+    ContactModel *model = nullptr;
     DurvValue durvValue;
     ExtraArray extras;
 };
@@ -131,12 +135,23 @@ public:
     void SetWallElement(int32_t kind, void *element);
     void SetJointSet(int32_t id);
 
+    // The owned parallel bond and user model, or null; the bits of `owns` tell whether the rare
+    // block holds one, so that the force pass tests one byte for both.
+    ParallelBond *GetParallelBond() const {
+        return (owns & OwnsParallelBond) != 0 ? rare->parallelBond : nullptr;
+    }
+    ContactModel *GetUserModel() const { return (owns & OwnsUserModel) != 0 ? rare->model : nullptr; }
+    bool HasBondOrUserModel() const { return owns != 0; }
+    // Takes the object (null for none) without deleting the one it had.
+    void AttachParallelBond(ParallelBond *bond);
+    void AttachUserModel(ContactModel *userModel);
+    // Destroys the parallel bond, if any, without callbacks; the laws' cached pass is renewed.
+    void DeleteParallelBond();
+
     // The fields are in the order of their use: a contact whose balls do not touch reads and clears
     // only the fields up to the shear force; one that touches, those up to the damping ratios.
     Body *end1 = nullptr;
     Body *end2 = nullptr;
-    ParallelBond *parallelBond = nullptr;
-    ContactModel *model = nullptr;
     uint8_t end2Kind = 0;
     uint8_t bonded = 0;
     uint8_t broken = 0;
@@ -144,6 +159,7 @@ public:
     int32_t lawKind = 0;
     int32_t dampingMode = 0;
     uint8_t normalNoTension = 0;
+    uint8_t owns = 0;
     double normalForce = 0.0;
     double frictionWork = 0.0;
     Vector3D shearForce;
@@ -159,6 +175,9 @@ public:
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;
+
+    static constexpr uint8_t OwnsParallelBond = 1;
+    static constexpr uint8_t OwnsUserModel = 2;
 
 private:
     friend class ContactList;

@@ -22,7 +22,8 @@
 namespace {
 
 // The lines from one field of an object to another, both included.
-template <class First, class Last> [[gnu::always_inline]] inline void PrefetchSpan(const First &first, const Last &last) {
+template <class First, class Last>
+[[gnu::always_inline]] inline void PrefetchSpan(const First &first, const Last &last) {
     const char *begin = reinterpret_cast<const char *>(&first);
     List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
 }
@@ -304,7 +305,7 @@ bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &
 // Whether the contact's law can run beside others: no user model or parallel bond, whose results the
 // shares do not carry, and both ball ends found in the ball list. Records the ends.
 bool Shareable(const Contact &contact, const std::vector<ListNode *> &balls, ContactEnds &ends) {
-    if (contact.model != nullptr || contact.parallelBond != nullptr)
+    if (contact.HasBondOrUserModel())
         return false;
     if (!BallPlace(contact.end1, balls, ends.ball1))
         return false;

@@ -199,7 +199,7 @@ void SetBondStrength(Contact &contact, double ContactRare::*field, double streng
 }
 
 void InstallParallelBond(Contact &contact) {
-    if (contact.parallelBond == nullptr)
+    if (contact.GetParallelBond() == nullptr)
         (new ParallelBond(&contact, false))->radiusMultiplier = 0.25;
 }
 
@@ -209,10 +209,10 @@ void InstallParallelBond(Contact &contact) {
 
 // The index of the property in the contact's plug-in or default model; raises without one.
 int PropertyIndex(const Contact &contact, const String &name) {
-    if (contact.model != nullptr) {
-        const int index = contact.model->NameToIndex(name.Text());
+    if (contact.GetUserModel() != nullptr) {
+        const int index = contact.GetUserModel()->NameToIndex(name.Text());
         if (index < 0)
-            RaisePropertyNotFound(name, contact.model->Name());
+            RaisePropertyNotFound(name, contact.GetUserModel()->Name());
         return index;
     }
     if (contact.defaultModel != nullptr) {
@@ -241,12 +241,12 @@ void InstallContactModelByName(Contact &contact, const String &name) {
         const ContactModel *model = ContactModel::GetModel(i);
         if (model == nullptr || name.Compare(model->Name()) != 0)
             continue;
-        delete contact.model;
-        contact.model = nullptr;
+        delete contact.GetUserModel();
+        contact.AttachUserModel(nullptr);
         contact.UpdateProperties();
         PropBlock block;
         contact.FillPropBlock(block);
-        contact.model = model->Clone(&block);
+        contact.AttachUserModel(model->Clone(&block));
         ++ContactLawRevision();
         return;
     }
@@ -289,8 +289,8 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     case CEx:
         return value.Assign(contact.Rare().durvValue);
     case CPb:
-        return value.SetPointer(contact.parallelBond != nullptr ? static_cast<void *>(&contact) : nullptr,
-                                ContactKindCode);
+        return value.SetPointer(
+            contact.GetParallelBond() != nullptr ? static_cast<void *>(&contact) : nullptr, ContactKindCode);
     case CJset:
         return value.SetInt(contact.Rare().jointSet);
     case CInhibit:
@@ -298,7 +298,7 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     case CProp:
         return GetProperty(contact, request);
     case CModel:
-        if (contact.model == nullptr && contact.defaultModel == nullptr)
+        if (contact.GetUserModel() == nullptr && contact.defaultModel == nullptr)
             return value.SetInt(0);
         return value.SetText(contact.ModelName());
     case CExtra:
@@ -365,16 +365,16 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
 void ContactIntrinsic::GetProperty(const Contact &contact, IntrinsicRequest &request) const {
     const String name = request.arguments[1].ToString();
     const int index = PropertyIndex(contact, name);
-    request.value.SetFloat(contact.model != nullptr ? contact.model->ReturnProp(index)
-                                                    : contact.defaultModel->GetProp(index));
+    request.value.SetFloat(contact.GetUserModel() != nullptr ? contact.GetUserModel()->ReturnProp(index)
+                                                             : contact.defaultModel->GetProp(index));
 }
 
 void ContactIntrinsic::SetProperty(Contact &contact, const IntrinsicRequest &request) const {
     const String name = request.arguments[1].ToString();
     const int index = PropertyIndex(contact, name);
     const double value = request.value.GetFloat();
-    if (contact.model != nullptr)
-        contact.model->AcceptProp(index, value);
+    if (contact.GetUserModel() != nullptr)
+        contact.GetUserModel()->AcceptProp(index, value);
     else
         contact.defaultModel->SetProp(index, value);
 }

@@ -87,7 +87,7 @@ void WriteInformation(Console &console, const Contact &contact) {
     const char element = contact.Rare().wallElementKind == 3   ? 'V'
                          : contact.Rare().wallElementKind == 4 ? 'E'
                                                                : 'F';
-    console << (ballBond ? "XXXXX" : "     ") << ' ' << (contact.parallelBond ? "XXXXX" : "     ") << ' '
+    console << (ballBond ? "XXXXX" : "     ") << ' ' << (contact.GetParallelBond() ? "XXXXX" : "     ") << ' '
             << std::setw(4) << contact.Rare().jointSet << ' ' << std::setw(2) << element;
 }
 
@@ -97,15 +97,15 @@ public:
     explicit ModelProperties(const Contact &contact) : contact_(contact) {}
 
     String Name(int index) const {
-        if (contact_.model) {
-            const char *name = contact_.model->GetPropName(index);
+        if (contact_.GetUserModel()) {
+            const char *name = contact_.GetUserModel()->GetPropName(index);
             return String(name ? name : "");
         }
         return contact_.defaultModel ? contact_.defaultModel->GetPropName(index) : String();
     }
     double Value(int index) const {
-        if (contact_.model)
-            return contact_.model->ReturnProp(index);
+        if (contact_.GetUserModel())
+            return contact_.GetUserModel()->ReturnProp(index);
         return contact_.defaultModel ? contact_.defaultModel->GetProp(index) : 0.0;
     }
     // Blank-separated, for the keyword reader.
@@ -220,7 +220,7 @@ void PrintContacts(Command &command, Console &console, const Range *range, bool 
     ContactList &list = ContactList::Instance();
     for (Contact *contact = list.First(); contact; contact = ContactList::Next(contact)) {
         // A contact without a record gets one; one with a user model drops its record.
-        if (!contact->model == !contact->defaultModel)
+        if (!contact->GetUserModel() == !contact->defaultModel)
             contact->InstallDefaultModel();
         if ((includeInactive || contact->IsActive()) && RangeContains(range, *contact))
             WriteLine(console, command, *contact, listing, extra, choice);

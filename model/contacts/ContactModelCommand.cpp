@@ -94,7 +94,7 @@ int ContactModelPropertyCommand(Command &command, Console &console, const Range 
     std::unordered_map<uint32_t, int> indexByType;
     int32_t count = 0;
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
-        ContactModel *model = contact->model;
+        ContactModel *model = contact->GetUserModel();
         if (!model || !RangeContains(range, *contact))
             continue;
         const auto [entry, added] = indexByType.try_emplace(model->Type(), 0);

@@ -166,10 +166,10 @@ void Contact::SetDamping(bool normalPart, bool shearPart) {
     double shearStiffness = ks;
     if (IsBall(end2)) {
         mass = ReducedMass(mass, AsBall(end2).mass);
-        if (parallelBond) {
-            const double area = parallelBond->Section().area;
-            normalStiffness += area * parallelBond->kn;
-            shearStiffness += area * parallelBond->ks;
+        if (const ParallelBond *bond = GetParallelBond()) {
+            const double area = bond->Section().area;
+            normalStiffness += area * bond->kn;
+            shearStiffness += area * bond->ks;
         }
     }
     if (normalPart)
@@ -196,10 +196,10 @@ const char *Contact::DefaultModelName() const {
     if (law == ContactLaw::Mixed)
         throw TVRExcept(NoDefaultModel.Text());
     if (law == ContactLaw::Hertz)
-        return parallelBond ? "default:Hertz+pbond" : "default:Hertz";
+        return GetParallelBond() ? "default:Hertz+pbond" : "default:Hertz";
     if (Rare().n_bond != 0.0 || Rare().s_bond != 0.0)
-        return parallelBond ? "default:cbond+pbond" : "default:cbond";
-    return parallelBond ? "default:linear+pb" : "default:linear";
+        return GetParallelBond() ? "default:cbond+pbond" : "default:cbond";
+    return GetParallelBond() ? "default:linear+pb" : "default:linear";
 }
 
 DefaultModelSource Contact::ModelSource() const {
@@ -209,8 +209,8 @@ DefaultModelSource Contact::ModelSource() const {
     source.friction = friction;
     source.normalStrength = Rare().n_bond;
     source.shearStrength = Rare().s_bond;
-    if (parallelBond) {
-        const ParallelBond &bond = *parallelBond;
+    if (const ParallelBond *pb = GetParallelBond()) {
+        const ParallelBond &bond = *pb;
         const double values[] = {bond.radiusMultiplier, bond.kn, bond.ks, bond.normalStrength,
                                  bond.shearStrength};
         std::copy(std::begin(values), std::end(values), source.bond);
@@ -226,7 +226,7 @@ void Contact::RefreshDefaultModel() {
 }
 
 void Contact::InstallDefaultModel() {
-    if (model) {
+    if (GetUserModel()) {
         delete defaultModel;
         defaultModel = nullptr;
         return;
@@ -247,8 +247,8 @@ void Contact::UseDefaultModel(const DefaultContactModel &prototype) {
 }
 
 const char *Contact::ModelName() const {
-    if (model)
-        return model->Name();
+    if (const ContactModel *userModel = GetUserModel())
+        return userModel->Name();
     return defaultModel ? defaultModel->Name() : "";
 }
 
@@ -301,7 +301,7 @@ ModelStepResult RunContactModel(Contact &contact, double overlap, double normalV
     block.moment = &moment;
     block.slipped = false;
     contact.FillFdBlock(block);
-    contact.model->FDlaw(block, 3);
+    contact.GetUserModel()->FDlaw(block, 3);
     contact.ReadFdBlock(block);
 
     ModelStepResult result;
@@ -334,10 +334,10 @@ void UpdateContactProperties(const Body &body) {
 void ContactModelsPreCycle() {
     ContactList::Instance().ForEach([](Contact &contact) {
         contact.UpdateProperties();
-        if (!contact.model)
+        if (!contact.GetUserModel())
             return;
         PropBlock block;
         contact.FillPropBlock(block);
-        RaiseModelText(contact.model->PreCycle(block));
+        RaiseModelText(contact.GetUserModel()->PreCycle(block));
     });
 }

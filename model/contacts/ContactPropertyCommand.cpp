@@ -98,7 +98,7 @@ struct BondCounts {
 void SetContactProperty(Contact &contact, const ContactProperty &property, const ValueModifier &modifier,
                         BondCounts &counts) {
     const bool wasBonded = contact.bonded;
-    const bool hadBond = contact.parallelBond != nullptr;
+    const bool hadBond = contact.GetParallelBond() != nullptr;
     if (property.contactField) {
         double strength = contact.Rare().*property.contactField;
         modifier.Apply(strength, contact.point);
@@ -107,13 +107,13 @@ void SetContactProperty(Contact &contact, const ContactProperty &property, const
         if (contact.Rare().*property.contactField != strength)
             contact.MakeRare().*property.contactField = strength;
     } else {
-        double value = hadBond ? contact.parallelBond->*property.bondField : 0.0;
+        double value = hadBond ? contact.GetParallelBond()->*property.bondField : 0.0;
         modifier.Apply(value, contact.point);
         contact.SetParallelBond(value);
-        if (contact.parallelBond)
-            contact.parallelBond->*property.bondField = value;
+        if (contact.GetParallelBond())
+            contact.GetParallelBond()->*property.bondField = value;
     }
-    const bool hasBond = contact.parallelBond != nullptr;
+    const bool hasBond = contact.GetParallelBond() != nullptr;
     ++counts.contacts;
     counts.contactBondsCreated += !wasBonded && contact.bonded;
     counts.parallelBondsCreated += !hadBond && hasBond;
@@ -168,12 +168,12 @@ void InstallUserModel(Command &command, Console &console, const Range *range) {
     ContactList::Instance().ForEach([&](Contact &contact) {
         if (!RangeContains(range, contact))
             return;
-        delete contact.model;
-        contact.model = nullptr;
+        delete contact.GetUserModel();
+        contact.AttachUserModel(nullptr);
         contact.UpdateProperties();
         PropBlock block;
         contact.FillPropBlock(block);
-        contact.model = chosen.Clone(&block);
+        contact.AttachUserModel(chosen.Clone(&block));
         ++ContactLawRevision();
         ++count;
     });

@@ -139,7 +139,7 @@ bool Separates(const Contact &contact, const CuttingPlane &plane) {
 int32_t MarkContacts(const CuttingPlane &plane, int32_t id, const Range *range) {
     int32_t changed = 0;
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
-        if (!(c->IsTouching() || c->HasBond() || c->parallelBond != nullptr))
+        if (!(c->IsTouching() || c->HasBond() || c->GetParallelBond() != nullptr))
             continue;
         if (!RangeContains(range, *c) || c->end1->Kind() != BallKind || c->end2->Kind() != BallKind)
             continue;

@@ -67,7 +67,7 @@ BondSection BondSectionOf(double radiusMultiplier, double r1, double r2, double 
 
 ParallelBond::ParallelBond(Contact *owner, bool quiet) : contact(owner) {
     if (contact)
-        contact->parallelBond = this;
+        contact->AttachParallelBond(this);
     ++ContactLawRevision();
     if (quiet)
         return;
@@ -175,13 +175,11 @@ void ParallelBond::Relink() {
 }
 
 void BreakParallelBond(Contact &contact, BondBreak mode) {
-    if (!contact.parallelBond)
+    if (!contact.GetParallelBond())
         return;
     RunContactCallback(11, contact, static_cast<int32_t>(mode));
     BondsNotifier().Fire(0, nullptr);
-    delete contact.parallelBond;
-    contact.parallelBond = nullptr;
-    ++ContactLawRevision();
+    contact.DeleteParallelBond();
 }
 
 void SubscribeParallelBondsChanged(Listener &listener, int32_t datum) {
@@ -191,7 +189,7 @@ void SubscribeParallelBondsChanged(Listener &listener, int32_t datum) {
 double BondStrainEnergy() {
     double energy = 0.0;
     for (const Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c)) {
-        const ParallelBond *bond = c->parallelBond;
+        const ParallelBond *bond = c->GetParallelBond();
         if (!bond || !IsBall(c->end1) || !IsBall(c->end2))
             continue;
         const double r = bond->radiusMultiplier * std::min(static_cast<const Ball *>(c->end1)->radius,
@@ -239,7 +237,7 @@ const Message &BondHeader(int listing) {
 }
 
 void WriteBondLine(Console &console, const Contact &contact, int listing) {
-    const ParallelBond &bond = *contact.parallelBond;
+    const ParallelBond &bond = *contact.GetParallelBond();
     console << std::setprecision(3) << std::right << std::scientific << std::setw(6)
             << (contact.end1 ? contact.end1->id : 0) << ' ' << std::setw(6)
             << (contact.end2 ? contact.end2->id : 0) << ' ';
@@ -280,6 +278,6 @@ void PrintParallelBonds(Command &command, Console &console, const Range *range) 
     console << BondHeader(listing).Text() << '\n';
     const StreamFormat format(console);
     for (Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c))
-        if (c->parallelBond && RangeContains(range, *c))
+        if (c->GetParallelBond() && RangeContains(range, *c))
             WriteBondLine(console, *c, listing);
 }

@@ -223,7 +223,7 @@ void ThermalModel::UpdatePipeActivation() {
 }
 
 bool ThermalModel::ActivationCriteriaMet(Contact &contact) {
-    if (activateBond != 0 && (contact.HasBond() || contact.parallelBond != nullptr))
+    if (activateBond != 0 && (contact.HasBond() || contact.GetParallelBond() != nullptr))
         return true;
     if (activateTouch != 0 && (contact.BallsOverlap() || contact.TouchesHeatedWall()))
         return true;
@@ -246,10 +246,11 @@ void AddBondExpansion(double (*change)(const BallThermal &reservoir)) {
     ForEachActivePipe([&](Contact &contact, ThermalPipe &) {
         BallThermal *first = ReservoirAt(contact.end1);
         BallThermal *second = ReservoirAt(contact.end2);
-        if (contact.parallelBond == nullptr || first == nullptr || second == nullptr)
+        if (contact.GetParallelBond() == nullptr || first == nullptr || second == nullptr)
             return;
-        contact.parallelBond->AddNormalForce(CentreDistance(contact) * (change(*first) + change(*second)) *
-                                             (first->expansion + second->expansion) / 4.0);
+        contact.GetParallelBond()->AddNormalForce(CentreDistance(contact) *
+                                                  (change(*first) + change(*second)) *
+                                                  (first->expansion + second->expansion) / 4.0);
     });
 }
 

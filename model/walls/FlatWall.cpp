@@ -478,7 +478,7 @@ void SurfaceForceDisplacement(Body &wall, const WallSurface &surface, Contact &c
     const Vector3D previous = c.normal;
     c.normal = n;
     c.point = ball.position + (ball.radius - overlap / 2.0) * n;
-    if (overlap <= 0.0 && c.model == nullptr) {
+    if (overlap <= 0.0 && c.GetUserModel() == nullptr) {
         c.ClearForces();
         return;
     }

@@ -250,7 +250,7 @@ void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test) {
     if (Contact *existing = FindContact(ball, wall)) {
         int32_t type = 0;
         void *datum = nullptr;
-        if (!test(wall, ball, type, datum) && !existing->bonded && existing->parallelBond == nullptr)
+        if (!test(wall, ball, type, datum) && !existing->bonded && existing->GetParallelBond() == nullptr)
             Contact::Delete(existing, false);
         return;
     }
@@ -321,7 +321,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.shearForce));
 
     WallLawForces forces;
-    if (c.model != nullptr) {
+    if (c.GetUserModel() != nullptr) {
         const ModelStepResult result = RunContactModel(c, overlap, step.normalSpeed, step.shearVelocity,
                                                        in.wallSpin - in.spin, step.carriedShear, false);
         if (result.noForce)

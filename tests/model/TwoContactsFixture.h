@@ -44,7 +44,7 @@ protected:
         wallContact = Contact::Link(*a, wall);
         wallContact->Announce();
         wallContact->normalForce = 2.0;
-        wallContact->model = new RecordModel(9301, false, {"alpha", "beta", nullptr});
+        wallContact->AttachUserModel(new RecordModel(9301, false, {"alpha", "beta", nullptr}));
     }
     void TearDown() override {
         ContactList::Instance().Reset();

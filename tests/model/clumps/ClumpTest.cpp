@@ -156,9 +156,9 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     b->position = Vector3D(0, 1.5, 0);
     b->scaledMass = 3.0 * a->scaledMass;
     contact->shearForce = Vector3D(1, 0, 0);
-    contact->parallelBond = new ParallelBond(contact, true);
-    contact->parallelBond->shearForce = Vector3D(0, 1, 0);
-    contact->parallelBond->bendMoment = Vector3D(0, 0, 2);
+    contact->AttachParallelBond(new ParallelBond(contact, true));
+    contact->GetParallelBond()->shearForce = Vector3D(0, 1, 0);
+    contact->GetParallelBond()->bendMoment = Vector3D(0, 0, 2);
     clump->rotation[0] = Vector3D(0, -2, 0);
     clump->rotation[1] = Vector3D(2, 0, 0);
     clump->rotation[2] = Vector3D(0, 0, 2);
@@ -180,8 +180,8 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     ExpectVector(contact->normal, Vector3D(0, side, 0));
     ExpectVector(contact->point, first.position + Vector3D(0, side * 0.75, 0));
     ExpectVector(contact->shearForce, Vector3D(0, -1, 0));
-    ExpectVector(contact->parallelBond->shearForce, Vector3D(1, 0, 0));
-    ExpectVector(contact->parallelBond->bendMoment, Vector3D(0, 0, 2));
+    ExpectVector(contact->GetParallelBond()->shearForce, Vector3D(1, 0, 0));
+    ExpectVector(contact->GetParallelBond()->bendMoment, Vector3D(0, 0, 2));
     EXPECT_EQ(clump->rotation[0], Vector3D(1, 0, 0));
     // A permanent clump's contacts are not its business.
     clump->permanent = 1;

@@ -66,7 +66,7 @@ TEST_F(ContactIntrinsicTest, DampingRatiosRecomputeTheCoefficientWithTheReducedM
     EXPECT_EQ(Call("c_dampn", c).Real(), 0.0);
     Call("c_damps", c).Set(0.2);
     EXPECT_DOUBLE_EQ(c->shearDampingCoeff,
-                     2 * 0.2 * std::sqrt(m * (1e6 + c->parallelBond->ks * std::numbers::pi * 0.0625)));
+                     2 * 0.2 * std::sqrt(m * (1e6 + c->GetParallelBond()->ks * std::numbers::pi * 0.0625)));
 }
 
 // A strength bonds a touching ball-ball contact and 0 unbonds it; a wall is never bonded, nor are two
@@ -114,9 +114,9 @@ TEST_F(ContactIntrinsicTest, BodiesChainsAndBondLinksCarryTheirKinds) {
     Call("c_installpb", balls).Get();
     EXPECT_EQ(Call("c_pb", balls).Address(ContactKindCode), balls);
     EXPECT_EQ(Call("pb_rad", balls).Real(), 0.25);
-    ParallelBond *bond = balls->parallelBond;
+    ParallelBond *bond = balls->GetParallelBond();
     Call("c_installpb", balls).Get();
-    EXPECT_EQ(balls->parallelBond, bond);
+    EXPECT_EQ(balls->GetParallelBond(), bond);
 }
 
 TEST_F(ContactIntrinsicTest, VectorsByNameAndByComponent) {
@@ -137,8 +137,8 @@ TEST_F(ContactIntrinsicTest, VectorsByNameAndByComponent) {
     Call("pb_vsforce", c).Int(1).Set(5);
     Call("pb_zbmom", c).Set(6);
     Call("pb_tmom", c).Set(8);
-    EXPECT_EQ(c->parallelBond->shearForce, Vector3D(5, 0, 0));
-    EXPECT_EQ(c->parallelBond->bendMoment, Vector3D(0, 0, 6));
+    EXPECT_EQ(c->GetParallelBond()->shearForce, Vector3D(5, 0, 0));
+    EXPECT_EQ(c->GetParallelBond()->bendMoment, Vector3D(0, 0, 6));
     EXPECT_EQ(Call("pb_vmom", c).Int(3).Real(), 6.0);
     EXPECT_EQ(Call("pb_tmom", c).Real(), 8.0);
 }

@@ -70,8 +70,8 @@ TEST_F(ContactListingTest, PropertiesWithAndWithoutAName) {
 
 TEST_F(ContactListingTest, InactiveContactsOnlyInZcontacts) {
     wallContact->normalForce = 0.0;
-    delete wallContact->model;
-    wallContact->model = nullptr;
+    delete wallContact->GetUserModel();
+    wallContact->AttachUserModel(nullptr);
     EXPECT_EQ(Print("position").find(WallPrefix), std::string::npos);
     const std::string all = Print("position", true);
     EXPECT_NE(all.find("      1      3W       default:linear (  0.000e+00,  0.000e+00,  0.000e+00)\n"),

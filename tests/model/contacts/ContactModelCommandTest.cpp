@@ -39,7 +39,7 @@ protected:
         auto *c = LoneBall(Vector3D(0, 2, 0), 1.0, 3);
         modelled = Contact::Link(*a, *b);
         modelled->Announce();
-        modelled->model = prototype.Clone(nullptr);
+        modelled->AttachUserModel(prototype.Clone(nullptr));
         modelled->point = {1, 0, 0};
         plain = Contact::Link(*a, *c);
         plain->Announce();
@@ -94,16 +94,16 @@ TEST_F(ContactModelCommandTest, BadLinesAndTheUdmMode) {
 }
 
 TEST_F(ContactModelCommandTest, InstallsTheNamedModelOnTheContactsOfTheRange) {
-    delete modelled->model;
-    modelled->model = nullptr;
+    delete modelled->GetUserModel();
+    modelled->AttachUserModel(nullptr);
     EXPECT_EQ(Model("model rec range x 0.5 1.5"), "");
     EXPECT_EQ(terminal.output, "--- user-defined contact model [record] installed at 1 contacts\n");
-    ASSERT_NE(modelled->model, nullptr);
-    EXPECT_EQ(plain->model, nullptr);
+    ASSERT_NE(modelled->GetUserModel(), nullptr);
+    EXPECT_EQ(plain->GetUserModel(), nullptr);
     EXPECT_EQ(Model("model rec"), "");
     EXPECT_EQ(terminal.output, "--- user-defined contact model [record] installed at 2 contacts\n");
-    ASSERT_NE(plain->model, nullptr);
-    EXPECT_EQ(plain->model->Type(), 9401u);
+    ASSERT_NE(plain->GetUserModel(), nullptr);
+    EXPECT_EQ(plain->GetUserModel()->Type(), 9401u);
 }
 
 TEST_F(ContactModelCommandTest, PrintListsEveryRegisteredModel) {
@@ -120,7 +120,7 @@ TEST_F(ContactModelCommandTest, PropertyOfLoadedModels) {
     EXPECT_EQ(Raised("property beta 2.5", property), "");
     EXPECT_EQ(code, ReadOk);
     EXPECT_EQ(terminal.output, "--- beta accepted by 1 user-defined contact models\n");
-    EXPECT_EQ(modelled->model->ReturnProp(1), 2.5);
+    EXPECT_EQ(modelled->GetUserModel()->ReturnProp(1), 2.5);
     EXPECT_FALSE(command.HasMore());
 
     Raised("property zeta 1", property);
@@ -131,7 +131,7 @@ TEST_F(ContactModelCommandTest, PropertyOfLoadedModels) {
     EXPECT_EQ(Raised("property alpha", property), "Missing parameter 2");
     // Modifiers apply to the old value; contacts without a user model are not counted.
     EXPECT_EQ(Raised("property beta multiply 3", property), "");
-    EXPECT_EQ(modelled->model->ReturnProp(1), 7.5);
+    EXPECT_EQ(modelled->GetUserModel()->ReturnProp(1), 7.5);
     EXPECT_EQ(terminal.output, "--- beta accepted by 1 user-defined contact models\n");
 }
 

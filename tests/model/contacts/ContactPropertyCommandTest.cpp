@@ -31,30 +31,30 @@ TEST_F(ContactPropertyCommandTest, PropertyBondStrengthsAndNotices) {
     int code = 0;
     EXPECT_EQ(Property("pb_kn 5", &code), "--- pb_kn modified in 3 contacts\n--- 1 parallel bonds created\n");
     EXPECT_EQ(code, ReadOk);
-    ASSERT_NE(ballPair->parallelBond, nullptr);
-    EXPECT_EQ(ballPair->parallelBond->radiusMultiplier, 0.25);
-    EXPECT_EQ(ballPair->parallelBond->kn, 5.0);
-    EXPECT_EQ(wallContact->parallelBond, nullptr);
-    EXPECT_EQ(apart->parallelBond, nullptr);
+    ASSERT_NE(ballPair->GetParallelBond(), nullptr);
+    EXPECT_EQ(ballPair->GetParallelBond()->radiusMultiplier, 0.25);
+    EXPECT_EQ(ballPair->GetParallelBond()->kn, 5.0);
+    EXPECT_EQ(wallContact->GetParallelBond(), nullptr);
+    EXPECT_EQ(apart->GetParallelBond(), nullptr);
     Property("bond_n 7");
-    EXPECT_EQ(ballPair->parallelBond->normalStrength, 7.0);
+    EXPECT_EQ(ballPair->GetParallelBond()->normalStrength, 7.0);
     EXPECT_EQ(Property("pbond_radius 0"),
               "--- pbond_radius modified in 3 contacts\n--- 1 parallel bonds deleted\n");
-    EXPECT_EQ(ballPair->parallelBond, nullptr);
+    EXPECT_EQ(ballPair->GetParallelBond(), nullptr);
     Property("foo 1", &code);
     EXPECT_EQ(code, ReadUnrecognized);
 }
 
 TEST_F(ContactPropertyCommandTest, InstallUserModelClonesOntoEveryContact) {
     RegisterBuiltinContactModels();
-    delete wallContact->model;
-    wallContact->model = nullptr;
+    delete wallContact->GetUserModel();
+    wallContact->AttachUserModel(nullptr);
     Read("kel");
     InstallUserModel(command, console, nullptr);
     EXPECT_EQ(terminal.output, "--- user-defined contact model [kelvin] installed at 2 contacts\n");
     for (Contact *contact : {ballPair, wallContact}) {
-        ASSERT_NE(contact->model, nullptr);
-        EXPECT_EQ(contact->model->Type(), 4u);
+        ASSERT_NE(contact->GetUserModel(), nullptr);
+        EXPECT_EQ(contact->GetUserModel()->Type(), 4u);
     }
     Read("nosuchmodel");
     EXPECT_THROW(InstallUserModel(command, console, nullptr), CommandExcept);
@@ -73,6 +73,6 @@ TEST_F(ContactPropertyCommandTest, PropertyModifiersApplyAtTheContactPoint) {
     EXPECT_EQ(wallContact->Rare().n_bond, 0.0); // a wall contact carries no contact bond
     Property("pb_ks 4");
     Property("pb_ks multiply 2");
-    ASSERT_NE(ballPair->parallelBond, nullptr);
-    EXPECT_EQ(ballPair->parallelBond->ks, 8.0);
+    ASSERT_NE(ballPair->GetParallelBond(), nullptr);
+    EXPECT_EQ(ballPair->GetParallelBond()->ks, 8.0);
 }

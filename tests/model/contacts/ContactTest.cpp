@@ -126,7 +126,7 @@ TEST_F(ContactTest, RefusedDeleteChangesNothingAndForcedDeleteRemoves) {
     auto a = MakeBall(1, {0, 0, 0});
     auto b = MakeBall(2, {2, 0, 0});
     Contact *contact = Join(*a, *b);
-    contact->model = new StubbornModel;
+    contact->AttachUserModel(new StubbornModel);
     contact->normalForce = 5.0;
     EventLog log;
     SubscribeContactsDeleted(log, DeletedEvent);
@@ -275,7 +275,7 @@ TEST_F(ContactTest, DefaultModelNames) {
     EXPECT_EQ(contact->defaultModel->GetProp(4), 1.0);
     EXPECT_STREQ(contact->ModelName(), "default:cbond");
 
-    contact->model = new RecordModel(9202, false);
+    contact->AttachUserModel(new RecordModel(9202, false));
     contact->InstallDefaultModel();
     EXPECT_EQ(contact->defaultModel, nullptr);
     EXPECT_STREQ(contact->ModelName(), "record");
@@ -310,7 +310,7 @@ TEST_F(ContactTest, PreCycleRaisesTheModelsText) {
     };
     auto a = MakeBall(1, {0, 0, 0});
     auto b = MakeBall(2, {2, 0, 0});
-    Join(*a, *b)->model = new FailingModel;
+    Join(*a, *b)->AttachUserModel(new FailingModel);
     EXPECT_EQ(Raised(ContactModelsPreCycle), "model refuses");
 }
 
@@ -336,7 +336,7 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     contact->dampingMode = 1;
     auto *model = new RecordModel(9204, false);
     model->values[1] = 12.0;
-    contact->model = model;
+    contact->AttachUserModel(model);
     auto *plain = Join(*b, *a);
     plain->InstallDefaultModel();
     plain->MakeRare().thermalPipe = new ThermalPipe{3.5, 1};
@@ -370,8 +370,8 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     EXPECT_EQ(restored.normalNoTension, 1);
     EXPECT_EQ(restored.normalDampingCoeff, 11.0);
     EXPECT_EQ(restored.dampingMode, 1);
-    ASSERT_NE(restored.model, nullptr);
-    EXPECT_EQ(restored.model->ReturnProp(1), 12.0);
+    ASSERT_NE(restored.GetUserModel(), nullptr);
+    EXPECT_EQ(restored.GetUserModel()->ReturnProp(1), 12.0);
     EXPECT_EQ(restored.defaultModel, nullptr);
     EXPECT_EQ(restored.Rare().thermalPipe, nullptr);
 
@@ -490,7 +490,7 @@ TEST_F(ContactTest, TheCycleChecksModelsFirstAndRunsTheForcePass) {
         FailingModel() : RecordModel(9205, false) {}
         const char *PreCycle(const PropBlock &) override { return "model refuses"; }
     };
-    Join(*b, *MakeBall(3, {0, 1.5, 0}))->model = new FailingModel;
+    Join(*b, *MakeBall(3, {0, 1.5, 0}))->AttachUserModel(new FailingModel);
     const int32_t steps = ModelState::Instance().stepCount;
     EXPECT_EQ(Raised([&] { RunCycles(2, console, nullptr); }), "model refuses");
     EXPECT_EQ(ModelState::Instance().stepCount, steps);
@@ -504,7 +504,7 @@ TEST_F(ContactTest, RelinkAfterARestoreRebuildsListChainsAndModels) {
     Join(*a, *b)->InstallDefaultModel();
     auto *model = new RecordModel(9206, false);
     model->values[0] = 4.0;
-    Join(*c, *a)->model = model;
+    Join(*c, *a)->AttachUserModel(model);
     ContactList::Instance().SetExtraCount(1);
 
     TempSaveFile file("contact_relink.bin");
@@ -543,8 +543,8 @@ TEST_F(ContactTest, RelinkAfterARestoreRebuildsListChainsAndModels) {
     ASSERT_NE(contacts[0]->defaultModel, nullptr);
     EXPECT_STREQ(contacts[0]->defaultModel->Name(), "default:linear");
     EXPECT_EQ(contacts[0]->defaultModel->GetProp(0), 5e7);
-    ASSERT_NE(contacts[1]->model, nullptr);
-    EXPECT_EQ(contacts[1]->model->ReturnProp(0), 4.0);
+    ASSERT_NE(contacts[1]->GetUserModel(), nullptr);
+    EXPECT_EQ(contacts[1]->GetUserModel()->ReturnProp(0), 4.0);
     EXPECT_EQ(contacts[1]->kn, 5e7);
 }
 
@@ -581,7 +581,7 @@ TEST_F(ContactTest, ModelExchangeReadsBackTheContactAndTheAppliedShear) {
         block.ks = 20.0;
         *block.moment = UMdvect3(0, 0, 7);
     });
-    contact->model = model;
+    contact->AttachUserModel(model);
     ModelStepResult result = RunContactModel(*contact, 0.5, -1.0, {0, 1, 0}, {0, 0, 0}, {0, 0.5, 0}, true);
     EXPECT_EQ(model->seenDimension, 3);
     EXPECT_EQ(model->seenNormalForce, 3.0);
@@ -618,7 +618,7 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
             (tension ? block.normalBreak : block.shearBreak) = true;
         };
     };
-    contact->model = new ScriptedModel(breakIn(true));
+    contact->AttachUserModel(new ScriptedModel(breakIn(true)));
     contact->bonded = 1;
     Durv::DurvcallSlot(1).SetInt(7);
     RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
@@ -629,7 +629,7 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
     EXPECT_EQ(contact->normalForce, 0.0);
     EXPECT_EQ(contact->shearForce, Vector3D());
 
-    static_cast<ScriptedModel *>(contact->model)->step = breakIn(false);
+    static_cast<ScriptedModel *>(contact->GetUserModel())->step = breakIn(false);
     contact->bonded = 1;
     contact->broken = 0;
     RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
@@ -649,13 +649,13 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
 TEST_F(ContactTest, AContactWithoutBodiesIsSkippedNotFollowed) {
     auto *orphan = static_cast<Contact *>(ContactList::Instance().CreateNode(0));
     ContactList::Instance().Append(orphan);
-    orphan->model = new RecordModel(9208, false);
+    orphan->AttachUserModel(new RecordModel(9208, false));
     ContactForcePass();
     EXPECT_EQ(ModelState::Instance().contactCount, 1);
     EXPECT_EQ(Raised(ContactModelsPreCycle), "");
     EXPECT_FALSE(orphan->IsTouching());
-    delete orphan->model;
-    orphan->model = nullptr;
+    delete orphan->GetUserModel();
+    orphan->AttachUserModel(nullptr);
     EXPECT_EQ(Raised([&] { orphan->InstallDefaultModel(); }), "No default contact model");
 }
 

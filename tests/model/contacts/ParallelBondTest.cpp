@@ -153,7 +153,7 @@ protected:
     // A bond of radius multiplier 1 with kn = ks = 100 and strengths that hold.
     ParallelBond &Bond() {
         EXPECT_TRUE(contact->SetParallelBond(1.0));
-        ParallelBond &bond = *contact->parallelBond;
+        ParallelBond &bond = *contact->GetParallelBond();
         bond.radiusMultiplier = 1.0;
         bond.kn = bond.ks = 100.0;
         bond.normalStrength = bond.shearStrength = 1e9;
@@ -181,26 +181,26 @@ TEST_F(ParallelBondTest, SetParallelBondRules) {
     CountingListener listener;
     SubscribeParallelBondsChanged(listener, 0);
     EXPECT_FALSE(contact->SetParallelBond(0.0));
-    EXPECT_EQ(contact->parallelBond, nullptr);
+    EXPECT_EQ(contact->GetParallelBond(), nullptr);
     EXPECT_TRUE(contact->SetParallelBond(5.0));
-    ASSERT_NE(contact->parallelBond, nullptr);
-    EXPECT_EQ(contact->parallelBond->contact, contact);
-    EXPECT_EQ(contact->parallelBond->radiusMultiplier, 0.25);
+    ASSERT_NE(contact->GetParallelBond(), nullptr);
+    EXPECT_EQ(contact->GetParallelBond()->contact, contact);
+    EXPECT_EQ(contact->GetParallelBond()->radiusMultiplier, 0.25);
     EXPECT_EQ(listener.count, 1);
     EXPECT_TRUE(contact->SetParallelBond(2.0));
     EXPECT_EQ(listener.count, 1);
     EXPECT_FALSE(contact->SetParallelBond(-1.0));
-    EXPECT_EQ(contact->parallelBond, nullptr);
+    EXPECT_EQ(contact->GetParallelBond(), nullptr);
     EXPECT_EQ(listener.count, 1);
 
     Ball *far = MakeBall(3, {0, 5, 0});
     Contact *apart = Contact::Link(*a, *far);
     apart->Announce();
     EXPECT_FALSE(apart->SetParallelBond(1.0));
-    EXPECT_EQ(apart->parallelBond, nullptr);
+    EXPECT_EQ(apart->GetParallelBond(), nullptr);
     // A quiet bond (a contact moved between processes) is owned at once and announced nowhere.
     auto *quiet = new ParallelBond(apart, true);
-    EXPECT_EQ(apart->parallelBond, quiet);
+    EXPECT_EQ(apart->GetParallelBond(), quiet);
     EXPECT_EQ(listener.count, 1);
 }
 
@@ -217,7 +217,7 @@ TEST_F(ParallelBondTest, NormalStiffnessAndThermalForceUseTheBondArea) {
 TEST_F(ParallelBondTest, UpdateLoadsBothBallsAndTheStiffnessSums) {
     Bond();
     ModelState::Instance().dtDue = 1;
-    contact->parallelBond->Update(Step());
+    contact->GetParallelBond()->Update(Step());
     const double f = 0.1 * Pi;
     ExpectNear(b->force, {f, -f, 0});
     ExpectNear(a->force, {-f, f, 0});
@@ -237,7 +237,7 @@ TEST_F(ParallelBondTest, HalfLoadsAndNoStiffnessSumsWithoutANewTimestep) {
     ModelState::Instance().dtDue = 0;
     BondStep step = Step();
     step.half = 1;
-    contact->parallelBond->Update(step);
+    contact->GetParallelBond()->Update(step);
     const double f = 0.05 * Pi;
     ExpectNear(b->force, {f, -f, 0});
     ExpectNear(a->moment, {0, 0, f});
@@ -254,7 +254,7 @@ TEST_F(ParallelBondTest, BreakingDestroysTheBondAndLeavesTheBallsUnloaded) {
     BondStep step = Step();
     step.normalVelocity = 0.1; // opening: tension
     bond.Update(step);
-    EXPECT_EQ(contact->parallelBond, nullptr);
+    EXPECT_EQ(contact->GetParallelBond(), nullptr);
     EXPECT_EQ(listener.count, 1);
     ExpectNear(a->force, {});
     ExpectNear(b->force, {});
@@ -315,10 +315,10 @@ TEST_F(ParallelBondTest, SaveWrites128BytesWithAZeroWordAndRestoreRelinksByIndex
     ContactList::Instance().Restore(*listFile.Reader());
     Contact *first_contact = ContactList::Instance().First();
     ASSERT_NE(first_contact, nullptr);
-    ASSERT_NE(first_contact->parallelBond, nullptr);
-    first_contact->parallelBond->Relink();
-    EXPECT_EQ(first_contact->parallelBond->contact, first_contact);
-    EXPECT_EQ(first_contact->parallelBond->normalForce, 6.0);
+    ASSERT_NE(first_contact->GetParallelBond(), nullptr);
+    first_contact->GetParallelBond()->Relink();
+    EXPECT_EQ(first_contact->GetParallelBond()->contact, first_contact);
+    EXPECT_EQ(first_contact->GetParallelBond()->normalForce, 6.0);
     List::FreeIndexTables();
     first_contact->end1 = first_contact->end2 = nullptr;
 }
@@ -326,13 +326,13 @@ TEST_F(ParallelBondTest, SaveWrites128BytesWithAZeroWordAndRestoreRelinksByIndex
 TEST_F(ParallelBondTest, ADamagedIndexCannotGiveTheBondToAnotherContact) {
     Contact restored;
     auto *bond = new ParallelBond(nullptr, true);
-    restored.parallelBond = bond;
+    restored.AttachParallelBond(bond);
     // The saved index names the fixture's contact, the first of the list.
     bond->contact = reinterpret_cast<Contact *>(uintptr_t{1});
     SetRestoredFile(310, 258);
     restored.Relink();
     EXPECT_EQ(bond->contact, &restored);
-    EXPECT_EQ(contact->parallelBond, nullptr);
+    EXPECT_EQ(contact->GetParallelBond(), nullptr);
 }
 
 TEST_F(ParallelBondTest, StrainEnergyOfTheBondSprings) {

@@ -46,7 +46,7 @@ protected:
         Contact *contact = Contact::Link(a, b);
         contact->Announce();
         contact->point = (a.position + b.position) * 0.5;
-        contact->model = prototype.Clone(nullptr);
+        contact->AttachUserModel(prototype.Clone(nullptr));
         return contact;
     }
 
@@ -64,7 +64,9 @@ protected:
         return "";
     }
 
-    double Value(const Contact &contact, int index) const { return contact.model->ReturnProp(index); }
+    double Value(const Contact &contact, int index) const {
+        return contact.GetUserModel()->ReturnProp(index);
+    }
 
     RecordModel twoNames{9501, true, {"alpha", "beta", nullptr}};
     RecordModel oneName{9502, true, {"beta", nullptr}};

@@ -74,7 +74,7 @@ TEST_F(FlatWallTest, AModelThatStopsTheStepLeavesAPlainWallsContactAsItWas) {
     c.normal = Vector3D(1, 0, 0);
     c.point = Vector3D(7, 7, 7);
     auto *model = new StepModel(NoForce);
-    c.model = model;
+    c.AttachUserModel(model);
     wall->ForceDisplacement(c);
     EXPECT_EQ(model->calls, 1);
     EXPECT_EQ(c.normal, Vector3D(1, 0, 0));
@@ -89,7 +89,7 @@ TEST_F(FlatWallTest, AFlatWallStoresNormalAndPointFirstAndCallsItsModelWhateverT
     Contact &c = ContactOf(ball, wall);
     c.normalForce = 3.0;
     auto *model = new StepModel(NoForce);
-    c.model = model;
+    c.AttachUserModel(model);
     wall.ForceDisplacement(c);
     EXPECT_EQ(model->calls, 1);
     EXPECT_EQ(c.normal, Vector3D(0, 0, -1));
@@ -97,7 +97,7 @@ TEST_F(FlatWallTest, AFlatWallStoresNormalAndPointFirstAndCallsItsModelWhateverT
     EXPECT_EQ(ball.force, Vector3D());
 
     // Without a model a contact out of touch only has its forces cleared.
-    c.model = nullptr;
+    c.AttachUserModel(nullptr);
     delete model;
     c.normalForce = 3.0;
     wall.ForceDisplacement(c);

@@ -217,13 +217,13 @@ TEST_F(OldWallTest, AnOldWallClampsANoTensionContactAlsoWithoutDamping) {
         Contact *c = FindContact(ball, *wall);
         ASSERT_NE(c, nullptr);
         PullingModel model(-40.0);
-        c->model = &model;
+        c->AttachUserModel(&model);
         c->dampingMode = 0;
         c->normalNoTension = 1;
         c->normalDampingCoeff = 0.0;
         wall->ForceDisplacement(*c);
         EXPECT_EQ(c->normalForce, old ? 0.0 : -40.0);
-        c->model = nullptr;
+        c->AttachUserModel(nullptr);
     }
 }
 
