@@ -84,6 +84,7 @@ struct HeapState {
     std::uint8_t releasing;
     std::uint8_t locked;
     std::uint8_t discarded;
+    std::uint64_t resets;
     std::uint64_t blockSize;
     ModelHeap *first;
     ModelHeap *last;
@@ -283,6 +284,14 @@ void ModelMemory::Reset() {
         c->Clear();
     s.index->Reset();
     s.releasing = 0;
+    ++s.resets;
+}
+
+std::uint64_t ModelMemory::ResetCount() { return State().resets; }
+
+bool ModelMemory::FreesIgnored() {
+    const HeapState &s = State();
+    return s.releasing != 0 || s.discarded != 0;
 }
 
 // The first chunk that has a free block of the size or room for it: the one a walk over the chunks

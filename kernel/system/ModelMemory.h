@@ -64,6 +64,10 @@ public:
     static void BeginRelease();
     // Every chunk emptied, chunks kept; ends the release.
     static void Reset();
+    // How many resets there have been: a block handed out before a reset is gone after it.
+    static std::uint64_t ResetCount();
+    // Between BeginRelease and Reset, and after Discard.
+    static bool FreesIgnored();
     static void *Allocate(std::uint64_t n);
     static void Free(void *block);
     // After shut-down every free does nothing; the chunks stay, as objects destroyed at exit may

@@ -4,6 +4,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/system/ModelMemory.h"
+#include "kernel/system/ModelSlabPool.h"
 #include "lawbase/ContactModel.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
@@ -82,6 +83,11 @@ Body *BodyFromList(uint8_t kind, uint32_t index) {
 }
 
 bool ElementKind(int32_t kind) { return kind >= 3 && kind <= 5; }
+
+ModelSlabPool &ContactPool() {
+    static ModelSlabPool pool(sizeof(Contact), 256);
+    return pool;
+}
 
 } // namespace
 
@@ -168,9 +174,18 @@ void Contact::DeleteParallelBond() {
     ++ContactLawRevision();
 }
 
-void *Contact::operator new(std::size_t size) { return ModelAlloc(size); }
+void *Contact::operator new(std::size_t size) {
+    ModelSlabPool &pool = ContactPool();
+    return size <= pool.BlockSize() ? pool.Allocate() : ModelAlloc(size);
+}
 
-void Contact::operator delete(void *block) { ModelFree(block); }
+void Contact::operator delete(void *block, std::size_t size) {
+    ModelSlabPool &pool = ContactPool();
+    if (size <= pool.BlockSize())
+        pool.Free(block);
+    else
+        ModelFree(block);
+}
 
 Contact::~Contact() {
     RemoveLiveObject(KindCode, this);

@@ -25,8 +25,8 @@ struct ThermalPipe;
 // The fields of a contact that only some features use: Hertz coefficients, contact-bond strengths,
 // wall elements, joint sets, the DURV value and extras, the thermal pipe, the parallel bond and the
 // user model. Most contacts of a model use none of them and have no block: so a contact's own
-// record holds little more than what the force pass reads (a contact costs 240 bytes and the heap's
-// header, the block 120 more).
+// record holds little more than what the force pass reads (a contact costs 240 bytes, the block 120
+// more and the heap's header).
 struct ContactRare {
     explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
     ~ContactRare();
@@ -65,9 +65,9 @@ public:
     Contact();
     ~Contact() override;
 
-    // Contacts live in the model heap.
+    // Contacts live in the model heap, in slabs (a contact costs its 240 bytes, no header).
     static void *operator new(std::size_t size);
-    static void operator delete(void *block);
+    static void operator delete(void *block, std::size_t size);
 
     int32_t TypeId() override { return 0; }
     int32_t KindId() override { return KindCode; }
