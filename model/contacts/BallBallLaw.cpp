@@ -85,12 +85,12 @@ struct LawResult {
     const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
     const double root = std::sqrt(u);
     c.kn = 1.5 * root * c.Rare().hertzNormalCoeff;
-    if (c.normalDampingRatio != 0.0)
-        c.normalDampingCoeff = 2.0 * c.normalDampingRatio * std::sqrt(reducedMass * c.kn);
+    if (const double ratio = c.NormalDampingRatio(); ratio != 0.0)
+        c.normalDampingCoeff = 2.0 * ratio * std::sqrt(reducedMass * c.kn);
     c.normalForce = u * root * c.Rare().hertzNormalCoeff;
     c.ks = std::cbrt(c.normalForce) * c.Rare().hertzShearCoeff;
-    if (c.shearDampingRatio != 0.0)
-        c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(reducedMass * c.ks);
+    if (const double ratio = c.ShearDampingRatio(); ratio != 0.0)
+        c.shearDampingCoeff = 2.0 * ratio * std::sqrt(reducedMass * c.ks);
 }
 
 // The linear or Hertz normal force and stiffnesses. A bonded Hertz contact pulled apart has no

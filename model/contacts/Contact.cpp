@@ -104,8 +104,9 @@ bool ContactRare::Unused() const {
                             durvValue.payload.bits == 0 && durvValue.link == nullptr &&
                             durvValue.extra == 0 && durvValue.generation == 0;
     return zero(hertzNormalCoeff) && zero(hertzShearCoeff) && zero(n_bond) && zero(s_bond) &&
-           wallElement == nullptr && wallElementKind == 0 && jointSet == 0 && thermalPipe == nullptr &&
-           parallelBond == nullptr && model == nullptr && plainValue && extras.Count() == 0;
+           zero(normalDampingRatio) && zero(shearDampingRatio) && wallElement == nullptr &&
+           wallElementKind == 0 && jointSet == 0 && thermalPipe == nullptr && parallelBond == nullptr &&
+           model == nullptr && plainValue && extras.Count() == 0;
 }
 
 Contact::Contact() {
@@ -113,8 +114,7 @@ Contact::Contact() {
     if (ContactList::Instance().ExtraCount() != 0)
         MakeRare();
     const ModelState &state = ModelState::Instance();
-    normalDampingRatio = state.viscousNormal;
-    shearDampingRatio = state.viscousShear;
+    SetDampingRatios(state.viscousNormal, state.viscousShear);
     normalNoTension = state.viscousNoTension;
     dampingMode = state.viscousMode;
     if (CurrentThermalModel())
@@ -166,6 +166,18 @@ void Contact::AttachUserModel(ContactModel *userModel) {
     MakeRare().model = userModel;
     owns = userModel != nullptr ? owns | OwnsUserModel : owns & ~OwnsUserModel;
     DropRareIfUnused();
+}
+
+void Contact::SetDampingRatios(double normal, double shear) {
+    dampingRatios = DampingRatioTable::Instance().IndexOf(normal, shear);
+    if (dampingRatios == DampingRatioTable::Full) {
+        MakeRare().normalDampingRatio = normal;
+        rare->shearDampingRatio = shear;
+    } else if (rare != nullptr) {
+        rare->normalDampingRatio = 0.0;
+        rare->shearDampingRatio = 0.0;
+        DropRareIfUnused();
+    }
 }
 
 void Contact::DeleteParallelBond() {
@@ -363,8 +375,8 @@ void Contact::Save(File &stream) {
         numbered ? WallElementNumber(*end2, fields.wallElementKind, fields.wallElement) : 0;
     stream.WriteU8(number & 0xff);
     stream.WriteU8(number >> 8);
-    stream.WriteF64(normalDampingRatio);
-    stream.WriteF64(shearDampingRatio);
+    stream.WriteF64(NormalDampingRatio());
+    stream.WriteF64(ShearDampingRatio());
     stream.WriteU8(normalNoTension);
     stream.WriteF64(normalDampingCoeff);
     stream.WriteF64(shearDampingCoeff);
@@ -403,8 +415,8 @@ void Contact::Restore(File &stream) {
     fields.wallElementKind = stream.ReadI32();
     const uint32_t low = stream.ReadU8();
     fields.wallElement = IndexAsLink<void>(low | static_cast<uint32_t>(stream.ReadU8()) << 8);
-    normalDampingRatio = stream.ReadF64();
-    shearDampingRatio = stream.ReadF64();
+    const double normalRatio = stream.ReadF64();
+    SetDampingRatios(normalRatio, stream.ReadF64());
     if (build > 135)
         normalNoTension = stream.ReadU8();
     normalDampingCoeff = stream.ReadF64();
@@ -541,6 +553,7 @@ void ContactList::Restore(File &stream) {
 void ContactList::Reset() {
     Clear();
     extraCount = 0;
+    DampingRatioTable::Instance().Clear();
 }
 
 void ContactList::SetExtraCount(int32_t n) {

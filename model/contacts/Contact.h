@@ -4,6 +4,7 @@
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/contacts/DampingRatioTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ struct ThermalPipe;
 // The fields of a contact that only some features use: Hertz coefficients, contact-bond strengths,
 // wall elements, joint sets, the DURV value and extras, the thermal pipe, the parallel bond and the
 // user model. Most contacts of a model use none of them and have no block: so a contact's own
-// record holds little more than what the force pass reads (a contact costs 240 bytes, the block 120
+// record holds little more than what the force pass reads (a contact costs 224 bytes, the block 136
 // more and the heap's header).
 struct ContactRare {
     explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
@@ -50,6 +51,9 @@ struct ContactRare {
     // Owned by the contact, which sets them through Contact::AttachParallelBond and AttachUserModel.
     ParallelBond *parallelBond = nullptr;
     ContactModel *model = nullptr;
+    // The damping ratios of a contact whose pair found no room in the table.
+    double normalDampingRatio = 0.0;
+    double shearDampingRatio = 0.0;
     DurvValue durvValue;
     ExtraArray extras;
 };
@@ -65,7 +69,7 @@ public:
     Contact();
     ~Contact() override;
 
-    // Contacts live in the model heap, in slabs (a contact costs its 240 bytes, no header).
+    // Contacts live in the model heap, in slabs (a contact costs its 224 bytes, no header).
     static void *operator new(std::size_t size);
     static void operator delete(void *block, std::size_t size);
 
@@ -148,8 +152,19 @@ public:
     // Destroys the parallel bond, if any, without callbacks; the laws' cached pass is renewed.
     void DeleteParallelBond();
 
+    // The critical-damping ratios of the viscous damping, kept in the table of ratio pairs.
+    double NormalDampingRatio() const {
+        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Instance().Normal(dampingRatios)
+                                                        : rare->normalDampingRatio;
+    }
+    double ShearDampingRatio() const {
+        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Instance().Shear(dampingRatios)
+                                                        : rare->shearDampingRatio;
+    }
+    void SetDampingRatios(double normal, double shear);
+
     // The fields are in the order of their use: a contact whose balls do not touch reads and clears
-    // only the fields up to the shear force; one that touches, those up to the damping ratios.
+    // only the fields up to the shear force; one that touches, those up to the contact point.
     Body *end1 = nullptr;
     Body *end2 = nullptr;
     uint8_t end2Kind = 0;
@@ -160,6 +175,7 @@ public:
     int32_t dampingMode = 0;
     uint8_t normalNoTension = 0;
     uint8_t owns = 0;
+    uint16_t dampingRatios = 0;
     double normalForce = 0.0;
     double frictionWork = 0.0;
     Vector3D shearForce;
@@ -170,8 +186,6 @@ public:
     double shearDampingCoeff = 0.0;
     Vector3D normal;
     Vector3D point;
-    double normalDampingRatio = 0.0;
-    double shearDampingRatio = 0.0;
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;

@@ -47,12 +47,12 @@ template <class First, class Last>
         PrefetchBall(*static_cast<const Ball *>(contact.end2));
 }
 
-// The fields up to the damping ratios, all a law of the built-in models uses.
+// The fields up to the contact point, all a law of the built-in models uses.
 [[gnu::always_inline]] inline void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.end1, contact.shearDampingRatio);
+    PrefetchSpan(contact.end1, contact.point);
 }
 
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:

@@ -172,8 +172,6 @@ const ContactReal ContactReals[] = {
     {CNstrength, nullptr, &ContactRare::n_bond},
     {CSstrength, nullptr, &ContactRare::s_bond},
     {CSlipwork, &Contact::frictionWork, nullptr},
-    {CDampn, &Contact::normalDampingRatio, nullptr},
-    {CDamps, &Contact::shearDampingRatio, nullptr},
 };
 
 const double *RealOf(const Contact &contact, int32_t id) {
@@ -268,6 +266,10 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     switch (id) {
     case CNext:
         return value.SetPointer(ContactList::Next(&contact), ContactKindCode);
+    case CDampn:
+        return value.SetFloat(contact.NormalDampingRatio());
+    case CDamps:
+        return value.SetFloat(contact.ShearDampingRatio());
     case CBall1:
     case CGobj1:
         return value.SetPointer(static_cast<void *>(contact.end1), BallKind);
@@ -345,13 +347,13 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
     case CExtra:
         return ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]).Assign(value);
     case CDampn:
-        contact.normalDampingRatio = value.GetFloat();
-        if (contact.normalDampingRatio != 0.0)
+        contact.SetDampingRatios(value.GetFloat(), contact.ShearDampingRatio());
+        if (contact.NormalDampingRatio() != 0.0)
             contact.UpdateNormalDamping();
         return;
     case CDamps:
-        contact.shearDampingRatio = value.GetFloat();
-        if (contact.shearDampingRatio != 0.0)
+        contact.SetDampingRatios(contact.NormalDampingRatio(), value.GetFloat());
+        if (contact.ShearDampingRatio() != 0.0)
             contact.UpdateShearDamping();
         return;
     case CDampnt:

@@ -188,8 +188,8 @@ void WriteLine(Console &console, Command &command, const Contact &contact, int l
         const_cast<ExtraArray &>(contact.Rare().extras).At(extra - 1).Print(console);
         break;
     case Damping:
-        console << std::setw(12) << contact.normalDampingRatio << ' ' << std::setw(12)
-                << contact.shearDampingRatio << ' ' << std::setw(13)
+        console << std::setw(12) << contact.NormalDampingRatio() << ' ' << std::setw(12)
+                << contact.ShearDampingRatio() << ' ' << std::setw(13)
                 << (contact.normalNoTension ? "true" : "false") << ' ' << std::setw(13)
                 << contact.dampingMode;
         break;

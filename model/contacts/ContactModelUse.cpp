@@ -149,7 +149,7 @@ void Contact::UpdateProperties() {
     }
     kn = SeriesStiffness(end1->kn, end2->kn);
     ks = SeriesStiffness(end1->ks, end2->ks);
-    if (normalDampingRatio == 0.0 && shearDampingRatio == 0.0)
+    if (NormalDampingRatio() == 0.0 && ShearDampingRatio() == 0.0)
         return;
     SetDamping(true, true);
 }
@@ -173,9 +173,9 @@ void Contact::SetDamping(bool normalPart, bool shearPart) {
         }
     }
     if (normalPart)
-        normalDampingCoeff = DampingCoefficient(normalDampingRatio, normalStiffness, mass);
+        normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
     if (shearPart)
-        shearDampingCoeff = DampingCoefficient(shearDampingRatio, shearStiffness, mass);
+        shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
 }
 
 void Contact::HertzMaterial(double &shearModulus, double &poisson) const {

@@ -64,14 +64,12 @@ enum ViscousGroup { Normal = 1, Shear, NoTension, DtSfac, Mode };
 struct RatioTarget {
     const char *name;
     double ModelState::*setting;
-    double Contact::*ratio;
+    bool normal;
     void (Contact::*update)();
 };
 
-const RatioTarget NormalRatio{"NORMAL", &ModelState::viscousNormal, &Contact::normalDampingRatio,
-                              &Contact::UpdateNormalDamping};
-const RatioTarget ShearRatio{"SHEAR", &ModelState::viscousShear, &Contact::shearDampingRatio,
-                             &Contact::UpdateShearDamping};
+const RatioTarget NormalRatio{"NORMAL", &ModelState::viscousNormal, true, &Contact::UpdateNormalDamping};
+const RatioTarget ShearRatio{"SHEAR", &ModelState::viscousShear, false, &Contact::UpdateShearDamping};
 
 const RatioTarget &RatioOf(int group) { return group == Normal ? NormalRatio : ShearRatio; }
 
@@ -238,7 +236,10 @@ void DampViscous(Command &command, Console &console, const Range *range) {
             const RatioTarget &target = RatioOf(group);
             const double ratio = StoreRatio(console, state, target, command.Real());
             const int32_t count = ChangeContacts(range, [&target, ratio](Contact &contact) {
-                contact.*target.ratio = ratio;
+                if (target.normal)
+                    contact.SetDampingRatios(ratio, contact.ShearDampingRatio());
+                else
+                    contact.SetDampingRatios(contact.NormalDampingRatio(), ratio);
                 (contact.*target.update)();
             });
             Notice(console, RatioSet, target.name, RealToString(ratio).Text(), IntToString(count).Text());

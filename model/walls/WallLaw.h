@@ -85,12 +85,12 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
         // A sphere against a plane: the Hertz law of two spheres with twice the overlap.
         const double delta = 2.0 * overlap;
         c.kn = 1.5 * c.Rare().hertzNormalCoeff * std::sqrt(delta);
-        if (c.normalDampingRatio != 0.0)
-            c.normalDampingCoeff = 2.0 * c.normalDampingRatio * std::sqrt(c.kn * mass);
+        if (const double ratio = c.NormalDampingRatio(); ratio != 0.0)
+            c.normalDampingCoeff = 2.0 * ratio * std::sqrt(c.kn * mass);
         fn = c.Rare().hertzNormalCoeff * std::pow(delta, 1.5);
         c.ks = c.Rare().hertzShearCoeff * std::cbrt(fn);
-        if (c.shearDampingRatio != 0.0)
-            c.shearDampingCoeff = 2.0 * c.shearDampingRatio * std::sqrt(c.ks * mass);
+        if (const double ratio = c.ShearDampingRatio(); ratio != 0.0)
+            c.shearDampingCoeff = 2.0 * ratio * std::sqrt(c.ks * mass);
     } else {
         fn = c.kn * overlap;
     }

@@ -44,7 +44,7 @@ TEST_F(ContactListingTest, StrengthAndDamping) {
                                  " ------ ------  -------------------- ----------- -----------\n"
                                  "      1      2         default:cbond   1.000e+02   5.000e+01\n" +
                                      WallPrefix + "  0.000e+00   0.000e+00\n");
-    wallContact->normalDampingRatio = 0.25;
+    wallContact->SetDampingRatios(0.25, wallContact->ShearDampingRatio());
     wallContact->normalNoTension = 1;
     wallContact->dampingMode = 1;
     EXPECT_EQ(Print("damping"),

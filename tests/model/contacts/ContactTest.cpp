@@ -217,20 +217,18 @@ TEST_F(ContactTest, PropertiesFromTheBodies) {
     EXPECT_EQ(contact->friction, 0.2);
     EXPECT_EQ(contact->lawKind, 0);
 
-    contact->normalDampingRatio = 0.2;
-    contact->shearDampingRatio = 0.1;
+    contact->SetDampingRatios(0.2, 0.1);
     b->mass = 3.0;
     contact->UpdateProperties();
     EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
     EXPECT_EQ(contact->normalDampingCoeff, 0.0);
 
     // With both ratios 0 the coefficients keep their values.
-    contact->normalDampingRatio = 0.0;
-    contact->shearDampingRatio = 0.0;
+    contact->SetDampingRatios(0.0, 0.0);
     b->mass = 100.0;
     contact->UpdateProperties();
     EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
-    contact->shearDampingRatio = 0.1;
+    contact->SetDampingRatios(0.0, 0.1);
     contact->UpdateShearDamping();
     EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 100.0 / 101.0));
 }
@@ -330,7 +328,7 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     contact->MakeRare().jointSet = 10;
     contact->bonded = 1;
     contact->MakeRare().wallElementKind = 101;
-    contact->normalDampingRatio = 0.25;
+    contact->SetDampingRatios(0.25, contact->ShearDampingRatio());
     contact->normalNoTension = 1;
     contact->normalDampingCoeff = 11.0;
     contact->dampingMode = 1;
@@ -366,7 +364,7 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     EXPECT_EQ(restored.Rare().jointSet, 10);
     EXPECT_EQ(restored.bonded, 1);
     EXPECT_EQ(restored.Rare().wallElementKind, 101);
-    EXPECT_EQ(restored.normalDampingRatio, 0.25);
+    EXPECT_EQ(restored.NormalDampingRatio(), 0.25);
     EXPECT_EQ(restored.normalNoTension, 1);
     EXPECT_EQ(restored.normalDampingCoeff, 11.0);
     EXPECT_EQ(restored.dampingMode, 1);
@@ -566,6 +564,28 @@ public:
     double seenNormalForce = 0.0;
     UMdvect3 seenShear;
 };
+
+// Contacts share their damping ratios through a table of pairs; a pair that finds the table full
+// stays with the contact, which keeps, saves and restores it all the same.
+TEST_F(ContactTest, RatiosBeyondAFullTableStayWithTheContact) {
+    auto *a = MakeBall(1, {0, 0, 0});
+    auto *b = MakeBall(2, {2, 0, 0});
+    DampingRatioTable &table = DampingRatioTable::Instance();
+    for (double ratio = 1.0; table.IndexOf(ratio, 0.5) != DampingRatioTable::Full; ratio += 1.0) {
+    }
+    auto *contact = Join(*a, *b);
+    contact->SetDampingRatios(0.3, -0.0);
+    EXPECT_EQ(contact->NormalDampingRatio(), 0.3);
+    EXPECT_TRUE(std::signbit(contact->ShearDampingRatio()));
+    contact->SetIndex(1);
+    TempSaveFile file("contact_ratios.bin");
+    contact->Save(*file.Writer());
+    SetRestoredFile(310, 258);
+    Contact restored;
+    restored.Restore(*file.Reader());
+    EXPECT_EQ(restored.NormalDampingRatio(), 0.3);
+    EXPECT_TRUE(std::signbit(restored.ShearDampingRatio()));
+}
 
 } // namespace
 

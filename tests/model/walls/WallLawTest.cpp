@@ -26,6 +26,8 @@ struct LawContact {
     double shearDampingCoeff = 0.0;
     int32_t dampingMode = 0;
     const decltype(rare) &Rare() const { return rare; }
+    double NormalDampingRatio() const { return normalDampingRatio; }
+    double ShearDampingRatio() const { return shearDampingRatio; }
 };
 
 // A ball of radius 1 at the origin pressed down onto a floor below it.
