@@ -1,5 +1,6 @@
 #include "model/contacts/DefaultContactModel.h"
 
+#include "kernel/core/RecordPool.h"
 #include "kernel/file/File.h"
 
 #include <algorithm>
@@ -36,6 +37,10 @@ DefaultContactModel::DefaultContactModel(bool prototype) {
     if (prototype)
         DefaultModelRegistry::Instance().Add(this);
 }
+
+void *DefaultContactModel::operator new(std::size_t size) { return RecordPool::Allocate(size); }
+
+void DefaultContactModel::operator delete(void *record, std::size_t size) { RecordPool::Free(record, size); }
 
 int DefaultContactModel::NumProps() const {
     int count = 0;

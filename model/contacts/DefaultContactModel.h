@@ -2,6 +2,7 @@
 
 #include "kernel/core/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     explicit DefaultContactModel(bool prototype);
     virtual ~DefaultContactModel() = default;
     DefaultContactModel(const DefaultContactModel &) = delete;
+    // A contact listing makes a record for every contact: they come from the record pool.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *record, std::size_t size);
     DefaultContactModel &operator=(const DefaultContactModel &) = delete;
 
     // 0-based position of the first property name that name abbreviates; -1 when none.
