@@ -176,7 +176,6 @@ void Contact::SetDampingRatios(double normal, double shear) {
     } else if (rare != nullptr) {
         rare->normalDampingRatio = 0.0;
         rare->shearDampingRatio = 0.0;
-        DropRareIfUnused();
     }
 }
 

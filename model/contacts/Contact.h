@@ -162,11 +162,11 @@ public:
 
     // The critical-damping ratios of the viscous damping, kept in the table of ratio pairs.
     double NormalDampingRatio() const {
-        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Instance().Normal(dampingRatios)
+        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Normal(dampingRatios)
                                                         : rare->normalDampingRatio;
     }
     double ShearDampingRatio() const {
-        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Instance().Shear(dampingRatios)
+        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Shear(dampingRatios)
                                                         : rare->shearDampingRatio;
     }
     void SetDampingRatios(double normal, double shear);

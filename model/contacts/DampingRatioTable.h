@@ -16,8 +16,9 @@ public:
 
     // The pair's index, the pair added when it is new; Full when there is no room for it.
     uint16_t IndexOf(double normal, double shear);
-    double Normal(uint16_t index) const { return pairs_[index].normal; }
-    double Shear(uint16_t index) const { return pairs_[index].shear; }
+    // Read by the laws: no call and no guard of the instance.
+    static double Normal(uint16_t index) { return data_[index].normal; }
+    static double Shear(uint16_t index) { return data_[index].shear; }
     // Only when no contact is left: the table keeps the pair of zeros, index 0.
     void Clear();
 
@@ -38,7 +39,10 @@ private:
     };
 
     DampingRatioTable();
+    void Add(const Pair &pair);
 
+    // The pairs' storage, set whenever it moves; the instance is made with the first contact.
+    static inline const Pair *data_ = nullptr;
     std::vector<Pair> pairs_;
     std::unordered_map<Bits, uint16_t, BitsHash> indices_;
     // Most contacts are made with the pair of the contact made before.
