@@ -92,6 +92,11 @@ public:
     void Receive(int process);
 
     bool HoldsString() const { return type == TypeString && IsValueKind(kind); }
+    // Every field as a new value has it: the integer 0.
+    bool AsConstructed() const {
+        return kind == 0 && type == TypeInt && payload.bits == 0 && link == nullptr && extra == 0 &&
+               generation == 0;
+    }
     const String &Text() const { return *payload.string; }
     // Kinds whose cell holds a plain value rather than an operand-slot or pointer kind.
     static bool IsValueKind(int32_t k) { return k == 0 || k == 10 || k == 11 || k == 13; }

@@ -105,7 +105,7 @@ void GeneralBall::CopyFrom(const GeneralBall &source) {
 Ball::Ball() {
     kind = BallKind;
     AddLiveObject(BallKind, this);
-    extras.Resize(BallList::Instance().extraCount);
+    ResizeExtras(BallList::Instance().extraCount);
     if (CurrentThermalModel() != nullptr)
         thermal = new BallThermal();
 }
@@ -134,7 +134,8 @@ Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
     BallList::Instance().Prepend(this);
     position = centre;
     kind = BallKind;
-    group = nullptr;
+    if (Rare().group != nullptr)
+        MakeRare().group = nullptr;
     Enter();
 }
 
@@ -329,7 +330,7 @@ void Ball::Remove() {
     while (contacts != nullptr)
         DeleteContactForced(contacts);
     BallList::Instance().Remove(this);
-    if (group != nullptr)
+    if (BallGroup *group = Rare().group)
         group->RemoveBall(*this);
 }
 

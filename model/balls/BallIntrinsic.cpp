@@ -220,27 +220,28 @@ double *VectorComponent(Ball &ball, int32_t id, const IntrinsicRequest &request)
 struct BallReal {
     int32_t id;
     double Ball::*field;
+    double BodyRare::*rareField;
 };
 
 const BallReal BallReals[] = {
-    {BRad, &Ball::radius},
-    {BMass, &Ball::scaledMass},
-    {BRealmass, &Ball::mass},
-    {BMoi, &Ball::scaledInertia},
-    {BRealmoi, &Ball::inertia},
-    {BDens, &Ball::density},
-    {BKn, &Ball::kn},
-    {BKs, &Ball::ks},
-    {BShearmod, &Ball::shearModulus},
-    {BPoiss, &Ball::poisson},
-    {BFric, &Ball::friction},
-    {BDamp, &Ball::damping},
+    {BRad, &Ball::radius, nullptr},
+    {BMass, &Ball::scaledMass, nullptr},
+    {BRealmass, &Ball::mass, nullptr},
+    {BMoi, &Ball::scaledInertia, nullptr},
+    {BRealmoi, &Ball::inertia, nullptr},
+    {BDens, &Ball::density, nullptr},
+    {BKn, &Ball::kn, nullptr},
+    {BKs, &Ball::ks, nullptr},
+    {BShearmod, nullptr, &BodyRare::shearModulus},
+    {BPoiss, nullptr, &BodyRare::poisson},
+    {BFric, &Ball::friction, nullptr},
+    {BDamp, &Ball::damping, nullptr},
 };
 
 const double *RealOf(const Ball &ball, int32_t id) {
     for (const BallReal &real : BallReals)
         if (real.id == id)
-            return &(ball.*real.field);
+            return real.field != nullptr ? &(ball.*real.field) : &(ball.Rare().*real.rareField);
     return nullptr;
 }
 
@@ -319,7 +320,7 @@ void BallIntrinsic::Get(IntrinsicRequest &request) {
     case BId:
         return value.SetInt(ball.id);
     case BEx:
-        return value.Assign(ball.durvValue);
+        return value.Assign(ball.Rare().durvValue);
     case DelBall:
     case BDelete:
         DeleteBallNow(ball);
@@ -335,7 +336,7 @@ void BallIntrinsic::Get(IntrinsicRequest &request) {
     case BCllist:
         return value.SetPointer(static_cast<void *>(ball.nextInClump), BallKind);
     case BExtra:
-        return value.Assign(ModelIntrinsic::Extra(ball.extras, request.arguments[1]));
+        return value.Assign(ModelIntrinsic::Extra(ball.ExtraValues(), request.arguments[1]));
     case BStress:
         return Stress(ball, request);
     case BPerflag:
@@ -375,16 +376,16 @@ void BallIntrinsic::Set(IntrinsicRequest &request) {
         ball.ks = value.GetFloat();
         return UpdateContactProperties(ball);
     case BShearmod:
-        ball.shearModulus = value.GetFloat();
+        ball.MakeRare().shearModulus = value.GetFloat();
         return UpdateContactProperties(ball);
     case BPoiss:
-        ball.poisson = value.GetFloat();
+        ball.MakeRare().poisson = value.GetFloat();
         return UpdateContactProperties(ball);
     case BFric:
         ball.friction = value.GetFloat();
         return UpdateContactProperties(ball);
     case BEx:
-        return ball.durvValue.Assign(value);
+        return ball.MakeRare().durvValue.Assign(value);
     case BColor:
         ball.color = uint8_t(ModelIntrinsic::Integer(value));
         return NotifyBallsChanged();
@@ -394,7 +395,7 @@ void BallIntrinsic::Set(IntrinsicRequest &request) {
             ball.clump->AverageDamping();
         return;
     case BExtra:
-        return ModelIntrinsic::Extra(ball.extras, request.arguments[1]).Assign(value);
+        return ModelIntrinsic::Extra(ball.ExtraValues(), request.arguments[1]).Assign(value);
     default:
         SetThermal(ball, value);
     }

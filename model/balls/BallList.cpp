@@ -90,7 +90,7 @@ void BallList::RestoreSection(File &stream) {
 void BallList::SetExtraCount(int32_t n) {
     extraCount = n;
     for (Ball *ball = First(); ball != nullptr; ball = Next(ball))
-        ball->extras.Resize(n);
+        ball->ResizeExtras(n);
 }
 
 void NotifyBallsChanged() { BallsChanged().Fire(0, nullptr); }

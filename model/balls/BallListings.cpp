@@ -80,19 +80,20 @@ const char *LawName(uint8_t hertz) {
 
 void WriteRow(Console &console, Ball &ball, int listing, int32_t extra) {
     // The value is looked up before the line starts, so that a bad index leaves no half line.
-    DurvValue *value = listing == Extra ? &ball.extras.At(extra - 1) : nullptr;
+    DurvValue *value = listing == Extra ? &ball.ExtraValues().At(extra - 1) : nullptr;
     console << std::setw(6) << ball.id << ' ';
     switch (listing) {
     case Information:
         console << ' ' << std::setw(6) << LawName(ball.hertz) << "  " << std::setw(20)
-                << GroupName(ball.group) << "  " << std::setw(7) << int(ball.color) << "  "
+                << GroupName(ball.Rare().group) << "  " << std::setw(7) << int(ball.color) << "  "
                 << Fixities(ball.velocityFixed) << ' ' << Fixities(ball.spinFixed) << "  " << std::setw(11)
                 << ball.radius << "  " << ball.periodicFlags;
         break;
     case Property:
         console << std::setw(11) << ball.density << ' ' << std::fixed << std::setw(6) << ball.friction
                 << std::scientific << ' ' << std::setw(11) << ball.kn << ' ' << std::setw(11) << ball.ks
-                << ' ' << std::setw(11) << ball.poisson << ' ' << std::setw(11) << ball.shearModulus;
+                << ' ' << std::setw(11) << ball.Rare().poisson << ' ' << std::setw(11)
+                << ball.Rare().shearModulus;
         break;
     case Position:
         WriteVec3(console << std::setw(11), ball.position);

@@ -127,9 +127,9 @@ double *RealField(Ball &ball, int property) {
     case Friction:
         return &ball.friction;
     case Shear:
-        return &ball.shearModulus;
+        return &ball.MakeRare().shearModulus;
     case Poiss:
-        return &ball.poisson;
+        return &ball.MakeRare().poisson;
     case Damping:
         return &ball.damping;
     case Xdisplacement:

@@ -8,6 +8,7 @@
 #include "model/module/VectorFile.h"
 #include "model/space/CellSpace.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace {
@@ -25,7 +26,51 @@ template <class T> uint32_t PointerAsIndex(T *field) {
 
 Body::Body() = default;
 
-Body::~Body() = default;
+Body::~Body() { delete rare; }
+
+void *BodyRare::operator new(std::size_t size) { return ModelAlloc(size); }
+
+void BodyRare::operator delete(void *block) { ModelFree(block); }
+
+bool BodyRare::Unused() const {
+    const auto zero = [](double value) { return std::bit_cast<uint64_t>(value) == 0; };
+    return zero(shearModulus) && zero(poisson) && group == nullptr && durvValue.AsConstructed() &&
+           extras.Count() == 0;
+}
+
+const BodyRare &Body::NoRare() {
+    static const BodyRare none;
+    return none;
+}
+
+BodyRare &Body::MakeRare() {
+    if (rare == nullptr)
+        rare = new BodyRare;
+    return *rare;
+}
+
+void Body::DropRareIfUnused() {
+    if (rare != nullptr && rare->Unused()) {
+        delete rare;
+        rare = nullptr;
+    }
+}
+
+void Body::ResizeExtras(int32_t n) {
+    if (n != 0 || rare != nullptr)
+        MakeRare().extras.Resize(n);
+}
+
+void Body::CopyRareFields(const Body &other) {
+    if (rare == nullptr && other.rare == nullptr)
+        return;
+    const BodyRare &from = other.Rare();
+    BodyRare &to = MakeRare();
+    to.shearModulus = from.shearModulus;
+    to.poisson = from.poisson;
+    to.group = from.group;
+    to.durvValue.Assign(from.durvValue);
+}
 
 void *Body::operator new(std::size_t size) { return ModelAlloc(size); }
 
@@ -45,10 +90,7 @@ void Body::Copy(const Body &other) {
     kn = other.kn;
     ks = other.ks;
     friction = other.friction;
-    shearModulus = other.shearModulus;
-    poisson = other.poisson;
-    group = other.group;
-    durvValue.Assign(other.durvValue);
+    CopyRareFields(other);
     color = other.color;
     marks = other.marks;
     spin = other.spin;
@@ -80,17 +122,18 @@ void Body::Save(File &stream) {
     stream.WriteF64(kn);
     stream.WriteF64(ks);
     stream.WriteF64(friction);
-    stream.WriteF64(shearModulus);
-    stream.WriteF64(poisson);
+    const BodyRare &fields = Rare();
+    stream.WriteF64(fields.shearModulus);
+    stream.WriteF64(fields.poisson);
     WriteVector(stream, stiffnessSum);
     stream.WriteI32(ContactListIndex(contacts));
-    stream.WriteI32(GroupIndex(group));
+    stream.WriteI32(GroupIndex(fields.group));
     stream.WriteU8(image != nullptr ? 1 : 0);
     if (image != nullptr)
         SaveBallImage(*image, stream);
-    durvValue.Save(stream);
+    fields.durvValue.Save(stream);
     stream.WriteU8(color);
-    extras.Save(stream);
+    fields.extras.Save(stream);
     WriteVector(stream, moment);
     WriteVector(stream, spin);
     WriteVector(stream, rotStiffnessSum);
@@ -109,30 +152,35 @@ void Body::Restore(File &stream) {
     kn = stream.ReadF64();
     ks = stream.ReadF64();
     friction = stream.ReadF64();
-    shearModulus = stream.ReadF64();
-    poisson = stream.ReadF64();
+    BodyRare &fields = MakeRare();
+    fields.shearModulus = stream.ReadF64();
+    fields.poisson = stream.ReadF64();
     stiffnessSum = ReadVector(stream);
     contacts = IndexAsPointer<Contact>(stream.ReadI32());
-    group = IndexAsPointer<BallGroup>(stream.ReadI32());
+    fields.group = IndexAsPointer<BallGroup>(stream.ReadI32());
     if (stream.ReadU8() == 1) {
         RestoreBallImage(image, stream);
     } else {
         DeleteBallImage(image);
         image = nullptr;
     }
-    durvValue.Restore(stream);
+    fields.durvValue.Restore(stream);
     color = stream.ReadU8();
-    extras.Restore(stream);
+    fields.extras.Restore(stream);
     moment = ReadVector(stream);
     spin = ReadVector(stream);
     rotStiffnessSum = ReadVector(stream);
+    DropRareIfUnused();
 }
 
 void Body::Relink() {
     contacts = ContactListAt(PointerAsIndex(contacts));
-    group = GroupAt(PointerAsIndex(group));
+    if (rare != nullptr)
+        rare->group = GroupAt(PointerAsIndex(rare->group));
     if (image != nullptr)
         RelinkBallImage(*image);
-    durvValue.Remap();
-    extras.RemapAll();
+    if (rare != nullptr) {
+        rare->durvValue.Remap();
+        rare->extras.RemapAll();
+    }
 }

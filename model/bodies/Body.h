@@ -24,6 +24,27 @@ enum ModelKind : uint8_t {
     FlatWallKind = 201,
 };
 
+// The fields of a body that few models set: the Hertz material, the group, the DURV value and the
+// extras. A body gets the block when one of them is first set; reading never makes it.
+struct BodyRare {
+    BodyRare() = default;
+    BodyRare(const BodyRare &) = delete;
+    BodyRare &operator=(const BodyRare &) = delete;
+
+    // In the model heap, as the body.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block);
+
+    bool Unused() const;
+
+    double shearModulus = 0.0;
+    double poisson = 0.0;
+    // Between a restore and the relink, the saved group index.
+    BallGroup *group = nullptr;
+    DurvValue durvValue;
+    ExtraArray extras;
+};
+
 // Base of every object that takes part in contacts: balls, walls and old faceted walls. A body
 // lives in the model heap and in its global list, and is listed in the cells of the cell space.
 class Body : public ListNode {
@@ -61,6 +82,18 @@ public:
     // Removes a contact from this body's chain; the caller deletes it.
     void UnlinkContact(Contact *contact);
 
+    // The fields only some models set; reading them never makes the block.
+    const BodyRare &Rare() const { return rare != nullptr ? *rare : NoRare(); }
+    // The block, made on the first call.
+    BodyRare &MakeRare();
+    // The extra values; without the block an empty array, which refuses every index.
+    ExtraArray &ExtraValues() {
+        return rare != nullptr ? rare->extras : const_cast<ExtraArray &>(NoRare().extras);
+    }
+    void ResizeExtras(int32_t n);
+    // The other body's material, group and DURV value (not its extras).
+    void CopyRareFields(const Body &other);
+
     // The fields are in the order of their use: the cycle's passes read and write the last ones
     // (and those of the same kind at the start of the derived classes), so a pass touches few
     // cache lines of each body.
@@ -70,13 +103,8 @@ public:
     double kn = 0.0;
     double ks = 0.0;
     double friction = 0.0;
-    double shearModulus = 0.0;
-    double poisson = 0.0;
-    // Between a restore and the relink, the contact and group fields hold the saved list indices.
+    // Between a restore and the relink, the saved contact-list index.
     Contact *contacts = nullptr;
-    BallGroup *group = nullptr;
-    DurvValue durvValue;
-    ExtraArray extras;
     Vector3D stiffnessSum;
     Vector3D rotStiffnessSum;
     Vector3D mapShift;
@@ -91,4 +119,14 @@ public:
     Vector3D spin;
     Vector3D force;
     Vector3D moment;
+
+protected:
+    // A restore reads the rare fields into a block and drops it when they all kept their
+    // constructed values.
+    void DropRareIfUnused();
+
+private:
+    static const BodyRare &NoRare();
+
+    BodyRare *rare = nullptr;
 };

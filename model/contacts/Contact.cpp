@@ -100,13 +100,10 @@ void ContactRare::operator delete(void *block) { ModelFree(block); }
 // As constructed: the bits of every number zero (a restored -0.0 is a value), the DURV value empty.
 bool ContactRare::Unused() const {
     const auto zero = [](double value) { return std::bit_cast<uint64_t>(value) == 0; };
-    const bool plainValue = durvValue.kind == 0 && durvValue.type == DurvValue::TypeInt &&
-                            durvValue.payload.bits == 0 && durvValue.link == nullptr &&
-                            durvValue.extra == 0 && durvValue.generation == 0;
     return zero(hertzNormalCoeff) && zero(hertzShearCoeff) && zero(n_bond) && zero(s_bond) &&
            zero(normalDampingRatio) && zero(shearDampingRatio) && wallElement == nullptr &&
            wallElementKind == 0 && jointSet == 0 && thermalPipe == nullptr && parallelBond == nullptr &&
-           model == nullptr && plainValue && extras.Count() == 0;
+           model == nullptr && durvValue.AsConstructed() && extras.Count() == 0;
 }
 
 Contact::Contact() {

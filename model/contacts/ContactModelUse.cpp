@@ -182,12 +182,12 @@ void Contact::HertzMaterial(double &shearModulus, double &poisson) const {
     if (lawKind != 1 || !end1 || !end2)
         return;
     if (IsBall(end2)) {
-        shearModulus = (end1->shearModulus + end2->shearModulus) / 2.0;
-        poisson = (end1->poisson + end2->poisson) / 2.0;
+        shearModulus = (end1->Rare().shearModulus + end2->Rare().shearModulus) / 2.0;
+        poisson = (end1->Rare().poisson + end2->Rare().poisson) / 2.0;
         return;
     }
-    shearModulus = end1->shearModulus;
-    poisson = end1->poisson;
+    shearModulus = end1->Rare().shearModulus;
+    poisson = end1->Rare().poisson;
 }
 
 const char *Contact::DefaultModelName() const {

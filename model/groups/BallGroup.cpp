@@ -78,10 +78,10 @@ std::int32_t BallGroup::AddBalls(const Range &range) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         if (!RangeAccepts(&range, *ball))
             continue;
-        if (ball->group != this) {
-            if (ball->group != nullptr)
-                ball->group->RemoveBall(*ball);
-            ball->group = this;
+        if (BallGroup *group = ball->Rare().group; group != this) {
+            if (group != nullptr)
+                group->RemoveBall(*ball);
+            ball->MakeRare().group = this;
             CountBalls(*this, 1);
         }
         ++accepted;
@@ -91,16 +91,16 @@ std::int32_t BallGroup::AddBalls(const Range &range) {
 }
 
 void BallGroup::RemoveBall(Ball &ball) {
-    if (ball.group != this)
+    if (ball.Rare().group != this)
         return;
-    ball.group = nullptr;
+    ball.MakeRare().group = nullptr;
     CountBalls(*this, -1);
 }
 
 std::int32_t BallGroup::ClearBalls() {
     std::int32_t removed = 0;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (ball->group == this) {
+        if (ball->Rare().group == this) {
             RemoveBall(*ball);
             ++removed;
         }

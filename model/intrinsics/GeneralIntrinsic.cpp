@@ -442,7 +442,7 @@ void GeneralIntrinsic::GetBrick(IntrinsicRequest &request) {
     case MultiPutCodeInExtra: {
         const DurvValue &index = arguments[0];
         VisitOwnBrickBalls(*bricks, [&index](Ball &ball, int32_t list) {
-            Extra(ball.extras, index).SetInt(list == 1 ? 2 : 1);
+            Extra(ball.ExtraValues(), index).SetInt(list == 1 ? 2 : 1);
         });
         return value.SetInt(0);
     }

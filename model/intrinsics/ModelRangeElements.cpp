@@ -93,7 +93,7 @@ public:
         const BallGroup *group = Group();
         const auto inGroup = [group](const Body *body) {
             return body != nullptr && body->Kind() == BallKind && group != nullptr &&
-                   OwnerChainIndex(body->group, group) != 0;
+                   OwnerChainIndex(body->Rare().group, group) != 0;
         };
         if (kind == BallKind)
             return inGroup(static_cast<Body *>(object));

@@ -29,7 +29,7 @@ Notifier &OldWallVelocities() {
 OldWall::OldWall() {
     kind = OldWallKind;
     hertz = 0;
-    extras.Resize(OldWallList::Instance().extraCount);
+    ResizeExtras(OldWallList::Instance().extraCount);
     AddLiveObject(OldWallKind, this);
 }
 
@@ -42,7 +42,7 @@ OldWall::~OldWall() {
 // is the one kept.
 void OldWall::Save(File &stream) {
     Body::Save(stream);
-    extras.Save(stream);
+    Rare().extras.Save(stream);
     surface.Save(stream);
 }
 
@@ -50,7 +50,8 @@ void OldWall::Restore(File &stream) {
     Body::Restore(stream);
     // The model casts bodies by their kind: a damaged kind byte must not make this one a ball.
     kind = OldWallKind;
-    extras.Restore(stream);
+    MakeRare().extras.Restore(stream);
+    DropRareIfUnused();
     surface.Restore(stream);
 }
 

@@ -50,7 +50,7 @@ Wall::Wall(uint32_t wallId, bool registration) {
     id = static_cast<int32_t>(wallId);
     kind = WallKind;
     hertz = 0;
-    extras.Resize(WallList::Instance().extraCount);
+    ResizeExtras(WallList::Instance().extraCount);
     if (wallId != 0)
         WallList::Instance().Append(this);
     AddLiveObject(WallKind, this);

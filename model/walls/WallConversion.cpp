@@ -51,18 +51,15 @@ void CopyState(const OldWall &from, Wall &to) {
     to.kn = from.kn;
     to.ks = from.ks;
     to.friction = from.friction;
-    to.shearModulus = from.shearModulus;
-    to.poisson = from.poisson;
+    to.CopyRareFields(from);
     to.stiffnessSum = from.stiffnessSum;
     to.contacts = from.contacts;
-    to.group = from.group;
     to.image = from.image;
     to.color = from.color;
     to.marks = from.marks;
     to.moment = from.moment;
     to.spin = from.spin;
     to.rotStiffnessSum = from.rotStiffnessSum;
-    to.durvValue.Assign(from.durvValue);
 }
 
 void *ElementLike(const WallSurface &surface, int32_t elementKind, const void *oldElement) {
@@ -110,7 +107,7 @@ void BuildWallConversion() {
         CopyState(old, *w);
         // The old wall's own extra values are not carried over.
         walls.SetExtraCount(std::max(oldWalls.extraCount, walls.extraCount));
-        w->extras.Resize(walls.extraCount);
+        w->ResizeExtras(walls.extraCount);
         w->Reset(&old);
         state.newIds[k] = w->id;
         state.oldIds[k] = old.id;

@@ -224,7 +224,7 @@ void WallIntrinsic::Get(IntrinsicRequest &request) {
     case WId:
         return value.SetInt(wall.id);
     case WEx:
-        return value.Assign(wall.durvValue);
+        return value.Assign(wall.Rare().durvValue);
     case DelWall:
     case WDelete:
         DeleteWallNow(wall);
@@ -238,7 +238,7 @@ void WallIntrinsic::Get(IntrinsicRequest &request) {
         return SetWall(value, faces ? &wall : nullptr, 1);
     }
     case WExtra:
-        return value.Assign(ModelIntrinsic::Extra(wall.extras, request.arguments[1]));
+        return value.Assign(ModelIntrinsic::Extra(wall.ExtraValues(), request.arguments[1]));
     case WType:
         return value.SetInt(wall.kind == WallKind ? 2 : wall.kind == FlatWallKind ? 1 : 0);
     default:
@@ -259,12 +259,12 @@ void WallIntrinsic::Set(IntrinsicRequest &request) {
     }
     switch (id) {
     case WEx:
-        return wall.durvValue.Assign(value);
+        return wall.MakeRare().durvValue.Assign(value);
     case WColor:
         wall.color = uint8_t(ModelIntrinsic::Integer(value));
         return;
     case WExtra:
-        return ModelIntrinsic::Extra(wall.extras, request.arguments[1]).Assign(value);
+        return ModelIntrinsic::Extra(wall.ExtraValues(), request.arguments[1]).Assign(value);
     default:
         SetCylinder(wall, value);
     }

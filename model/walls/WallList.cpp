@@ -52,7 +52,7 @@ Wall *WallList::Next(const Wall *wall) {
 void WallList::SetExtraCount(int32_t n) {
     extraCount = n;
     for (Wall *wall = First(); wall != nullptr; wall = Next(wall))
-        wall->extras.Resize(n);
+        wall->ResizeExtras(n);
 }
 
 void WallList::SaveSection(File &stream) {

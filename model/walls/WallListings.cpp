@@ -62,7 +62,7 @@ constexpr Vector3D Wall::*Vectors[] = {&Wall::rotationCentre, &Wall::velocity, &
 
 void WriteRow(Console &console, Wall &wall, int listing, int32_t extra) {
     // The value is looked up before the line starts, so that a bad index leaves no half line.
-    DurvValue *value = listing == Extra ? &wall.extras.At(extra - 1) : nullptr;
+    DurvValue *value = listing == Extra ? &wall.ExtraValues().At(extra - 1) : nullptr;
     console << std::setw(6) << wall.id << ' ' << std::setw(8) << wall.TypeName() << ' ';
     switch (listing) {
     case Property:

@@ -186,7 +186,7 @@ TEST_F(BallIntrinsicTest, ContactPropertiesRefreshTheContactsOfTheBall) {
 TEST_F(BallIntrinsicTest, ExtraValuesCountFromOne) {
     BallList::Instance().SetExtraCount(2);
     IntrinsicCall("b_extra").Of(ball).Int(2).Set(1.5);
-    EXPECT_EQ(ball->extras.At(1).GetFloat(), 1.5);
+    EXPECT_EQ(ball->ExtraValues().At(1).GetFloat(), 1.5);
     EXPECT_EQ(IntrinsicCall("b_extra").Of(ball).Int(2).Real(), 1.5);
     EXPECT_EQ(ErrorOf([&] { IntrinsicCall("b_extra").Of(ball).Int(3).Get(); }),
               "Extra array index too large");

@@ -42,7 +42,7 @@ BallRecord Record(const Ball &b) {
             b.velocityFixed[2],
             b.periodicFlags,
             b.imageInfo,
-            b.extras.Count()};
+            b.Rare().extras.Count()};
 }
 
 std::vector<BallRecord> Records() {
@@ -213,7 +213,7 @@ TEST_F(BallSaveTest, TheListsExtraCountDoesNotSizeTheBallsItReads) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(BallList::Instance().extraCount, 1 << 24);
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        EXPECT_EQ(ball->extras.Count(), 2);
+        EXPECT_EQ(ball->ExtraValues().Count(), 2);
 }
 
 // A damaged file may list a ball in a cell far from it, and a later cycle or a deletion once left

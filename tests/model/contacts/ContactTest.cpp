@@ -236,12 +236,12 @@ TEST_F(ContactTest, PropertiesFromTheBodies) {
 TEST_F(ContactTest, HertzAndMixedLaws) {
     auto hertz = MakeBall(1, {0, 0, 0});
     hertz->hertz = 1;
-    hertz->shearModulus = 1e9;
-    hertz->poisson = 0.3;
+    hertz->MakeRare().shearModulus = 1e9;
+    hertz->MakeRare().poisson = 0.3;
     auto other = MakeBall(2, {20, 0, 0});
     other->hertz = 1;
-    other->shearModulus = 1e9;
-    other->poisson = 0.3;
+    other->MakeRare().shearModulus = 1e9;
+    other->MakeRare().poisson = 0.3;
     Contact *contact = Join(*hertz, *other);
     EXPECT_EQ(contact->lawKind, 1);
     EXPECT_NEAR(contact->Rare().hertzNormalCoeff, 1346870059.4029477, 1e-3);

@@ -74,7 +74,7 @@ TEST_F(BallGroupTest, CountsFollowTheOwnerChain) {
 
     EXPECT_EQ(b.AddBalls(Parsed("id 2")), 1) << "moved between two groups of one owner";
     EXPECT_EQ(GroupCounts(), (Counts{{0, 4}, {1, 2}, {2, 2}, {1, 1}}));
-    EXPECT_EQ(balls[1]->group, &b);
+    EXPECT_EQ(balls[1]->Rare().group, &b);
 
     EXPECT_EQ(c.AddBalls(Parsed("id 3")), 1) << "moved up from a grandchild";
     EXPECT_EQ(GroupCounts(), (Counts{{1, 4}, {1, 1}, {2, 2}, {0, 0}}));
@@ -116,14 +116,14 @@ TEST_F(BallGroupTest, DeletingAGroupDeletesEveryGroupBelowIt) {
 
     EXPECT_EQ(DeleteGroup(&mid), 3) << "mid, low and deep";
     EXPECT_EQ(GroupCounts(), (Counts{{1, 2}, {1, 1}, {1, 1}}));
-    EXPECT_EQ(balls[2]->group, nullptr);
+    EXPECT_EQ(balls[2]->Rare().group, nullptr);
     EXPECT_GE(counter.fired, 1);
     EXPECT_EQ(DeleteGroup(&top), 2) << "top and side";
     EXPECT_EQ(GroupList::Instance().Count(), 1);
     EXPECT_EQ(GroupList::Instance().First(), &apart);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(balls[i]->group, nullptr) << "ball " << i + 1;
-    EXPECT_EQ(balls[5]->group, &apart);
+        EXPECT_EQ(balls[i]->Rare().group, nullptr) << "ball " << i + 1;
+    EXPECT_EQ(balls[5]->Rare().group, &apart);
 }
 
 TEST_F(BallGroupTest, OwnerChainQueries) {

@@ -120,7 +120,7 @@ TEST_F(OldWallTest, OldWallsBecomeFlatWallsFromTheLastToTheFirstWithTheirState) 
         EXPECT_EQ(flat->velocity, Vector3D(0, 0, 0.1 * id));
         EXPECT_EQ(flat->kn, 100.0 * id);
         EXPECT_EQ(flat->marks, 5);
-        EXPECT_EQ(flat->extras.Count(), 2);
+        EXPECT_EQ(flat->ExtraValues().Count(), 2);
         EXPECT_EQ(flat->surface.FaceCount(), 1);
         EXPECT_EQ(flat->surface.EdgeCount(), 4);
     }
@@ -258,11 +258,11 @@ TEST_F(OldWallTest, AnOldWallKeepsTheSecondCopyOfItsExtraValuesAndItsKind) {
     {
         // The body with one extra value, the extra values once more, then the surface.
         auto out = file.Writer();
-        old.extras.Resize(1);
-        old.extras.At(0).SetInt(1);
+        old.ResizeExtras(1);
+        old.ExtraValues().At(0).SetInt(1);
         old.Body::Save(*out);
-        old.extras.At(0).SetInt(2);
-        old.extras.Save(*out);
+        old.ExtraValues().At(0).SetInt(2);
+        old.ExtraValues().Save(*out);
         old.surface.Save(*out);
     }
     auto in = file.Reader();
@@ -272,8 +272,8 @@ TEST_F(OldWallTest, AnOldWallKeepsTheSecondCopyOfItsExtraValuesAndItsKind) {
     EXPECT_EQ(restored.id, 4);
     EXPECT_EQ(restored.kind, OldWallKind);
     EXPECT_EQ(restored.kn, 7.0);
-    ASSERT_EQ(restored.extras.Count(), 1);
-    EXPECT_EQ(restored.extras.At(0).GetIntInRange(-100, 100), 2);
+    ASSERT_EQ(restored.ExtraValues().Count(), 1);
+    EXPECT_EQ(restored.ExtraValues().At(0).GetIntInRange(-100, 100), 2);
     EXPECT_EQ(restored.surface.FaceCount(), 1);
     EXPECT_EQ(restored.surface.EdgeCount(), 4);
 }
@@ -292,7 +292,7 @@ TEST_F(OldWallTest, TheListSectionRoundTripsInEveryBuild) {
         AddOldWall(6).velocity = Vector3D(1, 0, 0);
         OldWallList::Instance().highestId = 6;
         OldWallList::Instance().extraCount = 1;
-        OldWallList::Instance().First()->extras.Resize(1);
+        OldWallList::Instance().First()->ResizeExtras(1);
         {
             auto out = file.Writer();
             OldWallList::Instance().SaveSection(*out);

@@ -83,7 +83,7 @@ TEST_F(WallTest, ConstructionListsWallsWithAnIdOnly) {
     EXPECT_EQ(wall->kind, WallKind);
     EXPECT_EQ(wall->edgeCheck, 1);
     EXPECT_EQ(wall->finite, 0);
-    EXPECT_EQ(wall->extras.Count(), 2);
+    EXPECT_EQ(wall->ExtraValues().Count(), 2);
     FloorWall loose(0, false);
     EXPECT_EQ(list.Count(), 1);
     auto *finite = new TiltedFloorWall(7, false);
@@ -217,8 +217,8 @@ TEST_F(WallTest, HertzContactActsAsTwiceTheOverlapBetweenSpheres) {
     Ball *ball = MakeBall({0, 0, 0.995});
     auto *wall = new FloorWall(1, false);
     ball->hertz = 1;
-    ball->shearModulus = 1e7;
-    ball->poisson = 0.3;
+    ball->MakeRare().shearModulus = 1e7;
+    ball->MakeRare().poisson = 0.3;
     Contact &c = Touch(*wall, *ball);
     ASSERT_EQ(c.lawKind, 1);
     c.MakeRare().hertzNormalCoeff = 4e8;
