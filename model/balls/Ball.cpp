@@ -5,6 +5,8 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
+#include "kernel/system/ModelMemory.h"
+#include "kernel/system/ModelSlabPool.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/clumps/Clump.h"
@@ -59,6 +61,11 @@ bool ImageInfoSaved(int v, int b) { return v > 300 && b > 168; }
 bool ForceScaleSaved(int v, int b) { return (v == 300 && b > 158) || (v > 300 && b > 160); }
 bool BendingSaved(int v, int b) { return v > 300 && b >= 219; }
 
+ModelSlabPool &BallPool() {
+    static ModelSlabPool pool(sizeof(Ball), 128);
+    return pool;
+}
+
 } // namespace
 
 void GeneralBall::Save(File &stream) {
@@ -100,6 +107,19 @@ void GeneralBall::CopyFrom(const GeneralBall &source) {
         spinFixed[i] = source.spinFixed[i];
         velocityFixed[i] = source.velocityFixed[i];
     }
+}
+
+void *Ball::operator new(std::size_t size) {
+    ModelSlabPool &pool = BallPool();
+    return size <= pool.BlockSize() ? pool.Allocate() : ModelAlloc(size);
+}
+
+void Ball::operator delete(void *block, std::size_t size) {
+    ModelSlabPool &pool = BallPool();
+    if (size <= pool.BlockSize())
+        pool.Free(block);
+    else
+        ModelFree(block);
 }
 
 Ball::Ball() {

@@ -82,6 +82,10 @@ public:
     Ball(const Vector3D &centre, const Ball &source);
     ~Ball() override;
 
+    // Balls live in the model heap in slabs, without a header each.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size);
+
     int32_t TypeId() override { return BallTypeId; }
     int32_t KindId() override { return BallTypeId; }
     uint8_t Kind() const override { return kind; }

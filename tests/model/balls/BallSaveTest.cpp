@@ -7,6 +7,7 @@
 #include "tests/model/ModelFixture.h"
 
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -254,4 +255,30 @@ TEST_F(BallSaveTest, AnEntryPastTheGridOrTwiceInACellIsCorrupt) {
         space.Clear();
         stream.Seek(0);
     }
+}
+
+// The fields few models set live in a block a ball gets when one is set: a restore keeps the block
+// for any value other than the constructed one, bit for bit, and the ball without one reads zeros.
+TEST_F(BallSaveTest, RareFieldsRoundTripBitForBit) {
+    Ball *plain = new Ball(Vector3D(0, 0, 0), 1, 1, 0, 0, 1000);
+    Ball *hertz = new Ball(Vector3D(3, 0, 0), 1, 2, 1, 0, 1000);
+    Ball *signedZero = new Ball(Vector3D(6, 0, 0), 1, 3, 0, 0, 1000);
+    Ball *valued = new Ball(Vector3D(9, 0, 0), 1, 4, 0, 0, 1000);
+    hertz->MakeRare().shearModulus = 1e9;
+    hertz->MakeRare().poisson = 0.3;
+    signedZero->MakeRare().poisson = -0.0;
+    valued->MakeRare().durvValue.SetFloat(2.5);
+    EXPECT_EQ(plain->Rare().shearModulus, 0.0);
+    SaveModel();
+    RestoreModel();
+    std::vector<const Ball *> byId(5);
+    for (Ball *b = BallList::Instance().First(); b != nullptr; b = BallList::Next(b))
+        byId[static_cast<std::size_t>(b->id)] = b;
+    EXPECT_EQ(byId[1]->Rare().poisson, 0.0);
+    EXPECT_FALSE(std::signbit(byId[1]->Rare().poisson));
+    EXPECT_EQ(byId[2]->Rare().shearModulus, 1e9);
+    EXPECT_EQ(byId[2]->Rare().poisson, 0.3);
+    EXPECT_TRUE(std::signbit(byId[3]->Rare().poisson));
+    EXPECT_EQ(byId[4]->Rare().durvValue.GetFloat(), 2.5);
+    EXPECT_EQ(byId[4]->Rare().group, nullptr);
 }
