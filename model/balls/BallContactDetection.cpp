@@ -48,38 +48,15 @@ void AskCellsAround(Ball &ball, double tolerance) {
                 }
 }
 
-} // namespace
-
-bool BallsInRange(const Vector3D &p, double r, const Vector3D &q, double s, double tolerance) {
-    const double d = (p - q).Length();
-    if (d <= 5e-5 * (s + r))
-        return false;
-    return d <= r + s + Ball::ContactGap * tolerance;
-}
-
-Vector3D ContactPointOf(const Vector3D &a, double ra, const Vector3D &b, double rb) {
-    const Vector3D delta = b - a;
-    const double d = delta.Length();
-    return a + (ra - (ra + rb - d) / 2.0) / d * delta;
-}
-
-bool Ball::InRange(const Ball &other) const {
-    const ModelState &state = ModelState::Instance();
-    if (state.brickOn && periodicFlags != other.periodicFlags)
-        return false;
-    return BallsInRange(position, radius, other.position, other.radius, state.tolerance);
-}
-
 // The first unbonded contact with a ball far beyond reach and carrying no force is deleted.
-void Ball::DropStaleContact() {
-    const double tolerance = ModelState::Instance().tolerance;
-    for (Contact *contact = contacts; contact != nullptr; contact = contact->NextAt(this)) {
-        Body *other = contact->OtherEnd(this);
+[[gnu::always_inline]] inline void DropOneStaleContact(Ball &ball, double tolerance) {
+    for (Contact *contact = ball.contacts; contact != nullptr; contact = contact->NextAt(&ball)) {
+        Body *other = contact->OtherEnd(&ball);
         if (!IsBall(other))
             continue;
         const Ball &b = static_cast<const Ball &>(*other);
-        const double reach = radius + b.radius + StaleGap * tolerance;
-        if ((position - b.position).Length() > reach && !contact->bonded &&
+        const double reach = ball.radius + b.radius + StaleGap * tolerance;
+        if ((ball.position - b.position).Length() > reach && !contact->bonded &&
             contact->parallelBond == nullptr && contact->normalForce == 0.0) {
             Contact::Delete(contact, false);
             return;
@@ -87,32 +64,15 @@ void Ball::DropStaleContact() {
     }
 }
 
-void Ball::AskUnlistedWalls() {
-    if (ModelState::Instance().wallsMapped)
-        return;
+// The walls that are not flat, which the cells list only when walls are listed in the cell space.
+void AskWalls(Ball &ball) {
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
         if (wall->Kind() != FlatWallKind)
-            wall->CreateContact(*this);
+            wall->CreateContact(ball);
 }
 
-void Ball::DetectContacts() {
-    DropStaleContact();
-    AskCellsAround(*this, ModelState::Instance().tolerance);
-    AskUnlistedWalls();
-}
-
-void Ball::CreateContact(Body &asking) {
-    if (!IsBall(&asking))
-        return;
-    Ball &a = static_cast<Ball &>(asking);
-    if (a.clump != nullptr && a.clump == clump && clump->permanent)
-        return;
-    if (KeepOrDropContact(a, InRange(a)))
-        MakeContact(a, ContactPointOf(a.position, a.radius, position, radius));
-}
-
-bool Ball::KeepOrDropContact(Ball &asking, bool inRange) {
-    Contact *existing = FindContact(asking, *this);
+// The existing contact of two balls (or none) kept or dropped; true when a new one is to be made.
+[[gnu::always_inline]] inline bool KeepOrDrop(Contact *existing, bool inRange) {
     if (existing != nullptr) {
         if (!inRange && !existing->bonded && existing->parallelBond == nullptr)
             Contact::Delete(existing, false);
@@ -121,13 +81,54 @@ bool Ball::KeepOrDropContact(Ball &asking, bool inRange) {
     return inRange;
 }
 
-void Ball::MakeContact(Ball &asking, const Vector3D &point) {
-    Contact *contact = Contact::Link(asking, *this);
+void Make(Ball &asking, Ball &maker) {
+    Contact *contact = Contact::Link(asking, maker);
     try {
-        contact->point = point;
+        contact->point = ContactPointOf(asking.position, asking.radius, maker.position, maker.radius);
         contact->Announce();
     } catch (...) {
         Contact::Delete(contact, true);
         throw;
     }
 }
+
+} // namespace
+
+bool Ball::InRange(const Ball &other) const {
+    const ModelState &state = ModelState::Instance();
+    if (state.brickOn && periodicFlags != other.periodicFlags)
+        return false;
+    return BallsInRange(position, radius, other.position, other.radius, state.tolerance);
+}
+
+void Ball::DropStaleContact() { DropOneStaleContact(*this, ModelState::Instance().tolerance); }
+
+void Ball::AskUnlistedWalls() {
+    if (!ModelState::Instance().wallsMapped)
+        AskWalls(*this);
+}
+
+void Ball::DetectContacts() {
+    const ModelState &state = ModelState::Instance();
+    DropOneStaleContact(*this, state.tolerance);
+    AskCellsAround(*this, state.tolerance);
+    if (!state.wallsMapped)
+        AskWalls(*this);
+}
+
+void Ball::CreateContact(Body &asking) {
+    if (!IsBall(&asking))
+        return;
+    Ball &a = static_cast<Ball &>(asking);
+    if (a.clump != nullptr && a.clump == clump && clump->permanent)
+        return;
+    Contact *existing = FindContact(a, *this);
+    if (KeepOrDrop(existing, InRange(a)))
+        Make(a, *this);
+}
+
+bool Ball::KeepOrDropContact(Ball &asking, bool inRange) {
+    return KeepOrDrop(FindContact(asking, *this), inRange);
+}
+
+void Ball::MakeContact(Ball &asking) { Make(asking, *this); }

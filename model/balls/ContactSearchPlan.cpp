@@ -251,7 +251,7 @@ void ContactSearchPlan::Remap(Ball &ball, std::size_t place) {
         }
         Ball &other = *static_cast<Ball *>(met.body);
         if (other.KeepOrDropContact(ball, met.meeting == Meeting::InRange))
-            other.MakeContact(ball, ContactPointOf(ball.position, ball.radius, other.position, other.radius));
+            other.MakeContact(ball);
     }
     ball.AskUnlistedWalls();
 }

@@ -44,9 +44,10 @@ inline void CellAxes(const CellGrid &grid, int32_t cell, int32_t (&at)[3]) {
 }
 
 // The cells that the cube of half-side reach around c touches, clipped to the grid: from low to high
-// along each axis (empty along an axis where low is above high).
-inline void CellsAround(const CellGrid &grid, const Vector3D &c, double reach, int32_t (&low)[3],
-                        int32_t (&high)[3]) {
+// along each axis (empty along an axis where low is above high). Inlined into the contact searches,
+// where the bounds stay in registers.
+[[gnu::always_inline]] inline void CellsAround(const CellGrid &grid, const Vector3D &c, double reach,
+                                               int32_t (&low)[3], int32_t (&high)[3]) {
     const double h = grid.cellSize;
     low[0] = std::max(CellCoordinate(c.x - reach, grid.low.x, h, grid.nx), 0);
     high[0] = std::min(CellCoordinate(c.x + reach, grid.low.x, h, grid.nx), grid.nx - 1);
