@@ -99,14 +99,18 @@ public:
     // Asks for the cache lines of an object that will be used soon; nothing for null. Always inlined
     // and unrolled: out of line, g++ takes a function of prefetches alone for one without effect and
     // drops its calls.
+    // Objects of at most PrefetchBytes; the loop's trip count is fixed, so that it unrolls into one
+    // prefetch a line for a size known where it is inlined.
     [[gnu::always_inline]] static void PrefetchLines(const void *object, std::size_t size) {
         if (object == nullptr)
             return;
         const char *bytes = static_cast<const char *>(object);
 #pragma GCC unroll 16
-        for (std::size_t offset = 0; offset < size; offset += 64)
-            __builtin_prefetch(bytes + offset);
+        for (std::size_t offset = 0; offset < PrefetchBytes; offset += 64)
+            if (offset < size)
+                __builtin_prefetch(bytes + offset);
     }
+    static constexpr std::size_t PrefetchBytes = 1024;
 
     // The node with that 1-based index of the last restore; null for 0, and null with a miss
     // counted beyond the count.

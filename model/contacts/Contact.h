@@ -5,6 +5,7 @@
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -95,6 +96,13 @@ public:
         normalForce = 0.0;
         frictionWork = 0.0;
         shearForce = Vector3D();
+    }
+    // Clears the forces when one is set (to any bits but +0): a pair that stays apart writes nothing.
+    void ClearSetForces() {
+        const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+        if ((bits(normalForce) | bits(frictionWork) | bits(shearForce.x) | bits(shearForce.y) |
+             bits(shearForce.z)) != 0)
+            ClearForces();
     }
     bool IsTouching() const;
     bool IsActive() const;

@@ -1,3 +1,4 @@
+#include "kernel/app/UserCode.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/contacts/BallBallLaw.h"
@@ -22,7 +23,8 @@
 namespace {
 
 // The lines from one field of an object to another, both included.
-template <class First, class Last> [[gnu::always_inline]] inline void PrefetchSpan(const First &first, const Last &last) {
+template <class First, class Last>
+[[gnu::always_inline]] inline void PrefetchSpan(const First &first, const Last &last) {
     const char *begin = reinterpret_cast<const char *>(&first);
     List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
 }
@@ -46,25 +48,36 @@ template <class First, class Last> [[gnu::always_inline]] inline void PrefetchSp
         PrefetchBall(*static_cast<const Ball *>(contact.end2));
 }
 
-// The fields up to the damping ratios, all a law of the built-in models uses.
+// The fields up to the shear force, all a pair apart reads.
 [[gnu::always_inline]] inline void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.end1, contact.shearDampingRatio);
+    PrefetchSpan(contact.end1, contact.shearForce);
 }
 
-// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn:
-// it fetches the contacts ContactsAhead places ahead, and the bodies of those half as far ahead,
-// whose contact lines have arrived by then.
-constexpr std::size_t ContactsAhead = 16;
-
-void PrefetchAhead(const std::vector<ListNode *> &sequence, std::size_t i, std::size_t end) {
-    if (i + ContactsAhead < end)
-        PrefetchContact(sequence[i + ContactsAhead]);
-    if (i + ContactsAhead / 2 < end)
-        PrefetchEnds(sequence[i + ContactsAhead / 2]);
+// The rest of the fields up to the damping ratios, all a law of the built-in models uses.
+[[gnu::always_inline]] inline void PrefetchLawFields(const ListNode *node) {
+    if (node == nullptr)
+        return;
+    const Contact &contact = *static_cast<const Contact *>(node);
+    PrefetchSpan(contact.kn, contact.shearDampingRatio);
 }
+
+// Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball.
+struct ContactEnds {
+    int32_t ball1;
+    int32_t ball2;
+};
+
+constexpr int32_t NoBall = -1;
+
+// A ball's centre and radius, copied at the start of a pass, so that a pair apart is settled without
+// reading its balls' records.
+struct BallPoint {
+    Vector3D position;
+    double radius;
+};
 
 // A contact whose bodies a damaged file did not name has no law to run.
 bool HasLaw(const Contact &contact) { return !contact.skip && contact.end2 != nullptr; }
@@ -92,28 +105,6 @@ struct ForceStatistics {
     }
 };
 
-void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, ForceStatistics &statistics) {
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        PrefetchAhead(sequence, i, sequence.size());
-        if (sequence[i] == nullptr)
-            continue;
-        Contact &contact = *static_cast<Contact *>(sequence[i]);
-        ++state.contactCount;
-        if (!HasLaw(contact))
-            continue;
-        RunLaw(contact, state, nullptr);
-        statistics.Add(state, std::fabs(contact.normalForce));
-    }
-}
-
-// Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball.
-struct ContactEnds {
-    int32_t ball1;
-    int32_t ball2;
-};
-
-constexpr int32_t NoBall = -1;
-
 // The contacts [begin, end) of the sequence that one of count threads takes: the same block in every
 // loop of a pass, in thread order along the list.
 struct Block {
@@ -128,125 +119,30 @@ struct Block {
 // What one thread keeps of a pass, on lines of its own.
 struct alignas(64) ThreadPart {
     std::vector<ContactStiffnessShare> extras;
-    std::vector<uint32_t> count; // by ball: entries of its block, then where they go in the table
     bool unshareable = false;
+};
+
+// A contact whose results one thread settles: its place in the sequence and its share's in the chunk's.
+struct Settle {
+    uint32_t contact;
+    uint32_t share;
 };
 
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
 // for one thread:
 struct alignas(64) ChunkPart {
     std::vector<ContactShare> shares; // of the contacts whose laws acted, in list order
+    std::vector<ContactEnds> ends;    // the ends of each share's contact
     std::vector<double> loads;        // the positive normal forces, in list order
-    std::vector<uint32_t> settles;    // the contacts whose results one thread settles, in list order
+    std::vector<Settle> settles;      // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
     std::exception_ptr failure;
 };
 
 constexpr std::size_t ContactChunk = 1024;
-constexpr std::size_t BallChunk = 256;
+constexpr std::size_t GatherBlocksPerThread = 2;
 
-// Each ball's contacts in contact-list order, as entries 2 * (place in the contact sequence) + (0 for
-// the first end, 1 for the second). Every thread counts its block's entries by ball; a ball's entries
-// from the first block come first, and each block gives them in list order. Contacts appended to the
-// list later follow as each ball's late entries, until the table is built again; contacts that left
-// it leave empty places, whose shares never act.
-class BallContactTable {
-public:
-    void Resize(std::size_t ballCount) {
-        start_.resize(ballCount + 1);
-        lateFirst_.assign(ballCount, NoLate);
-        lateLast_.resize(ballCount);
-        late_.clear();
-    }
-
-    // Each thread, for its block of the ends.
-    void Count(const std::vector<ContactEnds> &ends, const Block &block, ThreadPart &part) const {
-        part.count.assign(start_.size() - 1, 0);
-        for (std::size_t k = block.begin; k < block.end; ++k) {
-            if (ends[k].ball1 != NoBall)
-                ++part.count[static_cast<std::size_t>(ends[k].ball1)];
-            if (ends[k].ball2 != NoBall)
-                ++part.count[static_cast<std::size_t>(ends[k].ball2)];
-        }
-    }
-
-    // Each thread, for its block of balls: the balls' entry counts; then, after the blocks' totals are
-    // known, the places where each thread's entries of these balls begin.
-    uint32_t Total(std::span<ThreadPart> parts, const Block &balls) {
-        uint32_t total = 0;
-        for (std::size_t b = balls.begin; b < balls.end; ++b)
-            for (const ThreadPart &part : parts)
-                total += part.count[b];
-        return total;
-    }
-    void Place(std::span<ThreadPart> parts, const Block &balls, uint32_t first) {
-        for (std::size_t b = balls.begin; b < balls.end; ++b) {
-            start_[b] = first;
-            for (ThreadPart &part : parts) {
-                const uint32_t n = part.count[b];
-                part.count[b] = first;
-                first += n;
-            }
-        }
-    }
-    void Finish(uint32_t size) {
-        start_.back() = size;
-        entries_.resize(size);
-    }
-
-    // Each thread, for its block of the ends, after Place.
-    void Fill(const std::vector<ContactEnds> &ends, const Block &block, ThreadPart &part) {
-        for (std::size_t k = block.begin; k < block.end; ++k) {
-            const uint32_t entry = static_cast<uint32_t>(2 * k);
-            if (ends[k].ball1 != NoBall)
-                entries_[part.count[static_cast<std::size_t>(ends[k].ball1)]++] = entry;
-            if (ends[k].ball2 != NoBall)
-                entries_[part.count[static_cast<std::size_t>(ends[k].ball2)]++] = entry + 1;
-        }
-    }
-
-    void AddLate(const ContactEnds &ends, std::size_t k) {
-        const uint32_t entry = static_cast<uint32_t>(2 * k);
-        if (ends.ball1 != NoBall)
-            AddLate(static_cast<std::size_t>(ends.ball1), entry);
-        if (ends.ball2 != NoBall)
-            AddLate(static_cast<std::size_t>(ends.ball2), entry + 1);
-    }
-    std::size_t LateCount() const { return late_.size(); }
-
-    // Calls add(entry) for each of the ball's entries in order.
-    template <class Add> void ForEachEntry(std::size_t ball, const Add &add) const {
-        for (uint32_t n = start_[ball]; n < start_[ball + 1]; ++n)
-            add(entries_[n]);
-        for (int32_t n = lateFirst_[ball]; n != NoLate; n = late_[static_cast<std::size_t>(n)].next)
-            add(late_[static_cast<std::size_t>(n)].entry);
-    }
-
-private:
-    struct Late {
-        uint32_t entry;
-        int32_t next;
-    };
-    static constexpr int32_t NoLate = -1;
-
-    void AddLate(std::size_t ball, uint32_t entry) {
-        const int32_t n = static_cast<int32_t>(late_.size());
-        late_.push_back(Late{entry, NoLate});
-        if (lateFirst_[ball] == NoLate)
-            lateFirst_[ball] = n;
-        else
-            late_[static_cast<std::size_t>(lateLast_[ball])].next = n;
-        lateLast_[ball] = n;
-    }
-
-    std::vector<uint32_t> start_;
-    std::vector<uint32_t> entries_;
-    std::vector<int32_t> lateFirst_;
-    std::vector<int32_t> lateLast_;
-    std::vector<Late> late_;
-};
-
-// The revisions a pass's ends and table were built for.
+// The revisions a pass's ends were built for.
 struct PassKey {
     uint64_t placement = 0;
     uint64_t balls = 0;
@@ -256,35 +152,30 @@ struct PassKey {
     bool operator==(const PassKey &) const = default;
 };
 
-// The working tables of the threaded pass, kept between steps; a one-thread run never makes them.
-struct SharedPass {
-    std::vector<uint32_t> shareOf; // by contact: 1 + the place of its share in its chunk's, 0 for none
-    std::vector<ContactEnds> ends;
-    BallContactTable table;
+// The pass's tables, kept between steps: each contact's ends and each ball's centre and radius, for
+// passes during which no user code runs (which could move a ball); what the threads keep and what each
+// chunk leaves, for the threaded pass.
+struct PassTables {
+    std::vector<ContactEnds> ends; // by contact
+    std::vector<BallPoint> points; // by ball
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
     std::vector<ChunkPart> chunks;
-    std::vector<uint32_t> blockTotals;
     PassKey key;
-    std::size_t covered = 0; // the contacts the table holds: the sequence's first ones
+    std::size_t covered = 0; // the contacts whose ends are known: the sequence's first ones
     bool built = false;
-    bool shareable = false;
+    bool shareable = false; // every contact's law can run beside the others, and its ends are known
 
     std::span<ThreadPart> Team() { return std::span<ThreadPart>(parts).first(team); }
     std::span<const ThreadPart> Team() const { return std::span<const ThreadPart>(parts).first(team); }
-    // The share of the contact's law; null when it did not act.
-    const ContactShare *ShareOf(std::size_t k) const {
-        const uint32_t n = shareOf[k];
-        return n == 0 ? nullptr : &chunks[k / ContactChunk].shares[n - 1];
-    }
     const ContactStiffnessShare &Extra(const ContactShare &s) const {
         return parts[s.extraThread].extras[s.extra];
     }
 };
 
-SharedPass &Shared() {
-    static SharedPass pass;
-    return pass;
+PassTables &Tables() {
+    static PassTables tables;
+    return tables;
 }
 
 // The ball's place in the ball list's sequence, or NoBall; false when a ball is not found there.
@@ -301,73 +192,167 @@ bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &
     return true;
 }
 
-// Whether the contact's law can run beside others: no user model or parallel bond, whose results the
-// shares do not carry, and both ball ends found in the ball list. Records the ends.
-bool Shareable(const Contact &contact, const std::vector<ListNode *> &balls, ContactEnds &ends) {
-    if (contact.model != nullptr || contact.parallelBond != nullptr)
-        return false;
-    if (!BallPlace(contact.end1, balls, ends.ball1))
-        return false;
-    if (contact.end2Kind != BallKind) {
-        ends.ball2 = NoBall;
-        return true;
-    }
-    return BallPlace(contact.end2, balls, ends.ball2);
+// Records the contact's ends; whether its law can run beside others: no user model or parallel bond,
+// whose results the shares do not carry, and both ball ends found in the ball list.
+bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, ContactEnds &ends) {
+    ends.ball2 = NoBall;
+    const bool found1 = BallPlace(contact.end1, balls, ends.ball1);
+    const bool found2 = contact.end2Kind != BallKind || BallPlace(contact.end2, balls, ends.ball2);
+    return found1 && found2 && contact.model == nullptr && contact.parallelBond == nullptr;
 }
 
-// The ends of every contact and each ball's table, in as many blocks as the team has threads; false
-// when some contact must run on one thread.
-bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
-               const std::vector<ListNode *> &balls) {
-    const std::size_t blocks = pass.team;
-    const int count = static_cast<int>(blocks);
+// The ends of the contacts [from, count), in as many blocks as the pass has threads; whether all can run
+// beside each other.
+bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
+                 const std::vector<ListNode *> &balls, std::size_t from) {
+    const int count = static_cast<int>(pass.team);
 #pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b) {
         ThreadPart &part = pass.parts[static_cast<std::size_t>(b)];
-        const Block block(sequence.size(), b, count);
+        const Block block(sequence.size() - from, b, count);
         part.unshareable = false;
-        for (std::size_t k = block.begin; k < block.end; ++k) {
+        for (std::size_t k = from + block.begin; k < from + block.end; ++k) {
             pass.ends[k] = ContactEnds{NoBall, NoBall};
             if (sequence[k] != nullptr &&
-                !Shareable(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k]))
+                !FindEnds(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k]))
                 part.unshareable = true;
         }
-        if (!part.unshareable)
-            pass.table.Count(pass.ends, block, part);
     }
     for (const ThreadPart &part : pass.Team())
         if (part.unshareable)
             return false;
-#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
-    for (int b = 0; b < count; ++b)
-        pass.blockTotals[static_cast<std::size_t>(b)] =
-            pass.table.Total(pass.Team(), Block(balls.size(), b, count));
-    uint32_t first = 0;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const uint32_t total = pass.blockTotals[b];
-        pass.blockTotals[b] = first;
-        first += total;
-    }
-    pass.table.Finish(first);
-#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
-    for (int b = 0; b < count; ++b)
-        pass.table.Place(pass.Team(), Block(balls.size(), b, count),
-                         pass.blockTotals[static_cast<std::size_t>(b)]);
-#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
-    for (int b = 0; b < count; ++b)
-        pass.table.Fill(pass.ends, Block(sequence.size(), b, count), pass.parts[static_cast<std::size_t>(b)]);
     return true;
 }
 
+// The ends of every contact: all found again when the lists took a new order or some contact's law
+// changed, otherwise those of the contacts appended since.
+void UpdateEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
+                const std::vector<ListNode *> &balls) {
+    const PassKey key{ContactList::Instance().Placement(), BallList::Instance().Revision(),
+                      ContactLawRevision(), balls.size()};
+    const bool rebuild = !pass.built || !(key == pass.key);
+    const std::size_t from = rebuild ? 0 : pass.covered;
+    pass.ends.resize(sequence.size());
+    const bool shareable = FindAllEnds(pass, sequence, balls, from);
+    pass.shareable = shareable && (rebuild || pass.shareable);
+    pass.key = key;
+    pass.built = true;
+    pass.covered = sequence.size();
+}
+
+// Walks over the balls fetch the balls BallsAhead places ahead.
+constexpr std::size_t BallsAhead = 8;
+
+// Every ball's centre and radius.
+void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
+    const std::size_t n = balls.size();
+    pass.points.resize(n);
+#pragma omp taskloop num_tasks(TaskloopTasks(n, 4096)) default(shared)
+    for (std::size_t b = 0; b < n; ++b) {
+        if (b + BallsAhead < n && balls[b + BallsAhead] != nullptr) {
+            const Ball &next = *static_cast<const Ball *>(balls[b + BallsAhead]);
+            PrefetchSpan(next.position, next.position);
+            PrefetchSpan(next.radius, next.radius);
+        }
+        if (balls[b] != nullptr) {
+            const Ball &ball = *static_cast<const Ball *>(balls[b]);
+            pass.points[b] = BallPoint{ball.position, ball.radius};
+        }
+    }
+}
+
+// Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
+// and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
+[[gnu::always_inline]] inline bool SettledApart(const PassTables &pass, std::size_t k, Contact &c,
+                                                double &distance, double &overlap) {
+    const ContactEnds &ends = pass.ends[k];
+    if (ends.ball1 == NoBall || ends.ball2 == NoBall)
+        return c.end2Kind == BallKind && BallBallSettled(static_cast<Ball &>(*c.end2), c, distance, overlap);
+    const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
+    const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
+    distance = (t.position - a.position).Length();
+    overlap = a.radius + t.radius - distance;
+    if (overlap <= 0.0 && !c.bonded && c.parallelBond == nullptr && c.model == nullptr) {
+        c.ClearSetForces();
+        return true;
+    }
+    return false;
+}
+
+// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
+// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
+// far ahead, whose lines have arrived by then, it fetches the rest of a contact and its bodies when its
+// balls touch (by their points) or its law reads more.
+constexpr std::size_t ContactsAhead = 16;
+
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<ListNode *> &sequence,
+                                                 const PassTables &pass, std::size_t i, std::size_t end) {
+    if (i + ContactsAhead < end) {
+        PrefetchContact(sequence[i + ContactsAhead]);
+        const ContactEnds &ends = pass.ends[i + ContactsAhead];
+        if (ends.ball1 != NoBall && ends.ball2 != NoBall) {
+            __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball1)]);
+            __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball2)]);
+        }
+    }
+    const std::size_t k = i + ContactsAhead / 2;
+    if (k >= end)
+        return;
+    const ContactEnds &ends = pass.ends[k];
+    if (ends.ball1 != NoBall && ends.ball2 != NoBall) {
+        const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
+        const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
+        const Vector3D d = t.position - a.position;
+        const double reach = a.radius + t.radius;
+        if (d.Dot(d) > reach * reach)
+            return;
+    }
+    PrefetchLawFields(sequence[k]);
+    PrefetchEnds(sequence[k]);
+}
+
+// The one-thread pass; with tables, the pairs apart are settled from the points.
+void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables *tables,
+                   ForceStatistics &statistics) {
+    const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        if (i < covered) {
+            PrefetchAhead(sequence, *tables, i, covered);
+        } else if (i + ContactsAhead / 2 < sequence.size()) {
+            PrefetchContact(sequence[i + ContactsAhead / 2]);
+            PrefetchLawFields(sequence[i + ContactsAhead / 2]);
+            PrefetchEnds(sequence[i + ContactsAhead / 2]);
+        }
+        if (sequence[i] == nullptr)
+            continue;
+        Contact &contact = *static_cast<Contact *>(sequence[i]);
+        ++state.contactCount;
+        if (!HasLaw(contact))
+            continue;
+        if (i < covered) {
+            double distance = 0.0;
+            double overlap = 0.0;
+            if (!SettledApart(*tables, i, contact, distance, overlap)) {
+                if (contact.end2Kind == BallKind)
+                    BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2),
+                                      contact, state, distance, overlap, nullptr);
+                else
+                    contact.end2->ForceDisplacement(contact);
+            }
+        } else {
+            RunLaw(contact, state, nullptr);
+        }
+        statistics.Add(state, std::fabs(contact.normalForce));
+    }
+}
+
 // One contact's law with its results to its share; what the contact leaves for one thread is noted.
-[[gnu::always_inline]] inline void ShareLaw(SharedPass &pass, ChunkPart &chunk, uint16_t thread,
+[[gnu::always_inline]] inline void ShareLaw(PassTables &pass, ChunkPart &chunk, uint16_t thread,
                                             ModelState &state, Contact &contact, std::size_t k) {
-    pass.shareOf[k] = 0;
     double distance = 0.0;
     double overlap = 0.0;
     const bool ball = contact.end2Kind == BallKind;
-    if (!HasLaw(contact) ||
-        (ball && BallBallSettled(static_cast<Ball &>(*contact.end2), contact, distance, overlap)))
+    if (!HasLaw(contact) || SettledApart(pass, k, contact, distance, overlap))
         return;
     ContactShare &s = chunk.shares.emplace_back();
     ShareTarget target{s, pass.parts[thread].extras, thread};
@@ -392,28 +377,28 @@ bool BuildEnds(SharedPass &pass, const std::vector<ListNode *> &sequence,
         chunk.shares.pop_back();
         return;
     }
+    chunk.ends.push_back(pass.ends[k]);
     if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
-        chunk.settles.push_back(static_cast<uint32_t>(k));
-    pass.shareOf[k] = static_cast<uint32_t>(chunk.shares.size());
+        chunk.settles.push_back(
+            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1)});
 }
 
 // The laws of one chunk of the contacts.
-void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *> &sequence, std::size_t c) {
+void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *> &sequence, std::size_t c) {
     ChunkPart &chunk = pass.chunks[c];
     const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
     chunk.shares.clear();
+    chunk.ends.clear();
     chunk.loads.clear();
     chunk.settles.clear();
     chunk.contacts = 0;
     chunk.failure = nullptr;
     try {
         for (std::size_t k = c * ContactChunk; k < end; ++k) {
-            PrefetchAhead(sequence, k, end);
-            if (sequence[k] == nullptr) {
-                pass.shareOf[k] = 0;
+            PrefetchAhead(sequence, pass, k, end);
+            if (sequence[k] == nullptr)
                 continue;
-            }
             ++chunk.contacts;
             ShareLaw(pass, chunk, thread, state, *static_cast<Contact *>(sequence[k]), k);
         }
@@ -422,36 +407,71 @@ void ShareLaws(SharedPass &pass, ModelState &state, const std::vector<ListNode *
     }
 }
 
-// One ball adds its contacts' shares, in contact-list order, as the one-thread pass adds them.
-void GatherShares(Ball &ball, std::size_t place, const SharedPass &pass) {
-    pass.table.ForEachEntry(place, [&](uint32_t entry) {
-        const std::size_t k = entry >> 1;
-        const ContactShare *share = pass.ShareOf(k);
-        if (share == nullptr)
-            return;
-        const ContactShare &s = *share;
-        ball.AddForceScale(s.force);
-        const bool second = (entry & 1) != 0;
-        if (second) {
-            if (s.to2) {
-                ball.force += s.force;
-                ball.moment -= s.moment2;
+// A ball takes what a contact's law gave one of its ends.
+[[gnu::always_inline]] inline void AddShare(Ball &ball, const ContactShare &s, bool second,
+                                            const PassTables &pass) {
+    ball.AddForceScale(s.force);
+    if (second) {
+        if (s.to2) {
+            ball.force += s.force;
+            ball.moment -= s.moment2;
+        }
+    } else if (s.to1) {
+        ball.force -= s.force;
+        ball.moment -= s.moment1;
+    }
+    if (s.stiffness) {
+        const ContactStiffnessShare &extra = pass.Extra(s);
+        ball.stiffnessSum += extra.stiffness;
+        ball.rotStiffnessSum += second ? extra.rotation2 : extra.rotation1;
+    }
+}
+
+// Whether the ball at that place is one of the block's [first, first + count).
+[[gnu::always_inline]] inline bool InBlock(int32_t place, uint32_t first, uint32_t count) {
+    return static_cast<uint32_t>(place) - first < count;
+}
+
+// The gather writes balls scattered in the model heap: it asks for the sums of the ball ends that the
+// share BallsAhead places ahead brings.
+
+[[gnu::always_inline]] inline void PrefetchSums(const std::vector<ListNode *> &balls, int32_t place,
+                                                uint32_t first, uint32_t count) {
+    if (!InBlock(place, first, count))
+        return;
+    if (const ListNode *node = balls[static_cast<std::size_t>(place)]) {
+        const Ball &ball = *static_cast<const Ball *>(node);
+        __builtin_prefetch(&ball.force, 1);
+        __builtin_prefetch(&ball.moment.z, 1);
+        __builtin_prefetch(&ball.forceScale, 1);
+    }
+}
+
+// The balls [first, first + count) of the sequence take their contacts' shares. The shares are read in
+// contact-list order, so each ball adds its terms in the order the one-thread pass adds them.
+void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t count,
+                 const PassTables &pass) {
+    for (const ChunkPart &chunk : pass.chunks) {
+        const std::size_t n = chunk.ends.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + BallsAhead < n) {
+                PrefetchSums(balls, chunk.ends[i + BallsAhead].ball1, first, count);
+                PrefetchSums(balls, chunk.ends[i + BallsAhead].ball2, first, count);
             }
-        } else if (s.to1) {
-            ball.force -= s.force;
-            ball.moment -= s.moment1;
+            const ContactEnds &ends = chunk.ends[i];
+            if (InBlock(ends.ball1, first, count))
+                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]), chunk.shares[i],
+                         false, pass);
+            if (InBlock(ends.ball2, first, count))
+                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball2)]), chunk.shares[i],
+                         true, pass);
         }
-        if (s.stiffness) {
-            const ContactStiffnessShare &extra = pass.Extra(s);
-            ball.stiffnessSum += extra.stiffness;
-            ball.rotStiffnessSum += second ? extra.rotation2 : extra.rotation1;
-        }
-    });
+    }
 }
 
 // What the threads left for one thread, in contact-list order: the statistics, the callbacks of
 // broken bonds, the image records, the friction energy and the walls' sums.
-void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, const SharedPass &pass,
+void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables &pass,
                    ForceStatistics &statistics) {
     for (const ChunkPart &chunk : pass.chunks) {
         state.contactCount += chunk.contacts;
@@ -459,9 +479,9 @@ void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, c
             statistics.Add(state, load);
     }
     for (const ChunkPart &chunk : pass.chunks) {
-        for (const uint32_t k : chunk.settles) {
-            const ContactShare &s = *pass.ShareOf(k);
-            Contact &contact = *static_cast<Contact *>(sequence[k]);
+        for (const Settle &settle : chunk.settles) {
+            const ContactShare &s = chunk.shares[settle.share];
+            Contact &contact = *static_cast<Contact *>(sequence[settle.contact]);
             if (s.bondBroken >= 0)
                 AnnounceBrokenBond(contact, s.bondBroken);
             if (s.send & 1)
@@ -484,90 +504,36 @@ void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, c
     }
 }
 
-// Beyond this share of late entries the table is built again.
-constexpr std::size_t LateShare = 8;
-
-// The contacts appended since the table was built join it; false, and the table is dropped, when one
-// of them must run on one thread.
-bool AddLateContacts(SharedPass &pass, const std::vector<ListNode *> &sequence,
-                     const std::vector<ListNode *> &balls) {
-    pass.ends.resize(sequence.size());
-    for (std::size_t k = pass.covered; k < sequence.size(); ++k) {
-        pass.ends[k] = ContactEnds{NoBall, NoBall};
-        if (sequence[k] == nullptr)
-            continue;
-        if (!Shareable(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k])) {
-            pass.built = false;
-            return false;
-        }
-        pass.table.AddLate(pass.ends[k], k);
-    }
-    return true;
-}
-
 // The first failure along the list, or null.
-std::exception_ptr FirstFailure(const SharedPass &pass) {
+std::exception_ptr FirstFailure(const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks)
         if (chunk.failure)
             return chunk.failure;
     return nullptr;
 }
 
-// The laws of all contacts on the team's threads, then every ball's sums; false, with nothing changed,
-// when some contact's law must run on one thread.
-bool ThreadedPass(ModelState &state, const std::vector<ListNode *> &sequence, ForceStatistics &statistics) {
-    SharedPass &pass = Shared();
-    BallList &ballList = BallList::Instance();
-    const std::vector<ListNode *> &balls = ballList.Sequence();
-    const PassKey key{ContactList::Instance().Placement(), ballList.Revision(), ContactLawRevision(),
-                      balls.size()};
-    const std::size_t count = sequence.size();
-    bool rebuild = !pass.built || !(key == pass.key);
-    if (!rebuild && !pass.shareable)
-        return false;
-    if (!rebuild && !AddLateContacts(pass, sequence, balls))
-        return false;
-    rebuild = rebuild || pass.table.LateCount() > count / LateShare;
-    pass.team = static_cast<std::size_t>(omp_get_num_threads());
-    pass.parts.resize(pass.team);
-    pass.chunks.resize((count + ContactChunk - 1) / ContactChunk);
-    pass.shareOf.resize(count);
-    if (rebuild) {
-        pass.built = false;
-        pass.ends.resize(count);
-        pass.table.Resize(balls.size());
-        pass.blockTotals.resize(pass.team);
-    }
-    const bool shareable = !rebuild || BuildEnds(pass, sequence, balls);
-    bool failed = false;
-    if (shareable) {
-        for (ThreadPart &part : pass.Team())
-            part.extras.clear();
-        const std::size_t chunks = pass.chunks.size();
+// The laws of all contacts on the team's threads, then every ball's sums.
+void ThreadedPass(PassTables &pass, ModelState &state, const std::vector<ListNode *> &sequence,
+                  const std::vector<ListNode *> &balls, ForceStatistics &statistics) {
+    pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
+    for (ThreadPart &part : pass.Team())
+        part.extras.clear();
+    const std::size_t chunks = pass.chunks.size();
 #pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
-        for (std::size_t c = 0; c < chunks; ++c)
-            ShareLaws(pass, state, sequence, c);
-        failed = FirstFailure(pass) != nullptr;
-        const std::size_t ballCount = balls.size();
-        if (!failed) {
-#pragma omp taskloop num_tasks(TaskloopTasks(ballCount, BallChunk)) default(shared)
-            for (std::size_t b = 0; b < ballCount; ++b)
-                if (balls[b] != nullptr)
-                    GatherShares(*static_cast<Ball *>(balls[b]), b, pass);
-        }
+    for (std::size_t c = 0; c < chunks; ++c)
+        ShareLaws(pass, state, sequence, c);
+    if (const std::exception_ptr failure = FirstFailure(pass))
+        std::rethrow_exception(failure);
+    // Every block reads all shares: a few blocks a thread, so that a thread that is late for its core
+    // leaves its blocks to the others.
+    const int blocks = static_cast<int>(GatherBlocksPerThread * pass.team);
+#pragma omp taskloop num_tasks(blocks) default(shared)
+    for (int b = 0; b < blocks; ++b) {
+        const Block block(balls.size(), b, blocks);
+        GatherBlock(balls, static_cast<uint32_t>(block.begin), static_cast<uint32_t>(block.end - block.begin),
+                    pass);
     }
-    if (rebuild) {
-        pass.key = key;
-        pass.built = true;
-        pass.shareable = shareable;
-    }
-    pass.covered = count;
-    if (!shareable)
-        return false;
-    if (failed)
-        std::rethrow_exception(FirstFailure(pass));
     SettleInOrder(state, sequence, pass, statistics);
-    return true;
 }
 
 } // namespace
@@ -589,10 +555,23 @@ void ContactForcePass() {
     state.contactCount = 0;
     ForceStatistics statistics;
     const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
-    const bool threaded = PassThreads(sequence.size()) > 1 && CyclePassesThreaded(state) &&
-                          ThreadedPass(state, sequence, statistics);
-    if (!threaded)
-        OneThreadPass(state, sequence, statistics);
+    // User code run by a law or a callback could move a ball after its point was taken.
+    const bool noUserCode = !AnyDurvcall() && !UserCode::AnyInstalled();
+    PassTables *tables = noUserCode ? &Tables() : nullptr;
+    if (tables != nullptr) {
+        const std::vector<ListNode *> &balls = BallList::Instance().Sequence();
+        const bool threaded = PassThreads(sequence.size()) > 1 && CyclePassesThreaded(state);
+        tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
+        tables->parts.resize(std::max(tables->parts.size(), tables->team));
+        UpdateEnds(*tables, sequence, balls);
+        RefreshPoints(*tables, balls);
+        if (tables->shareable && threaded)
+            ThreadedPass(*tables, state, sequence, balls, statistics);
+        else
+            OneThreadPass(state, sequence, tables, statistics);
+    } else {
+        OneThreadPass(state, sequence, nullptr, statistics);
+    }
     if (statistics.loaded > 0)
         state.meanContactForce = statistics.sum / statistics.loaded;
 }
