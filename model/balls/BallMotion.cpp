@@ -427,7 +427,9 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
 // tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
 // afterwards on one thread in list order, with the later balls shown at their old positions until
-// the re-mapping before which they moved. Every ball's terms are added to the totals in list order.
+// the re-mapping before which they moved. When many balls are to be re-mapped, the team first reads
+// their contact searches ahead (ContactSearchPlan), and the re-mapping only settles the contacts.
+// Every ball's terms are added to the totals in list order.
 void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
                            RatioWalk &ratios, bool &bending) {
     ModelState &state = ModelState::Instance();

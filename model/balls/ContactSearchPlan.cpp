@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+static_assert(alignof(Body) > 3, "a body's address leaves two bits for a meeting");
+
 namespace {
 
 // Searches a task reads ahead in one go.
@@ -226,7 +228,7 @@ void ContactSearchPlan::Prepare(const std::vector<ListNode *> &balls, const std:
             search.begin = static_cast<uint32_t>(meetings.size());
             search.planned = reader.Read(static_cast<int32_t>(turn), meetings);
             if (!search.planned)
-                meetings.resize(search.begin);
+                meetings.erase(meetings.begin() + search.begin, meetings.end());
             search.end = static_cast<uint32_t>(meetings.size());
         }
     }
@@ -245,12 +247,12 @@ void ContactSearchPlan::Remap(Ball &ball, std::size_t place) {
     const std::vector<Met> &meetings = meetings_[static_cast<std::size_t>(turn) / SearchChunk];
     for (uint32_t at = search.begin; at < search.end; ++at) {
         const Met &met = meetings[at];
-        if (met.meeting == Meeting::Ask) {
-            met.body->CreateContact(ball);
+        if (met.Kind() == Meeting::Ask) {
+            met.MetBody()->CreateContact(ball);
             continue;
         }
-        Ball &other = *static_cast<Ball *>(met.body);
-        if (other.KeepOrDropContact(ball, met.meeting == Meeting::InRange))
+        Ball &other = *static_cast<Ball *>(met.MetBody());
+        if (other.KeepOrDropContact(ball, met.Kind() == Meeting::InRange))
             other.MakeContact(ball);
     }
     ball.AskUnlistedWalls();

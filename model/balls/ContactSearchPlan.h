@@ -34,10 +34,19 @@ private:
     enum class Meeting : uint8_t { Ask, InRange, OutOfRange };
 
     // A body a search meets, in its order: a body that is no ball is asked when the search comes to
-    // it; a ball met in range may get a new contact; a ball met out of range may lose its contact.
-    struct Met {
-        Body *body;
-        Meeting meeting;
+    // it; a ball met in range may get a new contact; a ball met out of range may lose its contact. The
+    // meeting is kept in the low bits of the body's address, which its alignment leaves clear: a step
+    // that re-maps every ball keeps several meetings for each.
+    class Met {
+    public:
+        Met(Body *body, Meeting meeting)
+            : bits_(reinterpret_cast<uintptr_t>(body) | static_cast<uintptr_t>(meeting)) {}
+        Body *MetBody() const { return reinterpret_cast<Body *>(bits_ & ~MeetingBits); }
+        Meeting Kind() const { return static_cast<Meeting>(bits_ & MeetingBits); }
+
+    private:
+        static constexpr uintptr_t MeetingBits = 3;
+        uintptr_t bits_;
     };
 
     // A search's meetings [begin, end) in its chunk's list; planned is false for a search that runs
