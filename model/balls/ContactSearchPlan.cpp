@@ -128,8 +128,7 @@ private:
     }
 
     // A ball met in range gets or keeps a contact; met again, it changes nothing. Out of range it may
-    // lose a contact it had when the step began, or one that its own search made earlier in the step,
-    // when this ball (at its old position) was in its range.
+    // lose a contact it had when the step began, or one that its own search made earlier in the step.
     void Meet(const Ball &other, std::size_t place, std::vector<Met> &meetings) {
         const Vector3D &at = place < place_ ? NewPosition(place) : OldPosition(place);
         if (BallsInRange(at, other.radius, position_, ball_->radius, tolerance_)) {
@@ -139,11 +138,15 @@ private:
             meetings.push_back(Met{const_cast<Ball *>(&other), Meeting::InRange});
             return;
         }
-        const bool madeBefore =
-            MovedBefore(place) &&
-            BallsInRange(OldPosition(place_), ball_->radius, NewPosition(place), other.radius, tolerance_);
-        if (madeBefore || Contains(partners_, &other))
+        if (Contains(partners_, &other) || MadeBefore(other, place))
             meetings.push_back(Met{const_cast<Ball *>(&other), Meeting::OutOfRange});
+    }
+
+    // Whether the other ball's search, earlier in the step, may have made a contact with this ball,
+    // which then showed its old position.
+    bool MadeBefore(const Ball &other, std::size_t place) const {
+        return MovedBefore(place) &&
+               BallsInRange(OldPosition(place_), ball_->radius, NewPosition(place), other.radius, tolerance_);
     }
 
     const ContactSearchPlan &plan_;
