@@ -69,6 +69,8 @@ def command_file(nx, ny, nz, steps_a, steps_b, sample):
     lines = ["; settling benchmark: {} x {} x {} balls".format(nx, ny, nz),
              "define bclk", "  bclk = clock", "end",
              "set gravity 0 0 -9.81"]
+    # The cell space sized for the balls, as the manual asks of a user who knows their count.
+    lines.append("set max_balls {}".format(nx * ny * nz))
     # Contact damping as the peers have it, and no local damping of the balls.
     lines.append("set damp viscous normal {}".format(VISCOUS_NORMAL))
     pair = "kn {} ks {} friction {}".format(KN, KS, FRICTION)

@@ -71,6 +71,8 @@ public:
     static constexpr int32_t BallTypeId = 100;
     // periodicFlags bit 0: a master with images.
     static constexpr int32_t PeriodicMaster = 1;
+    // The gap, in cell tolerances, within which a ball looks for contacts and makes them.
+    static constexpr double ContactGap = 3.47;
 
     // An empty ball in no list (list factory, images, generation).
     static Ball *BallEmpty();
@@ -118,6 +120,15 @@ public:
     void SetClumpContactsSkipped(uint8_t flag);
     // Whether the two balls are close enough for a contact.
     bool InRange(const Ball &other) const;
+    // The parts of DetectContacts, in its order with the cells' search between them: the first stale
+    // contact with a ball dropped; the walls that the cells do not list asked.
+    void DropStaleContact();
+    void AskUnlistedWalls();
+    // What CreateContact does with a ball looking for its contacts once it knows whether the two are
+    // in range: keeps or drops their contact; true when a new one is to be made.
+    bool KeepOrDropContact(Ball &asking, bool inRange);
+    // A new contact of the asking ball with this one, announced.
+    void MakeContact(Ball &asking);
     // Periodic space: a copy of a master shifted across the box; brick mode: a ball of a marked cell.
     bool IsImage() const;
     // Whether the ball's flags make it a periodic image, which lies in its master's image chain also
@@ -169,6 +180,21 @@ private:
     void FreeBendingPairs();
     void RestoreBendingPairs(File &stream);
 };
+
+// Whether balls of radii r and s centred at p and q are close enough for a contact.
+inline bool BallsInRange(const Vector3D &p, double r, const Vector3D &q, double s, double tolerance) {
+    const double d = (p - q).Length();
+    if (d <= 5e-5 * (s + r))
+        return false;
+    return d <= r + s + Ball::ContactGap * tolerance;
+}
+
+// Where a new contact of ball a (centre a, radius ra) with ball b touches.
+inline Vector3D ContactPointOf(const Vector3D &a, double ra, const Vector3D &b, double rb) {
+    const Vector3D delta = b - a;
+    const double d = delta.Length();
+    return a + (ra - (ra + rb - d) / 2.0) / d * delta;
+}
 
 // Refuses a ball whose box would take the model's extent beyond what the cell grid can lay out.
 void RefuseUnboundedBall(const Vector3D &centre, double radius);

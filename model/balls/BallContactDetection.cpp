@@ -13,27 +13,10 @@
 
 namespace {
 
-// Gaps, in cell tolerances, at which a contact is made and at which a forceless one is dropped.
-constexpr double ContactGap = 3.47;
+// The gap, in cell tolerances, at which a forceless contact is dropped.
 constexpr double StaleGap = 6.94;
 
 bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
-
-// The first unbonded contact with a ball far beyond reach and carrying no force is deleted.
-void DropOneStaleContact(Ball &ball, double tolerance) {
-    for (Contact *contact = ball.contacts; contact != nullptr; contact = contact->NextAt(&ball)) {
-        Body *other = contact->OtherEnd(&ball);
-        if (!IsBall(other))
-            continue;
-        const Ball &b = static_cast<const Ball &>(*other);
-        const double reach = ball.radius + b.radius + StaleGap * tolerance;
-        if ((ball.position - b.position).Length() > reach && !contact->bonded &&
-            contact->GetParallelBond() == nullptr && contact->normalForce == 0.0) {
-            Contact::Delete(contact, false);
-            return;
-        }
-    }
-}
 
 // A cell's list chains scattered entries and bodies: asking for the next body while this one makes its
 // contact hides much of the wait for memory.
@@ -51,18 +34,12 @@ void AskCellsAround(Ball &ball, double tolerance) {
     const CellGrid &grid = space.Grid();
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return;
-    const double e = ball.radius + ContactGap * tolerance;
-    const Vector3D &c = ball.position;
-    const double h = grid.cellSize;
-    const int32_t i0 = std::max(CellCoordinate(c.x - e, grid.low.x, h, grid.nx), 0);
-    const int32_t i1 = std::min(CellCoordinate(c.x + e, grid.low.x, h, grid.nx), grid.nx - 1);
-    const int32_t j0 = std::max(CellCoordinate(c.y - e, grid.low.y, h, grid.ny), 0);
-    const int32_t j1 = std::min(CellCoordinate(c.y + e, grid.low.y, h, grid.ny), grid.ny - 1);
-    const int32_t k0 = std::max(CellCoordinate(c.z - e, grid.low.z, h, grid.nz), 0);
-    const int32_t k1 = std::min(CellCoordinate(c.z + e, grid.low.z, h, grid.nz), grid.nz - 1);
-    for (int32_t i = i0; i <= i1; ++i)
-        for (int32_t j = j0; j <= j1; ++j)
-            for (int32_t k = k0; k <= k1; ++k)
+    int32_t low[3];
+    int32_t high[3];
+    CellsAround(grid, ball.position, ball.radius + Ball::ContactGap * tolerance, low, high);
+    for (int32_t i = low[0]; i <= high[0]; ++i)
+        for (int32_t j = low[1]; j <= high[1]; ++j)
+            for (int32_t k = low[2]; k <= high[2]; ++k)
                 for (CellEntry *entry = space.List(i + grid.nx * (j + grid.ny * k)); entry != nullptr;
                      entry = entry->next) {
                     PrefetchNext(*entry);
@@ -71,27 +48,72 @@ void AskCellsAround(Ball &ball, double tolerance) {
                 }
 }
 
+// The first unbonded contact with a ball far beyond reach and carrying no force is deleted.
+[[gnu::always_inline]] inline void DropOneStaleContact(Ball &ball, double tolerance) {
+    for (Contact *contact = ball.contacts; contact != nullptr; contact = contact->NextAt(&ball)) {
+        Body *other = contact->OtherEnd(&ball);
+        if (!IsBall(other))
+            continue;
+        const Ball &b = static_cast<const Ball &>(*other);
+        const double reach = ball.radius + b.radius + StaleGap * tolerance;
+        if ((ball.position - b.position).Length() > reach && !contact->bonded &&
+            contact->GetParallelBond() == nullptr && contact->normalForce == 0.0) {
+            Contact::Delete(contact, false);
+            return;
+        }
+    }
+}
+
+// The walls that are not flat, which the cells list only when walls are listed in the cell space.
+void AskWalls(Ball &ball) {
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
+        if (wall->Kind() != FlatWallKind)
+            wall->CreateContact(ball);
+}
+
+// The existing contact of two balls (or none) kept or dropped; true when a new one is to be made.
+[[gnu::always_inline]] inline bool KeepOrDrop(Contact *existing, bool inRange) {
+    if (existing != nullptr) {
+        if (!inRange && !existing->bonded && existing->GetParallelBond() == nullptr)
+            Contact::Delete(existing, false);
+        return false;
+    }
+    return inRange;
+}
+
+void Make(Ball &asking, Ball &maker) {
+    Contact *contact = Contact::Link(asking, maker);
+    try {
+        contact->point = ContactPointOf(asking.position, asking.radius, maker.position, maker.radius);
+        contact->Announce();
+    } catch (...) {
+        Contact::Delete(contact, true);
+        throw;
+    }
+}
+
 } // namespace
 
 bool Ball::InRange(const Ball &other) const {
     const ModelState &state = ModelState::Instance();
-    const double d = (position - other.position).Length();
-    if (d <= 5e-5 * (other.radius + radius))
-        return false;
     if (state.brickOn && periodicFlags != other.periodicFlags)
         return false;
-    return d <= radius + other.radius + ContactGap * state.tolerance;
+    return BallsInRange(position, radius, other.position, other.radius, state.tolerance);
+}
+
+void Ball::DropStaleContact() { DropOneStaleContact(*this, ModelState::Instance().tolerance); }
+
+void Ball::AskUnlistedWalls() {
+    if (!ModelState::Instance().wallsMapped)
+        AskWalls(*this);
 }
 
 void Ball::DetectContacts() {
     const ModelState &state = ModelState::Instance();
     DropOneStaleContact(*this, state.tolerance);
     AskCellsAround(*this, state.tolerance);
-    if (state.wallsMapped)
-        return;
-    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
-        if (wall->Kind() != FlatWallKind)
-            wall->CreateContact(*this);
+    if (!state.wallsMapped)
+        AskWalls(*this);
 }
 
 void Ball::CreateContact(Body &asking) {
@@ -101,22 +123,12 @@ void Ball::CreateContact(Body &asking) {
     if (a.clump != nullptr && a.clump == clump && clump->permanent)
         return;
     Contact *existing = FindContact(a, *this);
-    const bool inRange = InRange(a);
-    if (existing != nullptr) {
-        if (!inRange && !existing->bonded && existing->GetParallelBond() == nullptr)
-            Contact::Delete(existing, false);
-        return;
-    }
-    if (!inRange)
-        return;
-    Contact *contact = Contact::Link(a, *this);
-    try {
-        const Vector3D delta = position - a.position;
-        const double d = delta.Length();
-        contact->point = a.position + (a.radius - (a.radius + radius - d) / 2.0) / d * delta;
-        contact->Announce();
-    } catch (...) {
-        Contact::Delete(contact, true);
-        throw;
-    }
+    if (KeepOrDrop(existing, InRange(a)))
+        Make(a, *this);
 }
+
+bool Ball::KeepOrDropContact(Ball &asking, bool inRange) {
+    return KeepOrDrop(FindContact(asking, *this), inRange);
+}
+
+void Ball::MakeContact(Ball &asking) { Make(asking, *this); }

@@ -2,6 +2,7 @@
 
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/balls/ContactSearchPlan.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -349,10 +350,17 @@ constexpr std::size_t BallChunk = 256;
 // The steps of a threaded walk, kept between steps; a one-thread run never makes them.
 struct ThreadedWalk {
     std::vector<BallStep> steps;
-    std::vector<Vector3D> held;      // the new positions of the balls shown at their old ones
-    std::vector<SavedForce> forces;  // the force sums before they were cleared, for an error
-    std::vector<std::size_t> firsts; // by chunk: its first ball to re-map
+    std::vector<Vector3D> held;                // the new positions of the balls shown at their old ones
+    std::vector<SavedForce> forces;            // the force sums before they were cleared, for an error
+    std::vector<std::size_t> firsts;           // by chunk: its first ball to re-map
+    std::vector<std::vector<uint32_t>> remaps; // by chunk: its balls to re-map
+    std::vector<uint32_t> remapped;            // the balls to re-map, in list order
+    ContactSearchPlan plan;
 };
+
+// With fewer balls to re-map in a step their contact searches run at their turns: reading them ahead
+// would cost more than it saves.
+constexpr std::size_t SearchesAhead = 16;
 
 // Fewer balls than this between two re-mappings are put back at their new positions by one thread.
 constexpr std::size_t ParallelRestore = 4096;
@@ -382,6 +390,8 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
     for (std::size_t c = 0; c < chunks; ++c) {
         const std::size_t end = std::min(n, (c + 1) * BallChunk);
         std::size_t first = n;
+        std::vector<uint32_t> &remaps = walk.remaps[c];
+        remaps.clear();
         for (std::size_t i = c * BallChunk; i < end; ++i) {
             if (i + 8 < end)
                 List::PrefetchLines(balls[i + 8], sizeof(Ball));
@@ -392,8 +402,11 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
             walk.held[i] = ball.position;
             step.axes.count = 0;
             step.remap = MoveBall(ball, constants, step.axes);
-            if (step.remap && first == n)
-                first = i;
+            if (step.remap) {
+                if (first == n)
+                    first = i;
+                remaps.push_back(static_cast<uint32_t>(i));
+            }
             if (constants.energy)
                 step.energy = EnergyTerms(state, ball);
             step.ratio = BallRatioTerms(ball, gravity);
@@ -414,7 +427,9 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
 // tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
 // afterwards on one thread in list order, with the later balls shown at their old positions until
-// the re-mapping before which they moved. Every ball's terms are added to the totals in list order.
+// the re-mapping before which they moved. When many balls are to be re-mapped, the team first reads
+// their contact searches ahead (ContactSearchPlan), and the re-mapping only settles the contacts.
+// Every ball's terms are added to the totals in list order.
 void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
                            RatioWalk &ratios, bool &bending) {
     ModelState &state = ModelState::Instance();
@@ -426,8 +441,15 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
     walk.held.resize(n);
     walk.forces.resize(n);
     walk.firsts.resize((n + BallChunk - 1) / BallChunk);
+    walk.remaps.resize(walk.firsts.size());
     std::size_t firstRemap = n;
     MoveChunks(walk, balls, constants, state, ratios.gravity, firstRemap);
+    walk.remapped.clear();
+    for (const std::vector<uint32_t> &remaps : walk.remaps)
+        walk.remapped.insert(walk.remapped.end(), remaps.begin(), remaps.end());
+    const bool searchesAhead = walk.remapped.size() >= SearchesAhead;
+    if (searchesAhead)
+        walk.plan.Prepare(balls, walk.held, firstRemap + 1, walk.remapped);
     MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
     // Balls from shown on are at their new positions.
@@ -447,7 +469,10 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                 Ball &ball = *static_cast<Ball *>(balls[i]);
                 state.maxUnbalanced = totals.maxUnbalanced;
                 const uint32_t relists = space.RelistCount();
-                space.OnObjectMoved(ball);
+                if (searchesAhead)
+                    walk.plan.Remap(ball, i);
+                else
+                    space.OnObjectMoved(ball);
                 // Every ball was listed again where it was at the moment: the later ones had not moved.
                 if (space.RelistCount() != relists)
                     for (std::size_t j = i + 1; j < n; ++j)

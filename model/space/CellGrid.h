@@ -42,3 +42,17 @@ inline void CellAxes(const CellGrid &grid, int32_t cell, int32_t (&at)[3]) {
     at[1] = cell / grid.nx % grid.ny;
     at[2] = std::min(cell / grid.nx / grid.ny, grid.nz - 1);
 }
+
+// The cells that the cube of half-side reach around c touches, clipped to the grid: from low to high
+// along each axis (empty along an axis where low is above high). Inlined into the contact searches,
+// where the bounds stay in registers.
+[[gnu::always_inline]] inline void CellsAround(const CellGrid &grid, const Vector3D &c, double reach,
+                                               int32_t (&low)[3], int32_t (&high)[3]) {
+    const double h = grid.cellSize;
+    low[0] = std::max(CellCoordinate(c.x - reach, grid.low.x, h, grid.nx), 0);
+    high[0] = std::min(CellCoordinate(c.x + reach, grid.low.x, h, grid.nx), grid.nx - 1);
+    low[1] = std::max(CellCoordinate(c.y - reach, grid.low.y, h, grid.ny), 0);
+    high[1] = std::min(CellCoordinate(c.y + reach, grid.low.y, h, grid.ny), grid.ny - 1);
+    low[2] = std::max(CellCoordinate(c.z - reach, grid.low.z, h, grid.nz), 0);
+    high[2] = std::min(CellCoordinate(c.z + reach, grid.low.z, h, grid.nz), grid.nz - 1);
+}

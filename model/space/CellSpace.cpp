@@ -183,10 +183,14 @@ void CellSpace::RemapAllWithin(const Vector3D &low, const Vector3D &high) {
 }
 
 void CellSpace::OnObjectMoved(Body &body) {
+    Relist(body);
+    body.DetectContacts();
+}
+
+void CellSpace::Relist(Body &body) {
     body.UnmapFromCells();
     if (body.MapToCells())
         RemapAll();
-    body.DetectContacts();
 }
 
 void CellSpace::RemoveFromCell(int32_t cell, const Body *body) {

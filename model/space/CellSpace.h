@@ -43,6 +43,8 @@ public:
     void RemapAllWithin(const Vector3D &low, const Vector3D &high);
     // Re-lists a body that moved by the tolerance; rebuilds the grid when it left it.
     void OnObjectMoved(Body &body);
+    // The first part of OnObjectMoved: the body listed where it is now, the grid rebuilt when it left it.
+    void Relist(Body &body);
     void RemoveFromCell(int32_t cell, const Body *body);
     bool Holds(int32_t cell, const Body *body) const;
     // Whether each cell of the box from low to high (x fastest) lists the body, by one walk of

@@ -121,3 +121,37 @@ TEST(ThreadedCycleTest, BallsLeavingTheGridGiveTheSameRunOnOneAndThreeThreads) {
                                  Listings;
     ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
 }
+
+// A dense lattice in an open box, its lowest layers shot up through the others and a column sent
+// sideways: every step many balls are re-mapped and look for contacts among balls re-mapped before
+// them, contacts are made and dropped, and the balls that fly out of the top make the grid grow while
+// the others are being re-mapped. A clump's balls and a cylinder wall take part; the walls are listed
+// in the cells in one run and asked by every ball in the other.
+TEST(ThreadedCycleTest, ManyBallsReMappedEachStepGiveTheSameRunOnOneAndThreeThreads) {
+    const double side = 10 * 0.0021;
+    char walls[640];
+    std::snprintf(walls, sizeof walls,
+                  "wall id 1 normal 1 0 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 2 normal -1 0 0 origin %.6f 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 3 normal 0 1 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 4 normal 0 -1 0 origin 0 %.6f 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 5 normal 0 0 1 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 6 type cylinder end1 %.6f %.6f 0 end2 %.6f %.6f 0.04 rad 0.008 0.008 kn 4000 "
+                  "ks 1142.8 friction 0.5\n",
+                  side, side, side / 2, side / 2, side / 2, side / 2);
+    for (const char *cellmap : {"on", "off"}) {
+        SCOPED_TRACE(cellmap);
+        const std::string commands = std::string("set gravity 0 0 -9.81\n"
+                                                 "set gw_cellmap ") +
+                                     cellmap + "\n" + walls + Lattice(10, 10, 8, 0.0021, 0.0) +
+                                     "property kn 4000 ks 1142.8 friction 0.5 damping 0.02\n"
+                                     "property zvelocity 2.5 range z 0 0.0042\n"
+                                     "property xvelocity 1.2 yvelocity -0.7 range x 0 0.0042\n"
+                                     "clump range id 455 456 457\n"
+                                     "set dt maximum 5e-6\n"
+                                     "cycle 2500\n"
+                                     "print cells\n" +
+                                     Listings;
+        ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
+    }
+}
