@@ -27,7 +27,8 @@ template <class Action> void ForEachClump(const Action &action) {
 }
 
 // A member chain is sound when each of its balls names the clump and it ends within the ball count;
-// all chains are when, besides, no other ball names a clump.
+// all chains are when, besides, no other ball names a clump or links to a next member (a link no chain
+// walks would outlive the ball it names).
 bool MembersMatch() {
     const int32_t balls = BallList::Instance().Count();
     int32_t members = 0;
@@ -37,7 +38,10 @@ bool MembersMatch() {
             sound = ball->clump == &clump && ++members <= balls;
     });
     int32_t named = 0;
-    BallList::Instance().ForEach([&](Ball &ball) { named += ball.clump != nullptr ? 1 : 0; });
+    BallList::Instance().ForEach([&](Ball &ball) {
+        named += ball.clump != nullptr ? 1 : 0;
+        sound = sound && (ball.clump != nullptr || ball.nextInClump == nullptr);
+    });
     return sound && named == members;
 }
 

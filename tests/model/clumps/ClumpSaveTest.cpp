@@ -146,3 +146,16 @@ TEST_F(ClumpSaveTest, AChainThatDoesNotMatchItsBallsIsRefused) {
     Clear();
     EXPECT_EQ(ClumpList::Instance().Count(), 0);
 }
+
+// A ball in no clump that names a next member: the link would outlive that ball once it is deleted
+// (a damaged file, found by fuzzing: deleting the named ball, then saving, read freed memory).
+TEST_F(ClumpSaveTest, ANextMemberOfABallInNoClumpIsRefused) {
+    Ball *a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
+    Ball *b = LoneBall(Vector3D(3, 0, 0), 1.0, 2);
+    b->nextInClump = a;
+    EXPECT_THROW(SaveAndRestore(), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Corrupt data structure");
+    List::FreeIndexTables();
+    Clear();
+    EXPECT_EQ(BallList::Instance().Count(), 0);
+}
