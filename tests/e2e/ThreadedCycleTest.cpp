@@ -29,6 +29,19 @@ std::string Lattice(int nx, int ny, int nz, double spacing, double low) {
     return lines;
 }
 
+// Walls 1 to 5 of a box of the given side: its four sides and its floor.
+std::string SidesAndFloor(double side) {
+    char walls[512];
+    std::snprintf(walls, sizeof walls,
+                  "wall id 1 normal 1 0 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 2 normal -1 0 0 origin %.6f 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 3 normal 0 1 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 4 normal 0 -1 0 origin 0 %.6f 0 kn 4000 ks 1142.8 friction 0.5\n"
+                  "wall id 5 normal 0 0 1 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n",
+                  side, side);
+    return walls;
+}
+
 const char *const Listings = "print balls position\n"
                              "print balls velocity\n"
                              "print balls force\n"
@@ -73,16 +86,8 @@ void ExpectSameOnOneAndThreeThreads(const std::string &commands, const std::stri
 // 864 balls fall into a box of six walls and hit the floor and each other: contacts are made and
 // dropped, balls re-mapped, the time step computed, the energy traced.
 TEST(ThreadedCycleTest, FallingBallsOnWallsGiveTheSameRunOnOneAndThreeThreads) {
-    const double side = 12 * 0.0024;
-    char walls[512];
-    std::snprintf(walls, sizeof walls,
-                  "wall id 1 normal 1 0 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 2 normal -1 0 0 origin %.6f 0 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 3 normal 0 1 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 4 normal 0 -1 0 origin 0 %.6f 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 5 normal 0 0 1 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 6 normal 0 0 -1 origin 0 0 0.035 kn 4000 ks 1142.8 friction 0.5\n",
-                  side, side);
+    const std::string walls = SidesAndFloor(12 * 0.0024) +
+                              "wall id 6 normal 0 0 -1 origin 0 0 0.035 kn 4000 ks 1142.8 friction 0.5\n";
     const std::string commands = std::string("set gravity 0 0 -9.81\n"
                                              "set damp viscous normal 0.2155\n") +
                                  walls + Lattice(12, 12, 6, 0.0024, 0.0) +
@@ -129,16 +134,12 @@ TEST(ThreadedCycleTest, BallsLeavingTheGridGiveTheSameRunOnOneAndThreeThreads) {
 // in the cells in one run and asked by every ball in the other.
 TEST(ThreadedCycleTest, ManyBallsReMappedEachStepGiveTheSameRunOnOneAndThreeThreads) {
     const double side = 10 * 0.0021;
-    char walls[640];
-    std::snprintf(walls, sizeof walls,
-                  "wall id 1 normal 1 0 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 2 normal -1 0 0 origin %.6f 0 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 3 normal 0 1 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 4 normal 0 -1 0 origin 0 %.6f 0 kn 4000 ks 1142.8 friction 0.5\n"
-                  "wall id 5 normal 0 0 1 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+    char cylinder[160];
+    std::snprintf(cylinder, sizeof cylinder,
                   "wall id 6 type cylinder end1 %.6f %.6f 0 end2 %.6f %.6f 0.04 rad 0.008 0.008 kn 4000 "
                   "ks 1142.8 friction 0.5\n",
-                  side, side, side / 2, side / 2, side / 2, side / 2);
+                  side / 2, side / 2, side / 2, side / 2);
+    const std::string walls = SidesAndFloor(side) + cylinder;
     for (const char *cellmap : {"on", "off"}) {
         SCOPED_TRACE(cellmap);
         const std::string commands = std::string("set gravity 0 0 -9.81\n"
