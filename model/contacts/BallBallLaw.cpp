@@ -261,13 +261,12 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
 // What the pair gives the balls and the model state, as the target's share.
 [[gnu::always_inline]] inline void SharePair(const Ball &a, const Ball &t, Contact &c,
                                              const ModelState &state, bool imageA, bool imageT,
-                                             const PairMotion &m, const LawResult &r, const PairForce &f,
-                                             ShareTarget &target) {
+                                             const PairOutcome &o, ShareTarget &target) {
     ContactShare &s = target.share;
     s.acted = 1;
-    s.force = f.force;
-    s.moment1 = f.momentA;
-    s.moment2 = f.momentT;
+    s.force = o.force;
+    s.moment1 = o.momentA;
+    s.moment2 = o.momentT;
     bool toA = true;
     bool toT = true;
     if (state.periodicOn)
@@ -276,12 +275,41 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     s.to2 = toT ? 1 : 0;
     s.send = static_cast<uint8_t>((a.image != nullptr && t.image == nullptr ? 1 : 0) |
                                   (t.image != nullptr && a.image == nullptr ? 2 : 0));
-    s.friction = FrictionWork(state, c, m, r) ? 1 : 0;
+    s.friction = FrictionWork(state, c, o.carriedShear, o.shearVelocity, o.ks) ? 1 : 0;
     if (!state.dtDue)
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
-    StiffnessTerms(a, t, m.normal, r.knUsed, r.ksUsed, extra.stiffness, extra.rotation1, extra.rotation2);
+    StiffnessTerms(a, t, o.normal, o.kn, o.ks, extra.stiffness, extra.rotation1, extra.rotation2);
+}
+
+// The pair's outcome, its moments from the arms.
+[[gnu::always_inline]] inline PairOutcome Outcome(const Contact &c, const PairMotion &m, const LawResult &r) {
+    PairOutcome o;
+    o.force = c.normalForce * m.normal + r.applied;
+    o.momentA = Vector3D::Cross(m.armA, o.force) + r.extraMoment;
+    o.momentT = Vector3D::Cross(m.armT, o.force) - r.extraMoment;
+    o.normal = m.normal;
+    o.carriedShear = m.carriedShear;
+    o.shearVelocity = m.shearVelocity;
+    o.kn = r.knUsed;
+    o.ks = r.ksUsed;
+    return o;
+}
+
+[[gnu::always_inline]] inline void TakePair(Ball &a, Ball &t, Contact &c, ModelState &state,
+                                            const PairOutcome &o) {
+    a.AddForceScale(o.force);
+    t.AddForceScale(o.force);
+    ApplyOrdinary(a, t, PairForce{o.force, o.momentA, o.momentT});
+    if (a.image != nullptr && t.image == nullptr)
+        AddToImageRecord(a, -1.0 * o.force, -1.0 * o.momentA);
+    if (t.image != nullptr && a.image == nullptr)
+        AddToImageRecord(t, o.force, -1.0 * o.momentT);
+    if (state.energyOn && FrictionWork(state, c, o.carriedShear, o.shearVelocity, o.ks))
+        state.frictionEnergy += c.frictionWork;
+    if (state.dtDue)
+        AddStiffness(a, t, o.normal, o.kn, o.ks);
 }
 
 // The law of a pair without user model, parallel bond, images or bricks, adding to the balls: the common
@@ -296,21 +324,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
         return;
     if (c.dampingMode == 0)
         DampMode0(c, m, r);
-    PairForce f;
-    f.force = c.normalForce * m.normal + r.applied;
-    a.AddForceScale(f.force);
-    t.AddForceScale(f.force);
-    f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
-    f.momentT = Vector3D::Cross(m.armT, f.force) - r.extraMoment;
-    ApplyOrdinary(a, t, f);
-    if (a.image != nullptr && t.image == nullptr)
-        AddToImageRecord(a, -1.0 * f.force, -1.0 * f.momentA);
-    if (t.image != nullptr && a.image == nullptr)
-        AddToImageRecord(t, f.force, -1.0 * f.momentT);
-    if (state.energyOn && FrictionWork(state, c, m.carriedShear, m.shearVelocity, r.ksUsed))
-        state.frictionEnergy += c.frictionWork;
-    if (state.dtDue)
-        AddStiffness(a, t, m.normal, r.knUsed, r.ksUsed);
+    TakePair(a, t, c, state, Outcome(c, m, r));
 }
 
 // The same law with its results to the target, for a pass shared between threads.
@@ -324,16 +338,21 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
         return;
     if (c.dampingMode == 0)
         DampMode0(c, m, r);
-    PairForce f;
-    f.force = c.normalForce * m.normal + r.applied;
-    f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
-    f.momentT = Vector3D::Cross(m.armT, f.force) - r.extraMoment;
-    SharePair(a, t, c, state, false, false, m, r, f, target);
+    SharePair(a, t, c, state, false, false, Outcome(c, m, r), target);
 }
 
 } // namespace
 
 void AnnounceBrokenBond(Contact &c, int32_t mode) { RunContactCallback(BondBrokenEvent, c, mode); }
+
+void TakePlainPair(Ball &a, Ball &t, Contact &c, ModelState &state, const PairOutcome &outcome) {
+    TakePair(a, t, c, state, outcome);
+}
+
+void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, const PairOutcome &outcome,
+                    ShareTarget &target) {
+    SharePair(a, t, c, state, false, false, outcome, target);
+}
 
 void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Instance()); }
 
@@ -370,9 +389,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         PairForce f;
         f.force = c.normalForce * m.normal + r.applied;
         if (target != nullptr) {
-            f.momentA = Vector3D::Cross(m.armA, f.force) + r.extraMoment;
-            f.momentT = Vector3D::Cross(m.armT, f.force) - r.extraMoment;
-            SharePair(a, t, c, state, imageA, imageT, m, r, f, *target);
+            SharePair(a, t, c, state, imageA, imageT, Outcome(c, m, r), *target);
             return;
         }
         a.AddForceScale(f.force);

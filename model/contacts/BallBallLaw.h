@@ -14,6 +14,30 @@
 void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double distance, double overlap,
                        ShareTarget *target);
 
+// What the built-in law of a touching pair without bond, user model, periodic space or bricks gives its
+// balls, computed one pair at a time or in lanes.
+struct PairOutcome {
+    Vector3D force; // on T
+    Vector3D momentA;
+    Vector3D momentT;
+    Vector3D normal;
+    Vector3D carriedShear;
+    Vector3D shearVelocity;
+    double kn = 0.0;
+    double ks = 0.0;
+};
+
+// Whether the contact between two balls, touching and unbonded, follows that law with a linear spring:
+// the one the pass may run in lanes.
+inline bool LinearPlainPair(const Contact &c, const ModelState &state) {
+    return c.lawKind != 1 && !c.bonded && !c.HasBondOrUserModel() && !state.periodicOn && !state.brickOn;
+}
+
+// The pair's outcome added to its balls and the model state, or given to the target as its share.
+void TakePlainPair(Ball &a, Ball &t, Contact &c, ModelState &state, const PairOutcome &outcome);
+void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, const PairOutcome &outcome,
+                    ShareTarget &target);
+
 // The bond-broken callback event of the contact, its mode 0 for tension, 1 for shear.
 void AnnounceBrokenBond(Contact &c, int32_t mode);
 

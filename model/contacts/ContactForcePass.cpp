@@ -6,11 +6,13 @@
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/ContactShare.h"
+#include "model/contacts/PairBatch.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/walls/Wall.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -261,21 +263,69 @@ void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
     }
 }
 
+// The square of the centres' distance and the sum of the radii of a pair of balls, from their points.
+// Most pairs are told apart or touching from these alone: the distance, a square root, decides only
+// those whose square lies within the margin of the reach's square, more than the roundings of the root
+// and of the products can make up.
+struct PairReach {
+    double squared;
+    double reach;
+
+    static constexpr double Margin = 0x1p-40;
+
+    // The rounded root is above the reach, and the overlap below 0.
+    bool SurelyApart() const {
+        const double clear = reach * reach * (1.0 + Margin);
+        return squared > clear && clear >= DBL_MIN;
+    }
+    // The rounded root is below the reach, and the overlap above 0.
+    bool SurelyTouching() const {
+        const double near = reach * reach * (1.0 - Margin);
+        return squared < near && near >= DBL_MIN;
+    }
+};
+
+[[gnu::always_inline]] inline bool BallsKnown(const ContactEnds &ends) {
+    return ends.ball1 != NoBall && ends.ball2 != NoBall;
+}
+
+[[gnu::always_inline]] inline PairReach Reach(const PassTables &pass, const ContactEnds &ends) {
+    const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
+    const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
+    const Vector3D d = t.position - a.position;
+    return PairReach{d.Dot(d), a.radius + t.radius};
+}
+
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
 [[gnu::always_inline]] inline bool SettledApart(const PassTables &pass, std::size_t k, Contact &c,
                                                 double &distance, double &overlap) {
     const ContactEnds &ends = pass.ends[k];
-    if (ends.ball1 == NoBall || ends.ball2 == NoBall)
+    if (!BallsKnown(ends))
         return c.end2Kind == BallKind && BallBallSettled(static_cast<Ball &>(*c.end2), c, distance, overlap);
-    const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
-    const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
-    distance = (t.position - a.position).Length();
-    overlap = a.radius + t.radius - distance;
-    if (overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
+    const PairReach r = Reach(pass, ends);
+    const bool unbound = !c.bonded && !c.HasBondOrUserModel();
+    if (unbound && r.SurelyApart()) {
         c.ClearSetForces();
         return true;
     }
+    distance = std::sqrt(r.squared);
+    overlap = r.reach - distance;
+    if (overlap <= 0.0 && unbound) {
+        c.ClearSetForces();
+        return true;
+    }
+    return false;
+}
+
+// A contact whose law runs in lanes (unbound, between two balls of the list): whether its balls touch,
+// with their reach; otherwise it is settled apart.
+[[gnu::always_inline]] inline bool TouchesForLanes(const PassTables &pass, const ContactEnds &ends, Contact &c,
+                                                   PairReach &r) {
+    r = Reach(pass, ends);
+    if (!r.SurelyApart() && (r.SurelyTouching() || !(r.reach - std::sqrt(r.squared) <= 0.0)))
+        return true;
+    c.ClearSetForces();
     return false;
 }
 
@@ -311,10 +361,20 @@ constexpr std::size_t ContactsAhead = 16;
     PrefetchEnds(sequence[k]);
 }
 
-// The one-thread pass; with tables, the pairs apart are settled from the points.
+// The touching pairs' laws of a batch, added to the balls in order.
+void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
+    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
+        TakePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome);
+        statistics.Add(state, std::fabs(pair.contact->normalForce));
+    });
+}
+
+// The one-thread pass; with tables, the pairs apart are settled from the points and the touching
+// pairs' laws run in lanes.
 void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables *tables,
                    ForceStatistics &statistics) {
     const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
+    PairBatch batch;
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         if (i < covered) {
             PrefetchAhead(sequence, *tables, i, covered);
@@ -330,30 +390,61 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         if (!HasLaw(contact))
             continue;
         if (i < covered) {
+            const ContactEnds &ends = tables->ends[i];
+            if (BallsKnown(ends) && LinearPlainPair(contact, state)) {
+                PairReach r;
+                if (TouchesForLanes(*tables, ends, contact, r)) {
+                    batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
+                              r.squared, r.reach, i);
+                    if (batch.Full())
+                        TakeBatch(batch, state, statistics);
+                }
+                continue;
+            }
             double distance = 0.0;
             double overlap = 0.0;
-            if (!SettledApart(*tables, i, contact, distance, overlap)) {
-                if (contact.end2Kind == BallKind)
-                    BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2),
-                                      contact, state, distance, overlap, nullptr);
-                else
-                    contact.end2->ForceDisplacement(contact);
-            }
+            if (SettledApart(*tables, i, contact, distance, overlap))
+                continue;
+            const bool ball = contact.end2Kind == BallKind;
+            Ball &a = static_cast<Ball &>(*contact.end1);
+            TakeBatch(batch, state, statistics);
+            if (ball)
+                BallBallActiveLaw(a, static_cast<Ball &>(*contact.end2), contact, state, distance, overlap,
+                                  nullptr);
+            else
+                contact.end2->ForceDisplacement(contact);
         } else {
+            TakeBatch(batch, state, statistics);
             RunLaw(contact, state, nullptr);
         }
         statistics.Add(state, std::fabs(contact.normalForce));
     }
+    TakeBatch(batch, state, statistics);
 }
 
-// One contact's law with its results to its share; what the contact leaves for one thread is noted.
-[[gnu::always_inline]] inline void ShareLaw(PassTables &pass, ChunkPart &chunk, uint16_t thread,
-                                            ModelState &state, Contact &contact, std::size_t k) {
-    double distance = 0.0;
-    double overlap = 0.0;
-    const bool ball = contact.end2Kind == BallKind;
-    if (!HasLaw(contact) || SettledApart(pass, k, contact, distance, overlap))
+// What a contact whose law ran with a target leaves: its load, and when it acted its share with its
+// ends, and a note for one thread when its results need one.
+[[gnu::always_inline]] inline void NoteShare(const PassTables &pass, ChunkPart &chunk, const Contact &contact,
+                                             std::size_t k, bool ball) {
+    const ContactShare &s = chunk.shares.back();
+    const double load = std::fabs(contact.normalForce);
+    if (load > 0.0)
+        chunk.loads.push_back(load);
+    if (!s.acted) {
+        chunk.shares.pop_back();
         return;
+    }
+    chunk.ends.push_back(pass.ends[k]);
+    if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
+        chunk.settles.push_back(
+            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1)});
+}
+
+// One contact's law, not settled apart, with its results to its share.
+[[gnu::always_inline]] inline void ShareLaw(PassTables &pass, ChunkPart &chunk, uint16_t thread,
+                                            ModelState &state, Contact &contact, std::size_t k, double distance,
+                                            double overlap) {
+    const bool ball = contact.end2Kind == BallKind;
     ContactShare &s = chunk.shares.emplace_back();
     ShareTarget target{s, pass.parts[thread].extras, thread};
     if (ball) {
@@ -370,17 +461,17 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         }
         running = nullptr;
     }
-    const double load = std::fabs(contact.normalForce);
-    if (load > 0.0)
-        chunk.loads.push_back(load);
-    if (!s.acted) {
-        chunk.shares.pop_back();
-        return;
-    }
-    chunk.ends.push_back(pass.ends[k]);
-    if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
-        chunk.settles.push_back(
-            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1)});
+    NoteShare(pass, chunk, contact, k, ball);
+}
+
+// The touching pairs' laws of a batch, to their shares in order.
+void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
+    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
+        ContactShare &s = chunk.shares.emplace_back();
+        ShareTarget target{s, pass.parts[thread].extras, thread};
+        SharePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome, target);
+        NoteShare(pass, chunk, *pair.contact, pair.index, true);
+    });
 }
 
 // The laws of one chunk of the contacts.
@@ -394,14 +485,35 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
     chunk.settles.clear();
     chunk.contacts = 0;
     chunk.failure = nullptr;
+    PairBatch batch;
     try {
         for (std::size_t k = c * ContactChunk; k < end; ++k) {
             PrefetchAhead(sequence, pass, k, end);
             if (sequence[k] == nullptr)
                 continue;
             ++chunk.contacts;
-            ShareLaw(pass, chunk, thread, state, *static_cast<Contact *>(sequence[k]), k);
+            Contact &contact = *static_cast<Contact *>(sequence[k]);
+            if (!HasLaw(contact))
+                continue;
+            const ContactEnds &ends = pass.ends[k];
+            if (BallsKnown(ends) && LinearPlainPair(contact, state)) {
+                PairReach r;
+                if (TouchesForLanes(pass, ends, contact, r)) {
+                    batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
+                              r.squared, r.reach, k);
+                    if (batch.Full())
+                        ShareBatch(batch, pass, chunk, thread, state);
+                }
+                continue;
+            }
+            double distance = 0.0;
+            double overlap = 0.0;
+            if (SettledApart(pass, k, contact, distance, overlap))
+                continue;
+            ShareBatch(batch, pass, chunk, thread, state);
+            ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
         }
+        ShareBatch(batch, pass, chunk, thread, state);
     } catch (...) {
         chunk.failure = std::current_exception();
     }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+class Ball;
+class Contact;
+
+// The built-in linear law of touching pairs of balls (no bond, no user model), four pairs at a time in
+// vector lanes: two SSE2 lanes twice, or four AVX2 lanes where the processor has them. Every lane
+// performs the one-pair law's IEEE operations in its order, so both give the same bits.
+struct PairLanes {
+    static constexpr int Width = 4;
+    using Axes = double[3][Width]; // x, y and z of a vector for each lane
+
+    // What the law reads: the balls A and T, the contact, the square of the centres' distance and the
+    // sum of the radii, the step.
+    // The lanes read the records themselves: a copy would keep the copying stores waiting for the
+    // records' lines, and hold up the pass's other loads behind them.
+    const Ball *a[Width] = {};
+    const Ball *t[Width] = {};
+    const Contact *contact[Width] = {};
+    alignas(32) double squared[Width] = {};
+    alignas(32) double reach[Width] = {};
+    double timestep = 0.0;
+
+    // What it gives.
+    alignas(32) Axes normal;
+    alignas(32) Axes point;
+    alignas(32) Axes shearForce;
+    alignas(32) double normalForce[Width];
+    alignas(32) Axes force; // on T
+    alignas(32) Axes momentA;
+    alignas(32) Axes momentT;
+    alignas(32) Axes carriedShear;
+    alignas(32) Axes shearVelocity;
+};
+
+// Runs the law in every lane, with the widest lanes the processor has.
+void RunPairLanes(PairLanes &lanes);
+
+// The two widths, for tests and for the choice.
+void RunPairLanesSse2(PairLanes &lanes);
+void RunPairLanesAvx2(PairLanes &lanes);
+bool ProcessorHasAvx2();

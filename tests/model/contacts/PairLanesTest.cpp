@@ -1,0 +1,211 @@
+#include "model/balls/Ball.h"
+#include "model/contacts/BallBallLaw.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/PairBatch.h"
+#include "model/contacts/PairLanes.h"
+#include "tests/model/ModelFixture.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Equal bit for bit, so that a NaN or a -0 that differs is seen.
+bool SameBits(const void *a, const void *b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
+
+// Every field the law sets, of the contacts and of the balls, and the friction energy.
+struct Results {
+    std::vector<std::array<double, 11>> contacts;
+    std::vector<std::array<double, 13>> balls;
+    double frictionEnergy = 0.0;
+};
+
+// Chains of five balls, four touching pairs each, the second ball of a pair the first of the next, so
+// that a ball takes the terms of two pairs in order. Each pair draws its motion, its last forces,
+// its damping mode (0, 1 or another), the no-tension clamp, and a friction that lets it stick or slip.
+class PairLanesTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        RegisterDefaultContactModels();
+        state.timestep = 1e-4;
+        state.dtDue = 1;
+        state.energyOn = 1;
+    }
+
+    double Draw(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+    Vector3D DrawVector(double size) { return Vector3D(Draw(-size, size), Draw(-size, size), Draw(-size, size)); }
+
+    void MakeChain() {
+        balls.clear();
+        contacts.clear();
+        Vector3D centre = DrawVector(1.0);
+        for (uint32_t k = 0; k < 5; ++k) {
+            const double radius = Draw(0.5, 1.5);
+            if (k > 0) {
+                const Vector3D direction = Vector3D::Unit(DrawVector(1.0));
+                const double gap = balls.back()->radius + radius - Draw(0.0, 0.05);
+                centre = centre + gap * direction;
+            }
+            Ball *ball = LoneBall(centre, radius, static_cast<uint32_t>(balls.size() + 1));
+            ball->velocity = DrawVector(2.0);
+            ball->spin = DrawVector(3.0);
+            balls.push_back(ball);
+        }
+        for (std::size_t k = 0; k + 1 < balls.size(); ++k) {
+            Contact *c = Contact::Link(*balls[k], *balls[k + 1]);
+            c->Announce();
+            c->kn = Draw(1e4, 1e6);
+            c->ks = Draw(1e4, 1e6);
+            c->friction = random() % 3 == 0 ? 0.0 : Draw(0.01, 2.0);
+            c->dampingMode = static_cast<int32_t>(random() % 3);
+            c->normalNoTension = static_cast<uint8_t>(random() % 2);
+            c->normalDampingCoeff = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
+            c->shearDampingCoeff = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
+            c->normal = Vector3D::Unit(DrawVector(1.0));
+            c->shearForce = DrawVector(1e3);
+            contacts.push_back(c);
+        }
+    }
+
+    // The pair's first contact fields and the balls' sums, as each run starts.
+    void Reset() {
+        for (Ball *ball : balls)
+            ball->force = ball->moment = ball->stiffnessSum = ball->rotStiffnessSum = Vector3D();
+        for (Ball *ball : balls)
+            ball->forceScale = 0.0;
+        for (std::size_t k = 0; k < contacts.size(); ++k) {
+            contacts[k]->normal = startNormals[k];
+            contacts[k]->shearForce = startShears[k];
+            contacts[k]->normalForce = contacts[k]->frictionWork = 0.0;
+        }
+        state.frictionEnergy = 0.0;
+    }
+
+    void KeepStart() {
+        startNormals.clear();
+        startShears.clear();
+        for (const Contact *c : contacts) {
+            startNormals.push_back(c->normal);
+            startShears.push_back(c->shearForce);
+        }
+    }
+
+    Results Read() const {
+        Results r;
+        for (const Contact *c : contacts)
+            r.contacts.push_back({c->normal.x, c->normal.y, c->normal.z, c->point.x, c->point.y, c->point.z,
+                                  c->shearForce.x, c->shearForce.y, c->shearForce.z, c->normalForce,
+                                  c->frictionWork});
+        for (const Ball *b : balls)
+            r.balls.push_back({b->force.x, b->force.y, b->force.z, b->moment.x, b->moment.y, b->moment.z,
+                               b->stiffnessSum.x, b->stiffnessSum.y, b->stiffnessSum.z, b->rotStiffnessSum.x,
+                               b->rotStiffnessSum.y, b->rotStiffnessSum.z, b->forceScale});
+        r.frictionEnergy = state.frictionEnergy;
+        return r;
+    }
+
+    Results OnePairAtATime() {
+        Reset();
+        for (Contact *c : contacts)
+            static_cast<Ball *>(c->end2)->ForceDisplacement(*c);
+        return Read();
+    }
+
+    // With a first batch of some pairs, the rest in a second.
+    Results InLanes(std::size_t first = PairLanes::Width) {
+        Reset();
+        PairBatch batch;
+        const auto take = [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
+            TakePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome);
+        };
+        for (std::size_t k = 0; k < contacts.size(); ++k) {
+            if (k == first)
+                batch.Flush(state.timestep, take);
+            Contact &c = *contacts[k];
+            Ball &a = static_cast<Ball &>(*c.end1);
+            Ball &t = static_cast<Ball &>(*c.end2);
+            const Vector3D d = t.position - a.position;
+            EXPECT_TRUE(LinearPlainPair(c, state));
+            batch.Add(a, t, c, d.Dot(d), a.radius + t.radius, k);
+        }
+        batch.Flush(state.timestep, take);
+        return Read();
+    }
+
+    void ExpectSame(const Results &lanes, const Results &one, int chain) {
+        for (std::size_t k = 0; k < one.contacts.size(); ++k)
+            EXPECT_TRUE(SameBits(lanes.contacts[k].data(), one.contacts[k].data(), sizeof one.contacts[k]))
+                << "chain " << chain << " contact " << k << " mode " << contacts[k]->dampingMode;
+        for (std::size_t k = 0; k < one.balls.size(); ++k)
+            EXPECT_TRUE(SameBits(lanes.balls[k].data(), one.balls[k].data(), sizeof one.balls[k]))
+                << "chain " << chain << " ball " << k;
+        EXPECT_TRUE(SameBits(&lanes.frictionEnergy, &one.frictionEnergy, sizeof one.frictionEnergy));
+    }
+
+    ModelState &state = ModelState::Instance();
+    std::mt19937_64 random{20261215};
+    std::vector<Ball *> balls;
+    std::vector<Contact *> contacts;
+    std::vector<Vector3D> startNormals;
+    std::vector<Vector3D> startShears;
+};
+
+} // namespace
+
+TEST_F(PairLanesTest, LanesGiveTheBitsOfTheOnePairLaw) {
+    for (int chain = 0; chain < 200; ++chain) {
+        MakeChain();
+        KeepStart();
+        ExpectSame(InLanes(static_cast<std::size_t>(1 + chain % 4)), OnePairAtATime(), chain);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(PairLanesTest, DegenerateMotionsGiveTheSameBits) {
+    MakeChain();
+    // Mid-step centres that coincide (a normal of length 0), a NaN velocity, a shear of 0 with no friction.
+    const double h = 0.5 * state.timestep;
+    Ball &a = *balls[0];
+    Ball &t = *balls[1];
+    a.velocity = Vector3D();
+    t.velocity = (1.0 / h) * (t.position - a.position);
+    balls[2]->velocity.y = std::numeric_limits<double>::quiet_NaN();
+    contacts[3]->shearForce = Vector3D();
+    contacts[3]->friction = 0.0;
+    balls[3]->velocity = balls[4]->velocity = balls[3]->spin = balls[4]->spin = Vector3D();
+    KeepStart();
+    ExpectSame(InLanes(), OnePairAtATime(), 0);
+}
+
+TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
+    if (!ProcessorHasAvx2())
+        GTEST_SKIP() << "no AVX2 here";
+    for (int chain = 0; chain < 100; ++chain) {
+        MakeChain();
+        PairLanes sse2;
+        for (int lane = 0; lane < PairLanes::Width; ++lane) {
+            const Contact &c = *contacts[static_cast<std::size_t>(lane)];
+            sse2.a[lane] = static_cast<const Ball *>(c.end1);
+            sse2.t[lane] = static_cast<const Ball *>(c.end2);
+            sse2.contact[lane] = &c;
+            const Vector3D d = sse2.t[lane]->position - sse2.a[lane]->position;
+            sse2.squared[lane] = d.Dot(d);
+            sse2.reach[lane] = sse2.a[lane]->radius + sse2.t[lane]->radius;
+        }
+        sse2.timestep = state.timestep;
+        PairLanes avx2 = sse2;
+        RunPairLanesSse2(sse2);
+        RunPairLanesAvx2(avx2);
+        ASSERT_TRUE(SameBits(&sse2.normal, &avx2.normal,
+                             reinterpret_cast<const char *>(&sse2.shearVelocity + 1) -
+                                 reinterpret_cast<const char *>(&sse2.normal)))
+            << "chain " << chain;
+    }
+}
