@@ -269,6 +269,8 @@ void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
 // and of the products can make up.
 struct PairReach {
     double squared;
+    double radiusA;
+    double radiusT;
     double reach;
 
     static constexpr double Margin = 0x1p-40;
@@ -285,6 +287,21 @@ struct PairReach {
     }
 };
 
+// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
+// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
+// far ahead, whose lines have arrived by then, it fetches the rest of a contact and its bodies when its
+// balls touch (by their points) or its law reads more.
+constexpr std::size_t ContactsAhead = 16;
+
+// The reaches of the pairs of balls looked at ContactsAhead / 2 places ahead, kept until the pass
+// meets them.
+struct ReachRing {
+    PairReach slots[ContactsAhead];
+
+    PairReach &operator[](std::size_t k) { return slots[k % ContactsAhead]; }
+    const PairReach &operator[](std::size_t k) const { return slots[k % ContactsAhead]; }
+};
+
 [[gnu::always_inline]] inline bool BallsKnown(const ContactEnds &ends) {
     return ends.ball1 != NoBall && ends.ball2 != NoBall;
 }
@@ -293,17 +310,16 @@ struct PairReach {
     const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
     const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
     const Vector3D d = t.position - a.position;
-    return PairReach{d.Dot(d), a.radius + t.radius};
+    return PairReach{d.Dot(d), a.radius, t.radius, a.radius + t.radius};
 }
 
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
-[[gnu::always_inline]] inline bool SettledApart(const PassTables &pass, std::size_t k, Contact &c,
-                                                double &distance, double &overlap) {
-    const ContactEnds &ends = pass.ends[k];
-    if (!BallsKnown(ends))
+[[gnu::always_inline]] inline bool SettledApart(const PassTables &pass, const ReachRing &ring, std::size_t k,
+                                                Contact &c, double &distance, double &overlap) {
+    if (!BallsKnown(pass.ends[k]))
         return c.end2Kind == BallKind && BallBallSettled(static_cast<Ball &>(*c.end2), c, distance, overlap);
-    const PairReach r = Reach(pass, ends);
+    const PairReach &r = ring[k];
     const bool unbound = !c.bonded && !c.HasBondOrUserModel();
     if (unbound && r.SurelyApart()) {
         c.ClearSetForces();
@@ -318,25 +334,25 @@ struct PairReach {
     return false;
 }
 
-// A contact whose law runs in lanes (unbound, between two balls of the list): whether its balls touch,
-// with their reach; otherwise it is settled apart.
-[[gnu::always_inline]] inline bool TouchesForLanes(const PassTables &pass, const ContactEnds &ends, Contact &c,
-                                                   PairReach &r) {
-    r = Reach(pass, ends);
+// A contact whose law runs in lanes (unbound, between two balls of the list): whether its balls touch;
+// otherwise it is settled apart.
+[[gnu::always_inline]] inline bool TouchesForLanes(const PairReach &r, Contact &c) {
     if (!r.SurelyApart() && (r.SurelyTouching() || !(r.reach - std::sqrt(r.squared) <= 0.0)))
         return true;
     c.ClearSetForces();
     return false;
 }
 
-// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
-// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
-// far ahead, whose lines have arrived by then, it fetches the rest of a contact and its bodies when its
-// balls touch (by their points) or its law reads more.
-constexpr std::size_t ContactsAhead = 16;
+// The reaches of the contacts [begin, end) that the walk meets before PrefetchAhead has looked at them.
+void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); ++k)
+        if (BallsKnown(pass.ends[k]))
+            ring[k] = Reach(pass, pass.ends[k]);
+}
 
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<ListNode *> &sequence,
-                                                 const PassTables &pass, std::size_t i, std::size_t end) {
+                                                 const PassTables &pass, ReachRing &ring, std::size_t i,
+                                                 std::size_t end) {
     if (i + ContactsAhead < end) {
         PrefetchContact(sequence[i + ContactsAhead]);
         const ContactEnds &ends = pass.ends[i + ContactsAhead];
@@ -349,12 +365,9 @@ constexpr std::size_t ContactsAhead = 16;
     if (k >= end)
         return;
     const ContactEnds &ends = pass.ends[k];
-    if (ends.ball1 != NoBall && ends.ball2 != NoBall) {
-        const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
-        const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
-        const Vector3D d = t.position - a.position;
-        const double reach = a.radius + t.radius;
-        if (d.Dot(d) > reach * reach)
+    if (BallsKnown(ends)) {
+        const PairReach &r = ring[k] = Reach(pass, ends);
+        if (r.squared > r.reach * r.reach)
             return;
     }
     PrefetchLawFields(sequence[k]);
@@ -375,9 +388,12 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
                    ForceStatistics &statistics) {
     const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
     PairBatch batch;
+    ReachRing ring;
+    if (covered > 0)
+        StartRing(ring, *tables, 0, covered);
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         if (i < covered) {
-            PrefetchAhead(sequence, *tables, i, covered);
+            PrefetchAhead(sequence, *tables, ring, i, covered);
         } else if (i + ContactsAhead / 2 < sequence.size()) {
             PrefetchContact(sequence[i + ContactsAhead / 2]);
             PrefetchLawFields(sequence[i + ContactsAhead / 2]);
@@ -392,10 +408,10 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         if (i < covered) {
             const ContactEnds &ends = tables->ends[i];
             if (BallsKnown(ends) && LinearPlainPair(contact, state)) {
-                PairReach r;
-                if (TouchesForLanes(*tables, ends, contact, r)) {
+                const PairReach &r = ring[i];
+                if (TouchesForLanes(r, contact)) {
                     batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
-                              r.squared, r.reach, i);
+                              r.squared, r.radiusA, r.radiusT, i);
                     if (batch.Full())
                         TakeBatch(batch, state, statistics);
                 }
@@ -403,7 +419,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
             }
             double distance = 0.0;
             double overlap = 0.0;
-            if (SettledApart(*tables, i, contact, distance, overlap))
+            if (SettledApart(*tables, ring, i, contact, distance, overlap))
                 continue;
             const bool ball = contact.end2Kind == BallKind;
             Ball &a = static_cast<Ball &>(*contact.end1);
@@ -486,9 +502,11 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
     chunk.contacts = 0;
     chunk.failure = nullptr;
     PairBatch batch;
+    ReachRing ring;
+    StartRing(ring, pass, c * ContactChunk, end);
     try {
         for (std::size_t k = c * ContactChunk; k < end; ++k) {
-            PrefetchAhead(sequence, pass, k, end);
+            PrefetchAhead(sequence, pass, ring, k, end);
             if (sequence[k] == nullptr)
                 continue;
             ++chunk.contacts;
@@ -497,10 +515,10 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
                 continue;
             const ContactEnds &ends = pass.ends[k];
             if (BallsKnown(ends) && LinearPlainPair(contact, state)) {
-                PairReach r;
-                if (TouchesForLanes(pass, ends, contact, r)) {
+                const PairReach &r = ring[k];
+                if (TouchesForLanes(r, contact)) {
                     batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
-                              r.squared, r.reach, k);
+                              r.squared, r.radiusA, r.radiusT, k);
                     if (batch.Full())
                         ShareBatch(batch, pass, chunk, thread, state);
                 }
@@ -508,7 +526,7 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
             }
             double distance = 0.0;
             double overlap = 0.0;
-            if (SettledApart(pass, k, contact, distance, overlap))
+            if (SettledApart(pass, ring, k, contact, distance, overlap))
                 continue;
             ShareBatch(batch, pass, chunk, thread, state);
             ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);

@@ -19,10 +19,10 @@ public:
         std::size_t index; // in the contact sequence
     };
 
-    // The pair with the square of its centres' distance and the sum of its radii.
-    void Add(Ball &a, Ball &t, Contact &c, double squared, double reach, std::size_t index) {
+    // The pair with the square of its centres' distance and the balls' radii.
+    void Add(Ball &a, Ball &t, Contact &c, double squared, double radiusA, double radiusT, std::size_t index) {
         pairs[count] = Pair{&a, &t, &c, index};
-        Fill(count++, a, t, c, squared, reach);
+        Fill(count++, a, t, c, squared, radiusA, radiusT);
     }
     bool Full() const { return count == PairLanes::Width; }
 
@@ -32,7 +32,8 @@ public:
             return;
         // The lanes left over repeat the first pair, whose results go nowhere.
         for (int lane = count; lane < PairLanes::Width; ++lane)
-            Fill(lane, *pairs[0].a, *pairs[0].t, *pairs[0].contact, lanes.squared[0], lanes.reach[0]);
+            Fill(lane, *pairs[0].a, *pairs[0].t, *pairs[0].contact, lanes.squared[0], lanes.radiusA[0],
+                 lanes.radiusT[0]);
         lanes.timestep = timestep;
         RunPairLanes(lanes);
         for (int lane = 0; lane < count; ++lane)
@@ -41,12 +42,14 @@ public:
     }
 
 private:
-    void Fill(int lane, const Ball &a, const Ball &t, const Contact &c, double squared, double reach) {
+    void Fill(int lane, const Ball &a, const Ball &t, const Contact &c, double squared, double radiusA,
+              double radiusT) {
         lanes.a[lane] = &a;
         lanes.t[lane] = &t;
         lanes.contact[lane] = &c;
         lanes.squared[lane] = squared;
-        lanes.reach[lane] = reach;
+        lanes.radiusA[lane] = radiusA;
+        lanes.radiusT[lane] = radiusT;
     }
     PairOutcome Finish(int lane);
 

@@ -13,14 +13,15 @@ struct PairLanes {
     using Axes = double[3][Width]; // x, y and z of a vector for each lane
 
     // What the law reads: the balls A and T, the contact, the square of the centres' distance and the
-    // sum of the radii, the step.
+    // radii (copies, whose line in a ball record the law would read for nothing else), the step.
     // The lanes read the records themselves: a copy would keep the copying stores waiting for the
     // records' lines, and hold up the pass's other loads behind them.
     const Ball *a[Width] = {};
     const Ball *t[Width] = {};
     const Contact *contact[Width] = {};
     alignas(32) double squared[Width] = {};
-    alignas(32) double reach[Width] = {};
+    alignas(32) double radiusA[Width] = {};
+    alignas(32) double radiusT[Width] = {};
     double timestep = 0.0;
 
     // What it gives.

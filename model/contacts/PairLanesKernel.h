@@ -102,8 +102,10 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> positionT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).position; });
     const Vec<V> velocityA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).velocity; });
     const Vec<V> velocityT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).velocity; });
+    const V radiusA = Load<V>(&p.radiusA[lane]);
+    const V radiusT = Load<V>(&p.radiusT[lane]);
     const V distance = root(Load<V>(&p.squared[lane]));
-    const V overlap = Load<V>(&p.reach[lane]) - distance;
+    const V overlap = (radiusA + radiusT) - distance;
 
     // The pair's motion.
     const Vec<V> normal = Scale(positionT - positionA, Splat<V>(1.0) / distance);
@@ -112,8 +114,8 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> relative = velocityT - velocityA;
     const Vec<V> normalTurn =
         Cross(Gather3<V>(lane, [&](int l) -> const Vector3D & { return c(l).normal; }), normal);
-    const V lengthA = Gather<V>(lane, [&](int l) { return a(l).radius; }) - overlap / Splat<V>(2.0);
-    const V lengthT = Gather<V>(lane, [&](int l) { return t(l).radius; }) - overlap / Splat<V>(2.0);
+    const V lengthA = radiusA - overlap / Splat<V>(2.0);
+    const V lengthT = radiusT - overlap / Splat<V>(2.0);
     const Vec<V> armA = Scale(normal, lengthA);
     const Vec<V> armT = Scale(normal, lengthT);
     const V normalVelocity = Dot(relative, nh);

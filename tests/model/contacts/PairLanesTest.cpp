@@ -132,7 +132,7 @@ protected:
             Ball &t = static_cast<Ball &>(*c.end2);
             const Vector3D d = t.position - a.position;
             EXPECT_TRUE(LinearPlainPair(c, state));
-            batch.Add(a, t, c, d.Dot(d), a.radius + t.radius, k);
+            batch.Add(a, t, c, d.Dot(d), a.radius, t.radius, k);
         }
         batch.Flush(state.timestep, take);
         return Read();
@@ -197,7 +197,8 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
             sse2.contact[lane] = &c;
             const Vector3D d = sse2.t[lane]->position - sse2.a[lane]->position;
             sse2.squared[lane] = d.Dot(d);
-            sse2.reach[lane] = sse2.a[lane]->radius + sse2.t[lane]->radius;
+            sse2.radiusA[lane] = sse2.a[lane]->radius;
+            sse2.radiusT[lane] = sse2.t[lane]->radius;
         }
         sse2.timestep = state.timestep;
         PairLanes avx2 = sse2;
