@@ -343,6 +343,24 @@ struct ReachRing {
     return false;
 }
 
+// Whether the contact's law is the lanes' one: then its pair is added to the batch when its balls touch
+// (the batch flushed when full), or settled apart.
+template <class Flush>
+[[gnu::always_inline]] inline bool TakenByLanes(const PassTables &pass, const ReachRing &ring, std::size_t k,
+                                                Contact &contact, const ModelState &state, PairBatch &batch,
+                                                const Flush &flush) {
+    if (!BallsKnown(pass.ends[k]) || !LinearPlainPair(contact, state))
+        return false;
+    const PairReach &r = ring[k];
+    if (!TouchesForLanes(r, contact))
+        return true;
+    batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact, r.squared, r.radiusA,
+              r.radiusT, k);
+    if (batch.Full())
+        flush();
+    return true;
+}
+
 // The reaches of the contacts [begin, end) that the walk meets before PrefetchAhead has looked at them.
 void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); ++k)
@@ -388,6 +406,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
                    ForceStatistics &statistics) {
     const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
     PairBatch batch;
+    const auto flush = [&] { TakeBatch(batch, state, statistics); };
     ReachRing ring;
     if (covered > 0)
         StartRing(ring, *tables, 0, covered);
@@ -406,36 +425,25 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         if (!HasLaw(contact))
             continue;
         if (i < covered) {
-            const ContactEnds &ends = tables->ends[i];
-            if (BallsKnown(ends) && LinearPlainPair(contact, state)) {
-                const PairReach &r = ring[i];
-                if (TouchesForLanes(r, contact)) {
-                    batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
-                              r.squared, r.radiusA, r.radiusT, i);
-                    if (batch.Full())
-                        TakeBatch(batch, state, statistics);
-                }
+            if (TakenByLanes(*tables, ring, i, contact, state, batch, flush))
                 continue;
-            }
             double distance = 0.0;
             double overlap = 0.0;
             if (SettledApart(*tables, ring, i, contact, distance, overlap))
                 continue;
-            const bool ball = contact.end2Kind == BallKind;
-            Ball &a = static_cast<Ball &>(*contact.end1);
-            TakeBatch(batch, state, statistics);
-            if (ball)
-                BallBallActiveLaw(a, static_cast<Ball &>(*contact.end2), contact, state, distance, overlap,
-                                  nullptr);
+            flush();
+            if (contact.end2Kind == BallKind)
+                BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
+                                  state, distance, overlap, nullptr);
             else
                 contact.end2->ForceDisplacement(contact);
         } else {
-            TakeBatch(batch, state, statistics);
+            flush();
             RunLaw(contact, state, nullptr);
         }
         statistics.Add(state, std::fabs(contact.normalForce));
     }
-    TakeBatch(batch, state, statistics);
+    flush();
 }
 
 // What a contact whose law ran with a target leaves: its load, and when it acted its share with its
@@ -502,6 +510,7 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
     chunk.contacts = 0;
     chunk.failure = nullptr;
     PairBatch batch;
+    const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state); };
     ReachRing ring;
     StartRing(ring, pass, c * ContactChunk, end);
     try {
@@ -511,27 +520,16 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
                 continue;
             ++chunk.contacts;
             Contact &contact = *static_cast<Contact *>(sequence[k]);
-            if (!HasLaw(contact))
+            if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
                 continue;
-            const ContactEnds &ends = pass.ends[k];
-            if (BallsKnown(ends) && LinearPlainPair(contact, state)) {
-                const PairReach &r = ring[k];
-                if (TouchesForLanes(r, contact)) {
-                    batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
-                              r.squared, r.radiusA, r.radiusT, k);
-                    if (batch.Full())
-                        ShareBatch(batch, pass, chunk, thread, state);
-                }
-                continue;
-            }
             double distance = 0.0;
             double overlap = 0.0;
             if (SettledApart(pass, ring, k, contact, distance, overlap))
                 continue;
-            ShareBatch(batch, pass, chunk, thread, state);
+            flush();
             ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
         }
-        ShareBatch(batch, pass, chunk, thread, state);
+        flush();
     } catch (...) {
         chunk.failure = std::current_exception();
     }
