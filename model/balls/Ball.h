@@ -157,7 +157,6 @@ public:
     void ListedIn(int32_t cell);
 
     double radius = 0.0;
-    double forceScale = 0.0;
     int32_t periodicFlags = 0;
     int32_t imageInfo = 0;
     Ball *images = nullptr;

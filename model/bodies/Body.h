@@ -105,20 +105,28 @@ public:
     double friction = 0.0;
     // Between a restore and the relink, the saved contact-list index.
     Contact *contacts = nullptr;
+
+private:
+    BodyRare *rare = nullptr;
+
+public:
     Vector3D stiffnessSum;
     Vector3D rotStiffnessSum;
     Vector3D mapShift;
     Vector3D displacement;
     BallImage *image = nullptr;
-    // Beside the position: the contact pass reads a ball's kind with its position.
-    uint8_t kind = 0;
-    uint8_t hertz = 0;
-    uint8_t color = 0;
     Vector3D position;
     Vector3D velocity;
     Vector3D spin;
     Vector3D force;
     Vector3D moment;
+    // A sphere's sum of the force magnitudes on its free axes, for the ratios: here, beside the sums it
+    // is added with, so that a touching pair reads and writes three lines of each ball, the bytes
+    // after it with a sphere's fixities among them.
+    double forceScale = 0.0;
+    uint8_t kind = 0;
+    uint8_t hertz = 0;
+    uint8_t color = 0;
 
 protected:
     // A restore reads the rare fields into a block and drops it when they all kept their
@@ -127,6 +135,4 @@ protected:
 
 private:
     static const BodyRare &NoRare();
-
-    BodyRare *rare = nullptr;
 };

@@ -32,11 +32,8 @@ template <class First, class Last>
 }
 
 // The lines of a ball that a force-displacement law reads and writes: the run from the image
-// pointer (with the kind) to the fixities, and the radius with the force scale.
-[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) {
-    PrefetchSpan(ball.image, ball.velocityFixed);
-    PrefetchSpan(ball.forceScale, ball.forceScale);
-}
+// pointer to the fixities, with the force scale and the kind.
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) { PrefetchSpan(ball.image, ball.velocityFixed); }
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
 // is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
@@ -569,9 +566,7 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
         return;
     if (const ListNode *node = balls[static_cast<std::size_t>(place)]) {
         const Ball &ball = *static_cast<const Ball *>(node);
-        __builtin_prefetch(&ball.force, 1);
-        __builtin_prefetch(&ball.moment.z, 1);
-        __builtin_prefetch(&ball.forceScale, 1);
+        PrefetchSpan(ball.force, ball.forceScale);
     }
 }
 
