@@ -139,7 +139,6 @@ struct alignas(64) ChunkPart {
 };
 
 constexpr std::size_t ContactChunk = 1024;
-constexpr std::size_t GatherBlocksPerThread = 2;
 
 // The revisions a pass's ends were built for.
 struct PassKey {
@@ -647,9 +646,9 @@ void ThreadedPass(PassTables &pass, ModelState &state, const std::vector<ListNod
         ShareLaws(pass, state, sequence, c);
     if (const std::exception_ptr failure = FirstFailure(pass))
         std::rethrow_exception(failure);
-    // Every block reads all shares: a few blocks a thread, so that a thread that is late for its core
-    // leaves its blocks to the others.
-    const int blocks = static_cast<int>(GatherBlocksPerThread * pass.team);
+    // Every block reads all shares: a block a thread (two a thread, which let a late thread leave one to
+    // the others, read the shares twice as often and were slower on 2, 4 and 8 threads).
+    const int blocks = static_cast<int>(pass.team);
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (int b = 0; b < blocks; ++b) {
         const Block block(balls.size(), b, blocks);
