@@ -28,6 +28,17 @@ void ModelSlabPool::Free(void *block) {
     spare_ = spare;
 }
 
+void *ModelSlabPool::AllocateObject(std::size_t size) {
+    return size <= blockSize_ ? Allocate() : ModelAlloc(size);
+}
+
+void ModelSlabPool::FreeObject(void *block, std::size_t size) {
+    if (size <= blockSize_)
+        Free(block);
+    else
+        ModelFree(block);
+}
+
 void ModelSlabPool::Renew() {
     const std::uint64_t resets = ModelMemory::ResetCount();
     if (resets == resetCount_)

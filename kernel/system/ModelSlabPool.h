@@ -17,6 +17,10 @@ public:
     std::size_t BlockSize() const { return blockSize_; }
     void *Allocate();
     void Free(void *block);
+    // For a class's operator new and delete: a block of the pool when the object fits it, otherwise
+    // (a larger derived class) a block of the model heap.
+    void *AllocateObject(std::size_t size);
+    void FreeObject(void *block, std::size_t size);
 
 private:
     struct Spare {

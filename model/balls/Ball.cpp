@@ -5,7 +5,6 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
-#include "kernel/system/ModelMemory.h"
 #include "kernel/system/ModelSlabPool.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
@@ -109,18 +108,9 @@ void GeneralBall::CopyFrom(const GeneralBall &source) {
     }
 }
 
-void *Ball::operator new(std::size_t size) {
-    ModelSlabPool &pool = BallPool();
-    return size <= pool.BlockSize() ? pool.Allocate() : ModelAlloc(size);
-}
+void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(size); }
 
-void Ball::operator delete(void *block, std::size_t size) {
-    ModelSlabPool &pool = BallPool();
-    if (size <= pool.BlockSize())
-        pool.Free(block);
-    else
-        ModelFree(block);
-}
+void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
 Ball::Ball() {
     kind = BallKind;

@@ -182,18 +182,9 @@ void Contact::DeleteParallelBond() {
     ++ContactLawRevision();
 }
 
-void *Contact::operator new(std::size_t size) {
-    ModelSlabPool &pool = ContactPool();
-    return size <= pool.BlockSize() ? pool.Allocate() : ModelAlloc(size);
-}
+void *Contact::operator new(std::size_t size) { return ContactPool().AllocateObject(size); }
 
-void Contact::operator delete(void *block, std::size_t size) {
-    ModelSlabPool &pool = ContactPool();
-    if (size <= pool.BlockSize())
-        pool.Free(block);
-    else
-        ModelFree(block);
-}
+void Contact::operator delete(void *block, std::size_t size) { ContactPool().FreeObject(block, size); }
 
 Contact::~Contact() {
     RemoveLiveObject(KindCode, this);
