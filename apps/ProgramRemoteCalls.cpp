@@ -5,24 +5,14 @@
 #include "kernel/app/Kernel.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/groups/BallGroup.h"
-
-namespace {
-
-// An integer call whose work lands later: it takes its argument, so the stream stays aligned.
-class PendingIntCall : public RemoteIntCall {
-public:
-    void Handle(std::int32_t, std::int32_t) override {}
-};
-
-} // namespace
+#include "model/partition/BallImage.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
-    static PendingIntCall ballIndex;
     // The plot-data and model-extent calls, with no work yet.
     static RemoteFunctionCall later[9];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
-        {"BallIndexCall", &ballIndex},
+        {"BallIndexCall", &BallIndexCall::Instance()},
         {"ball plot data", &later[0]},
         {"contact plot data", &later[1]},
         {"bond plot data", &later[2]},
