@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // One model shared out over the processes of a group in slabs along x ("set partitions"): what each
@@ -215,13 +216,16 @@ TEST(PartitionTest, ThreeSlabsComputeTheBedOfOneProcess) {
     }
 }
 
-// Generation in partition mode: the master draws, the processes whose slabs a trial reaches test it,
-// and the ids stay unique over the group.
+// Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a
+// trial reaches test it, and the ids stay unique over the group.
 TEST(PartitionTest, GenerateSharesTheBallsOutWithUniqueIds) {
     const auto group = RunGroup(2, std::string(DumpFunction) +
                                        "set partitions 0\nset random 7\nball x 3 y 2 z 1.5 rad 0.2 id 100\n"
+                                       "ball x -3 y 2 z 1.5 rad 0.2 id 100\n"
                                        "generate x -5 5 y 0 4 z 0 3 rad 0.3 0.3 id 90 110\n"
                                        "generate x -5 5 y 0 4 z 0 3 rad 0.3 0.3 id 1 50\ndump\nquit\n");
+    // Ball 100 lives on process 1 only; the master learns of it all the same.
+    EXPECT_TRUE(Contains(group[0].outLines, "*** Ball ID 100 already exists")) << group[0].out;
     EXPECT_TRUE(Contains(group[0].outLines, "*** Bad ID check from slave")) << group[0].out;
     EXPECT_TRUE(Contains(group[0].outLines, "--- 50 balls were generated")) << group[0].out;
     for (int k = 0; k < 2; ++k) {
@@ -284,4 +288,34 @@ TEST(PartitionTest, AClumpFallsAsInOneProcess) {
     for (const ProgramResult &process : group)
         EXPECT_EQ(Answer(process.outLines, "Grn3D>print clump"),
                   Answer(serial.outLines, "Grn3D>print clump"));
+}
+
+// ESC on the master's terminal stops every process of the group at the same step.
+TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
+    ProgramResult master, client;
+    std::thread masterRun([&] {
+        master = RunProgram({.program = GRN3D_PATH,
+                             .timeout = 60s,
+                             .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
+                                          {"Grn3D>", "parallel process 0\n"},
+                                          {"Grn3D>", "parallel start\n"},
+                                          {"Grn3D>", "set partitions 0\n"},
+                                          {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
+                                          {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
+                                          {"Grn3D>", "cycle 100000000\n"},
+                                          {"starting time", "\x1b"},
+                                          {"Grn3D>", "quit\n"}}});
+    });
+    client = RunClient(1);
+    masterRun.join();
+    const auto ending = [](const ProgramResult &run) {
+        for (const std::string &line : run.outLines)
+            if (line.find("ending cycle:") != std::string::npos)
+                return line.substr(0, line.find("av-unbal"));
+        return std::string("<no ending line>");
+    };
+    EXPECT_NE(ending(master), "<no ending line>") << master.out;
+    EXPECT_EQ(ending(client), ending(master)) << client.out;
+    EXPECT_EQ(client.exitCode, 0) << client.out;
+    EXPECT_EQ(master.exitCode, 0) << master.out;
 }
