@@ -7,3 +7,7 @@ class File;
 // A vector in a save stream: x, y, z as three f64.
 void WriteVector(File &stream, const Vector3D &v);
 Vector3D ReadVector(File &stream);
+// Raise the stream's read error unless the value is finite: a damaged field that drives motion must
+// not reach the cycle.
+void RequireFinite(File &stream, double value);
+void RequireFinite(File &stream, const Vector3D &v);
