@@ -1,5 +1,6 @@
 #include "model/module/VectorFile.h"
 
+#include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 
 #include <cmath>
@@ -24,4 +25,16 @@ void RequireFinite(File &stream, double value) {
 void RequireFinite(File &stream, const Vector3D &v) {
     for (double value : {v.x, v.y, v.z})
         RequireFinite(stream, value);
+}
+
+void PutVector(FieldBuffer &out, const Vector3D &v) {
+    out.PutF64(v.x);
+    out.PutF64(v.y);
+    out.PutF64(v.z);
+}
+
+Vector3D GetVector(FieldReader &in) {
+    const double x = in.GetF64();
+    const double y = in.GetF64();
+    return Vector3D(x, y, in.GetF64());
 }
