@@ -206,14 +206,10 @@ void ApplyPeriodic(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &
     }
 }
 
-bool BrickMarked(const Ball &ball) { return BrickBoundaryCell(ball.imageInfo) && ball.images == nullptr; }
-
-// Brick mode: a pair across the boundary of two processes' bricks is shared by both; true when
-// halved.
+// Brick mode: a pair of an image and a master stands for a contact that the next cell holds as well
+// (the image there of this master, with that cell's master): each takes half; true when halved.
 bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) {
-    const bool split = (BrickMarked(a) && imageT && BrickCellOwner(a.imageInfo) != t.imageInfo) ||
-                       (BrickMarked(t) && imageA && BrickCellOwner(t.imageInfo) != a.imageInfo);
-    if (!split) {
+    if (imageA == imageT) {
         ApplyOrdinary(a, t, f);
         return false;
     }
@@ -349,8 +345,8 @@ void TakePlainPair(Ball &a, Ball &t, Contact &c, ModelState &state, const PairOu
     TakePair(a, t, c, state, outcome);
 }
 
-void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, const PairOutcome &outcome,
-                    ShareTarget &target) {
+void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state,
+                    const PairOutcome &outcome, ShareTarget &target) {
     SharePair(a, t, c, state, false, false, outcome, target);
 }
 
