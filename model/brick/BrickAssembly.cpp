@@ -152,12 +152,12 @@ void BrickModel::InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         Ball *ball = *it;
         for (Contact *c = ball->contacts; c != nullptr; c = NextInChain(c, ball)) {
-            if (c->end1 != ball && c->end2 != ball)
+            if (c->End1() != ball && c->End2() != ball)
                 throw TVRExcept(ChainError.Text());
-            if (FixedInX(c->end1) && FixedInX(c->end2))
+            if (FixedInX(c->End1()) && FixedInX(c->End2()))
                 continue;
-            const int32_t first = BrickIndexOf(c->end1);
-            const int32_t second = BrickIndexOf(c->end2);
+            const int32_t first = BrickIndexOf(c->End1());
+            const int32_t second = BrickIndexOf(c->End2());
             const auto joins = [&](int32_t a, int32_t b) {
                 return a == anchor && std::find(partners.begin(), partners.end(), b) != partners.end();
             };
@@ -171,13 +171,13 @@ void BrickModel::InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball
 
 void BrickModel::InstallContact(int32_t t, Contact &contact) {
     const BrickContact &record = contacts[static_cast<std::size_t>(t)];
-    contact.normalForce = record.normalForce;
+    contact.NormalForce() = record.normalForce;
     const bool reversed =
-        BrickIndexOf(contact.end1) == record.end2 && BrickIndexOf(contact.end2) == record.end1;
-    contact.shearForce = reversed ? -1.0 * record.shearForce : record.shearForce;
-    contact.ks = record.ks;
-    contact.kn = record.kn;
-    contact.friction = record.friction;
+        BrickIndexOf(contact.End1()) == record.end2 && BrickIndexOf(contact.End2()) == record.end1;
+    contact.ShearForce() = reversed ? -1.0 * record.shearForce : record.shearForce;
+    contact.Ks() = record.ks;
+    contact.Kn() = record.kn;
+    contact.Friction() = record.friction;
     const auto bondStrength = [&contact](double strength, bool normalPart) {
         const auto store = [&](double value) {
             if (value == 0.0 && contact.Rare().n_bond == 0.0 && contact.Rare().s_bond == 0.0)

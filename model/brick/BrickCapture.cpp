@@ -37,7 +37,7 @@ constexpr int32_t FaceBits[3] = {2, 4, 8};
 constexpr int32_t UpperBits[3] = {BrickBall::UpperX, BrickBall::UpperY, BrickBall::UpperZ};
 
 bool CarriesLoad(const Contact &contact) {
-    return contact.normalForce != 0.0 || contact.bonded != 0 || contact.GetParallelBond() != nullptr;
+    return contact.NormalForce() != 0.0 || contact.Bonded() != 0 || contact.GetParallelBond() != nullptr;
 }
 
 bool IsMaster(const Ball &ball) { return (ball.periodicFlags & MasterBit) != 0; }
@@ -172,8 +172,8 @@ void BrickModel::MakeBrick(Console &console) {
         if (!CarriesLoad(*c))
             continue;
         ++contactCount;
-        Ball *a = AsBall(c->end1);
-        Ball *b = AsBall(c->end2);
+        Ball *a = AsBall(c->End1());
+        Ball *b = AsBall(c->End2());
         if (a == nullptr || b == nullptr)
             continue;
         const auto link = [&links](const Ball *master, Ball *image) {
@@ -268,8 +268,8 @@ void BrickModel::RecordContacts(double diskThickness) {
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
         if (!CarriesLoad(*c))
             continue;
-        const Ball *a = AsBall(c->end1);
-        const Ball *b = AsBall(c->end2);
+        const Ball *a = AsBall(c->End1());
+        const Ball *b = AsBall(c->End2());
         BrickContact record;
         record.end1 = a != nullptr ? a->periodicFlags : -1;
         record.end2 = b != nullptr ? b->periodicFlags : -1;
@@ -283,16 +283,16 @@ void BrickModel::RecordContacts(double diskThickness) {
             if (imageA && imageB)
                 record.kind = 2;
         }
-        record.normalForce = c->normalForce;
-        record.shearForce = c->shearForce;
-        record.kn = c->kn;
-        record.ks = c->ks;
-        record.friction = c->friction;
+        record.normalForce = c->NormalForce();
+        record.shearForce = c->ShearForce();
+        record.kn = c->Kn();
+        record.ks = c->Ks();
+        record.friction = c->Friction();
         record.bondNormalStrength = c->Rare().n_bond;
         record.bondShearStrength = c->Rare().s_bond;
         double area = 0.0;
-        double kn = c->kn;
-        double ks = c->ks;
+        double kn = c->Kn();
+        double ks = c->Ks();
         if (const ParallelBond *bond = c->GetParallelBond()) {
             record.hasParallelBond = 1;
             const double values[9] = {bond->radiusMultiplier,
@@ -313,7 +313,7 @@ void BrickModel::RecordContacts(double diskThickness) {
             kn += area * bond->kn;
             ks += area * bond->ks;
         }
-        StiffnessTensor(c->normal, kn, ks, record.stiffness);
+        StiffnessTensor(c->Normal(), kn, ks, record.stiffness);
         contacts.push_back(record);
     }
 }

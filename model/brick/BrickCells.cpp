@@ -61,9 +61,9 @@ void BrickModel::CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) cons
 
 Contact *BrickModel::ContactBetween(Ball &a, Ball &b) {
     for (Contact *c = a.contacts; c != nullptr; c = NextInChain(c, &a)) {
-        if (c->end1 != &a && c->end2 != &a)
+        if (c->End1() != &a && c->End2() != &a)
             throw TVRExcept(ChainError.Text());
-        if (c->end1 == &b || c->end2 == &b)
+        if (c->End1() == &b || c->End2() == &b)
             return c;
     }
     return nullptr;
@@ -278,16 +278,16 @@ void BrickModel::ConvertToBalls(int32_t c) {
                                           *cell.balls[static_cast<std::size_t>(record.end2)]);
         if (contact == nullptr || nodes == nullptr)
             continue;
-        const Ball &first = static_cast<const Ball &>(*contact->end1);
-        const Ball &second = static_cast<const Ball &>(*contact->end2);
+        const Ball &first = static_cast<const Ball &>(*contact->End1());
+        const Ball &second = static_cast<const Ball &>(*contact->End2());
         const Vector3D between = second.position - first.position;
         const double length = between.Length();
         const Vector3D n = length != 0.0 ? (1.0 / length) * between : Vector3D();
         const Vector3D du = nodes[second.imageInfo].displacement - nodes[first.imageInfo].displacement;
         const double dn = du.Dot(n);
         const Vector3D ds = du - dn * n;
-        contact->normalForce -= contact->kn * dn;
-        contact->shearForce -= contact->ks * ds;
+        contact->NormalForce() -= contact->Kn() * dn;
+        contact->ShearForce() -= contact->Ks() * ds;
         if (ParallelBond *bond = contact->GetParallelBond()) {
             const double r = bond->radiusMultiplier * std::min(first.radius, second.radius);
             const double area = thickness > 0.0 ? 2.0 * r * thickness : std::numbers::pi * r * r;

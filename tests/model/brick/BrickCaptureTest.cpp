@@ -208,8 +208,8 @@ TEST_F(BrickCellTest, ABallCellHoldsTheBrickWithItsCapturedContacts) {
     for (const auto &[x1, x2] : {std::pair{4.3, 3.6}, std::pair{8.3, 7.6}}) {
         const Contact *contact = FindContact(CellBall(1, x1), CellBall(1, x2));
         ASSERT_NE(contact, nullptr) << x1;
-        EXPECT_NEAR(contact->normalForce, 3e5, 1e-6);
-        EXPECT_EQ(contact->kn, 1e6);
+        EXPECT_NEAR(contact->NormalForce(), 3e5, 1e-6);
+        EXPECT_EQ(contact->Kn(), 1e6);
     }
 }
 
