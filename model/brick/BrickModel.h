@@ -8,6 +8,7 @@
 #include <vector>
 
 class Ball;
+class Console;
 class String;
 
 // The brick model: a large assembly built from copies of one small periodic assembly, the brick,
@@ -62,6 +63,26 @@ public:
     // partner and its ball still exists.
     void VisitOwnBalls(const std::function<void(Ball &, int32_t list)> &visit);
 
+    // The cycle of the multi-processor mode. Before the first step every cell's item count is 0;
+    // the velocity phase runs in place of the clump and ball motion and the periodic update (the
+    // balls' law of motion, the nodes', then the velocities packed, exchanged and unpacked), the
+    // force phase in place of the force passes.
+    void ClearItemCounts();
+    void VelocityPhase(double &sum, int32_t &count, Console &console);
+    void ForcePhase(Console &console);
+    // The law of motion of the nodes of the own matrix and element cells.
+    void MatrixMotion();
+    // The internal forces of the own matrix and element cells, which become their applied forces.
+    void MatrixForces();
+    void PackVelocities();
+    void UnpackVelocities();
+    void PackForces();
+    void UnpackForces();
+    // The records queued for other processes' cells go to their owners, the shared records of every
+    // cell to every process; the transport must be installed.
+    void ExchangeVelocities(Console &console);
+    void ExchangeForces(Console &console);
+
     Vector3D origin;
     std::vector<BrickBall> balls;
     std::vector<BrickContact> contacts;
@@ -86,9 +107,25 @@ public:
     // Absent (empty) until "build read".
     std::vector<StiffnessEntry> stiffness;
     uint8_t matrixActive = 0;
-    std::vector<TransferRecord> commBuf;
+    // The exchanges' receive buffer, made on the first exchange, and their send buffer.
+    std::vector<uint8_t> commBuf;
+    std::vector<uint8_t> sendBuf;
     std::vector<int32_t> ownCells;
     int32_t periodicCounts[3] = {0, 0, 0};
     double periodicLengths[3] = {0.0, 0.0, 0.0};
     Vector3D reservedVector;
+
+private:
+    struct ExchangeState;
+    bool Owned(const BrickCell &cell) const { return cell.processor == ownRank; }
+    // The cell a pair of cell (i, j, k) addresses, wrapped along the periodic axes with the shift of
+    // the positions sent there; -1 for a cell outside the matrix.
+    int32_t PairTarget(int32_t i, int32_t j, int32_t k, const BrickPair &pair, bool wrap,
+                       Vector3D &shift) const;
+    // Queues the record in the cell's items; "commBuf overflow" when they are full.
+    void Append(BrickCell &cell, const TransferRecord &item);
+    void PackElementVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
+    void PackPairVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
+    void Exchange(Console &console, bool velocities);
+    template <class Visit> void ForEachCellIjk(const Visit &visit);
 };
