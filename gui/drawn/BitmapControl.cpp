@@ -8,10 +8,8 @@ namespace {
 constexpr std::int32_t LeftButton = 1;
 constexpr std::int32_t KeySpace = 32;
 
-// Edges included.
 bool Inside(Control &control, const Event &event) {
-    const DeviceRect r = control.GetClientRect();
-    return event.value1 >= r.left && event.value1 <= r.right && event.value2 >= r.top && event.value2 <= r.bottom;
+    return control.GetClientRect().Contains({event.value1, event.value2});
 }
 
 } // namespace
@@ -82,8 +80,10 @@ void DrawBevel(Control &control, const DeviceRect &rect, bool pressed, bool enab
     line(outline, {r.right, r.top}, {r.right, r.bottom});
     line(outline, {r.right, r.bottom}, {r.left, r.bottom});
     line(outline, {r.left, r.bottom}, {r.left, r.top});
-    line(pressed ? Look::ButtonShadow : Look::ButtonHighlight, {r.left + 1, r.bottom - 1}, {r.left + 1, r.top + 1});
-    line(pressed ? Look::ButtonShadow : Look::ButtonHighlight, {r.left + 1, r.top + 1}, {r.right - 1, r.top + 1});
+    line(pressed ? Look::ButtonShadow : Look::ButtonHighlight, {r.left + 1, r.bottom - 1},
+         {r.left + 1, r.top + 1});
+    line(pressed ? Look::ButtonShadow : Look::ButtonHighlight, {r.left + 1, r.top + 1},
+         {r.right - 1, r.top + 1});
     if (!pressed) {
         line(Look::ButtonShadow, {r.right - 1, r.top + 1}, {r.right - 1, r.bottom - 1});
         line(Look::ButtonShadow, {r.right - 1, r.bottom - 1}, {r.left + 1, r.bottom - 1});

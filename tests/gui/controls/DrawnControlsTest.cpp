@@ -20,7 +20,10 @@ struct DrawnControlsTest : DialogFixture {
     DrawnControlsTest() {
         page.build = [](TestPage &p) {
             p.AddControl(KindColorSwatch, SwatchId, 0, 0, 40, 30, String(""), 0);
-            p.AddControl(KindToggleBitmap, ToggleId, 100, 0, 0, 0, String("testbitmap;testbitmap2"), FlagToggle);
+            p.AddControl(KindToggleBitmap, ToggleId, 100, 0, 0, 0, String("testbitmap;testbitmap2"),
+                         FlagToggle);
+            // The page is sized by its descriptors: this one makes room for the grown toggle button.
+            p.AddControl(KindPushButton, 1, 0, 40, 140, 15, String("OK"), 0);
         };
     }
     ColorSwatch &Swatch() { return static_cast<ColorSwatch &>(*page.Control(SwatchId)); }
@@ -34,10 +37,24 @@ struct DrawnControlsTest : DialogFixture {
         return {(control.left + control.right) / 2 - dialog.left + offset.x,
                 (control.top + control.bottom) / 2 - dialog.top + offset.y};
     }
-    void Mouse(std::function<void(ui::HostWindow)> act) {
-        script.push_back([this, act] {
+    // Each a step of its own, so that the control has taken or given up the mouse before the next
+    // event is routed; presses a second apart are no double click. No other step may come between a
+    // press and its release: its pointer move would drag the pressed control.
+    void Press(std::int32_t id, gdi::Point offset = {}, int button = 1) {
+        script.push_back([this, id, offset, button] {
             host->Advance(1000);
-            act(DialogHost(page));
+            host->Press(DialogHost(page), At(id, offset), button);
+        });
+    }
+    void Move(std::int32_t id, gdi::Point offset = {}) {
+        script.push_back([this, id, offset] { host->Move(DialogHost(page), At(id, offset)); });
+    }
+    // The check runs just before the release.
+    void Release(std::int32_t id, gdi::Point offset = {}, int button = 1, std::function<void()> check = {}) {
+        script.push_back([this, id, offset, button, check] {
+            if (check)
+                check();
+            host->Release(DialogHost(page), At(id, offset), button);
         });
     }
     std::vector<PageCommand> Commands(std::int32_t id) {
@@ -61,27 +78,21 @@ struct DrawnControlsTest : DialogFixture {
 
 TEST_F(DrawnControlsTest, ASwatchClicksOnlyWhenReleasedOnItAndReportsOnlyAChosenColour) {
     // Pressed, dragged out and released: nothing.
-    Mouse([&](ui::HostWindow w) {
-        host->Press(w, At(SwatchId));
-        host->Move(w, At(SwatchId, {200, 0}));
-        host->Release(w, At(SwatchId, {200, 0}));
-    });
+    Press(SwatchId);
+    Move(SwatchId, {200, 0});
+    Release(SwatchId, {200, 0}, 1, [&] { EXPECT_FALSE(Swatch().IsPressed()); });
     Then([&] { EXPECT_FALSE(Swatch().IsPressed()); });
     // Out and back in: the palette runs, cancelled.
-    Mouse([&](ui::HostWindow w) {
-        host->Press(w, At(SwatchId));
-        host->Move(w, At(SwatchId, {200, 0}));
-        host->Move(w, At(SwatchId));
-        host->Release(w, At(SwatchId));
-    });
+    Press(SwatchId);
+    Move(SwatchId, {200, 0});
+    Move(SwatchId);
+    Release(SwatchId, {}, 1, [&] { EXPECT_TRUE(Swatch().IsPressed()); });
     Click(TheColorPaletteDialog(), 2);
     // A right press does nothing; then a click with red chosen.
-    Mouse([&](ui::HostWindow w) {
-        host->Press(w, At(SwatchId), 3);
-        host->Release(w, At(SwatchId), 3);
-        host->Press(w, At(SwatchId));
-        host->Release(w, At(SwatchId));
-    });
+    Press(SwatchId, {}, 2);
+    Release(SwatchId, {}, 2, [&] { EXPECT_FALSE(Swatch().IsPressed()); });
+    Press(SwatchId);
+    Release(SwatchId);
     Click(TheColorPaletteDialog(), 14);
     Click(TheColorPaletteDialog(), 1);
     Then([&] {
@@ -91,10 +102,8 @@ TEST_F(DrawnControlsTest, ASwatchClicksOnlyWhenReleasedOnItAndReportsOnlyAChosen
         Swatch().SetFocus();
     });
     Key(XK_space);
-    Mouse([&](ui::HostWindow w) {
-        host->Press(w, At(SwatchId));
-        host->Release(w, At(SwatchId));
-    });
+    Press(SwatchId);
+    Release(SwatchId);
     Then([&] {
         EXPECT_NE(Pixel(SwatchId, {10, 10}), 0xFF0000u);
         page.End(0);
@@ -104,9 +113,13 @@ TEST_F(DrawnControlsTest, ASwatchClicksOnlyWhenReleasedOnItAndReportsOnlyAChosen
 }
 
 TEST_F(DrawnControlsTest, AToggleButtonFlipsItsValueAndShowsItsSecondBitmapWhileOn) {
+    std::vector<std::int32_t> valuesReported;
+    page.command = [&](std::int32_t id) {
+        if (id == ToggleId)
+            valuesReported.push_back(Toggle().GetInt());
+    };
     Then([&] {
-        const std::vector<int> rect = ControlRect(page, ToggleId);
-        gdi::Rect dialog, control;
+        gdi::Rect control;
         desktop.GetWindowRect(page.Control(ToggleId)->Hwnd(), control);
         EXPECT_EQ(control.right - control.left, 20);
         EXPECT_EQ(control.bottom - control.top, 20);
@@ -122,7 +135,9 @@ TEST_F(DrawnControlsTest, AToggleButtonFlipsItsValueAndShowsItsSecondBitmapWhile
     Click(page, ToggleId);
     Then([&] { page.End(0); });
     page.RunModal(nullptr);
-    EXPECT_EQ(Commands(ToggleId), (std::vector<PageCommand>{{ToggleId, 1, 0}, {ToggleId, 0, 0}}));
+    // The page translates the notification afresh, so values 2 and 4 reach it as 0; it reads the value.
+    EXPECT_EQ(Commands(ToggleId), (std::vector<PageCommand>{{ToggleId, 0, 0}, {ToggleId, 0, 0}}));
+    EXPECT_EQ(valuesReported, (std::vector<std::int32_t>{1, 0}));
 }
 
 TEST(BitmapResourceTest, ProgramBitmapsAreFoundWithoutLetterCase) {

@@ -1,8 +1,8 @@
+#include "gui/menus/MainMenu.h"
 #include "graph/ViewList1.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/views/View.h"
 #include "gui/menus/CreateMenuList.h"
-#include "gui/menus/MainMenu.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/system/Paths.h"
 #include "platform/ui/FileChooser.h"
@@ -100,9 +100,9 @@ TEST_F(MainMenuTest, WithoutAViewListPrintViewIsDisabledAndThereIsNoViewsPopup) 
     for (int i = 0; i < desktop.GetMenuItemCount(menu->Handle()); ++i)
         bar.push_back(desktop.GetMenuString(menu->Handle(), i));
     EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Settings", "&Window", "&Help"}));
-    EXPECT_EQ(NativeTexts(100), (std::vector<std::string>{"&New", "", "&Call...", "", "&Save...", "&Restore...", "",
-                                                         "&Print View", "&Output Type", "Print Se&tup...", "",
-                                                         "E&xit"}));
+    EXPECT_EQ(NativeTexts(100),
+              (std::vector<std::string>{"&New", "", "&Call...", "", "&Save...", "&Restore...", "",
+                                        "&Print View", "&Output Type", "Print Se&tup...", "", "E&xit"}));
 }
 
 TEST_F(MainMenuTest, TheViewsPopupHoldsEachViewsCommands) {
@@ -110,7 +110,8 @@ TEST_F(MainMenuTest, TheViewsPopupHoldsEachViewsCommands) {
     Make(&views);
     EXPECT_FALSE(menu->OnPopup(200));
     EXPECT_EQ(menu->FindPopupOwner(menu->Bar().SubmenuHandle(0xC000)), 0xC000);
-    EXPECT_EQ(NativeTexts(0xC005), (std::vector<std::string>{"&Show", "&Print", "", "&Copy...", "", "&Remove"}));
+    EXPECT_EQ(NativeTexts(0xC005),
+              (std::vector<std::string>{"&Show", "&Print", "", "&Copy...", "", "&Remove"}));
     EXPECT_TRUE(Disabled(0xC004));
     EXPECT_FALSE(Disabled(0xC009));
     EXPECT_TRUE(menu->OnCommand(0xC009));
@@ -136,7 +137,10 @@ TEST_F(MainMenuTest, FileCommandsAskForTheFileEnterItsFolderAndPostTheLine) {
     EXPECT_EQ(std::string(CurrentDirectory().Text()), folder.string() + "/");
     fs::current_path(saved);
     EXPECT_TRUE(menu->OnCommand(104));
+    fs::current_path(saved);
+    // Cancelled: nothing posted, the working directory stays.
     EXPECT_TRUE(menu->OnCommand(102));
+    EXPECT_EQ(fs::current_path(), saved);
     EXPECT_TRUE(menu->OnCommand(101));
     ui::SetFileChooserHook(nullptr);
     fs::current_path(saved);

@@ -52,3 +52,28 @@ TEST(MainMenuX11, NewFromTheFileMenuClearsTheModelAndExitEnds) {
     EXPECT_EQ(Count(log.str(), "Ball Information..."), 2u) << log.str();
     std::filesystem::remove_all(config);
 }
+
+// File > Save... asks for the file in the chooser: a name with a blank reaches the kernel quoted, and
+// the model is saved under that name.
+TEST(MainMenuX11, SaveFromTheFileMenuWritesTheNameTypedInTheChooser) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-save-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    Shell("xdotool key alt+f");
+    Shell("xdotool key s");
+    FocusWindow("^Save File$");
+    TypeLines("my run.sav\n");
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "my run.sav")) << program.output;
+    std::filesystem::remove_all(config);
+}
