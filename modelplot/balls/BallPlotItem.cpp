@@ -1,5 +1,6 @@
 #include "modelplot/balls/BallPlotItem.h"
 
+#include "graph/modelitems/VectorDrawing.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/commands/Command.h"
@@ -102,8 +103,7 @@ void BallPlotItem::Draw() {
 
 void BallPlotItem::AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex,
                              std::int32_t label) {
-    OwnList().AddSphere(Vec3f(float(centre.x), float(centre.y), float(centre.z)), float(radius),
-                        Color(colourIndex), label);
+    OwnList().AddSphere(VectorDrawing::ToWindow(centre), float(radius), Color(colourIndex), label);
 }
 
 void BallPlotItem::BuildDisplayList() {
