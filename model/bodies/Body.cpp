@@ -6,6 +6,7 @@
 #include "model/groups/BallGroup.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
+#include "model/partition/BallImage.h"
 #include "model/space/CellSpace.h"
 
 #include <bit>
@@ -26,7 +27,10 @@ template <class T> uint32_t PointerAsIndex(T *field) {
 
 Body::Body() = default;
 
-Body::~Body() { delete rare; }
+Body::~Body() {
+    DeleteBallImage(image);
+    delete rare;
+}
 
 void *BodyRare::operator new(std::size_t size) { return ModelAlloc(size); }
 
@@ -130,7 +134,7 @@ void Body::Save(File &stream) {
     stream.WriteI32(GroupIndex(fields.group));
     stream.WriteU8(image != nullptr ? 1 : 0);
     if (image != nullptr)
-        SaveBallImage(*image, stream);
+        image->Save(stream);
     fields.durvValue.Save(stream);
     stream.WriteU8(color);
     fields.extras.Save(stream);
@@ -158,12 +162,10 @@ void Body::Restore(File &stream) {
     stiffnessSum = ReadVector(stream);
     contacts = IndexAsPointer<Contact>(stream.ReadI32());
     fields.group = IndexAsPointer<BallGroup>(stream.ReadI32());
-    if (stream.ReadU8() == 1) {
-        RestoreBallImage(image, stream);
-    } else {
-        DeleteBallImage(image);
-        image = nullptr;
-    }
+    DeleteBallImage(image);
+    image = nullptr;
+    if (stream.ReadU8() == 1)
+        image = BallImage::Restore(*this, stream);
     fields.durvValue.Restore(stream);
     color = stream.ReadU8();
     fields.extras.Restore(stream);
@@ -178,7 +180,7 @@ void Body::Relink() {
     if (rare != nullptr)
         rare->group = GroupAt(PointerAsIndex(rare->group));
     if (image != nullptr)
-        RelinkBallImage(*image);
+        image->ResolveRemote();
     if (rare != nullptr) {
         rare->durvValue.Remap();
         rare->extras.RemapAll();

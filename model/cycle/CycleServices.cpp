@@ -7,6 +7,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/process/ProcessComm.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
 #include "model/clumps/ClumpList.h"
@@ -14,6 +15,7 @@
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model/space/PeriodicSpace.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
@@ -23,7 +25,10 @@ void PrepareMechanics() {
     MarkStiffnessSums();
     CheckBallDensities();
     ContactModelsPreCycle();
-    CheckClumpBalls();
+    if (Par::Active())
+        Par::DistributeClumps();
+    else
+        CheckClumpBalls();
 }
 
 void PrepareBrickRun(ModelState &) {}
@@ -90,7 +95,10 @@ void MoveBoundaries() {
     MoveWalls();
 }
 
-void ExchangeMotion() {}
+void ExchangeMotion() {
+    if (Par::Active())
+        Par::ExchangeMotion();
+}
 
 void StepFluid(ModelState &state, Console &console, int lastKey) {
     if (state.fluidModel != nullptr)
@@ -104,15 +112,29 @@ void ComputeForces(ModelState &state) {
     ContactForcePass();
     if (state.periodicOn)
         AddImageForces();
+    // On the main thread: the threaded force pass has ended.
+    if (Par::Active())
+        Par::ExchangeImageForces();
 }
 
-void AgreeTimestep(ModelState &) {}
+// The time step, the key test and the end of SOLVE are agreed whenever the group is connected, with
+// or without partitions.
+void AgreeTimestep(ModelState &state) {
+    if (ParallelActive())
+        Par::AgreeTimestep(state.timestep);
+}
 
-void ExchangeGoOn(int &) {}
+void ExchangeGoOn(int &lastKey) {
+    if (ParallelActive())
+        Par::ExchangeGoOn(lastKey);
+}
 
-bool AgreeSolveStop(bool stop) { return stop; }
+bool AgreeSolveStop(bool stop) { return ParallelActive() ? Par::CheckSolve(stop) : stop; }
 
-void SendStopToClients(int) {}
+void SendStopToClients(int lastKey) {
+    if (ParallelActive())
+        Par::SendStopToClients(lastKey);
+}
 
 namespace {
 

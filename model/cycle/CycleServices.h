@@ -37,16 +37,19 @@ void MoveBoundaries();
 void ExchangeMotion();
 // The fluid step, when a fluid model exists.
 void StepFluid(ModelState &state, Console &console, int lastKey);
-// Clears the stiffness sums, then the force-displacement pass (or the brick model's force phase).
+// Clears the stiffness sums, then the force-displacement pass (or the brick model's force phase), and
+// in partition mode the image forces.
 void ComputeForces(ModelState &state);
 
 // Every process's time step becomes the smallest.
 void AgreeTimestep(ModelState &state);
-// Partition mode: the master's go-on packet, or a client's wait for it (raises ESCInterrupt on stop).
+// While the process channel is active: the master's go-on packet, or a client's wait for it (raises
+// ESCInterrupt on stop).
 void ExchangeGoOn(int &lastKey);
-// Partition mode: the run stops only when every process's limit test says so.
+// While the process channel is active: the run stops only when every process's limit test says so.
 bool AgreeSolveStop(bool stop);
-// Partition mode: after ESC the master sends every client the stop packet and the last key.
+// While the process channel is active: after ESC the master sends every client the stop packet and
+// the last key.
 void SendStopToClients(int lastKey);
 
 // The automatic plots of the view list after a step; the program's assembly sets the view list's

@@ -133,17 +133,6 @@ bool RangeAccepts(const Range *range, Body &body) {
     return range == nullptr || range->Contains(position, &body);
 }
 
-void SaveBallImage(BallImage &, File &) {}
-
-// Image records exist only in partition mode, which needs the process channel.
-void RestoreBallImage(BallImage *&, File &) { throw TVRExcept(MpiNotActive.Text()); }
-
-void RelinkBallImage(BallImage &) {}
-
-void DeleteBallImage(BallImage *) {}
-
-void CopyToBallImage(BallImage &, const Vector3D &, const Vector3D &, const Vector3D &) {}
-
 bool BrickCellMarked(int32_t) { return false; }
 
 bool BrickBoundaryCell(int32_t) { return false; }

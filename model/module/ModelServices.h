@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class Ball;
-class BallImage;
 class Body;
 class BrickModel;
 class Clump;
@@ -16,7 +15,7 @@ class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
-// callbacks and symbols, ranges, the brick model, partition images, MPI and walls). Those not built
+// callbacks and symbols, ranges, the brick model, MPI and walls). Those not built
 // yet answer as absent or inactive.
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
@@ -70,14 +69,6 @@ void RunObjectCallback(int event, void *object, int32_t pointerKind);
 // True when the range accepts the body; no range accepts every body.
 bool RangeAccepts(const Range *range, Body &body);
 
-// The partition image record of a body.
-void SaveBallImage(BallImage &image, File &stream);
-// Creates the record when missing, then reads it.
-void RestoreBallImage(BallImage *&image, File &stream);
-void RelinkBallImage(BallImage &image);
-void DeleteBallImage(BallImage *image);
-void CopyToBallImage(BallImage &image, const Vector3D &velocity, const Vector3D &position,
-                     const Vector3D &spin);
 // In brick mode: the brick model marks the cell (a ball there counts as an image).
 bool BrickCellMarked(int32_t cell);
 // In brick mode: the cell lies on the boundary of this process's bricks, and the process owning it.

@@ -1,5 +1,6 @@
 #include "model/module/VectorFile.h"
 
+#include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 
 void WriteVector(File &stream, const Vector3D &v) {
@@ -12,4 +13,16 @@ Vector3D ReadVector(File &stream) {
     const double x = stream.ReadF64();
     const double y = stream.ReadF64();
     return Vector3D(x, y, stream.ReadF64());
+}
+
+void PutVector(FieldBuffer &out, const Vector3D &v) {
+    out.PutF64(v.x);
+    out.PutF64(v.y);
+    out.PutF64(v.z);
+}
+
+Vector3D GetVector(FieldReader &in) {
+    const double x = in.GetF64();
+    const double y = in.GetF64();
+    return Vector3D(x, y, in.GetF64());
 }
