@@ -1,7 +1,6 @@
 #include "modelplot/contacts/ContactEnds.h"
 
 #include "kernel/file/FieldBuffer.h"
-#include "kernel/file/RangeFields.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "modelplot/clients/ClientRecords.h"
@@ -22,10 +21,10 @@ void ContactEnds::Write(FieldBuffer &out) const {
 
 ContactEnds ContactEnds::Receive(std::int32_t source) {
     const std::vector<std::uint8_t> bytes = ClientRecords::ReceiveRecord(source, Bytes);
-    ByteFieldReader in(bytes);
+    FieldReader in(bytes.data(), int(bytes.size()));
     ContactEnds ends;
     for (double *v : {&ends.end1.x, &ends.end1.y, &ends.end1.z, &ends.end2.x, &ends.end2.y, &ends.end2.z,
                       &ends.radius1, &ends.radius2})
-        *v = in.F64();
+        *v = in.GetF64();
     return ends;
 }

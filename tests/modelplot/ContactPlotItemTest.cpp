@@ -1,6 +1,6 @@
 #include "modelplot/contacts/ContactPlotItem.h"
 
-#include "kernel/file/RangeFields.h"
+#include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -156,8 +156,8 @@ TEST_F(ContactPlotItemTest, AClientSendsTheEndsOfEachContactItShows) {
     const std::vector<LoopbackChannel::Packet> packets = group.Packets(0);
     ASSERT_EQ(packets.size(), 3u);
     ASSERT_EQ(packets[1].data.size(), 64u);
-    ByteFieldReader record(packets[1].data);
+    FieldReader record(packets[1].data.data(), int(packets[1].data.size()));
     for (double expected : {0.0, 0.0, 5.0, 0.0, 0.0, 2.0, 2.0, 2.0})
-        EXPECT_EQ(record.F64(), expected);
+        EXPECT_EQ(record.GetF64(), expected);
     EXPECT_EQ(packets[2].data, std::vector<std::uint8_t>{0});
 }
