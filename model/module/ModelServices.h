@@ -24,7 +24,7 @@ double DisplayTargetValue(int kind, void *target, String *name);
 int32_t DisplayTargetIndex(int kind, void *target);
 void *DisplayTargetAt(int kind, int32_t index);
 
-// The brick model: a new empty one (no cells), and its end.
+// The brick model: a new empty one (no cells), and its end (its cells' own arrays, not the balls).
 BrickModel *NewBrickModel();
 void DeleteBrickModel(BrickModel *model);
 void SaveBrickModel(BrickModel &model, File &stream);
@@ -36,15 +36,6 @@ void RelinkBrickModel(BrickModel &model);
 void MakeBrick(BrickModel &model, Console &console);
 void MakeBrickAssembly(BrickModel &model, Console &console, const Vector3D &size);
 void MakeBrickMultiProcessor(BrickModel &model, Console &console, const Vector3D &size);
-// The cell matrix: its size, the kind of a cell (0 null, 2 matrix, 4 element, 8 hs), the processor of
-// a cell, the periodic directions, and the matrix read from a file.
-void SetBrickSize(BrickModel &model, int32_t nx, int32_t ny, int32_t nz);
-void SetBrickCellKind(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t kind);
-void SetBrickProcessor(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t processor);
-void SetBrickPeriodic(BrickModel &model, int32_t i, int32_t j, int32_t k);
-void ReadBrickMatrix(BrickModel &model, const String &file);
-// The number of cells along x, y and z.
-void BrickCellCounts(BrickModel &model, int32_t counts[3]);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();

@@ -3,6 +3,8 @@
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 
+#include <cmath>
+
 void WriteVector(File &stream, const Vector3D &v) {
     stream.WriteF64(v.x);
     stream.WriteF64(v.y);
@@ -13,6 +15,16 @@ Vector3D ReadVector(File &stream) {
     const double x = stream.ReadF64();
     const double y = stream.ReadF64();
     return Vector3D(x, y, stream.ReadF64());
+}
+
+void RequireFinite(File &stream, double value) {
+    if (!std::isfinite(value))
+        throw File::ReadExcept(stream);
+}
+
+void RequireFinite(File &stream, const Vector3D &v) {
+    for (double value : {v.x, v.y, v.z})
+        RequireFinite(stream, value);
 }
 
 void PutVector(FieldBuffer &out, const Vector3D &v) {
