@@ -176,7 +176,7 @@ void ContactPlotItem::BuildDisplayList() {
         if (ColourByModel())
             forEachShown([&](const Contact &contact) { ModelIndex(contact); });
         forEachShown([&](const Contact &contact) {
-            AddContact(ContactEnds::Of(contact), contact.point, ColourByModel() ? ModelIndex(contact) : 0);
+            AddContact(ContactEnds::Of(contact), contact.Point(), ColourByModel() ? ModelIndex(contact) : 0);
         });
     }
     if (ClientRecords::PartitionMaster())

@@ -26,7 +26,7 @@ protected:
         Ball *a = LoneBall(Vector3D(x, 0, 0), 1, std::uint32_t(++ids));
         Ball *b = LoneBall(Vector3D(x + 2 + gap, 0, 0), 1, std::uint32_t(++ids));
         Contact *contact = Contact::Link(*a, *b);
-        contact->point = Vector3D(x + 1 + gap / 2, 0, 0);
+        contact->Point() = Vector3D(x + 1 + gap / 2, 0, 0);
         return contact;
     }
     std::vector<std::string> Legend() {
@@ -56,8 +56,8 @@ TEST_F(ContactPlotItemTest, ContactsAreLinesOrSpheresAtTheirPoints) {
     Pair(0, -0.5);
     Ball *ball = LoneBall(Vector3D(0, 0, 5), 2, 9);
     Contact *onWall = Contact::Link(*ball, wall);
-    onWall->point = Vector3D(0, 0, 3.5);
-    onWall->normalForce = 1.0;
+    onWall->Point() = Vector3D(0, 0, 3.5);
+    onWall->NormalForce() = 1.0;
     item.BuildDisplayList();
     std::vector<const DisplayLine *> lines = Primitives<DisplayLine>(item.OwnList());
     ASSERT_EQ(lines.size(), 2u);
@@ -109,7 +109,7 @@ TEST_F(ContactPlotItemTest, TheLegendListsBuiltInModelsBeforePlugInModels) {
     EXPECT_EQ(spheres[1]->colour, item.Color(2)) << "the plug-in model's legend colour";
     EXPECT_EQ(spheres[2]->colour, item.Color(1));
 
-    Pair(30, -0.5)->end1->hertz = 1;
+    Pair(30, -0.5)->End1()->hertz = 1;
     item.SetChanged();
     EXPECT_EQ(Legend(), expected);
     spheres = Primitives<DisplaySphere>(item.OwnList());
@@ -146,8 +146,8 @@ TEST_F(ContactPlotItemTest, AClientSendsTheEndsOfEachContactItShows) {
     Pair(0, 0.5);
     Ball *ball = LoneBall(Vector3D(0, 0, 5), 2, 9);
     Contact *onWall = Contact::Link(*ball, wall);
-    onWall->point = Vector3D(0, 0, 3.5);
-    onWall->normalForce = 1.0;
+    onWall->Point() = Vector3D(0, 0, 3.5);
+    onWall->NormalForce() = 1.0;
     LoopbackChannel group(2, 1);
     PlotFilter::Send(0, item);
     const std::uint8_t showVirtual = 0;
