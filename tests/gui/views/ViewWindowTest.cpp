@@ -4,6 +4,7 @@
 #include "graph/views/ModelView.h"
 #include "gui/devices/DeviceManager.h"
 #include "gui/frames/ChildFrame.h"
+#include "gui/menus/CreateMenuList.h"
 #include "gui/views/ViewMdiWindow.h"
 #include "gui/views/ViewMenu.h"
 #include "gui/views/ViewPaneWindow.h"

@@ -1,5 +1,8 @@
 #include "tests/Installed.h"
 #include "tests/gui/x11/ProgramRun.h"
+#include "tests/gui/x11/XGeometry.h"
+
+#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
@@ -27,10 +30,20 @@ TEST(ViewWindowX11, PlotShowOpensTheViewWindowAndEscapeClosesIt) {
     FocusWindow("^GRN3D 3\\.10 $");
     sleep(2);
     Shell("xwd -root -out view-window.xwd 2>/dev/null");
-    // The view window takes the middle of the frame; its plot is right of the caption.
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // The view window takes the middle of the frame: the ball is drawn blue in its plot, right of
+    // the caption, over the grey of the frame's workspace.
+    const std::vector<int> workspace = XScreenPixel(display, 60, 60);
+    const std::vector<int> ball = XScreenPixel(display, 640, 400);
+    ASSERT_EQ(ball.size(), 3u);
+    EXPECT_GT(ball[2], ball[0] + 60);
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key F9");
     Shell("xdotool key Escape");
+    usleep(500000);
+    EXPECT_EQ(XScreenPixel(display, 640, 400), workspace);
+    XCloseDisplay(display);
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::filesystem::remove_all(config);
