@@ -1,4 +1,6 @@
 #include "graph/ModelViewList.h"
+#include "graph/charts/AxesPlotItem.h"
+#include "graph/items/PlotItemList.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/subwindows/PlotWindow.h"
 #include "graph/views/ModelView.h"
@@ -9,9 +11,15 @@
 #include "gui/views/ViewMenu.h"
 #include "gui/views/ViewPaneWindow.h"
 #include "gui/windows/WindowTimers.h"
+#include "kernel/file/File.h"
+#include "platform/ui/FileChooser.h"
 #include "tests/gui/GuiFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -155,4 +163,57 @@ TEST_F(ViewWindowTest, TimersHaveIncreasingIdsAndGoWithTheirWindow) {
     manager.PumpPaint();
     ui::Message message;
     EXPECT_FALSE(desktop.PeekMessage(message, 0, ui::WM_TIMER, ui::WM_TIMER, false));
+}
+
+TEST_F(ViewWindowTest, TheItemsPopupNumbersTheFirstNineItemsAndChecksTheActiveOnes) {
+    for (int i = 0; i < 10; ++i)
+        view->Items().Add(new AxesPlotItem(view));
+    view->Items().FindByNumber(2)->SetActive(false);
+    ViewMenu menu(view);
+    menu.Build();
+    EXPECT_TRUE(menu.OnPopup(300));
+    EXPECT_EQ(std::string(menu.Bar().Find(0xFE00)->text.Text()), "~1 Axes");
+    EXPECT_EQ(std::string(menu.Bar().Find(0xFE00 + 4 * 8)->text.Text()), "~9 Axes");
+    EXPECT_EQ(std::string(menu.Bar().Find(0xFE00 + 4 * 9)->text.Text()), "Axes");
+    EXPECT_FALSE(menu.Bar().Find(0xFE04)->state & ItemChecked);
+    EXPECT_TRUE(menu.Bar().Find(0xFE00)->state & ItemChecked);
+    // Active flips the item; Remove takes it out of the list.
+    EXPECT_TRUE(menu.OnCommand(0xFE04 + 1));
+    EXPECT_TRUE(view->Items().FindByNumber(2)->IsActive());
+    EXPECT_TRUE(menu.OnCommand(0xFE00 + 4 * 9 + 3));
+    EXPECT_EQ(view->Items().FindByNumber(10), nullptr);
+}
+
+TEST_F(ViewWindowTest, ExportSettingsWritesTheViewsPlotLinesAndACancelWritesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("view-export-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path target = folder / "v.dat";
+    std::vector<ui::FileChooserAnswer> answers = {{true, ""}, {false, target.string()}};
+    std::vector<std::string> titles;
+    ui::SetFileChooserHook([&](const ui::FileChooserRequest &request) {
+        titles.push_back(request.title);
+        const ui::FileChooserAnswer answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    Show();
+    ViewMenu &menu = *static_cast<ViewMenu *>(Shown()->Handler());
+    EXPECT_TRUE(menu.OnCommand(207));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(menu.OnCommand(207));
+    ui::SetFileChooserHook(nullptr);
+    File expected;
+    expected.Open(String((folder / "expected.dat").string().c_str()), File::ModeWrite);
+    view->WriteCommands(String("plot "), String("set"), expected);
+    expected.Close();
+    auto text = [](const fs::path &path) {
+        std::stringstream content;
+        content << std::ifstream(path).rdbuf();
+        return content.str();
+    };
+    EXPECT_EQ(text(target), text(folder / "expected.dat"));
+    EXPECT_NE(text(target).find("plot set foreground"), std::string::npos) << text(target);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Export View 1 Settings", "Export View 1 Settings"}));
+    fs::remove_all(folder);
 }
