@@ -10,6 +10,7 @@
 #include "gui/common/FileDialog.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/menus/HardcopyCommands.h"
+#include "gui/views/ViewNameDialog.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/commands/Command.h"
 #include "kernel/file/File.h"
@@ -53,6 +54,11 @@ bool NeedsQuotes(const String &name) {
     return false;
 }
 
+::Window *ClientWindow() {
+    GuiManager *manager = GuiManager::Current();
+    return manager ? manager->ClientWindow() : nullptr;
+}
+
 void Post(const String &line) {
     if (auto *manager = dynamic_cast<AppGuiManager *>(GuiManager::Current()))
         manager->PostCommand(line, 0);
@@ -88,8 +94,6 @@ void MainMenu::Build() {
     // Their dialogs come later; until then they are shown greyed.
     for (std::int32_t id : {PrintSetupItem, OutputItem, SystemItem, AboutItem})
         EnableItem(id, false);
-    if (views_)
-        EnableItem(CreateViewItem, false);
 }
 
 String MainMenu::Numbered(std::int32_t index, const String &text) {
@@ -137,7 +141,6 @@ void MainMenu::FillFilePopup() {
 void MainMenu::FillViewsPopup() {
     ClearMenu(ViewsItem);
     AddItem(ViewsItem, CreateViewItem, String("~Create..."));
-    EnableItem(CreateViewItem, false);
     AddSeparator(ViewsItem);
     std::int32_t k = 0;
     for (ViewBase *view = views_->First(); view; view = views_->NextOf(view), ++k) {
@@ -173,8 +176,7 @@ void MainMenu::FileCommand(std::int32_t id) {
     FileDialogRequest &request = id == CallItem ? CallFileRequest() : SaveFileRequest();
     if (id != CallItem)
         request.open = id == RestoreItem;
-    GuiManager *manager = GuiManager::Current();
-    if (!FileDialog::Run(String(titles[which]), request, manager ? manager->ClientWindow() : nullptr))
+    if (!FileDialog::Run(String(titles[which]), request, ClientWindow()))
         return;
     SetCurrentDirectory(request.directory);
     String directory, name;
@@ -221,6 +223,10 @@ bool MainMenu::OnCommand(std::int32_t id) {
         return true;
     case PrintViewItem:
     case OutputTypeItem:
+        return true;
+    case CreateViewItem:
+        if (views_ && TheViewNameDialog().Run(ClientWindow(), views_))
+            views_->CreateView(TheViewNameDialog().Key());
         return true;
     case ExitItem:
         Kernel::Instance()->Exit(0);

@@ -28,20 +28,24 @@ TEST(ViewWindowX11, PlotShowOpensTheViewWindowAndEscapeClosesIt) {
     std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nplot show\n";
     Grn3dRun program(config, folder, "start.dat");
     FocusWindow("^GRN3D 3\\.10 $");
-    sleep(2);
-    Shell("xwd -root -out view-window.xwd 2>/dev/null");
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // The view window takes the middle of the frame: the ball is drawn blue in its plot, right of
     // the caption, over the grey of the frame's workspace.
     const std::vector<int> workspace = XScreenPixel(display, 60, 60);
-    const std::vector<int> ball = XScreenPixel(display, 640, 400);
-    ASSERT_EQ(ball.size(), 3u);
-    EXPECT_GT(ball[2], ball[0] + 60);
+    auto blue = [&] {
+        const std::vector<int> ball = XScreenPixel(display, 640, 400);
+        return ball.size() == 3 && ball[2] > ball[0] + 60;
+    };
+    for (int i = 0; i < 100 && !blue(); ++i)
+        usleep(100000);
+    EXPECT_TRUE(blue());
+    Shell("xwd -root -out view-window.xwd 2>/dev/null");
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key F9");
     Shell("xdotool key Escape");
-    usleep(500000);
+    for (int i = 0; i < 100 && XScreenPixel(display, 640, 400) != workspace; ++i)
+        usleep(100000);
     EXPECT_EQ(XScreenPixel(display, 640, 400), workspace);
     XCloseDisplay(display);
     TypeLines("quit\n");
