@@ -6,6 +6,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/maths/Vector3D.h"
 #include "kernel/system/Clock.h"
+#include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/GeneralBalls.h"
 #include "model/cycle/ModelState.h"
@@ -81,10 +82,10 @@ std::int32_t MechModelView::StepNumber() { return ModelState::Instance().stepCou
 void MechModelView::ComputeExtent(Box3f &extent) {
     Vector3D low(Far, Far, Far);
     Vector3D high(-Far, -Far, -Far);
-    Merge(low, high, BallsExtent);
+    Merge(low, high, BallsExtent<Dim3>);
     Merge(low, high, AllWallsExtent);
     Merge(low, high, OldWallsExtent);
-    Merge(low, high, GeneralBallsExtent);
+    Merge(low, high, GeneralBallsExtent<Dim3>);
     const double values[6] = {low.x, low.y, low.z, high.x, high.y, high.z};
     for (int i = 0; i < 6; ++i)
         extent.v[i] = float(values[i]);

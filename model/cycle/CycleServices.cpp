@@ -7,6 +7,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
 #include "model/clumps/ClumpList.h"
@@ -21,7 +22,7 @@
 
 void PrepareMechanics() {
     MarkStiffnessSums();
-    CheckBallDensities();
+    CheckBallDensities<Dim3>();
     ContactModelsPreCycle();
     CheckClumpBalls();
 }
