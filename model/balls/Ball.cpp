@@ -8,9 +8,7 @@
 #include "kernel/system/ModelSlabPool.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallRecord.h"
-#include "model/bodies/LiveObjects.h"
 #include "model/clumps/Clump.h"
-#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
 #include "model/cycle/ModelState.h"
@@ -18,7 +16,6 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
-#include "model/thermal/ThermalModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +36,6 @@ const ModelCommandKeyword KwHertz("hertz");
 const ModelCommandKeyword KwPosition("position");
 const ModelCommandKeyword KwZ("z");
 
-constexpr double SphereVolumeFactor = 4.1887902047863905;
 constexpr int BallCreatedEvent = 4;
 // Every ball's box stays within this bound, so the box round all balls, widened for the cell grid,
 // stays finite.
@@ -63,48 +59,23 @@ void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(si
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
-Ball::Ball() {
-    kind = BallKind;
-    AddLiveObject(BallKind, this);
-    ResizeExtras(BallList::Instance().extraCount);
-    if (CurrentThermalModel() != nullptr)
-        thermal = new BallThermal();
-}
+Ball::Ball() { BallRecord<Dim3>::Start(*this); }
 
 Ball *Ball::BallEmpty() { return new Ball(); }
 
 Ball::Ball(const Vector3D &centre, double r, uint32_t ballId, uint8_t hertzFlag, int32_t periodic, double rho)
     : Ball() {
     periodicFlags = periodic;
-    BallList &list = BallList::Instance();
-    list.Add(this);
-    if (ballId >= list.highestId)
-        list.highestId = ballId;
-    position = centre;
-    id = static_cast<int32_t>(ballId);
-    radius = r;
-    hertz = hertzFlag;
-    density = rho;
-    SetMassFromDensity();
+    BallRecord<Dim3>::Place(*this, centre, r, ballId, hertzFlag, rho);
     Enter();
 }
 
 Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
-    CopyFrom(source);
-    radius = source.radius;
-    BallList::Instance().Add(this);
-    position = centre;
-    kind = BallKind;
-    if (Rare().group != nullptr)
-        MakeRare().group = nullptr;
+    BallRecord<Dim3>::PlaceCopy(*this, centre, source);
     Enter();
 }
 
-Ball::~Ball() {
-    RemoveLiveObject(BallKind, this);
-    FreeBendingPairs();
-    delete thermal;
-}
+Ball::~Ball() { BallRecord<Dim3>::Finish(*this); }
 
 void Ball::Enter() {
     try {

@@ -2,18 +2,21 @@
 
 #include "kernel/file/File.h"
 #include "model/bodies/BodyRecord.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/bodies/ModelKind.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
 #include "model/module/VectorFile.h"
 #include "model/thermal/BallThermal.h"
+#include "model/thermal/ThermalModel.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// The saved records of the general ball and of the ball (D::GeneralBall, D::Ball) and their copies,
-// for either dimension: the same fields in the same order under the same version gates (V the
-// file's version times 100, B its build). The fixities are the spin flags (three in three
+// The records of the general ball and of the ball (D::GeneralBall, D::Ball) for either dimension:
+// their construction, their copies, and their saved fields in the same order under the same version
+// gates (V the file's version times 100, B its build). The fixities are the spin flags (three in three
 // dimensions, one in two), then one velocity flag an axis.
 
 inline void WriteFlags(File &stream, uint8_t flag) { stream.WriteU8(flag); }
@@ -31,6 +34,9 @@ template <std::size_t N> void CopyFlags(uint8_t (&to)[N], const uint8_t (&from)[
     for (std::size_t i = 0; i < N; ++i)
         to[i] = from[i];
 }
+
+// The volume of the sphere of radius 1, 4 pi / 3.
+constexpr double SphereVolumeFactor = 4.1887902047863905;
 
 inline bool ExtraForceSaved(int v, int b) { return v > 300 && b >= 183; }
 inline bool BallThermalSaved(int b) { return b >= 140; }
@@ -50,6 +56,19 @@ inline void LowerCellTolerance(double radius) {
 
 template <class D> struct GeneralBallRecord {
     using GeneralBall = typename D::GeneralBall;
+
+    // A general ball with an id joins the general-ball list; one built with the registration flag is
+    // the prototype of its type.
+    static void Start(GeneralBall &ball, int32_t id, bool registered) {
+        ball.kind = GeneralBallKind;
+        ball.damping = ModelState::Instance().localDamping;
+        if (registered)
+            D::GeneralBallRegistry::Add(ball);
+        if (id != 0) {
+            ball.id = id;
+            D::GeneralBallList::Instance().Append(&ball);
+        }
+    }
 
     static void Save(GeneralBall &ball, File &stream) {
         BodyRecord<D>::Save(ball, stream);
@@ -95,6 +114,51 @@ template <class D> struct BallRecord {
     using Ball = typename D::Ball;
     using BendingPair = typename D::BendingPair;
     using Contact = typename D::Contact;
+    using Vector = typename D::Vector;
+
+    // An empty ball: kind 100, a live object, its extras sized for balls, a thermal record when the
+    // thermal model exists.
+    static void Start(Ball &ball) {
+        ball.kind = BallKind;
+        AddLiveObject(BallKind, &ball);
+        ball.ResizeExtras(D::BallList::Instance().extraCount);
+        if (CurrentThermalModel() != nullptr)
+            ball.thermal = new BallThermal();
+    }
+
+    // A new ball of the model at its dimension's place in the ball list, with its masses.
+    static void Place(Ball &ball, const Vector &centre, double radius, uint32_t id, uint8_t hertz,
+                      double density) {
+        typename D::BallList &list = D::BallList::Instance();
+        list.Add(&ball);
+        if (id >= list.highestId)
+            list.highestId = id;
+        ball.position = centre;
+        ball.id = static_cast<int32_t>(id);
+        ball.radius = radius;
+        ball.hertz = hertz;
+        ball.density = density;
+        ball.SetMassFromDensity();
+    }
+
+    // A copy of the source at another centre, in the ball list: it keeps the source's id (the largest
+    // id is not touched) and belongs to no group.
+    static void PlaceCopy(Ball &ball, const Vector &centre, const Ball &source) {
+        ball.CopyFrom(source);
+        ball.radius = source.radius;
+        D::BallList::Instance().Add(&ball);
+        ball.position = centre;
+        ball.kind = BallKind;
+        if (ball.Rare().group != nullptr)
+            ball.MakeRare().group = nullptr;
+    }
+
+    // The ball's own blocks freed before it goes.
+    static void Finish(Ball &ball) {
+        RemoveLiveObject(BallKind, &ball);
+        ball.FreeBendingPairs();
+        delete ball.thermal;
+    }
 
     static void Save(Ball &ball, File &stream) {
         GeneralBallRecord<D>::Save(ball, stream);

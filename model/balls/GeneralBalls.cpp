@@ -6,6 +6,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
+#include "model/balls/BallRecord.h"
 #include "model/cycle/ModelState.h"
 
 namespace {
@@ -119,14 +120,8 @@ void ReadKeywords(Command &command, GeneralBall &ball) {
 
 } // namespace
 
-GeneralBall::GeneralBall(int32_t ballId, bool registered) : damping(ModelState::Instance().localDamping) {
-    kind = GeneralBallKind;
-    if (registered)
-        GeneralBallRegistry::Add(*this);
-    if (ballId != 0) {
-        id = ballId;
-        GeneralBallList::Instance().Append(this);
-    }
+GeneralBall::GeneralBall(int32_t ballId, bool registered) {
+    GeneralBallRecord<Dim3>::Start(*this, ballId, registered);
 }
 
 GeneralBall *GeneralBall::Create(int32_t) { return nullptr; }
