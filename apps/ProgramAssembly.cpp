@@ -57,6 +57,7 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "modelplot/MechViewList.h"
+#include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
 #include "parallel/SocketProcessConnector.h"
 #include "platform/console/ConsoleTerminal.h"
@@ -105,17 +106,20 @@ void AssembleHardcopyDevices() {
     devices.Add(postScript);
 }
 
-// The graphics' own plot-item prototypes, in the order a new item's keyword is offered to them.
-void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories) {
+// The plot-item prototypes, in the order a new item's keyword is offered to them: the graphics' own,
+// then the three-dimensional model's.
+void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories, bool modelItems) {
     static TablePlotItem table(tables, nullptr, true);
     static HistoryPlotItem history(histories, nullptr, true);
     static DurvFunctionPlotItem durvFunction(nullptr, true);
     static AxesPlotItem axes(nullptr, true);
     static HistLocPlotItem locations(histories, nullptr, true);
+    if (modelItems)
+        RegisterModelPlotItemPrototypes();
 }
 
 // The processors and modules both programs share, after the model's own processor.
-void AssembleSharedModules(ViewList1 &views) {
+void AssembleSharedModules(ViewList1 &views, bool modelItems) {
     static ModelDurvProcessor durv;
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
@@ -128,7 +132,7 @@ void AssembleSharedModules(ViewList1 &views) {
         [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
             return RunHistoryColumnKeyword(handler, tables, command, input, console);
         });
-    RegisterPlotItemPrototypes(tables, histories);
+    RegisterPlotItemPrototypes(tables, histories, modelItems);
     static DeviceManager devices;
     static AppGuiManager gui(&ProgramConsole());
     static ModelHeapModule modelHeap;
@@ -192,7 +196,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         RegisterWallTypes();
-        AssembleSharedModules(ProgramViewList<Application>());
+        AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         if constexpr (std::is_same_v<Application, App3D>)
             AssembleModelIntrinsics();

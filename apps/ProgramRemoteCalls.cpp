@@ -5,6 +5,8 @@
 #include "kernel/app/Kernel.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/groups/BallGroup.h"
+#include "modelplot/MechModelView.h"
+#include "modelplot/balls/BallPlotItem.h"
 
 namespace {
 
@@ -18,20 +20,20 @@ public:
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     static PendingIntCall ballIndex;
-    // The plot-data and model-extent calls, with no work yet.
-    static RemoteFunctionCall later[9];
+    // The plot-data calls of the items still to come, with no work yet.
+    static RemoteFunctionCall later[7];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &ballIndex},
-        {"ball plot data", &later[0]},
-        {"contact plot data", &later[1]},
-        {"bond plot data", &later[2]},
-        {"vector plot data", &later[3]},
-        {"contact-force plot data", &later[4]},
-        {"group plot data", &later[5]},
-        {"contact-bond plot data", &later[6]},
-        {"pipe plot data", &later[7]},
-        {"model extent", &later[8]},
+        {"ball plot data", &BallPlotItem::DataCall()},
+        {"contact plot data", &later[0]},
+        {"bond plot data", &later[1]},
+        {"vector plot data", &later[2]},
+        {"contact-force plot data", &later[3]},
+        {"group plot data", &later[4]},
+        {"contact-bond plot data", &later[5]},
+        {"pipe plot data", &later[6]},
+        {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},
         {"named range", &NamedRanges::StoreCall()},

@@ -1,7 +1,9 @@
 #include "apps/ProgramAssembly.h"
+#include "apps/ThreadWaiting.h"
 #include "kernel/app/ProgramEntry.h"
 
 int main(int argc, char **argv) {
+    ChooseThreadWaiting(argv);
     StartWindowLayer();
     AssembleGrn2d();
     ProgramEntry(argc, argv);

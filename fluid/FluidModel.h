@@ -38,4 +38,6 @@ public:
     // The record at place i + (j + k (ny + 2)) (nx + 2) of the grid's table, i, j and k counted from
     // 0 across the ghost layers; null for a place without a record.
     virtual FluidCell *CellAt(int32_t) { return nullptr; }
+    // The grid's box, from (0, 0, 0) to the cell counts times the cell sizes; false without a grid.
+    virtual bool GridBox(Vector3D &, Vector3D &) const { return false; }
 };

@@ -1,10 +1,14 @@
 #include "modelplot/MechModelView.h"
 
+#include "fluid/FluidModel.h"
 #include "graph/items/PlotItemList.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/window3d/Window3D.h"
 #include "kernel/core/Message.h"
+#include "kernel/file/FieldBuffer.h"
+#include "kernel/file/RangeFields.h"
 #include "kernel/maths/Vector3D.h"
+#include "kernel/process/ProcessComm.h"
 #include "kernel/system/Clock.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
@@ -14,9 +18,15 @@
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr double Far = 1e20;
+constexpr int ExtentBytes = 24;
+// Each side of the box grows by this part of the box's size.
+constexpr float Margin = 0.05f;
 
 const GeneralMessage StepText("Step %1  %2");
 
@@ -79,14 +89,90 @@ void MechModelView::StepCaption() {
 
 std::int32_t MechModelView::StepNumber() { return ModelState::Instance().stepCount; }
 
-void MechModelView::ComputeExtent(Box3f &extent) {
-    Vector3D low(Far, Far, Far);
-    Vector3D high(-Far, -Far, -Far);
+bool MechModelView::Redraw() {
+    // A redraw asked for while one runs only makes that one start again.
+    if (Drawing())
+        return ModelView::Redraw();
+    const bool interrupted = ModelView::Redraw();
+    ClearDepthStale();
+    return interrupted;
+}
+
+namespace {
+
+void ModelBox(Vector3D &low, Vector3D &high) {
+    low = Vector3D(Far, Far, Far);
+    high = Vector3D(-Far, -Far, -Far);
     Merge(low, high, BallsExtent<Dim3>);
-    Merge(low, high, AllWallsExtent);
     Merge(low, high, OldWallsExtent);
+    Merge(low, high, AllWallsExtent);
     Merge(low, high, GeneralBallsExtent<Dim3>);
+}
+
+Box3f ToFloats(const Vector3D &low, const Vector3D &high) {
+    Box3f box;
     const double values[6] = {low.x, low.y, low.z, high.x, high.y, high.z};
     for (int i = 0; i < 6; ++i)
-        extent.v[i] = float(values[i]);
+        box.v[i] = float(values[i]);
+    return box;
+}
+
+void MergeBox(Box3f &box, const Box3f &other) {
+    for (int i = 0; i < 3; ++i) {
+        box.v[i] = std::min(box.v[i], other.v[i]);
+        box.v[i + 3] = std::max(box.v[i + 3], other.v[i + 3]);
+    }
+}
+
+// The box of each client, clients 1 to n-1 in order.
+void MergeClientBoxes(Box3f &box) {
+    MechModelView::ExtentCall().Send(AllClients);
+    for (std::int32_t client = 1; client < ProcessCount(); ++client) {
+        std::vector<std::uint8_t> bytes(ExtentBytes);
+        CommReceiveBytes24(client, bytes.data());
+        ByteFieldReader in(bytes);
+        Box3f other;
+        for (float &v : other.v)
+            v = in.F32();
+        MergeBox(box, other);
+    }
+}
+
+void Widen(Box3f &box) {
+    for (int i = 0; i < 3; ++i) {
+        const float size = box.v[i + 3] - box.v[i];
+        box.v[i] -= Margin * size;
+        box.v[i + 3] += Margin * size;
+    }
+}
+
+} // namespace
+
+void MechModelView::ComputeExtent(Box3f &extent) {
+    Vector3D low, high;
+    ModelBox(low, high);
+    Vector3D gridLow, gridHigh;
+    if (const FluidModel *fluid = ModelState::Instance().fluidModel;
+        fluid && fluid->GridBox(gridLow, gridHigh)) {
+        low = Vector3D::Min(low, gridLow);
+        high = Vector3D::Max(high, gridHigh);
+    }
+    extent = ToFloats(low, high);
+    if (IsMaster())
+        MergeClientBoxes(extent);
+    Widen(extent);
+}
+
+void MechModelView::SendSlaveExtent(std::int32_t requester) {
+    Vector3D low, high;
+    ModelBox(low, high);
+    FieldBuffer record;
+    for (float v : ToFloats(low, high).v)
+        record.PutF32(v);
+    CommSend(requester, record.Data(), record.Size(), PacketType::Data, 0);
+}
+
+RemoteFunctionCall &MechModelView::ExtentCall() {
+    static RemoteFunctionCall call(&MechModelView::SendSlaveExtent);
+    return call;
 }

@@ -77,54 +77,6 @@ void WriteAutoValue(std::ostream &out, bool automatic, float value, int width) {
     out << '\n';
 }
 
-// The plane record as 80 bytes of a packet, and back.
-class BlockWriter : public RangeFieldWriter {
-public:
-    explicit BlockWriter(std::vector<std::uint8_t> &bytes) : bytes_(bytes) {}
-    void U8(uint8_t value) override { bytes_.push_back(value); }
-    void I32(int32_t value) override { Put(std::uint32_t(value), 4); }
-    void F64(double value) override {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, 8);
-        Put(bits, 8);
-    }
-    void Text(const String &) override {}
-    bool ToChannel() const override { return true; }
-
-private:
-    void Put(std::uint64_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            bytes_.push_back(std::uint8_t(value >> (8 * i)));
-    }
-    std::vector<std::uint8_t> &bytes_;
-};
-
-class BlockReader : public RangeFieldReader {
-public:
-    explicit BlockReader(const std::vector<std::uint8_t> &bytes) : bytes_(bytes) {}
-    uint8_t U8() override { return bytes_[at_++]; }
-    int32_t I32() override { return int32_t(std::uint32_t(Get(4))); }
-    double F64() override {
-        const std::uint64_t bits = Get(8);
-        double value;
-        std::memcpy(&value, &bits, 8);
-        return value;
-    }
-    String Text() override { return String(); }
-    int32_t Process() const override { return 0; }
-    void CheckCount(int32_t, int) override {}
-
-private:
-    std::uint64_t Get(int count) {
-        std::uint64_t value = 0;
-        for (int i = 0; i < count; ++i)
-            value |= std::uint64_t(bytes_[at_++]) << (8 * i);
-        return value;
-    }
-    const std::vector<std::uint8_t> &bytes_;
-    std::size_t at_ = 0;
-};
-
 // One field of the record as little-endian bytes, and back.
 struct FieldCodec {
     static void Encode(std::vector<std::uint8_t> &bytes, std::uint32_t bits, int count) {
@@ -156,7 +108,7 @@ struct FieldCodec {
             Encode(b, Bits(f), 4);
     }
     static void Put(std::vector<std::uint8_t> &b, const CuttingPlane &p) {
-        BlockWriter writer(b);
+        ByteFieldWriter writer(b);
         p.Get().Write(writer);
     }
 
@@ -169,7 +121,7 @@ struct FieldCodec {
         v = Vec3f(Float(Decode(b, 0, 4)), Float(Decode(b, 4, 4)), Float(Decode(b, 8, 4)));
     }
     static void Get(const std::vector<std::uint8_t> &b, CuttingPlane &p) {
-        BlockReader reader(b);
+        ByteFieldReader reader(b);
         Plane plane;
         plane.Read(reader);
         p.Set(plane);

@@ -40,7 +40,7 @@ void WriteColor(File &stream, const Color &color) {
 
 } // namespace
 
-Item3D::Item3D(ModelView *view, bool prototype) : ModelPlotItem(view, prototype) {}
+Item3D::Item3D(ModelView *view, bool prototype, float scale) : ModelPlotItem(view, prototype, scale) {}
 
 bool Item3D::IsDisplayListItem() { return true; }
 bool Item3D::HasShade() { return false; }
@@ -162,6 +162,11 @@ void Item3D::Draw() {
         DrawMerged(*window, changed);
     else
         DrawOwn(*window);
+}
+
+void Item3D::DrawScaled() {
+    own_.SetLabelSize(Scale(), Scale());
+    Item3D::Draw();
 }
 
 void Item3D::DrawOwn(Window3D &window) {

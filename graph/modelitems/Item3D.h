@@ -10,15 +10,19 @@
 // that their primitives share one depth order.
 class Item3D : public ModelPlotItem {
 public:
-    explicit Item3D(ModelView *view, bool prototype = false);
+    explicit Item3D(ModelView *view, bool prototype = false, float scale = DefaultScale);
 
     void Restore(File &stream) override;
     void Save(File &stream) override;
     void List(Console &console) override;
+    // Drawn in model space of three dimensions.
+    std::uint8_t Dimension() override { return 3; }
     bool IsDisplayListItem() override;
     void SetColor(std::int32_t index, const ::Color &color) override;
     void CopyFrom(PlotItem &other) override;
     void Draw() override;
+    // Id labels of the scale's size across and up, then the draw.
+    void DrawScaled();
     void Invalidate() override;
     int Parse(Command &command, int *position) override;
     // Linked items are rebuilt with this one; an item made inactive drops its primitives.

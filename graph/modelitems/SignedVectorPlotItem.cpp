@@ -39,7 +39,7 @@ void SignedVectorPlotItem::Draw() {
         return;
     float maximum = Maximum();
     if (AutoMaximum()) {
-        VectorDrawing::CaptionNotice notice(caption, String(FindingMaximumsText.Text()));
+        CaptionNotice notice(caption, String(FindingMaximumsText.Text()));
         maximum = FindMaximum();
     }
     widthScale_ = VectorDrawing::LengthPerUnit(*window, maximum, Scale());

@@ -19,16 +19,6 @@ String CaptionNumber(float value) { return RealToString(value, 1, 3, 11); }
 
 } // namespace
 
-CaptionNotice::CaptionNotice(CaptionWindow *caption, const String &line) : caption_(caption) {
-    if (caption_)
-        caption_->PushLine(line);
-}
-
-CaptionNotice::~CaptionNotice() {
-    if (caption_)
-        caption_->PopLine();
-}
-
 float LengthPerUnit(const Window3D &window, float maximum, float scale) {
     if (maximum == 0.0f)
         return 0.0f;

@@ -9,21 +9,9 @@
 class CaptionWindow;
 class Window3D;
 
-// What the vector items share: the caption's notice while a maximum is searched, the plot length
-// of one unit of value, the caption's maximum lines and polygons in plot coordinates.
+// What the vector items share: the plot length of one unit of value, the caption's maximum lines
+// and polygons in plot coordinates.
 namespace VectorDrawing {
-
-// Shows the line in the caption for the notice's life.
-class CaptionNotice {
-public:
-    CaptionNotice(CaptionWindow *caption, const String &line);
-    ~CaptionNotice();
-    CaptionNotice(const CaptionNotice &) = delete;
-    CaptionNotice &operator=(const CaptionNotice &) = delete;
-
-private:
-    CaptionWindow *caption_;
-};
 
 // The width of the window's visible range over the maximum, times the scale; 0 for a maximum of 0.
 float LengthPerUnit(const Window3D &window, float maximum, float scale);

@@ -32,7 +32,7 @@ void VectorPlotItem::Draw() {
     plot->SetColor(DrawColor(0), true);
     float maximum = Maximum();
     if (AutoMaximum()) {
-        VectorDrawing::CaptionNotice notice(Caption(), String(FindingMaximumText.Text()));
+        CaptionNotice notice(Caption(), String(FindingMaximumText.Text()));
         maximum = FindMaximum();
     }
     lengthScale_ = VectorDrawing::LengthPerUnit(*window, maximum, Scale());

@@ -293,3 +293,13 @@ void CaptionWindow::Restore(File &stream) {
     size_ = std::uint8_t(std::clamp<int>(stream.ReadU8(), MinSize, MaxSize));
     left_ = stream.ReadU8() != 0;
 }
+
+CaptionNotice::CaptionNotice(CaptionWindow *caption, const String &line) : caption_(caption) {
+    if (caption_)
+        caption_->PushLine(line);
+}
+
+CaptionNotice::~CaptionNotice() {
+    if (caption_)
+        caption_->PopLine();
+}

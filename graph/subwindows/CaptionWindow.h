@@ -67,3 +67,16 @@ private:
     std::array<std::int32_t, MaxRememberedLines> rememberedPositions_{};
     std::array<String, MaxRememberedLines> rememberedTexts_;
 };
+
+// Shows a progress line on the caption (when there is one) for the notice's life, however the
+// work under it ends.
+class CaptionNotice {
+public:
+    CaptionNotice(CaptionWindow *caption, const String &line);
+    ~CaptionNotice();
+    CaptionNotice(const CaptionNotice &) = delete;
+    CaptionNotice &operator=(const CaptionNotice &) = delete;
+
+private:
+    CaptionWindow *caption_;
+};

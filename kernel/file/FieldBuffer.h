@@ -13,6 +13,11 @@ public:
     void Clear() { bytes_.clear(); }
     void PutU8(std::uint8_t value) { bytes_.push_back(value); }
     void PutI32(std::int32_t value) { Put(static_cast<std::uint32_t>(value), 4); }
+    void PutF32(float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Put(bits, 4);
+    }
     void PutF64(double value) {
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);

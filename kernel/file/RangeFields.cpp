@@ -3,6 +3,8 @@
 #include "kernel/file/File.h"
 #include "kernel/process/ProcessComm.h"
 
+#include <cstring>
+
 void FileFieldWriter::U8(uint8_t value) { stream_.WriteU8(value); }
 
 void FileFieldWriter::I32(int32_t value) { stream_.WriteI32(value); }
@@ -50,4 +52,36 @@ String ChannelFieldReader::Text() {
     String text;
     CommReceiveStringInto(process_, text);
     return text;
+}
+
+void ByteFieldWriter::F64(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    Put(bits, 8);
+}
+
+void ByteFieldWriter::Put(uint64_t value, int count) {
+    for (int i = 0; i < count; ++i)
+        bytes_.push_back(uint8_t(value >> (8 * i)));
+}
+
+double ByteFieldReader::F64() {
+    const uint64_t bits = Get(8);
+    double value;
+    std::memcpy(&value, &bits, 8);
+    return value;
+}
+
+float ByteFieldReader::F32() {
+    const uint32_t bits = uint32_t(Get(4));
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+uint64_t ByteFieldReader::Get(int count) {
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value |= uint64_t(bytes_[at_++]) << (8 * i);
+    return value;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kernel/core/String.h"
 
@@ -86,4 +88,38 @@ public:
 
 private:
     int32_t process_;
+};
+
+// Fields appended to bytes in memory, as one packet carries a whole record (the 80-byte plane).
+class ByteFieldWriter : public RangeFieldWriter {
+public:
+    explicit ByteFieldWriter(std::vector<uint8_t> &bytes) : bytes_(bytes) {}
+    void U8(uint8_t value) override { bytes_.push_back(value); }
+    void I32(int32_t value) override { Put(uint32_t(value), 4); }
+    void F64(double value) override;
+    void Text(const String &) override {}
+    bool ToChannel() const override { return true; }
+
+private:
+    void Put(uint64_t value, int count);
+    std::vector<uint8_t> &bytes_;
+};
+
+// Fields read from bytes in memory (records of a packet, too); the caller sees that the bytes hold
+// the whole record.
+class ByteFieldReader : public RangeFieldReader {
+public:
+    explicit ByteFieldReader(const std::vector<uint8_t> &bytes) : bytes_(bytes) {}
+    uint8_t U8() override { return bytes_[at_++]; }
+    int32_t I32() override { return int32_t(uint32_t(Get(4))); }
+    double F64() override;
+    float F32();
+    String Text() override { return String(); }
+    int32_t Process() const override { return 0; }
+    void CheckCount(int32_t, int) override {}
+
+private:
+    uint64_t Get(int count);
+    const std::vector<uint8_t> &bytes_;
+    std::size_t at_ = 0;
 };

@@ -34,7 +34,7 @@ bool Load(AvLibrary &av) {
            GRN_AV_FIND(avcodec_receive_packet) && GRN_AV_FIND(avcodec_free_context) &&
            GRN_AV_FIND(av_packet_alloc) && GRN_AV_FIND(av_packet_free) && GRN_AV_FIND(av_frame_alloc) &&
            GRN_AV_FIND(av_frame_get_buffer) && GRN_AV_FIND(av_frame_free) && GRN_AV_FIND(av_reduce) &&
-           GRN_AV_FIND(av_rescale_q);
+           GRN_AV_FIND(av_rescale_q) && GRN_AV_FIND(av_dict_set) && GRN_AV_FIND(av_dict_free);
 }
 
 #undef GRN_AV_FIND

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/rational.h>
@@ -35,6 +36,8 @@ struct AvLibrary {
     decltype(&::av_frame_free) av_frame_free;
     decltype(&::av_reduce) av_reduce;
     decltype(&::av_rescale_q) av_rescale_q;
+    decltype(&::av_dict_set) av_dict_set;
+    decltype(&::av_dict_free) av_dict_free;
 };
 
 // The functions, loaded on the first call; null when a library or a function is missing.

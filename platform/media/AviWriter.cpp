@@ -78,14 +78,20 @@ std::uint32_t AviWriter::StartStream(const gdi::Bitmap &bitmap) {
     stream_->time_base = timeBase;
     stream_->avg_frame_rate = av_inv_q(timeBase);
     stream_->r_frame_rate = stream_->avg_frame_rate;
-    if (av.avformat_write_header(file_, nullptr) < 0) {
+    // The muxer declares raw RGB top-down unless told the rows come bottom-up, as a DIB's do.
+    AVDictionary *muxerOptions = nullptr;
+    av.av_dict_set(&muxerOptions, "flipped_raw_rgb", "1", 0);
+    const int started = av.avformat_write_header(file_, &muxerOptions);
+    av.av_dict_free(&muxerOptions);
+    if (started < 0) {
         stream_ = nullptr;
         return Error;
     }
     return Ok;
 }
 
-// Frames are device-independent bitmaps: bottom-up rows of blue, green, red, each padded to 4 bytes.
+// Frames are device-independent bitmaps: bottom-up rows of blue, green, red, each padded to 4 bytes,
+// under a header of positive height, which says so.
 std::uint32_t AviWriter::WriteFrame(const gdi::Bitmap &bitmap) {
     const std::size_t stride = (std::size_t(width_) * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> bits(stride * std::size_t(height_));

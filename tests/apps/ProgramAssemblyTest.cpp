@@ -20,6 +20,8 @@
 #include "kernel/core/Registry.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/groups/BallGroup.h"
+#include "modelplot/MechModelView.h"
+#include "modelplot/balls/BallPlotItem.h"
 
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -119,9 +121,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
     const PlotItemPrototypes &prototypes = PlotItemPrototypes::Instance();
     for (std::uint32_t i = 0; i < prototypes.Count(); ++i)
         types.push_back(prototypes.At(i)->TypeId());
-    // The table, history and DURV-function plots, the axes and the history locations; the model's
-    // items come after them.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3, 4, 5}));
+    // The table, history and DURV-function plots, the axes and the history locations, then the
+    // model's items.
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3, 4, 5, 100}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
@@ -234,6 +236,8 @@ TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
         EXPECT_EQ(registry.At(id)->Id(), id);
     }
     EXPECT_EQ(registry.At(1), &GroupCreateCall());
+    EXPECT_EQ(registry.At(3), &BallPlotItem::DataCall());
+    EXPECT_EQ(registry.At(11), &MechModelView::ExtentCall());
     EXPECT_EQ(registry.At(12), &Kernel::OperationsCall());
     EXPECT_EQ(registry.At(13), &Durv::SharedVariableCall());
     EXPECT_EQ(registry.At(14), &NamedRanges::StoreCall());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,65 @@ TEST(BitmapPictureTest, HardcopiesAreFramesOfTheOpenVideo) {
     EXPECT_EQ(frame.width, 200);
     EXPECT_EQ(bmp.At(100, 50), 0xFF0000u);
     EXPECT_EQ(frame.rgb, bmp.rgb);
+}
+
+namespace {
+
+// A ball falling from z = 9 in a view of 0..10 by 0..10 drawn on white into 160 x 120 pixels: 12
+// pixels a unit, so height z lies on row 120 - 12 z. A frame every 20 steps, the ball's position
+// printed beside each.
+const char *const FallingBall =
+    "set gravity 0 0 -9.81\nball id 1 x 5 y 0 z 9 radius 0.5 density 1000\nproperty kn 1e6 ks 1e6\n"
+    "define fall\nplot_item\narray v_c(2)\nv_b = find_ball(1)\nv_c(1) = b_x(v_b)\nv_c(2) = b_z(v_b)\n"
+    "v_d = fill_circle(v_c, b_rad(v_b))\nend\nplot create 1\\fall\nplot set background white\n"
+    "plot set caption off\nplot set 3d off size 0 10 0 10\nplot add durv fall\n"
+    "set plot bmp size 160 120\nplot hardcopy file still.bmp\n"
+    "set plot avi size 160 120\nplot avi_open file fall.avi\nmovie step 20 1 file fall.avi\n";
+
+// The mean row of the ink inside the plot window's one-pixel frame; -1 without any.
+double InkRow(const PixelImage &image) {
+    double rows = 0;
+    int count = 0;
+    for (int y = 1; y < image.height - 1; ++y)
+        for (int x = 1; x < image.width - 1; ++x)
+            if (image.At(x, y) != 0xFFFFFFu) {
+                rows += y;
+                ++count;
+            }
+    return count ? rows / count : -1;
+}
+
+// The z of ball 1 in the answer to "print balls position" (its last figure).
+double PrintedZ(const Lines &answer) {
+    const std::string &line = answer.empty() ? std::string() : answer.back();
+    const std::size_t comma = line.rfind(',');
+    return comma == std::string::npos ? -1 : std::atof(line.c_str() + comma + 1);
+}
+
+} // namespace
+
+// Video frames are bottom-up rows, as the header of positive height declares: each decoded frame
+// shows the ball where the view puts it, lower from frame to frame, as the BMP shows it at the start.
+TEST(BitmapPictureTest, AVideoShowsAFallingBallFalling) {
+    ASSERT_TRUE(HasTool("ffmpeg"));
+    std::string input = FallingBall;
+    for (int frame = 0; frame < 5; ++frame)
+        input += "cycle 20\nprint balls position\n";
+    const ProgramResult result =
+        RunProgram({.program = GRN3D_PATH, .input = input + "plot avi_close file fall.avi\n"});
+    const std::filesystem::path dir = result.directory;
+    ASSERT_TRUE(RunShell("cd '" + dir.string() +
+                         "' && ffmpeg -v error -i fall.avi f%d.ppm && convert still.bmp still.ppm"));
+    EXPECT_NEAR(InkRow(ReadPpm((dir / "still.ppm").string())), 120 - 12 * 9.0, 1.0) << "the BMP at the start";
+    double above = 0;
+    for (int frame = 1; frame <= 5; ++frame) {
+        const double z = PrintedZ(AnswerAt(result.outLines, "Grn3D>print balls position", frame - 1));
+        const double row = InkRow(ReadPpm((dir / ("f" + std::to_string(frame) + ".ppm")).string()));
+        EXPECT_NEAR(row, 120 - 12 * z, 1.0) << "frame " << frame << " at z " << z;
+        EXPECT_GT(row, above + 3) << "frame " << frame << " lies lower than the one before";
+        above = row;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "f6.ppm"));
 }
 
 namespace {

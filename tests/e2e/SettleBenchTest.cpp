@@ -1,3 +1,4 @@
+#include "tests/Installed.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <cstdlib>
@@ -36,7 +37,7 @@ std::vector<std::string> Fields(const std::string &line) {
 TEST(SettleBenchTest, ScriptPrintsBothPhasesAndThePhysicsLine) {
     const std::string python = FindOnPath("python3");
     if (python.empty())
-        GTEST_SKIP() << "python3 is not installed: the settling benchmark script cannot run";
+        GRN_NEEDS_INSTALLED("python3");
     const ProgramResult r =
         RunProgram({.program = python,
                     .arguments = {SETTLE_SCRIPT, "--grn3d", GRN3D_PATH, "--nx", "10", "--ny", "10", "--nz",

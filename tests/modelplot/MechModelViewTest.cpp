@@ -1,8 +1,12 @@
 #include "modelplot/MechModelView.h"
 
+#include "graph/items/PlotItemList.h"
+#include "graph/modelitems/Item3D.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/surface/GraphicsPane.h"
+#include "graph/views/ViewKeyExcept.h"
 #include "graph/window3d/Window3D.h"
+#include "kernel/process/RemoteCall.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
@@ -11,6 +15,7 @@
 #include "model/walls/CylinderWall.h"
 #include "model/walls/WallList.h"
 #include "tests/graph/RecordingDevice.h"
+#include "tests/kernel/ForkedGroup.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/WallLine.h"
 
@@ -47,6 +52,29 @@ protected:
     MechModelView view;
 };
 
+// A display-list item that counts its builds and, when asked, ends its draw as a key would.
+class CountingItem : public Item3D {
+public:
+    using Item3D::Item3D;
+
+    std::int32_t TypeId() override { return 150; }
+    String Name() override { return String("counting"); }
+    std::unique_ptr<PlotItem> CreateFromKeyword(Command &, int *, ModelView *) override { return nullptr; }
+    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override {
+        return std::make_unique<CountingItem>(view);
+    }
+    bool HasCuttingPlane() override { return true; }
+    void BuildDisplayList() override { ++builds; }
+    void Draw() override {
+        Item3D::Draw();
+        if (interrupt)
+            throw ViewKeyExcept();
+    }
+
+    int builds = 0;
+    bool interrupt = false;
+};
+
 } // namespace
 
 TEST_F(MechModelViewTest, AnswersTheModelsStepCount) {
@@ -59,24 +87,31 @@ TEST_F(MechModelViewTest, AnswersTheModelsStepCount) {
     EXPECT_EQ(std::vector<float>(box.v, box.v + 6), (std::vector<float>{0, 0, 0, 10, 10, 10}));
 }
 
+// The box widens by 5 % of its size on each side: the empty model's inside-out box only grows, and
+// no camera fits it.
 TEST_F(MechModelViewTest, TheExtentOfAnEmptyModelIsInsideOut) {
-    EXPECT_EQ(Extent(), (std::array<float, 6>{1e20f, 1e20f, 1e20f, -1e20f, -1e20f, -1e20f}));
+    const float far = 0x1.7da3ap+66f;
+    EXPECT_EQ(Extent(), (std::array<float, 6>{far, far, far, -far, -far, -far}));
+    EXPECT_EQ(far, 1.1e20f);
 }
 
-TEST_F(MechModelViewTest, TheExtentHoldsTheBallsAndEveryWall) {
-    new Ball(Vector3D(10, 0, 0), 1, 1, 0, 0, 1000.0);
-    new Ball(Vector3D(0, -3, 1), 0.5, 2, 0, 0, 1000.0);
-    EXPECT_EQ(Extent(), (std::array<float, 6>{-0.5f, -3.5f, -1, 11, 1, 1.5f}));
+TEST_F(MechModelViewTest, TheExtentHoldsTheBallsAndEveryWallWithAMargin) {
+    new Ball(Vector3D(0, 0, 0), 1, 1, 0, 0, 1000.0);
+    EXPECT_EQ(Extent(), (std::array<float, 6>{-1.1f, -1.1f, -1.1f, 1.1f, 1.1f, 1.1f}));
+    new Ball(Vector3D(10, 0, 0), 1, 2, 0, 0, 1000.0);
+    new Ball(Vector3D(0, -3, 1), 0.5, 3, 0, 0, 1000.0);
+    // Unwidened (-1, -3.5, -1) to (11, 1, 1.5).
+    const std::array<float, 6> widened{-1.6f, -3.725f, -1.125f, 11.6f, 1.225f, 1.625f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(Extent()[i], widened[i]) << i;
     // A cylinder about (0, 0, 2) reaches 1.2 times the distance from its middle to its rim's edge.
     WallLine<CylinderWall>("type cylinder id 1 end1 0 0 0 end2 0 0 4 rad 1 1");
     const float reach = float(1.2 * std::sqrt(5.0));
+    const float depth = (2 + reach) - -1.0f;
     const std::array<float, 6> box = Extent();
-    EXPECT_FLOAT_EQ(box[0], -reach);
-    EXPECT_FLOAT_EQ(box[1], -3.5f);
-    EXPECT_FLOAT_EQ(box[2], -1);
-    EXPECT_FLOAT_EQ(box[3], 11);
-    EXPECT_FLOAT_EQ(box[4], reach);
-    EXPECT_FLOAT_EQ(box[5], 2 + reach);
+    EXPECT_FLOAT_EQ(box[0], -reach - 0.05f * (11 + reach));
+    EXPECT_FLOAT_EQ(box[2], -1 - 0.05f * depth);
+    EXPECT_FLOAT_EQ(box[5], 2 + reach + 0.05f * depth);
 }
 
 TEST_F(MechModelViewTest, TheStepCaptionShowsTheStepBeforeTheTimeStamp) {
@@ -134,4 +169,68 @@ TEST_F(MechModelViewTest, ItsPlotWindowTurnsWithTheKeysTheViewLeavesAndResetsWit
     EXPECT_EQ(window->rotation, Vec3f());
     EXPECT_TRUE(shown.DepthStale());
     EXPECT_TRUE(shown.RedrawNeeded());
+}
+
+// Display lists sort again after a camera change: the flag is set when the view is made and by
+// "plot reset", and every redraw clears it, also one that a viewport key ends.
+TEST_F(MechModelViewTest, EveryRedrawClearsTheDepthFlagThatCameraResetsSet) {
+    MechModelView shown;
+    shown.CreateSubWindows();
+    EXPECT_TRUE(shown.DepthStale());
+    EXPECT_FALSE(shown.Redraw());
+    EXPECT_FALSE(shown.DepthStale());
+    shown.ResetCamera();
+    EXPECT_TRUE(shown.DepthStale());
+    auto *item = new CountingItem(&shown);
+    shown.Items().Add(item);
+    item->interrupt = true;
+    EXPECT_TRUE(shown.Redraw());
+    EXPECT_FALSE(shown.DepthStale());
+}
+
+// A notice redraws the view; with value 2 the item rebuilds its list, with value 1 only while its
+// cutting plane is in use.
+TEST_F(MechModelViewTest, ANoticeRebuildsAnItemAsItsSubscriptionSays) {
+    MechModelView shown;
+    shown.CreateSubWindows();
+    auto *item = new CountingItem(&shown);
+    shown.Items().Add(item);
+    Notifier redraw, plane, rebuild;
+    redraw.Subscribe(item->ChangeListener(), 0);
+    plane.Subscribe(item->ChangeListener(), 1);
+    rebuild.Subscribe(item->ChangeListener(), 2);
+    shown.Redraw();
+    ASSERT_EQ(item->builds, 1);
+    const auto buildsAfter = [&](Notifier &notifier) {
+        notifier.Fire(0, nullptr);
+        shown.Redraw();
+        return item->builds;
+    };
+    shown.ClearRedrawNeeded();
+    EXPECT_EQ(buildsAfter(redraw), 1);
+    EXPECT_FALSE(shown.RedrawNeeded());
+    redraw.Fire(0, nullptr);
+    EXPECT_TRUE(shown.RedrawNeeded());
+    EXPECT_EQ(buildsAfter(plane), 1);
+    EXPECT_EQ(buildsAfter(rebuild), 2);
+    item->SetPlaneOn(true);
+    shown.Redraw();
+    EXPECT_EQ(buildsAfter(plane), 4);
+}
+
+// Two processes: the master holds no ball, its client one at (10, 0, 0); the master's box is the
+// client's, widened.
+TEST_F(MechModelViewTest, AGroupsMasterTakesInTheBoxOfEachClient) {
+    RemoteCallRegistry::Instance().Add(MechModelView::ExtentCall());
+    RemoteCallRegistry::Instance().NumberCalls();
+    ForkedGroup group(2, [](std::int32_t) {
+        new Ball(Vector3D(10, 0, 0), 1, 7, 0, 0, 1000.0);
+        RemoteCall::ServeLoop(0);
+    });
+    const std::array<float, 6> box = Extent();
+    const std::array<float, 6> expected{8.9f, -1.1f, -1.1f, 11.1f, 1.1f, 1.1f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(box[i], expected[i]) << i;
+    RemoteCall::SendEnd(1);
+    EXPECT_EQ(group.Wait(), std::vector<int>{0});
 }

@@ -1,3 +1,4 @@
+#include "tests/Installed.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ class MpiJobTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(MPIRUN_PATH))
-            GTEST_SKIP() << "mpirun is not installed (" << MPIRUN_PATH << ")";
+            GRN_NEEDS_INSTALLED(std::string("mpirun (") + MPIRUN_PATH + ")");
         // Test machines run as root; Open MPI refuses that unless told.
         setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
         setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);

@@ -44,6 +44,60 @@ inline PixelImage ReadPpm(const std::string &path) {
     return image;
 }
 
+// The picture of a 24-bit bottom-up BMP file's bytes, as the bitmap device writes them; empty for
+// any other file.
+inline PixelImage ReadBmp(const std::string &bytes) {
+    PixelImage image;
+    const auto u32 = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(static_cast<unsigned char>(bytes[at + std::size_t(i)])) << (8 * i);
+        return v;
+    };
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0 || bytes[28] != 24)
+        return image;
+    const std::size_t start = u32(10);
+    const int width = int(u32(18));
+    const int height = int(u32(22));
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    if (width <= 0 || height <= 0 || bytes.size() < start + stride * std::size_t(height))
+        return image;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t from = start + stride * std::size_t(height - 1 - y) + std::size_t(x) * 3;
+            unsigned char *to = &image.rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+            for (int c = 0; c < 3; ++c)
+                to[c] = static_cast<unsigned char>(bytes[from + std::size_t(2 - c)]);
+        }
+    return image;
+}
+
+// The mean position of the pixels of exactly that colour (0xRRGGBB) and their number.
+struct ColourSpot {
+    double x = 0.0;
+    double y = 0.0;
+    int count = 0;
+};
+
+inline ColourSpot FindColour(const PixelImage &image, std::uint32_t colour) {
+    ColourSpot spot;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y) == colour) {
+                spot.x += x;
+                spot.y += y;
+                ++spot.count;
+            }
+    if (spot.count > 0) {
+        spot.x /= spot.count;
+        spot.y /= spot.count;
+    }
+    return spot;
+}
+
 // Runs a shell command line; true when it ends with 0.
 inline bool RunShell(const std::string &line) { return std::system(line.c_str()) == 0; }
 

@@ -1,3 +1,4 @@
+#include "tests/Installed.h"
 #include "tests/gui/x11/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,10 @@ struct CommandWindowX11 : ::testing::Test {
     std::filesystem::path folder = config / "run";
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY") || Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "no X display or no xdotool";
+        if (!std::getenv("DISPLAY"))
+            GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+        if (Shell("command -v xdotool").empty())
+            GRN_NEEDS_INSTALLED("xdotool");
         std::filesystem::remove_all(config);
         std::filesystem::create_directories(folder);
     }

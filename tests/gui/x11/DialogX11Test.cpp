@@ -11,6 +11,7 @@
 #include "platform/ui/Display.h"
 #include "platform/ui/LiveWindowSystem.h"
 #include "platform/ui/X11Host.h"
+#include "tests/Installed.h"
 #include "tests/gui/x11/XInput.h"
 
 #include <X11/keysym.h>
@@ -81,7 +82,7 @@ struct DialogX11Test : ::testing::Test {
 
     void SetUp() override {
         if (!std::getenv("DISPLAY") || !ui::StartDisplay(fonts))
-            GTEST_SKIP() << "no X display (Xvfb is not installed)";
+            GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
         live = std::make_unique<ui::LiveWindowSystem>(*ui::ProgramDesktop());
         win::Install(live.get());
         savedRoot = RegistryStore::User().Root();

@@ -10,6 +10,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/X11Host.h"
+#include "tests/Installed.h"
 #include "tests/gui/x11/XGeometry.h"
 #include "tests/kernel/FakeTerminal.h"
 
@@ -23,7 +24,7 @@
 TEST(FramewinX11, TheFrameGetsTheRequestedGeometryOnTheServer) {
     gdi::FontConfigSystem fonts;
     if (!ui::StartDisplay(fonts))
-        GTEST_SKIP() << "no X display (Xvfb is not installed)";
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
     const std::filesystem::path store =
         std::filesystem::temp_directory_path() / ("gui-x11-store-" + std::to_string(getpid()));
     const std::string savedRoot = RegistryStore::User().Root();

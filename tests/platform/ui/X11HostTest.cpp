@@ -2,6 +2,7 @@
 #include "platform/ui/X11Host.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/ui/Display.h"
+#include "tests/Installed.h"
 #include "tests/platform/ui/InputScenarios.h"
 
 #include <X11/Xlib.h>
@@ -78,7 +79,7 @@ struct X11Fixture : ::testing::Test {
 
     void SetUp() override {
         if (!std::getenv("DISPLAY") || !StartDisplay(fonts))
-            GTEST_SKIP() << "no X display (Xvfb is not installed)";
+            GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
         desktop = ProgramDesktop();
         inject = std::make_unique<XTestInjector>(*desktop);
         desktop->RegisterClass({"Recorder", 0, uitest::RecordingProc, 0xFFFFFF});
@@ -210,7 +211,7 @@ void LeaveWithThree() { std::_Exit(3); }
 // The child process makes its own connection: nothing of the parent's may be shared across fork.
 TEST(X11Host, ALostConnectionCallsTheProgramsHandler) {
     if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no X display (Xvfb is not installed)";
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();

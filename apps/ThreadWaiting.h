@@ -1,0 +1,14 @@
+#pragma once
+
+// The cycle's worker threads wait between the passes' tasks. The OpenMP run time (libgomp) reads how
+// they wait from the environment once, while it is loaded, before main: a setting made later in the
+// process never reaches it. Unless the user chose (OMP_WAIT_POLICY or GOMP_SPINCOUNT), the program
+// sets its own spin count and runs itself again, once, with the same arguments and open files; it
+// must be called first in main, before any OpenMP call and before anything is read. When the
+// program cannot be run again it goes on with the run time's default.
+void ChooseThreadWaiting(char **argv);
+
+// The spin count the program sets: a thread that finds no task spins about this many pauses before
+// it sleeps. Long enough to bridge the gap between two passes of a step, short enough that idle
+// threads give their cores back to the working ones on a busy machine (bench/README.md).
+constexpr const char *ThreadSpinCount = "1000";

@@ -1,0 +1,153 @@
+#include "modelplot/balls/BallPlotItem.h"
+
+#include "graph/style/NamedColors.h"
+#include "graph/subwindows/CaptionWindow.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
+#include "kernel/file/FieldBuffer.h"
+#include "kernel/file/RangeFields.h"
+#include "kernel/process/ProcessComm.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "modelplot/ModelItemKeyword.h"
+#include "modelplot/clients/ClientRecords.h"
+#include "modelplot/clients/PlotFilter.h"
+
+namespace {
+
+const Keyword KwBall("ball", ModelItemCategory);
+const Keyword KwProcessor("processor", ModelItemCategory);
+const GeneralMessage BallName("Ball");
+const GeneralMessage ProcessorLabel("Color by Proc: ");
+const GeneralMessage ProcessorCaption("  Colored by processor");
+const GeneralMessage ScanningText("<< Scanning Balls >>");
+const GeneralMessage ReceivingText("<< Receiving Balls >>");
+
+constexpr float StartScale = 0.015f;
+
+} // namespace
+
+BallRecord BallRecord::Of(const Ball &ball) {
+    return BallRecord{ball.position, ball.radius, ball.color, ball.id};
+}
+
+void BallRecord::Write(FieldBuffer &out) const {
+    for (double v : {centre.x, centre.y, centre.z, radius})
+        out.PutF64(v);
+    out.PutU8(colour);
+    for (int i = 0; i < 3; ++i)
+        out.PutU8(0);
+    out.PutI32(id);
+}
+
+BallRecord BallRecord::Receive(std::int32_t source) {
+    const std::vector<std::uint8_t> bytes = ClientRecords::ReceiveRecord(source, Bytes);
+    ByteFieldReader in(bytes);
+    BallRecord record;
+    record.centre.x = in.F64();
+    record.centre.y = in.F64();
+    record.centre.z = in.F64();
+    record.radius = in.F64();
+    record.colour = in.U8();
+    for (int i = 0; i < 3; ++i)
+        in.U8();
+    record.id = in.I32();
+    return record;
+}
+
+BallPlotItem::BallPlotItem(ModelView *view, bool prototype) : PlotItemWithFlag(view, prototype, StartScale) {
+    OwnList().SetOutline(false, OwnList().OutlineColor());
+    OwnList().SetSort(true);
+    SetLink(true);
+    if (prototype)
+        return;
+    PlotItem::SetColor(0, NamedColors::At(NamedColors::Blue));
+    SetChanged();
+    SubscribeBallsChanged(ChangeListener(), 2);
+}
+
+String BallPlotItem::Name() { return String(BallName.Text()); }
+
+std::unique_ptr<PlotItem> BallPlotItem::CreateFromKeyword(Command &command, int *position, ModelView *view) {
+    return MatchesKeyword(KwBall, command, position) ? CreateDefault(view) : nullptr;
+}
+
+std::unique_ptr<PlotItem> BallPlotItem::CreateDefault(ModelView *view) {
+    return std::make_unique<BallPlotItem>(view);
+}
+
+bool BallPlotItem::OffersProcessor() { return ParallelActive(); }
+
+int BallPlotItem::Parse(Command &command, int *position) {
+    const int code = Item3D::Parse(command, position);
+    if (code != ReadUnrecognized || !OffersProcessor())
+        return code;
+    return ParseFlag(KwProcessor, command, position);
+}
+
+void BallPlotItem::List(Console &console) {
+    PaginationScope scope(console);
+    Item3D::List(console);
+    if (OffersProcessor())
+        ListFlag(console, ProcessorLabel);
+}
+
+void BallPlotItem::Draw() {
+    DrawScaled();
+    if (ColorByProcessor())
+        if (CaptionWindow *caption = Caption())
+            caption->WriteLine(String(ProcessorCaption.Text()));
+}
+
+void BallPlotItem::AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex,
+                             std::int32_t label) {
+    OwnList().AddSphere(Vec3f(float(centre.x), float(centre.y), float(centre.z)), float(radius),
+                        Color(colourIndex), label);
+}
+
+void BallPlotItem::BuildDisplayList() {
+    OwnList().Clear();
+    {
+        CaptionNotice notice(Caption(), String(ScanningText.Text()));
+        const PlotFilter filter(*this);
+        const bool byProcess = ColorByProcessor();
+        const std::int32_t process = ProcessId();
+        for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
+            CheckInterrupt();
+            if (filter.PassesBall(*ball))
+                AddSphere(ball->position, ball->radius, byProcess ? process : ball->color, ball->id);
+        }
+    }
+    if (ClientRecords::PartitionMaster())
+        AddClientBalls();
+}
+
+void BallPlotItem::AddClientBalls() {
+    CaptionNotice notice(Caption(), String(ReceivingText.Text()));
+    ClientRecords::Request(DataCall(), *this);
+    const bool byProcess = ColorByProcessor();
+    ClientRecords::ReadClients([&](std::int32_t client) {
+        const BallRecord record = BallRecord::Receive(client);
+        AddSphere(record.centre, record.radius, byProcess ? client : record.colour, record.id);
+    });
+}
+
+void BallPlotItem::SendSlaveData(std::int32_t requester) {
+    PlotFilter filter;
+    filter.Receive(requester);
+    FieldBuffer record;
+    for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
+        if (!filter.PassesBall(*ball))
+            continue;
+        record.Clear();
+        BallRecord::Of(*ball).Write(record);
+        ClientRecords::SendRecord(requester, record);
+    }
+    ClientRecords::SendEnd(requester);
+}
+
+RemoteFunctionCall &BallPlotItem::DataCall() {
+    static RemoteFunctionCall call(&BallPlotItem::SendSlaveData);
+    return call;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "kernel/maths/Vector3D.h"
+#include "modelplot/balls/PlotItemWithFlag.h"
+
+#include <cstdint>
+
+class Ball;
+class FieldBuffer;
+class RemoteFunctionCall;
+
+// What a client sends of one ball: centre, radius, colour attribute and id, in 40 bytes.
+struct BallRecord {
+    static constexpr std::uint32_t Bytes = 40;
+
+    static BallRecord Of(const Ball &ball);
+    static BallRecord Receive(std::int32_t source);
+    void Write(FieldBuffer &out) const;
+
+    Vector3D centre;
+    double radius = 0.0;
+    std::uint8_t colour = 0;
+    std::int32_t id = 0;
+};
+
+// The plot item "ball": every ball the item's filter passes, as a shaded sphere labelled with its id,
+// in the item's colour for the ball's colour attribute or, with "processor" on, for the number of
+// the process that holds it. In partition mode the master adds the balls its clients send.
+class BallPlotItem : public PlotItemWithFlag {
+public:
+    static constexpr std::int32_t Type = 100;
+
+    explicit BallPlotItem(ModelView *view, bool prototype = false);
+
+    std::int32_t TypeId() override { return Type; }
+    String Name() override;
+    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
+    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
+    bool HasScale() override { return true; }
+    bool HasRange() override { return true; }
+    bool HasId() override { return true; }
+    bool HasWireframe() override { return true; }
+    bool HasTransparency() override { return true; }
+    bool HasCuttingPlane() override { return true; }
+    bool HasShade() override { return true; }
+    bool HasNumShade() override { return true; }
+    bool HasOutline() override { return true; }
+    // The display-list options, then "processor" while it is offered.
+    int Parse(Command &command, int *position) override;
+    void List(Console &console) override;
+    void Draw() override;
+    void BuildDisplayList() override;
+
+    bool ColorByProcessor() const { return Flag(); }
+    void SetColorByProcessor(bool on) { SetFlag(on); }
+    // "processor" is offered while process communication is connected, and only by items that
+    // colour the balls by their own attribute.
+    virtual bool OffersProcessor();
+
+    // A client's answer to the master's ball call: the balls its filter passes, each once.
+    static void SendSlaveData(std::int32_t requester);
+    static RemoteFunctionCall &DataCall();
+
+protected:
+    // Labelled with the number, in the item's colour of the index.
+    void AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex, std::int32_t label);
+
+private:
+    void AddClientBalls();
+};

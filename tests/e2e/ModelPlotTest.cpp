@@ -1,0 +1,83 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+#include "tests/graph/hardcopy/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The model's plot items as a user sees them: a command file builds a model and a view, and a
+// bitmap hardcopy shows each object where the model puts it. The caption is off, so that the plot
+// window spans the picture, and shading is off, so that every object has its colour exactly.
+namespace {
+
+constexpr std::uint32_t Background = 0xBFBFBF;
+constexpr std::uint32_t Blue = 0x0000FF;
+constexpr std::uint32_t Red = 0xFF0000;
+constexpr std::uint32_t Green = 0x00FF00;
+constexpr std::uint32_t Yellow = 0xFFFF00;
+
+// Runs the model's lines, then the view's, and answers the run and its 200 x 100 picture.
+struct Picture {
+    ProgramResult run;
+    PixelImage image;
+};
+
+Picture Draw(const std::string &model, const std::string &view) {
+    Picture picture;
+    picture.run = RunProgram({.program = GRN3D_PATH,
+                              .input = model + view +
+                                       "plot set caption off\nset plot bmp size 200 100\n"
+                                       "plot hardcopy file x.bmp\nquit\n"});
+    picture.image = ReadBmp(picture.run.FileText("x.bmp"));
+    return picture;
+}
+
+// Four balls around the origin, left, right, above and below as the camera looks along y, with the
+// colour attributes 0 to 3.
+const char *const FourBalls = "ball id 1 x -3 y 0 z 0 rad 1\nball id 2 x 3 y 0 z 0 rad 1\n"
+                              "ball id 3 x 0 y 0 z 3 rad 1\nball id 4 x 0 y 0 z -3 rad 1\n"
+                              "prop color 1 range id 2\nprop color 2 range id 3\nprop color 3 range id 4\n";
+
+} // namespace
+
+// The camera fits the model, so the picture's middle is the origin: each ball sits as far from the
+// middle as its opposite, in the item's colour for the ball's colour attribute.
+TEST(ModelPlotTest, TheBallItemShowsEachBallWhereTheModelPutsItInItsColour) {
+    const Picture picture = Draw(FourBalls, "plot create 1\nplot add ball shade off blue red green yellow\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    ASSERT_EQ(picture.image.width, 200);
+    const ColourSpot left = FindColour(picture.image, Blue);
+    const ColourSpot right = FindColour(picture.image, Red);
+    const ColourSpot top = FindColour(picture.image, Green);
+    const ColourSpot bottom = FindColour(picture.image, Yellow);
+    for (const ColourSpot *spot : {&left, &right, &top, &bottom})
+        EXPECT_GT(spot->count, 50);
+    // The middle of the plot window, inside its frame.
+    const double middleX = (left.x + right.x) / 2, middleY = (top.y + bottom.y) / 2;
+    EXPECT_NEAR(middleX, 100, 2);
+    EXPECT_NEAR(middleY, 50, 2);
+    EXPECT_NEAR(left.y, middleY, 0.5);
+    EXPECT_NEAR(right.y, middleY, 0.5);
+    EXPECT_NEAR(top.x, middleX, 0.5);
+    EXPECT_NEAR(bottom.x, middleX, 0.5);
+    EXPECT_GT(middleX - left.x, 10);
+    EXPECT_NEAR(right.x - middleX, bottom.y - middleY, 0.5) << "equal scales across and up";
+    EXPECT_LT(top.y, bottom.y) << "z up";
+    EXPECT_EQ(picture.image.At(int(middleX), int(middleY)), Background);
+    EXPECT_EQ(left.count, right.count) << "balls of one size";
+}
+
+// Without process communication "processor" is no option of the ball item, and the listing has no
+// line for it.
+TEST(ModelPlotTest, TheBallItemOffersColouringByProcessOnlyToAGroup) {
+    const ProgramResult run =
+        RunProgram({.program = GRN3D_PATH, .input = "plot add ball processor on\nprint plot item 1\n"});
+    EXPECT_EQ(Answer(run.outLines, "Grn3D>plot add ball processor on"),
+              Lines{"*** Unrecognized parameter 3 (processor)"});
+    const Lines listing = Answer(run.outLines, "Grn3D>print plot item 1");
+    ASSERT_FALSE(listing.empty());
+    EXPECT_EQ(listing[0], " Plot Item 1 - Ball");
+    for (const std::string &line : listing)
+        EXPECT_EQ(line.find("Color by Proc"), std::string::npos) << line;
+}
