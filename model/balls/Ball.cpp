@@ -49,33 +49,33 @@ ModelSlabPool &BallPool() {
 
 } // namespace
 
-void GeneralBall::Save(File &stream) { GeneralBallRecord<Dim3>::Save(*this, stream); }
+void GeneralBall::Save(File &stream) { GeneralBallRecordOf<Dim3>::Save(*this, stream); }
 
-void GeneralBall::Restore(File &stream) { GeneralBallRecord<Dim3>::Restore(*this, stream); }
+void GeneralBall::Restore(File &stream) { GeneralBallRecordOf<Dim3>::Restore(*this, stream); }
 
-void GeneralBall::CopyFrom(const GeneralBall &source) { GeneralBallRecord<Dim3>::CopyFrom(*this, source); }
+void GeneralBall::CopyFrom(const GeneralBall &source) { GeneralBallRecordOf<Dim3>::CopyFrom(*this, source); }
 
 void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(size); }
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
-Ball::Ball() { BallRecord<Dim3>::Start(*this); }
+Ball::Ball() { BallRecordOf<Dim3>::Start(*this); }
 
 Ball *Ball::BallEmpty() { return new Ball(); }
 
 Ball::Ball(const Vector3D &centre, double r, uint32_t ballId, uint8_t hertzFlag, int32_t periodic, double rho)
     : Ball() {
     periodicFlags = periodic;
-    BallRecord<Dim3>::Place(*this, centre, r, ballId, hertzFlag, rho);
+    BallRecordOf<Dim3>::Place(*this, centre, r, ballId, hertzFlag, rho);
     Enter();
 }
 
 Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
-    BallRecord<Dim3>::PlaceCopy(*this, centre, source);
+    BallRecordOf<Dim3>::PlaceCopy(*this, centre, source);
     Enter();
 }
 
-Ball::~Ball() { BallRecord<Dim3>::Finish(*this); }
+Ball::~Ball() { BallRecordOf<Dim3>::Finish(*this); }
 
 void Ball::Enter() {
     try {
@@ -286,11 +286,11 @@ void Ball::LeaveImageChain() {
     }
 }
 
-void Ball::Save(File &stream) { BallRecord<Dim3>::Save(*this, stream); }
+void Ball::Save(File &stream) { BallRecordOf<Dim3>::Save(*this, stream); }
 
-void Ball::Restore(File &stream) { BallRecord<Dim3>::Restore(*this, stream); }
+void Ball::Restore(File &stream) { BallRecordOf<Dim3>::Restore(*this, stream); }
 
-void Ball::Relink() { BallRecord<Dim3>::Relink(*this); }
+void Ball::Relink() { BallRecordOf<Dim3>::Relink(*this); }
 
 void RefuseUnboundedBall(const Vector3D &centre, double radius) {
     const double coordinates[3] = {centre.x, centre.y, centre.z};

@@ -8,7 +8,7 @@
 struct BallThermal;
 class Clump;
 class Command;
-template <class D> struct BallRecord;
+template <class D> struct BallRecordOf;
 
 // The ball-like body: what the law of motion needs beyond the body base. Types of general balls
 // derive from it and supply the extension operations; a type's prototype is constructed with the
@@ -68,7 +68,7 @@ struct BendingPair {
 
 // The sphere: a ball of the model (kind 100).
 class Ball : public GeneralBall {
-    template <class D> friend struct BallRecord;
+    template <class D> friend struct BallRecordOf;
 
 public:
     static constexpr int32_t BallTypeId = 100;

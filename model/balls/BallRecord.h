@@ -54,7 +54,7 @@ inline void LowerCellTolerance(double radius) {
         state.tolerance = candidate;
 }
 
-template <class D> struct GeneralBallRecord {
+template <class D> struct GeneralBallRecordOf {
     using GeneralBall = typename D::GeneralBall;
 
     // A general ball with an id joins the general-ball list; one built with the registration flag is
@@ -71,7 +71,7 @@ template <class D> struct GeneralBallRecord {
     }
 
     static void Save(GeneralBall &ball, File &stream) {
-        BodyRecord<D>::Save(ball, stream);
+        BodyRecordOf<D>::Save(ball, stream);
         WriteValue(stream, ball.appliedForce);
         for (double value :
              {ball.scaledMass, ball.mass, ball.scaledInertia, ball.inertia, ball.density, ball.damping})
@@ -83,7 +83,7 @@ template <class D> struct GeneralBallRecord {
     }
 
     static void Restore(GeneralBall &ball, File &stream) {
-        BodyRecord<D>::Restore(ball, stream);
+        BodyRecordOf<D>::Restore(ball, stream);
         ReadValue(stream, ball.appliedForce);
         for (double *field :
              {&ball.scaledMass, &ball.mass, &ball.scaledInertia, &ball.inertia, &ball.density, &ball.damping})
@@ -110,7 +110,7 @@ template <class D> struct GeneralBallRecord {
     }
 };
 
-template <class D> struct BallRecord {
+template <class D> struct BallRecordOf {
     using Ball = typename D::Ball;
     using BendingPair = typename D::BendingPair;
     using Contact = typename D::Contact;
@@ -161,7 +161,7 @@ template <class D> struct BallRecord {
     }
 
     static void Save(Ball &ball, File &stream) {
-        GeneralBallRecord<D>::Save(ball, stream);
+        GeneralBallRecordOf<D>::Save(ball, stream);
         stream.WriteI32(ball.nextInClump != nullptr ? ball.nextInClump->Index() : 0);
         stream.WriteI32(D::ClumpIndex(ball.clump));
         stream.WriteF64(ball.radius);
@@ -190,7 +190,7 @@ template <class D> struct BallRecord {
     static void Restore(Ball &ball, File &stream) {
         const int v = RestoredFileVersion();
         const int b = RestoredFileBuild();
-        GeneralBallRecord<D>::Restore(ball, stream);
+        GeneralBallRecordOf<D>::Restore(ball, stream);
         ball.nextInClump = IndexAsPointer<Ball>(stream.ReadI32());
         ball.clump = IndexAsPointer<typename D::Clump>(stream.ReadI32());
         ball.radius = stream.ReadF64();
@@ -226,7 +226,7 @@ template <class D> struct BallRecord {
     }
 
     static void Relink(Ball &ball) {
-        BodyRecord<D>::Relink(ball);
+        BodyRecordOf<D>::Relink(ball);
         const int v = RestoredFileVersion();
         const int b = RestoredFileBuild();
         typename D::BallList &list = D::BallList::Instance();

@@ -121,7 +121,7 @@ void ReadKeywords(Command &command, GeneralBall &ball) {
 } // namespace
 
 GeneralBall::GeneralBall(int32_t ballId, bool registered) {
-    GeneralBallRecord<Dim3>::Start(*this, ballId, registered);
+    GeneralBallRecordOf<Dim3>::Start(*this, ballId, registered);
 }
 
 GeneralBall *GeneralBall::Create(int32_t) { return nullptr; }

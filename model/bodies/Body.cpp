@@ -30,7 +30,7 @@ bool Body::InCell(int32_t cell) const { return CellSpace::Instance().Holds(cell,
 
 void Body::AddToCell(int32_t cell) { CellSpace::Instance().AddEntry(cell, this); }
 
-void Body::Copy(const Body &other) { BodyRecord<Dim3>::Copy(*this, other); }
+void Body::Copy(const Body &other) { BodyRecordOf<Dim3>::Copy(*this, other); }
 
 void Body::UnlinkContact(Contact *contact) {
     if (contacts == contact) {
@@ -46,8 +46,8 @@ void Body::UnlinkContact(Contact *contact) {
     }
 }
 
-void Body::Save(File &stream) { BodyRecord<Dim3>::Save(*this, stream); }
+void Body::Save(File &stream) { BodyRecordOf<Dim3>::Save(*this, stream); }
 
-void Body::Restore(File &stream) { BodyRecord<Dim3>::Restore(*this, stream); }
+void Body::Restore(File &stream) { BodyRecordOf<Dim3>::Restore(*this, stream); }
 
-void Body::Relink() { BodyRecord<Dim3>::Relink(*this); }
+void Body::Relink() { BodyRecordOf<Dim3>::Relink(*this); }

@@ -11,12 +11,12 @@
 class BallImage;
 class Contact;
 class File;
-template <class D> struct BodyRecord;
+template <class D> struct BodyRecordOf;
 
 // Base of every object that takes part in contacts: balls, walls and old faceted walls. A body
 // lives in the model heap and in its global list, and is listed in the cells of the cell space.
 class Body : public ListNode {
-    template <class D> friend struct BodyRecord;
+    template <class D> friend struct BodyRecordOf;
 
 public:
     Body();

@@ -12,7 +12,7 @@
 // The body's saved record, its relink and its copy, for the bodies of either dimension (D::Body):
 // the same fields in the same order, each a vector of the dimension or a rotation (a vector in three
 // dimensions, a scalar in two), and in two dimensions the angle at the end.
-template <class D> struct BodyRecord {
+template <class D> struct BodyRecordOf {
     using Body = typename D::Body;
 
     static void Save(Body &body, File &stream) {

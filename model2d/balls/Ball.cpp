@@ -22,14 +22,14 @@ ModelSlabPool &BallPool() {
 } // namespace
 
 GeneralBall::GeneralBall(int32_t ballId, bool registered) {
-    GeneralBallRecord<Dim2>::Start(*this, ballId, registered);
+    GeneralBallRecordOf<Dim2>::Start(*this, ballId, registered);
 }
 
-void GeneralBall::Save(File &stream) { GeneralBallRecord<Dim2>::Save(*this, stream); }
+void GeneralBall::Save(File &stream) { GeneralBallRecordOf<Dim2>::Save(*this, stream); }
 
-void GeneralBall::Restore(File &stream) { GeneralBallRecord<Dim2>::Restore(*this, stream); }
+void GeneralBall::Restore(File &stream) { GeneralBallRecordOf<Dim2>::Restore(*this, stream); }
 
-void GeneralBall::CopyFrom(const GeneralBall &source) { GeneralBallRecord<Dim2>::CopyFrom(*this, source); }
+void GeneralBall::CopyFrom(const GeneralBall &source) { GeneralBallRecordOf<Dim2>::CopyFrom(*this, source); }
 
 GeneralBall *GeneralBall::Create(int32_t) { return nullptr; }
 
@@ -39,23 +39,23 @@ void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(si
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
-Ball::Ball() { BallRecord<Dim2>::Start(*this); }
+Ball::Ball() { BallRecordOf<Dim2>::Start(*this); }
 
 Ball *Ball::BallEmpty() { return new Ball(); }
 
 Ball::Ball(const Vector2D &centre, double r, uint32_t ballId, uint8_t hertzFlag, int32_t periodic, double rho)
     : Ball() {
     periodicFlags = periodic;
-    BallRecord<Dim2>::Place(*this, centre, r, ballId, hertzFlag, rho);
+    BallRecordOf<Dim2>::Place(*this, centre, r, ballId, hertzFlag, rho);
     Enter();
 }
 
 Ball::Ball(const Vector2D &centre, const Ball &source) : Ball() {
-    BallRecord<Dim2>::PlaceCopy(*this, centre, source);
+    BallRecordOf<Dim2>::PlaceCopy(*this, centre, source);
     Enter();
 }
 
-Ball::~Ball() { BallRecord<Dim2>::Finish(*this); }
+Ball::~Ball() { BallRecordOf<Dim2>::Finish(*this); }
 
 void Ball::Enter() {
     try {
@@ -91,10 +91,10 @@ void Ball::FreeBendingPairs() {
     }
 }
 
-void Ball::Save(File &stream) { BallRecord<Dim2>::Save(*this, stream); }
+void Ball::Save(File &stream) { BallRecordOf<Dim2>::Save(*this, stream); }
 
-void Ball::Restore(File &stream) { BallRecord<Dim2>::Restore(*this, stream); }
+void Ball::Restore(File &stream) { BallRecordOf<Dim2>::Restore(*this, stream); }
 
-void Ball::Relink() { BallRecord<Dim2>::Relink(*this); }
+void Ball::Relink() { BallRecordOf<Dim2>::Relink(*this); }
 
 } // namespace model2d

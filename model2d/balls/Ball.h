@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct BallThermal;
-template <class D> struct BallRecord;
+template <class D> struct BallRecordOf;
 
 namespace model2d {
 
@@ -60,7 +60,7 @@ struct BendingPair {
 // The disk: a ball of the plane (kind 100). Its mass and inertia are those of the sphere of its radius,
 // or in disk mode (a positive disk thickness) those of a cylinder of that thickness.
 class Ball : public GeneralBall {
-    template <class D> friend struct ::BallRecord;
+    template <class D> friend struct ::BallRecordOf;
 
 public:
     static constexpr int32_t BallTypeId = 100;

@@ -12,12 +12,12 @@ void *Body::operator new(std::size_t size) { return ModelAlloc(size); }
 
 void Body::operator delete(void *block) { ModelFree(block); }
 
-void Body::Copy(const Body &other) { BodyRecord<Dim2>::Copy(*this, other); }
+void Body::Copy(const Body &other) { BodyRecordOf<Dim2>::Copy(*this, other); }
 
-void Body::Save(File &stream) { BodyRecord<Dim2>::Save(*this, stream); }
+void Body::Save(File &stream) { BodyRecordOf<Dim2>::Save(*this, stream); }
 
-void Body::Restore(File &stream) { BodyRecord<Dim2>::Restore(*this, stream); }
+void Body::Restore(File &stream) { BodyRecordOf<Dim2>::Restore(*this, stream); }
 
-void Body::Relink() { BodyRecord<Dim2>::Relink(*this); }
+void Body::Relink() { BodyRecordOf<Dim2>::Relink(*this); }
 
 } // namespace model2d

@@ -11,7 +11,7 @@
 
 class BallImage;
 class File;
-template <class D> struct BodyRecord;
+template <class D> struct BodyRecordOf;
 
 namespace model2d {
 
@@ -22,7 +22,7 @@ class Contact;
 // spin, moment and the rotational stiffness sum are scalars about the axis normal to the plane, and
 // the angle is the plane's own. A body lives in the model heap and in its global list.
 class Body : public ListNode {
-    template <class D> friend struct ::BodyRecord;
+    template <class D> friend struct ::BodyRecordOf;
 
 public:
     Body() = default;

@@ -179,7 +179,8 @@ TEST_F(DiskSaveTest, BodyRecordOfBuild33HasNoDisplacement) {
     disk->displacement = Vector2D(3, 4);
     disk->force = Vector2D(5, 6);
     disk->angle = 0.5;
-    const Bytes full = SavedBytes([](File &s) { BodyRecord<Dim2>::Save(*BallList::Instance().First(), s); });
+    const Bytes full =
+        SavedBytes([](File &s) { BodyRecordOf<Dim2>::Save(*BallList::Instance().First(), s); });
     ASSERT_EQ(full.size(), BodyBytes());
     // The displacement follows id, kind and three vectors.
     const std::size_t at = 4 + 1 + 3 * 16;
@@ -189,7 +190,7 @@ TEST_F(DiskSaveTest, BodyRecordOfBuild33HasNoDisplacement) {
     Ball *restored = Ball::BallEmpty();
     MemoryStream stream;
     stream.Load(old);
-    BodyRecord<Dim2>::Restore(*restored, stream);
+    BodyRecordOf<Dim2>::Restore(*restored, stream);
     EXPECT_TRUE(stream.AtEnd());
     EXPECT_EQ(restored->displacement, Vector2D());
     EXPECT_EQ(restored->force, Vector2D(5, 6));
