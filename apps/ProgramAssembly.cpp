@@ -2,6 +2,7 @@
 
 #include "apps/App2D.h"
 #include "apps/App3D.h"
+#include "apps/BrickMpiTransport.h"
 #include "apps/ProgramRemoteCalls.h"
 #include "durv/ModelDurvProcessor.h"
 #include "durv/histories/DurvHistory.h"
@@ -187,6 +188,8 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static Application kernel(&command);
         static OpenMpiMode mpi;
         MpiMode::Current() = &mpi;
+        static BrickMpiTransport brickTransport;
+        BrickTransport::Current() = &brickTransport;
         static SocketProcessConnector connector;
         ProcessConnector::Current() = &connector;
         RegisterRemoteCalls();

@@ -5,26 +5,16 @@
 #include "kernel/app/Kernel.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/groups/BallGroup.h"
+#include "model/partition/BallImage.h"
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
 
-namespace {
-
-// An integer call whose work lands later: it takes its argument, so the stream stays aligned.
-class PendingIntCall : public RemoteIntCall {
-public:
-    void Handle(std::int32_t, std::int32_t) override {}
-};
-
-} // namespace
-
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
-    static PendingIntCall ballIndex;
     // The plot-data calls of the items still to come, with no work yet.
     static RemoteFunctionCall later[7];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
-        {"BallIndexCall", &ballIndex},
+        {"BallIndexCall", &BallIndexCall::Instance()},
         {"ball plot data", &BallPlotItem::DataCall()},
         {"contact plot data", &later[0]},
         {"bond plot data", &later[1]},

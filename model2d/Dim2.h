@@ -6,6 +6,7 @@
 
 namespace model2d {
 class Ball;
+class BallImage;
 struct BendingPair;
 class Body;
 class Clump;
@@ -14,6 +15,7 @@ class GeneralBall;
 class Wall;
 } // namespace model2d
 
+class File;
 template <class D> class BallListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
@@ -49,4 +51,11 @@ struct Dim2 {
     static Contact *ContactAt(uint32_t index);
     static int32_t ClumpIndex(const Clump *clump);
     static Clump *ClumpAt(uint32_t index);
+
+    // A body's partition image record. The plane's partition records come with the partition
+    // exchange; until then no body has one, and a file that holds one does not restore.
+    static void SaveImage(const model2d::BallImage &image, File &stream);
+    static model2d::BallImage *RestoreImage(Body &body, File &stream);
+    static void RelinkImage(model2d::BallImage &image);
+    static void DeleteImage(model2d::BallImage *image);
 };

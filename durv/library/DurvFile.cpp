@@ -138,6 +138,8 @@ int32_t DurvFile::Write(const DurvValue &arrayArgument, const DurvValue &countAr
     if (!Data().text) {
         FileSink sink(*file);
         DurvValueStream::WriteValues(sink, array, count);
+        // A write that cannot reach the file fails here, not silently at the close.
+        file->Flush();
         return Done;
     }
     for (int32_t i = 0; i < count; ++i)
@@ -153,5 +155,12 @@ int32_t DurvFile::Write(const DurvValue &arrayArgument, const DurvValue &countAr
 }
 
 void DurvFile::InstallHooks() {
-    TheDurvHooks().closeDataFile = [] { DurvFile::Close(); };
+    // After an error or an interrupt, or at a reset: a failing close must not replace what is
+    // being reported or undone.
+    TheDurvHooks().closeDataFile = [] {
+        try {
+            DurvFile::Close();
+        } catch (const File::WriteExcept &) {
+        }
+    };
 }

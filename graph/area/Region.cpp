@@ -27,11 +27,14 @@ Region &Region::operator=(const Region &other) {
 Region::~Region() { Release(); }
 
 void Region::Assign(const Region &other) {
-    if (other.body_)
-        ++other.body_->references;
+    // Taken before the release, which empties `other` when it is this region.
+    Body *const body = other.body_;
+    const DevicePoint origin = other.origin_;
+    if (body)
+        ++body->references;
     Release();
-    body_ = other.body_;
-    origin_ = other.origin_;
+    body_ = body;
+    origin_ = origin;
 }
 
 void Region::Reset() {

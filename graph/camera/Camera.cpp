@@ -464,10 +464,15 @@ void Camera::ZoomToRect(const DeviceRect &r) {
 
 void Camera::WrapRotation() {
     constexpr float Turn = 2.0f * Pi;
+    constexpr float Slack = 1e-5f;
     for (float *a : {&rotation.x, &rotation.y, &rotation.z}) {
-        while (*a < -1e-5f)
+        if (*a >= -Slack && *a < Turn - Slack)
+            continue;
+        // The remainder is exact: a huge angle, whose turns a float cannot count, costs no more.
+        *a = std::fmod(*a, Turn);
+        if (*a < -Slack)
             *a += Turn;
-        while (*a >= Turn - 1e-5f)
+        if (*a >= Turn - Slack)
             *a -= Turn;
     }
 }

@@ -221,11 +221,18 @@ int Window3D::Parse3D(Command &command) {
         }
         SetPoint(ReadVector(command));
         break;
-    case OptRotation:
+    case OptRotation: {
         RequireMode(model, NotModelText.Text());
-        SetRotation(ReadVector(command, Degree));
+        const int first = command.Position();
+        const Vec3f rotation = ReadVector(command, Degree);
+        const float angles[3] = {rotation.x, rotation.y, rotation.z};
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(angles[i]))
+                throw ConvertExcept(first + i, command.Token(first + i));
+        SetRotation(rotation);
         depth = true;
         break;
+    }
     case OptDistance:
     case OptEyeDistance:
         RequireMode(!firstPerson, NotModelOrPlaneText.Text());

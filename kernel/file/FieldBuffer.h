@@ -40,3 +40,32 @@ private:
     }
     std::vector<std::uint8_t> bytes_;
 };
+
+// Reads little-endian fixed-width fields from a record of known size, in the order a FieldBuffer
+// wrote them; a read past the end gives zeros, so a short record never reads outside its bytes.
+class FieldReader {
+public:
+    FieldReader(const void *data, int size) : bytes_(static_cast<const std::uint8_t *>(data)), size_(size) {}
+    std::uint8_t GetU8() { return static_cast<std::uint8_t>(Get(1)); }
+    std::int32_t GetI32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(4))); }
+    double GetF64() {
+        const std::uint64_t bits = Get(8);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    void Skip(int count) { at_ += count; }
+    int Position() const { return at_; }
+
+private:
+    std::uint64_t Get(int count) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < count; ++i, ++at_)
+            if (at_ < size_)
+                value |= std::uint64_t(bytes_[at_]) << (8 * i);
+        return value;
+    }
+    const std::uint8_t *bytes_;
+    int size_;
+    int at_ = 0;
+};

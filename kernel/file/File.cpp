@@ -171,6 +171,10 @@ void File::Flush() {
         return;
     SendPendingOrThrow();
     stream_.flush();
+    if (!stream_) {
+        stream_.clear();
+        throw WriteExcept(*this);
+    }
 }
 
 void File::SetName(const String &name) {
@@ -230,10 +234,14 @@ void File::Close() {
     const bool sent = SendPending();
     readAt_ = readEnd_ = 0;
     buffer_.reset();
+    // The stream writes its own last block as it closes: a full disk shows only here.
+    stream_.clear();
     stream_.close();
+    const bool closed = !stream_.fail() || !(mode_ & ModeWrite);
+    stream_.clear();
     if ((mode_ & ModeTemporary) && !SysRemoveFile(NativePath(name_).Text()))
         throw WinExcept(errno, TempRemoveLine, SourceModule);
-    if (!sent)
+    if (!sent || !closed)
         throw WriteExcept(*this);
 }
 

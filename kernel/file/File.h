@@ -68,7 +68,8 @@ public:
     void Open(const String &name, std::int32_t mode);
     bool TryOpen();
     void OpenOrThrow();
-    // WriteExcept when buffered output cannot be written; the file is closed in any case.
+    // WriteExcept when buffered output cannot be written, here or by the stream as it closes; the
+    // file is closed in any case.
     void Close();
     // True when open, else whether the (unexpanded) name names a file or directory.
     bool Exists() const;

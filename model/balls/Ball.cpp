@@ -15,6 +15,8 @@
 #include "model/groups/BallGroup.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/BallImage.h"
+#include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 
 #include <algorithm>
@@ -77,13 +79,14 @@ Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
 
 Ball::~Ball() { BallRecordOf<Dim3>::Finish(*this); }
 
-void Ball::Enter() {
+void Ball::Enter(bool announce) {
     try {
         LowerCellTolerance(radius);
         if (MapToCells())
             CellSpace::Instance().RemapAll();
         DetectContacts();
-        RunObjectCallback(BallCreatedEvent, this, BallKind);
+        if (announce)
+            RunObjectCallback(BallCreatedEvent, this, BallKind);
     } catch (...) {
         // The new-expression frees the block: nothing may still point at it. The delegating
         // constructor's exit runs the destructor, which frees the thermal record.
@@ -254,8 +257,7 @@ void Ball::Remove() {
         clump->RemoveBall(*this);
     UnmapFromCells();
     ReleaseBending();
-    DeleteBallImage(image);
-    image = nullptr;
+    DropBallImage(*this);
     while (contacts != nullptr)
         DeleteContactForced(contacts);
     BallList::Instance().Remove(this);
@@ -346,11 +348,20 @@ void BallCommand(Command &command) {
     uint32_t ballId = static_cast<uint32_t>(id);
     if (ballId == 0)
         ballId = list.highestId + 1;
-    // The list's highest id bounds every id in it, so a larger one needs no search.
-    if (ballId <= list.highestId && FindBall(static_cast<int32_t>(ballId)) != nullptr)
-        throw TVRExcept(
+    const auto exists = [ballId] {
+        return TVRExcept(
             FormatMessageArgs(BallExists.Text(), IntToString(static_cast<int32_t>(ballId)).Text()));
-    new Ball(centre, radius, ballId, hertz, 0, density);
+    };
+    if (Par::Active()) {
+        if (Par::AnyProcessHas(static_cast<int32_t>(ballId)))
+            throw exists();
+        Par::AddBall(centre, radius, ballId, hertz, density);
+    } else {
+        // The list's highest id bounds every id in it, so a larger one needs no search.
+        if (ballId <= list.highestId && FindBall(static_cast<int32_t>(ballId)) != nullptr)
+            throw exists();
+        new Ball(centre, radius, ballId, hertz, 0, density);
+    }
     NotifyBallsChanged();
     if (ballId >= list.highestId)
         list.highestId = ballId;

@@ -173,10 +173,13 @@ public:
     int32_t firstCell = -1;
     int32_t lastCell = -1;
 
+    // The part of every constructor after the common construction, for a ball already in the list:
+    // tolerance, cells, contacts and, when announced, the ball-created callbacks. A ball that
+    // cannot enter leaves the list again, and the error goes on.
+    void Enter(bool announce = true);
+
 private:
     Ball();
-    // The part of every constructor after the common construction: list, tolerance, cells, callbacks.
-    void Enter();
     // Drops the bending pairs of the neighbours that name this ball's contacts, then its own.
     void ReleaseBending();
     void FreeBendingPairs();

@@ -7,7 +7,6 @@
 #include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactServices.h"
-#include "model/intrinsics/IntrinsicServices.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
 

@@ -6,6 +6,7 @@
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/BallImage.h"
 #include "model/space/CellSpace.h"
 
 #include <algorithm>

@@ -9,13 +9,13 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "kernel/process/Par.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
@@ -261,7 +261,12 @@ bool InShell(const GenerateRequest &request, const Vector3D &centre, double r) {
     return d - r >= request.inner && d + r <= request.outer;
 }
 
-// The filter's arguments are the radius and the centre; a non-zero value refuses the candidate.
+struct BallDeleter {
+    void operator()(Ball *ball) const { delete ball; }
+};
+
+} // namespace
+
 bool FilterRefuses(Symbol *filter, double r, const Vector3D &centre) {
     Durv::DurvcallSlot(0).SetFloat(r);
     Durv::DurvcallSlot(1).SetFloat(centre.x);
@@ -270,14 +275,9 @@ bool FilterRefuses(Symbol *filter, double r, const Vector3D &centre) {
     return DurvFunctionSaysNonZero(filter);
 }
 
-struct BallDeleter {
-    void operator()(Ball *ball) const { delete ball; }
-};
-
-// Places the balls; answers how many were made.
-int32_t PlaceBalls(const GenerateRequest &request, GenerateProgress &progress) {
+int32_t PlaceBalls(const GenerateRequest &request, Console &console, const TrialPlacer &place) {
+    GenerateProgress progress(console);
     const RadiusDraw radii(request);
-    const std::unique_ptr<Ball, BallDeleter> scratch(Ball::BallEmpty());
     const int64_t firstId = request.id[0];
     const int64_t lastId = request.id[1];
     int64_t j = firstId;
@@ -289,23 +289,29 @@ int32_t PlaceBalls(const GenerateRequest &request, GenerateProgress &progress) {
         bool accepted = DrawCentre(request, r, centre);
         if (accepted && request.annulus)
             accepted = InShell(request, centre, r);
-        if (!accepted)
+        if (!accepted || !place(centre, r, static_cast<int32_t>(j)))
             continue;
-        scratch->id = static_cast<int32_t>(j);
-        scratch->position = centre;
-        scratch->radius = r;
-        if (GenerateTry(*scratch, request.noShadow))
-            continue;
-        if (request.filter != nullptr && FilterRefuses(request.filter, r, centre))
-            continue;
-        new Ball(centre, r, static_cast<uint32_t>(j), request.hertz ? 1 : 0, 0, request.density);
         ++count;
         if (++j > lastId)
             break;
         r = radii.Next();
     }
+    progress.End();
+    console << '\r' << String(' ', 35).Text() << '\r' << std::flush;
     return count;
 }
+
+void ReportGenerated(const GenerateRequest &request, int32_t count, Console &console) {
+    if (request.id[1] - static_cast<int64_t>(request.id[0]) + 1 > count) {
+        if (ModelState::Instance().genError)
+            Raise(FewerBalls);
+        console.WriteWarningLine(FewerBalls.Text());
+    }
+    const String number = IntToString(count);
+    console.WriteNoticeLine(FormatMessageArgs(BallsGenerated.Text(), number.Text()).Text());
+}
+
+namespace {
 
 // The overlap of a body listed in a cell with the candidate; kinds that cannot overlap give 0.
 double EntryOverlap(Body &body, Ball &candidate, bool noShadow) {
@@ -373,17 +379,19 @@ void GenerateCommand(Command &command, Console &console) {
         Par::gen(request, console, request.filter);
         return;
     }
-    GenerateProgress progress(console);
     CheckIdsFree(request);
-    const int32_t count = PlaceBalls(request, progress);
-    progress.End();
-    console << '\r' << String(' ', 35).Text() << '\r' << std::flush;
-    if (request.id[1] - static_cast<int64_t>(request.id[0]) + 1 > count) {
-        if (ModelState::Instance().genError)
-            Raise(FewerBalls);
-        console.WriteWarningLine(FewerBalls.Text());
-    }
-    const String number = IntToString(count);
-    console.WriteNoticeLine(FormatMessageArgs(BallsGenerated.Text(), number.Text()).Text());
+    const std::unique_ptr<Ball, BallDeleter> scratch(Ball::BallEmpty());
+    const int32_t count = PlaceBalls(request, console, [&](const Vector3D &centre, double r, int32_t id) {
+        scratch->id = id;
+        scratch->position = centre;
+        scratch->radius = r;
+        if (GenerateTry(*scratch, request.noShadow))
+            return false;
+        if (request.filter != nullptr && FilterRefuses(request.filter, r, centre))
+            return false;
+        new Ball(centre, r, static_cast<uint32_t>(id), request.hertz ? 1 : 0, 0, request.density);
+        return true;
+    });
+    ReportGenerated(request, count, console);
     NotifyBallsChanged();
 }

@@ -3,6 +3,7 @@
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <functional>
 
 class Ball;
 class Command;
@@ -36,6 +37,17 @@ struct GenerateRequest {
 // GENERATE: fills a box or a spherical shell with new balls, with consecutive ids, that overlap no
 // ball and no wall, within one budget of tries for the whole line.
 void GenerateCommand(Command &command, Console &console);
+
+// Decides a trial of the generation (centre, radius, the next id) and makes its ball: true when made.
+using TrialPlacer = std::function<bool(const Vector3D &centre, double radius, int32_t id)>;
+// Draws the trials of a GENERATE line, radii and centres by its options within its budget of tries,
+// showing the progress; answers the number of balls placed.
+int32_t PlaceBalls(const GenerateRequest &request, Console &console, const TrialPlacer &place);
+// The filter's arguments are the radius and the centre; a non-zero value refuses the candidate.
+bool FilterRefuses(Symbol *filter, double radius, const Vector3D &centre);
+// Fewer balls than the id range asks for (an error or a warning, by the generate setting), then the
+// notice of the count.
+void ReportGenerated(const GenerateRequest &request, int32_t count, Console &console);
 
 // True when the candidate overlaps a wall or a ball near it in the cell space.
 bool GenerateTry(Ball &candidate, bool noShadow);

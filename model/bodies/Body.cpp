@@ -4,13 +4,17 @@
 #include "model/bodies/BodyRecord.h"
 #include "model/contacts/ContactChain.h"
 #include "model/dimension/Dim3.h"
+#include "model/partition/BallImage.h"
 #include "model/space/CellSpace.h"
 
 #include <cstdint>
 
 Body::Body() = default;
 
-Body::~Body() { delete rare; }
+Body::~Body() {
+    DeleteBallImage(image);
+    delete rare;
+}
 
 const BodyRare &Body::NoRare() { return NoBodyRare(); }
 

@@ -54,6 +54,7 @@ public:
 
     // The fields only some models set; reading them never makes the block.
     const BodyRare &Rare() const { return rare != nullptr ? *rare : NoRare(); }
+    bool HasRare() const { return rare != nullptr; }
     // The block, made on the first call.
     BodyRare &MakeRare();
     // The extra values; without the block an empty array, which refuses every index.

@@ -11,7 +11,8 @@
 
 // The body's saved record, its relink and its copy, for the bodies of either dimension (D::Body):
 // the same fields in the same order, each a vector of the dimension or a rotation (a vector in three
-// dimensions, a scalar in two), and in two dimensions the angle at the end.
+// dimensions, a scalar in two), and in two dimensions the angle at the end. The partition image
+// record is the dimension's own.
 template <class D> struct BodyRecordOf {
     using Body = typename D::Body;
 
@@ -35,7 +36,7 @@ template <class D> struct BodyRecordOf {
         stream.WriteI32(GroupIndex(fields.group));
         stream.WriteU8(body.image != nullptr ? 1 : 0);
         if (body.image != nullptr)
-            SaveBallImage(*body.image, stream);
+            D::SaveImage(*body.image, stream);
         fields.durvValue.Save(stream);
         stream.WriteU8(body.color);
         fields.extras.Save(stream);
@@ -66,12 +67,10 @@ template <class D> struct BodyRecordOf {
         ReadValue(stream, body.stiffnessSum);
         body.contacts = IndexAsPointer<typename D::Contact>(stream.ReadI32());
         fields.group = IndexAsPointer<BallGroup>(stream.ReadI32());
-        if (stream.ReadU8() == 1) {
-            RestoreBallImage(body.image, stream);
-        } else {
-            DeleteBallImage(body.image);
-            body.image = nullptr;
-        }
+        D::DeleteImage(body.image);
+        body.image = nullptr;
+        if (stream.ReadU8() == 1)
+            body.image = D::RestoreImage(body, stream);
         fields.durvValue.Restore(stream);
         body.color = stream.ReadU8();
         fields.extras.Restore(stream);
@@ -88,7 +87,7 @@ template <class D> struct BodyRecordOf {
         if (body.rare != nullptr)
             body.rare->group = GroupAt(PointerAsIndex(body.rare->group));
         if (body.image != nullptr)
-            RelinkBallImage(*body.image);
+            D::RelinkImage(*body.image);
         if (body.rare != nullptr) {
             body.rare->durvValue.Remap();
             body.rare->extras.RemapAll();

@@ -1,6 +1,7 @@
 #include "model/clumps/Clump.h"
 
 #include "kernel/file/File.h"
+#include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
@@ -11,6 +12,7 @@
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
 #include "model/module/VectorFile.h"
+#include "model/partition/Par.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -55,10 +57,14 @@ Clump::Clump(int32_t clumpId) : Clump() {
     list.Append(this);
     id = clumpId != 0 ? clumpId : static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1u);
     list.highestId = std::max(list.highestId, id);
+    // Every process of a group makes the same clump: each learns the others' names of it.
+    if (ParallelActive())
+        processHandles = Par::GatherInt(*this);
 }
 
 Clump::~Clump() {
     RemoveLiveObject(KindCode, this);
+    Par::ForgetClump(*this);
     ReleaseMembers();
 }
 
@@ -148,8 +154,8 @@ bool Clump::FixedInTranslation() const {
     return velocityFixed[0] == 1 && velocityFixed[1] == 1 && velocityFixed[2] == 1;
 }
 
-bool Clump::ComputeMassProperties() {
-    if (firstBall == nullptr)
+bool Clump::ComputeMassProperties(bool overProcesses) {
+    if (firstBall == nullptr && !overProcesses)
         return false;
     stepsSinceUpdate = 0;
     double s = 0.0;
@@ -165,9 +171,17 @@ bool Clump::ComputeMassProperties() {
         positions += ball->position;
         ++n;
     }
+    if (overProcesses) {
+        Par::SumDouble(s, *this);
+        Par::SumDouble(m, *this);
+        if (s != 0.0)
+            Par::SumVector(weighted, *this);
+        else
+            Par::SumVectorCount(positions, n, *this);
+    }
     scaledMass = s;
     mass = m;
-    centre = s != 0.0 ? Divided(weighted, s) : Divided(positions, n);
+    centre = s != 0.0 ? Divided(weighted, s) : n != 0 ? Divided(positions, n) : Vector3D();
     std::fill(std::begin(inertia), std::end(inertia), 0.0);
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
         const Vector3D d = ball->position - centre;
@@ -179,6 +193,16 @@ bool Clump::ComputeMassProperties() {
         inertia[3] += bm * d.x * d.y;
         inertia[4] += bm * d.y * d.z;
         inertia[5] += bm * d.x * d.z;
+    }
+    // The inertia of the members elsewhere too: with the local part alone each process would turn
+    // the clump at a rate of its own.
+    if (overProcesses) {
+        Vector3D moments(inertia[0], inertia[1], inertia[2]);
+        Vector3D products(inertia[3], inertia[4], inertia[5]);
+        Par::SumVector(moments, *this);
+        Par::SumVector(products, *this);
+        const double completed[6] = {moments.x, moments.y, moments.z, products.x, products.y, products.z};
+        std::copy(std::begin(completed), std::end(completed), std::begin(inertia));
     }
     if (!permanent)
         RotateInternalContacts();
@@ -220,15 +244,16 @@ void Clump::RotateInternalContacts() {
 }
 
 bool Clump::Prepare() {
-    if (firstBall == nullptr) {
+    const bool overProcesses = Par::Active();
+    if (firstBall == nullptr && !overProcesses) {
         ResetValues();
         return false;
     }
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump)
         HoldMember(*ball, 1);
-    if (ComputeMassProperties())
+    if (ComputeMassProperties(overProcesses))
         return true;
-    AverageDamping();
+    AverageDamping(overProcesses);
     return false;
 }
 
@@ -249,11 +274,17 @@ void Clump::ResetValues() {
     rotation[2] = Vector3D(0, 0, 1);
 }
 
-void Clump::AverageDamping() {
+void Clump::AverageDamping(bool overProcesses) {
     double sum = 0.0;
     int32_t n = 0;
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n)
         sum += ball->damping;
+    // Every process moves the clump: each takes the mean over all the members.
+    if (overProcesses) {
+        Vector3D sums(sum, 0.0, 0.0);
+        Par::SumVectorCount(sums, n, *this);
+        sum = sums.x;
+    }
     if (n != 0)
         damping = sum / n;
 }

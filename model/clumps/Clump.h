@@ -5,6 +5,7 @@
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <vector>
 
 class Ball;
 class File;
@@ -42,15 +43,19 @@ public:
     // Kinds 1-3 hold the translation along x, y, z; 4-6 the rotation about x, y, z.
     void SetFix(int32_t kind, uint8_t value);
     // Masses, centre and inertia from the members; the contacts between members take the rotation
-    // since the last update. True when the mass is 0.
-    bool ComputeMassProperties();
+    // since the last update. In partition mode the cycle's updates complete the sums with the other
+    // processes' members (overProcesses). True when the mass is 0.
+    bool ComputeMassProperties(bool overProcesses = false);
     // Before a run: members held, their internal contacts left out of the force pass, mass
     // properties and damping. An empty clump returns to its creation values. True when the mass is 0.
     bool Prepare();
-    // The damping becomes the mean of the members'.
-    void AverageDamping();
+    // The damping becomes the mean of the members' (of every process's, overProcesses).
+    void AverageDamping(bool overProcesses = false);
     // The members' forces and moments about the centre, and gravity.
     void SumForces();
+    // The members' part of SumForces; gravity's part.
+    void SumMemberForces();
+    void AddGravity();
     // One step of the rigid motion; each free axis's unbalanced force adds to sum and count.
     void Move(double &sum, int32_t &count);
     bool FixedInTranslation() const;
@@ -78,6 +83,9 @@ public:
     Vector3D rotation[3] = {Vector3D(1, 0, 0), Vector3D(0, 1, 0), Vector3D(0, 0, 1)};
     uint8_t spinFixed[3] = {0, 0, 0};
     ExtraArray extras;
+    // In partition mode: this clump's handle on every process (0 at the own number), and the own.
+    std::vector<int32_t> processHandles;
+    int32_t partitionHandle = 0;
 
 private:
     Clump();

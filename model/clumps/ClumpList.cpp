@@ -7,6 +7,7 @@
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
 #include "model/clumps/Clump.h"
+#include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 
 #include <algorithm>
@@ -132,13 +133,27 @@ void CheckClumpMasses() {
 }
 
 void ClumpsCyclePass(double &sum, int32_t &count) {
+    if (!Par::Active()) {
+        ForEachClump([](Clump &clump) {
+            clump.forceScale = 0.0;
+            clump.SumForces();
+        });
+        ForEachClump([&](Clump &clump) {
+            if (clump.firstBall != nullptr)
+                clump.Move(sum, count);
+        });
+        return;
+    }
+    // The processes exchange their members' partial sums; gravity acts once, on the whole mass. A
+    // clump without members here still moves, so that every process takes the same steps.
     ForEachClump([](Clump &clump) {
         clump.forceScale = 0.0;
-        clump.SumForces();
+        clump.SumMemberForces();
     });
+    Par::ExchangeClumpForces();
     ForEachClump([&](Clump &clump) {
-        if (clump.firstBall != nullptr)
-            clump.Move(sum, count);
+        clump.AddGravity();
+        clump.Move(sum, count);
     });
 }
 

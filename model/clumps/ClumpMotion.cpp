@@ -5,6 +5,7 @@
 #include "model/clumps/Clump.h"
 #include "model/clumps/InertiaTensor.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,11 @@ void AddFreeMagnitudes(double &scale, const Vector3D &v, const uint8_t fixed[3])
 } // namespace
 
 void Clump::SumForces() {
+    SumMemberForces();
+    AddGravity();
+}
+
+void Clump::SumMemberForces() {
     Vector3D f;
     Vector3D m;
     for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
@@ -37,11 +43,14 @@ void Clump::SumForces() {
                               std::fabs(ball->extraForce.Component(k));
         m += ball->moment + ball->appliedMoment + Vector3D::Cross(ball->position - centre, total);
     }
-    const Vector3D gravity = ModelState::Instance().gravity * mass;
-    f += gravity;
-    AddFreeMagnitudes(forceScale, gravity, velocityFixed);
     force = f;
     moment = m;
+}
+
+void Clump::AddGravity() {
+    const Vector3D gravity = ModelState::Instance().gravity * mass;
+    force += gravity;
+    AddFreeMagnitudes(forceScale, gravity, velocityFixed);
 }
 
 namespace {
@@ -68,7 +77,7 @@ void Clump::Move(double &sum, int32_t &count) {
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
     if (++stepsSinceUpdate >= updateInterval)
-        ComputeMassProperties();
+        ComputeMassProperties(Par::Active());
     for (int k = 0; k < 3; ++k) {
         if (velocityFixed[k] == 1)
             continue;

@@ -9,6 +9,7 @@
 #include "model/contacts/Contact.h"
 #include "model/cycle/CycleServices.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/BallImage.h"
 #include "model/walls/FlatWall.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
@@ -111,7 +112,12 @@ bool RangeContains(const Range *range, const Contact &contact) {
     return range == nullptr || range->Contains(contact.point, const_cast<Contact *>(&contact));
 }
 
-void AddToImageRecord(Body &, const Vector3D &, const Vector3D &) {}
+void AddToImageRecord(Body &ball, const Vector3D &force, const Vector3D &moment) {
+    if (BallImage *image = ball.image) {
+        image->force += force;
+        image->moment += moment;
+    }
+}
 
 Body *WallListAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 

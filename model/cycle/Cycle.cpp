@@ -118,7 +118,7 @@ void RunSubstep(ModelState &state, Console &console, int lastKey, uint32_t runSt
     state.meanUnbalanced = 0.0;
     state.maxUnbalanced = 0.0;
     MotionSums motion;
-    MoveBodies(state, motion);
+    MoveBodies(state, motion, console);
     if (motion.count != 0)
         state.meanUnbalanced = motion.sum / motion.count;
     state.maxBodyUnbalanced = 0.0;
@@ -129,7 +129,7 @@ void RunSubstep(ModelState &state, Console &console, int lastKey, uint32_t runSt
     RunCallbackPoint(1);
     StepFluid(state, console, lastKey);
     RunCallbackPoint(2);
-    ComputeForces(state);
+    ComputeForces(state, console);
     RunCallbackPoint(3);
     ++substep;
 }
@@ -329,6 +329,9 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
         });
     } catch (const ESCInterrupt &) {
         SendStopToClients(lastKey);
+    } catch (const TVRExcept &) {
+        AbortBrickJob(console);
+        throw;
     }
     console.Write("\n\n");
     PrintSolveHeader(console, false, mode, limits);

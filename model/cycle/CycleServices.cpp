@@ -4,17 +4,23 @@
 #include "durv/runtime/Symbol.h"
 #include "fluid/FluidModel.h"
 #include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/process/ProcessComm.h"
+#include "kernel/system/MpiProcess.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
+#include "model/brick/BrickModel.h"
+#include "model/brick/BrickTransport.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model/space/PeriodicSpace.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
@@ -24,10 +30,16 @@ void PrepareMechanics() {
     MarkStiffnessSums();
     CheckBallDensities<Dim3>();
     ContactModelsPreCycle();
-    CheckClumpBalls();
+    if (Par::Active())
+        Par::DistributeClumps();
+    else
+        CheckClumpBalls();
 }
 
-void PrepareBrickRun(ModelState &) {}
+void PrepareBrickRun(ModelState &state) {
+    if (state.brickOn && state.brickModel != nullptr)
+        state.brickModel->ClearItemCounts();
+}
 
 namespace {
 
@@ -50,8 +62,12 @@ bool MotionMayGatherRatios(const ModelState &state) {
 
 } // namespace
 
-void MoveBodies(ModelState &state, MotionSums &sums) {
+void MoveBodies(ModelState &state, MotionSums &sums, Console &console) {
     gathered.ready = false;
+    if (state.brickOn && state.brickModel != nullptr) {
+        state.brickModel->VelocityPhase(sums.sum, sums.count, console);
+        return;
+    }
     // The clumps read their members' force sums, which the balls' walk may clear.
     ClumpsCyclePass(sums.sum, sums.count);
     if (MotionMayGatherRatios(state)) {
@@ -91,29 +107,93 @@ void MoveBoundaries() {
     MoveWalls();
 }
 
-void ExchangeMotion() {}
+void ExchangeMotion() {
+    if (Par::Active())
+        Par::ExchangeMotion();
+}
 
 void StepFluid(ModelState &state, Console &console, int lastKey) {
     if (state.fluidModel != nullptr)
         state.fluidModel->Step(console, lastKey);
 }
 
-void ComputeForces(ModelState &state) {
+void ComputeForces(ModelState &state, Console &console) {
     ResetBallStiffnessSums();
     if (state.dtDue)
         MarkStiffnessSums();
+    if (state.brickOn && state.brickModel != nullptr) {
+        state.brickModel->ForcePhase(console);
+        return;
+    }
     ContactForcePass();
     if (state.periodicOn)
         AddImageForces();
+    // On the main thread: the threaded force pass has ended.
+    if (Par::Active())
+        Par::ExchangeImageForces();
 }
 
-void AgreeTimestep(ModelState &) {}
+namespace {
 
-void ExchangeGoOn(int &) {}
+// The multi-processor brick model on several processes of an MPI job: its ranks agree as the
+// processes of a group do, through MPI.
+BrickTransport *BrickJob() {
+    const ModelState &state = ModelState::Instance();
+    if (state.brickOn == 0 || state.brickModel == nullptr || state.brickModel->processorCount <= 1 ||
+        !MpiState().active)
+        return nullptr;
+    return BrickTransport::Current();
+}
 
-bool AgreeSolveStop(bool stop) { return stop; }
+} // namespace
 
-void SendStopToClients(int) {}
+// The time step, the key test and the end of SOLVE are agreed whenever the group is connected, with
+// or without partitions, and between the ranks of a multi-processor brick model.
+void AgreeTimestep(ModelState &state) {
+    if (ParallelActive())
+        Par::AgreeTimestep(state.timestep);
+    else if (BrickTransport *job = BrickJob())
+        state.timestep = job->Minimum(state.timestep);
+}
+
+// Every rank makes one broadcast a step: the root's 0 to go on, or after its ESC its key.
+void ExchangeGoOn(int &lastKey) {
+    if (ParallelActive()) {
+        Par::ExchangeGoOn(lastKey);
+    } else if (BrickTransport *job = BrickJob()) {
+        const int32_t key = job->Broadcast(0, ModelState::Instance().brickModel->root);
+        if (key != 0) {
+            lastKey = key;
+            throw ESCInterrupt();
+        }
+    }
+}
+
+bool AgreeSolveStop(bool stop) {
+    if (ParallelActive())
+        return Par::CheckSolve(stop);
+    if (BrickTransport *job = BrickJob())
+        return job->All(stop);
+    return stop;
+}
+
+void SendStopToClients(int lastKey) {
+    if (ParallelActive()) {
+        Par::SendStopToClients(lastKey);
+        return;
+    }
+    BrickTransport *job = BrickJob();
+    const BrickModel *model = ModelState::Instance().brickModel;
+    if (job != nullptr && model->ownRank == model->root)
+        job->Broadcast(lastKey, model->root);
+}
+
+void AbortBrickJob(Console &console) {
+    if (BrickTransport *job = BrickJob()) {
+        console.WriteErrorLine(LastErrorText());
+        job->Abort();
+    }
+}
 
 namespace {
 

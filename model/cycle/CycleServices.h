@@ -27,7 +27,7 @@ void PrepareMechanics();
 void PrepareBrickRun(ModelState &state);
 
 // The law of motion of clumps and balls (or the brick model's velocity phase) and the periodic wrap.
-void MoveBodies(ModelState &state, MotionSums &sums);
+void MoveBodies(ModelState &state, MotionSums &sums, Console &console);
 // The per-body ratio statistics of balls and clumps, then the contact-force sums and force scales
 // cleared and the bending pairs applied.
 void GatherRatioSumsAndResetForces(ModelState &state);
@@ -37,17 +37,23 @@ void MoveBoundaries();
 void ExchangeMotion();
 // The fluid step, when a fluid model exists.
 void StepFluid(ModelState &state, Console &console, int lastKey);
-// Clears the stiffness sums, then the force-displacement pass (or the brick model's force phase).
-void ComputeForces(ModelState &state);
+// Clears the stiffness sums, then the force-displacement pass (or the brick model's force phase), and
+// in partition mode the image forces.
+void ComputeForces(ModelState &state, Console &console);
 
 // Every process's time step becomes the smallest.
 void AgreeTimestep(ModelState &state);
-// Partition mode: the master's go-on packet, or a client's wait for it (raises ESCInterrupt on stop).
+// While the process channel is active: the master's go-on packet, or a client's wait for it (raises
+// ESCInterrupt on stop); in the brick model's MPI job the root's broadcast of the key.
 void ExchangeGoOn(int &lastKey);
-// Partition mode: the run stops only when every process's limit test says so.
+// While the process channel is active: the run stops only when every process's limit test says so.
 bool AgreeSolveStop(bool stop);
-// Partition mode: after ESC the master sends every client the stop packet and the last key.
+// While the process channel is active: after ESC the master sends every client the stop packet and
+// the last key.
 void SendStopToClients(int lastKey);
+// A failure during a run of the multi-processor brick model on several ranks: the error line, then
+// the end of the whole job (the other ranks would wait for this one for ever); nothing otherwise.
+void AbortBrickJob(Console &console);
 
 // The automatic plots of the view list after a step; the program's assembly sets the view list's
 // (the model does not know the graphics).

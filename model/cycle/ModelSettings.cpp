@@ -5,12 +5,12 @@
 #include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
-#include "kernel/process/Par.h"
 #include "model/balls/BallList.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/WallList.h"
 
@@ -158,7 +158,7 @@ void SetDisplayTarget(Command &command, ModelState &state) {
 
 // "partitions": the values to the end of the line, at most as many as the table holds.
 void SetPartitionCoordinates(Command &command) {
-    Par &par = Par::State();
+    Par::Partitions &par = Par::State();
     par.count = 0;
     while (command.HasMore() && par.count < Par::MaxCoordinates) {
         par.coordinates[par.count] = command.Real();

@@ -5,10 +5,12 @@
 #include <cstdint>
 
 class Ball;
+class BallImage;
 struct BendingPair;
 class Body;
 class Clump;
 class Contact;
+class File;
 class GeneralBall;
 class Wall;
 template <class D> class BallListOf;
@@ -45,4 +47,11 @@ struct Dim3 {
     static Contact *ContactAt(uint32_t index);
     static int32_t ClumpIndex(const Clump *clump);
     static Clump *ClumpAt(uint32_t index);
+
+    // A body's partition image record: saved, restored as a new record, its neighbour's handle asked
+    // for after a restore, deleted.
+    static void SaveImage(const BallImage &image, File &stream);
+    static BallImage *RestoreImage(Body &body, File &stream);
+    static void RelinkImage(BallImage &image);
+    static void DeleteImage(BallImage *image);
 };

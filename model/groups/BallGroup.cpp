@@ -3,11 +3,11 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/file/File.h"
-#include "kernel/process/Par.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/Par.h"
 
 #include <memory>
 

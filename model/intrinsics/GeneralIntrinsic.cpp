@@ -6,10 +6,10 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "kernel/process/Par.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/brick/BrickModel.h"
 #include "model/clumps/Clump.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
@@ -17,8 +17,8 @@
 #include "model/cycle/CriticalTimestep.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
-#include "model/intrinsics/IntrinsicServices.h"
 #include "model/measures/MeasureList.h"
+#include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/WallList.h"
@@ -333,11 +333,11 @@ void GeneralIntrinsic::Set(IntrinsicRequest &request) {
         if (BrickModel *bricks = state.brickModel) {
             const int32_t brick = Integer(request.arguments[0]);
             if (id == MultiBrickData)
-                SetBrickInteger(*bricks, brick, request.arguments[1].GetIntInRange(0, BrickIntegerItems - 1),
-                                Integer(value));
+                bricks->SetSharedInteger(brick, request.arguments[1].GetIntInRange(0, BrickIntegerItems - 1),
+                                         Integer(value));
             else
-                SetBrickReal(*bricks, brick, request.arguments[1].GetIntInRange(0, BrickRealItems - 1),
-                             value.GetFloat());
+                bricks->SetSharedReal(brick, request.arguments[1].GetIntInRange(0, BrickRealItems - 1),
+                                      value.GetFloat());
         }
         return;
     default:
@@ -419,29 +419,31 @@ void GeneralIntrinsic::GetBrick(IntrinsicRequest &request) {
     const DurvValue *arguments = request.arguments;
     switch (id) {
     case MultiInstallBrick:
-        InstallBrick(*bricks, Integer(arguments[0]), arguments[1].ToString());
+        // The cell conversion comes with the cell set-up; the arguments are read all the same.
+        Integer(arguments[0]);
+        arguments[1].ToString();
         return value.SetInt(0);
     case MultiTotBrick:
-        return value.SetInt(BrickCount(*bricks));
+        return value.SetInt(bricks->CellCount());
     case MultiTotProc:
-        return value.SetInt(BrickProcessCount(*bricks));
+        return value.SetInt(bricks->processorCount);
     case MultiThisProc:
-        return value.SetInt(BrickThisProcess(*bricks));
+        return value.SetInt(bricks->ownRank);
     case MultiRootProc:
-        return value.SetInt(BrickRootProcess(*bricks));
+        return value.SetInt(bricks->root);
     case MultiNumProc:
-        return value.SetInt(BrickProcess(*bricks, Integer(arguments[0])));
+        return value.SetInt(bricks->CellProcessor(Integer(arguments[0])));
     case MultiBrickData:
-        return value.SetInt(BrickInteger(*bricks, Integer(arguments[0]),
-                                         arguments[1].GetIntInRange(0, BrickIntegerItems - 1)));
+        return value.SetInt(
+            bricks->SharedInteger(Integer(arguments[0]), arguments[1].GetIntInRange(0, BrickIntegerItems - 1)));
     case MultiBrickType:
-        return value.SetInt(BrickType(*bricks, Integer(arguments[0])));
+        return value.SetInt(bricks->CellKind(Integer(arguments[0])));
     case MultiFBrickData:
         return value.SetFloat(
-            BrickReal(*bricks, Integer(arguments[0]), arguments[1].GetIntInRange(0, BrickRealItems - 1)));
+            bricks->SharedReal(Integer(arguments[0]), arguments[1].GetIntInRange(0, BrickRealItems - 1)));
     case MultiPutCodeInExtra: {
         const DurvValue &index = arguments[0];
-        VisitOwnBrickBalls(*bricks, [&index](Ball &ball, int32_t list) {
+        bricks->VisitOwnBalls([&index](Ball &ball, int32_t list) {
             Extra(ball.ExtraValues(), index).SetInt(list == 1 ? 2 : 1);
         });
         return value.SetInt(0);

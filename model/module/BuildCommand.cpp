@@ -4,6 +4,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/brick/BrickModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 
@@ -24,8 +25,6 @@ enum Keyword { Pbrick = 1, Assembly, Set, Multi, Read, Junk };
 const char *const SetWords = "size matrix null proc dmatrix hsmatrix per";
 enum SetWord { Size = 1, Matrix, Null, Proc, Dmatrix, Hsmatrix, Per };
 
-const ModelGeneralMessage OutOfBounds("Given index number(s) out of bounds");
-
 BrickModel &ExistingOrNew() {
     BrickModel *&model = ModelState::Instance().brickModel;
     if (model == nullptr)
@@ -39,24 +38,16 @@ Vector3D ReadVector(Command &command) {
     return Vector3D(xyz[0], xyz[1], xyz[2]);
 }
 
-void CheckCell(BrickModel &model, const int32_t (&cell)[3]) {
-    int32_t counts[3];
-    BrickCellCounts(model, counts);
-    for (int axis = 0; axis < 3; ++axis)
-        if (cell[axis] < 0 || cell[axis] >= counts[axis])
-            throw TVRExcept(OutOfBounds.Text());
-}
-
 int32_t CellKind(int word) {
     switch (word) {
     case Matrix:
-        return 2;
+        return BrickCell::Matrix;
     case Dmatrix:
-        return 4;
+        return BrickCell::Element;
     case Hsmatrix:
-        return 8;
+        return BrickCell::HsMatrix;
     default:
-        return 0;
+        return BrickCell::Null;
     }
 }
 
@@ -69,18 +60,18 @@ void SetCells(Command &command, BrickModel &model) {
         index = command.Int();
     switch (word) {
     case Size:
-        SetBrickSize(model, ijk[0], ijk[1], ijk[2]);
+        model.SetSize(ijk[0], ijk[1], ijk[2]);
         break;
     case Per:
-        SetBrickPeriodic(model, ijk[0], ijk[1], ijk[2]);
+        model.SetPeriodic(ijk[0], ijk[1], ijk[2]);
         break;
     case Proc:
-        CheckCell(model, ijk);
-        SetBrickProcessor(model, ijk[0], ijk[1], ijk[2], processor);
+        model.CheckCell(ijk[0], ijk[1], ijk[2]);
+        model.SetProcessor(ijk[0], ijk[1], ijk[2], processor);
         break;
     default:
-        CheckCell(model, ijk);
-        SetBrickCellKind(model, ijk[0], ijk[1], ijk[2], CellKind(word));
+        model.CheckCell(ijk[0], ijk[1], ijk[2]);
+        model.SetCellKind(ijk[0], ijk[1], ijk[2], CellKind(word));
         break;
     }
 }
@@ -109,7 +100,7 @@ void BuildCommand(Command &command, Console &console) {
         }
         case Read:
             if (model != nullptr)
-                ReadBrickMatrix(*model, command.Text());
+                model->ReadMatrix(command.Text());
             break;
         case Junk:
             break;

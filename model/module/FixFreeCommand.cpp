@@ -6,7 +6,6 @@
 #include "model/balls/BallList.h"
 #include "model/clumps/Clump.h"
 #include "model/cycle/ModelState.h"
-#include "model/intrinsics/IntrinsicServices.h"
 #include "model/module/ModelServices.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
-#include "kernel/process/Par.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
@@ -35,6 +34,7 @@
 #include "model/module/FixFreeCommand.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/PropertyCommand.h"
+#include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalCommand.h"
 #include "model/thermal/ThermalModel.h"
@@ -367,10 +367,12 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
     case PrintClumpTable:
         PrintClump(command, console, range);
         break;
-    default:
-        // Listings of model parts that arrive later: the keyword goes back for the kernel's report.
-        command.Back();
-        return ReadUnrecognized;
+    case PrintImage:
+        Par::PrintImages(console);
+        break;
+    case PrintPartitions:
+        Par::PrintPartitions(console);
+        break;
     }
     return ReadOk;
 }

@@ -11,6 +11,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/bodies/Body.h"
+#include "model/brick/BrickModel.h"
 #include "model/cycle/CycleServices.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
@@ -68,10 +69,8 @@ void *DisplayTargetAt(int kind, int32_t index) {
     return nullptr;
 }
 
-// The brick model of parallel processing is not built: a model made here stays empty, saves and
-// restores as nothing, and every operation that would give it cells or bricks is refused.
-class BrickModel {};
-
+// Saving and restoring the brick model, and its building, come later: a model saves and restores
+// as an empty one, and building is refused.
 BrickModel *NewBrickModel() { return new BrickModel; }
 
 void DeleteBrickModel(BrickModel *model) { delete model; }
@@ -89,22 +88,6 @@ void MakeBrickAssembly(BrickModel &, Console &, const Vector3D &) { throw TVRExc
 void MakeBrickMultiProcessor(BrickModel &, Console &, const Vector3D &) {
     throw TVRExcept(MpiNotActive.Text());
 }
-
-void SetBrickSize(BrickModel &, int32_t, int32_t, int32_t) { throw TVRExcept(MpiNotActive.Text()); }
-
-void SetBrickCellKind(BrickModel &, int32_t, int32_t, int32_t, int32_t) {
-    throw TVRExcept(MpiNotActive.Text());
-}
-
-void SetBrickProcessor(BrickModel &, int32_t, int32_t, int32_t, int32_t) {
-    throw TVRExcept(MpiNotActive.Text());
-}
-
-void SetBrickPeriodic(BrickModel &, int32_t, int32_t, int32_t) { throw TVRExcept(MpiNotActive.Text()); }
-
-void ReadBrickMatrix(BrickModel &, const String &) { throw TVRExcept(MpiNotActive.Text()); }
-
-void BrickCellCounts(BrickModel &, int32_t counts[3]) { counts[0] = counts[1] = counts[2] = 0; }
 
 bool FluidOptionOn() { return FluidMode != 0; }
 
@@ -132,17 +115,6 @@ bool RangeAccepts(const Range *range, Body &body) {
     body.Position(position);
     return range == nullptr || range->Contains(position, &body);
 }
-
-void SaveBallImage(BallImage &, File &) {}
-
-// Image records exist only in partition mode, which needs the process channel.
-void RestoreBallImage(BallImage *&, File &) { throw TVRExcept(MpiNotActive.Text()); }
-
-void RelinkBallImage(BallImage &) {}
-
-void DeleteBallImage(BallImage *) {}
-
-void CopyToBallImage(BallImage &, const Vector3D &, const Vector3D &, const Vector3D &) {}
 
 bool BrickCellMarked(int32_t) { return false; }
 

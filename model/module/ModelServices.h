@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class Ball;
-class BallImage;
 class Body;
 class BrickModel;
 class Clump;
@@ -16,7 +15,7 @@ class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
-// callbacks and symbols, ranges, the brick model, partition images, MPI and walls). Those not built
+// callbacks and symbols, ranges, the brick model, MPI and walls). Those not built
 // yet answer as absent or inactive.
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
@@ -25,7 +24,7 @@ double DisplayTargetValue(int kind, void *target, String *name);
 int32_t DisplayTargetIndex(int kind, void *target);
 void *DisplayTargetAt(int kind, int32_t index);
 
-// The brick model: a new empty one (no cells), and its end.
+// The brick model: a new empty one (no cells), and its end (its cells' own arrays, not the balls).
 BrickModel *NewBrickModel();
 void DeleteBrickModel(BrickModel *model);
 void SaveBrickModel(BrickModel &model, File &stream);
@@ -37,15 +36,6 @@ void RelinkBrickModel(BrickModel &model);
 void MakeBrick(BrickModel &model, Console &console);
 void MakeBrickAssembly(BrickModel &model, Console &console, const Vector3D &size);
 void MakeBrickMultiProcessor(BrickModel &model, Console &console, const Vector3D &size);
-// The cell matrix: its size, the kind of a cell (0 null, 2 matrix, 4 element, 8 hs), the processor of
-// a cell, the periodic directions, and the matrix read from a file.
-void SetBrickSize(BrickModel &model, int32_t nx, int32_t ny, int32_t nz);
-void SetBrickCellKind(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t kind);
-void SetBrickProcessor(BrickModel &model, int32_t i, int32_t j, int32_t k, int32_t processor);
-void SetBrickPeriodic(BrickModel &model, int32_t i, int32_t j, int32_t k);
-void ReadBrickMatrix(BrickModel &model, const String &file);
-// The number of cells along x, y and z.
-void BrickCellCounts(BrickModel &model, int32_t counts[3]);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();
@@ -70,14 +60,6 @@ void RunObjectCallback(int event, void *object, int32_t pointerKind);
 // True when the range accepts the body; no range accepts every body.
 bool RangeAccepts(const Range *range, Body &body);
 
-// The partition image record of a body.
-void SaveBallImage(BallImage &image, File &stream);
-// Creates the record when missing, then reads it.
-void RestoreBallImage(BallImage *&image, File &stream);
-void RelinkBallImage(BallImage &image);
-void DeleteBallImage(BallImage *image);
-void CopyToBallImage(BallImage &image, const Vector3D &velocity, const Vector3D &position,
-                     const Vector3D &spin);
 // In brick mode: the brick model marks the cell (a ball there counts as an image).
 bool BrickCellMarked(int32_t cell);
 // In brick mode: the cell lies on the boundary of this process's bricks, and the process owning it.

@@ -1,6 +1,9 @@
 #include "model/module/VectorFile.h"
 
+#include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
+
+#include <cmath>
 
 void WriteVector(File &stream, const Vector3D &v) {
     stream.WriteF64(v.x);
@@ -35,3 +38,24 @@ void ReadValue(File &stream, Vector3D &v) { v = ReadVector(stream); }
 void ReadValue(File &stream, Vector2D &v) { v = ReadVector2D(stream); }
 
 void ReadValue(File &stream, double &v) { v = stream.ReadF64(); }
+void RequireFinite(File &stream, double value) {
+    if (!std::isfinite(value))
+        throw File::ReadExcept(stream);
+}
+
+void RequireFinite(File &stream, const Vector3D &v) {
+    for (double value : {v.x, v.y, v.z})
+        RequireFinite(stream, value);
+}
+
+void PutVector(FieldBuffer &out, const Vector3D &v) {
+    out.PutF64(v.x);
+    out.PutF64(v.y);
+    out.PutF64(v.z);
+}
+
+Vector3D GetVector(FieldReader &in) {
+    const double x = in.GetF64();
+    const double y = in.GetF64();
+    return Vector3D(x, y, in.GetF64());
+}

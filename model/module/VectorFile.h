@@ -3,11 +3,15 @@
 #include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 
+class FieldBuffer;
+class FieldReader;
 class File;
 
-// A vector in a save stream: x, y, z as three f64.
+// A vector in a save stream or a record: x, y, z as three f64.
 void WriteVector(File &stream, const Vector3D &v);
 Vector3D ReadVector(File &stream);
+void PutVector(FieldBuffer &out, const Vector3D &v);
+Vector3D GetVector(FieldReader &in);
 // A vector of the plane: x, y as two f64.
 void WriteVector(File &stream, const Vector2D &v);
 Vector2D ReadVector2D(File &stream);
@@ -20,3 +24,8 @@ void WriteValue(File &stream, double v);
 void ReadValue(File &stream, Vector3D &v);
 void ReadValue(File &stream, Vector2D &v);
 void ReadValue(File &stream, double &v);
+
+// Raise the stream's read error unless the value is finite: a damaged field that drives motion must
+// not reach the cycle.
+void RequireFinite(File &stream, double value);
+void RequireFinite(File &stream, const Vector3D &v);

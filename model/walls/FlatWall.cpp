@@ -9,6 +9,7 @@
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/BallImage.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/WallDrawList.h"
@@ -510,10 +511,7 @@ bool FlatWall::Move() {
 void FlatWall::Remove() {
     if (surface.IsPlane())
         surface.Free();
-    if (image != nullptr) {
-        DeleteBallImage(image);
-        image = nullptr;
-    }
+    DropBallImage(*this);
     while (contacts != nullptr)
         Contact::Delete(contacts, true);
     WallList::Instance().Remove(this);

@@ -403,6 +403,8 @@ void Wall::Restore(File &stream) {
     edgeCheck = stream.ReadU8();
     centreGiven = stream.ReadU8();
     rotation = ReadVector(stream);
+    RequireFinite(stream, rotation);
+    RequireFinite(stream, spin);
     reservedVectorB = ReadVector(stream);
     maxFriction = stream.ReadU8();
     skipRemap = stream.ReadU8();
@@ -423,7 +425,10 @@ bool FiniteWall::Move() {
     Translate(dt);
     axis = Vector3D::Unit(axis + dt * Vector3D::Cross(spin, axis));
     rotation += dt * spin;
-    axialAngle = WrapAxialAngle(axis.Dot(rotation));
+    const double turned = axis.Dot(rotation);
+    axialAngle = WrapAxialAngle(turned);
+    // Whole turns about the axis leave the rotation, which so stays small over a long run.
+    rotation += (axialAngle - turned) * axis;
     BuildFrame(toLocal, toModel);
     AfterMove();
     return AccumulateMove();
@@ -482,6 +487,8 @@ void FiniteWall::Restore(File &stream) {
     Wall::Restore(stream);
     axis = ReadVector(stream);
     axialAngle = stream.ReadF64();
+    RequireFinite(stream, axialAngle);
+    axialAngle = WrapAxialAngle(axialAngle);
     for (auto &row : toLocal.m)
         for (double &value : row)
             value = stream.ReadF64();

@@ -31,11 +31,15 @@ Vector3D RotationVelocity(const Vector3D &point, const Vector3D &centre, const V
 }
 
 double WrapAxialAngle(double angle) {
-    while (angle < 0.0)
-        angle += FullTurn;
-    while (angle > FullTurn)
-        angle -= FullTurn;
-    return angle;
+    if (angle >= 0.0 && angle <= FullTurn)
+        return angle;
+    // The remainder is exact, so a huge angle costs no more than a small one.
+    const double rest = std::fmod(angle, FullTurn);
+    if (rest < 0.0)
+        return rest + FullTurn;
+    if (rest == 0.0)
+        return angle > 0.0 ? FullTurn : 0.0;
+    return rest;
 }
 
 void BuildFrame(const Vector3D &n, Matrix3 &toLocal, Matrix3 &toModel) {

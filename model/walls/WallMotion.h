@@ -11,7 +11,8 @@
 Vector3D RotationVelocity(const Vector3D &point, const Vector3D &centre, const Vector3D &velocity,
                           const Vector3D &spin, double dt);
 
-// An angle brought into [0, 2 pi] by whole turns; 2 pi itself stays.
+// An angle brought into [0, 2 pi] by whole turns, in constant time; a positive whole number of
+// turns gives 2 pi, a negative one 0. Not finite: NaN.
 double WrapAxialAngle(double angle);
 
 // The local frame of a wall with the unit axis n: toLocal's rows are the local x, y and z (= n)

@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-class BallImage;
 class File;
 template <class D> struct BodyRecordOf;
 
 namespace model2d {
 
+class BallImage;
 class Contact;
 
 // Base of every object of the plane that takes part in contacts: disks and walls. Its members have the

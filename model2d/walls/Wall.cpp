@@ -93,6 +93,9 @@ void Wall::Restore(File &stream) {
     edgeCheck = stream.ReadU8();
     centreGiven = stream.ReadU8();
     rotation = stream.ReadF64();
+    // A damaged turn must not reach the cycle.
+    RequireFinite(stream, rotation);
+    RequireFinite(stream, spin);
     reservedVectorB = stream.ReadF64();
     maxFriction = stream.ReadU8();
     skipRemap = stream.ReadU8();

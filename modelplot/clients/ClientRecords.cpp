@@ -1,8 +1,8 @@
 #include "modelplot/clients/ClientRecords.h"
 
 #include "kernel/file/FieldBuffer.h"
-#include "kernel/process/Par.h"
 #include "kernel/process/RemoteCall.h"
+#include "model/partition/Par.h"
 #include "modelplot/clients/PlotFilter.h"
 
 namespace ClientRecords {

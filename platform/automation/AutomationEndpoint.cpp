@@ -67,18 +67,47 @@ void AutomationEndpoint::AcceptLoop() {
             return;
         if (!(watched[0].revents & POLLIN))
             continue;
+        JoinFinishedReaders();
         const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
-        if (!SamePeerUser(client)) {
+        if (!SamePeerUser(client) || !Adopt(client))
             close(client);
-            continue;
-        }
-        std::lock_guard lock(mutex);
-        auto connection = std::make_shared<AutomationConnection>(client, nextId++);
-        connections.push_back(connection);
-        readers.emplace_back([this, connection] { ReadLoop(connection); });
     }
+}
+
+bool AutomationEndpoint::Adopt(int client) {
+    std::lock_guard lock(mutex);
+    if (readers.size() >= MaxConnections)
+        return false;
+    const std::uint32_t id = nextId;
+    // Out of threads or memory the connection is refused; the endpoint goes on.
+    try {
+        auto connection = std::make_shared<AutomationConnection>(client, id);
+        readers.try_emplace(id);
+        connections.push_back(connection);
+        try {
+            readers[id] = std::thread([this, connection] { ReadLoop(connection); });
+        } catch (...) {
+            connections.pop_back();
+            throw;
+        }
+    } catch (const std::exception &) {
+        readers.erase(id);
+        return false;
+    }
+    ++nextId;
+    return true;
+}
+
+void AutomationEndpoint::JoinFinishedReaders() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(mutex);
+        ended.swap(finished);
+    }
+    for (std::thread &reader : ended)
+        reader.join();
 }
 
 void AutomationEndpoint::ReadLoop(const std::shared_ptr<AutomationConnection> &connection) {
@@ -104,6 +133,12 @@ void AutomationEndpoint::ReadLoop(const std::shared_ptr<AutomationConnection> &c
     std::lock_guard lock(mutex);
     connections.remove(connection);
     close(connection->Socket());
+    // The thread cannot join itself: the acceptor joins it before its next connection.
+    const auto reader = readers.find(connection->Id());
+    if (reader != readers.end()) {
+        finished.push_back(std::move(reader->second));
+        readers.erase(reader);
+    }
 }
 
 void AutomationEndpoint::Close() {
@@ -113,17 +148,18 @@ void AutomationEndpoint::Close() {
             shutdown(listener, SHUT_RDWR);
         acceptor.join();
     }
-    std::list<std::thread> finishing;
+    std::map<std::uint32_t, std::thread> running;
     {
         std::lock_guard lock(mutex);
         for (const auto &connection : connections) {
             connection->MarkClosed();
             shutdown(connection->Socket(), SHUT_RDWR);
         }
-        finishing.swap(readers);
+        running.swap(readers);
     }
-    for (std::thread &reader : finishing)
+    for (auto &[id, reader] : running)
         reader.join();
+    JoinFinishedReaders();
     for (int *descriptor : {&listener, &wakeRead, &wakeWrite})
         if (*descriptor >= 0) {
             close(*descriptor);

@@ -250,9 +250,12 @@ TEST(AutomationServer, ImagesGoToThePlotCallback) {
     for (const bool plot : {true, false}) {
         Session session;
         session.Attach(plot);
-        for (const char *line : {"def i", "i = save_image(1, 'f.bmp', 'BMP', 2, 3, 4, 5)", "end", "print i"})
+        // "print i" would list the partition images: "i" abbreviates the model's "image".
+        for (const char *line :
+             {"def v_saved", "v_saved = save_image(1, 'f.bmp', 'BMP', 2, 3, 4, 5)", "end", "print v_saved"})
             session.requester.Submit(line);
-        EXPECT_TRUE(session.callback.WaitForText(WireOp::WriteText, plot ? "i = 0" : "i = -1")) << plot;
+        EXPECT_TRUE(session.callback.WaitForText(WireOp::WriteText, plot ? "v_saved = 0" : "v_saved = -1"))
+            << plot;
         const std::vector<CallbackEvent> events = session.callback.Events();
         EXPECT_EQ(std::count_if(
                       events.begin(), events.end(),

@@ -90,3 +90,15 @@ TEST(CylinderWallTest, SaveRestoreContinuationEqualsTheUninterruptedRun) {
         EXPECT_EQ(Lines(first + 1, first + 1 + last.size()), last) << listing;
     }
 }
+
+// A wall spinning this fast turned more than 2^53 times a step: the cycle never ended.
+TEST(CylinderWallTest, AWallSpinningAbsurdlyFastStillCycles) {
+    const ProgramResult result =
+        Run3d("wall type cylinder end1 -2 0 0 end2 2 0 0 rad 1 1.5 kn 1e8 ks 1e8 xspin 1e20\n"
+              "ball id 1 x 0 y 0 z 0 radius 0.5 density 1000\n"
+              "cycle 1\ncycle 20\nprint walls\nquit\n");
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+    EXPECT_FALSE(Answer(result.outLines, "Grn3D>print walls").empty());
+    EXPECT_EQ(result.exitCode, 0);
+}

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+
+#include <stdlib.h>
 
 // The DURV data file as a user meets it: "open", "read", "write" and "close" in a DURV function,
 // the values printed back and the file left in the working directory.
@@ -205,3 +208,54 @@ TEST(DurvDataFileTest, StreamsWithForeignCodesAndLongStrings) {
 }
 
 } // namespace
+
+namespace {
+
+// A folder whose files "full.bin", "full.his" and "full.log" stand for a full disk: they lead to
+// /dev/full, which takes no byte.
+class FullFolder {
+public:
+    FullFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "grn_full_XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        for (const char *name : {"full.bin", "full.his", "full.log"})
+            std::filesystem::create_symlink("/dev/full", path_ / name);
+    }
+    ~FullFolder() { std::filesystem::remove_all(path_); }
+    std::string operator/(const std::string &name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace
+
+// A write the disk refuses was answered 0 and the close raised nothing: the file was left empty.
+TEST(DurvDataFileTest, WritesTheDiskRefusesAreReported) {
+    const FullFolder full;
+    // On standard input: the lines after an error still come.
+    const std::string input = "define f_full\n"
+                              "array v_a(1)\n"
+                              "v_a(1) = 42\n"
+                              "v_open = open('" +
+                              full / "full.bin" +
+                              "', 1, 0)\n"
+                              "v_write = write(v_a, 1)\n"
+                              "end\n"
+                              "f_full\n"
+                              "define f1\nf1 = step\nend\n"
+                              "history f1 nstep 5\ncycle 10\n"
+                              "history write 1 file " +
+                              full / "full.his" +
+                              "\n"
+                              "set logfile " +
+                              full / "full" + "\nset log on\nprint v_open\n";
+    const ProgramResult r = RunProgram({.program = GRN3D_PATH, .input = input});
+    EXPECT_TRUE(Contains(r.outLines, "*** Error writing file " + full / "full.bin")) << r.out;
+    // The file exists (it leads to the device): the columns are appended to it.
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>history write 1 file " + full / "full.his").back(),
+              "*** Error writing file " + full / "full.his");
+    EXPECT_TRUE(Contains(r.outLines, "*** Error writing file " + full / "full.log")) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>print v_open"), Lines{"v_open = 0"});
+    EXPECT_EQ(r.exitCode, 1);
+}

@@ -54,3 +54,15 @@ TEST(ViewDrawingTest, BitmapHardcopiesShowWhereTheCaptionIs) {
     EXPECT_EQ(right.size(), left.size());
     EXPECT_NE(right, left);
 }
+
+// A float cannot count the turns of a huge rotation: wrapping it turn by turn never ended.
+TEST(ViewDrawingTest, AHugeRotationIsWrappedAndOneBeyondFloatsRefused) {
+    const ProgramResult result = Run3d("set plot postscript\nplot set rotation (1e30,0,0)\n"
+                                       "plot hardcopy file huge.ps\nplot set rotation (0,1e39,0)\n"
+                                       "print plot\nquit\n");
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_FALSE(result.FileText("huge.ps").empty());
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>plot set rotation (0,1e39,0)"),
+              Lines{"*** Bad conversion parameter 4 (1e39)"});
+    EXPECT_EQ(result.exitCode, 0);
+}

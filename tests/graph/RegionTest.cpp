@@ -75,8 +75,13 @@ TEST(RegionTest, ACopyKeepsItsRectanglesWhenTheOriginalChanges) {
 
     Region assigned;
     assigned = copy;
+    assigned.SetOrigin({3, 4});
     assigned.Assign(assigned);
     EXPECT_EQ(copy.Sharers(), 2);
+    // Assigned to itself a region stays as it was and holds one reference, which it gives back.
+    ExpectRects(assigned, {{3, 4, 103, 104}});
+    assigned.Reset();
+    EXPECT_EQ(copy.Sharers(), 1);
 }
 
 TEST(RegionTest, Equality) {

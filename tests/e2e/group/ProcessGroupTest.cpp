@@ -1,5 +1,6 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/group/GroupRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,12 @@
 #include <unistd.h>
 #include <vector>
 
-// Groups of real grn3d processes on this machine: the master reads its lines from standard input,
-// each client runs "parallel process k" and "parallel start" from a command file, each in its own
-// directory. They use ports 4669 and up, so they never run side by side (RESOURCE_LOCK).
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr int MasterPort = 4669;
-
-ProgramResult RunMaster(const std::string &lines, std::map<std::string, std::string> files = {}) {
-    return RunProgram({.program = GRN3D_PATH, .input = lines, .files = std::move(files), .timeout = 30s});
-}
-
-ProgramResult RunClient(int number, std::map<std::string, std::string> files = {}) {
-    files["client.dat"] = "parallel process " + std::to_string(number) + "\nparallel start\n";
-    return RunProgram(
-        {.program = GRN3D_PATH, .arguments = {"client.dat"}, .files = std::move(files), .timeout = 30s});
-}
 
 bool HasLineStarting(const Lines &lines, const std::string &start) {
     return std::any_of(lines.begin(), lines.end(),

@@ -107,6 +107,14 @@ TEST_F(CameraTest, WrapRotationKeepsAnglesInOneTurnWithItsMargin) {
     EXPECT_FLOAT_EQ(camera.rotation.x, 7.0f - 2 * Pi);
     EXPECT_FLOAT_EQ(camera.rotation.y, 2 * Pi - 0.5f);
     EXPECT_FLOAT_EQ(camera.rotation.z, -1e-6f);
+
+    // Far beyond the turns a float can count, at once.
+    camera.rotation = Vec3f(1e30f, -3e38f, 4 * Pi);
+    camera.WrapRotation();
+    for (const float a : {camera.rotation.x, camera.rotation.y, camera.rotation.z}) {
+        EXPECT_GE(a, -1e-5f);
+        EXPECT_LT(a, 2 * Pi);
+    }
 }
 
 TEST_F(CameraTest, PlaneModeFromModelModeTakesTheModelViewsOrientation) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -230,4 +231,23 @@ TEST(File, SizeAndExistsUseTheName) {
     File directory(String(dir.Path().c_str()), File::ModeRead);
     EXPECT_TRUE(directory.Exists());
     EXPECT_FALSE(directory.TryOpen());
+}
+
+// A full disk: the few bytes written stay in the stream's buffer until the close, which must
+// report them lost; a flush reports them at once.
+TEST(File, AWriteTheDiskRefusesIsReportedByFlushAndClose) {
+    const ScratchDirectory dir;
+    const std::string full = dir / "full.dat";
+    std::filesystem::create_symlink("/dev/full", full);
+    for (const bool flush : {false, true}) {
+        File file(String(full.c_str()), File::ModeWrite | File::ModeBinary);
+        file.OpenOrThrow();
+        file.WriteI32(7);
+        if (flush) {
+            EXPECT_THROW(file.Flush(), File::WriteExcept);
+        } else {
+            EXPECT_THROW(file.Close(), File::WriteExcept);
+            EXPECT_FALSE(file.IsOpen());
+        }
+    }
 }

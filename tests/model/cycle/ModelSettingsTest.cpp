@@ -10,8 +10,8 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "kernel/process/Par.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/WallList.h"
 

@@ -7,10 +7,10 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "kernel/process/Par.h"
 #include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model/ModelFixture.h"
@@ -154,8 +154,6 @@ TEST_F(ModelModuleTest, PrintEnergyListsTheSixAccounts) {
                         " Bond str. energy:   0.0000e+00\n"
                         " Body-force work:    3.0000e-05\n"
                         " Boundary work:      1.2346e+04\n");
-    EXPECT_EQ(Print("image"), ReadUnrecognized);
-    EXPECT_EQ(command.Position(), 0);
     EXPECT_EQ(Print("nothing"), ReadUnrecognized);
 }
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -445,4 +447,60 @@ TEST_F(CylinderWallTest, SaveRestoreRoundTripAndVersionGates) {
         EXPECT_TRUE(in->TryRead(rest, g.unread)) << g.version << " " << g.build;
         EXPECT_FALSE(in->TryRead(rest, 1)) << g.version << " " << g.build;
     }
+}
+
+// Before, the angle was wrapped by whole turns one at a time: a fast spin hung the cycle.
+TEST_F(CylinderWallTest, AFastSpinKeepsTheAngleAndTheRotationWithinATurn) {
+    for (const char *spin : {"zspin 1e4", "zspin -1e4", "zspin 1e20"}) {
+        ClearAll();
+        ModelState::Instance().timestep = 1e-3;
+        CylinderWall &wall =
+            WallLine<CylinderWall>(std::string("type cylinder id 1 end1 0 0 0 end2 0 0 4 rad 1 1 ") + spin);
+        ASSERT_NE(wall.spin, Vector3D()) << spin;
+        for (int i = 0; i < 1000; ++i) {
+            wall.Move();
+            ASSERT_GE(wall.axialAngle, 0.0) << spin;
+            ASSERT_LE(wall.axialAngle, 2 * M_PI) << spin;
+            ASSERT_LE(std::fabs(wall.rotation.z), 2 * M_PI) << spin;
+        }
+    }
+}
+
+// A damaged save file: a motion field that is not finite is a read error; a huge angle is wrapped.
+TEST_F(CylinderWallTest, RestoreRefusesMotionThatIsNotFinite) {
+    CylinderWall &wall =
+        WallLine<CylinderWall>("type cylinder id 1 end1 0 0 0 end2 0 0 4 rad 1 1 zspin 3.25");
+    wall.axialAngle = 1.125;
+    wall.rotation = Vector3D(0, 0, 2.375);
+    TempSaveFile file("damaged_wall.sav");
+    {
+        auto out = file.Writer();
+        wall.Save(*out);
+    }
+    std::string saved;
+    {
+        std::ifstream in(file.path, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto withValue = [&](double original, double damaged) {
+        std::string bytes = saved;
+        const std::string from(reinterpret_cast<const char *>(&original), 8);
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << original;
+        if (at != std::string::npos)
+            bytes.replace(at, 8, std::string(reinterpret_cast<const char *>(&damaged), 8));
+        std::ofstream(file.path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    for (const double original : {1.125, 2.375, 3.25})
+        for (const double damaged : {double(NAN), double(INFINITY), -double(INFINITY)}) {
+            withValue(original, damaged);
+            CylinderWall restored(0, false);
+            auto in = file.Reader();
+            EXPECT_THROW(restored.Restore(*in), File::ReadExcept) << original << " " << damaged;
+        }
+    withValue(1.125, 1e300);
+    CylinderWall restored(0, false);
+    restored.Restore(*file.Reader());
+    EXPECT_GE(restored.axialAngle, 0.0);
+    EXPECT_LE(restored.axialAngle, 2 * M_PI);
 }

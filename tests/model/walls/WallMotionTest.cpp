@@ -58,6 +58,19 @@ TEST(WallMotionTest, AxialAngleWrapsByWholeTurns) {
     for (const auto &c : cases)
         EXPECT_NEAR(WrapAxialAngle(c.in), c.out, 1e-12) << c.in;
     EXPECT_EQ(WrapAxialAngle(TwoPi), TwoPi);
+    EXPECT_EQ(WrapAxialAngle(2 * TwoPi), TwoPi);
+    EXPECT_EQ(WrapAxialAngle(-TwoPi), 0.0);
+}
+
+// Past 2^53 turns a subtracted turn changes nothing: the wrap must not count turns.
+TEST(WallMotionTest, HugeAxialAnglesWrapAtOnce) {
+    for (const double angle : {1e20, -1e20, 1e300, -1.7e308}) {
+        const double wrapped = WrapAxialAngle(angle);
+        EXPECT_GE(wrapped, 0.0) << angle;
+        EXPECT_LE(wrapped, TwoPi) << angle;
+    }
+    EXPECT_TRUE(std::isnan(WrapAxialAngle(INFINITY)));
+    EXPECT_TRUE(std::isnan(WrapAxialAngle(NAN)));
 }
 
 TEST(WallMotionTest, UnitOfZeroStaysZero) {

@@ -1,0 +1,217 @@
+#include "model/partition/ContactPacket.h"
+
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/file/FieldBuffer.h"
+#include "model/balls/Ball.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactChain.h"
+#include "model/contacts/ParallelBond.h"
+#include "model/module/VectorFile.h"
+#include "model/partition/BallImage.h"
+#include "model/partition/Par.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const ModelErrorMessage DoContactsError("internal error in Par::do_contacts");
+
+// Where the parts of the packet begin: the two ids, the contact's record, the bond's values.
+constexpr int ContactAt = 8;
+constexpr int BondAt = 312;
+
+bool IsWallBody(const Body *body) {
+    return body != nullptr && (body->Kind() == WallKind || body->Kind() == FlatWallKind);
+}
+
+// Pads the buffer with zeros up to the offset.
+void PadTo(FieldBuffer &out, int offset) {
+    while (out.Size() < offset)
+        out.PutU8(0);
+}
+
+// The contact's state that the neighbour's copy of it takes over.
+struct ContactState {
+    uint8_t bonded = 0;
+    uint8_t broken = 0;
+    uint8_t normalNoTension = 0;
+    uint8_t hasBond = 0;
+    Vector3D point;
+    Vector3D normal;
+    double normalForce = 0.0;
+    Vector3D shearForce;
+    double frictionWork = 0.0;
+    double kn = 0.0;
+    double ks = 0.0;
+    double friction = 0.0;
+    double normalDamping = 0.0;
+    double shearDamping = 0.0;
+    double hertzNormal = 0.0;
+    double hertzShear = 0.0;
+    double normalBond = 0.0;
+    double shearBond = 0.0;
+};
+
+void PutBond(FieldBuffer &out, const ParallelBond &bond) {
+    for (double value : {bond.radiusMultiplier, bond.kn, bond.ks, bond.normalStrength, bond.shearStrength,
+                         bond.normalForce, bond.maxNormalStress, bond.maxShearStress})
+        out.PutF64(value);
+    PutVector(out, bond.shearForce);
+    out.PutF64(bond.twistMoment);
+    PutVector(out, bond.bendMoment);
+}
+
+void GetBond(FieldReader &in, ParallelBond &bond) {
+    for (double *value :
+         {&bond.radiusMultiplier, &bond.kn, &bond.ks, &bond.normalStrength, &bond.shearStrength,
+          &bond.normalForce, &bond.maxNormalStress, &bond.maxShearStress})
+        *value = in.GetF64();
+    bond.shearForce = GetVector(in);
+    bond.twistMoment = in.GetF64();
+    bond.bendMoment = GetVector(in);
+}
+
+// Whether the contact joins the two ids in this order, the second end a wall exactly when the
+// packet says so.
+bool Joins(const Contact &contact, int32_t first, int32_t second, bool wall) {
+    return contact.end1 != nullptr && contact.end2 != nullptr && contact.end1->id == first &&
+           contact.end2->id == second && IsWallBody(contact.end1) == false &&
+           IsWallBody(contact.end2) == wall;
+}
+
+// The contact that joins the ids in either order; reversed tells which.
+Contact *Matching(Contact *contact, int32_t first, int32_t second, bool wall, bool &reversed) {
+    if (Joins(*contact, first, second, wall)) {
+        reversed = false;
+        return contact;
+    }
+    if (!wall && Joins(*contact, second, first, false)) {
+        reversed = true;
+        return contact;
+    }
+    return nullptr;
+}
+
+Contact *FindShared(Ball *hint, int32_t first, int32_t second, bool wall, bool &reversed) {
+    if (hint != nullptr && (hint->id == first || hint->id == second))
+        for (Contact *c = hint->contacts; c != nullptr; c = NextInChain(c, hint))
+            if (Contact *found = Matching(c, first, second, wall, reversed))
+                return found;
+    for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
+        if (Contact *found = Matching(c, first, second, wall, reversed))
+            return found;
+    return nullptr;
+}
+
+void TakeState(Contact &contact, const ContactState &s, bool reversed) {
+    contact.bonded = s.bonded;
+    contact.broken = s.broken;
+    contact.normalNoTension = s.normalNoTension;
+    contact.point = s.point;
+    contact.normal = s.normal;
+    contact.normalForce = s.normalForce;
+    contact.shearForce = reversed ? -1.0 * s.shearForce : s.shearForce;
+    contact.frictionWork = s.frictionWork;
+    contact.kn = s.kn;
+    contact.ks = s.ks;
+    contact.friction = s.friction;
+    contact.normalDampingCoeff = s.normalDamping;
+    contact.shearDampingCoeff = s.shearDamping;
+    if (s.hertzNormal != 0.0 || s.hertzShear != 0.0 || s.normalBond != 0.0 || s.shearBond != 0.0 ||
+        contact.Rare().n_bond != 0.0 || contact.Rare().s_bond != 0.0) {
+        ContactRare &rare = contact.MakeRare();
+        rare.hertzNormalCoeff = s.hertzNormal;
+        rare.hertzShearCoeff = s.hertzShear;
+        rare.n_bond = s.normalBond;
+        rare.s_bond = s.shearBond;
+    }
+}
+
+} // namespace
+
+namespace ContactPacket {
+
+void Write(const Contact &contact, uint8_t (&packet)[Bytes]) {
+    FieldBuffer out;
+    const bool wall = IsWallBody(contact.end2);
+    out.PutI32(contact.end1->id);
+    out.PutI32(wall ? -contact.end2->id : contact.end2->id);
+    const ParallelBond *bond = contact.GetParallelBond();
+    for (uint8_t flag :
+         {contact.bonded, contact.broken, contact.normalNoTension, uint8_t(bond != nullptr ? 1 : 0)})
+        out.PutU8(flag);
+    PadTo(out, ContactAt + 8);
+    PutVector(out, contact.point);
+    PutVector(out, contact.normal);
+    out.PutF64(contact.normalForce);
+    PutVector(out, contact.shearForce);
+    const ContactRare &rare = contact.Rare();
+    for (double value :
+         {contact.frictionWork, contact.kn, contact.ks, contact.friction, contact.normalDampingCoeff,
+          contact.shearDampingCoeff, rare.hertzNormalCoeff, rare.hertzShearCoeff, rare.n_bond, rare.s_bond})
+        out.PutF64(value);
+    PadTo(out, BondAt);
+    if (bond != nullptr)
+        PutBond(out, *bond);
+    PadTo(out, Bytes);
+    std::memcpy(packet, out.Data(), Bytes);
+}
+
+void Receive(const uint8_t (&packet)[Bytes], Ball *hint) {
+    FieldReader in(packet, Bytes);
+    const int32_t first = in.GetI32();
+    const int32_t second = in.GetI32();
+    const bool wall = second < 0;
+    ContactState s;
+    s.bonded = in.GetU8();
+    s.broken = in.GetU8();
+    s.normalNoTension = in.GetU8();
+    s.hasBond = in.GetU8();
+    in.Skip(4);
+    s.point = GetVector(in);
+    s.normal = GetVector(in);
+    s.normalForce = in.GetF64();
+    s.shearForce = GetVector(in);
+    for (double *value : {&s.frictionWork, &s.kn, &s.ks, &s.friction, &s.normalDamping, &s.shearDamping,
+                          &s.hertzNormal, &s.hertzShear, &s.normalBond, &s.shearBond})
+        *value = in.GetF64();
+    bool reversed = false;
+    Contact *contact = FindShared(hint, first, wall ? -second : second, wall, reversed);
+    if (contact == nullptr)
+        return;
+    TakeState(*contact, s, reversed);
+    if (s.hasBond == 0)
+        return;
+    ParallelBond *bond = contact->GetParallelBond();
+    if (bond == nullptr)
+        bond = new ParallelBond(contact, true);
+    FieldReader bondFields(packet + BondAt, Bytes - BondAt);
+    GetBond(bondFields, *bond);
+    if (reversed) {
+        bond->shearForce = -1.0 * bond->shearForce;
+        bond->bendMoment = -1.0 * bond->bendMoment;
+    }
+}
+
+} // namespace ContactPacket
+
+namespace Par {
+
+void do_contacts(Ball &ball, int32_t neighbour) {
+    for (Contact *contact = ball.contacts; contact != nullptr; contact = NextInChain(contact, &ball)) {
+        Body *other = OtherEndOf(contact, &ball);
+        if (other == nullptr)
+            throw TVRExcept(DoContactsError.Text());
+        const bool shared =
+            other->image != nullptr ? other->image->neighbour == neighbour : IsWallBody(other);
+        if (!shared)
+            continue;
+        uint8_t packet[ContactPacket::Bytes];
+        ContactPacket::Write(*contact, packet);
+        pkt_send(SharedContact, packet, neighbour);
+    }
+}
+
+} // namespace Par

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+class Ball;
+class Body;
+class Contact;
+
+// Packet 16: the state of a contact that a new copy of a ball shares with the neighbour (a contact
+// with a ball the neighbour also holds, or with a wall, which every process holds): the two end
+// ids (the second negated for a wall), the contact's per-step state and, when it has one, the
+// parallel bond's values, in a fixed little-endian layout of 440 bytes.
+namespace ContactPacket {
+
+constexpr int32_t Bytes = 440;
+
+void Write(const Contact &contact, uint8_t (&packet)[Bytes]);
+// Copies the packet's state into the contact that joins the two ids (in either order), searched
+// first in the chain of the hint ball, then in the contact list; a contact found in the reverse
+// order takes the shear force, and the bond its incremental vectors, negated. No such contact: the
+// packet is dropped.
+void Receive(const uint8_t (&packet)[Bytes], Ball *hint);
+
+} // namespace ContactPacket
+
+namespace Par {
+
+// Sends the neighbour packet 16 for each contact of the ball whose other end the neighbour holds
+// too.
+void do_contacts(Ball &ball, int32_t neighbour);
+
+} // namespace Par

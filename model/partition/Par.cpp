@@ -1,0 +1,385 @@
+#include "model/partition/Par.h"
+
+#include "kernel/app/SaveHeader.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/file/FieldBuffer.h"
+#include "kernel/file/File.h"
+#include "kernel/process/ProcessComm.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/partition/BallImage.h"
+
+#include <cstring>
+
+namespace {
+
+const ModelErrorMessage SendBadType("Send error: bad type");
+const ModelErrorMessage ReceiveError("Receive error: pkt_receive");
+const ModelErrorMessage TimestepError("Timestep error in parallel logic");
+const ModelErrorMessage SolveError("Check Solve error in parallel logic");
+const ModelErrorMessage ResolveError("Error in resolve_image");
+const ModelGeneralMessage NoPartitions(" No partitions are specified ");
+const ModelGeneralMessage OnePartition(" Partition is: ");
+const ModelGeneralMessage SomePartitions(" Partitions are: ");
+const ModelGeneralMessage ImageHeader("   ID      addr     image      proc");
+
+constexpr double NoTimestep = 1e100;
+
+// Packets a master sends to every client, and those of them after which each client is flushed.
+bool ForEveryClient(int32_t type) { return type == 5 || type == 6 || type == 7 || type == 13 || type == 24; }
+bool FlushedForEveryClient(int32_t type) { return type == 7 || type == 13 || type == 24; }
+
+void SendOne(int32_t type, const void *payload, int32_t size, int32_t destination) {
+    uint8_t length[4];
+    for (int i = 0; i < 4; ++i)
+        length[i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
+    CommSend(destination, length, 4, PacketType::Partition, type);
+    if (size != 0)
+        CommSend(destination, payload, size, PacketType::Partition, type);
+}
+
+int32_t ReadI32(const uint8_t *bytes) {
+    FieldReader in(bytes, 4);
+    return in.GetI32();
+}
+
+double ReadF64(const uint8_t *bytes) {
+    FieldReader in(bytes, 8);
+    return in.GetF64();
+}
+
+void PutF64(uint8_t *bytes, double value) {
+    FieldBuffer out;
+    out.PutF64(value);
+    std::memcpy(bytes, out.Data(), 8);
+}
+
+[[noreturn]] void Raise(const Message &text) { throw TVRExcept(text.Text()); }
+
+// The neighbours of this process that exist.
+bool HasLeft() { return ProcessId() > 0; }
+bool HasRight() { return ProcessId() < ProcessCount() - 1; }
+
+double Face(int32_t k) { return Par::State().coordinates[k]; }
+
+// The neighbour a ball's image names when process k holds it: the right one when the ball reaches
+// over the right face, else the left one when it reaches over the left face; -1 for none.
+int32_t ImageNeighbour(int32_t k, double x, double r) {
+    const double f = Par::ZoneFactor * r;
+    if (k < ProcessCount() - 1 && x + r >= Face(k) - f)
+        return k + 1;
+    if (k > 0 && x - r <= Face(k - 1) + f)
+        return k - 1;
+    return -1;
+}
+
+} // namespace
+
+namespace Par {
+
+int32_t PacketSize(int32_t type) {
+    switch (type) {
+    case GoOn:
+    case Stop:
+    case EndSending:
+    case EndMotion:
+    case EndForces:
+        return 0;
+    case Timestep:
+        return 8;
+    case NewCopy:
+        return 536;
+    case DropCopy:
+        return 4;
+    case Link:
+        return 12;
+    case ImageForces:
+        return BallImage::WireBytes;
+    case SharedContact:
+        return 440;
+    case GenerateTrial:
+    case GenerateCreate:
+        return 48;
+    case ClumpSums:
+        return 64;
+    case SolveFlag:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+Partitions &State() {
+    static Partitions state;
+    return state;
+}
+
+bool Active() { return ParallelActive() && State().count > 0; }
+
+void Reset() {
+    State() = Partitions();
+    ForgetImageHandles();
+    ForgetClumpHandles();
+}
+
+void Save(File &stream) {
+    const Partitions &p = State();
+    stream.WriteI32(MaxCoordinates);
+    for (double c : p.coordinates)
+        stream.WriteF64(c);
+    stream.WriteI32(p.count);
+}
+
+void Restore(File &stream) {
+    Partitions &p = State();
+    const int32_t n = stream.ReadI32();
+    for (int32_t i = 0; i < n; ++i) {
+        const double c = stream.ReadF64();
+        if (i < MaxCoordinates)
+            p.coordinates[i] = c;
+    }
+    p.count = SaveFileRevision() >= 43 ? stream.ReadI32() : 0;
+}
+
+void pkt_send(int32_t type, const void *payload, int32_t destination) {
+    const int32_t size = PacketSize(type);
+    if (size < 0)
+        Raise(SendBadType);
+    if (destination != EveryClient) {
+        SendOne(type, payload, size, destination);
+        return;
+    }
+    if (!IsMaster() || !ForEveryClient(type))
+        Raise(SendBadType);
+    for (int32_t client = 1; client < ProcessCount(); ++client) {
+        SendOne(type, payload, size, client);
+        if (FlushedForEveryClient(type))
+            CommFlush(client);
+    }
+}
+
+int32_t pkt_receive(int32_t source, void *buffer, int32_t capacity) {
+    uint8_t length[4];
+    const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
+    if (announce.type != PacketType::Partition || announce.length != 4)
+        Raise(ReceiveError);
+    const int32_t size = ReadI32(length);
+    if (size == 0)
+        return announce.id;
+    PacketHeader payload;
+    try {
+        // A payload longer than the buffer is drained before the channel raises.
+        payload = CommReceive(source, buffer, static_cast<uint32_t>(capacity), true, CommNoTimeout);
+    } catch (const BufferCommExcept &) {
+        Raise(ReceiveError);
+    }
+    // The payload of a known type has that type's size: a shorter one would leave the reader the
+    // bytes of an earlier packet.
+    const int32_t expected = PacketSize(announce.id);
+    if (payload.type != PacketType::Partition || payload.id != announce.id || payload.length != size ||
+        (expected >= 0 && size != expected))
+        Raise(ReceiveError);
+    return announce.id;
+}
+
+int32_t pkt_receive_empty(int32_t source) {
+    uint8_t length[4];
+    const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
+    if (announce.type != PacketType::Partition || announce.length != 4 || ReadI32(length) != 0)
+        Raise(ReceiveError);
+    return announce.id;
+}
+
+int32_t OwnerOf(double x) {
+    const int32_t last = ProcessCount() - 1;
+    for (int32_t k = 0; k < last && k < State().count; ++k)
+        if (x < Face(k))
+            return k;
+    return last;
+}
+
+void AgreeTimestep(double &timestep) {
+    // A process without balls has no critical step of its own, only the default: it takes no part,
+    // or a slab left empty would hold the whole group to the default.
+    const double own = BallList::Instance().Count() != 0 ? timestep : NoTimestep;
+    uint8_t bytes[8];
+    if (IsMaster()) {
+        pkt_send(GoOn, nullptr, EveryClient);
+        double smallest = own;
+        for (int32_t client = 1; client < ProcessCount(); ++client) {
+            if (pkt_receive(client, bytes, sizeof bytes) != Timestep)
+                Raise(TimestepError);
+            const double dt = ReadF64(bytes);
+            if (dt < smallest)
+                smallest = dt;
+        }
+        if (smallest < NoTimestep)
+            timestep = smallest;
+        PutF64(bytes, timestep);
+        pkt_send(Timestep, bytes, EveryClient);
+        return;
+    }
+    if (pkt_receive(0, bytes, sizeof bytes) != GoOn)
+        Raise(TimestepError);
+    PutF64(bytes, own);
+    pkt_send(Timestep, bytes, 0);
+    CommFlush(0);
+    if (pkt_receive(0, bytes, sizeof bytes) != Timestep)
+        Raise(TimestepError);
+    timestep = ReadF64(bytes);
+}
+
+bool CheckSolve(bool flag) {
+    uint8_t byte = flag ? 1 : 0;
+    if (IsMaster()) {
+        pkt_send(GoOn, nullptr, EveryClient);
+        bool all = flag;
+        for (int32_t client = 1; client < ProcessCount(); ++client) {
+            if (pkt_receive(client, &byte, 1) != SolveFlag)
+                Raise(SolveError);
+            all = all && byte != 0;
+        }
+        byte = all ? 1 : 0;
+        pkt_send(SolveFlag, &byte, EveryClient);
+        return all;
+    }
+    uint8_t answer = 0;
+    if (pkt_receive(0, &answer, 1) != GoOn)
+        Raise(SolveError);
+    pkt_send(SolveFlag, &byte, 0);
+    CommFlush(0);
+    if (pkt_receive(0, &answer, 1) != SolveFlag)
+        Raise(SolveError);
+    return answer != 0;
+}
+
+void ExchangeGoOn(int &lastKey) {
+    if (IsMaster()) {
+        pkt_send(GoOn, nullptr, EveryClient);
+        CommFlush(AllClients);
+        return;
+    }
+    if (pkt_receive_empty(0) == GoOn)
+        return;
+    lastKey = CommReceiveInt(0);
+    throw ESCInterrupt();
+}
+
+void SendStopToClients(int lastKey) {
+    if (!IsMaster())
+        return;
+    pkt_send(Stop, nullptr, EveryClient);
+    const int32_t key = lastKey;
+    ProcessComm::SendInt(AllClients, &key);
+    CommFlush(AllClients);
+}
+
+bool AnyProcessHas(int32_t id) {
+    if (!ParallelActive())
+        return false;
+    const bool own = FindBall(id) != nullptr;
+    if (IsMaster()) {
+        bool any = own;
+        for (int32_t client = 1; client < ProcessCount(); ++client)
+            any = pkt_receive_empty(client) == Stop || any;
+        for (int32_t client = 1; client < ProcessCount(); ++client) {
+            pkt_send(any ? Stop : GoOn, nullptr, client);
+            CommFlush(client);
+        }
+        return any;
+    }
+    pkt_send(own ? Stop : GoOn, nullptr, 0);
+    CommFlush(0);
+    return pkt_receive_empty(0) != GoOn;
+}
+
+void AddBall(const Vector3D &centre, double radius, uint32_t id, uint8_t hertz, double density) {
+    // Only the owner and the one neighbour its image names make the ball: a ball across both faces
+    // of a narrow slab would otherwise live on three processes, whose link counts never agree.
+    const int32_t k = ProcessId();
+    const int32_t owner = OwnerOf(centre.x);
+    const int32_t ownerImage = ImageNeighbour(owner, centre.x, radius);
+    int32_t neighbour = -1;
+    if (k == owner)
+        neighbour = ownerImage;
+    else if (k == ownerImage)
+        neighbour = owner;
+    else
+        return;
+    Ball *ball = new Ball(centre, radius, id, hertz, 0, density);
+    if (neighbour < 0)
+        return;
+    SetBallImage(*ball, neighbour, 0);
+    resolve_image();
+}
+
+void resolve_image() {
+    const int32_t k = ProcessId();
+    int32_t requests[2] = {0, 0};
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        BallImage *image = ball->image;
+        if (image == nullptr || image->remoteHandle != 0)
+            continue;
+        FieldBuffer out;
+        out.PutI32(ball->id);
+        out.PutI32(image->Handle());
+        out.PutI32(0);
+        pkt_send(Link, out.Data(), image->neighbour);
+        if (image->neighbour == k - 1)
+            ++requests[0];
+        else if (image->neighbour == k + 1)
+            ++requests[1];
+    }
+    const int32_t sides[2] = {k - 1, k + 1};
+    for (int side = 0; side < 2; ++side)
+        if (requests[side] > 0)
+            CommFlush(sides[side]);
+    for (int side = 0; side < 2; ++side) {
+        for (int32_t n = 0; n < requests[side]; ++n) {
+            uint8_t bytes[12];
+            if (pkt_receive(sides[side], bytes, sizeof bytes) != Link)
+                Raise(ResolveError);
+            FieldReader in(bytes, sizeof bytes);
+            const int32_t id = in.GetI32();
+            const int32_t handle = in.GetI32();
+            Ball *ball = FindBall(id);
+            if (ball == nullptr)
+                continue;
+            if (ball->image == nullptr)
+                Raise(ResolveError);
+            ball->image->remoteHandle = handle;
+        }
+    }
+}
+
+void PrintPartitions(Console &console) {
+    const Partitions &p = State();
+    if (p.count == 0) {
+        console << NoPartitions.Text() << '\n';
+        return;
+    }
+    console << (p.count == 1 ? OnePartition.Text() : SomePartitions.Text());
+    for (int32_t i = 0; i < p.count; ++i) {
+        if (i > 0)
+            console << ", ";
+        console << RealToString(p.coordinates[i]).Text();
+    }
+    console << '\n';
+}
+
+void PrintImages(Console &console) {
+    console << ImageHeader.Text() << '\n';
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        const BallImage *image = ball->image;
+        if (image == nullptr)
+            continue;
+        console << ' ' << IntToString(ball->id, 4).Text() << IntToString(image->Handle(), 10).Text()
+                << IntToString(image->remoteHandle, 10).Text() << IntToString(image->neighbour, 10).Text()
+                << '\n';
+    }
+}
+
+} // namespace Par

@@ -1,0 +1,321 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+#include "tests/e2e/group/GroupRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One model shared out over the processes of a group in slabs along x ("set partitions"): what each
+// process holds, and that the group computes what one process computes.
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every ball of the process as "id x y z" with 12 significant digits.
+const char *const DumpFunction = "define dump\n"
+                                 "  d_b = ball_head\n"
+                                 "  loop while d_b # null\n"
+                                 "    d_s = out(string(b_id(d_b)) + ' ' + string(b_x(d_b)) + ' ' + "
+                                 "string(b_y(d_b)) + ' ' + string(b_z(d_b)))\n"
+                                 "    d_b = b_next(d_b)\n"
+                                 "  end_loop\n"
+                                 "end\n";
+
+using Positions = std::multimap<int, std::vector<double>>;
+
+// The lines "id x y z" that "dump" wrote after its n-th call.
+Positions Dumped(const Lines &lines, int occurrence = 0) {
+    Positions balls;
+    for (const std::string &line : AnswerAt(lines, "Grn3D>dump", occurrence)) {
+        std::istringstream fields(line);
+        int id;
+        std::vector<double> p(3);
+        if (fields >> id >> p[0] >> p[1] >> p[2])
+            balls.emplace(id, p);
+    }
+    return balls;
+}
+
+// The ids of a "print image" listing, with the neighbour process of each.
+std::map<int, int> Images(const Lines &lines, const std::string &command = "Grn3D>print image",
+                          int occurrence = 0) {
+    std::map<int, int> images;
+    const Lines listing = AnswerAt(lines, command, occurrence);
+    EXPECT_FALSE(listing.empty());
+    if (!listing.empty())
+        EXPECT_EQ(listing.front(), "   ID      addr     image      proc");
+    for (std::size_t i = 1; i < listing.size(); ++i) {
+        std::istringstream fields(listing[i]);
+        int id, own, remote, process;
+        if (fields >> id >> own >> remote >> process) {
+            EXPECT_NE(own, 0) << listing[i];
+            EXPECT_NE(remote, 0) << listing[i];
+            images[id] = process;
+        }
+    }
+    return images;
+}
+
+// The union of the processes' balls, a ball held by two processes taken once after checking that
+// both copies agree exactly.
+Positions Union(const std::vector<ProgramResult> &group, int occurrence = 0) {
+    std::map<int, std::vector<double>> all;
+    for (const ProgramResult &process : group)
+        for (const auto &[id, p] : Dumped(process.outLines, occurrence)) {
+            const auto [it, fresh] = all.emplace(id, p);
+            if (!fresh)
+                EXPECT_EQ(it->second, p) << "the copies of ball " << id << " differ";
+        }
+    return Positions(all.begin(), all.end());
+}
+
+void ExpectClose(const Positions &expected, const Positions &actual, double relative) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (auto e = expected.begin(), a = actual.begin(); e != expected.end(); ++e, ++a) {
+        ASSERT_EQ(e->first, a->first);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LE(std::fabs(e->second[i] - a->second[i]),
+                      relative * std::max(1.0, std::fabs(e->second[i])))
+                << "ball " << e->first << " axis " << i;
+    }
+}
+
+ProgramResult RunSerial(const std::string &lines, std::map<std::string, std::string> files = {}) {
+    return RunProgram({.program = GRN3D_PATH, .input = lines, .files = std::move(files), .timeout = 60s});
+}
+
+void ExpectCleanEnd(const std::vector<ProgramResult> &group) {
+    for (const ProgramResult &process : group) {
+        EXPECT_FALSE(AnyErrorLine(process.outLines)) << process.out;
+        EXPECT_EQ(process.exitCode, 0) << process.out << process.err;
+    }
+}
+
+} // namespace
+
+TEST(PartitionTest, ABallAcrossAFaceLivesOnBothSidesAndMovesAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set gravity 0 0 -10\nball x 9.5 y 0 z 0 rad 1 id 1\n"
+                              "prop dens 1000 kn 1e6 ks 1e6\n";
+    const std::string run = "cycle 10\ndump\nprint balls disp\n";
+    const auto group = RunGroup(3, "set partitions 0 10\n" + model + "print image\n" + run +
+                                       "print image\nprint partitions\nquit\n");
+    const ProgramResult serial = RunSerial(model + run + "quit\n");
+    ExpectCleanEnd(group);
+    EXPECT_EQ(Images(group[0].outLines), (std::map<int, int>{}));
+    EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{{1, 2}}));
+    EXPECT_EQ(Images(group[2].outLines), (std::map<int, int>{{1, 1}}));
+    EXPECT_EQ(Images(group[1].outLines, "Grn3D>print image", 1), (std::map<int, int>{{1, 2}}));
+    // The time step is the one computed where the ball is, not the empty master's default.
+    EXPECT_EQ(Dumped(group[1].outLines), Dumped(serial.outLines));
+    EXPECT_EQ(Dumped(group[2].outLines), Dumped(serial.outLines));
+    EXPECT_TRUE(Dumped(group[0].outLines).empty());
+    // The copies' displacements agree with the one process's as well.
+    for (int k : {1, 2})
+        EXPECT_EQ(Answer(group[k].outLines, "Grn3D>print balls disp"),
+                  Answer(serial.outLines, "Grn3D>print balls disp"));
+    EXPECT_EQ(Answer(group[2].outLines, "Grn3D>print partitions"), Lines{" Partitions are: 0, 10"});
+}
+
+// A ball that crosses into the next slab gets a copy there, and once it has left its first slab's
+// zone it lives only on the new process. Without stiffness its step is the free ball's, 0.05 r / v.
+TEST(PartitionTest, ABallMovesIntoTheNextSlabAndLeavesTheFirst) {
+    const std::string model = std::string(DumpFunction) +
+                              "set def_dt 0.01\nball x -0.5 y 0 z 0 rad 0.1 id 1\n"
+                              "prop dens 1000 xvel 1\ncycle 200\ndump\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "print image\nquit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_NEAR(alone.begin()->second[0], 0.5, 1e-9);
+    EXPECT_TRUE(Dumped(group[0].outLines).empty());
+    EXPECT_EQ(Dumped(group[1].outLines), alone);
+    EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{}));
+}
+
+// A ball wider than its slab reaches over both faces: its owner and the right neighbour hold it,
+// the left neighbour does not, and the group cycles.
+TEST(PartitionTest, ABallAcrossBothFacesOfANarrowSlabHasOneCopy) {
+    const auto group = RunGroup(3, std::string(DumpFunction) +
+                                       "set partitions 0 1\nball x 0.5 y 0 z 0 rad 0.6 id 1\n"
+                                       "prop dens 1000 kn 1e6 ks 1e6\nprint image\ncycle 10\ndump\nquit\n");
+    ExpectCleanEnd(group);
+    EXPECT_EQ(Images(group[0].outLines), (std::map<int, int>{}));
+    EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{{1, 2}}));
+    EXPECT_EQ(Images(group[2].outLines), (std::map<int, int>{{1, 1}}));
+    EXPECT_TRUE(Dumped(group[0].outLines).empty());
+    EXPECT_EQ(Dumped(group[1].outLines).size(), 1u);
+    EXPECT_EQ(Dumped(group[1].outLines), Dumped(group[2].outLines));
+}
+
+namespace {
+
+// 200 balls in two layers on a floor, ids 1 + i + 20 j + 100 k at x = -4.5 + i, y = j, z = 0.5 + k.
+std::string BedModel() {
+    std::string lines = std::string(DumpFunction) + "set gravity 0 0 -10\n"
+                                                    "wall id 1 normal 0 0 1 origin 0 0 0 kn 1e6 ks 1e6\n";
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < 20; ++i)
+                lines += "ball x " + std::to_string(-4.5 + i) + " y " + std::to_string(j) + " z " +
+                         std::to_string(0.5 + k) + " rad 0.45 id " +
+                         std::to_string(1 + i + 20 * j + 100 * k) + "\n";
+    return lines + "prop dens 1000 kn 1e6 ks 1e6\n";
+}
+
+// The step at which a run ended, from its "ending cycle:" line after the command.
+std::string EndingStep(const Lines &lines, const std::string &command) {
+    for (const std::string &line : Answer(lines, command))
+        if (line.find("ending cycle:") != std::string::npos)
+            return line.substr(0, line.find("av-unbal"));
+    return "<no ending line>";
+}
+
+// The time-step column of a cycle's status lines.
+std::vector<std::string> Timesteps(const Lines &lines, const std::string &command) {
+    std::vector<std::string> steps;
+    for (const std::string &line : Answer(lines, command)) {
+        std::istringstream fields(line);
+        std::string step, of, total, timestep;
+        if (fields >> step >> of >> total >> timestep && std::isdigit(static_cast<unsigned char>(step[0])))
+            steps.push_back(timestep);
+    }
+    return steps;
+}
+
+} // namespace
+
+TEST(PartitionTest, ThreeSlabsComputeTheBedOfOneProcess) {
+    const std::string run = "cycle 2000\ndump\n";
+    const std::string kick = "prop zvel -0.1\nsolve ratio 1e-3\n";
+    const auto group = RunGroup(3, "set partitions 0.25 10.25\n" + BedModel() + run + kick + "quit\n");
+    const ProgramResult serial = RunSerial(BedModel() + run + "quit\n");
+    ExpectCleanEnd(group);
+    ExpectClose(Dumped(serial.outLines), Union(group), 1e-9);
+    // The balls at x = 0.5 and 10.5 cross a face: 20 copies.
+    std::size_t held = 0;
+    for (const ProgramResult &process : group)
+        held += Dumped(process.outLines).size();
+    EXPECT_EQ(held, 220u);
+    // Every process takes the same steps, and "solve" ends them together.
+    const std::vector<std::string> steps = Timesteps(group[0].outLines, "Grn3D>cycle 2000");
+    EXPECT_EQ(steps.size(), 200u);
+    const std::string ending = EndingStep(group[0].outLines, "Grn3D>solve ratio 1e-3");
+    EXPECT_NE(ending, "<no ending line>");
+    for (const ProgramResult &process : group) {
+        EXPECT_EQ(Timesteps(process.outLines, "Grn3D>cycle 2000"), steps);
+        EXPECT_EQ(EndingStep(process.outLines, "Grn3D>solve ratio 1e-3"), ending);
+    }
+}
+
+// Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a
+// trial reaches test it, and the ids stay unique over the group.
+TEST(PartitionTest, GenerateSharesTheBallsOutWithUniqueIds) {
+    const auto group = RunGroup(2, std::string(DumpFunction) +
+                                       "set partitions 0\nset random 7\nball x 3 y 2 z 1.5 rad 0.2 id 100\n"
+                                       "ball x -3 y 2 z 1.5 rad 0.2 id 100\n"
+                                       "generate x -5 5 y 0 4 z 0 3 rad 0.3 0.3 id 90 110\n"
+                                       "generate x -5 5 y 0 4 z 0 3 rad 0.3 0.3 id 1 50\ndump\nquit\n");
+    // Ball 100 lives on process 1 only; the master learns of it all the same.
+    EXPECT_TRUE(Contains(group[0].outLines, "*** Ball ID 100 already exists")) << group[0].out;
+    EXPECT_TRUE(Contains(group[0].outLines, "*** Bad ID check from slave")) << group[0].out;
+    EXPECT_TRUE(Contains(group[0].outLines, "--- 50 balls were generated")) << group[0].out;
+    for (int k = 0; k < 2; ++k) {
+        const std::string resolved = "Resolving shared particles process(" + std::to_string(k) +
+                                     ")...Done! process(" + std::to_string(k) + ")";
+        EXPECT_TRUE(Contains(group[k].outLines, resolved)) << group[k].out;
+    }
+    const Positions all = Union(group);
+    std::set<int> ids;
+    for (const auto &[id, p] : all)
+        ids.insert(id);
+    std::set<int> expected{100};
+    for (int id = 1; id <= 50; ++id)
+        expected.insert(id);
+    EXPECT_EQ(ids, expected);
+    // No two balls overlap, wherever they were made.
+    for (auto a = all.begin(); a != all.end(); ++a)
+        for (auto b = std::next(a); b != all.end(); ++b) {
+            const double dx = a->second[0] - b->second[0], dy = a->second[1] - b->second[1],
+                         dz = a->second[2] - b->second[2];
+            const double reach = (a->first == 100 || b->first == 100) ? 0.5 : 0.6;
+            EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), reach) << a->first << " " << b->first;
+        }
+}
+
+// Save, restore and continue give what the uninterrupted run gives, on every process.
+TEST(PartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
+    const auto first =
+        RunGroup(2, "set partitions 0.25\n" + BedModel() +
+                        "prop zvel -0.1\ncycle 500\nsave p.sav\ncycle 500\ndump\nprint image\nquit\n");
+    ExpectCleanEnd(first);
+    EXPECT_FALSE(Images(first[0].outLines).empty());
+    std::vector<std::map<std::string, std::string>> saved(2);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_FALSE(first[k].FileText("p.sav").empty());
+        saved[k]["p.sav"] = first[k].FileText("p.sav");
+    }
+    const auto second = RunGroup(
+        2, std::string(DumpFunction) + "restore p.sav\ncycle 500\ndump\nprint image\nquit\n", {}, saved);
+    ExpectCleanEnd(second);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_FALSE(Dumped(first[k].outLines).empty());
+        EXPECT_EQ(Dumped(second[k].outLines), Dumped(first[k].outLines)) << "process " << k;
+        EXPECT_EQ(Images(second[k].outLines), Images(first[k].outLines)) << "process " << k;
+    }
+}
+
+// A clump whose members live on one process falls as in one process; the other process moves its
+// member-less clump with it.
+TEST(PartitionTest, AClumpFallsAsInOneProcess) {
+    const std::string model =
+        std::string(DumpFunction) +
+        "set gravity 0 0 -10\nball x 2 y 0 z 0 rad 0.5 id 1\nball x 2.8 y 0 z 0.3 rad 0.5 id 2\n"
+        "ball x -3 y 0 z 0 rad 0.5 id 3\nprop dens 1000 kn 1e6 ks 1e6\n"
+        "clump id 1 range id 1 2\ncycle 100\ndump\nprint clump\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    EXPECT_EQ(Union(group), Dumped(serial.outLines));
+    for (const ProgramResult &process : group)
+        EXPECT_EQ(Answer(process.outLines, "Grn3D>print clump"),
+                  Answer(serial.outLines, "Grn3D>print clump"));
+}
+
+// ESC on the master's terminal stops every process of the group at the same step.
+TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
+    ProgramResult master, client;
+    std::thread masterRun([&] {
+        master = RunProgram({.program = GRN3D_PATH,
+                             .timeout = 60s,
+                             .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
+                                          {"Grn3D>", "parallel process 0\n"},
+                                          {"Grn3D>", "parallel start\n"},
+                                          {"Grn3D>", "set partitions 0\n"},
+                                          {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
+                                          {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
+                                          {"Grn3D>", "cycle 100000000\n"},
+                                          {"starting time", "\x1b"},
+                                          {"Grn3D>", "quit\n"}}});
+    });
+    client = RunClient(1);
+    masterRun.join();
+    const auto ending = [](const ProgramResult &run) {
+        for (const std::string &line : run.outLines)
+            if (line.find("ending cycle:") != std::string::npos)
+                return line.substr(0, line.find("av-unbal"));
+        return std::string("<no ending line>");
+    };
+    EXPECT_NE(ending(master), "<no ending line>") << master.out;
+    EXPECT_EQ(ending(client), ending(master)) << client.out;
+    EXPECT_EQ(client.exitCode, 0) << client.out;
+    EXPECT_EQ(master.exitCode, 0) << master.out;
+}
