@@ -10,7 +10,10 @@ SANITIZE_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
 
-.PHONY: deps configure build run test clean configure-sanitize test-sanitize test-sanitize-e2e fuzz-deps fuzz
+# What a user runs: the two programs, the contact-model plug-ins and the automation client.
+PROGRAMS = grn3d grn2d creeplink dashlink looplink grnclient
+
+.PHONY: deps configure programs build run test clean configure-sanitize test-sanitize test-sanitize-e2e fuzz-deps fuzz
 
 deps:
 	bash scripts/install-deps
@@ -18,10 +21,14 @@ deps:
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+# Everything: the programs, the tests and the benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: programs
 	$(BUILD)/apps/grn3d examples/first.dat quit < /dev/null
 
 test: build

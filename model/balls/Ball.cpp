@@ -194,7 +194,7 @@ void Ball::SetClumpContactsSkipped(uint8_t flag) {
     for (Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
         const Body *other = c->OtherEnd(this);
         if (other != nullptr && other->Kind() == BallKind && static_cast<const Ball *>(other)->clump == clump)
-            c->skip = flag;
+            c->Skip() = flag;
     }
 }
 
@@ -205,15 +205,15 @@ void Ball::Stress(double sigma[3][3]) const {
     const double volume = SphereVolumeFactor * radius * radius * radius;
     for (const Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
         const Body *other = c->OtherEnd(this);
-        if (other->Kind() != BallKind || (c->normalForce == 0.0 && c->GetParallelBond() == nullptr))
+        if (other->Kind() != BallKind || (c->NormalForce() == 0.0 && c->GetParallelBond() == nullptr))
             continue;
         Vector3D n = other->position - position;
         const double length = n.Length();
         if (length != 0.0)
             n *= 1.0 / length;
-        const double s = c->end1 == this ? 1.0 : -1.0;
-        const double f = (c->point - position).Length() / volume;
-        const Vector3D force = c->normalForce * n + s * c->shearForce;
+        const double s = c->End1() == this ? 1.0 : -1.0;
+        const double f = (c->Point() - position).Length() / volume;
+        const Vector3D force = c->NormalForce() * n + s * c->ShearForce();
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 sigma[i][j] -= f * n.Component(i) * force.Component(j);
@@ -222,7 +222,7 @@ void Ball::Stress(double sigma[3][3]) const {
 
 void Ball::ReleaseBending() {
     for (Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
-        if (c->end1 != this && c->end2 != this)
+        if (c->End1() != this && c->End2() != this)
             throw TVRExcept(CorruptData.Text());
         Body *other = c->OtherEnd(this);
         if (other->Kind() == BallKind)

@@ -23,7 +23,7 @@ double RadiusOf(const Body *body) {
 
 // The contact's normal turned to point away from the ball.
 Vector3D NormalAwayFrom(const Contact &contact, const Ball &ball) {
-    return contact.end2 == &ball ? -1.0 * contact.normal : contact.normal;
+    return contact.End2() == &ball ? -1.0 * contact.Normal() : contact.Normal();
 }
 
 double Cosine(const Contact &first, const Contact &second, const Ball &ball) {
@@ -33,14 +33,14 @@ double Cosine(const Contact &first, const Contact &second, const Ball &ball) {
 // a R^2 (kn + A) |cos| sqrt|1 - cos^2|, with the means of both contacts' stiffnesses and R the mean
 // of the radii of the second contact's two balls and of the ball.
 double PairStiffness(double a, const Contact &first, const Contact &second, const Ball &ball, double cos) {
-    const double r = (RadiusOf(second.end1) + RadiusOf(second.end2) + ball.radius) / 3.0;
-    const double kn = (first.kn + second.kn) / 2.0;
+    const double r = (RadiusOf(second.End1()) + RadiusOf(second.End2()) + ball.radius) / 3.0;
+    const double kn = (first.Kn() + second.Kn()) / 2.0;
     const double area = (first.ParallelBondNormalStiffness() + second.ParallelBondNormalStiffness()) / 2.0;
     return a * r * r * (kn + area) * std::fabs(cos) * std::sqrt(std::fabs(1.0 - cos * cos));
 }
 
 bool BothBonded(const Contact &first, const Contact &second) {
-    return (first.bonded && second.bonded) ||
+    return (first.Bonded() && second.Bonded()) ||
            (first.GetParallelBond() != nullptr && second.GetParallelBond() != nullptr);
 }
 
@@ -65,9 +65,9 @@ bool Ball::SetBending(double a) {
     }
     std::vector<Contact *> bonded;
     for (Contact *c = contacts; c != nullptr && bonded.size() < MostContacts; c = c->NextAt(this)) {
-        if (c->end1 != this && c->end2 != this)
+        if (c->End1() != this && c->End2() != this)
             throw TVRExcept(CorruptData.Text());
-        if ((c->bonded || c->GetParallelBond() != nullptr) && c->GetUserModel() == nullptr)
+        if ((c->Bonded() || c->GetParallelBond() != nullptr) && c->GetUserModel() == nullptr)
             bonded.push_back(c);
     }
     for (size_t i = 0; i < bonded.size(); ++i) {

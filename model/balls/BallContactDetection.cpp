@@ -56,8 +56,8 @@ void AskCellsAround(Ball &ball, double tolerance) {
             continue;
         const Ball &b = static_cast<const Ball &>(*other);
         const double reach = ball.radius + b.radius + StaleGap * tolerance;
-        if ((ball.position - b.position).Length() > reach && !contact->bonded &&
-            contact->GetParallelBond() == nullptr && contact->normalForce == 0.0) {
+        if ((ball.position - b.position).Length() > reach && !contact->Bonded() &&
+            contact->GetParallelBond() == nullptr && contact->NormalForce() == 0.0) {
             Contact::Delete(contact, false);
             return;
         }
@@ -74,7 +74,7 @@ void AskWalls(Ball &ball) {
 // The existing contact of two balls (or none) kept or dropped; true when a new one is to be made.
 [[gnu::always_inline]] inline bool KeepOrDrop(Contact *existing, bool inRange) {
     if (existing != nullptr) {
-        if (!inRange && !existing->bonded && existing->GetParallelBond() == nullptr)
+        if (!inRange && !existing->Bonded() && existing->GetParallelBond() == nullptr)
             Contact::Delete(existing, false);
         return false;
     }
@@ -84,7 +84,7 @@ void AskWalls(Ball &ball) {
 void Make(Ball &asking, Ball &maker) {
     Contact *contact = Contact::Link(asking, maker);
     try {
-        contact->point = ContactPointOf(asking.position, asking.radius, maker.position, maker.radius);
+        contact->Point() = ContactPointOf(asking.position, asking.radius, maker.position, maker.radius);
         contact->Announce();
     } catch (...) {
         Contact::Delete(contact, true);

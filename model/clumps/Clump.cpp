@@ -224,17 +224,17 @@ void Clump::RotateInternalContacts() {
             const Ball &b = static_cast<const Ball &>(*other);
             if (b.clump != this || b.clumpMark != 0)
                 continue;
-            const Ball &first = static_cast<const Ball &>(*c->end1);
-            const Ball &second = static_cast<const Ball &>(*c->end2);
+            const Ball &first = static_cast<const Ball &>(*c->End1());
+            const Ball &second = static_cast<const Ball &>(*c->End2());
             const Vector3D d = second.position - first.position;
             const double f = d.Length();
             if (f != 0.0) {
-                c->normal = Divided(d, f);
-                c->point =
-                    first.position + c->normal * (first.radius - (first.radius + second.radius - f) / 2.0);
+                c->Normal() = Divided(d, f);
+                c->Point() =
+                    first.position + c->Normal() * (first.radius - (first.radius + second.radius - f) / 2.0);
             }
             NormaliseRows(rotation);
-            c->shearForce = TurnedBack(rotation, c->shearForce);
+            c->ShearForce() = TurnedBack(rotation, c->ShearForce());
             if (ParallelBond *bond = c->GetParallelBond()) {
                 bond->shearForce = TurnedBack(rotation, bond->shearForce);
                 bond->bendMoment = TurnedBack(rotation, bond->bendMoment);

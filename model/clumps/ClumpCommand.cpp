@@ -124,11 +124,11 @@ void SetFlags(Clump &clump, const ClumpRequest &request) {
 }
 
 bool InPermanentClump(const Contact &contact) {
-    if (contact.end1 == nullptr || contact.end2 == nullptr || contact.end1->Kind() != BallKind ||
-        contact.end2->Kind() != BallKind)
+    if (contact.End1() == nullptr || contact.End2() == nullptr || contact.End1()->Kind() != BallKind ||
+        contact.End2()->Kind() != BallKind)
         return false;
-    const Clump *clump = static_cast<const Ball &>(*contact.end1).clump;
-    return clump != nullptr && clump->permanent && static_cast<const Ball &>(*contact.end2).clump == clump;
+    const Clump *clump = static_cast<const Ball &>(*contact.End1()).clump;
+    return clump != nullptr && clump->permanent && static_cast<const Ball &>(*contact.End2()).clump == clump;
 }
 
 // The contacts inside permanent clumps go without callbacks; whoever holds contacts hears of it once.
@@ -138,10 +138,10 @@ void RemovePermanentContacts() {
     for (Contact *contact = list.First(); contact != nullptr;) {
         Contact *next = ContactList::Next(contact);
         if (InPermanentClump(*contact)) {
-            for (Body *end : {contact->end1, contact->end2})
+            for (Body *end : {contact->End1(), contact->End2()})
                 static_cast<Ball *>(end)->DropBendingOf(contact);
-            contact->end1->UnlinkContact(contact);
-            contact->end2->UnlinkContact(contact);
+            contact->End1()->UnlinkContact(contact);
+            contact->End2()->UnlinkContact(contact);
             list.Remove(contact);
             delete contact;
             removed = true;

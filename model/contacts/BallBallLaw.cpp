@@ -38,17 +38,17 @@ struct PairMotion {
     const Vector3D normal = (1.0 / distance) * (t.position - a.position);
     const Vector3D nh = Unit((t.position - 0.5 * dt * t.velocity) - (a.position - 0.5 * dt * a.velocity));
     const Vector3D relative = t.velocity - a.velocity;
-    const Vector3D normalTurn = Vector3D::Cross(c.normal, normal);
-    c.normal = normal;
+    const Vector3D normalTurn = Vector3D::Cross(c.Normal(), normal);
+    c.Normal() = normal;
     const double lengthA = a.radius - overlap / 2.0;
     const double lengthT = t.radius - overlap / 2.0;
     const Vector3D armA = lengthA * normal;
-    c.point = a.position + armA;
+    c.Point() = a.position + armA;
     const double normalVelocity = relative.Dot(nh);
     const Vector3D shearVelocity = (relative - normalVelocity * nh) - Vector3D::Cross(t.spin, lengthT * nh) -
                                    Vector3D::Cross(a.spin, lengthA * nh);
     const Vector3D twist = ((a.spin + t.spin).Dot(nh) * dt * 0.5) * nh;
-    const Vector3D f1 = c.shearForce + Vector3D::Cross(normalTurn, c.shearForce);
+    const Vector3D f1 = c.ShearForce() + Vector3D::Cross(normalTurn, c.ShearForce());
     return {overlap,
             normal,
             nh,
@@ -67,8 +67,8 @@ struct PairMotion {
         target->share.bondBroken = static_cast<int8_t>(mode);
     else
         AnnounceBrokenBond(c, mode);
-    c.bonded = 0;
-    c.broken = 1;
+    c.Bonded() = 0;
+    c.Broken() = 1;
 }
 
 // What the contact part hands on to the application of the force.
@@ -84,66 +84,67 @@ struct LawResult {
 [[gnu::noinline]] void HertzNormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
     const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
     const double root = std::sqrt(u);
-    c.kn = 1.5 * root * c.Rare().hertzNormalCoeff;
+    c.Kn() = 1.5 * root * c.Rare().hertzNormalCoeff;
     if (const double ratio = c.NormalDampingRatio(); ratio != 0.0)
-        c.normalDampingCoeff = 2.0 * ratio * std::sqrt(reducedMass * c.kn);
-    c.normalForce = u * root * c.Rare().hertzNormalCoeff;
-    c.ks = std::cbrt(c.normalForce) * c.Rare().hertzShearCoeff;
+        c.NormalDampingCoeff() = 2.0 * ratio * std::sqrt(reducedMass * c.Kn());
+    c.NormalForce() = u * root * c.Rare().hertzNormalCoeff;
+    c.Ks() = std::cbrt(c.NormalForce()) * c.Rare().hertzShearCoeff;
     if (const double ratio = c.ShearDampingRatio(); ratio != 0.0)
-        c.shearDampingCoeff = 2.0 * ratio * std::sqrt(reducedMass * c.ks);
+        c.ShearDampingCoeff() = 2.0 * ratio * std::sqrt(reducedMass * c.Ks());
 }
 
 // The linear or Hertz normal force and stiffnesses. A bonded Hertz contact pulled apart has no
 // Hertz stiffness: it keeps its last normal stiffness as a linear spring.
 void NormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
-    if (c.lawKind != 1 || u <= 0.0)
-        c.normalForce = u * c.kn;
+    if (c.LawKind() != 1 || u <= 0.0)
+        c.NormalForce() = u * c.Kn();
     else
         HertzNormalForce(a, t, c, u);
 }
 
 void ClampTension(Contact &c) {
-    if (c.normalNoTension == 1 && !c.bonded && c.GetParallelBond() == nullptr && c.normalDampingCoeff != 0.0)
-        c.normalForce = std::max(c.normalForce, 0.0);
+    if (c.NormalNoTension() == 1 && !c.Bonded() && c.GetParallelBond() == nullptr &&
+        c.NormalDampingCoeff() != 0.0)
+        c.NormalForce() = std::max(c.NormalForce(), 0.0);
 }
 
 // The built-in law; false when the contact carries no force this step.
 [[gnu::always_inline]] inline bool BuiltinLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m,
                                               double dt, LawResult &r, ShareTarget *target) {
-    if (m.overlap <= 0.0 && !c.bonded) {
+    if (m.overlap <= 0.0 && !c.Bonded()) {
         c.ClearForces();
         return false;
     }
     NormalForce(a, t, c, m.overlap);
-    c.shearForce = m.carriedShear - (c.ks * dt) * m.shearVelocity;
-    const bool mode1 = c.dampingMode == 1;
-    r.applied = c.shearForce;
+    c.ShearForce() = m.carriedShear - (c.Ks() * dt) * m.shearVelocity;
+    const bool mode1 = c.DampingMode() == 1;
+    r.applied = c.ShearForce();
     if (mode1) {
-        c.normalForce -= m.normalVelocity * c.normalDampingCoeff;
+        c.NormalForce() -= m.normalVelocity * c.NormalDampingCoeff();
         ClampTension(c);
-        r.applied = c.shearForce - c.shearDampingCoeff * m.shearVelocity;
+        r.applied = c.ShearForce() - c.ShearDampingCoeff() * m.shearVelocity;
     }
     const double shear = r.applied.Length();
-    if (!c.bonded) {
-        const double limit = c.friction * c.normalForce;
+    if (!c.Bonded()) {
+        const double limit = c.Friction() * c.NormalForce();
         if (shear > limit) {
             const double ratio = limit / shear;
             if (mode1) {
                 r.applied = ratio * r.applied;
-                c.shearForce = r.applied + c.shearDampingCoeff * m.shearVelocity;
+                c.ShearForce() = r.applied + c.ShearDampingCoeff() * m.shearVelocity;
             } else {
                 r.slip = true;
-                c.shearForce = ratio * c.shearForce;
+                c.ShearForce() = ratio * c.ShearForce();
             }
         }
-    } else if (-c.normalForce >= c.Rare().n_bond) {
+    } else if (-c.NormalForce() >= c.Rare().n_bond) {
         BreakBond(c, 0, target);
         c.ClearForces();
     } else if (shear >= c.Rare().s_bond) {
         BreakBond(c, 1, target);
     }
-    r.knUsed = c.kn;
-    r.ksUsed = c.ks;
+    r.knUsed = c.Kn();
+    r.ksUsed = c.Ks();
     return true;
 }
 
@@ -160,11 +161,11 @@ bool ModelLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, Law
 
 // In viscous mode 0 the shear damping acts only while the contact sticks.
 [[gnu::always_inline]] inline void DampMode0(Contact &c, const PairMotion &m, LawResult &r) {
-    c.normalForce -= m.normalVelocity * c.normalDampingCoeff;
+    c.NormalForce() -= m.normalVelocity * c.NormalDampingCoeff();
     ClampTension(c);
-    r.applied = c.shearForce;
+    r.applied = c.ShearForce();
     if (!r.slip)
-        r.applied -= c.shearDampingCoeff * m.shearVelocity;
+        r.applied -= c.ShearDampingCoeff() * m.shearVelocity;
 }
 
 struct PairForce {
@@ -225,11 +226,11 @@ bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) 
 // The contact's friction work; false when it has none to add to the energy.
 bool FrictionWork(const ModelState &state, Contact &c, const Vector3D &carriedShear,
                   const Vector3D &shearVelocity, double ksUsed) {
-    if (!state.energyOn || !(ksUsed > 0.0) || c.bonded)
+    if (!state.energyOn || !(ksUsed > 0.0) || c.Bonded())
         return false;
-    const Vector3D mean = 0.5 * (carriedShear + c.shearForce);
-    const Vector3D slip = (1.0 / ksUsed) * (c.shearForce - carriedShear) + state.timestep * shearVelocity;
-    c.frictionWork = std::max(0.0, -slip.Dot(mean));
+    const Vector3D mean = 0.5 * (carriedShear + c.ShearForce());
+    const Vector3D slip = (1.0 / ksUsed) * (c.ShearForce() - carriedShear) + state.timestep * shearVelocity;
+    c.FrictionWork() = std::max(0.0, -slip.Dot(mean));
     return true;
 }
 
@@ -286,7 +287,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
 // The pair's outcome, its moments from the arms.
 [[gnu::always_inline]] inline PairOutcome Outcome(const Contact &c, const PairMotion &m, const LawResult &r) {
     PairOutcome o;
-    o.force = c.normalForce * m.normal + r.applied;
+    o.force = c.NormalForce() * m.normal + r.applied;
     o.momentA = Vector3D::Cross(m.armA, o.force) + r.extraMoment;
     o.momentT = Vector3D::Cross(m.armT, o.force) - r.extraMoment;
     o.normal = m.normal;
@@ -307,7 +308,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     if (t.image != nullptr && a.image == nullptr)
         AddToImageRecord(t, o.force, -1.0 * o.momentT);
     if (state.energyOn && FrictionWork(state, c, o.carriedShear, o.shearVelocity, o.ks))
-        state.frictionEnergy += c.frictionWork;
+        state.frictionEnergy += c.FrictionWork();
     if (state.dtDue)
         AddStiffness(a, t, o.normal, o.kn, o.ks);
 }
@@ -322,7 +323,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     LawResult r;
     if (!BuiltinLaw(a, t, c, m, dt, r, nullptr))
         return;
-    if (c.dampingMode == 0)
+    if (c.DampingMode() == 0)
         DampMode0(c, m, r);
     TakePair(a, t, c, state, Outcome(c, m, r));
 }
@@ -336,7 +337,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     LawResult r;
     if (!BuiltinLaw(a, t, c, m, dt, r, &target))
         return;
-    if (c.dampingMode == 0)
+    if (c.DampingMode() == 0)
         DampMode0(c, m, r);
     SharePair(a, t, c, state, false, false, Outcome(c, m, r), target);
 }
@@ -349,8 +350,8 @@ void TakePlainPair(Ball &a, Ball &t, Contact &c, ModelState &state, const PairOu
     TakePair(a, t, c, state, outcome);
 }
 
-void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, const PairOutcome &outcome,
-                    ShareTarget &target) {
+void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state,
+                    const PairOutcome &outcome, ShareTarget &target) {
     SharePair(a, t, c, state, false, false, outcome, target);
 }
 
@@ -374,8 +375,8 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
     const bool sendT = t.image != nullptr && a.image == nullptr;
     const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);
     if (imageA && imageT && (!state.periodicOn || a.imageInfo == t.imageInfo)) {
-        c.normalForce = 0.0;
-        c.shearForce = Vector3D();
+        c.NormalForce() = 0.0;
+        c.ShearForce() = Vector3D();
         return;
     }
 
@@ -384,10 +385,10 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         c.GetUserModel() == nullptr ? BuiltinLaw(a, t, c, m, dt, r, target) : ModelLaw(a, t, c, m, r);
     bool halved = false;
     if (acts) {
-        if (c.dampingMode == 0)
+        if (c.DampingMode() == 0)
             DampMode0(c, m, r);
         PairForce f;
-        f.force = c.normalForce * m.normal + r.applied;
+        f.force = c.NormalForce() * m.normal + r.applied;
         if (target != nullptr) {
             SharePair(a, t, c, state, imageA, imageT, Outcome(c, m, r), *target);
             return;
@@ -407,7 +408,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         if (sendT)
             AddToImageRecord(t, f.force, -1.0 * f.momentT);
         if (FrictionWork(state, c, m, r))
-            state.frictionEnergy += c.frictionWork;
+            state.frictionEnergy += c.FrictionWork();
         if (state.dtDue)
             AddStiffness(a, t, m.normal, r.knUsed, r.ksUsed);
     }

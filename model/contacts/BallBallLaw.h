@@ -30,13 +30,13 @@ struct PairOutcome {
 // Whether the contact between two balls, touching and unbonded, follows that law with a linear spring:
 // the one the pass may run in lanes.
 inline bool LinearPlainPair(const Contact &c, const ModelState &state) {
-    return c.lawKind != 1 && !c.bonded && !c.HasBondOrUserModel() && !state.periodicOn && !state.brickOn;
+    return c.LawKind() != 1 && !c.Bonded() && !c.HasBondOrUserModel() && !state.periodicOn && !state.brickOn;
 }
 
 // The pair's outcome added to its balls and the model state, or given to the target as its share.
 void TakePlainPair(Ball &a, Ball &t, Contact &c, ModelState &state, const PairOutcome &outcome);
-void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state, const PairOutcome &outcome,
-                    ShareTarget &target);
+void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state,
+                    const PairOutcome &outcome, ShareTarget &target);
 
 // The bond-broken callback event of the contact, its mode 0 for tension, 1 for shear.
 void AnnounceBrokenBond(Contact &c, int32_t mode);
@@ -46,12 +46,12 @@ void AnnounceBrokenBond(Contact &c, int32_t mode);
 inline bool BallBallSettled(const Ball &t, Contact &c, double &distance, double &overlap) {
     // Contacts with walls are made by the ball and end at the wall, whose law they follow. (Only a
     // general ball answers a kind other than its field, and it is never in a contact.)
-    if (c.end1->kind != BallKind)
+    if (c.End1()->kind != BallKind)
         return true;
-    const Ball &a = static_cast<const Ball &>(*c.end1);
+    const Ball &a = static_cast<const Ball &>(*c.End1());
     distance = (t.position - a.position).Length();
     overlap = a.radius + t.radius - distance;
-    if (overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
+    if (overlap <= 0.0 && !c.Bonded() && !c.HasBondOrUserModel()) {
         c.ClearForces();
         return true;
     }
@@ -62,5 +62,5 @@ inline void BallBallLaw(Ball &t, Contact &c, ModelState &state, ShareTarget *tar
     double distance = 0.0;
     double overlap = 0.0;
     if (!BallBallSettled(t, c, distance, overlap))
-        BallBallActiveLaw(static_cast<Ball &>(*c.end1), t, c, state, distance, overlap, target);
+        BallBallActiveLaw(static_cast<Ball &>(*c.End1()), t, c, state, distance, overlap, target);
 }

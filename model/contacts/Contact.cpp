@@ -491,7 +491,7 @@ void CheckRestoredContactEnds() {
     ContactList &list = ContactList::Instance();
     for (ListNode *n = list.Head(); n->IsNode(); n = n->Next()) {
         const auto *contact = static_cast<const Contact *>(n);
-        if (!contact->end1 || !contact->end2)
+        if (!contact->End1() || !contact->End2())
             throw TVRExcept(CorruptData.Text());
     }
 }
@@ -504,7 +504,7 @@ void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
         found.emplace(static_cast<const Contact *>(n), 0);
     for (const Body *body : ends) {
         for (const Contact *contact = body->contacts; contact != nullptr; contact = contact->NextAt(body)) {
-            const uint8_t end = contact->end1 == body ? 1 : contact->end2 == body ? 2 : 0;
+            const uint8_t end = contact->End1() == body ? 1 : contact->End2() == body ? 2 : 0;
             const auto it = found.find(contact);
             // A second visit, a loop included, finds the bit set.
             if (end == 0 || it == found.end() || (it->second & end) != 0)

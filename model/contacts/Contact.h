@@ -171,6 +171,64 @@ public:
     }
     void SetDampingRatios(double normal, double shear);
 
+    // The state of the force-displacement law and the pair's properties, read and written through
+    // these accessors so that where they are kept can change without their users.
+    Body *&End1() { return end1; }
+    Body *const &End1() const { return end1; }
+    Body *&End2() { return end2; }
+    Body *const &End2() const { return end2; }
+    uint8_t &End2Kind() { return end2Kind; }
+    const uint8_t &End2Kind() const { return end2Kind; }
+    uint8_t &Bonded() { return bonded; }
+    const uint8_t &Bonded() const { return bonded; }
+    uint8_t &Skip() { return skip; }
+    const uint8_t &Skip() const { return skip; }
+    int32_t &LawKind() { return lawKind; }
+    const int32_t &LawKind() const { return lawKind; }
+    int32_t &DampingMode() { return dampingMode; }
+    const int32_t &DampingMode() const { return dampingMode; }
+    uint8_t &NormalNoTension() { return normalNoTension; }
+    const uint8_t &NormalNoTension() const { return normalNoTension; }
+    double &NormalForce() { return normalForce; }
+    const double &NormalForce() const { return normalForce; }
+    double &FrictionWork() { return frictionWork; }
+    const double &FrictionWork() const { return frictionWork; }
+    Vector3D &ShearForce() { return shearForce; }
+    const Vector3D &ShearForce() const { return shearForce; }
+    double &Kn() { return kn; }
+    const double &Kn() const { return kn; }
+    double &Ks() { return ks; }
+    const double &Ks() const { return ks; }
+    double &Friction() { return friction; }
+    const double &Friction() const { return friction; }
+    double &NormalDampingCoeff() { return normalDampingCoeff; }
+    const double &NormalDampingCoeff() const { return normalDampingCoeff; }
+    double &ShearDampingCoeff() { return shearDampingCoeff; }
+    const double &ShearDampingCoeff() const { return shearDampingCoeff; }
+    Vector3D &Normal() { return normal; }
+    const Vector3D &Normal() const { return normal; }
+    Vector3D &Point() { return point; }
+    const Vector3D &Point() const { return point; }
+
+    uint8_t &Broken() { return broken; }
+    const uint8_t &Broken() const { return broken; }
+    uint8_t &Owns() { return owns; }
+    const uint8_t &Owns() const { return owns; }
+    uint16_t &DampingRatioIndex() { return dampingRatios; }
+    const uint16_t &DampingRatioIndex() const { return dampingRatios; }
+    Contact *&NextAtEnd1() { return nextAtEnd1; }
+    Contact *const &NextAtEnd1() const { return nextAtEnd1; }
+    Contact *&NextAtEnd2() { return nextAtEnd2; }
+    Contact *const &NextAtEnd2() const { return nextAtEnd2; }
+    DefaultContactModel *&DefaultModel() { return defaultModel; }
+    DefaultContactModel *const &DefaultModel() const { return defaultModel; }
+
+    static constexpr uint8_t OwnsParallelBond = 1;
+    static constexpr uint8_t OwnsUserModel = 2;
+
+private:
+    friend class ContactList;
+
     // The fields are in the order of their use: a contact whose balls do not touch reads and clears
     // only the fields up to the shear force; one that touches, those up to the contact point.
     Body *end1 = nullptr;
@@ -197,12 +255,6 @@ public:
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;
-
-    static constexpr uint8_t OwnsParallelBond = 1;
-    static constexpr uint8_t OwnsUserModel = 2;
-
-private:
-    friend class ContactList;
 
     static const ContactRare &NoRare();
     // A restore reads the rare fields into a block and drops it when they all kept their

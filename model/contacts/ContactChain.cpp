@@ -11,7 +11,7 @@ Contact *NextInChain(const Contact *contact, const Body *body) { return contact-
 Contact *&NextLinkInChain(Contact *contact, const Body *body) { return contact->NextLinkAt(body); }
 
 Body *OtherEndOf(const Contact *contact, const Body *body) {
-    return contact->end1 == body ? contact->end2 : contact->end2 == body ? contact->end1 : nullptr;
+    return contact->End1() == body ? contact->End2() : contact->End2() == body ? contact->End1() : nullptr;
 }
 
 void DeleteContactForced(Contact *contact) { Contact::Delete(contact, true); }

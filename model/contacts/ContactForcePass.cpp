@@ -33,7 +33,9 @@ template <class First, class Last>
 
 // The lines of a ball that a force-displacement law reads and writes: the run from the image
 // pointer to the fixities, with the force scale and the kind.
-[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) { PrefetchSpan(ball.image, ball.velocityFixed); }
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) {
+    PrefetchSpan(ball.image, ball.velocityFixed);
+}
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
 // is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
@@ -41,10 +43,10 @@ template <class First, class Last>
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    if (contact.end1 != nullptr)
-        PrefetchBall(*static_cast<const Ball *>(contact.end1));
-    if (contact.end2Kind == BallKind)
-        PrefetchBall(*static_cast<const Ball *>(contact.end2));
+    if (contact.End1() != nullptr)
+        PrefetchBall(*static_cast<const Ball *>(contact.End1()));
+    if (contact.End2Kind() == BallKind)
+        PrefetchBall(*static_cast<const Ball *>(contact.End2()));
 }
 
 // The fields up to the shear force, all a pair apart reads.
@@ -52,7 +54,7 @@ template <class First, class Last>
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.end1, contact.shearForce);
+    PrefetchSpan(contact.End1(), contact.ShearForce());
 }
 
 // The rest of the fields up to the contact point, all a law of the built-in models uses.
@@ -60,7 +62,7 @@ template <class First, class Last>
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.kn, contact.point);
+    PrefetchSpan(contact.Kn(), contact.Point());
 }
 
 // Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball.
@@ -79,15 +81,15 @@ struct BallPoint {
 };
 
 // A contact whose bodies a damaged file did not name has no law to run.
-bool HasLaw(const Contact &contact) { return !contact.skip && contact.end2 != nullptr; }
+bool HasLaw(const Contact &contact) { return !contact.Skip() && contact.End2() != nullptr; }
 
 // The contact's law: a second end of the ball kind comes from the ball list, and its law is the
 // ball-ball law. Inlined into each pass, so that the one-thread pass settles the pairs apart inline.
 [[gnu::always_inline]] inline void RunLaw(Contact &contact, ModelState &state, ShareTarget *target) {
-    if (contact.end2Kind == BallKind)
-        BallBallLaw(static_cast<Ball &>(*contact.end2), contact, state, target);
+    if (contact.End2Kind() == BallKind)
+        BallBallLaw(static_cast<Ball &>(*contact.End2()), contact, state, target);
     else
-        contact.end2->ForceDisplacement(contact);
+        contact.End2()->ForceDisplacement(contact);
 }
 
 // The force statistics, added in contact-list order.
@@ -194,8 +196,8 @@ bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &
 // whose results the shares do not carry, and both ball ends found in the ball list.
 bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, ContactEnds &ends) {
     ends.ball2 = NoBall;
-    const bool found1 = BallPlace(contact.end1, balls, ends.ball1);
-    const bool found2 = contact.end2Kind != BallKind || BallPlace(contact.end2, balls, ends.ball2);
+    const bool found1 = BallPlace(contact.End1(), balls, ends.ball1);
+    const bool found2 = contact.End2Kind() != BallKind || BallPlace(contact.End2(), balls, ends.ball2);
     return found1 && found2 && !contact.HasBondOrUserModel();
 }
 
@@ -314,9 +316,10 @@ struct ReachRing {
 [[gnu::always_inline]] inline bool SettledApart(const PassTables &pass, const ReachRing &ring, std::size_t k,
                                                 Contact &c, double &distance, double &overlap) {
     if (!BallsKnown(pass.ends[k]))
-        return c.end2Kind == BallKind && BallBallSettled(static_cast<Ball &>(*c.end2), c, distance, overlap);
+        return c.End2Kind() == BallKind &&
+               BallBallSettled(static_cast<Ball &>(*c.End2()), c, distance, overlap);
     const PairReach &r = ring[k];
-    const bool unbound = !c.bonded && !c.HasBondOrUserModel();
+    const bool unbound = !c.Bonded() && !c.HasBondOrUserModel();
     if (unbound && r.SurelyApart()) {
         c.ClearSetForces();
         return true;
@@ -350,8 +353,8 @@ template <class Flush>
     const PairReach &r = ring[k];
     if (!TouchesForLanes(r, contact))
         return true;
-    batch.Add(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact, r.squared, r.radiusA,
-              r.radiusT, k);
+    batch.Add(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact, r.squared,
+              r.radiusA, r.radiusT, k);
     if (batch.Full())
         flush();
     return true;
@@ -392,7 +395,7 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
         TakePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome);
-        statistics.Add(state, std::fabs(pair.contact->normalForce));
+        statistics.Add(state, std::fabs(pair.contact->NormalForce()));
     });
 }
 
@@ -428,16 +431,16 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
             if (SettledApart(*tables, ring, i, contact, distance, overlap))
                 continue;
             flush();
-            if (contact.end2Kind == BallKind)
-                BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
-                                  state, distance, overlap, nullptr);
+            if (contact.End2Kind() == BallKind)
+                BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()),
+                                  contact, state, distance, overlap, nullptr);
             else
-                contact.end2->ForceDisplacement(contact);
+                contact.End2()->ForceDisplacement(contact);
         } else {
             flush();
             RunLaw(contact, state, nullptr);
         }
-        statistics.Add(state, std::fabs(contact.normalForce));
+        statistics.Add(state, std::fabs(contact.NormalForce()));
     }
     flush();
 }
@@ -447,7 +450,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
 [[gnu::always_inline]] inline void NoteShare(const PassTables &pass, ChunkPart &chunk, const Contact &contact,
                                              std::size_t k, bool ball) {
     const ContactShare &s = chunk.shares.back();
-    const double load = std::fabs(contact.normalForce);
+    const double load = std::fabs(contact.NormalForce());
     if (load > 0.0)
         chunk.loads.push_back(load);
     if (!s.acted) {
@@ -462,19 +465,19 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
 
 // One contact's law, not settled apart, with its results to its share.
 [[gnu::always_inline]] inline void ShareLaw(PassTables &pass, ChunkPart &chunk, uint16_t thread,
-                                            ModelState &state, Contact &contact, std::size_t k, double distance,
-                                            double overlap) {
-    const bool ball = contact.end2Kind == BallKind;
+                                            ModelState &state, Contact &contact, std::size_t k,
+                                            double distance, double overlap) {
+    const bool ball = contact.End2Kind() == BallKind;
     ContactShare &s = chunk.shares.emplace_back();
     ShareTarget target{s, pass.parts[thread].extras, thread};
     if (ball) {
-        BallBallActiveLaw(static_cast<Ball &>(*contact.end1), static_cast<Ball &>(*contact.end2), contact,
+        BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact,
                           state, distance, overlap, &target);
     } else {
         ShareTarget *&running = RunningShareTarget();
         running = &target;
         try {
-            contact.end2->ForceDisplacement(contact);
+            contact.End2()->ForceDisplacement(contact);
         } catch (...) {
             running = nullptr;
             throw;
@@ -607,14 +610,14 @@ void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, c
             if (s.bondBroken >= 0)
                 AnnounceBrokenBond(contact, s.bondBroken);
             if (s.send & 1)
-                AddToImageRecord(*contact.end1, -1.0 * s.force, -1.0 * s.moment1);
+                AddToImageRecord(*contact.End1(), -1.0 * s.force, -1.0 * s.moment1);
             if (s.send & 2)
-                AddToImageRecord(*contact.end2, s.force, -1.0 * s.moment2);
+                AddToImageRecord(*contact.End2(), s.force, -1.0 * s.moment2);
             if (s.friction)
-                state.frictionEnergy += contact.frictionWork;
-            if (contact.end2Kind == BallKind)
+                state.frictionEnergy += contact.FrictionWork();
+            if (contact.End2Kind() == BallKind)
                 continue;
-            Body &wall = *contact.end2;
+            Body &wall = *contact.End2();
             const double share = s.halfToWall ? 0.5 : 1.0;
             wall.force += share * s.force;
             wall.moment += share * s.moment2;

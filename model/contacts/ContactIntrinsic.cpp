@@ -136,21 +136,21 @@ const ModelIntrinsicRow Rows[] = {
 struct VectorAccess {
     int32_t first;
     int32_t byIndex;
-    Vector3D Contact::*field;
+    Vector3D &(Contact::*field)();
 };
 
 const VectorAccess Vectors[] = {
-    {CX, CVpos, &Contact::point},
-    {CXsforce, CVsforce, &Contact::shearForce},
-    {CXun, CVun, &Contact::normal},
+    {CX, CVpos, &Contact::Point},
+    {CXsforce, CVsforce, &Contact::ShearForce},
+    {CXun, CVun, &Contact::Normal},
 };
 
 double *VectorComponent(Contact &contact, int32_t id, const IntrinsicRequest &request) {
     for (const VectorAccess &access : Vectors) {
         if (id >= access.first && id < access.first + 3)
-            return &(contact.*access.field).Component(id - access.first);
+            return &(contact.*access.field)().Component(id - access.first);
         if (id == access.byIndex)
-            return &(contact.*access.field).Component(ModelIntrinsic::Component(request, 1));
+            return &(contact.*access.field)().Component(ModelIntrinsic::Component(request, 1));
     }
     return nullptr;
 }
@@ -158,26 +158,26 @@ double *VectorComponent(Contact &contact, int32_t id, const IntrinsicRequest &re
 // A value of the contact's own record or, with field null, of its rare fields.
 struct ContactReal {
     int32_t id;
-    double Contact::*field;
+    const double &(Contact::*field)() const;
     double ContactRare::*rareField;
 };
 
 const ContactReal ContactReals[] = {
-    {CNforce, &Contact::normalForce, nullptr},
-    {CKn, &Contact::kn, nullptr},
-    {CKs, &Contact::ks, nullptr},
+    {CNforce, &Contact::NormalForce, nullptr},
+    {CKn, &Contact::Kn, nullptr},
+    {CKs, &Contact::Ks, nullptr},
     {CHn, nullptr, &ContactRare::hertzNormalCoeff},
     {CHs, nullptr, &ContactRare::hertzShearCoeff},
-    {CFric, &Contact::friction, nullptr},
+    {CFric, &Contact::Friction, nullptr},
     {CNstrength, nullptr, &ContactRare::n_bond},
     {CSstrength, nullptr, &ContactRare::s_bond},
-    {CSlipwork, &Contact::frictionWork, nullptr},
+    {CSlipwork, &Contact::FrictionWork, nullptr},
 };
 
 const double *RealOf(const Contact &contact, int32_t id) {
     for (const ContactReal &real : ContactReals)
         if (real.id == id)
-            return real.field != nullptr ? &(contact.*real.field) : &(contact.Rare().*real.rareField);
+            return real.field != nullptr ? &(contact.*real.field)() : &(contact.Rare().*real.rareField);
     return nullptr;
 }
 
@@ -186,13 +186,13 @@ ExtraArray &ExtrasOf(const Contact &contact) { return const_cast<ExtraArray &>(c
 
 bool IsBallEnd(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
 
-int32_t SecondEndKind(const Contact &contact) { return IsBallEnd(contact.end2) ? BallKind : WallKind; }
+int32_t SecondEndKind(const Contact &contact) { return IsBallEnd(contact.End2()) ? BallKind : WallKind; }
 
 // A contact bond follows the strength just stored: only a contact between two balls is bonded, and
 // a contact that ends unbonded keeps no strength.
 void SetBondStrength(Contact &contact, double ContactRare::*field, double strength) {
     contact.MakeRare().*field = strength;
-    if (!IsBallEnd(contact.end2) || !contact.SetBond(strength))
+    if (!IsBallEnd(contact.End2()) || !contact.SetBond(strength))
         contact.MakeRare().*field = 0.0;
 }
 
@@ -213,10 +213,10 @@ int PropertyIndex(const Contact &contact, const String &name) {
             RaisePropertyNotFound(name, contact.GetUserModel()->Name());
         return index;
     }
-    if (contact.defaultModel != nullptr) {
-        const int index = contact.defaultModel->NameToIndex(name);
+    if (contact.DefaultModel() != nullptr) {
+        const int index = contact.DefaultModel()->NameToIndex(name);
         if (index < 0)
-            RaisePropertyNotFound(name, contact.defaultModel->Name());
+            RaisePropertyNotFound(name, contact.DefaultModel()->Name());
         return index;
     }
     throw TVRExcept(NoModelForProperty.Text());
@@ -272,22 +272,22 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetFloat(contact.ShearDampingRatio());
     case CBall1:
     case CGobj1:
-        return value.SetPointer(static_cast<void *>(contact.end1), BallKind);
+        return value.SetPointer(static_cast<void *>(contact.End1()), BallKind);
     case CBall2:
     case CGobj2:
-        return value.SetPointer(static_cast<void *>(contact.end2), SecondEndKind(contact));
+        return value.SetPointer(static_cast<void *>(contact.End2()), SecondEndKind(contact));
     case CB1clist:
     case CGo1clist:
-        return value.SetPointer(static_cast<void *>(contact.nextAtEnd1), ContactKindCode);
+        return value.SetPointer(static_cast<void *>(contact.NextAtEnd1()), ContactKindCode);
     case CB2clist:
     case CGo2clist:
-        return value.SetPointer(static_cast<void *>(contact.nextAtEnd2), ContactKindCode);
+        return value.SetPointer(static_cast<void *>(contact.NextAtEnd2()), ContactKindCode);
     case CType:
-        return value.SetInt(contact.lawKind);
+        return value.SetInt(contact.LawKind());
     case CBflag:
-        return value.SetInt(contact.bonded);
+        return value.SetInt(contact.Bonded());
     case CBroken:
-        return value.SetInt(contact.broken);
+        return value.SetInt(contact.Broken());
     case CEx:
         return value.Assign(contact.Rare().durvValue);
     case CPb:
@@ -296,17 +296,17 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     case CJset:
         return value.SetInt(contact.Rare().jointSet);
     case CInhibit:
-        return value.SetInt(contact.skip);
+        return value.SetInt(contact.Skip());
     case CProp:
         return GetProperty(contact, request);
     case CModel:
-        if (contact.GetUserModel() == nullptr && contact.defaultModel == nullptr)
+        if (contact.GetUserModel() == nullptr && contact.DefaultModel() == nullptr)
             return value.SetInt(0);
         return value.SetText(contact.ModelName());
     case CExtra:
         return value.Assign(ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]));
     case CDampnt:
-        return value.SetInt(contact.normalNoTension);
+        return value.SetInt(contact.NormalNoTension());
     case CVirtual:
         return value.SetInt(contact.IsActive() ? 0 : 1);
     case CInstallpb:
@@ -326,7 +326,7 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
     }
     switch (id) {
     case CNforce:
-        contact.normalForce = value.GetFloat();
+        contact.NormalForce() = value.GetFloat();
         return;
     case CNstrength:
         return SetBondStrength(contact, &ContactRare::n_bond, value.GetFloat());
@@ -338,7 +338,7 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
         contact.SetJointSet(ModelIntrinsic::Integer(value));
         return;
     case CInhibit:
-        contact.skip = ModelIntrinsic::Flag(value);
+        contact.Skip() = ModelIntrinsic::Flag(value);
         return;
     case CProp:
         return SetProperty(contact, request);
@@ -357,7 +357,7 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
             contact.UpdateShearDamping();
         return;
     case CDampnt:
-        contact.normalNoTension = ModelIntrinsic::Flag(value);
+        contact.NormalNoTension() = ModelIntrinsic::Flag(value);
         return;
     default:
         SetThermal(contact, value);
@@ -368,7 +368,7 @@ void ContactIntrinsic::GetProperty(const Contact &contact, IntrinsicRequest &req
     const String name = request.arguments[1].ToString();
     const int index = PropertyIndex(contact, name);
     request.value.SetFloat(contact.GetUserModel() != nullptr ? contact.GetUserModel()->ReturnProp(index)
-                                                             : contact.defaultModel->GetProp(index));
+                                                             : contact.DefaultModel()->GetProp(index));
 }
 
 void ContactIntrinsic::SetProperty(Contact &contact, const IntrinsicRequest &request) const {
@@ -378,7 +378,7 @@ void ContactIntrinsic::SetProperty(Contact &contact, const IntrinsicRequest &req
     if (contact.GetUserModel() != nullptr)
         contact.GetUserModel()->AcceptProp(index, value);
     else
-        contact.defaultModel->SetProp(index, value);
+        contact.DefaultModel()->SetProp(index, value);
 }
 
 void ContactIntrinsic::GetThermal(const Contact &contact, DurvValue &value) const {

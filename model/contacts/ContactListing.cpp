@@ -72,9 +72,9 @@ const Message &Header(int listing) {
 
 // " id1 id2" with the tag of the second body and the model name: 37 characters.
 void WritePrefix(Console &console, const Contact &contact) {
-    console << ' ' << std::setw(6) << (contact.end1 ? contact.end1->id : 0) << ' ' << std::setw(6)
-            << (contact.end2 ? contact.end2->id : 0);
-    const uint8_t kind = contact.end2 ? contact.end2->Kind() : contact.end2Kind;
+    console << ' ' << std::setw(6) << (contact.End1() ? contact.End1()->id : 0) << ' ' << std::setw(6)
+            << (contact.End2() ? contact.End2()->id : 0);
+    const uint8_t kind = contact.End2() ? contact.End2()->Kind() : contact.End2Kind();
     if (kind == BallKind)
         console << "  ";
     else if (kind == WallKind || kind == FlatWallKind)
@@ -83,7 +83,7 @@ void WritePrefix(Console &console, const Contact &contact) {
 }
 
 void WriteInformation(Console &console, const Contact &contact) {
-    const bool ballBond = contact.bonded && contact.end2 && contact.end2->Kind() == BallKind;
+    const bool ballBond = contact.Bonded() && contact.End2() && contact.End2()->Kind() == BallKind;
     const char element = contact.Rare().wallElementKind == 3   ? 'V'
                          : contact.Rare().wallElementKind == 4 ? 'E'
                                                                : 'F';
@@ -101,12 +101,12 @@ public:
             const char *name = contact_.GetUserModel()->GetPropName(index);
             return String(name ? name : "");
         }
-        return contact_.defaultModel ? contact_.defaultModel->GetPropName(index) : String();
+        return contact_.DefaultModel() ? contact_.DefaultModel()->GetPropName(index) : String();
     }
     double Value(int index) const {
         if (contact_.GetUserModel())
             return contact_.GetUserModel()->ReturnProp(index);
-        return contact_.defaultModel ? contact_.defaultModel->GetProp(index) : 0.0;
+        return contact_.DefaultModel() ? contact_.DefaultModel()->GetProp(index) : 0.0;
     }
     // Blank-separated, for the keyword reader.
     String Words() const {
@@ -175,11 +175,11 @@ void WriteLine(Console &console, Command &command, const Contact &contact, int l
         return;
     case Position:
         console << std::setw(11);
-        WriteVec3(console, contact.point);
+        WriteVec3(console, contact.Point());
         break;
     case Force:
-        console << std::setw(11) << contact.normalForce << ' ' << std::setw(11);
-        WriteVec3(console, contact.shearForce);
+        console << std::setw(11) << contact.NormalForce() << ' ' << std::setw(11);
+        WriteVec3(console, contact.ShearForce());
         break;
     case Strength:
         console << std::setw(11) << contact.Rare().n_bond << ' ' << std::setw(11) << contact.Rare().s_bond;
@@ -190,8 +190,8 @@ void WriteLine(Console &console, Command &command, const Contact &contact, int l
     case Damping:
         console << std::setw(12) << contact.NormalDampingRatio() << ' ' << std::setw(12)
                 << contact.ShearDampingRatio() << ' ' << std::setw(13)
-                << (contact.normalNoTension ? "true" : "false") << ' ' << std::setw(13)
-                << contact.dampingMode;
+                << (contact.NormalNoTension() ? "true" : "false") << ' ' << std::setw(13)
+                << contact.DampingMode();
         break;
     }
     console << '\n';
@@ -220,7 +220,7 @@ void PrintContacts(Command &command, Console &console, const Range *range, bool 
     ContactList &list = ContactList::Instance();
     for (Contact *contact = list.First(); contact; contact = ContactList::Next(contact)) {
         // A contact without a record gets one; one with a user model drops its record.
-        if (!contact->GetUserModel() == !contact->defaultModel)
+        if (!contact->GetUserModel() == !contact->DefaultModel())
             contact->InstallDefaultModel();
         if ((includeInactive || contact->IsActive()) && RangeContains(range, *contact))
             WriteLine(console, command, *contact, listing, extra, choice);

@@ -104,7 +104,7 @@ int ContactModelPropertyCommand(Command &command, Console &console, const Range 
         if (index < 0)
             continue;
         double value = model->ReturnProp(index);
-        modifier.Apply(value, contact->point);
+        modifier.Apply(value, contact->Point());
         model->AcceptProp(index, value);
         ++count;
     }

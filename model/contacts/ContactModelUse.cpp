@@ -315,13 +315,13 @@ ModelStepResult RunContactModel(Contact &contact, double overlap, double normalV
         return result;
     if (block.normalBreak) {
         RunContactCallback(9, contact, 0);
-        contact.bonded = 0;
-        contact.broken = 1;
+        contact.Bonded() = 0;
+        contact.Broken() = 1;
         contact.ClearForces();
     } else if (block.shearBreak) {
         RunContactCallback(9, contact, 1);
-        contact.bonded = 0;
-        contact.broken = 1;
+        contact.Bonded() = 0;
+        contact.Broken() = 1;
     }
     return result;
 }

@@ -97,27 +97,27 @@ struct BondCounts {
 // (when not positive) deletes the bond.
 void SetContactProperty(Contact &contact, const ContactProperty &property, const ValueModifier &modifier,
                         BondCounts &counts) {
-    const bool wasBonded = contact.bonded;
+    const bool wasBonded = contact.Bonded();
     const bool hadBond = contact.GetParallelBond() != nullptr;
     if (property.contactField) {
         double strength = contact.Rare().*property.contactField;
-        modifier.Apply(strength, contact.point);
+        modifier.Apply(strength, contact.Point());
         if (!contact.SetBond(strength))
             strength = 0.0;
         if (contact.Rare().*property.contactField != strength)
             contact.MakeRare().*property.contactField = strength;
     } else {
         double value = hadBond ? contact.GetParallelBond()->*property.bondField : 0.0;
-        modifier.Apply(value, contact.point);
+        modifier.Apply(value, contact.Point());
         contact.SetParallelBond(value);
         if (contact.GetParallelBond())
             contact.GetParallelBond()->*property.bondField = value;
     }
     const bool hasBond = contact.GetParallelBond() != nullptr;
     ++counts.contacts;
-    counts.contactBondsCreated += !wasBonded && contact.bonded;
+    counts.contactBondsCreated += !wasBonded && contact.Bonded();
     counts.parallelBondsCreated += !hadBond && hasBond;
-    counts.contactBondsDeleted += wasBonded && !contact.bonded;
+    counts.contactBondsDeleted += wasBonded && !contact.Bonded();
     counts.parallelBondsDeleted += hadBond && !hasBond;
 }
 

@@ -109,7 +109,7 @@ uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *el
 
 bool RangeContains(const Range *range, const Contact &contact) {
     // The elements ask the contact its kind only.
-    return range == nullptr || range->Contains(contact.point, const_cast<Contact *>(&contact));
+    return range == nullptr || range->Contains(contact.Point(), const_cast<Contact *>(&contact));
 }
 
 void AddToImageRecord(Body &ball, const Vector3D &force, const Vector3D &moment) {

@@ -125,13 +125,13 @@ struct CuttingPlane {
 };
 
 bool Separates(const Contact &contact, const CuttingPlane &plane) {
-    const double s1 = (contact.end1->position - plane.point).Dot(plane.normal);
-    const double s2 = (contact.end2->position - plane.point).Dot(plane.normal);
+    const double s1 = (contact.End1()->position - plane.point).Dot(plane.normal);
+    const double s2 = (contact.End2()->position - plane.point).Dot(plane.normal);
     if (!(s1 * s2 < 0.0))
         return false;
     if (!plane.disc)
         return true;
-    const Vector3D onPlane = ProjectOntoPlane(plane.normal, contact.point, plane.point);
+    const Vector3D onPlane = ProjectOntoPlane(plane.normal, contact.Point(), plane.point);
     return (onPlane - plane.discCentre).Length() <= plane.discRadius;
 }
 
@@ -141,7 +141,7 @@ int32_t MarkContacts(const CuttingPlane &plane, int32_t id, const Range *range) 
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
         if (!(c->IsTouching() || c->HasBond() || c->GetParallelBond() != nullptr))
             continue;
-        if (!RangeContains(range, *c) || c->end1->Kind() != BallKind || c->end2->Kind() != BallKind)
+        if (!RangeContains(range, *c) || c->End1()->Kind() != BallKind || c->End2()->Kind() != BallKind)
             continue;
         if (!Separates(*c, plane))
             continue;

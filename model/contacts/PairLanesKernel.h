@@ -52,7 +52,8 @@ template <class V> [[gnu::always_inline]] inline void Store(double *to, const V 
 template <class V> [[gnu::always_inline]] inline V Splat(double value) { return V{} + value; }
 
 template <class V, class Read> [[gnu::always_inline]] inline Vec<V> Gather3(int lane, const Read &read) {
-    return {Gather<V>(lane, [&](int l) { return read(l).x; }), Gather<V>(lane, [&](int l) { return read(l).y; }),
+    return {Gather<V>(lane, [&](int l) { return read(l).x; }),
+            Gather<V>(lane, [&](int l) { return read(l).y; }),
             Gather<V>(lane, [&](int l) { return read(l).z; })};
 }
 
@@ -78,7 +79,8 @@ template <class V> [[gnu::always_inline]] inline V Dot(const Vec<V> &a, const Ve
 template <class V> [[gnu::always_inline]] inline Vec<V> Cross(const Vec<V> &a, const Vec<V> &b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-template <class V> [[gnu::always_inline]] inline Vec<V> Select(const Mask<V> &m, const Vec<V> &a, const Vec<V> &b) {
+template <class V>
+[[gnu::always_inline]] inline Vec<V> Select(const Mask<V> &m, const Vec<V> &a, const Vec<V> &b) {
     return {m ? a.x : b.x, m ? a.y : b.y, m ? a.z : b.z};
 }
 // v over its length; a vector of length 0 unchanged.
@@ -113,7 +115,7 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> nh = Unit((positionT - Scale(velocityT, half)) - (positionA - Scale(velocityA, half)), root);
     const Vec<V> relative = velocityT - velocityA;
     const Vec<V> normalTurn =
-        Cross(Gather3<V>(lane, [&](int l) -> const Vector3D & { return c(l).normal; }), normal);
+        Cross(Gather3<V>(lane, [&](int l) -> const Vector3D & { return c(l).Normal(); }), normal);
     const V lengthA = radiusA - overlap / Splat<V>(2.0);
     const V lengthT = radiusT - overlap / Splat<V>(2.0);
     const Vec<V> armA = Scale(normal, lengthA);
@@ -124,30 +126,32 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> shearVelocity = ((relative - Scale(nh, normalVelocity)) - Cross(spinT, Scale(nh, lengthT))) -
                                  Cross(spinA, Scale(nh, lengthA));
     const Vec<V> twist = Scale(nh, (Dot(spinA + spinT, nh) * dtV) * Splat<V>(0.5));
-    const Vec<V> lastShear = Gather3<V>(lane, [&](int l) -> const Vector3D & { return c(l).shearForce; });
+    const Vec<V> lastShear = Gather3<V>(lane, [&](int l) -> const Vector3D & { return c(l).ShearForce(); });
     const Vec<V> f1 = lastShear + Cross(normalTurn, lastShear);
     const Vec<V> carried = f1 + Cross(twist, f1);
 
     // The law: the spring forces, the damping of mode 1, the slip, the damping of mode 0.
-    const Mask<V> mode0 = GatherMask<V>(lane, [&](int l) { return c(l).dampingMode == 0; });
-    const Mask<V> mode1 = GatherMask<V>(lane, [&](int l) { return c(l).dampingMode == 1; });
+    const Mask<V> mode0 = GatherMask<V>(lane, [&](int l) { return c(l).DampingMode() == 0; });
+    const Mask<V> mode1 = GatherMask<V>(lane, [&](int l) { return c(l).DampingMode() == 1; });
     // The bond and the parallel bond that would lift the clamp are absent here.
     const Mask<V> clamp = GatherMask<V>(
-        lane, [&](int l) { return c(l).normalNoTension == 1 && c(l).normalDampingCoeff != 0.0; });
-    const V normalDamping = Gather<V>(lane, [&](int l) { return c(l).normalDampingCoeff; });
-    const V shearDamping = Gather<V>(lane, [&](int l) { return c(l).shearDampingCoeff; });
-    const Vec<V> spring = carried - Scale(shearVelocity, Gather<V>(lane, [&](int l) { return c(l).ks; }) * dtV);
+        lane, [&](int l) { return c(l).NormalNoTension() == 1 && c(l).NormalDampingCoeff() != 0.0; });
+    const V normalDamping = Gather<V>(lane, [&](int l) { return c(l).NormalDampingCoeff(); });
+    const V shearDamping = Gather<V>(lane, [&](int l) { return c(l).ShearDampingCoeff(); });
+    const Vec<V> spring =
+        carried - Scale(shearVelocity, Gather<V>(lane, [&](int l) { return c(l).Ks(); }) * dtV);
     const Vec<V> viscous = Scale(shearVelocity, shearDamping);
-    V normalForce = overlap * Gather<V>(lane, [&](int l) { return c(l).kn; });
+    V normalForce = overlap * Gather<V>(lane, [&](int l) { return c(l).Kn(); });
     normalForce = mode1 ? ClampTension(normalForce - normalVelocity * normalDamping, clamp) : normalForce;
     Vec<V> applied = Select<V>(mode1, spring - viscous, spring);
-    const V limit = Gather<V>(lane, [&](int l) { return c(l).friction; }) * normalForce;
+    const V limit = Gather<V>(lane, [&](int l) { return c(l).Friction(); }) * normalForce;
     const V shear = root(Dot(applied, applied));
     const Mask<V> slip = shear > limit;
     const V ratio = limit / shear;
     const Vec<V> slid1 = Scale(applied, ratio);
     applied = Select<V>(slip & mode1, slid1, applied);
-    const Vec<V> shearForce = Select<V>(slip, Select<V>(mode1, slid1 + viscous, Scale(spring, ratio)), spring);
+    const Vec<V> shearForce =
+        Select<V>(slip, Select<V>(mode1, slid1 + viscous, Scale(spring, ratio)), spring);
     normalForce = mode0 ? ClampTension(normalForce - normalVelocity * normalDamping, clamp) : normalForce;
     applied = Select<V>(mode0, Select<V>(slip, shearForce, shearForce - viscous), applied);
 

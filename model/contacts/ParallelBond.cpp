@@ -81,9 +81,9 @@ void *ParallelBond::operator new(std::size_t size) { return ModelAlloc(size); }
 void ParallelBond::operator delete(void *block) { ModelFree(block); }
 
 BondSection ParallelBond::Section() const {
-    if (!contact || !IsBall(contact->end1) || !IsBall(contact->end2))
+    if (!contact || !IsBall(contact->End1()) || !IsBall(contact->End2()))
         return {};
-    return BondSectionOf(radiusMultiplier, AsBall(contact->end1).radius, AsBall(contact->end2).radius,
+    return BondSectionOf(radiusMultiplier, AsBall(contact->End1()).radius, AsBall(contact->End2()).radius,
                          ModelState::Instance().diskThickness);
 }
 
@@ -112,7 +112,7 @@ BondBreak ParallelBond::Advance(const BondStep &step, const BondSection &section
 
 void ParallelBond::Update(const BondStep &step) {
     const BondSection section = Section();
-    const Vector3D relativeSpin = contact->end2->spin - contact->end1->spin;
+    const Vector3D relativeSpin = contact->End2()->spin - contact->End1()->spin;
     const BondBreak mode = Advance(step, section, relativeSpin, ModelState::Instance().timestep);
     if (mode != BondBreak::None) {
         BreakParallelBond(*contact, mode);
@@ -122,8 +122,8 @@ void ParallelBond::Update(const BondStep &step) {
 }
 
 void ParallelBond::Apply(const BondStep &step, const BondSection &section) {
-    Ball &ball1 = AsBall(contact->end1);
-    Ball &ball2 = AsBall(contact->end2);
+    Ball &ball1 = AsBall(contact->End1());
+    Ball &ball2 = AsBall(contact->End2());
     const Vector3D &n = step.normal;
     const Vector3D force = shearForce + normalForce * n;
     const Vector3D moment = bendMoment + twistMoment * n;
@@ -190,10 +190,10 @@ double BondStrainEnergy() {
     double energy = 0.0;
     for (const Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c)) {
         const ParallelBond *bond = c->GetParallelBond();
-        if (!bond || !IsBall(c->end1) || !IsBall(c->end2))
+        if (!bond || !IsBall(c->End1()) || !IsBall(c->End2()))
             continue;
-        const double r = bond->radiusMultiplier * std::min(static_cast<const Ball *>(c->end1)->radius,
-                                                           static_cast<const Ball *>(c->end2)->radius);
+        const double r = bond->radiusMultiplier * std::min(static_cast<const Ball *>(c->End1())->radius,
+                                                           static_cast<const Ball *>(c->End2())->radius);
         if (r <= 0.0)
             continue;
         const double area = std::numbers::pi * r * r;
@@ -239,13 +239,13 @@ const Message &BondHeader(int listing) {
 void WriteBondLine(Console &console, const Contact &contact, int listing) {
     const ParallelBond &bond = *contact.GetParallelBond();
     console << std::setprecision(3) << std::right << std::scientific << std::setw(6)
-            << (contact.end1 ? contact.end1->id : 0) << ' ' << std::setw(6)
-            << (contact.end2 ? contact.end2->id : 0) << ' ';
+            << (contact.End1() ? contact.End1()->id : 0) << ' ' << std::setw(6)
+            << (contact.End2() ? contact.End2()->id : 0) << ' ';
     switch (listing) {
     case ListPosition:
         console << std::setw(11) << bond.kn << ' ' << std::setw(11) << bond.ks << ' ' << std::setw(11)
                 << bond.radiusMultiplier << ' ' << std::setw(11);
-        WriteVec3(console, contact.point);
+        WriteVec3(console, contact.Point());
         break;
     case ListForce:
         console << std::setw(11) << bond.normalForce << ' ' << std::setw(11);

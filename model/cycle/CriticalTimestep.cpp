@@ -142,7 +142,7 @@ double CandidateFromEstimates(const ModelState &state) {
         k = std::max(k, ball->kn);
     }
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
-        k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->kn));
+        k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->Kn()));
     if (!(k > 0.0))
         return 0.0;
     double step = std::sqrt(mass / k);

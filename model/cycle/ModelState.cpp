@@ -313,12 +313,12 @@ void ModelState::Receive() {
 double ContactStrainEnergy() {
     double energy = 0.0;
     for (const Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
-        if (c->normalForce == 0.0)
+        if (c->NormalForce() == 0.0)
             continue;
-        if (c->ks > 0.0)
-            energy += c->shearForce.Dot(c->shearForce) / (2.0 * c->ks);
-        if (c->kn > 0.0)
-            energy += c->normalForce * c->normalForce / (2.0 * c->kn);
+        if (c->Ks() > 0.0)
+            energy += c->ShearForce().Dot(c->ShearForce()) / (2.0 * c->Ks());
+        if (c->Kn() > 0.0)
+            energy += c->NormalForce() * c->NormalForce() / (2.0 * c->Kn());
     }
     ModelState::Instance().strainEnergy = energy;
     return energy;

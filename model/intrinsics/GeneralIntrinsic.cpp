@@ -211,7 +211,7 @@ bool RangeHolds(const Range &range, void *object, int32_t kind) {
     switch (kind) {
     case ContactKindCode: {
         Contact *contact = static_cast<Contact *>(object);
-        return range.Contains(contact->point, contact);
+        return range.Contains(contact->Point(), contact);
     }
     case ClumpKind: {
         Clump *clump = static_cast<Clump *>(object);

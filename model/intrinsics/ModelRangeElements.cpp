@@ -36,8 +36,8 @@ template <class Test> bool TestBodies(ListNode *object, Test test) {
         return test(*static_cast<Body *>(object));
     if (kind == Contact::KindCode) {
         const Contact &contact = *static_cast<Contact *>(object);
-        return contact.end1 != nullptr && contact.end2 != nullptr && test(*contact.end1) &&
-               test(*contact.end2);
+        return contact.End1() != nullptr && contact.End2() != nullptr && test(*contact.End1()) &&
+               test(*contact.End2());
     }
     return true;
 }
@@ -98,7 +98,7 @@ public:
         if (kind == BallKind)
             return inGroup(static_cast<Body *>(object));
         const Contact &contact = *static_cast<Contact *>(object);
-        return inGroup(contact.end1) && inGroup(contact.end2);
+        return inGroup(contact.End1()) && inGroup(contact.End2());
     }
     // The base line alone: the name holds the group.
     void Print(std::ostream &out, int indent) const override {

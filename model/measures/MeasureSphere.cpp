@@ -35,11 +35,11 @@ std::int32_t CurrentStep() { return ModelState::Instance().stepCount; }
 
 // The two balls of a ball-ball contact, or false for a contact with a wall.
 bool BallEnds(const Contact &contact, const Ball *&first, const Ball *&second) {
-    if (contact.end1 == nullptr || contact.end2 == nullptr || contact.end1->Kind() != BallKind ||
-        contact.end2->Kind() != BallKind)
+    if (contact.End1() == nullptr || contact.End2() == nullptr || contact.End1()->Kind() != BallKind ||
+        contact.End2()->Kind() != BallKind)
         return false;
-    first = static_cast<const Ball *>(contact.end1);
-    second = static_cast<const Ball *>(contact.end2);
+    first = static_cast<const Ball *>(contact.End1());
+    second = static_cast<const Ball *>(contact.End2());
     return true;
 }
 
@@ -49,9 +49,7 @@ double OverlapOf(const Ball &a, const Ball &b) {
     return d < a.radius + b.radius ? Lens(a.radius, b.radius, d) : 0.0;
 }
 
-bool InPermanentClump(const Ball &ball) {
-    return ball.clump != nullptr && ball.clump->permanent;
-}
+bool InPermanentClump(const Ball &ball) { return ball.clump != nullptr && ball.clump->permanent; }
 
 // A pair of members of one permanent clump has no contact: its overlap counts when the midpoint of
 // the centres lies strictly inside.
@@ -112,7 +110,7 @@ double MeasureSphere::PorosityNow() const {
         ContactList::Instance().ForEach([&](const Contact &contact) {
             const Ball *a = nullptr;
             const Ball *b = nullptr;
-            if (BallEnds(contact, a, b) && HoldsStrictly(contact.point))
+            if (BallEnds(contact, a, b) && HoldsStrictly(contact.Point()))
                 solid -= OverlapOf(*a, *b);
         });
         for (const Ball *a = BallList::Instance().First(); a != nullptr; a = BallList::Next(a))
@@ -139,7 +137,7 @@ void MeasureSphere::ComputeCoordination() {
             continue;
         ++balls;
         for (const Contact *c = ball->contacts; c != nullptr; c = c->NextAt(ball))
-            if (c->normalForce != 0.0)
+            if (c->NormalForce() != 0.0)
                 ++contacts;
     }
     coordination = balls != 0 ? double(contacts) / double(balls) : 0.0;
@@ -149,11 +147,11 @@ void MeasureSphere::ComputeSlidingFraction() {
     std::int32_t active = 0;
     std::int32_t sliding = 0;
     ContactList::Instance().ForEach([&](const Contact &contact) {
-        if (!Holds(contact.point) || !contact.IsActive())
+        if (!Holds(contact.Point()) || !contact.IsActive())
             return;
         ++active;
-        const double limit = std::fabs(contact.normalForce) * contact.friction;
-        if (!contact.HasBond() && 0.001 * limit >= std::fabs(contact.shearForce.Length() - limit))
+        const double limit = std::fabs(contact.NormalForce()) * contact.Friction();
+        if (!contact.HasBond() && 0.001 * limit >= std::fabs(contact.ShearForce().Length() - limit))
             ++sliding;
     });
     slidingFraction = active != 0 ? double(sliding) / double(active) : 0.0;
@@ -164,7 +162,7 @@ double MeasureSphere::BallVolumeInside(const Ball &ball) const {
     for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball)) {
         const Ball *a = nullptr;
         const Ball *b = nullptr;
-        if (BallEnds(*c, a, b) && HoldsStrictly(c->point))
+        if (BallEnds(*c, a, b) && HoldsStrictly(c->Point()))
             volume -= OverlapOf(*a, *b);
     }
     if (InPermanentClump(ball))

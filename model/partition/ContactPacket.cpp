@@ -76,9 +76,9 @@ void GetBond(FieldReader &in, ParallelBond &bond) {
 // Whether the contact joins the two ids in this order, the second end a wall exactly when the
 // packet says so.
 bool Joins(const Contact &contact, int32_t first, int32_t second, bool wall) {
-    return contact.end1 != nullptr && contact.end2 != nullptr && contact.end1->id == first &&
-           contact.end2->id == second && IsWallBody(contact.end1) == false &&
-           IsWallBody(contact.end2) == wall;
+    return contact.End1() != nullptr && contact.End2() != nullptr && contact.End1()->id == first &&
+           contact.End2()->id == second && IsWallBody(contact.End1()) == false &&
+           IsWallBody(contact.End2()) == wall;
 }
 
 // The contact that joins the ids in either order; reversed tells which.
@@ -106,19 +106,19 @@ Contact *FindShared(Ball *hint, int32_t first, int32_t second, bool wall, bool &
 }
 
 void TakeState(Contact &contact, const ContactState &s, bool reversed) {
-    contact.bonded = s.bonded;
-    contact.broken = s.broken;
-    contact.normalNoTension = s.normalNoTension;
-    contact.point = s.point;
-    contact.normal = s.normal;
-    contact.normalForce = s.normalForce;
-    contact.shearForce = reversed ? -1.0 * s.shearForce : s.shearForce;
-    contact.frictionWork = s.frictionWork;
-    contact.kn = s.kn;
-    contact.ks = s.ks;
-    contact.friction = s.friction;
-    contact.normalDampingCoeff = s.normalDamping;
-    contact.shearDampingCoeff = s.shearDamping;
+    contact.Bonded() = s.bonded;
+    contact.Broken() = s.broken;
+    contact.NormalNoTension() = s.normalNoTension;
+    contact.Point() = s.point;
+    contact.Normal() = s.normal;
+    contact.NormalForce() = s.normalForce;
+    contact.ShearForce() = reversed ? -1.0 * s.shearForce : s.shearForce;
+    contact.FrictionWork() = s.frictionWork;
+    contact.Kn() = s.kn;
+    contact.Ks() = s.ks;
+    contact.Friction() = s.friction;
+    contact.NormalDampingCoeff() = s.normalDamping;
+    contact.ShearDampingCoeff() = s.shearDamping;
     if (s.hertzNormal != 0.0 || s.hertzShear != 0.0 || s.normalBond != 0.0 || s.shearBond != 0.0 ||
         contact.Rare().n_bond != 0.0 || contact.Rare().s_bond != 0.0) {
         ContactRare &rare = contact.MakeRare();
@@ -135,22 +135,22 @@ namespace ContactPacket {
 
 void Write(const Contact &contact, uint8_t (&packet)[Bytes]) {
     FieldBuffer out;
-    const bool wall = IsWallBody(contact.end2);
-    out.PutI32(contact.end1->id);
-    out.PutI32(wall ? -contact.end2->id : contact.end2->id);
+    const bool wall = IsWallBody(contact.End2());
+    out.PutI32(contact.End1()->id);
+    out.PutI32(wall ? -contact.End2()->id : contact.End2()->id);
     const ParallelBond *bond = contact.GetParallelBond();
     for (uint8_t flag :
-         {contact.bonded, contact.broken, contact.normalNoTension, uint8_t(bond != nullptr ? 1 : 0)})
+         {contact.Bonded(), contact.Broken(), contact.NormalNoTension(), uint8_t(bond != nullptr ? 1 : 0)})
         out.PutU8(flag);
     PadTo(out, ContactAt + 8);
-    PutVector(out, contact.point);
-    PutVector(out, contact.normal);
-    out.PutF64(contact.normalForce);
-    PutVector(out, contact.shearForce);
+    PutVector(out, contact.Point());
+    PutVector(out, contact.Normal());
+    out.PutF64(contact.NormalForce());
+    PutVector(out, contact.ShearForce());
     const ContactRare &rare = contact.Rare();
-    for (double value :
-         {contact.frictionWork, contact.kn, contact.ks, contact.friction, contact.normalDampingCoeff,
-          contact.shearDampingCoeff, rare.hertzNormalCoeff, rare.hertzShearCoeff, rare.n_bond, rare.s_bond})
+    for (double value : {contact.FrictionWork(), contact.Kn(), contact.Ks(), contact.Friction(),
+                         contact.NormalDampingCoeff(), contact.ShearDampingCoeff(), rare.hertzNormalCoeff,
+                         rare.hertzShearCoeff, rare.n_bond, rare.s_bond})
         out.PutF64(value);
     PadTo(out, BondAt);
     if (bond != nullptr)

@@ -46,7 +46,7 @@ bool HasSharedActiveContact(const Ball &ball) {
     for (const Contact *c = ball.contacts; c != nullptr; c = NextInChain(c, &ball)) {
         const Body *other = OtherEndOf(c, &ball);
         if (other != nullptr && other->Kind() == BallKind && other->image != nullptr &&
-            (c->bonded != 0 || c->GetParallelBond() != nullptr || c->normalForce != 0.0))
+            (c->Bonded() != 0 || c->GetParallelBond() != nullptr || c->NormalForce() != 0.0))
             return true;
     }
     return false;

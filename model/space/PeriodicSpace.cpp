@@ -36,7 +36,7 @@ Vector3D ShiftedCentre(const Vector3D &centre, const Vector3D &shift, int32_t bi
 }
 
 Ball *OtherBall(const Contact &contact, const Ball &ball) {
-    if (contact.end1 != &ball && contact.end2 != &ball)
+    if (contact.End1() != &ball && contact.End2() != &ball)
         Raise(PeriodicError5);
     Body *other = contact.OtherEnd(&ball);
     return other != nullptr && other->Kind() == BallKind ? static_cast<Ball *>(other) : nullptr;
@@ -124,8 +124,8 @@ void SwapMaster(Ball &q, const FaceTest &test, const Vector3D &length) {
             continue;
         if (other->IsImage()) {
             inside->CopyContactForces(*contact);
-            contact->normalForce = 0.0;
-            contact->shearForce = Vector3D();
+            contact->NormalForce() = 0.0;
+            contact->ShearForce() = Vector3D();
         } else if (IsMaster(*other)) {
             inside->CopyContactForces(*contact);
         }
@@ -229,21 +229,21 @@ void Ball::MaintainImages(const Vector3D &shift) {
 }
 
 Contact *Ball::CopyContactForces(const Contact &other) {
-    const int32_t id1 = other.end1->id;
-    const int32_t id2 = other.end2->id;
+    const int32_t id1 = other.End1()->id;
+    const int32_t id2 = other.End2()->id;
     for (Contact *contact = contacts; contact != nullptr; contact = contact->NextAt(this)) {
         if (OtherBall(*contact, *this) == nullptr)
             continue;
-        const int32_t own1 = contact->end1->id;
-        const int32_t own2 = contact->end2->id;
+        const int32_t own1 = contact->End1()->id;
+        const int32_t own2 = contact->End2()->id;
         if (own1 == id1 && own2 == id2) {
-            contact->normalForce = other.normalForce;
-            contact->shearForce = other.shearForce;
+            contact->NormalForce() = other.NormalForce();
+            contact->ShearForce() = other.ShearForce();
             return contact;
         }
         if (own1 == id2 && own2 == id1) {
-            contact->normalForce = other.normalForce;
-            contact->shearForce = -1.0 * other.shearForce;
+            contact->NormalForce() = other.NormalForce();
+            contact->ShearForce() = -1.0 * other.ShearForce();
             return contact;
         }
     }

@@ -17,7 +17,7 @@ double BallThermal::NetPower(const Ball &ball) const {
         if (pipe == nullptr || pipe->active == 0)
             continue;
         const double power = pipe->Power(*c);
-        net += c->end1 == &ball ? -power : power;
+        net += c->End1() == &ball ? -power : power;
     }
     return net;
 }

@@ -85,7 +85,7 @@ double *BallProperty(BallThermal &reservoir, int which) {
 void SetPipeResistances(const ThermalValueModifier &modifier, const Range *range) {
     ContactList::Instance().ForEach([&](Contact &contact) {
         if (contact.Rare().thermalPipe != nullptr && RangeContains(range, contact))
-            modifier.Apply(contact.Rare().thermalPipe->resistance, contact.point);
+            modifier.Apply(contact.Rare().thermalPipe->resistance, contact.Point());
     });
 }
 

@@ -68,14 +68,14 @@ template <class Action> void ForEachPipeInside(const MeasureSphere &sphere, cons
         const ThermalPipe *pipe = contact.Rare().thermalPipe;
         if (pipe == nullptr || pipe->active == 0)
             return;
-        const bool first = EndInside(sphere, contact.end1);
-        const bool second = EndInside(sphere, contact.end2);
+        const bool first = EndInside(sphere, contact.End1());
+        const bool second = EndInside(sphere, contact.End2());
         if (!first && !second)
             return;
         double length = CentreDistance(contact);
         if (!(first && second)) {
-            const double v1 = Volume(EndRadius(contact.end1));
-            const double v2 = Volume(EndRadius(contact.end2));
+            const double v1 = Volume(EndRadius(contact.End1()));
+            const double v2 = Volume(EndRadius(contact.End2()));
             length = v1 + v2 > 0.0 ? length * (first ? v1 : v2) / (v1 + v2) : 0.0;
         }
         action(contact, *pipe, length);
@@ -103,7 +103,7 @@ void ThermalModel::MakeCommand(Command &command, const Range *range, bool makeDe
     }
     ContactList::Instance().ForEach([&](Contact &contact) {
         if (contact.Rare().thermalPipe != nullptr &&
-            (EndInRange(range, contact.end1) || EndInRange(range, contact.end2)))
+            (EndInRange(range, contact.End1()) || EndInRange(range, contact.End2())))
             contact.Rare().thermalPipe->resistance = resistance;
     });
 }
@@ -119,7 +119,7 @@ void ThermalModel::ConductivityFromMeasure(Command &command, Console &console) {
         const double weight = factor * length / pipe.resistance;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                k[i][j] += weight * contact.normal.Component(i) * contact.normal.Component(j);
+                k[i][j] += weight * contact.Normal().Component(i) * contact.Normal().Component(j);
     });
     console << FormatMessageArgs(TensorHeading.Text(), std::to_string(sphere.id).c_str()).Text() << '\n';
     const StreamFormat format(console);

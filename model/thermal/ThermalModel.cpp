@@ -126,9 +126,9 @@ void ThermalModel::ComputeTimestep() {
     ForEachReservoir([](Ball &, BallThermal &reservoir) { reservoir.flow = 0.0; });
     ForEachActivePipe([](Contact &contact, ThermalPipe &pipe) {
         const double conductance = 1.0 / (CentreDistance(contact) * pipe.resistance);
-        if (BallThermal *first = ReservoirAt(contact.end1))
+        if (BallThermal *first = ReservoirAt(contact.End1()))
             first->flow += conductance;
-        if (BallThermal *second = ReservoirAt(contact.end2))
+        if (BallThermal *second = ReservoirAt(contact.End2()))
             second->flow += conductance;
     });
     // A reservoir without conductance divides by zero: the infinite time step loses to the start value.
@@ -167,11 +167,11 @@ void ThermalModel::ComputeFlows() {
     });
     ForEachActivePipe([](Contact &contact, ThermalPipe &pipe) {
         const double power = pipe.Power(contact);
-        if (BallThermal *first = ReservoirAt(contact.end1)) {
+        if (BallThermal *first = ReservoirAt(contact.End1())) {
             first->flow -= power;
             first->powerScale += std::fabs(power);
         }
-        if (BallThermal *second = ReservoirAt(contact.end2)) {
+        if (BallThermal *second = ReservoirAt(contact.End2())) {
             second->flow += power;
             second->powerScale += std::fabs(power);
         }
@@ -244,8 +244,8 @@ void ThermalModel::ApplyPendingIncrements() {
 
 void AddBondExpansion(double (*change)(const BallThermal &reservoir)) {
     ForEachActivePipe([&](Contact &contact, ThermalPipe &) {
-        BallThermal *first = ReservoirAt(contact.end1);
-        BallThermal *second = ReservoirAt(contact.end2);
+        BallThermal *first = ReservoirAt(contact.End1());
+        BallThermal *second = ReservoirAt(contact.End2());
         if (contact.GetParallelBond() == nullptr || first == nullptr || second == nullptr)
             return;
         contact.GetParallelBond()->AddNormalForce(CentreDistance(contact) *

@@ -46,20 +46,20 @@ void AddNeighbourResistances(const Body *body, const Contact &contact, double &s
 } // namespace
 
 double CentreDistance(const Contact &contact) {
-    const Ball *first = AsBall(contact.end1);
+    const Ball *first = AsBall(contact.End1());
     if (first == nullptr)
         return 0.0;
-    if (AsBall(contact.end2) != nullptr)
-        return (contact.end2->position - first->position).Length();
+    if (AsBall(contact.End2()) != nullptr)
+        return (contact.End2()->position - first->position).Length();
     return first->radius;
 }
 
 double ThermalPipe::Power(const Contact &contact) const {
     if (resistance <= 0.0)
         return 0.0;
-    const Ball *first = AsBall(contact.end1);
+    const Ball *first = AsBall(contact.End1());
     double second = 0.0;
-    if (first == nullptr || !SecondEndTemperature(contact.end2, second))
+    if (first == nullptr || !SecondEndTemperature(contact.End2(), second))
         return 0.0;
     const double difference = BallTemperature(*first) - second;
     if (std::fabs(difference) <= NegligibleThermalValue)
@@ -71,8 +71,8 @@ void ThermalPipe::SetActive(bool state, Contact &contact) {
     if (state && active == 0) {
         double sum = 0.0;
         int count = 0;
-        AddNeighbourResistances(contact.end1, contact, sum, count);
-        AddNeighbourResistances(contact.end2, contact, sum, count);
+        AddNeighbourResistances(contact.End1(), contact, sum, count);
+        AddNeighbourResistances(contact.End2(), contact, sum, count);
         if (count > 0)
             resistance = sum / count;
     }

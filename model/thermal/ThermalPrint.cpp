@@ -113,9 +113,10 @@ void WriteBallRow(Console &console, const Ball &ball, const BallThermal &reservo
 }
 
 void WritePipeRow(Console &console, const Contact &contact, const ThermalPipe &pipe, int quantity) {
-    const bool ballEnd = contact.end2 != nullptr && contact.end2->Kind() == BallKind;
-    console << std::setw(6) << (contact.end1 ? contact.end1->id : 0) << ' ' << std::setw(6)
-            << (contact.end2 ? contact.end2->id : 0) << (ballEnd ? ' ' : 'W') << ' ' << std::setw(ValueWidth);
+    const bool ballEnd = contact.End2() != nullptr && contact.End2()->Kind() == BallKind;
+    console << std::setw(6) << (contact.End1() ? contact.End1()->id : 0) << ' ' << std::setw(6)
+            << (contact.End2() ? contact.End2()->id : 0) << (ballEnd ? ' ' : 'W') << ' '
+            << std::setw(ValueWidth);
     switch (quantity) {
     case Length:
         console << CentreDistance(contact);

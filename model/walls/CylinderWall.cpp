@@ -231,7 +231,7 @@ bool CylinderWall::ContactTypeValid(const Place &p, int32_t type) const {
 }
 
 void CylinderWall::ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) {
-    Ball &ball = static_cast<Ball &>(*contact.end1);
+    Ball &ball = static_cast<Ball &>(*contact.End1());
     const Place place = ConeCoordinates(ball);
     if (!ContactTypeValid(place, contact.Rare().wallElementKind) &&
         !ContactTest(ball, contact.MakeRare().wallElementKind, contact.MakeRare().wallElement)) {

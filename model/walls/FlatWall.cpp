@@ -433,7 +433,7 @@ void FlatWall::DetectContacts() {
 }
 
 bool SurfaceGeometry(const WallSurface &surface, Contact &c, Vector3D &normal, double &overlap, bool strict) {
-    const Ball &ball = static_cast<const Ball &>(*c.end1);
+    const Ball &ball = static_cast<const Ball &>(*c.End1());
     if (surface.IsPlane()) {
         surface.ContactGeometry(ball, PlaneElement, nullptr, normal, overlap);
         return true;
@@ -453,7 +453,7 @@ bool SurfaceGeometry(const WallSurface &surface, Contact &c, Vector3D &normal, d
     default:
         break;
     }
-    if (!still && !surface.ContactTest(static_cast<Ball &>(*c.end1), c.MakeRare().wallElementKind,
+    if (!still && !surface.ContactTest(static_cast<Ball &>(*c.End1()), c.MakeRare().wallElementKind,
                                        c.MakeRare().wallElement))
         return false;
     if (strict && (c.Rare().wallElementKind < VertexElement || c.Rare().wallElementKind > FaceElement))
@@ -475,10 +475,10 @@ void SurfaceForceDisplacement(Body &wall, const WallSurface &surface, Contact &c
         c.ClearForces();
         return;
     }
-    const Ball &ball = static_cast<const Ball &>(*c.end1);
-    const Vector3D previous = c.normal;
-    c.normal = n;
-    c.point = ball.position + (ball.radius - overlap / 2.0) * n;
+    const Ball &ball = static_cast<const Ball &>(*c.End1());
+    const Vector3D previous = c.Normal();
+    c.Normal() = n;
+    c.Point() = ball.position + (ball.radius - overlap / 2.0) * n;
     if (overlap <= 0.0 && c.GetUserModel() == nullptr) {
         c.ClearForces();
         return;

@@ -109,7 +109,7 @@ bool Line3dWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
 }
 
 void Line3dWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
-    Ball &ball = static_cast<Ball &>(*contact.end1);
+    Ball &ball = static_cast<Ball &>(*contact.End1());
     const Vector3D q = LocalPoint(ball.position);
     const double e = PastEnd(q);
     const int32_t type = contact.Rare().wallElementKind;

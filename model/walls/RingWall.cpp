@@ -107,7 +107,7 @@ bool RingWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
 }
 
 void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
-    Ball &ball = static_cast<Ball &>(*contact.end1);
+    Ball &ball = static_cast<Ball &>(*contact.End1());
     int32_t type = 0;
     void *datum = nullptr;
     if (!ContactTest(ball, type, datum)) {

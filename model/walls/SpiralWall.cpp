@@ -254,7 +254,7 @@ double SpiralWall::BallOverlap(Ball &ball, bool) {
 }
 
 void SpiralWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
-    Ball &ball = static_cast<Ball &>(*contact.end1);
+    Ball &ball = static_cast<Ball &>(*contact.End1());
     const Evaluation ev = Evaluate(ball);
     if (!ContactTypeValid(ball, ev, contact.Rare().wallElementKind) &&
         !ContactTest(ball, contact.MakeRare().wallElementKind, contact.MakeRare().wallElement)) {

@@ -235,7 +235,7 @@ void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test) {
     if (Contact *existing = FindContact(ball, wall)) {
         int32_t type = 0;
         void *datum = nullptr;
-        if (!test(wall, ball, type, datum) && !existing->bonded && existing->GetParallelBond() == nullptr)
+        if (!test(wall, ball, type, datum) && !existing->Bonded() && existing->GetParallelBond() == nullptr)
             Contact::Delete(existing, false);
         return;
     }
@@ -258,7 +258,7 @@ void Wall::ForceDisplacementIn(Contact &c, const Matrix3 *local, const Matrix3 *
         c.ClearForces();
         return;
     }
-    ApplyLaw(c, n, overlap, c.normal, local, model);
+    ApplyLaw(c, n, overlap, c.Normal(), local, model);
 }
 
 namespace {
@@ -281,7 +281,8 @@ void ShareWallLaw(ShareTarget &target, const Ball &ball, const Contact &c, const
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
-    WallStiffnessTerms(c.normal, ball.radius, forces.knUsed, forces.ksUsed, extra.stiffness, extra.rotation1);
+    WallStiffnessTerms(c.Normal(), ball.radius, forces.knUsed, forces.ksUsed, extra.stiffness,
+                       extra.rotation1);
 }
 
 // The law in the frame, the wall's force and moment sums taking the ball's reaction; false when a
@@ -290,7 +291,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
                 double overlap, const Vector3D &previousNormal, bool clampAlways, Vector3D &f) {
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
-    Ball &ball = static_cast<Ball &>(*c.end1);
+    Ball &ball = static_cast<Ball &>(*c.End1());
     WallLawInput in;
     in.normal = n;
     in.overlap = overlap;
@@ -303,7 +304,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     in.wallVelocity = frame.In(wall.velocity);
     in.wallSpin = frame.In(wall.spin);
     in.dt = dt;
-    const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.shearForce));
+    const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.ShearForce()));
 
     WallLawForces forces;
     if (c.GetUserModel() != nullptr) {
@@ -313,17 +314,17 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
             return false;
         forces.appliedShear = result.appliedShear;
         forces.sliding = result.slipped;
-        forces.normalForce = c.normalForce;
-        forces.shearForce = c.shearForce;
+        forces.normalForce = c.NormalForce();
+        forces.shearForce = c.ShearForce();
         forces.knUsed = result.kn;
         forces.ksUsed = result.ks;
         forces.extraMoment = result.moment;
     } else {
         forces = BuiltinWallLaw(c, step, overlap, ball.mass, dt, clampAlways);
     }
-    c.shearForce = frame.Out(forces.shearForce);
-    c.normal = frame.Out(n);
-    c.point = frame.OutPoint(step.point);
+    c.ShearForce() = frame.Out(forces.shearForce);
+    c.Normal() = frame.Out(n);
+    c.Point() = frame.OutPoint(step.point);
     f = WallLawTail(c, step, n, forces, clampAlways);
 
     const Vector3D onWall = frame.Out(f);
@@ -331,7 +332,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     const Vector3D wallMoment = frame.Out(Vector3D::Cross(step.wallArm, f) + forces.extraMoment);
     const bool friction = state.energyOn && forces.ksUsed > 0.0;
     if (friction)
-        c.frictionWork = WallFrictionWork(forces, step, dt);
+        c.FrictionWork() = WallFrictionWork(forces, step, dt);
     if (ShareTarget *target = RunningShareTarget()) {
         ShareWallLaw(*target, ball, c, onWall, ballMoment, wallMoment, friction, forces);
         return true;
@@ -343,9 +344,9 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     wall.force += share * onWall;
     wall.moment += share * wallMoment;
     if (friction)
-        state.frictionEnergy += c.frictionWork;
+        state.frictionEnergy += c.FrictionWork();
     if (state.dtDue)
-        AddWallStiffness(c.normal, ball.radius, forces.knUsed, forces.ksUsed, ball.stiffnessSum,
+        AddWallStiffness(c.Normal(), ball.radius, forces.knUsed, forces.ksUsed, ball.stiffnessSum,
                          ball.rotStiffnessSum);
     return true;
 }

@@ -119,14 +119,14 @@ void RepointOldWallContacts() {
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
         // By the end itself: a contact of an ordinary wall may carry the same kind byte, and one that
         // names an old wall by its own kind would be left pointing at a deleted wall.
-        if (c->end2 == nullptr || c->end2->Kind() != OldWallKind)
+        if (c->End2() == nullptr || c->End2()->Kind() != OldWallKind)
             continue;
-        auto *w = static_cast<FlatWall *>(NewWallFor(c->end2->id));
+        auto *w = static_cast<FlatWall *>(NewWallFor(c->End2()->id));
         if (w == nullptr)
             continue;
         c->SetWallElement(c->Rare().wallElementKind,
                           ElementLike(w->surface, c->Rare().wallElementKind, c->Rare().wallElement));
-        c->end2 = w;
+        c->End2() = w;
     }
 }
 

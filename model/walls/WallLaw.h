@@ -69,8 +69,8 @@ inline WallLawStep WallLawKinematics(const WallLawInput &in, const Vector3D &pre
 // a damping coefficient, or always for the old faceted walls.
 template <class C>
 double DampNormalForce(const C &c, double fn, double normalSpeed, bool clampAlways = false) {
-    fn -= c.normalDampingCoeff * normalSpeed;
-    if (c.normalNoTension == 1 && (clampAlways || c.normalDampingCoeff != 0.0))
+    fn -= c.NormalDampingCoeff() * normalSpeed;
+    if (c.NormalNoTension() == 1 && (clampAlways || c.NormalDampingCoeff() != 0.0))
         fn = std::max(fn, 0.0);
     return fn;
 }
@@ -81,36 +81,36 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
                              bool clampAlways = false) {
     WallLawForces f;
     double fn;
-    if (c.lawKind == 1) {
+    if (c.LawKind() == 1) {
         // A sphere against a plane: the Hertz law of two spheres with twice the overlap.
         const double delta = 2.0 * overlap;
-        c.kn = 1.5 * c.Rare().hertzNormalCoeff * std::sqrt(delta);
+        c.Kn() = 1.5 * c.Rare().hertzNormalCoeff * std::sqrt(delta);
         if (const double ratio = c.NormalDampingRatio(); ratio != 0.0)
-            c.normalDampingCoeff = 2.0 * ratio * std::sqrt(c.kn * mass);
+            c.NormalDampingCoeff() = 2.0 * ratio * std::sqrt(c.Kn() * mass);
         fn = c.Rare().hertzNormalCoeff * std::pow(delta, 1.5);
-        c.ks = c.Rare().hertzShearCoeff * std::cbrt(fn);
+        c.Ks() = c.Rare().hertzShearCoeff * std::cbrt(fn);
         if (const double ratio = c.ShearDampingRatio(); ratio != 0.0)
-            c.shearDampingCoeff = 2.0 * ratio * std::sqrt(c.ks * mass);
+            c.ShearDampingCoeff() = 2.0 * ratio * std::sqrt(c.Ks() * mass);
     } else {
-        fn = c.kn * overlap;
+        fn = c.Kn() * overlap;
     }
-    f.knUsed = c.kn;
-    f.ksUsed = c.ks;
+    f.knUsed = c.Kn();
+    f.ksUsed = c.Ks();
     Vector3D fs = s.carriedShear - (f.ksUsed * dt) * s.shearVelocity;
     double magnitude;
-    if (c.dampingMode == 1) {
+    if (c.DampingMode() == 1) {
         fn = DampNormalForce(c, fn, s.normalSpeed, clampAlways);
-        f.appliedShear = fs - c.shearDampingCoeff * s.shearVelocity;
+        f.appliedShear = fs - c.ShearDampingCoeff() * s.shearVelocity;
         magnitude = f.appliedShear.Length();
     } else {
         magnitude = fs.Length();
     }
-    const double limit = c.friction * fn;
+    const double limit = c.Friction() * fn;
     if (magnitude > limit) {
         const double scale = limit / magnitude;
-        if (c.dampingMode == 1) {
+        if (c.DampingMode() == 1) {
             f.appliedShear *= scale;
-            fs = f.appliedShear + c.shearDampingCoeff * s.shearVelocity;
+            fs = f.appliedShear + c.ShearDampingCoeff() * s.shearVelocity;
         } else {
             fs *= scale;
             f.sliding = true;
@@ -126,13 +126,13 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
 template <class C>
 Vector3D WallLawTail(C &c, const WallLawStep &s, const Vector3D &normal, WallLawForces &f,
                      bool clampAlways = false) {
-    if (c.dampingMode == 0) {
+    if (c.DampingMode() == 0) {
         f.normalForce = DampNormalForce(c, f.normalForce, s.normalSpeed, clampAlways);
         f.appliedShear = f.shearForce;
         if (!f.sliding)
-            f.appliedShear -= c.shearDampingCoeff * s.shearVelocity;
+            f.appliedShear -= c.ShearDampingCoeff() * s.shearVelocity;
     }
-    c.normalForce = f.normalForce;
+    c.NormalForce() = f.normalForce;
     return f.normalForce * normal + f.appliedShear;
 }
 

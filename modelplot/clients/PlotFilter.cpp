@@ -84,16 +84,16 @@ bool PlotFilter::PassesBallOf(Ball &ball, const Vector3D &ownerPosition, ListNod
 }
 
 bool PlotFilter::PassesContact(Contact &contact) const {
-    if (!range_->Contains(contact.point, &contact))
+    if (!range_->Contains(contact.Point(), &contact))
         return false;
     if (!active_)
         return true;
-    const auto *first = static_cast<const Ball *>(contact.end1);
+    const auto *first = static_cast<const Ball *>(contact.End1());
     if (EndOnKeptSide(first->position, first->radius))
         return true;
-    if (contact.end2Kind != BallKind)
+    if (contact.End2Kind() != BallKind)
         return false;
-    const auto *second = static_cast<const Ball *>(contact.end2);
+    const auto *second = static_cast<const Ball *>(contact.End2());
     return EndOnKeptSide(second->position, second->radius);
 }
 

@@ -40,7 +40,7 @@ public:
         return d > 0.0 && d <= WallReach(ball);
     }
     void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override {
-        const Ball &ball = static_cast<const Ball &>(*contact.end1);
+        const Ball &ball = static_cast<const Ball &>(*contact.End1());
         normal = Vector3D(0, 0, -1);
         overlap = ball.radius - (ball.position.z - origin.z);
     }
@@ -68,7 +68,7 @@ public:
         return d > 0.0 && d <= WallReach(ball);
     }
     void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override {
-        const Ball &ball = static_cast<const Ball &>(*contact.end1);
+        const Ball &ball = static_cast<const Ball &>(*contact.End1());
         normal = Vector3D(0, 0, -1);
         overlap = ball.radius - Height(ball);
     }

@@ -38,12 +38,12 @@ protected:
         wall.id = 3;
         ballPair = Contact::Link(*a, *b);
         ballPair->Announce();
-        ballPair->bonded = 1;
-        ballPair->normalForce = 1.5;
-        ballPair->shearForce = {0, -2.5, 0};
+        ballPair->Bonded() = 1;
+        ballPair->NormalForce() = 1.5;
+        ballPair->ShearForce() = {0, -2.5, 0};
         wallContact = Contact::Link(*a, wall);
         wallContact->Announce();
-        wallContact->normalForce = 2.0;
+        wallContact->NormalForce() = 2.0;
         wallContact->AttachUserModel(new RecordModel(9301, false, {"alpha", "beta", nullptr}));
     }
     void TearDown() override {

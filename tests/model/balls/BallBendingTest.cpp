@@ -26,9 +26,9 @@ protected:
         ASSERT_NE(toA, nullptr);
         ASSERT_NE(toC, nullptr);
         for (Contact *contact : {toA, toC}) {
-            contact->bonded = 1;
-            contact->kn = 1e6;
-            contact->normal = Vector3D::Unit(contact->end2->position - contact->end1->position);
+            contact->Bonded() = 1;
+            contact->Kn() = 1e6;
+            contact->Normal() = Vector3D::Unit(contact->End2()->position - contact->End1()->position);
         }
     }
     static int Pairs(const Ball &ball) {
@@ -73,7 +73,7 @@ TEST_F(BallBendingTest, PairsOfBondedContactsBeyondARightAngle) {
 
 TEST_F(BallBendingTest, OnlyContactsWithABondCount) {
     Build(120.0);
-    toA->bonded = 0;
+    toA->Bonded() = 0;
     EXPECT_FALSE(b->SetBending(0.5));
     EXPECT_EQ(b->bending, nullptr);
 }
@@ -94,8 +94,8 @@ TEST_F(BallBendingTest, NewValuesReweightAndZeroDeletes) {
 TEST_F(BallBendingTest, AContactThatDoesNotNameTheBallIsACorruptChain) {
     Build(120.0);
     Contact stray;
-    stray.end1 = a;
-    stray.end2 = c;
+    stray.End1() = a;
+    stray.End2() = c;
     Contact *chain = b->contacts;
     b->contacts = &stray;
     EXPECT_THROW(b->SetBending(0.5), TVRExcept);
@@ -130,10 +130,10 @@ TEST_F(BallBendingTest, OneStepOfBendingForces) {
 TEST_F(BallBendingTest, PairsGoWithTheirBondsAndContacts) {
     Build(120.0);
     ASSERT_TRUE(b->SetBending(0.5));
-    toA->bonded = 0;
+    toA->Bonded() = 0;
     b->ApplyBending();
     EXPECT_EQ(b->bending, nullptr) << "a lost bond frees the pair";
-    toA->bonded = 1;
+    toA->Bonded() = 1;
     ASSERT_TRUE(b->SetBending(0.5));
     Contact::Delete(toA, true);
     EXPECT_EQ(b->bending, nullptr) << "a deleted contact takes its pairs";

@@ -29,8 +29,8 @@ TEST_F(BallContactDetectionTest, RangeIsThreeAndAHalfTolerancesOfGap) {
     EXPECT_EQ(FindContact(*a, *far), nullptr);
     EXPECT_EQ(FindContact(*a, *same), nullptr);
     const Contact *contact = FindContact(*a, *near);
-    EXPECT_EQ(contact->end1, a) << "the asking ball is the first end";
-    EXPECT_DOUBLE_EQ(contact->point.x, 1.0 + 0.8675 / 2) << "the middle of the gap";
+    EXPECT_EQ(contact->End1(), a) << "the asking ball is the first end";
+    EXPECT_DOUBLE_EQ(contact->Point().x, 1.0 + 0.8675 / 2) << "the middle of the gap";
 }
 
 TEST_F(BallContactDetectionTest, OneStaleContactIsDroppedPerDetection) {
@@ -40,7 +40,7 @@ TEST_F(BallContactDetectionTest, OneStaleContactIsDroppedPerDetection) {
     Ball *d = LoneBall(Vector3D(10, 0, 0), 1.0, 4);
     Contact::Link(*a, *b);
     Contact::Link(*a, *c);
-    Contact::Link(*a, *d)->bonded = 1;
+    Contact::Link(*a, *d)->Bonded() = 1;
     // Out of the cells, the other balls are never asked: only the stale rule can drop the contacts.
     for (Ball *other : {b, c, d})
         other->UnmapFromCells();
@@ -58,12 +58,12 @@ TEST_F(BallContactDetectionTest, AContactOutOfRangeGoesWhenItsBallIsAskedUnlessB
     b->CreateContact(*a);
     Contact *contact = FindContact(*a, *b);
     ASSERT_NE(contact, nullptr);
-    contact->normalForce = 5.0;
+    contact->NormalForce() = 5.0;
     b->position.x = 3.0;
-    contact->bonded = 1;
+    contact->Bonded() = 1;
     b->CreateContact(*a);
     EXPECT_EQ(FindContact(*a, *b), contact);
-    contact->bonded = 0;
+    contact->Bonded() = 0;
     b->CreateContact(*a);
     EXPECT_EQ(FindContact(*a, *b), nullptr) << "whatever its normal force";
 }

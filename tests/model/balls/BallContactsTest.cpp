@@ -17,7 +17,7 @@ protected:
     // A contact made by hand: `asking` is its first body.
     static Contact *Join(Ball &asking, Ball &maker) {
         Contact *contact = Contact::Link(asking, maker);
-        contact->point = (asking.position + maker.position) * 0.5;
+        contact->Point() = (asking.position + maker.position) * 0.5;
         return contact;
     }
 
@@ -76,7 +76,7 @@ TEST_F(BallContactsTest, StressOfACompressedPair) {
     Ball *a = MakeBall(0, 1);
     Ball *b = MakeBall(1, 2);
     Contact *contact = Join(*a, *b);
-    contact->normalForce = 10;
+    contact->NormalForce() = 10;
     double sigma[3][3];
     a->Stress(sigma);
     const double volume = 4.1887902047863905 * 0.125;
@@ -88,13 +88,13 @@ TEST_F(BallContactsTest, StressOfACompressedPair) {
 
 TEST_F(BallContactsTest, StrainEnergyOfTheLoadedContacts) {
     Contact *loaded = Join(*MakeBall(0, 1), *MakeBall(1, 2));
-    loaded->normalForce = 4;
-    loaded->kn = 2;
-    loaded->ks = 1;
-    loaded->shearForce = Vector3D(1, 1, 0);
+    loaded->NormalForce() = 4;
+    loaded->Kn() = 2;
+    loaded->Ks() = 1;
+    loaded->ShearForce() = Vector3D(1, 1, 0);
     Contact *idle = Join(*MakeBall(5, 3), *MakeBall(6, 4));
-    idle->kn = 1;
-    idle->shearForce = Vector3D(3, 0, 0);
+    idle->Kn() = 1;
+    idle->ShearForce() = Vector3D(3, 0, 0);
     EXPECT_EQ(ContactStrainEnergy(), 5.0);
     EXPECT_EQ(ModelState::Instance().strainEnergy, 5.0);
 }

@@ -175,12 +175,12 @@ TEST_F(BallIntrinsicTest, ContactPropertiesRefreshTheContactsOfTheBall) {
     ball->kn = other->kn = 1e6;
     Contact *contact = Contact::Link(*ball, *other);
     contact->UpdateProperties();
-    EXPECT_EQ(contact->kn, 5e5);
+    EXPECT_EQ(contact->Kn(), 5e5);
     IntrinsicCall("b_kn").Of(other).Set(3e6);
-    EXPECT_EQ(contact->kn, 7.5e5);
+    EXPECT_EQ(contact->Kn(), 7.5e5);
     ball->friction = 0.5;
     IntrinsicCall("b_fric").Of(other).Set(0.25);
-    EXPECT_EQ(contact->friction, 0.25);
+    EXPECT_EQ(contact->Friction(), 0.25);
 }
 
 TEST_F(BallIntrinsicTest, ExtraValuesCountFromOne) {
@@ -201,12 +201,12 @@ TEST_F(BallIntrinsicTest, ExtraValuesCountFromOne) {
 TEST_F(BallIntrinsicTest, StressFillsAThreeByThreeArray) {
     ball->position = Vector3D();
     Contact *x = Contact::Link(*ball, *MakeBall(1, 0, 0, 8));
-    x->point = Vector3D(0.5, 0, 0);
-    x->normalForce = 10;
+    x->Point() = Vector3D(0.5, 0, 0);
+    x->NormalForce() = 10;
     Contact *y = Contact::Link(*ball, *MakeBall(0, 1, 0, 9));
-    y->point = Vector3D(0, 0.5, 0);
-    y->normalForce = 4;
-    y->shearForce = Vector3D(2, 0, 0);
+    y->Point() = Vector3D(0, 0.5, 0);
+    y->NormalForce() = 4;
+    y->ShearForce() = Vector3D(2, 0, 0);
     ArraySymbol sigma({3, 4});
     IntrinsicCall call("b_stress");
     call.Of(ball);

@@ -109,12 +109,12 @@ TEST_F(ClumpTest, MembershipHoldsAndFreesBallsAndTheirInternalContacts) {
     Clump *first = new Clump(0);
     first->AddBall(*a);
     first->AddBall(*b);
-    EXPECT_EQ(contact->skip, 1);
+    EXPECT_EQ(contact->Skip(), 1);
     EXPECT_TRUE(AllFixed(*b, 1));
     // A ball of another clump leaves it first; the clump it leaves empty is destroyed.
     Clump *second = new Clump(0);
     second->AddBall(*a);
-    EXPECT_EQ(contact->skip, 0);
+    EXPECT_EQ(contact->Skip(), 0);
     EXPECT_TRUE(AllFixed(*a, 0)); // a clump's first ball is held only by the preparation
     EXPECT_EQ(a->clump, second);
     EXPECT_EQ(first->firstBall, b);
@@ -155,7 +155,7 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     clump->AddBall(*b);
     b->position = Vector3D(0, 1.5, 0);
     b->scaledMass = 3.0 * a->scaledMass;
-    contact->shearForce = Vector3D(1, 0, 0);
+    contact->ShearForce() = Vector3D(1, 0, 0);
     contact->AttachParallelBond(new ParallelBond(contact, true));
     contact->GetParallelBond()->shearForce = Vector3D(0, 1, 0);
     contact->GetParallelBond()->bendMoment = Vector3D(0, 0, 2);
@@ -175,11 +175,11 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     EXPECT_NEAR(clump->inertia[2], ixx, 1e-9);
     EXPECT_EQ(clump->inertia[3], 0.0);
     EXPECT_EQ(clump->stepsSinceUpdate, 0);
-    const Ball &first = static_cast<const Ball &>(*contact->end1);
-    const double side = contact->end1 == a ? 1.0 : -1.0;
-    ExpectVector(contact->normal, Vector3D(0, side, 0));
-    ExpectVector(contact->point, first.position + Vector3D(0, side * 0.75, 0));
-    ExpectVector(contact->shearForce, Vector3D(0, -1, 0));
+    const Ball &first = static_cast<const Ball &>(*contact->End1());
+    const double side = contact->End1() == a ? 1.0 : -1.0;
+    ExpectVector(contact->Normal(), Vector3D(0, side, 0));
+    ExpectVector(contact->Point(), first.position + Vector3D(0, side * 0.75, 0));
+    ExpectVector(contact->ShearForce(), Vector3D(0, -1, 0));
     ExpectVector(contact->GetParallelBond()->shearForce, Vector3D(1, 0, 0));
     ExpectVector(contact->GetParallelBond()->bendMoment, Vector3D(0, 0, 2));
     EXPECT_EQ(clump->rotation[0], Vector3D(1, 0, 0));
@@ -188,7 +188,7 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     clump->rotation[0] = Vector3D(0, -1, 0);
     clump->rotation[1] = Vector3D(1, 0, 0);
     clump->ComputeMassProperties();
-    ExpectVector(contact->shearForce, Vector3D(0, -1, 0));
+    ExpectVector(contact->ShearForce(), Vector3D(0, -1, 0));
 }
 
 TEST_F(ClumpTest, PreparationHoldsMembersAndAveragesDamping) {
@@ -199,13 +199,13 @@ TEST_F(ClumpTest, PreparationHoldsMembersAndAveragesDamping) {
     clump->AddBall(*a);
     clump->AddBall(*b);
     a->SetAllFixities(0);
-    contact->skip = 0;
+    contact->Skip() = 0;
     Clump *empty = new Clump(8);
     empty->full = 1;
     empty->velocity = Vector3D(1, 2, 3);
     CheckClumpBalls();
     EXPECT_TRUE(AllFixed(*a, 1));
-    EXPECT_EQ(contact->skip, 1);
+    EXPECT_EQ(contact->Skip(), 1);
     EXPECT_DOUBLE_EQ(clump->damping, 0.4);
     // An empty clump goes back to its creation values, id 0 included.
     EXPECT_EQ(empty->id, 0);

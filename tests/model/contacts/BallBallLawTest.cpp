@@ -25,7 +25,7 @@ protected:
         }
         contact = Contact::Link(*a, *t);
         contact->Announce();
-        contact->normal = Vector3D(1, 0, 0);
+        contact->Normal() = Vector3D(1, 0, 0);
     }
 
     void Step() {
@@ -44,10 +44,10 @@ protected:
 
 TEST_F(BallBallLawTest, TouchingWithoutOverlapCarriesNoForce) {
     MakePair(0.0);
-    contact->shearForce = Vector3D(0, 3, 0);
+    contact->ShearForce() = Vector3D(0, 3, 0);
     Step();
-    EXPECT_EQ(contact->normalForce, 0.0);
-    EXPECT_EQ(contact->shearForce, Vector3D());
+    EXPECT_EQ(contact->NormalForce(), 0.0);
+    EXPECT_EQ(contact->ShearForce(), Vector3D());
     EXPECT_EQ(t->force, Vector3D());
 }
 
@@ -55,11 +55,11 @@ TEST_F(BallBallLawTest, PureNormalApproach) {
     MakePair(0.0625);
     t->velocity = Vector3D(-1, 0, 0);
     Step();
-    EXPECT_EQ(contact->normalForce, 0.0625 * 5e5);
-    EXPECT_EQ(contact->shearForce, Vector3D());
+    EXPECT_EQ(contact->NormalForce(), 0.0625 * 5e5);
+    EXPECT_EQ(contact->ShearForce(), Vector3D());
     EXPECT_EQ(t->force, Vector3D(31250, 0, 0));
     EXPECT_EQ(a->force, Vector3D(-31250, 0, 0));
-    EXPECT_EQ(contact->point.x, 1.0 - 0.03125);
+    EXPECT_EQ(contact->Point().x, 1.0 - 0.03125);
     EXPECT_EQ(t->stiffnessSum, Vector3D(5e5, 5e5, 5e5)) << "kn along the normal, ks across it";
     EXPECT_EQ(a->rotStiffnessSum, Vector3D(0, 5e5, 5e5));
     EXPECT_EQ(t->forceScale, 31250.0);
@@ -67,63 +67,64 @@ TEST_F(BallBallLawTest, PureNormalApproach) {
 
 TEST_F(BallBallLawTest, ARigidRotationKeepsTheShearForce) {
     MakePair(0.01);
-    contact->shearForce = Vector3D(0, 100, 0);
+    contact->ShearForce() = Vector3D(0, 100, 0);
     const double angle = 1e-3;
     t->position = Vector3D(1.99 * std::cos(angle), 1.99 * std::sin(angle), 0);
     Step();
-    EXPECT_NEAR(contact->shearForce.Length(), 100.0, 1e-4);
-    EXPECT_NEAR(contact->shearForce.Dot(contact->normal), 0.0, 1e-6) << "turned into the new contact plane";
+    EXPECT_NEAR(contact->ShearForce().Length(), 100.0, 1e-4);
+    EXPECT_NEAR(contact->ShearForce().Dot(contact->Normal()), 0.0, 1e-6)
+        << "turned into the new contact plane";
 }
 
 TEST_F(BallBallLawTest, SlidingInViscousModeZeroAddsNoShearDamping) {
     MakePair(0.0625, 0.1);
-    contact->dampingMode = 0;
-    contact->shearDampingCoeff = 1e6;
+    contact->DampingMode() = 0;
+    contact->ShearDampingCoeff() = 1e6;
     t->velocity = Vector3D(0, 100, 0);
     Step();
-    const Vector3D applied = t->force - contact->normalForce * contact->normal;
-    EXPECT_NEAR(contact->shearForce.Length(), 0.1 * contact->normalForce, 1e-9);
-    EXPECT_NEAR((applied - contact->shearForce).Length(), 0.0, 1e-9)
+    const Vector3D applied = t->force - contact->NormalForce() * contact->Normal();
+    EXPECT_NEAR(contact->ShearForce().Length(), 0.1 * contact->NormalForce(), 1e-9);
+    EXPECT_NEAR((applied - contact->ShearForce()).Length(), 0.0, 1e-9)
         << "the applied shear is the limited force";
 }
 
 TEST_F(BallBallLawTest, ViscousModeOneLimitsTheDampedShear) {
     MakePair(0.0625, 0.1);
-    contact->dampingMode = 1;
-    contact->shearDampingCoeff = 1e6;
+    contact->DampingMode() = 1;
+    contact->ShearDampingCoeff() = 1e6;
     t->velocity = Vector3D(0, 1, 0);
     Step();
-    const Vector3D applied = t->force - contact->normalForce * contact->normal;
+    const Vector3D applied = t->force - contact->NormalForce() * contact->Normal();
     EXPECT_NEAR(applied.Length(), 0.1 * 31250.0, 1e-6);
-    EXPECT_NEAR((contact->shearForce - applied).y, 1e6, 1.0) << "the spring keeps the damping part";
+    EXPECT_NEAR((contact->ShearForce() - applied).y, 1e6, 1.0) << "the spring keeps the damping part";
 }
 
 TEST_F(BallBallLawTest, BondsBreakInTensionAndInShear) {
     MakePair(-1.0 / 1024);
-    contact->bonded = 1;
+    contact->Bonded() = 1;
     contact->MakeRare().n_bond = 600.0;
     contact->MakeRare().s_bond = 1e9;
     Step();
-    EXPECT_EQ(contact->bonded, 1) << "a pull of 488 holds";
-    EXPECT_EQ(contact->normalForce, -5e5 / 1024);
+    EXPECT_EQ(contact->Bonded(), 1) << "a pull of 488 holds";
+    EXPECT_EQ(contact->NormalForce(), -5e5 / 1024);
     t->position.x = 2.0 + 1.0 / 512;
     Step();
-    EXPECT_EQ(contact->bonded, 0);
-    EXPECT_EQ(contact->broken, 1);
-    EXPECT_EQ(contact->normalForce, 0.0);
+    EXPECT_EQ(contact->Bonded(), 0);
+    EXPECT_EQ(contact->Broken(), 1);
+    EXPECT_EQ(contact->NormalForce(), 0.0);
     EXPECT_EQ(t->force, Vector3D());
 
     Clear();
     RegisterDefaultContactModels();
     state.timestep = 1e-3;
     MakePair(0.0625);
-    contact->bonded = 1;
+    contact->Bonded() = 1;
     contact->MakeRare().n_bond = 1e9;
     contact->MakeRare().s_bond = 100.0;
     t->velocity = Vector3D(0, 1e3, 0);
     Step();
-    EXPECT_EQ(contact->bonded, 0);
-    EXPECT_EQ(contact->broken, 1);
-    EXPECT_EQ(contact->normalForce, 31250.0) << "a shear break keeps the forces";
-    EXPECT_GT(contact->shearForce.Length(), 100.0);
+    EXPECT_EQ(contact->Bonded(), 0);
+    EXPECT_EQ(contact->Broken(), 1);
+    EXPECT_EQ(contact->NormalForce(), 31250.0) << "a shear break keeps the forces";
+    EXPECT_GT(contact->ShearForce().Length(), 100.0);
 }

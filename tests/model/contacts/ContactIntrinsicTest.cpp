@@ -50,22 +50,22 @@ TEST_F(ContactIntrinsicTest, DampingRatiosRecomputeTheCoefficientWithTheReducedM
     EXPECT_DOUBLE_EQ(Call("c_kn", c).Real(), 1e6);
     const double m = a->mass * b->mass / (a->mass + b->mass);
     Call("c_dampn", c).Set(0.1);
-    EXPECT_DOUBLE_EQ(c->normalDampingCoeff, 2 * 0.1 * std::sqrt(m * 1e6));
-    EXPECT_NEAR(c->normalDampingCoeff, 12203.88, 0.01);
+    EXPECT_DOUBLE_EQ(c->NormalDampingCoeff(), 2 * 0.1 * std::sqrt(m * 1e6));
+    EXPECT_NEAR(c->NormalDampingCoeff(), 12203.88, 0.01);
     EXPECT_DOUBLE_EQ(Call("c_dampn", c).Real(), 0.1);
 
     EXPECT_EQ(Call("c_installpb", c).Address(ContactKindCode), c);
     Call("pb_kn", c).Set(1e8);
     Call("c_dampn", c).Set(0.1);
     const double bonded = 2 * 0.1 * std::sqrt(m * (1e6 + 1e8 * std::numbers::pi * 0.25 * 0.25));
-    EXPECT_DOUBLE_EQ(c->normalDampingCoeff, bonded);
-    EXPECT_NEAR(c->normalDampingCoeff, 55437.01, 0.01);
+    EXPECT_DOUBLE_EQ(c->NormalDampingCoeff(), bonded);
+    EXPECT_NEAR(c->NormalDampingCoeff(), 55437.01, 0.01);
 
     Call("c_dampn", c).Set(0.0);
-    EXPECT_DOUBLE_EQ(c->normalDampingCoeff, bonded);
+    EXPECT_DOUBLE_EQ(c->NormalDampingCoeff(), bonded);
     EXPECT_EQ(Call("c_dampn", c).Real(), 0.0);
     Call("c_damps", c).Set(0.2);
-    EXPECT_DOUBLE_EQ(c->shearDampingCoeff,
+    EXPECT_DOUBLE_EQ(c->ShearDampingCoeff(),
                      2 * 0.2 * std::sqrt(m * (1e6 + c->GetParallelBond()->ks * std::numbers::pi * 0.0625)));
 }
 
@@ -79,7 +79,7 @@ TEST_F(ContactIntrinsicTest, StrengthsBondAndUnbond) {
     Contact *touching = Join(*a, *b);
     Contact *gap = Join(*a, *apart);
     Contact *toWall = Join(*a, wall);
-    touching->broken = 1;
+    touching->Broken() = 1;
     Call("c_nstrength", touching).Set(5);
     EXPECT_EQ(Call("c_bflag", touching).Integer(), 1);
     EXPECT_EQ(Call("c_broken", touching).Integer(), 0);
@@ -108,7 +108,7 @@ TEST_F(ContactIntrinsicTest, BodiesChainsAndBondLinksCarryTheirKinds) {
     EXPECT_EQ(Call("c_gobj2", toWall).Address(WallKind), &wall);
     EXPECT_EQ(Call("c_next", balls).Address(ContactKindCode), toWall);
     EXPECT_EQ(Call("c_next", toWall).Address(0), nullptr);
-    EXPECT_EQ(Call("c_b1clist", toWall).Address(ContactKindCode), toWall->nextAtEnd1);
+    EXPECT_EQ(Call("c_b1clist", toWall).Address(ContactKindCode), toWall->NextAtEnd1());
     EXPECT_EQ(Call("c_pb", balls).Address(0), nullptr);
     EXPECT_EQ(ErrorOf([&] { Call("pb_kn", balls).Real(); }), "Bad argument 1 to function pb_kn");
     Call("c_installpb", balls).Get();
@@ -121,16 +121,16 @@ TEST_F(ContactIntrinsicTest, BodiesChainsAndBondLinksCarryTheirKinds) {
 
 TEST_F(ContactIntrinsicTest, VectorsByNameAndByComponent) {
     Contact *c = Join(*StiffBall(1, {0, 0, 0}, 1), *StiffBall(2, {2, 0, 0}, 1));
-    c->point = Vector3D(1, 2, 3);
-    c->normal = Vector3D(1, 0, 0);
+    c->Point() = Vector3D(1, 2, 3);
+    c->Normal() = Vector3D(1, 0, 0);
     EXPECT_EQ(Call("c_y", c).Real(), 2.0);
     EXPECT_EQ(Call("c_vpos", c).Int(3).Real(), 3.0);
     EXPECT_EQ(Call("c_xun", c).Real(), 1.0);
     Call("c_vsforce", c).Int(2).Set(7);
     Call("c_zsforce", c).Set(9);
-    EXPECT_EQ(c->shearForce, Vector3D(0, 7, 9));
+    EXPECT_EQ(c->ShearForce(), Vector3D(0, 7, 9));
     Call("c_nforce", c).Set(4);
-    EXPECT_EQ(c->normalForce, 4.0);
+    EXPECT_EQ(c->NormalForce(), 4.0);
     EXPECT_EQ(ErrorOf([&] { Call("c_vun", c).Int(4).Real(); }), "Integer out of range");
 
     Call("c_installpb", c).Get();
@@ -213,7 +213,7 @@ TEST_F(ContactIntrinsicTest, FlagsAndVirtualContacts) {
     Call("c_inhibit", apart).SetInt(7);
     Call("c_dampnt", apart).SetInt(-1);
     Call("c_jset", apart).SetInt(4);
-    EXPECT_EQ(apart->skip, 1);
+    EXPECT_EQ(apart->Skip(), 1);
     EXPECT_EQ(Call("c_dampnt", apart).Integer(), 1);
     EXPECT_EQ(Call("c_jset", apart).Integer(), 4);
 }

@@ -45,8 +45,8 @@ TEST_F(ContactListingTest, StrengthAndDamping) {
                                  "      1      2         default:cbond   1.000e+02   5.000e+01\n" +
                                      WallPrefix + "  0.000e+00   0.000e+00\n");
     wallContact->SetDampingRatios(0.25, wallContact->ShearDampingRatio());
-    wallContact->normalNoTension = 1;
-    wallContact->dampingMode = 1;
+    wallContact->NormalNoTension() = 1;
+    wallContact->DampingMode() = 1;
     EXPECT_EQ(Print("damping"),
               " Viscous damping ratios and no-tension flag...\n"
               " ball-1 ball-2    contact model      normal_ratio  shear_ratio normal_notens     mode     \n"
@@ -69,7 +69,7 @@ TEST_F(ContactListingTest, PropertiesWithAndWithoutAName) {
 }
 
 TEST_F(ContactListingTest, InactiveContactsOnlyInZcontacts) {
-    wallContact->normalForce = 0.0;
+    wallContact->NormalForce() = 0.0;
     delete wallContact->GetUserModel();
     wallContact->AttachUserModel(nullptr);
     EXPECT_EQ(Print("position").find(WallPrefix), std::string::npos);

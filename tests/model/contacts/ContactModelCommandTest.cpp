@@ -40,10 +40,10 @@ protected:
         modelled = Contact::Link(*a, *b);
         modelled->Announce();
         modelled->AttachUserModel(prototype.Clone(nullptr));
-        modelled->point = {1, 0, 0};
+        modelled->Point() = {1, 0, 0};
         plain = Contact::Link(*a, *c);
         plain->Announce();
-        plain->point = {0, 1, 0};
+        plain->Point() = {0, 1, 0};
     }
     void TearDown() override {
         ContactList::Instance().Reset();

@@ -16,17 +16,17 @@ TEST_F(ContactPropertyCommandTest, PropertyBondStrengthsAndNotices) {
     Ball *far = LoneBall(Vector3D(0, 5, 0), 1.0, 4);
     Contact *apart = Contact::Link(*a, *far);
     apart->Announce();
-    ballPair->bonded = 0;
+    ballPair->Bonded() = 0;
 
     EXPECT_EQ(Property("n_bond 100"), "--- n_bond modified in 3 contacts\n--- 1 contact bonds created\n");
     EXPECT_EQ(ballPair->Rare().n_bond, 100.0);
-    EXPECT_EQ(ballPair->bonded, 1);
+    EXPECT_EQ(ballPair->Bonded(), 1);
     EXPECT_EQ(apart->Rare().n_bond, 0.0);
     EXPECT_EQ(wallContact->Rare().n_bond, 0.0);
     EXPECT_EQ(Property("cb 50"), "--- cb_sstrength modified in 3 contacts\n");
     EXPECT_EQ(ballPair->Rare().s_bond, 50.0);
     EXPECT_EQ(Property("n_bond 0"), "--- n_bond modified in 3 contacts\n--- 1 contact bonds deleted\n");
-    EXPECT_EQ(ballPair->bonded, 0);
+    EXPECT_EQ(ballPair->Bonded(), 0);
 
     int code = 0;
     EXPECT_EQ(Property("pb_kn 5", &code), "--- pb_kn modified in 3 contacts\n--- 1 parallel bonds created\n");
@@ -61,9 +61,9 @@ TEST_F(ContactPropertyCommandTest, InstallUserModelClonesOntoEveryContact) {
 }
 
 TEST_F(ContactPropertyCommandTest, PropertyModifiersApplyAtTheContactPoint) {
-    ballPair->point = {2, 0, 0};
-    wallContact->point = {0, 0, 0};
-    ballPair->bonded = 0;
+    ballPair->Point() = {2, 0, 0};
+    wallContact->Point() = {0, 0, 0};
+    ballPair->Bonded() = 0;
     Property("n_bond 10");
     EXPECT_EQ(ballPair->Rare().n_bond, 10.0);
     Property("n_bond multiply 3");

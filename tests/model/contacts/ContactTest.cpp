@@ -127,7 +127,7 @@ TEST_F(ContactTest, RefusedDeleteChangesNothingAndForcedDeleteRemoves) {
     auto b = MakeBall(2, {2, 0, 0});
     Contact *contact = Join(*a, *b);
     contact->AttachUserModel(new StubbornModel);
-    contact->normalForce = 5.0;
+    contact->NormalForce() = 5.0;
     EventLog log;
     SubscribeContactsDeleted(log, DeletedEvent);
     SubscribeContactBondsChanged(log, BondsEvent);
@@ -136,7 +136,7 @@ TEST_F(ContactTest, RefusedDeleteChangesNothingAndForcedDeleteRemoves) {
     Contact::Delete(contact, false);
     EXPECT_EQ(ListOrder(), (std::vector<Contact *>{contact}));
     EXPECT_EQ(ChainOf(*a), (std::vector<Contact *>{contact}));
-    EXPECT_EQ(contact->normalForce, 5.0);
+    EXPECT_EQ(contact->NormalForce(), 5.0);
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(Durv::DurvcallSlot(0).type, DurvValue::TypeInt); // no callback ran
 
@@ -166,7 +166,7 @@ TEST_F(ContactTest, SetBondNeedsATouchingBallPair) {
     FixtureWall wall(WallKind);
     Contact *wallContact = Join(*a, wall);
     EXPECT_FALSE(wallContact->SetBond(1.0));
-    EXPECT_EQ(wallContact->bonded, 0);
+    EXPECT_EQ(wallContact->Bonded(), 0);
 
     const struct {
         double gap;
@@ -176,7 +176,7 @@ TEST_F(ContactTest, SetBondNeedsATouchingBallPair) {
         auto b = MakeBall(2, {2.0 + c.gap, 0, 0});
         Contact *contact = Join(*a, *b);
         EXPECT_EQ(contact->SetBond(1.0), c.bonds) << c.gap;
-        EXPECT_EQ(contact->bonded, c.bonds ? 1 : 0);
+        EXPECT_EQ(contact->Bonded(), c.bonds ? 1 : 0);
         EXPECT_FALSE(contact->SetBond(0.0));
         Contact::Delete(contact, true);
         b->Remove();
@@ -201,7 +201,7 @@ TEST_F(ContactTest, TouchAndActiveTests) {
     Contact *flatContact = Join(*a, flat);
     EXPECT_TRUE(flatContact->IsTouching());
     EXPECT_FALSE(flatContact->IsActive());
-    flatContact->normalForce = 1.0;
+    flatContact->NormalForce() = 1.0;
     EXPECT_TRUE(flatContact->IsActive());
     EXPECT_FALSE(flatContact->TouchesHeatedWall());
 }
@@ -212,25 +212,25 @@ TEST_F(ContactTest, PropertiesFromTheBodies) {
     a->kn = 0.0;
     a->friction = 0.2;
     Contact *contact = Join(*a, *b);
-    EXPECT_EQ(contact->kn, 0.0);
-    EXPECT_EQ(contact->ks, 5e7);
-    EXPECT_EQ(contact->friction, 0.2);
-    EXPECT_EQ(contact->lawKind, 0);
+    EXPECT_EQ(contact->Kn(), 0.0);
+    EXPECT_EQ(contact->Ks(), 5e7);
+    EXPECT_EQ(contact->Friction(), 0.2);
+    EXPECT_EQ(contact->LawKind(), 0);
 
     contact->SetDampingRatios(0.2, 0.1);
     b->mass = 3.0;
     contact->UpdateProperties();
-    EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
-    EXPECT_EQ(contact->normalDampingCoeff, 0.0);
+    EXPECT_DOUBLE_EQ(contact->ShearDampingCoeff(), 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
+    EXPECT_EQ(contact->NormalDampingCoeff(), 0.0);
 
     // With both ratios 0 the coefficients keep their values.
     contact->SetDampingRatios(0.0, 0.0);
     b->mass = 100.0;
     contact->UpdateProperties();
-    EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
+    EXPECT_DOUBLE_EQ(contact->ShearDampingCoeff(), 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
     contact->SetDampingRatios(0.0, 0.1);
     contact->UpdateShearDamping();
-    EXPECT_DOUBLE_EQ(contact->shearDampingCoeff, 2.0 * 0.1 * std::sqrt(5e7 * 100.0 / 101.0));
+    EXPECT_DOUBLE_EQ(contact->ShearDampingCoeff(), 2.0 * 0.1 * std::sqrt(5e7 * 100.0 / 101.0));
 }
 
 TEST_F(ContactTest, HertzAndMixedLaws) {
@@ -243,10 +243,10 @@ TEST_F(ContactTest, HertzAndMixedLaws) {
     other->MakeRare().shearModulus = 1e9;
     other->MakeRare().poisson = 0.3;
     Contact *contact = Join(*hertz, *other);
-    EXPECT_EQ(contact->lawKind, 1);
+    EXPECT_EQ(contact->LawKind(), 1);
     EXPECT_NEAR(contact->Rare().hertzNormalCoeff, 1346870059.4029477, 1e-3);
     EXPECT_NEAR(contact->Rare().hertzShearCoeff, 1506563.723514698, 1e-6);
-    contact->bonded = 1;
+    contact->Bonded() = 1;
     EXPECT_EQ(Raised([&] { contact->UpdateProperties(); }), "Cannot mix Hertz & linear models");
 
     // Far from the Hertz ball: touching it, its creation would already raise.
@@ -254,7 +254,7 @@ TEST_F(ContactTest, HertzAndMixedLaws) {
     EXPECT_EQ(Raised([&] { Join(*hertz, *linear); }), "Cannot mix Hertz & linear models");
 
     FixtureWall linearWall(WallKind);
-    EXPECT_EQ(Join(*hertz, linearWall)->lawKind, 1);
+    EXPECT_EQ(Join(*hertz, linearWall)->LawKind(), 1);
     FixtureWall hertzWall(WallKind);
     hertzWall.hertz = 1;
     EXPECT_EQ(Raised([&] { Join(*linear, hertzWall); }), "Cannot mix Hertz & linear models");
@@ -268,14 +268,14 @@ TEST_F(ContactTest, DefaultModelNames) {
     contact->MakeRare().s_bond = 1.0;
     EXPECT_STREQ(contact->DefaultModelName(), "default:cbond");
     contact->InstallDefaultModel();
-    ASSERT_NE(contact->defaultModel, nullptr);
-    EXPECT_EQ(contact->defaultModel->TypeId(), 1005);
-    EXPECT_EQ(contact->defaultModel->GetProp(4), 1.0);
+    ASSERT_NE(contact->DefaultModel(), nullptr);
+    EXPECT_EQ(contact->DefaultModel()->TypeId(), 1005);
+    EXPECT_EQ(contact->DefaultModel()->GetProp(4), 1.0);
     EXPECT_STREQ(contact->ModelName(), "default:cbond");
 
     contact->AttachUserModel(new RecordModel(9202, false));
     contact->InstallDefaultModel();
-    EXPECT_EQ(contact->defaultModel, nullptr);
+    EXPECT_EQ(contact->DefaultModel(), nullptr);
     EXPECT_STREQ(contact->ModelName(), "record");
 }
 
@@ -283,7 +283,9 @@ TEST_F(ContactTest, ForcePassStatisticsCountSkippedContacts) {
     class LoadedBall : public Ball {
     public:
         using Ball::Ball;
-        void ForceDisplacement(Contact &contact) override { contact.normalForce = -2.0 * contact.end1->id; }
+        void ForceDisplacement(Contact &contact) override {
+            contact.NormalForce() = -2.0 * contact.End1()->id;
+        }
     };
     auto a = MakeBall(1, {0, 0, 0});
     auto b = MakeBall(3, {0, 0, 0});
@@ -292,7 +294,7 @@ TEST_F(ContactTest, ForcePassStatisticsCountSkippedContacts) {
     maker->kind = WallKind;
     Join(*a, *maker);
     Join(*b, *maker);
-    Join(*a, *b)->skip = 1;
+    Join(*a, *b)->Skip() = 1;
     ContactForcePass();
     const ModelState &state = ModelState::Instance();
     EXPECT_EQ(state.contactCount, 3);
@@ -319,19 +321,19 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     a->SetIndex(4);
     b->SetIndex(7);
     Contact *contact = Join(*a, *b);
-    contact->point = {1, 2, 3};
-    contact->normal = {0, 0, 1};
-    contact->shearForce = {4, 5, 6};
-    contact->normalForce = 7.0;
+    contact->Point() = {1, 2, 3};
+    contact->Normal() = {0, 0, 1};
+    contact->ShearForce() = {4, 5, 6};
+    contact->NormalForce() = 7.0;
     contact->MakeRare().n_bond = 8.0;
-    contact->frictionWork = 9.0;
+    contact->FrictionWork() = 9.0;
     contact->MakeRare().jointSet = 10;
-    contact->bonded = 1;
+    contact->Bonded() = 1;
     contact->MakeRare().wallElementKind = 101;
     contact->SetDampingRatios(0.25, contact->ShearDampingRatio());
-    contact->normalNoTension = 1;
-    contact->normalDampingCoeff = 11.0;
-    contact->dampingMode = 1;
+    contact->NormalNoTension() = 1;
+    contact->NormalDampingCoeff() = 11.0;
+    contact->DampingMode() = 1;
     auto *model = new RecordModel(9204, false);
     model->values[1] = 12.0;
     contact->AttachUserModel(model);
@@ -351,37 +353,37 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     auto in = file.Reader();
     Contact restored;
     restored.Restore(*in);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(restored.end1), 4u);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(restored.end2), 7u);
-    EXPECT_EQ(restored.end2Kind, BallKind);
-    EXPECT_EQ(restored.point, contact->point);
-    EXPECT_EQ(restored.normal, contact->normal);
-    EXPECT_EQ(restored.shearForce, contact->shearForce);
-    EXPECT_EQ(restored.normalForce, 7.0);
-    EXPECT_EQ(restored.kn, contact->kn);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(restored.End1()), 4u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(restored.End2()), 7u);
+    EXPECT_EQ(restored.End2Kind(), BallKind);
+    EXPECT_EQ(restored.Point(), contact->Point());
+    EXPECT_EQ(restored.Normal(), contact->Normal());
+    EXPECT_EQ(restored.ShearForce(), contact->ShearForce());
+    EXPECT_EQ(restored.NormalForce(), 7.0);
+    EXPECT_EQ(restored.Kn(), contact->Kn());
     EXPECT_EQ(restored.Rare().n_bond, 8.0);
-    EXPECT_EQ(restored.frictionWork, 9.0);
+    EXPECT_EQ(restored.FrictionWork(), 9.0);
     EXPECT_EQ(restored.Rare().jointSet, 10);
-    EXPECT_EQ(restored.bonded, 1);
+    EXPECT_EQ(restored.Bonded(), 1);
     EXPECT_EQ(restored.Rare().wallElementKind, 101);
     EXPECT_EQ(restored.NormalDampingRatio(), 0.25);
-    EXPECT_EQ(restored.normalNoTension, 1);
-    EXPECT_EQ(restored.normalDampingCoeff, 11.0);
-    EXPECT_EQ(restored.dampingMode, 1);
+    EXPECT_EQ(restored.NormalNoTension(), 1);
+    EXPECT_EQ(restored.NormalDampingCoeff(), 11.0);
+    EXPECT_EQ(restored.DampingMode(), 1);
     ASSERT_NE(restored.GetUserModel(), nullptr);
     EXPECT_EQ(restored.GetUserModel()->ReturnProp(1), 12.0);
-    EXPECT_EQ(restored.defaultModel, nullptr);
+    EXPECT_EQ(restored.DefaultModel(), nullptr);
     EXPECT_EQ(restored.Rare().thermalPipe, nullptr);
 
     Contact restoredPlain;
     restoredPlain.Restore(*in);
-    ASSERT_NE(restoredPlain.defaultModel, nullptr);
-    EXPECT_EQ(restoredPlain.defaultModel->TypeId(), 1001);
-    EXPECT_EQ(restoredPlain.defaultModel->GetProp(0), plain->kn);
+    ASSERT_NE(restoredPlain.DefaultModel(), nullptr);
+    EXPECT_EQ(restoredPlain.DefaultModel()->TypeId(), 1001);
+    EXPECT_EQ(restoredPlain.DefaultModel()->GetProp(0), plain->Kn());
     ASSERT_NE(restoredPlain.Rare().thermalPipe, nullptr);
     EXPECT_EQ(restoredPlain.Rare().thermalPipe->resistance, 3.5);
     EXPECT_EQ(restoredPlain.Rare().thermalPipe->active, 1);
-    restored.end1 = restored.end2 = restoredPlain.end1 = restoredPlain.end2 = nullptr;
+    restored.End1() = restored.End2() = restoredPlain.End1() = restoredPlain.End2() = nullptr;
 }
 
 // The rare fields live in a block of their own, made only for a value other than the constructed
@@ -419,10 +421,10 @@ TEST_F(ContactTest, RareFieldsKeepTheirBitsThroughSaveAndRestore) {
     // The links as the relink would set them.
     const Contact *originals[] = {signed0, valued, plain};
     for (int i = 0; i < 3; ++i) {
-        restored[i].end1 = originals[i]->end1;
-        restored[i].end2 = originals[i]->end2;
-        restored[i].nextAtEnd1 = originals[i]->nextAtEnd1;
-        restored[i].nextAtEnd2 = originals[i]->nextAtEnd2;
+        restored[i].End1() = originals[i]->End1();
+        restored[i].End2() = originals[i]->End2();
+        restored[i].NextAtEnd1() = originals[i]->NextAtEnd1();
+        restored[i].NextAtEnd2() = originals[i]->NextAtEnd2();
     }
     {
         auto out = second.Writer();
@@ -434,8 +436,8 @@ TEST_F(ContactTest, RareFieldsKeepTheirBitsThroughSaveAndRestore) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(one), {}),
               std::string(std::istreambuf_iterator<char>(two), {}));
     for (Contact &contact : restored) {
-        contact.end1 = contact.end2 = nullptr;
-        contact.nextAtEnd1 = contact.nextAtEnd2 = nullptr;
+        contact.End1() = contact.End2() = nullptr;
+        contact.NextAtEnd1() = contact.NextAtEnd2() = nullptr;
     }
 }
 
@@ -463,14 +465,14 @@ TEST_F(ContactTest, FilesBeforeBuild140DropThePipeMadeAtConstruction) {
     SetRestoredFile(300, 139);
     Contact restored;
     ASSERT_NE(restored.Rare().thermalPipe, nullptr);
-    restored.dampingMode = 5;
+    restored.DampingMode() = 5;
     auto in = file.Reader();
     restored.Restore(*in);
     EXPECT_EQ(restored.Rare().thermalPipe, nullptr);
-    EXPECT_EQ(restored.dampingMode, 5);
+    EXPECT_EQ(restored.DampingMode(), 5);
     char extra = 0;
     EXPECT_FALSE(in->TryRead(&extra, 1));
-    restored.end1 = restored.end2 = nullptr;
+    restored.End1() = restored.End2() = nullptr;
 }
 
 TEST_F(ContactTest, TheCycleChecksModelsFirstAndRunsTheForcePass) {
@@ -532,18 +534,18 @@ TEST_F(ContactTest, RelinkAfterARestoreRebuildsListChainsAndModels) {
     Ball *ballB = FindBall(2);
     Ball *ballC = FindBall(3);
     ASSERT_TRUE(ballA && ballB && ballC);
-    EXPECT_EQ(contacts[0]->end1, ballA);
-    EXPECT_EQ(contacts[0]->end2, ballB);
-    EXPECT_EQ(contacts[1]->end1, ballC);
-    EXPECT_EQ(contacts[1]->end2, ballA);
+    EXPECT_EQ(contacts[0]->End1(), ballA);
+    EXPECT_EQ(contacts[0]->End2(), ballB);
+    EXPECT_EQ(contacts[1]->End1(), ballC);
+    EXPECT_EQ(contacts[1]->End2(), ballA);
     EXPECT_EQ(ChainOf(*ballA), (std::vector<Contact *>{contacts[1], contacts[0]}));
     EXPECT_EQ(FindContact(*ballB, *ballA), contacts[0]);
-    ASSERT_NE(contacts[0]->defaultModel, nullptr);
-    EXPECT_STREQ(contacts[0]->defaultModel->Name(), "default:linear");
-    EXPECT_EQ(contacts[0]->defaultModel->GetProp(0), 5e7);
+    ASSERT_NE(contacts[0]->DefaultModel(), nullptr);
+    EXPECT_STREQ(contacts[0]->DefaultModel()->Name(), "default:linear");
+    EXPECT_EQ(contacts[0]->DefaultModel()->GetProp(0), 5e7);
     ASSERT_NE(contacts[1]->GetUserModel(), nullptr);
     EXPECT_EQ(contacts[1]->GetUserModel()->ReturnProp(0), 4.0);
-    EXPECT_EQ(contacts[1]->kn, 5e7);
+    EXPECT_EQ(contacts[1]->Kn(), 5e7);
 }
 
 namespace {
@@ -593,7 +595,7 @@ TEST_F(ContactTest, ModelExchangeReadsBackTheContactAndTheAppliedShear) {
     auto a = MakeBall(1, {0, 0, 0});
     auto b = MakeBall(2, {1.5, 0, 0});
     Contact *contact = Join(*a, *b);
-    contact->normalForce = 3.0;
+    contact->NormalForce() = 3.0;
     auto *model = new ScriptedModel([](FdBlock &block) {
         block.normalForce = 5.0;
         *block.shearForce = UMdvect3(1, 2, 3);
@@ -606,8 +608,8 @@ TEST_F(ContactTest, ModelExchangeReadsBackTheContactAndTheAppliedShear) {
     EXPECT_EQ(model->seenDimension, 3);
     EXPECT_EQ(model->seenNormalForce, 3.0);
     EXPECT_EQ(model->seenShear.y, 0.5);
-    EXPECT_EQ(contact->normalForce, 5.0);
-    EXPECT_EQ(contact->shearForce, Vector3D(1, 2, 3));
+    EXPECT_EQ(contact->NormalForce(), 5.0);
+    EXPECT_EQ(contact->ShearForce(), Vector3D(1, 2, 3));
     // A law without a dashpot of its own leaves the applied shear: it is the new shear force.
     EXPECT_EQ(result.appliedShear, Vector3D(1, 2, 3));
     EXPECT_EQ(result.moment, Vector3D(0, 0, 7));
@@ -639,31 +641,31 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
         };
     };
     contact->AttachUserModel(new ScriptedModel(breakIn(true)));
-    contact->bonded = 1;
+    contact->Bonded() = 1;
     Durv::DurvcallSlot(1).SetInt(7);
     RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
     EXPECT_EQ(Durv::DurvcallSlot(0).GetPointer(Contact::KindCode), contact);
     EXPECT_EQ(Durv::DurvcallSlot(1).GetIntInRange(-10, 10), 0);
-    EXPECT_EQ(contact->bonded, 0);
-    EXPECT_EQ(contact->broken, 1);
-    EXPECT_EQ(contact->normalForce, 0.0);
-    EXPECT_EQ(contact->shearForce, Vector3D());
+    EXPECT_EQ(contact->Bonded(), 0);
+    EXPECT_EQ(contact->Broken(), 1);
+    EXPECT_EQ(contact->NormalForce(), 0.0);
+    EXPECT_EQ(contact->ShearForce(), Vector3D());
 
     static_cast<ScriptedModel *>(contact->GetUserModel())->step = breakIn(false);
-    contact->bonded = 1;
-    contact->broken = 0;
+    contact->Bonded() = 1;
+    contact->Broken() = 0;
     RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, true);
     EXPECT_EQ(Durv::DurvcallSlot(1).GetIntInRange(-10, 10), 1);
-    EXPECT_EQ(contact->bonded, 0);
-    EXPECT_EQ(contact->broken, 1);
-    EXPECT_EQ(contact->normalForce, 4.0);
+    EXPECT_EQ(contact->Bonded(), 0);
+    EXPECT_EQ(contact->Broken(), 1);
+    EXPECT_EQ(contact->NormalForce(), 4.0);
 
     // Wall contacts take the flags from the block but get no break report.
-    contact->bonded = 1;
-    contact->broken = 0;
+    contact->Bonded() = 1;
+    contact->Broken() = 0;
     RunContactModel(*contact, 0.5, 0.0, {}, {}, {}, false);
-    EXPECT_EQ(contact->bonded, 1);
-    EXPECT_EQ(contact->normalForce, 4.0);
+    EXPECT_EQ(contact->Bonded(), 1);
+    EXPECT_EQ(contact->NormalForce(), 4.0);
 }
 
 TEST_F(ContactTest, AContactWithoutBodiesIsSkippedNotFollowed) {
@@ -684,7 +686,7 @@ TEST_F(ContactTest, RelinkFindsTheWallEndAndTurnsKind255IntoAWall) {
     ClearWallList();
     auto *wall = new FloorWall(1, false);
     Contact *contact = Join(*MakeBall(1, {0, 0, 5.0}), *wall); // out of the wall's reach: one contact
-    contact->normalForce = 2.0;
+    contact->NormalForce() = 2.0;
     TempSaveFile bodies("contact_wall_bodies.bin");
     TempSaveFile contacts("contact_wall_contacts.bin");
     List::NumberAll();
@@ -723,12 +725,12 @@ TEST_F(ContactTest, RelinkFindsTheWallEndAndTurnsKind255IntoAWall) {
 
     Contact *restored = ContactList::Instance().First();
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->end1, FindBall(1));
-    ASSERT_NE(restored->end2, nullptr);
-    EXPECT_EQ(restored->end2, WallList::Instance().Head());
-    EXPECT_EQ(restored->end2Kind, WallKind);
-    EXPECT_EQ(restored->normalForce, 2.0);
-    EXPECT_EQ(FindContact(*restored->end2, *restored->end1), restored);
+    EXPECT_EQ(restored->End1(), FindBall(1));
+    ASSERT_NE(restored->End2(), nullptr);
+    EXPECT_EQ(restored->End2(), WallList::Instance().Head());
+    EXPECT_EQ(restored->End2Kind(), WallKind);
+    EXPECT_EQ(restored->NormalForce(), 2.0);
+    EXPECT_EQ(FindContact(*restored->End2(), *restored->End1()), restored);
     ClearWallList();
 }
 
@@ -738,12 +740,12 @@ TEST_F(ContactTest, AContactWhoseEndDidNotResolveEndsTheRestore) {
     Ball *b = MakeBall(2, {1.5, 0, 0});
     Contact *contact = Join(*a, *b);
     EXPECT_NO_THROW(CheckRestoredContactEnds());
-    for (Body *Contact::*end : {&Contact::end1, &Contact::end2}) {
-        Body *kept = contact->*end;
-        contact->*end = nullptr;
+    for (Body *&end : {std::ref(contact->End1()), std::ref(contact->End2())}) {
+        Body *kept = end;
+        end = nullptr;
         EXPECT_THROW(CheckRestoredContactEnds(), TVRExcept);
         EXPECT_STREQ(LastErrorText(), "Corrupt data structure");
-        contact->*end = kept;
+        end = kept;
     }
 }
 
@@ -763,7 +765,7 @@ TEST_F(ContactTest, ChainsNotHoldingEachContactOnceAtBothEndsEndTheRestore) {
         Contact *value;
     } cases[] = {{"a contact missing from its end's chain", &a->contacts, nullptr},
                  {"a contact in the chain of a body it does not touch", &a->contacts, bc},
-                 {"a chain that comes back to its first contact", &ab->nextAtEnd2, bc}};
+                 {"a chain that comes back to its first contact", &ab->NextAtEnd2(), bc}};
     for (const auto &damage : cases) {
         Contact *kept = *damage.link;
         *damage.link = damage.value;

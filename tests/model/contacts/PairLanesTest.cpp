@@ -1,9 +1,9 @@
+#include "model/contacts/PairLanes.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/BallBallLaw.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/PairBatch.h"
-#include "model/contacts/PairLanes.h"
 #include "tests/model/ModelFixture.h"
 
 #include <array>
@@ -39,7 +39,9 @@ protected:
     }
 
     double Draw(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
-    Vector3D DrawVector(double size) { return Vector3D(Draw(-size, size), Draw(-size, size), Draw(-size, size)); }
+    Vector3D DrawVector(double size) {
+        return Vector3D(Draw(-size, size), Draw(-size, size), Draw(-size, size));
+    }
 
     void MakeChain() {
         balls.clear();
@@ -60,15 +62,15 @@ protected:
         for (std::size_t k = 0; k + 1 < balls.size(); ++k) {
             Contact *c = Contact::Link(*balls[k], *balls[k + 1]);
             c->Announce();
-            c->kn = Draw(1e4, 1e6);
-            c->ks = Draw(1e4, 1e6);
-            c->friction = random() % 3 == 0 ? 0.0 : Draw(0.01, 2.0);
-            c->dampingMode = static_cast<int32_t>(random() % 3);
-            c->normalNoTension = static_cast<uint8_t>(random() % 2);
-            c->normalDampingCoeff = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
-            c->shearDampingCoeff = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
-            c->normal = Vector3D::Unit(DrawVector(1.0));
-            c->shearForce = DrawVector(1e3);
+            c->Kn() = Draw(1e4, 1e6);
+            c->Ks() = Draw(1e4, 1e6);
+            c->Friction() = random() % 3 == 0 ? 0.0 : Draw(0.01, 2.0);
+            c->DampingMode() = static_cast<int32_t>(random() % 3);
+            c->NormalNoTension() = static_cast<uint8_t>(random() % 2);
+            c->NormalDampingCoeff() = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
+            c->ShearDampingCoeff() = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
+            c->Normal() = Vector3D::Unit(DrawVector(1.0));
+            c->ShearForce() = DrawVector(1e3);
             contacts.push_back(c);
         }
     }
@@ -80,9 +82,9 @@ protected:
         for (Ball *ball : balls)
             ball->forceScale = 0.0;
         for (std::size_t k = 0; k < contacts.size(); ++k) {
-            contacts[k]->normal = startNormals[k];
-            contacts[k]->shearForce = startShears[k];
-            contacts[k]->normalForce = contacts[k]->frictionWork = 0.0;
+            contacts[k]->Normal() = startNormals[k];
+            contacts[k]->ShearForce() = startShears[k];
+            contacts[k]->NormalForce() = contacts[k]->FrictionWork() = 0.0;
         }
         state.frictionEnergy = 0.0;
     }
@@ -91,17 +93,17 @@ protected:
         startNormals.clear();
         startShears.clear();
         for (const Contact *c : contacts) {
-            startNormals.push_back(c->normal);
-            startShears.push_back(c->shearForce);
+            startNormals.push_back(c->Normal());
+            startShears.push_back(c->ShearForce());
         }
     }
 
     Results Read() const {
         Results r;
         for (const Contact *c : contacts)
-            r.contacts.push_back({c->normal.x, c->normal.y, c->normal.z, c->point.x, c->point.y, c->point.z,
-                                  c->shearForce.x, c->shearForce.y, c->shearForce.z, c->normalForce,
-                                  c->frictionWork});
+            r.contacts.push_back({c->Normal().x, c->Normal().y, c->Normal().z, c->Point().x, c->Point().y,
+                                  c->Point().z, c->ShearForce().x, c->ShearForce().y, c->ShearForce().z,
+                                  c->NormalForce(), c->FrictionWork()});
         for (const Ball *b : balls)
             r.balls.push_back({b->force.x, b->force.y, b->force.z, b->moment.x, b->moment.y, b->moment.z,
                                b->stiffnessSum.x, b->stiffnessSum.y, b->stiffnessSum.z, b->rotStiffnessSum.x,
@@ -113,7 +115,7 @@ protected:
     Results OnePairAtATime() {
         Reset();
         for (Contact *c : contacts)
-            static_cast<Ball *>(c->end2)->ForceDisplacement(*c);
+            static_cast<Ball *>(c->End2())->ForceDisplacement(*c);
         return Read();
     }
 
@@ -128,8 +130,8 @@ protected:
             if (k == first)
                 batch.Flush(state.timestep, take);
             Contact &c = *contacts[k];
-            Ball &a = static_cast<Ball &>(*c.end1);
-            Ball &t = static_cast<Ball &>(*c.end2);
+            Ball &a = static_cast<Ball &>(*c.End1());
+            Ball &t = static_cast<Ball &>(*c.End2());
             const Vector3D d = t.position - a.position;
             EXPECT_TRUE(LinearPlainPair(c, state));
             batch.Add(a, t, c, d.Dot(d), a.radius, t.radius, k);
@@ -141,7 +143,7 @@ protected:
     void ExpectSame(const Results &lanes, const Results &one, int chain) {
         for (std::size_t k = 0; k < one.contacts.size(); ++k)
             EXPECT_TRUE(SameBits(lanes.contacts[k].data(), one.contacts[k].data(), sizeof one.contacts[k]))
-                << "chain " << chain << " contact " << k << " mode " << contacts[k]->dampingMode;
+                << "chain " << chain << " contact " << k << " mode " << contacts[k]->DampingMode();
         for (std::size_t k = 0; k < one.balls.size(); ++k)
             EXPECT_TRUE(SameBits(lanes.balls[k].data(), one.balls[k].data(), sizeof one.balls[k]))
                 << "chain " << chain << " ball " << k;
@@ -177,8 +179,8 @@ TEST_F(PairLanesTest, DegenerateMotionsGiveTheSameBits) {
     a.velocity = Vector3D();
     t.velocity = (1.0 / h) * (t.position - a.position);
     balls[2]->velocity.y = std::numeric_limits<double>::quiet_NaN();
-    contacts[3]->shearForce = Vector3D();
-    contacts[3]->friction = 0.0;
+    contacts[3]->ShearForce() = Vector3D();
+    contacts[3]->Friction() = 0.0;
     balls[3]->velocity = balls[4]->velocity = balls[3]->spin = balls[4]->spin = Vector3D();
     KeepStart();
     ExpectSame(InLanes(), OnePairAtATime(), 0);
@@ -192,8 +194,8 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
         PairLanes sse2;
         for (int lane = 0; lane < PairLanes::Width; ++lane) {
             const Contact &c = *contacts[static_cast<std::size_t>(lane)];
-            sse2.a[lane] = static_cast<const Ball *>(c.end1);
-            sse2.t[lane] = static_cast<const Ball *>(c.end2);
+            sse2.a[lane] = static_cast<const Ball *>(c.End1());
+            sse2.t[lane] = static_cast<const Ball *>(c.End2());
             sse2.contact[lane] = &c;
             const Vector3D d = sse2.t[lane]->position - sse2.a[lane]->position;
             sse2.squared[lane] = d.Dot(d);

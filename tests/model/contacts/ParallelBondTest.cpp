@@ -136,7 +136,7 @@ protected:
         b = MakeBall(2, {2, 0, 0});
         contact = Contact::Link(*a, *b);
         contact->Announce();
-        contact->point = {1, 0, 0};
+        contact->Point() = {1, 0, 0};
         ModelState::Instance().timestep = 0.01;
     }
     void TearDown() override {
@@ -320,7 +320,7 @@ TEST_F(ParallelBondTest, SaveWrites128BytesWithAZeroWordAndRestoreRelinksByIndex
     EXPECT_EQ(first_contact->GetParallelBond()->contact, first_contact);
     EXPECT_EQ(first_contact->GetParallelBond()->normalForce, 6.0);
     List::FreeIndexTables();
-    first_contact->end1 = first_contact->end2 = nullptr;
+    first_contact->End1() = first_contact->End2() = nullptr;
 }
 
 TEST_F(ParallelBondTest, ADamagedIndexCannotGiveTheBondToAnotherContact) {

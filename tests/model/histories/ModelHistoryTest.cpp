@@ -116,9 +116,9 @@ TEST_F(ModelHistoryTest, BallQuantities) {
     ball->velocity = Vector3D(4, 5, 6);
     ball->spin = Vector3D(7, 8, 9);
     Contact *contact = Contact::Link(*left, *ball);
-    contact->point = Vector3D(-0.95, 0, 0);
-    contact->normalForce = 10.0;
-    contact->shearForce = Vector3D(0, 2, -3);
+    contact->Point() = Vector3D(-0.95, 0, 0);
+    contact->NormalForce() = 10.0;
+    contact->ShearForce() = Vector3D(0, 2, -3);
     double s[3][3];
     ball->Stress(s);
     ASSERT_NE(s[0][1], s[1][0]) << "an unsymmetric stress shows the averaging";
@@ -148,9 +148,9 @@ TEST_F(ModelHistoryTest, MeasureQuantities) {
     Ball *a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
     Ball *b = LoneBall(Vector3D(1.9, 0, 0), 1.0, 2);
     Contact *contact = Contact::Link(*a, *b);
-    contact->point = Vector3D(0.95, 0, 0);
-    contact->normalForce = 10.0;
-    contact->shearForce = Vector3D(0, 1, 0);
+    contact->Point() = Vector3D(0.95, 0, 0);
+    contact->NormalForce() = 10.0;
+    contact->ShearForce() = Vector3D(0, 1, 0);
     MeasureSphere *sphere = new MeasureSphere(1);
     sphere->radius = 3.0;
     sphere->ComputeAll();

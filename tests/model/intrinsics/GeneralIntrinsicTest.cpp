@@ -87,10 +87,10 @@ TEST_F(GeneralIntrinsicTest, NearestBallKeepsTheFirstOfEqualDistances) {
 
 TEST_F(GeneralIntrinsicTest, StrainEnergyIsRecomputedOnEachRead) {
     Contact *contact = Contact::Link(*MakeBall(0, 0, 0, 1), *MakeBall(1, 0, 0, 2));
-    contact->kn = 2;
-    contact->normalForce = 4;
+    contact->Kn() = 2;
+    contact->NormalForce() = 4;
     EXPECT_EQ(IntrinsicCall("e_strain").Real(), 4.0);
-    contact->normalForce = 2;
+    contact->NormalForce() = 2;
     EXPECT_EQ(IntrinsicCall("e_strain").Real(), 1.0);
     EXPECT_EQ(IntrinsicCall("e_bond").Real(), 0.0);
 }

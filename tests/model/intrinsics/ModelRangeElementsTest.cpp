@@ -91,12 +91,12 @@ TEST_F(RangeTest, ModelElementsTestBallsAndContacts) {
     const Range ids = Parsed("id 10 5");
     EXPECT_TRUE(ids.Contains(small->position, small));
     EXPECT_FALSE(ids.Contains(large->position, large));
-    EXPECT_FALSE(ids.Contains(contact->point, contact)) << "a contact needs both ends inside";
-    EXPECT_TRUE(Parsed("id 5 11").Contains(contact->point, contact));
+    EXPECT_FALSE(ids.Contains(contact->Point(), contact)) << "a contact needs both ends inside";
+    EXPECT_TRUE(Parsed("id 5 11").Contains(contact->Point(), contact));
     const Range radius = Parsed("radius 1.5 3");
     EXPECT_FALSE(radius.Contains(small->position, small));
     EXPECT_TRUE(radius.Contains(large->position, large));
-    EXPECT_TRUE(radius.Contains(contact->point, contact)) << "the radius test passes every other object";
+    EXPECT_TRUE(radius.Contains(contact->Point(), contact)) << "the radius test passes every other object";
     small->color = 3;
     EXPECT_TRUE(Parsed("color 3").Contains(small->position, small));
     EXPECT_FALSE(Parsed("color 3").Contains(large->position, large));

@@ -34,9 +34,9 @@ protected:
         Contact *contact = Contact::Link(a, b);
         const Vector3D n = Vector3D::Unit(b.position - a.position);
         const double gap = (b.position - a.position).Length() - a.radius - b.radius;
-        contact->point = a.position + (a.radius + 0.5 * gap) * n;
-        contact->normalForce = normalForce;
-        contact->friction = 0.5;
+        contact->Point() = a.position + (a.radius + 0.5 * gap) * n;
+        contact->NormalForce() = normalForce;
+        contact->Friction() = 0.5;
         return *contact;
     }
 };
@@ -79,7 +79,7 @@ TEST_F(MeasureSphereTest, PorosityOfOneBallAndOfASphereInsideABall) {
     // still all solid (subtracting the overlap would give 0.1179).
     Ball *neighbour = LoneBall(Vector3D(1.5, 0, 0), 1.0, 2);
     Contact &contact = Touch(*static_cast<Ball *>(BallList::Instance().Last()), *neighbour);
-    ASSERT_TRUE(inside.HoldsStrictly(contact.point));
+    ASSERT_TRUE(inside.HoldsStrictly(contact.Point()));
     EXPECT_EQ(inside.PorosityNow(), 0.0);
 }
 
@@ -103,14 +103,14 @@ TEST_F(MeasureSphereTest, CoordinationAndSlidingFraction) {
     EXPECT_DOUBLE_EQ(sphere.coordination, 4.0 / 3.0) << "balls 1, 2, 3 inside, 4 forced contact ends";
 
     // |Fn| mu = 5: ab slides (|Fs| = 5), ac sticks (|Fs| = 4.9); afar is inactive (no overlap).
-    ab.shearForce = Vector3D(0, 3, 4);
-    ac.shearForce = Vector3D(0, 4.9, 0);
+    ab.ShearForce() = Vector3D(0, 3, 4);
+    ac.ShearForce() = Vector3D(0, 4.9, 0);
     sphere.ComputeSlidingFraction();
     EXPECT_DOUBLE_EQ(sphere.slidingFraction, 0.5);
-    ac.shearForce = Vector3D(0, 5.004, 0);
+    ac.ShearForce() = Vector3D(0, 5.004, 0);
     sphere.ComputeSlidingFraction();
     EXPECT_DOUBLE_EQ(sphere.slidingFraction, 1.0) << "within 0.001 |Fn| mu of the limit";
-    ac.bonded = 1;
+    ac.Bonded() = 1;
     sphere.ComputeSlidingFraction();
     EXPECT_DOUBLE_EQ(sphere.slidingFraction, 0.5) << "a bonded contact does not slide";
     EXPECT_FALSE(afar.IsActive());

@@ -45,7 +45,7 @@ protected:
     static Contact *Link(Ball &a, Ball &b, const RecordModel &prototype) {
         Contact *contact = Contact::Link(a, b);
         contact->Announce();
-        contact->point = (a.position + b.position) * 0.5;
+        contact->Point() = (a.position + b.position) * 0.5;
         contact->AttachUserModel(prototype.Clone(nullptr));
         return contact;
     }

@@ -232,34 +232,34 @@ TEST_F(PartitionFixture, AContactFoundInTheOtherOrderTakesTheStateWithItsShearTu
     b->DetectContacts();
     ASSERT_NE(a->contacts, nullptr);
     Contact &contact = *a->contacts;
-    contact.normalForce = 12.0;
-    contact.shearForce = Vector3D(1, 2, 3);
+    contact.NormalForce() = 12.0;
+    contact.ShearForce() = Vector3D(1, 2, 3);
     auto *bond = new ParallelBond(&contact, true);
     bond->kn = 5.0;
     bond->shearForce = Vector3D(7, 8, 9);
     bond->bendMoment = Vector3D(-1, 0, 1);
     std::uint8_t packet[ContactPacket::Bytes];
     ContactPacket::Write(contact, packet);
-    const std::int32_t first = contact.end1->id;
+    const std::int32_t first = contact.End1()->id;
     // The neighbour's contact joins the same balls the other way round.
     for (int i = 0; i < 4; ++i)
         std::swap(packet[i], packet[4 + i]);
-    contact.normalForce = 0.0;
-    contact.shearForce = Vector3D();
+    contact.NormalForce() = 0.0;
+    contact.ShearForce() = Vector3D();
     contact.DeleteParallelBond();
     ContactPacket::Receive(packet, nullptr);
-    EXPECT_EQ(contact.end1->id, first);
-    EXPECT_EQ(contact.normalForce, 12.0);
-    EXPECT_EQ(contact.shearForce, Vector3D(-1, -2, -3));
+    EXPECT_EQ(contact.End1()->id, first);
+    EXPECT_EQ(contact.NormalForce(), 12.0);
+    EXPECT_EQ(contact.ShearForce(), Vector3D(-1, -2, -3));
     ASSERT_NE(contact.GetParallelBond(), nullptr);
     EXPECT_EQ(contact.GetParallelBond()->kn, 5.0);
     EXPECT_EQ(contact.GetParallelBond()->shearForce, Vector3D(-7, -8, -9));
     EXPECT_EQ(contact.GetParallelBond()->bendMoment, Vector3D(1, 0, -1));
     // A packet naming no contact of this process changes nothing.
     packet[0] = 99;
-    contact.normalForce = 1.0;
+    contact.NormalForce() = 1.0;
     ContactPacket::Receive(packet, nullptr);
-    EXPECT_EQ(contact.normalForce, 1.0);
+    EXPECT_EQ(contact.NormalForce(), 1.0);
 }
 
 TEST(PartitionPrint, ThePartitionsAndTheImageHeader) {

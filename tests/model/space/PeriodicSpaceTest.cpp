@@ -74,14 +74,14 @@ TEST_F(PeriodicSpaceTest, CopyContactForcesMatchesTheIdsOfTheEnds) {
     Ball *twinA = LoneBall(Vector3D(5, 2, 5), 1.0, 1);
     Ball *twinB = LoneBall(Vector3D(6.5, 2, 5), 1.0, 2);
     Contact *reversed = Contact::Link(*twinB, *twinA);
-    ab->normalForce = 7.0;
-    ab->shearForce = Vector3D(1, 2, 3);
+    ab->NormalForce() = 7.0;
+    ab->ShearForce() = Vector3D(1, 2, 3);
     EXPECT_EQ(twinA->CopyContactForces(*ab), reversed);
-    EXPECT_EQ(reversed->normalForce, 7.0);
-    EXPECT_EQ(reversed->shearForce, Vector3D(-1, -2, -3)) << "the opposite order of ends";
-    reversed->shearForce = Vector3D(4, 5, 6);
+    EXPECT_EQ(reversed->NormalForce(), 7.0);
+    EXPECT_EQ(reversed->ShearForce(), Vector3D(-1, -2, -3)) << "the opposite order of ends";
+    reversed->ShearForce() = Vector3D(4, 5, 6);
     EXPECT_EQ(a->CopyContactForces(*reversed), ab);
-    EXPECT_EQ(ab->shearForce, Vector3D(-4, -5, -6));
+    EXPECT_EQ(ab->ShearForce(), Vector3D(-4, -5, -6));
     Ball *lone = LoneBall(Vector3D(5, 8, 5), 1.0, 3);
     EXPECT_EQ(lone->CopyContactForces(*ab), nullptr);
 }

@@ -256,7 +256,7 @@ TEST_F(ThermalModelTest, ActivationByBondTouchOrNeither) {
     thermal->UpdatePipeActivation();
     EXPECT_EQ(contact->Rare().thermalPipe->active, 1);
     EXPECT_EQ(apart->Rare().thermalPipe->active, 0);
-    apart->bonded = 1;
+    apart->Bonded() = 1;
     thermal->UpdatePipeActivation();
     EXPECT_EQ(apart->Rare().thermalPipe->active, 1);
     thermal->activateBond = 0;

@@ -51,9 +51,9 @@ protected:
     static Contact &ContactOf(Ball &ball, Wall &wall) {
         Contact *contact = FindContact(ball, wall);
         EXPECT_NE(contact, nullptr);
-        contact->kn = 1e6;
-        contact->ks = 1e6;
-        contact->friction = 0.5;
+        contact->Kn() = 1e6;
+        contact->Ks() = 1e6;
+        contact->Friction() = 0.5;
         return *contact;
     }
 
@@ -209,7 +209,7 @@ TEST_F(CylinderWallTest, ABallCentredOnTheAxisGetsNoLateralForce) {
     EXPECT_EQ(overlap, -1.0);
     EXPECT_EQ(n, Vector3D());
     wall.ForceDisplacement(contact);
-    EXPECT_EQ(contact.normalForce, 0.0);
+    EXPECT_EQ(contact.NormalForce(), 0.0);
     EXPECT_EQ(ball.force, Vector3D());
 }
 
@@ -320,10 +320,10 @@ TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
         wall.edgeCheck = c.edgeCheck;
         wall.edgeACheck = c.edgeA;
         wall.edgeBCheck = c.edgeB;
-        contact.normalForce = 1.0;
+        contact.NormalForce() = 1.0;
         wall.ForceDisplacement(contact);
         EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::RimContact);
-        EXPECT_EQ(contact.normalForce > 0.0, c.force) << c.centre.z << int(c.edgeA) << int(c.edgeB);
+        EXPECT_EQ(contact.NormalForce() > 0.0, c.force) << c.centre.z << int(c.edgeA) << int(c.edgeB);
     }
     // A command validates the wall again: both end flags follow "edgecheck".
     WallLine<CylinderWall>("id 1 edgecheck on edgeBcheck off");

@@ -57,9 +57,9 @@ protected:
     static Contact &ContactOf(Ball &ball, Wall &wall) {
         Contact *contact = FindContact(ball, wall);
         EXPECT_NE(contact, nullptr);
-        contact->kn = 1e6;
-        contact->ks = 1e6;
-        contact->friction = 0.5;
+        contact->Kn() = 1e6;
+        contact->Ks() = 1e6;
+        contact->Friction() = 0.5;
         return *contact;
     }
 };
@@ -71,14 +71,14 @@ TEST_F(FlatWallTest, AModelThatStopsTheStepLeavesAPlainWallsContactAsItWas) {
     Ball &ball = MakeBall({0, 0, 0.49});
     wall->CreateContact(ball);
     Contact &c = ContactOf(ball, *wall);
-    c.normal = Vector3D(1, 0, 0);
-    c.point = Vector3D(7, 7, 7);
+    c.Normal() = Vector3D(1, 0, 0);
+    c.Point() = Vector3D(7, 7, 7);
     auto *model = new StepModel(NoForce);
     c.AttachUserModel(model);
     wall->ForceDisplacement(c);
     EXPECT_EQ(model->calls, 1);
-    EXPECT_EQ(c.normal, Vector3D(1, 0, 0));
-    EXPECT_EQ(c.point, Vector3D(7, 7, 7));
+    EXPECT_EQ(c.Normal(), Vector3D(1, 0, 0));
+    EXPECT_EQ(c.Point(), Vector3D(7, 7, 7));
     EXPECT_EQ(ball.force, Vector3D());
     EXPECT_EQ(wall->force, Vector3D());
 }
@@ -87,21 +87,21 @@ TEST_F(FlatWallTest, AFlatWallStoresNormalAndPointFirstAndCallsItsModelWhateverT
     Ball &ball = MakeBall({0, 0, 0.52});
     FlatWall &wall = WallLine("id 1 normal 0 0 1 origin 0 0 0");
     Contact &c = ContactOf(ball, wall);
-    c.normalForce = 3.0;
+    c.NormalForce() = 3.0;
     auto *model = new StepModel(NoForce);
     c.AttachUserModel(model);
     wall.ForceDisplacement(c);
     EXPECT_EQ(model->calls, 1);
-    EXPECT_EQ(c.normal, Vector3D(0, 0, -1));
-    EXPECT_NEAR(c.point.z, 0.52 - (0.5 + 0.01), 1e-15);
+    EXPECT_EQ(c.Normal(), Vector3D(0, 0, -1));
+    EXPECT_NEAR(c.Point().z, 0.52 - (0.5 + 0.01), 1e-15);
     EXPECT_EQ(ball.force, Vector3D());
 
     // Without a model a contact out of touch only has its forces cleared.
     c.AttachUserModel(nullptr);
     delete model;
-    c.normalForce = 3.0;
+    c.NormalForce() = 3.0;
     wall.ForceDisplacement(c);
-    EXPECT_EQ(c.normalForce, 0.0);
+    EXPECT_EQ(c.NormalForce(), 0.0);
 }
 
 TEST_F(FlatWallTest, TheContactFollowsTheBallFromFaceToEdgeAndLetsGoOutOfReach) {
@@ -110,11 +110,11 @@ TEST_F(FlatWallTest, TheContactFollowsTheBallFromFaceToEdgeAndLetsGoOutOfReach) 
     Contact &c = ContactOf(ball, wall);
     EXPECT_EQ(c.Rare().wallElementKind, FaceElement);
     wall.ForceDisplacement(c);
-    EXPECT_NEAR(c.normalForce, 1e6 * 0.05, 1e-6);
+    EXPECT_NEAR(c.NormalForce(), 1e6 * 0.05, 1e-6);
     ball.position = Vector3D(0.5, -0.3, 0.3);
     wall.ForceDisplacement(c);
     EXPECT_EQ(c.Rare().wallElementKind, EdgeElement);
-    EXPECT_NEAR(c.normalForce, 1e6 * (0.5 - std::sqrt(0.18)), 1e-6);
+    EXPECT_NEAR(c.NormalForce(), 1e6 * (0.5 - std::sqrt(0.18)), 1e-6);
     Vector3D n;
     double overlap = 0.0;
     wall.ContactGeometry(c, n, overlap);
@@ -122,8 +122,8 @@ TEST_F(FlatWallTest, TheContactFollowsTheBallFromFaceToEdgeAndLetsGoOutOfReach) 
     EXPECT_NEAR((n - Vector3D::Unit({0, 0.3, -0.3})).Length(), 0.0, 1e-15);
     ball.position = Vector3D(0.5, 0.5, 3.0);
     wall.ForceDisplacement(c);
-    EXPECT_EQ(c.normalForce, 0.0);
-    EXPECT_EQ(c.shearForce, Vector3D());
+    EXPECT_EQ(c.NormalForce(), 0.0);
+    EXPECT_EQ(c.ShearForce(), Vector3D());
 }
 
 TEST_F(FlatWallTest, RemovingAPlaneFreesItsSurfaceAndLeavesNoCellEntry) {

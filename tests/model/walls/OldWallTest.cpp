@@ -170,10 +170,10 @@ TEST_F(OldWallTest, ContactsAndCellsFollowTheOldWallToItsFlatWall) {
         Contact *contact = FindContact(ball, old);
         ASSERT_NE(contact, nullptr);
         ASSERT_EQ(contact->Rare().wallElementKind, c.kind);
-        contact->end2Kind = WallKind;
-        contact->normalForce = 12.5;
-        contact->shearForce = Vector3D(1, 2, 0);
-        contact->point = Vector3D(0.25, 0.5, 0.0);
+        contact->End2Kind() = WallKind;
+        contact->NormalForce() = 12.5;
+        contact->ShearForce() = Vector3D(1, 2, 0);
+        contact->Point() = Vector3D(0.25, 0.5, 0.0);
         const int32_t elementId =
             c.kind == FaceElement   ? static_cast<WallFace *>(contact->Rare().wallElement)->id
             : c.kind == EdgeElement ? static_cast<WallEdge *>(contact->Rare().wallElement)->id
@@ -182,7 +182,7 @@ TEST_F(OldWallTest, ContactsAndCellsFollowTheOldWallToItsFlatWall) {
         RepointOldWallContacts();
         RepointOldWallCells();
         auto &flat = static_cast<FlatWall &>(*FindWall(1));
-        EXPECT_EQ(contact->end2, &flat);
+        EXPECT_EQ(contact->End2(), &flat);
         EXPECT_EQ(flat.contacts, contact);
         const void *expected =
             c.kind == FaceElement   ? static_cast<void *>(flat.surface.FindFaceById(elementId))
@@ -190,9 +190,9 @@ TEST_F(OldWallTest, ContactsAndCellsFollowTheOldWallToItsFlatWall) {
                                     : static_cast<void *>(flat.surface.FindVertexById(elementId));
         EXPECT_NE(expected, nullptr);
         EXPECT_EQ(contact->Rare().wallElement, expected);
-        EXPECT_EQ(contact->normalForce, 12.5);
-        EXPECT_EQ(contact->shearForce, Vector3D(1, 2, 0));
-        EXPECT_EQ(contact->point, Vector3D(0.25, 0.5, 0.0));
+        EXPECT_EQ(contact->NormalForce(), 12.5);
+        EXPECT_EQ(contact->ShearForce(), Vector3D(1, 2, 0));
+        EXPECT_EQ(contact->Point(), Vector3D(0.25, 0.5, 0.0));
         const CellSpace &space = CellSpace::Instance();
         bool listed = false;
         for (int32_t cell = 0; cell < space.Grid().cellCount; ++cell) {
@@ -201,7 +201,7 @@ TEST_F(OldWallTest, ContactsAndCellsFollowTheOldWallToItsFlatWall) {
         }
         EXPECT_TRUE(listed);
         EXPECT_EQ(AfterRestore(150), "");
-        EXPECT_EQ(contact->end2, &flat);
+        EXPECT_EQ(contact->End2(), &flat);
     }
 }
 
@@ -218,11 +218,11 @@ TEST_F(OldWallTest, AnOldWallClampsANoTensionContactAlsoWithoutDamping) {
         ASSERT_NE(c, nullptr);
         PullingModel model(-40.0);
         c->AttachUserModel(&model);
-        c->dampingMode = 0;
-        c->normalNoTension = 1;
-        c->normalDampingCoeff = 0.0;
+        c->DampingMode() = 0;
+        c->NormalNoTension() = 1;
+        c->NormalDampingCoeff() = 0.0;
         wall->ForceDisplacement(*c);
-        EXPECT_EQ(c->normalForce, old ? 0.0 : -40.0);
+        EXPECT_EQ(c->NormalForce(), old ? 0.0 : -40.0);
         c->AttachUserModel(nullptr);
     }
 }
@@ -234,9 +234,9 @@ TEST_F(OldWallTest, AnOldWallTouchesAndMovesTheBallLikeAFlatWall) {
     old.DetectContacts();
     Contact *c = FindContact(ball, old);
     ASSERT_NE(c, nullptr);
-    c->kn = 1e6;
+    c->Kn() = 1e6;
     old.ForceDisplacement(*c);
-    EXPECT_NEAR(c->normalForce, 1e6 * 0.05, 1e-6);
+    EXPECT_NEAR(c->NormalForce(), 1e6 * 0.05, 1e-6);
     EXPECT_NEAR(old.force.z, -1e6 * 0.05, 1e-6);
 
     // One step up at 2 per second: the wall and its surface move, its force sums are cleared.
@@ -370,7 +370,7 @@ protected:
 
     static Outcome Now() {
         const Contact *c = TheContact();
-        return {c->normalForce, c->shearForce, BallList::Instance().First()->position};
+        return {c->NormalForce(), c->ShearForce(), BallList::Instance().First()->position};
     }
 };
 
@@ -382,7 +382,7 @@ TEST_F(OldWallRestoreTest, AConvertedWallGoesOnAsTheOldWallWould) {
 
     RestoreAs(file, 155);
     ASSERT_EQ(OldWallList::Instance().Count(), 1);
-    EXPECT_EQ(TheContact()->end2, OldWallList::Instance().First());
+    EXPECT_EQ(TheContact()->End2(), OldWallList::Instance().First());
     Run(100);
     const Outcome kept = Now();
 
@@ -392,11 +392,11 @@ TEST_F(OldWallRestoreTest, AConvertedWallGoesOnAsTheOldWallWould) {
     auto *flat = dynamic_cast<FlatWall *>(FindWall(1));
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(reference.GetPointer(WallKind), flat);
-    EXPECT_EQ(TheContact()->end2, flat);
+    EXPECT_EQ(TheContact()->End2(), flat);
     EXPECT_EQ(TheContact()->Rare().wallElementKind, FaceElement);
     EXPECT_EQ(TheContact()->Rare().wallElement, flat->surface.FindFaceById(1));
-    EXPECT_EQ(TheContact()->normalForce, saved.normalForce);
-    EXPECT_EQ(TheContact()->shearForce, saved.shearForce);
+    EXPECT_EQ(TheContact()->NormalForce(), saved.normalForce);
+    EXPECT_EQ(TheContact()->ShearForce(), saved.shearForce);
     Run(100);
     const Outcome converted = Now();
 

@@ -194,14 +194,14 @@ TEST_F(SpiralWallTest, ABallOnTheAxisOfAnOpenRibbonGetsNoFaceContact) {
     Ball &ball = MakeBall(Vector3D(0, 0, 0.5), 0.6);
     Contact *contact = FindContact(ball, wall);
     ASSERT_NE(contact, nullptr);
-    contact->kn = 1e6;
+    contact->Kn() = 1e6;
     Vector3D n;
     double overlap = 0.0;
     wall.ContactGeometry(*contact, n, overlap);
     EXPECT_EQ(overlap, 0.0);
     EXPECT_EQ(n, Vector3D());
     wall.ForceDisplacement(*contact);
-    EXPECT_EQ(contact->normalForce, 0.0);
+    EXPECT_EQ(contact->NormalForce(), 0.0);
     EXPECT_EQ(ball.force, Vector3D());
 }
 

@@ -176,11 +176,11 @@ TEST_F(WallIntrinsicTest, StiffnessAndFrictionReachTheWallsContacts) {
     CellSpace::Instance().RemapAll();
     ASSERT_NE(floor.contacts, nullptr);
     const Contact &contact = *floor.contacts;
-    const double kn = contact.kn;
+    const double kn = contact.Kn();
     On("w_kn", floor).Set(3e6);
-    EXPECT_NE(contact.kn, kn);
+    EXPECT_NE(contact.Kn(), kn);
     On("w_fric", floor).Set(0.1);
-    EXPECT_EQ(contact.friction, 0.1) << "the smaller friction";
+    EXPECT_EQ(contact.Friction(), 0.1) << "the smaller friction";
 }
 
 TEST_F(WallIntrinsicTest, DeleteRemovesTheWallAndRebuildsTheCells) {

@@ -28,6 +28,17 @@ struct LawContact {
     const decltype(rare) &Rare() const { return rare; }
     double NormalDampingRatio() const { return normalDampingRatio; }
     double ShearDampingRatio() const { return shearDampingRatio; }
+    Vector3D &ShearForce() { return shearForce; }
+    double &NormalForce() { return normalForce; }
+    double &Kn() { return kn; }
+    double &Ks() { return ks; }
+    double &Friction() { return friction; }
+    int32_t &LawKind() { return lawKind; }
+    uint8_t NormalNoTension() const { return normalNoTension; }
+    double NormalDampingCoeff() const { return normalDampingCoeff; }
+    double &NormalDampingCoeff() { return normalDampingCoeff; }
+    double &ShearDampingCoeff() { return shearDampingCoeff; }
+    int32_t &DampingMode() { return dampingMode; }
 };
 
 // A ball of radius 1 at the origin pressed down onto a floor below it.

@@ -50,9 +50,9 @@ protected:
         wall.CreateContact(ball);
         Contact *contact = FindContact(ball, wall);
         EXPECT_NE(contact, nullptr);
-        contact->kn = Kn;
-        contact->ks = Kn / 2.0;
-        contact->friction = friction;
+        contact->Kn() = Kn;
+        contact->Ks() = Kn / 2.0;
+        contact->Friction() = friction;
         return *contact;
     }
 
@@ -188,15 +188,15 @@ TEST_F(WallTest, BallPressedIntoTheWallGetsKnTimesTheOverlap) {
     auto *wall = new FloorWall(1, false);
     Ball *ball = MakeBall({0, 0, 0.99});
     Contact &c = Touch(*wall, *ball);
-    EXPECT_EQ(c.end1, ball);
-    EXPECT_EQ(c.end2, wall);
+    EXPECT_EQ(c.End1(), ball);
+    EXPECT_EQ(c.End2(), wall);
     EXPECT_EQ(c.Rare().wallElementKind, 101);
     wall->ForceDisplacement(c);
-    EXPECT_NEAR(c.normalForce, Kn * 0.01, 1e-9);
+    EXPECT_NEAR(c.NormalForce(), Kn * 0.01, 1e-9);
     ExpectNear(ball->force, {0, 0, Kn * 0.01}, 1e-9);
     ExpectNear(wall->force, {0, 0, -Kn * 0.01}, 1e-9);
-    ExpectNear(c.normal, {0, 0, -1}, 0.0);
-    ExpectNear(c.point, {0, 0, -0.005}, 1e-15);
+    ExpectNear(c.Normal(), {0, 0, -1}, 0.0);
+    ExpectNear(c.Point(), {0, 0, -0.005}, 1e-15);
     EXPECT_EQ(ball->moment, Vector3D());
 }
 
@@ -204,11 +204,11 @@ TEST_F(WallTest, TouchingWithoutOverlapClearsTheForces) {
     auto *wall = new FloorWall(1, false);
     Ball *ball = MakeBall({0, 0, 1.0});
     Contact &c = Touch(*wall, *ball);
-    c.normalForce = 7.0;
-    c.shearForce = Vector3D(1, 2, 0);
+    c.NormalForce() = 7.0;
+    c.ShearForce() = Vector3D(1, 2, 0);
     wall->ForceDisplacement(c);
-    EXPECT_EQ(c.normalForce, 0.0);
-    EXPECT_EQ(c.shearForce, Vector3D());
+    EXPECT_EQ(c.NormalForce(), 0.0);
+    EXPECT_EQ(c.ShearForce(), Vector3D());
     EXPECT_EQ(ball->force, Vector3D());
 }
 
@@ -220,10 +220,10 @@ TEST_F(WallTest, HertzContactActsAsTwiceTheOverlapBetweenSpheres) {
     ball->MakeRare().shearModulus = 1e7;
     ball->MakeRare().poisson = 0.3;
     Contact &c = Touch(*wall, *ball);
-    ASSERT_EQ(c.lawKind, 1);
+    ASSERT_EQ(c.LawKind(), 1);
     c.MakeRare().hertzNormalCoeff = 4e8;
     wall->ForceDisplacement(c);
-    EXPECT_NEAR(c.normalForce, 4e8 * std::pow(0.01, 1.5), 1e-6);
+    EXPECT_NEAR(c.NormalForce(), 4e8 * std::pow(0.01, 1.5), 1e-6);
 }
 
 TEST_F(WallTest, NoFrictionLeavesNoShearForce) {
@@ -233,7 +233,7 @@ TEST_F(WallTest, NoFrictionLeavesNoShearForce) {
     Contact &c = Touch(*wall, *ball, 0.0);
     for (int step = 0; step < 3; ++step) {
         wall->ForceDisplacement(c);
-        EXPECT_EQ(c.shearForce, Vector3D());
+        EXPECT_EQ(c.ShearForce(), Vector3D());
     }
     ExpectNear(wall->force, {0, 0, -3 * Kn * 0.01}, 1e-8);
 }
@@ -280,11 +280,11 @@ TEST_F(WallTest, FiniteFormInARotatedFrameIsTheRotatedLocalResult) {
     ExpectNear(b->moment, RotateAboutX(a->moment, angle), 1e-9);
     ExpectNear(tilted->force, RotateAboutX(level->force, angle), 1e-9);
     ExpectNear(tilted->moment, RotateAboutX(level->moment, angle), 1e-9);
-    ExpectNear(cb.shearForce, RotateAboutX(ca.shearForce, angle), 1e-9);
-    ExpectNear(cb.normal, RotateAboutX(ca.normal, angle), 1e-12);
-    ExpectNear(cb.point, tilted->origin + RotateAboutX(ca.point, angle), 1e-12);
-    EXPECT_NEAR(cb.normalForce, ca.normalForce, 1e-9);
-    EXPECT_GT(ca.shearForce.Length(), 0.0);
+    ExpectNear(cb.ShearForce(), RotateAboutX(ca.ShearForce(), angle), 1e-9);
+    ExpectNear(cb.Normal(), RotateAboutX(ca.Normal(), angle), 1e-12);
+    ExpectNear(cb.Point(), tilted->origin + RotateAboutX(ca.Point(), angle), 1e-12);
+    EXPECT_NEAR(cb.NormalForce(), ca.NormalForce(), 1e-9);
+    EXPECT_GT(ca.ShearForce().Length(), 0.0);
     // The radial sum is in local coordinates, whose horizontal axes the two frames choose apart.
     EXPECT_NEAR(tilted->radial.z, level->radial.z, 1e-6);
     EXPECT_NEAR(std::hypot(tilted->radial.x, tilted->radial.y), std::hypot(level->radial.x, level->radial.y),
@@ -297,10 +297,10 @@ TEST_F(WallTest, AContactWhoseTestFailsIsDroppedUnlessBonded) {
     Touch(*wall, *ball);
     ball->position = Vector3D(0, 0, 3);
     Contact *c = FindContact(*ball, *wall);
-    c->bonded = 1;
+    c->Bonded() = 1;
     wall->CreateContact(*ball);
     EXPECT_EQ(FindContact(*ball, *wall), c);
-    c->bonded = 0;
+    c->Bonded() = 0;
     wall->CreateContact(*ball);
     EXPECT_EQ(FindContact(*ball, *wall), nullptr);
     EXPECT_EQ(ContactList::Instance().Count(), 0);
