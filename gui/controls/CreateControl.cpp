@@ -3,6 +3,7 @@
 #include "gui/controls/DrawArea.h"
 #include "gui/controls/EditField.h"
 #include "gui/controls/LabelledEdit.h"
+#include "gui/controls/ListBox.h"
 #include "gui/controls/PushButton.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/controls/StaticControl.h"
@@ -25,6 +26,10 @@ Control *NewControl(std::uint8_t kind, std::int32_t id) {
         return new StaticControl(id);
     case KindDrawArea:
         return new DrawArea(id);
+    case KindListBox:
+        return new ListBox(id);
+    case KindMultiListBox:
+        return new MultiListBox(id);
     case KindSeparator:
         return new SeparatorLine(id);
     case KindVerticalScrollBar:

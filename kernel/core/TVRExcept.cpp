@@ -60,6 +60,8 @@ WinExcept::WinExcept(std::int32_t error, std::int32_t line, const char *module)
     : TVRExcept(SystemErrorText(error) + " File " + module + " Line " + IntToString(line, 0, ' ', 10)),
       error_(error), line_(line) {}
 
+WinExcept::WinExcept(const char *text, std::int32_t error) : TVRExcept(text), error_(error), line_(0) {}
+
 String SystemErrorText(std::int32_t error) {
     char buffer[512];
     const char *text = strerror_r(error, buffer, sizeof buffer);

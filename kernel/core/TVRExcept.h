@@ -86,6 +86,8 @@ public:
 class WinExcept : public TVRExcept {
 public:
     WinExcept(std::int32_t error, std::int32_t line, const char *module);
+    // A failure the caller names itself (the common dialogs' error names): the text as given.
+    WinExcept(const char *text, std::int32_t error);
     std::int32_t Error() const { return error_; }
     std::int32_t Line() const { return line_; }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Dialog.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/controls/Static.h"
 
@@ -16,6 +17,7 @@ const std::vector<WindowClass> &BuiltinControlClasses() {
         {StaticClass, 0, StaticProc, std::nullopt},
         {ScrollBarClass, 0, ScrollBarProc, std::nullopt},
         {EditClass, 0, EditProc, std::nullopt},
+        {ListBoxClass, CS_DBLCLKS, ListBoxProc, std::nullopt},
     };
     return classes;
 }
