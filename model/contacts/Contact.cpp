@@ -153,6 +153,7 @@ void Contact::AttachParallelBond(ParallelBond *bond) {
     if (bond == nullptr && rare == nullptr)
         return;
     MakeRare().parallelBond = bond;
+    Forget();
     owns = bond != nullptr ? owns | OwnsParallelBond : owns & ~OwnsParallelBond;
     DropRareIfUnused();
 }
@@ -161,6 +162,7 @@ void Contact::AttachUserModel(ContactModel *userModel) {
     if (userModel == nullptr && rare == nullptr)
         return;
     MakeRare().model = userModel;
+    Forget();
     owns = userModel != nullptr ? owns | OwnsUserModel : owns & ~OwnsUserModel;
     DropRareIfUnused();
 }
@@ -288,6 +290,7 @@ bool Contact::TouchesHeatedWall() const {
 }
 
 bool Contact::SetBond(double strength) {
+    Forget();
     if (IsWall(end2))
         return false;
     if (IsTouching() || bonded) {

@@ -4,6 +4,7 @@
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/contacts/ContactMarks.h"
 #include "model/contacts/DampingRatioTable.h"
 
 #include <bit>
@@ -172,49 +173,113 @@ public:
     void SetDampingRatios(double normal, double shear);
 
     // The state of the force-displacement law and the pair's properties, read and written through
-    // these accessors so that where they are kept can change without their users.
-    Body *&End1() { return end1; }
+    // these accessors so that where they are kept can change without their users. Taking a field to
+    // write takes away the force pass's mark of the contact (ContactMarks).
+    Body *&End1() {
+        Forget();
+        return end1;
+    }
     Body *const &End1() const { return end1; }
-    Body *&End2() { return end2; }
+    Body *&End2() {
+        Forget();
+        return end2;
+    }
     Body *const &End2() const { return end2; }
-    uint8_t &End2Kind() { return end2Kind; }
+    uint8_t &End2Kind() {
+        Forget();
+        return end2Kind;
+    }
     const uint8_t &End2Kind() const { return end2Kind; }
-    uint8_t &Bonded() { return bonded; }
+    uint8_t &Bonded() {
+        Forget();
+        return bonded;
+    }
     const uint8_t &Bonded() const { return bonded; }
-    uint8_t &Skip() { return skip; }
+    uint8_t &Skip() {
+        Forget();
+        return skip;
+    }
     const uint8_t &Skip() const { return skip; }
-    int32_t &LawKind() { return lawKind; }
+    int32_t &LawKind() {
+        Forget();
+        return lawKind;
+    }
     const int32_t &LawKind() const { return lawKind; }
-    int32_t &DampingMode() { return dampingMode; }
+    int32_t &DampingMode() {
+        Forget();
+        return dampingMode;
+    }
     const int32_t &DampingMode() const { return dampingMode; }
-    uint8_t &NormalNoTension() { return normalNoTension; }
+    uint8_t &NormalNoTension() {
+        Forget();
+        return normalNoTension;
+    }
     const uint8_t &NormalNoTension() const { return normalNoTension; }
-    double &NormalForce() { return normalForce; }
+    double &NormalForce() {
+        Forget();
+        return normalForce;
+    }
     const double &NormalForce() const { return normalForce; }
-    double &FrictionWork() { return frictionWork; }
+    double &FrictionWork() {
+        Forget();
+        return frictionWork;
+    }
     const double &FrictionWork() const { return frictionWork; }
-    Vector3D &ShearForce() { return shearForce; }
+    Vector3D &ShearForce() {
+        Forget();
+        return shearForce;
+    }
     const Vector3D &ShearForce() const { return shearForce; }
-    double &Kn() { return kn; }
+    double &Kn() {
+        Forget();
+        return kn;
+    }
     const double &Kn() const { return kn; }
-    double &Ks() { return ks; }
+    double &Ks() {
+        Forget();
+        return ks;
+    }
     const double &Ks() const { return ks; }
-    double &Friction() { return friction; }
+    double &Friction() {
+        Forget();
+        return friction;
+    }
     const double &Friction() const { return friction; }
-    double &NormalDampingCoeff() { return normalDampingCoeff; }
+    double &NormalDampingCoeff() {
+        Forget();
+        return normalDampingCoeff;
+    }
     const double &NormalDampingCoeff() const { return normalDampingCoeff; }
-    double &ShearDampingCoeff() { return shearDampingCoeff; }
+    double &ShearDampingCoeff() {
+        Forget();
+        return shearDampingCoeff;
+    }
     const double &ShearDampingCoeff() const { return shearDampingCoeff; }
-    Vector3D &Normal() { return normal; }
+    Vector3D &Normal() {
+        Forget();
+        return normal;
+    }
     const Vector3D &Normal() const { return normal; }
-    Vector3D &Point() { return point; }
+    Vector3D &Point() {
+        Forget();
+        return point;
+    }
     const Vector3D &Point() const { return point; }
 
-    uint8_t &Broken() { return broken; }
+    uint8_t &Broken() {
+        Forget();
+        return broken;
+    }
     const uint8_t &Broken() const { return broken; }
-    uint8_t &Owns() { return owns; }
+    uint8_t &Owns() {
+        Forget();
+        return owns;
+    }
     const uint8_t &Owns() const { return owns; }
-    uint16_t &DampingRatioIndex() { return dampingRatios; }
+    uint16_t &DampingRatioIndex() {
+        Forget();
+        return dampingRatios;
+    }
     const uint16_t &DampingRatioIndex() const { return dampingRatios; }
     Contact *&NextAtEnd1() { return nextAtEnd1; }
     Contact *const &NextAtEnd1() const { return nextAtEnd1; }
@@ -256,6 +321,7 @@ private:
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;
 
+    void Forget() const { ContactMarks::Forget(SequenceSlot()); }
     static const ContactRare &NoRare();
     // A restore reads the rare fields into a block and drops it when they all kept their
     // constructed values.

@@ -3,6 +3,7 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/BallBallLaw.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactMarks.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/ContactShare.h"
@@ -233,6 +234,10 @@ void UpdateEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
     const bool rebuild = !pass.built || !(key == pass.key);
     const std::size_t from = rebuild ? 0 : pass.covered;
     pass.ends.resize(sequence.size());
+    std::vector<uint16_t> &marks = ContactMarks::marks;
+    if (rebuild)
+        marks.clear();
+    marks.resize(sequence.size(), 0);
     const bool shareable = FindAllEnds(pass, sequence, balls, from);
     pass.shareable = shareable && (rebuild || pass.shareable);
     pass.key = key;
@@ -311,6 +316,23 @@ struct ReachRing {
     return PairReach{d.Dot(d), a.radius, t.radius, a.radius + t.radius};
 }
 
+// A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
+// lets the next passes leave the contact unread while the pair stays apart.
+[[gnu::always_inline]] inline void SettleApart(Contact &c, std::size_t k) {
+    c.ClearSetForces();
+    ContactMarks::marks[k] = ContactMarks::Settled;
+}
+
+// A pair marked settled, apart again: the same test as the laws' (a root near the reach), from the
+// points alone.
+[[gnu::always_inline]] inline bool StillApart(const PairReach &r) {
+    return r.SurelyApart() || (!r.SurelyTouching() && r.reach - std::sqrt(r.squared) <= 0.0);
+}
+
+[[gnu::always_inline]] inline bool Settled(std::size_t k) {
+    return ContactMarks::marks[k] == ContactMarks::Settled;
+}
+
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
 [[gnu::always_inline]] inline bool SettledApart(const PassTables &pass, const ReachRing &ring, std::size_t k,
@@ -321,13 +343,13 @@ struct ReachRing {
     const PairReach &r = ring[k];
     const bool unbound = !c.Bonded() && !c.HasBondOrUserModel();
     if (unbound && r.SurelyApart()) {
-        c.ClearSetForces();
+        SettleApart(c, k);
         return true;
     }
     distance = std::sqrt(r.squared);
     overlap = r.reach - distance;
     if (overlap <= 0.0 && unbound) {
-        c.ClearSetForces();
+        SettleApart(c, k);
         return true;
     }
     return false;
@@ -335,10 +357,10 @@ struct ReachRing {
 
 // A contact whose law runs in lanes (unbound, between two balls of the list): whether its balls touch;
 // otherwise it is settled apart.
-[[gnu::always_inline]] inline bool TouchesForLanes(const PairReach &r, Contact &c) {
+[[gnu::always_inline]] inline bool TouchesForLanes(const PairReach &r, Contact &c, std::size_t k) {
     if (!r.SurelyApart() && (r.SurelyTouching() || !(r.reach - std::sqrt(r.squared) <= 0.0)))
         return true;
-    c.ClearSetForces();
+    SettleApart(c, k);
     return false;
 }
 
@@ -351,7 +373,7 @@ template <class Flush>
     if (!BallsKnown(pass.ends[k]) || !LinearPlainPair(contact, state))
         return false;
     const PairReach &r = ring[k];
-    if (!TouchesForLanes(r, contact))
+    if (!TouchesForLanes(r, contact, k))
         return true;
     batch.Add(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact, r.squared,
               r.radiusA, r.radiusT, k);
@@ -371,7 +393,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
                                                  const PassTables &pass, ReachRing &ring, std::size_t i,
                                                  std::size_t end) {
     if (i + ContactsAhead < end) {
-        PrefetchContact(sequence[i + ContactsAhead]);
+        if (!Settled(i + ContactsAhead))
+            PrefetchContact(sequence[i + ContactsAhead]);
         const ContactEnds &ends = pass.ends[i + ContactsAhead];
         if (ends.ball1 != NoBall && ends.ball2 != NoBall) {
             __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball1)]);
@@ -386,6 +409,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
         const PairReach &r = ring[k] = Reach(pass, ends);
         if (r.squared > r.reach * r.reach)
             return;
+        if (Settled(k))
+            PrefetchContact(sequence[k]);
     }
     PrefetchLawFields(sequence[k]);
     PrefetchEnds(sequence[k]);
@@ -419,8 +444,13 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         }
         if (sequence[i] == nullptr)
             continue;
-        Contact &contact = *static_cast<Contact *>(sequence[i]);
         ++state.contactCount;
+        if (i < covered && Settled(i)) {
+            if (StillApart(ring[i]))
+                continue;
+            ContactMarks::marks[i] = 0;
+        }
+        Contact &contact = *static_cast<Contact *>(sequence[i]);
         if (!HasLaw(contact))
             continue;
         if (i < covered) {
@@ -518,6 +548,11 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
             if (sequence[k] == nullptr)
                 continue;
             ++chunk.contacts;
+            if (Settled(k)) {
+                if (StillApart(ring[k]))
+                    continue;
+                ContactMarks::marks[k] = 0;
+            }
             Contact &contact = *static_cast<Contact *>(sequence[k]);
             if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
                 continue;
