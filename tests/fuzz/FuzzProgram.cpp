@@ -33,18 +33,27 @@ public:
 };
 
 // The console's terminal with a user's hand on ESC: once a run of commands has asked for keys more
-// often than its budget allows, ESC is pressed. A cycle, a solve or a redraw tests the keys at every
-// step, so any of them stops within a bounded number of steps, however many it was asked for.
+// often than its budget allows, ESC is pressed, once. A cycle, a solve or a redraw tests the keys at
+// every step, so any of them stops within a bounded number of steps, however many it was asked for.
 class StepBudgetTerminal : public ConsoleTerminal {
 public:
     static constexpr int Budget = 100;
 
-    void Renew() { tests_ = 0; }
-    bool KeyPressed(int key) override { return (key == EscKey || key == AnyKey) && ++tests_ > Budget; }
-    int GetKey() override { return EscKey; }
+    void Renew() {
+        tests_ = 0;
+        taken_ = false;
+    }
+    bool KeyPressed(int key) override {
+        return (key == EscKey || key == AnyKey) && !taken_ && ++tests_ > Budget;
+    }
+    int GetKey() override {
+        taken_ = taken_ || tests_ > Budget;
+        return EscKey;
+    }
 
 private:
     int tests_ = 0;
+    bool taken_ = false;
 };
 
 StepBudgetTerminal &BudgetTerminal() {
