@@ -8,21 +8,24 @@
 #include "model/partition/BallImage.h"
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
+#include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/forces/ContactForcePlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[7];
+    static RemoteFunctionCall later[4];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
         {"ball plot data", &BallPlotItem::DataCall()},
-        {"contact plot data", &later[0]},
-        {"bond plot data", &later[1]},
-        {"vector plot data", &later[2]},
-        {"contact-force plot data", &later[3]},
-        {"group plot data", &later[4]},
-        {"contact-bond plot data", &later[5]},
-        {"pipe plot data", &later[6]},
+        {"contact plot data", &ContactPlotItem::DataCall()},
+        {"bond plot data", &BondPlotItem::DataCall()},
+        {"vector plot data", &later[0]},
+        {"contact-force plot data", &ContactForcePlotItem::DataCall()},
+        {"group plot data", &later[1]},
+        {"contact-bond plot data", &later[2]},
+        {"pipe plot data", &later[3]},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

@@ -13,17 +13,16 @@
 #include "model/bodies/Body.h"
 #include "model/brick/BrickModel.h"
 #include "model/cycle/CycleServices.h"
+#include "model/cycle/ModelState.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
 namespace {
 
-const ModelErrorMessage MpiNotActive("MPI not activated");
 const ModelGeneralMessage DurvLabel(" (DURV)");
 constexpr int DisplayHistory = 1;
 constexpr int DisplaySymbol = 2;
-constexpr int MpiUnavailable = 1;
 
 } // namespace
 
@@ -81,14 +80,6 @@ BrickModel *RestoreBrickModel(File &) { return new BrickModel; }
 
 void RelinkBrickModel(BrickModel &) {}
 
-void MakeBrick(BrickModel &, Console &) { throw TVRExcept(MpiNotActive.Text()); }
-
-void MakeBrickAssembly(BrickModel &, Console &, const Vector3D &) { throw TVRExcept(MpiNotActive.Text()); }
-
-void MakeBrickMultiProcessor(BrickModel &, Console &, const Vector3D &) {
-    throw TVRExcept(MpiNotActive.Text());
-}
-
 bool FluidOptionOn() { return FluidMode != 0; }
 
 int32_t RestoredFileVersion() { return RestoredVersion(); }
@@ -96,14 +87,6 @@ int32_t RestoredFileVersion() { return RestoredVersion(); }
 int32_t RestoredFileBuild() { return RestoredBuild(); }
 
 void SetRestoredFile(int32_t version, int32_t build) { SetRestoredGates(version, build); }
-
-int MpiSendInts(int, const int32_t *, int) { return MpiUnavailable; }
-
-int MpiSendDoubles(int, const double *, int) { return MpiUnavailable; }
-
-int MpiReceiveInts(int32_t *, int) { return MpiUnavailable; }
-
-void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
 
 void RunObjectCallback(int event, void *object, int32_t pointerKind) {
     Durv::DurvcallSlot(0).SetPointer(object, pointerKind);
@@ -116,15 +99,10 @@ bool RangeAccepts(const Range *range, Body &body) {
     return range == nullptr || range->Contains(position, &body);
 }
 
-bool BrickCellMarked(int32_t) { return false; }
-
-bool BrickBoundaryCell(int32_t) { return false; }
-
-int32_t BrickCellOwner(int32_t) { return 0; }
-
-void ForgetBrickBall(Ball &) {}
-
-void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
+void ForgetBrickBall(Ball &ball) {
+    if (BrickModel *model = ModelState::Instance().brickModel)
+        model->BallDeleted(ball);
+}
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 

@@ -31,11 +31,6 @@ void SaveBrickModel(BrickModel &model, File &stream);
 // A new brick model with the saved data.
 BrickModel *RestoreBrickModel(File &stream);
 void RelinkBrickModel(BrickModel &model);
-// The brick model's building: a brick from the periodic assembly, the brick replicated over a matrix
-// of the given size, the model distributed over the MPI processes.
-void MakeBrick(BrickModel &model, Console &console);
-void MakeBrickAssembly(BrickModel &model, Console &console, const Vector3D &size);
-void MakeBrickMultiProcessor(BrickModel &model, Console &console, const Vector3D &size);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();
@@ -46,13 +41,6 @@ int32_t RestoredFileVersion();
 int32_t RestoredFileBuild();
 void SetRestoredFile(int32_t version, int32_t build);
 
-// MPI transfers with tag 0 in the world communicator; answer the MPI result code.
-int MpiSendInts(int process, const int32_t *values, int count);
-int MpiSendDoubles(int process, const double *values, int count);
-int MpiReceiveInts(int32_t *values, int count);
-// Probes for a message with the tag from any source and receives count doubles from it.
-void MpiReceiveDoubles(int tag, double *buffer, int count);
-
 // DURV callback point n with argument 0 a pointer of the kind to the object, then the user-code
 // callbacks of the same event.
 void RunObjectCallback(int event, void *object, int32_t pointerKind);
@@ -60,16 +48,8 @@ void RunObjectCallback(int event, void *object, int32_t pointerKind);
 // True when the range accepts the body; no range accepts every body.
 bool RangeAccepts(const Range *range, Body &body);
 
-// In brick mode: the brick model marks the cell (a ball there counts as an image).
-bool BrickCellMarked(int32_t cell);
-// In brick mode: the cell lies on the boundary of this process's bricks, and the process owning it.
-bool BrickBoundaryCell(int32_t cell);
-int32_t BrickCellOwner(int32_t cell);
-// In brick mode the brick model forgets a ball that is deleted.
+// The brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
-// The nodes of this process's "matrix" cells and the eight nodes of its "element" cells that the
-// range accepts take the value as their translation flag along the axis (0 to 2).
-void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
 
 // The wall and old-wall list entries of a restored cell space.
 Body *WallAt(uint32_t index);

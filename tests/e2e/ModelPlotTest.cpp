@@ -68,6 +68,81 @@ TEST(ModelPlotTest, TheBallItemShowsEachBallWhereTheModelPutsItInItsColour) {
     EXPECT_EQ(left.count, right.count) << "balls of one size";
 }
 
+// A flat wall of 4 by 2 faces the camera: a blue rectangle of that shape in the middle, framed by
+// its black outline.
+TEST(ModelPlotTest, TheWallItemShowsAWallFacingTheCameraAsItsShape) {
+    const Picture picture = Draw("wall id 1 face -2 0 -1 2 0 -1 2 0 1 -2 0 1\n", "plot add wall shade off\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot face = FindColour(picture.image, Blue);
+    ASSERT_GT(face.count, 100);
+    EXPECT_NEAR(face.x, 100, 2);
+    EXPECT_NEAR(face.y, 50, 2);
+    EXPECT_NEAR(double(face.Width()) / face.Height(), 2.0, 0.1);
+    EXPECT_EQ(face.count, face.Width() * face.Height()) << "filled";
+    EXPECT_EQ(picture.image.At(face.left - 1, int(face.y)), 0x000000u) << "the outline";
+    EXPECT_EQ(picture.image.At(face.left - 3, int(face.y)), Background);
+}
+
+// Two overlapping balls of radius 2 at x = -1.5 and 1.5: their contact is a line from centre to
+// centre, 3 of the 7 units the balls span across in a view of the same model.
+TEST(ModelPlotTest, TheContactItemJoinsTheCentresOfTheBallsInContact) {
+    const char *const model = "ball id 1 x -1.5 y 0 z 0 rad 2\nball id 2 x 1.5 y 0 z 0 rad 2\n";
+    const Picture balls = Draw(model, "plot add ball shade off red\n");
+    const Picture contact = Draw(model, "plot add contact green\n");
+    EXPECT_FALSE(AnyErrorLine(contact.run.outLines)) << contact.run.out;
+    const ColourSpot pair = FindColour(balls.image, Red);
+    const ColourSpot line = FindColour(contact.image, Green);
+    ASSERT_GT(line.count, 10);
+    EXPECT_EQ(line.Height(), 1);
+    EXPECT_EQ(line.count, line.Width());
+    EXPECT_NEAR(line.y, pair.y, 1);
+    EXPECT_NEAR(line.x, pair.x, 1);
+    EXPECT_NEAR(line.Width(), pair.Width() * 3.0 / 7.0, 2);
+}
+
+// Two unit balls at x = -1 and 1 joined by a bond of their radius, drawn with 4 segments: two of
+// them lie in the plane of the centres, at z = 1 and z = -1, each from one centre to the other
+// (half the 4 units the balls span across); the other two, nearer and farther, cross the middle.
+TEST(ModelPlotTest, TheBondItemRingsTheContactWithSegmentsBetweenTheCentres) {
+    const char *const model = "ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 1 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 pb_radius 1 pb_kn 1e6 pb_ks 1e6\n";
+    const Picture balls = Draw(model, "plot add ball shade off red\n");
+    const Picture bond = Draw(model, "plot add pbond numseg 4 green\n");
+    EXPECT_FALSE(AnyErrorLine(bond.run.outLines)) << bond.run.out;
+    const ColourSpot pair = FindColour(balls.image, Red);
+    const ColourSpot ring = FindColour(bond.image, Green);
+    ASSERT_GT(ring.count, 10);
+    EXPECT_NEAR(ring.x, pair.x, 1);
+    EXPECT_NEAR(ring.y, pair.y, 1);
+    EXPECT_NEAR(ring.Height(), pair.Height(), 2);
+    for (const int row : {ring.top, ring.bottom}) {
+        int run = 0;
+        for (int x = 0; x < bond.image.width; ++x)
+            run += bond.image.At(x, row) == Green;
+        EXPECT_NEAR(run, pair.Width() / 2.0, 2) << row;
+    }
+    EXPECT_EQ(bond.image.At(int(ring.x), (ring.top + int(ring.y)) / 2), Background) << "a ring, not a bar";
+}
+
+// Two balls of radius 1 pressed together at the origin: the force bar runs along their line of
+// centres, a radius each side of the contact point (2 of the 3.6 units the balls span across), in
+// the compression colour, thin for the largest force (a hundredth of the window's width each side).
+TEST(ModelPlotTest, TheForceItemDrawsACompressedContactAsABarBetweenTheCentres) {
+    const char *const model = "ball id 1 x -0.8 y 0 z 0 rad 1\nball id 2 x 0.8 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000\ncycle 1\n";
+    const Picture balls = Draw(model, "plot add ball shade off red\n");
+    const Picture force = Draw(model, "plot add cforce green red\n");
+    EXPECT_FALSE(AnyErrorLine(force.run.outLines)) << force.run.out;
+    const ColourSpot pair = FindColour(balls.image, Red);
+    const ColourSpot bar = FindColour(force.image, Green);
+    ASSERT_GT(bar.count, 10);
+    EXPECT_EQ(FindColour(force.image, Red).count, 0) << "no tension";
+    EXPECT_NEAR(bar.x, pair.x, 1);
+    EXPECT_NEAR(bar.y, pair.y, 1);
+    EXPECT_NEAR(bar.Width(), pair.Width() * 2 / 3.6, 2);
+    EXPECT_LE(bar.Height(), 6);
+}
+
 // Without process communication "processor" is no option of the ball item, and the listing has no
 // line for it.
 TEST(ModelPlotTest, TheBallItemOffersColouringByProcessOnlyToAGroup) {
