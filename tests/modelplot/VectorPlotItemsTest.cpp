@@ -9,6 +9,7 @@
 #include "kernel/process/ProcessComm.h"
 #include "model/thermal/BallThermal.h"
 #include "model/thermal/ThermalModel.h"
+#include "model/thermal/ThermalPipe.h"
 #include "modelplot/ModelPlotItems.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -131,4 +132,24 @@ TEST_F(VectorPlotItemsTest, AClientServesTheVectorKindsItKnows) {
 
     EXPECT_THROW(ClientAnswer(1, ExtraVectorPlotItem::Type, item), TVRExcept);
     EXPECT_THROW(ClientAnswer(1, 100, item), IDCommExcept);
+}
+
+// The heat flow through an active pipe along the contact's normal, at the contact point; a
+// contact whose pipe is off has none.
+TEST_F(VectorPlotItemsTest, ThePowerItemTakesTheFlowThroughActivePipes) {
+    PowerPlotItem &item = Add<PowerPlotItem>();
+    Ball *hot = LoneBall(Vector3D(2, 2.5, 0), 1, 1);
+    Ball *cold = LoneBall(Vector3D(4, 2.5, 0), 1, 2);
+    Contact *contact = Contact::Link(*hot, *cold);
+    contact->Point() = Vector3D(3, 2.5, 0);
+    contact->Normal() = Vector3D(1, 0, 0);
+    hot->thermal = new BallThermal;
+    hot->thermal->temperature = 5;
+    cold->thermal = new BallThermal;
+    cold->thermal->temperature = 1;
+    contact->MakeRare().thermalPipe = new ThermalPipe{0.5, 0};
+    EXPECT_EQ(item.ContactValue(*contact), Vector3D());
+    contact->MakeRare().thermalPipe->active = 1;
+    EXPECT_EQ(item.ContactValue(*contact), Vector3D(4, 0, 0)) << "(5 - 1) / (2 x 0.5)";
+    EXPECT_EQ(item.FindMaximum(), 4.0f);
 }
