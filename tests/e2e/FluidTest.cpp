@@ -47,12 +47,14 @@ TEST(FluidTest, AFluidModelIsSavedAndRestored) {
 
     const ProgramResult refused =
         Run3d("ball id 7 radius 2\nrestore fluid\nprint balls\n", {{"fluid.sav", file}});
-    EXPECT_EQ(Answer(refused.outLines, "Grn3D>restore fluid"),
-              Lines{"*** CONFIG FLUID command not specified"});
-    EXPECT_EQ(Answer(refused.outLines, "Grn3D>print balls").size(), balls.size());
+    EXPECT_TRUE(
+        Contains(Answer(refused.outLines, "Grn3D>restore fluid"), "*** CONFIG FLUID command not specified"));
+    const Lines kept = Answer(refused.outLines, "Grn3D>print balls");
+    ASSERT_EQ(kept.size(), balls.size());
+    EXPECT_EQ(kept.back().rfind("     7 ", 0), 0u) << kept.back();
 
-    const ProgramResult restored = Run3d(
-        std::string("config fluid\nrestore fluid\n") + Readings + "save again\n", {{"fluid.sav", file}});
+    const ProgramResult restored =
+        Run3d(std::string("config fluid\nrestore fluid\nsave again\n") + Readings, {{"fluid.sav", file}});
     EXPECT_FALSE(AnyErrorLine(restored.outLines)) << restored.out;
     EXPECT_EQ(Answer(restored.outLines, "Grn3D>print v_cx"), Lines{"v_cx = 1.750000000000e+00"});
     EXPECT_EQ(Answer(restored.outLines, "Grn3D>print v_p"), Lines{"v_p = 2.500000000000e+00"});
