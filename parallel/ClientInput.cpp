@@ -15,11 +15,14 @@ const KeywordPlain QuitLine("quit");
 constexpr std::uint32_t LineCapacity = 1024;
 
 // The group ends as "parallel end" ends it (which deletes the client's input sources), and the
-// program with the error line and code 1: without its master a client has nothing left to run.
+// program with the error line and code 1: without its master a client has nothing left to run. The
+// line is not written twice: the last error raised may have been this loss, met at the barrier.
 [[noreturn]] void EndWithoutMaster(Console &console) {
+    const String reported(LastErrorText());
     DisconnectProcesses(*InputStack::Instance(), console);
     const ConnectCommExcept lost(0);
-    console.WriteErrorLine(LastErrorText());
+    if (reported.Compare(String(LastErrorText())) != 0)
+        console.WriteErrorLine(LastErrorText());
     Kernel::Instance()->Exit(1);
 }
 

@@ -8,4 +8,7 @@ class CommandEcho : public Listener {
 public:
     void OnNotify(Notifier &notifier, std::int32_t datum, std::int32_t code, void *pointer) override;
     void Echo(const char *line);
+
+private:
+    static void ReportLostClients();
 };

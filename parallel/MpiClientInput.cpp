@@ -13,12 +13,22 @@ const KeywordPlain MpiWordText("mpi");
 const KeywordPlain QuitWordText("quit");
 const KeywordPlain StopWordText("stop");
 const Message *const LeadingWords[] = {&MpiWordText, &QuitWordText, &StopWordText};
+
+bool &RootEndSeen() {
+    static bool seen = false;
+    return seen;
+}
 } // namespace
+
+bool MpiClientInput::RootEnded() { return RootEndSeen(); }
 
 String MpiClientInput::ReadLine(String &line, const String &, bool *generated) {
     if (generated)
         *generated = true;
     const String received = MpiWorld::RecvText(MpiWorld::CommandTag);
+    const LeadingWord word = Leading(received);
+    if (word == QuitWord || word == StopWord)
+        RootEndSeen() = true;
     line = String();
     if (std::strcmp(received.Text(), MpiShareWord) == 0) {
         MpiReceiveShared();
@@ -26,7 +36,7 @@ String MpiClientInput::ReadLine(String &line, const String &, bool *generated) {
     }
     // A rank whose mark is off still hears the lines that switch it back on or end it.
     if (!MpiState().transmit) {
-        if (Leading(received) != OtherWord)
+        if (word != OtherWord)
             line = received;
         return line;
     }

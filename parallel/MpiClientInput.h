@@ -14,6 +14,8 @@ public:
     InputSource *Clone() override { return new MpiClientInput; }
 
     enum LeadingWord { OtherWord = 0, MpiWord, QuitWord, StopWord };
+    // True once the root sent the line that ends the run ("quit" or "stop").
+    static bool RootEnded();
     // Which of "mpi", "quit" and "stop" the line's first word abbreviates, in that order.
     static LeadingWord Leading(const String &line);
 };

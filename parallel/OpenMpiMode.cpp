@@ -11,6 +11,7 @@
 
 #include <mpi.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -18,6 +19,7 @@ const KeywordPlain TransmitWord("transmit");
 const KeywordPlain RootWord("root");
 const Message *const MpiWords[] = {&TransmitWord, &RootWord, nullptr};
 const GeneralMessage RegisteredText(" root process: %1, this process: %2 registered");
+const ErrorMessage EndsJobText("Process %1 ended before the root process: the MPI job is aborted");
 
 enum MpiWord { Transmit = 1, Root };
 
@@ -104,13 +106,19 @@ void OpenMpiMode::StartCommandMode(InputStack &input) {
 
 void OpenMpiMode::ShareDurv(const String &name, const DurvValue &value) { MpiShareValue(name, value); }
 
-// A root ending without a "quit" line releases the ranks waiting for its next line; a following
-// rank that fails takes the job down rather than leave the root waiting for it.
+// A root ending without a "quit" line releases the ranks waiting for its next line. A rank that
+// follows a root and ends before the root's "quit" (by its own quit, the end of its input or an
+// error) takes the job down, rather than leave the root waiting for it for ever.
 void OpenMpiMode::Shutdown(int code) {
     if (echo_ && !echo_->EndSent())
         echo_->Echo(String("quit"));
-    if (code != 0 && MpiIsNotRoot())
-        MPI_Abort(MPI_COMM_WORLD, code);
+    if (MpiIsNotRoot() && MpiState().root >= 0 && !MpiClientInput::RootEnded()) {
+        if (Console *console = Console::Instance())
+            console->WriteErrorLine(
+                FormatMessageArgs(EndsJobText.Text(), IntToString(MpiState().rank).Text()).Text());
+        std::fflush(nullptr);
+        MPI_Abort(MPI_COMM_WORLD, code != 0 ? code : 1);
+    }
     if (buffer_) {
         void *attached = nullptr;
         int size = 0;

@@ -9,10 +9,13 @@
 #include "parallel/ClientInput.h"
 #include "parallel/SocketProcessLink.h"
 #include "parallel/Spinner.h"
+#include "platform/sys/SysConnectionOwner.h"
 #include "sockwire/Socket.h"
 
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,8 @@ const GeneralMessage WaitingForClientText("Waiting for connection from client pr
 const GeneralMessage ConnectedToClientText("Connected to client %1");
 const GeneralMessage MasterRoleText("Master");
 const GeneralMessage ClientRoleText("Client ");
+const ErrorMessage ForeignPeerText("Connection from a process of another user refused");
+const ErrorMessage ForeignProcessText("Process %1 belongs to another user: connection refused");
 
 constexpr char LocalAddress[] = "127.0.0.1";
 // A host name longer than this is no host name.
@@ -67,10 +72,16 @@ bool &StepOpen() {
     return open;
 }
 
+String &StepText() {
+    static String text;
+    return text;
+}
+
 void WriteStep(Console &console, const String &text) {
     console << text;
     console.flush();
     StepOpen() = true;
+    StepText() = text;
 }
 
 void WriteDone(Console &console, const String &text) {
@@ -86,6 +97,29 @@ void EndOpenStep(Console &console) {
     console << '\n';
     console.flush();
     StepOpen() = false;
+}
+
+// A refused peer while a step waits: the refusal stands on a line of its own, and the step, which
+// goes on waiting, is shown again.
+void ReportRefusal(Console &console, const char *text, bool error) {
+    const bool open = StepOpen();
+    EndOpenStep(console);
+    if (error)
+        console.WriteErrorLine(text);
+    else
+        console.WriteWarningLine(text);
+    if (open)
+        WriteStep(console, StepText());
+}
+
+// A local group takes only peers of this user: anyone else on the machine could reach its ports,
+// join it and receive every command, or listen first and pose as its master. The owner of the other
+// end is the kernel's; nothing on the wire changes.
+bool PeerOfThisUser(const Socket &socket) {
+    if (Channel().MasterGiven())
+        return true;
+    unsigned owner = 0;
+    return SysLocalPeerOwner(socket.Handle(), owner) && owner == geteuid();
 }
 
 // The peer's host name, a data packet; empty (the connection dropped) when none came in time.
@@ -195,7 +229,7 @@ void SocketProcessConnector::AcceptClients(Console &console, Spinner &spinner) {
     for (std::int32_t k = 1; k < count; ++k) {
         WriteStep(console, String(WaitingText.Text()));
         std::int32_t h;
-        while ((h = AcceptProcess(TryMilliseconds)) < 0)
+        while ((h = AcceptProcess(TryMilliseconds, console)) < 0)
             TurnOrStop(console, spinner);
         ProcessComm::SendInt(h, &count);
         CommFlush(h);
@@ -235,7 +269,7 @@ void SocketProcessConnector::LinkNeighbours(Console &console, Spinner &spinner) 
         WriteStep(console,
                   Formatted(WaitingForClientText, IntToString(self + 1), channel.HostName(self + 1)));
         std::int32_t h;
-        while ((h = AcceptProcess(TryMilliseconds)) < 0)
+        while ((h = AcceptProcess(TryMilliseconds, console)) < 0)
             TurnOrStop(console, spinner);
         spinner.Erase();
         WriteDone(console, Formatted(ConnectedToClientText, IntToString(h)));
@@ -261,19 +295,27 @@ void SocketProcessConnector::Disconnect(InputStack &input, Console &) {
     Channel().SetActive(false);
 }
 
-std::int32_t SocketProcessConnector::AcceptProcess(std::uint32_t timeout) {
+std::int32_t SocketProcessConnector::AcceptProcess(std::uint32_t timeout, Console &console) {
     ProcessChannel &channel = Channel();
     Socket socket(1);
     if (!socket.GetConnection(timeout))
         return -1;
+    if (!PeerOfThisUser(socket)) {
+        ReportRefusal(console, ForeignPeerText.Text(), true);
+        return -1;
+    }
     std::uint8_t bytes[4];
     // A peer that stays silent is dropped, and accepting goes on.
     if (socket.Receive(bytes, 4, 4, 0, PeerMilliseconds) == 0)
         return -1;
     const std::int32_t n = DecodeI32(bytes);
     socket.ID(std::uint32_t(n));
-    if (n < 0 || n >= channel.Count() || n == channel.Number() || channel.LinkActive(n))
-        throw ProcessCommExcept(n);
+    // So is a stray connection announcing a number the group cannot take; the real peer may follow.
+    if (n < 0 || n >= channel.Count() || n == channel.Number() || channel.LinkActive(n)) {
+        const ProcessCommExcept refused(n);
+        ReportRefusal(console, LastErrorText(), false);
+        return -1;
+    }
     auto link = std::make_unique<SocketProcessLink>(socket);
     String name;
     if (!ReceiveHostName(*link, name))
@@ -295,6 +337,10 @@ bool SocketProcessConnector::ConnectToProcess(std::int32_t process, const String
     if (!socket.Connect(AddressOf(host), BasePort + process, wait)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         return false;
+    }
+    if (!PeerOfThisUser(socket)) {
+        socket.Close();
+        throw TVRExcept(FormatMessageArgs(ForeignProcessText.Text(), IntToString(process).Text()).Text());
     }
     channel.SetLink(process, std::make_unique<SocketProcessLink>(socket));
     std::uint8_t bytes[4];

@@ -24,9 +24,12 @@ public:
     void Disconnect(InputStack &input, Console &console) override;
 
     // One connection from the listener: the number the peer announced, or -1 when none came in
-    // time. A number out of range, the own number or one already connected is refused.
-    static std::int32_t AcceptProcess(std::uint32_t timeout);
-    // Connects to process i on the host and announces this process; true once connected.
+    // time or the peer was refused. A peer of another user (in a local group), or one announcing a
+    // number out of range, the own number or one already connected, is refused with a line on the
+    // console, and its connection closed.
+    static std::int32_t AcceptProcess(std::uint32_t timeout, Console &console);
+    // Connects to process i on the host and announces this process; true once connected. In a
+    // local group a process of another user is refused with an error.
     static bool ConnectToProcess(std::int32_t process, const String &host, std::uint32_t wait);
     // The window title of a group member: the program, its release kind and its role.
     static String GroupTitle();

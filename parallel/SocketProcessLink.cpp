@@ -23,7 +23,15 @@ void SocketProcessLink::Flush() {
 }
 
 std::uint32_t SocketProcessLink::Receive(void *bytes, std::uint32_t count, std::uint32_t timeout) {
-    return SocketFailureAsError([&] { return socket_.Receive(bytes, count, count, 0, timeout); });
+    try {
+        return socket_.Receive(bytes, count, count, 0, timeout);
+    } catch (const SocketExcept &e) {
+        // A connection the peer broke off (a reset) is lost like one it closed: every receive on
+        // it answers 0 bytes, also in the middle of an error's exchange.
+        if (!socket_.Active())
+            return 0;
+        throw TVRExcept(e.what());
+    }
 }
 
 SocketProcessLink::~SocketProcessLink() noexcept { Close(); }

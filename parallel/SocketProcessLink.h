@@ -4,7 +4,7 @@
 #include "sockwire/Socket.h"
 
 // A connection of the process channel over a one-channel socket. A socket failure is raised again
-// as TVRExcept with the socket's text.
+// as TVRExcept with the socket's text, but a receive on a connection that has ended answers 0.
 class SocketProcessLink : public ProcessLink {
 public:
     explicit SocketProcessLink(const Socket &socket) : socket_(socket) {}

@@ -201,6 +201,8 @@ bool Socket::Active() const { return imp->handle >= 0 && !imp->closed; }
 
 bool Socket::Closed() const { return imp->closed; }
 
+int Socket::Handle() const { return imp->handle; }
+
 uint32_t Socket::Pending(uint32_t channel) const {
     imp->CheckChannel(channel);
     return imp->in[channel].buffer.Size();

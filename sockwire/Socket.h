@@ -39,6 +39,9 @@ public:
     void WaitLevel(uint32_t level, uint32_t channel);
     uint32_t Target(uint32_t channel) const;
     void Target(uint32_t tag, uint32_t channel);
+    // The connection's descriptor, -1 when not connected: for what the library does not check
+    // itself, such as who owns the other end.
+    int Handle() const;
 
     // Connects to host (null: this machine) waiting at most 2500 ms; the third value is unused.
     // False when already connected, refused or timed out.

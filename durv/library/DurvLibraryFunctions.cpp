@@ -36,7 +36,6 @@ namespace {
 
 const char *const Category = "DURV Library Functions";
 
-const DurvErrorMessage BadArgument("Bad argument %1 to function %2");
 const DurvErrorMessage OrNeedsIntegers("OR function needs integer arguments");
 const DurvErrorMessage LnArgument("zero or negative argument to LN function");
 const DurvErrorMessage LogArgument("zero or negative argument to LOG function");
@@ -163,7 +162,7 @@ public:
     }
 
     [[noreturn]] void BadArg(int n) const {
-        throw DurvExcept(FormatMessageArgs(BadArgument.Text(), IntToString(n).Text(), f.name.Text()).Text());
+        throw DurvExcept(FormatMessageArgs(DurvTexts::BadArgument.Text(), IntToString(n).Text(), f.name.Text()).Text());
     }
     [[noreturn]] void NotAnArray(int n) const {
         throw TVRExcept(FormatMessageArgs(MustBeArray.Text(), IntToString(n).Text(), f.name.Text()));

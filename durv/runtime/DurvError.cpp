@@ -100,6 +100,7 @@ const DurvErrorMessage NotAnArray("DURV parameter/argument is not an array");
 const DurvErrorMessage BadArrayDimension("Bad array dimension");
 const DurvErrorMessage ArrayTooSmall("Array not large enough for operation");
 const DurvErrorMessage IntrinsicDimension("Intrinsic function %1 not available in %2D");
+const DurvErrorMessage BadArgument("Bad argument %1 to function %2");
 const DurvErrorMessage SymbolNotFound("DURV symbol '%1' not found");
 const DurvErrorMessage ArrayIndexRange("Array index out of range");
 const DurvErrorMessage NewInCommandBlock("New not allowed in DURV command block");

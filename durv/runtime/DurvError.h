@@ -30,6 +30,8 @@ extern const DurvErrorMessage NotAnArray;
 extern const DurvErrorMessage BadArrayDimension;
 extern const DurvErrorMessage ArrayTooSmall;
 extern const DurvErrorMessage IntrinsicDimension;
+// "Bad argument %1 to function %2", shared by the library functions and the model's intrinsics.
+extern const DurvErrorMessage BadArgument;
 extern const DurvErrorMessage SymbolNotFound;
 extern const DurvErrorMessage ArrayIndexRange;
 extern const DurvErrorMessage NewInCommandBlock;

@@ -4,6 +4,8 @@
 #include "durv/runtime/DurvHooks.h"
 #include "kernel/app/ProgramIdentity.h"
 
+#include <cmath>
+
 namespace {
 
 IntrinsicRegistry *current = nullptr;
@@ -13,6 +15,15 @@ void CheckDimension(const DurvIntrinsic &intrinsic) {
     if (intrinsic.dimension != 0 && intrinsic.dimension != Dimension())
         throw DurvExcept(FormatMessageArgs(DurvTexts::IntrinsicDimension.Text(), intrinsic.name.Text(),
                                            IntToString(Dimension()).Text())
+                             .Text());
+}
+
+// A value that is not finite would spread through the model (a NaN speed makes every position NaN)
+// and into its save file: no intrinsic takes one. It counts as the argument after the function's.
+void CheckAssignedValue(const IntrinsicRequest &request, const DurvIntrinsic &intrinsic) {
+    if (request.value.type == DurvValue::TypeFloat && !std::isfinite(request.value.payload.f))
+        throw DurvExcept(FormatMessageArgs(DurvTexts::BadArgument.Text(),
+                                           IntToString(intrinsic.argumentCount + 1).Text(), intrinsic.name.Text())
                              .Text());
 }
 
@@ -74,6 +85,7 @@ bool CallIntrinsic(IntrinsicRequest *request) {
         return true;
     case IntrinsicRequest::Set:
         CheckDimension(*intrinsic);
+        CheckAssignedValue(*request, *intrinsic);
         intrinsic->Set(*request);
         return true;
     case IntrinsicRequest::Get:

@@ -19,6 +19,7 @@
 #include "kernel/file/MemoryFile.h"
 #include "kernel/file/ProgressFile.h"
 #include "kernel/file/SaveTarget.h"
+#include "kernel/process/ProcessChannel.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/MpiProcess.h"
 #include "kernel/system/Paths.h"
@@ -62,12 +63,12 @@ public:
 };
 
 // A client's part of a save or restore ends the series of calls its neighbours serve for it (the
-// master serves client 1).
+// master serves client 1); a neighbour that has gone serves nothing.
 void EndServedSeries() {
     const std::int32_t self = ProcessId();
-    RemoteCall::SendEnd(self - 1);
-    if (self + 1 < ProcessCount())
-        RemoteCall::SendEnd(self + 1);
+    for (const std::int32_t neighbour : {self - 1, self + 1})
+        if (neighbour < ProcessCount() && ProcessChannel::Instance().LinkActive(neighbour))
+            RemoteCall::SendEnd(neighbour);
 }
 
 class InsufficientSpaceExcept : public File::FileExcept {
@@ -103,18 +104,20 @@ CommandProcessor *SectionProcessor(const String &name) {
 }
 
 // On the parallel master: each client in turn runs the request, while its neighbours serve its
-// remote calls (the master itself those of client 1).
+// remote calls (the master itself those of client 1). A client dropped from the group has no part.
 template <class SendArguments>
 void RunOnEachClient(Console &console, const Message &label, std::int32_t request,
                      SendArguments sendArguments) {
     for (std::int32_t g = 1; g < ProcessCount(); ++g) {
+        if (ClientDropped(g))
+            continue;
         console << String(label) << g << "...";
         console.flush();
         Kernel::OperationsCall().Send(g, request);
         sendArguments(g);
         CommFlush(g);
         for (const std::int32_t neighbour : {g - 1, g + 1}) {
-            if (neighbour == 0 || neighbour >= ProcessCount())
+            if (neighbour == 0 || neighbour >= ProcessCount() || ClientDropped(neighbour))
                 continue;
             Kernel::OperationsCall().Send(neighbour, ServeRequest);
             ProcessComm::SendInt(neighbour, &g);

@@ -27,20 +27,23 @@ void CheckProcess(std::int32_t process) {
 }
 
 // The processes an address names, [first, last): every client for AllClients, which only the
-// active master may use.
+// active master may use; a client dropped from the group is then passed over.
 struct Targets {
     std::int32_t first;
     std::int32_t last;
+    bool clients;
+
+    bool Skips(std::int32_t process) const { return clients && !Channel().Link(process); }
 };
 
 Targets TargetsOf(std::int32_t destination) {
     if (destination == AllClients) {
         if (!IsMaster())
             throw ProcessCommExcept(destination);
-        return {1, Channel().Count()};
+        return {1, Channel().Count(), true};
     }
     CheckProcess(destination);
-    return {destination, destination + 1};
+    return {destination, destination + 1, false};
 }
 
 ProcessLink &LinkTo(std::int32_t process) {
@@ -61,6 +64,14 @@ std::int32_t GetI32(const std::uint8_t *bytes) {
     for (int i = 0; i < 4; ++i)
         v |= std::uint32_t(bytes[i]) << (8 * i);
     return std::int32_t(v);
+}
+
+// A packet of another type than the one due; a header of zeros from a connection that has ended
+// means the peer is gone.
+[[noreturn]] void RaiseUnexpected(std::int32_t type, std::int32_t source) {
+    if (type == 0 && !Channel().LinkActive(source))
+        throw ConnectCommExcept(source);
+    throw IDCommExcept(type);
 }
 
 // Reads the payload's bytes; false when the connection closed on the way.
@@ -146,6 +157,8 @@ void CommSend(std::int32_t destination, const void *payload, std::int32_t length
     PutI32(header + 4, type);
     PutI32(header + 8, id);
     for (std::int32_t p = targets.first; p < targets.last; ++p) {
+        if (targets.Skips(p))
+            continue;
         ProcessLink &link = LinkTo(p);
         link.Send(header, HeaderBytes);
         if (length > 0)
@@ -156,7 +169,8 @@ void CommSend(std::int32_t destination, const void *payload, std::int32_t length
 void CommFlush(std::int32_t destination) {
     const Targets targets = TargetsOf(destination);
     for (std::int32_t p = targets.first; p < targets.last; ++p)
-        LinkTo(p).Flush();
+        if (!targets.Skips(p))
+            LinkTo(p).Flush();
 }
 
 PacketHeader ReadPacketHeader(ProcessLink &link, std::uint32_t timeout) {
@@ -229,7 +243,7 @@ String CommReceiveString(std::int32_t source) {
     if (header.type != PacketType::Data || header.length > MaxStringLength) {
         CommDrain(std::uint32_t(header.length), source);
         if (header.type != PacketType::Data)
-            throw IDCommExcept(header.type);
+            RaiseUnexpected(header.type, source);
         throw BufferCommExcept();
     }
     std::vector<char> characters(std::size_t(header.length) + 1, 0);
@@ -244,7 +258,7 @@ void CommReceiveValue(std::int32_t source, void *value, std::uint32_t size) {
     const PacketHeader header = CommReceive(source, value, size, true, CommNoTimeout);
     // A data packet of another size is not the value either.
     if (header.type != PacketType::Data || std::uint32_t(header.length) != size)
-        throw IDCommExcept(header.type);
+        RaiseUnexpected(header.type, source);
 }
 
 void CommReceiveBool(std::int32_t source, std::uint8_t *value) { CommReceiveValue(source, value, 1); }
@@ -308,10 +322,30 @@ void CommSendAck(std::int32_t destination) { CommSend(destination, nullptr, 0, P
 void CommWaitAck(std::int32_t source) {
     const Targets targets = TargetsOf(source);
     for (std::int32_t p = targets.first; p < targets.last; ++p) {
+        if (targets.Skips(p))
+            continue;
         const PacketHeader header = CommReceive(p, nullptr, 0, true, CommNoTimeout);
-        if (header.type != PacketType::Ack)
-            throw IDCommExcept(header.type);
+        if (header.type == PacketType::Ack)
+            continue;
+        if (header.type == 0 && IsMaster() && !Channel().LinkActive(p))
+            Channel().SetLink(p, nullptr);
+        RaiseUnexpected(header.type, p);
     }
+}
+
+bool ClientDropped(std::int32_t process) {
+    return IsMaster() && process > 0 && process < Channel().Count() && !Channel().Link(process);
+}
+
+std::int32_t DropLostClient() {
+    if (!IsMaster())
+        return 0;
+    for (std::int32_t p = 1; p < Channel().Count(); ++p)
+        if (Channel().Link(p) && !Channel().LinkActive(p)) {
+            Channel().SetLink(p, nullptr);
+            return p;
+        }
+    return 0;
 }
 
 void ProcessComm::SendInt(std::int32_t destination, const std::int32_t *value) {

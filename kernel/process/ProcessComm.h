@@ -27,7 +27,8 @@ struct PacketHeader {
     std::int32_t id = 0;
 };
 
-// Every client, processes 1 to count - 1 in ascending order; only the active master uses it.
+// Every client still in the group, in ascending order of processes 1 to count - 1; only the active
+// master uses it.
 constexpr std::int32_t AllClients = static_cast<std::int32_t>(0xEFFFFFFF);
 constexpr std::uint32_t CommNoTimeout = ProcessLink::NoTimeout;
 // A header announcing more than this is no packet of the channel: the connection is closed.
@@ -89,9 +90,16 @@ void CommSendError(const char *text);
 void CommAbortSync(const char *text);
 
 // The command barrier: one acknowledgement to, or from, each addressed process. Nothing is
-// flushed; an acknowledgement leaves with the sender's next receive on that connection.
+// flushed; an acknowledgement leaves with the sender's next receive on that connection. A peer
+// whose connection ended raises ConnectCommExcept; the master drops such a client from the group.
 void CommSendAck(std::int32_t destination);
 void CommWaitAck(std::int32_t source);
+
+// On the active master: the lowest client whose connection has ended, dropped from the group (its
+// entry loses the connection and AllClients passes it over from then on); 0 when there is none.
+std::int32_t DropLostClient();
+// True on the active master for a client dropped from the group.
+bool ClientDropped(std::int32_t process);
 
 // Values as one little-endian data packet each.
 struct ProcessComm {

@@ -1,13 +1,12 @@
 #include "model/intrinsics/ModelIntrinsic.h"
 
+#include "durv/runtime/DurvError.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/bodies/LiveObjects.h"
 
 namespace {
-
-const DurvErrorMessage BadArgumentText("Bad argument %1 to function %2");
 
 constexpr int32_t IntegerLimit = 2000000000;
 
@@ -17,7 +16,7 @@ namespace ModelIntrinsic {
 
 void BadArgument(int32_t n, const DurvIntrinsic &intrinsic) {
     throw TVRExcept(
-        FormatMessageArgs(BadArgumentText.Text(), IntToString(n).Text(), intrinsic.name.Text()).Text());
+        FormatMessageArgs(DurvTexts::BadArgument.Text(), IntToString(n).Text(), intrinsic.name.Text()).Text());
 }
 
 void *Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic &intrinsic, int n) {

@@ -173,3 +173,28 @@ TEST(ModelIntrinsicTest, StressOfALoadedBallIntoADurvArray) {
     EXPECT_TRUE(Has(result.outLines, "v_yy = 0.000000000000e+00"));
     EXPECT_TRUE(Has(result.outLines, "*** Bad array dimension"));
 }
+
+// A value that is not finite made the positions NaN at the next step, and save and restore kept it.
+TEST(ModelIntrinsicTest, AValueThatIsNotFiniteIsRefused) {
+    std::string input = "ball id 1 x 0 y 0 z 0 radius 1 density 1000\n"
+                        "define f_values\nv_inf = 1e308 * 10.0\nv_nan = v_inf - v_inf\nend\nf_values\n";
+    const struct {
+        const char *target;
+        const char *value;
+        const char *error;
+    } cases[] = {
+        {"b_xvel(find_ball(1))", "v_nan", "*** Bad argument 2 to function b_xvel"},
+        {"b_kn(find_ball(1))", "v_inf", "*** Bad argument 2 to function b_kn"},
+        {"b_xfap(find_ball(1))", "-v_inf", "*** Bad argument 2 to function b_xfap"},
+        {"b_dens(find_ball(1))", "v_nan", "*** Bad argument 2 to function b_dens"},
+        {"table(1, 2)", "v_inf", "*** Bad argument 3 to function table"},
+    };
+    for (const auto &c : cases)
+        input += std::string("define f_set\n") + c.target + " = " + c.value + "\nend\nf_set\n";
+    input += "cycle 2\nprint balls position\nquit\n";
+    const ProgramResult result = RunProgram({.program = GRN3D_PATH, .input = input});
+    const Lines &out = result.outLines;
+    for (const auto &c : cases)
+        EXPECT_TRUE(Has(out, c.error)) << c.error << "\n" << result.out;
+    EXPECT_TRUE(Has(out, "     1 (  0.000e+00,  0.000e+00,  0.000e+00)")) << result.out;
+}

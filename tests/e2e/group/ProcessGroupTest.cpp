@@ -135,23 +135,26 @@ TEST(ProcessGroupTest, ThreeProcessesRunTheMastersLinesInLockStepAndShareAnError
     }
 }
 
-// A peer announcing a number the group cannot have fails the start; the master then ends at the
-// end of its input with code 1.
-TEST(ProcessGroupTest, APeerAnnouncingAnImpossibleNumberFailsTheStart) {
-    for (const std::int32_t number : {0, 3, -5}) {
+// A stray connection announcing a number the group cannot have ended the start; now it is dropped
+// with a warning, and the real client gets in.
+TEST(ProcessGroupTest, AStrayPeerAnnouncingAnImpossibleNumberIsDroppedWithAWarning) {
+    for (const std::int32_t number : {99, -1, 0}) {
         ProgramResult master;
         std::thread masterRun(
-            [&] { master = RunMaster("parallel numprocess 3\nparallel process 0\nparallel start\n"); });
+            [&] { master = RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\nquit\n"); });
         const int peer = ConnectRaw(MasterPort);
         ASSERT_GE(peer, 0);
         const std::string hello = Int32Bytes(number) + Int32Bytes(4) + Int32Bytes(1) + Int32Bytes(0) + "peer";
         EXPECT_EQ(send(peer, hello.data(), hello.size(), MSG_NOSIGNAL), ssize_t(hello.size()));
-        masterRun.join();
         HoldUntilClosed(peer);
+        const ProgramResult client = RunClient(1);
+        masterRun.join();
         EXPECT_TRUE(Contains(master.outLines,
-                             "*** Illegal or unexpected process ID (" + std::to_string(number) + ")"))
+                             "+++ Illegal or unexpected process ID (" + std::to_string(number) + ")"))
             << master.out;
-        EXPECT_EQ(master.exitCode, 1) << master.out;
+        EXPECT_TRUE(HasLineStarting(master.outLines, "Connected to process 1 on host '")) << master.out;
+        EXPECT_EQ(master.exitCode, 0) << master.out;
+        EXPECT_EQ(client.exitCode, 0) << client.out;
     }
 }
 
@@ -179,12 +182,16 @@ TEST(ProcessGroupTest, ASilentPeerIsDroppedAndTheGroupFormsWithoutIt) {
 
 namespace {
 
-// A master whose standard input stays open, so that it waits for lines until it is killed.
-class OpenMaster {
+// A program whose standard input stays open, so that it waits for lines until it is given more,
+// ends or is killed: a master, or a client started on a command file of its folder.
+class OpenProgram {
 public:
-    explicit OpenMaster(const std::string &lines) {
+    explicit OpenProgram(const std::string &lines, const std::vector<std::string> &arguments = {},
+                         const std::map<std::string, std::string> &files = {}) {
         char pattern[] = "/tmp/grn-group-XXXXXX";
         directory_ = mkdtemp(pattern);
+        for (const auto &[name, bytes] : files)
+            std::ofstream(directory_ / name, std::ios::binary) << bytes;
         int input[2];
         if (pipe(input) != 0)
             return;
@@ -198,22 +205,30 @@ public:
             dup2(out, 2);
             close(input[1]);
             unsetenv("DISPLAY");
-            execl(GRN3D_PATH, GRN3D_PATH, static_cast<char *>(nullptr));
+            std::vector<char *> argv{const_cast<char *>(GRN3D_PATH)};
+            for (const std::string &argument : arguments)
+                argv.push_back(const_cast<char *>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(GRN3D_PATH, argv.data());
             _exit(127);
         }
         close(input[0]);
         input_ = input[1];
-        if (write(input_, lines.data(), lines.size()) < 0)
-            close(input_);
+        Type(lines);
     }
-    ~OpenMaster() {
+    ~OpenProgram() {
         Kill();
         close(input_);
         fs::remove_all(directory_);
     }
 
-    std::string Output() const {
-        std::ifstream in(directory_ / "out.txt");
+    void Type(const std::string &lines) {
+        if (!lines.empty() && write(input_, lines.data(), lines.size()) < 0)
+            close(input_);
+    }
+    std::string Output() const { return FileText("out.txt"); }
+    std::string FileText(const std::string &name) const {
+        std::ifstream in(directory_ / name);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -226,6 +241,18 @@ public:
             std::this_thread::sleep_for(20ms);
         }
         return true;
+    }
+    // The exit code once the program has ended by itself within 30 seconds; -1 when it had not.
+    int AwaitExit() {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        int status = 0;
+        while (child_ > 0 && waitpid(child_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return -1;
+            std::this_thread::sleep_for(20ms);
+        }
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void Kill() {
         if (child_ <= 0)
@@ -244,7 +271,7 @@ private:
 } // namespace
 
 TEST(ProcessGroupTest, AClientWhoseMasterDiesEndsWithAFailure) {
-    OpenMaster master("parallel numprocess 2\nparallel process 0\nparallel start\n");
+    OpenProgram master("parallel numprocess 2\nparallel process 0\nparallel start\n");
     ProgramResult client;
     std::chrono::steady_clock::time_point ended;
     std::thread clientRun([&] {
@@ -313,5 +340,185 @@ TEST(ProcessGroupTest, SaveAndRestoreRunOnEveryProcessOfTheGroup) {
         EXPECT_TRUE(HasLineStarting(Answer(run->outLines, "Grn3D>print balls"), "     4  Linear"))
             << run->out;
         EXPECT_EQ(run->exitCode, 0) << run->out;
+    }
+}
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// A process of another user: forked before the test starts any thread, it takes the uid of nobody
+// and runs `act` (system calls only).
+template <class Act> pid_t AsAnotherUser(Act act) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(Nobody) != 0 || setuid(Nobody) != 0)
+            _exit(2);
+        act();
+        _exit(0);
+    }
+    return child;
+}
+
+void AwaitChild(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+} // namespace
+
+// Another user of the machine connected as "client 1" and received every command; now a local
+// group refuses a peer that is not this user's, and the real client gets in.
+TEST(ProcessGroupTest, AClientOfAnotherUserIsRefused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run a peer under another user";
+    const pid_t foreign = AsAnotherUser([] {
+        const int peer = ConnectRaw(MasterPort);
+        const std::string hello = Int32Bytes(1) + Int32Bytes(4) + Int32Bytes(1) + Int32Bytes(0) + "evil";
+        if (peer >= 0 && send(peer, hello.data(), hello.size(), MSG_NOSIGNAL) > 0)
+            HoldUntilClosed(peer);
+    });
+    ProgramResult master;
+    std::thread masterRun([&] {
+        master = RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\n"
+                           "ball x 0 y 0 z 0 rad 1 id 7\nquit\n");
+    });
+    // The foreign peer came first; the real client follows.
+    std::this_thread::sleep_for(500ms);
+    const ProgramResult client = RunClient(1);
+    masterRun.join();
+    AwaitChild(foreign);
+    EXPECT_TRUE(Contains(master.outLines, "*** Connection from a process of another user refused"))
+        << master.out;
+    EXPECT_TRUE(HasLineStarting(master.outLines, "Connected to process 1 on host '")) << master.out;
+    EXPECT_TRUE(Contains(client.outLines, "Grn3D>ball x 0 y 0 z 0 rad 1 id 7")) << client.out;
+}
+
+// Another user listening on the master's port first could make a client run any command; now the
+// client refuses such a master and its start fails.
+TEST(ProcessGroupTest, AMasterOfAnotherUserIsRefused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run a peer under another user";
+    const pid_t foreign = AsAnotherUser([] {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(MasterPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+            listen(listener, 4) != 0)
+            _exit(3);
+        for (;;) {
+            const int peer = accept(listener, nullptr, nullptr);
+            const std::string count = Int32Bytes(12) + Int32Bytes(1) + Int32Bytes(0) + Int32Bytes(2);
+            if (peer >= 0 && send(peer, count.data(), count.size(), MSG_NOSIGNAL) < 0)
+                close(peer);
+        }
+    });
+    ASSERT_FALSE(AwaitListeners(MasterPort).empty());
+    const ProgramResult client = RunClient(1);
+    AwaitChild(foreign);
+    EXPECT_FALSE(client.timedOut);
+    EXPECT_TRUE(Contains(client.outLines, "*** Process 0 belongs to another user: connection refused"))
+        << client.out;
+    EXPECT_FALSE(Contains(client.outLines, "Connected to master process")) << client.out;
+    EXPECT_EQ(client.exitCode, 1) << client.out;
+}
+
+// A client that died made every line of the master answer "Socket not active", save and quit
+// included. Now the master reports it once, drops it, and goes on with the others.
+TEST(ProcessGroupTest, AMasterGoesOnWithoutAClientThatDied) {
+    OpenProgram master("parallel numprocess 3\nparallel process 0\nparallel start\n");
+    OpenProgram client1("", {"client.dat"}, {{"client.dat", "parallel process 1\nparallel start\n"}});
+    ProgramResult client2;
+    std::thread run2([&] { client2 = RunClient(2); });
+    ASSERT_TRUE(client1.Await("Connected to client 2")) << client1.Output();
+    master.Type("ball x 0 y 0 z 0 rad 1 id 3\n");
+    ASSERT_TRUE(client1.Await("Grn3D>ball x 0 y 0 z 0 rad 1 id 3")) << client1.Output();
+    client1.Kill();
+    std::this_thread::sleep_for(500ms);
+    master.Type("save s\nprint balls\nquit\n");
+    const int masterExit = master.AwaitExit();
+    run2.join();
+    const Lines masterLines = SplitLines(master.Output());
+    EXPECT_EQ(std::count(masterLines.begin(), masterLines.end(), "*** Connection to process 1 failed"), 1)
+        << master.Output();
+    EXPECT_TRUE(Contains(masterLines, "Saving client 2...Done!")) << master.Output();
+    EXPECT_FALSE(master.FileText("s.sav").empty());
+    EXPECT_EQ(masterExit, 0) << master.Output();
+    for (const Lines *lines : {&masterLines, static_cast<const Lines *>(&client2.outLines)})
+        EXPECT_TRUE(HasLineStarting(Answer(*lines, "Grn3D>print balls"), "     3  Linear"))
+            << master.Output() << client2.out;
+    EXPECT_FALSE(client2.FileText("s.sav").empty());
+    EXPECT_EQ(client2.exitCode, 0) << client2.out;
+}
+
+namespace {
+
+std::string Packet(std::int32_t type, const std::string &payload) {
+    return Int32Bytes(std::int32_t(payload.size())) + Int32Bytes(type) + Int32Bytes(0) + payload;
+}
+
+// A master of the test's own making: it takes client 1 into a group of two, sends the bytes given,
+// and then breaks the connection off with a reset. Forked before the test starts any thread.
+pid_t BreakingMaster(const std::string &last) {
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(MasterPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        listen(listener, 4) != 0)
+        _exit(3);
+    const int client = accept(listener, nullptr, nullptr);
+    char hello[64];
+    usleep(200000);
+    if (recv(client, hello, sizeof hello, 0) <= 0)
+        _exit(4);
+    const std::string start = Packet(1, Int32Bytes(2)) + Packet(1, "master") + Packet(1, "client");
+    send(client, start.data(), start.size(), MSG_NOSIGNAL);
+    usleep(300000);
+    send(client, last.data(), last.size(), MSG_NOSIGNAL);
+    usleep(300000);
+    const linger reset{1, 0};
+    setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(client);
+    _exit(0);
+}
+
+} // namespace
+
+// A master that vanished in the middle of a packet ended its client with "Fatal Error: recv :
+// Connection reset"; a lost master ends it with the one error line, however the bytes stop.
+TEST(ProcessGroupTest, AClientWhoseMasterBreaksOffInAPacketEndsWithTheFailure) {
+    const std::string halfPacket = Int32Bytes(20) + Int32Bytes(1) + Int32Bytes(0) + "abc";
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"an error text, then half a packet", Packet(3, "boom") + halfPacket},
+        {"half a command", Int32Bytes(100) + Int32Bytes(5) + Int32Bytes(0) + "print vers"},
+        {"a command, then half a packet", Packet(5, "print version") + halfPacket},
+        {"half a header", Int32Bytes(100).substr(0, 3)},
+    };
+    for (const auto &c : cases) {
+        const pid_t master = BreakingMaster(c.bytes);
+        const ProgramResult client = RunClient(1);
+        waitpid(master, nullptr, 0);
+        EXPECT_FALSE(client.timedOut) << c.what;
+        EXPECT_FALSE(HasLineStarting(client.outLines, "Fatal Error")) << c.what << "\n" << client.out;
+        EXPECT_EQ(
+            std::count(client.outLines.begin(), client.outLines.end(), "*** Connection to process 0 failed"),
+            1)
+            << c.what << "\n"
+            << client.out;
+        EXPECT_EQ(client.exitCode, 1) << c.what << "\n" << client.out;
     }
 }

@@ -150,4 +150,24 @@ TEST_F(MpiJobTest, DurvFunctionsSendAndReceiveBetweenRanks) {
         EXPECT_EQ(Count(job.ranks[1], line), 1) << line;
 }
 
+// A rank that ends before the root's "quit" left the root waiting for ever, in the echo of its next
+// line or in a receive, and mpirun with it; now the job ends, with the reason on that rank.
+TEST_F(MpiJobTest, ARankEndingBeforeTheRootEndsTheJob) {
+    const struct {
+        const char *root;
+        const char *rank;
+    } cases[] = {
+        {"mpi root transmit on\nprint version\nquit\n", "mpi\nquit\n"},
+        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "mpi\nprint version\n"},
+    };
+    for (const auto &c : cases) {
+        const JobResult job = RunJob(2, c.root, c.rank);
+        ASSERT_FALSE(job.run.timedOut) << c.rank;
+        EXPECT_NE(job.run.exitCode, 0) << c.rank;
+        EXPECT_EQ(Count(job.ranks[1], "*** Process 1 ended before the root process: the MPI job is aborted"),
+                  1)
+            << c.rank;
+    }
+}
+
 } // namespace
