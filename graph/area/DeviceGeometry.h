@@ -22,6 +22,8 @@ struct DeviceRect {
     std::int32_t bottom = 0;
 
     bool IsEmpty() const { return left >= right || top >= bottom; }
+    // Edges included.
+    bool Contains(DevicePoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
 
 // Two empty rectangles are equal whatever their values.

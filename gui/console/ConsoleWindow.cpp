@@ -5,6 +5,8 @@
 #include "gui/controls/LabelledEdit.h"
 #include "gui/frames/ChildFrame.h"
 #include "gui/managers/AppGuiManager.h"
+#include "gui/menus/MainMenu.h"
+#include "graph/ViewList1.h"
 
 namespace {
 // The input line's control id.
@@ -76,6 +78,8 @@ std::int32_t ConsoleWindow::OnMessage(Event event) {
     }
     return NativeWindow::OnMessage(event);
 }
+
+MenuHandler *CommandWindow::NewMenuHandler() { return new MainMenu(&ProgramConsole(), ViewList1::Instance()); }
 
 std::int32_t CommandWindow::OnMessage(Event event) {
     if (event.type == EventCloseRequest)

@@ -42,5 +42,8 @@ class CommandWindow : public ConsoleWindow {
 public:
     using ConsoleWindow::ConsoleWindow;
 
+    // The main menu, with the program's view list.
+    MenuHandler *NewMenuHandler() override;
+
     std::int32_t OnMessage(Event event) override;
 };

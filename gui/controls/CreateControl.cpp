@@ -6,6 +6,8 @@
 #include "gui/controls/ListBox.h"
 #include "gui/controls/PushButton.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/drawn/ColorSwatch.h"
+#include "gui/drawn/ToggleBitmapButton.h"
 #include "gui/controls/StaticControl.h"
 
 namespace {
@@ -30,6 +32,10 @@ Control *NewControl(std::uint8_t kind, std::int32_t id) {
         return new ListBox(id);
     case KindMultiListBox:
         return new MultiListBox(id);
+    case KindColorSwatch:
+        return new ColorSwatch(id);
+    case KindToggleBitmap:
+        return new ToggleBitmapButton(id);
     case KindSeparator:
         return new SeparatorLine(id);
     case KindVerticalScrollBar:

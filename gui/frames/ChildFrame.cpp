@@ -1,7 +1,7 @@
 #include "gui/frames/ChildFrame.h"
 
 #include "gui/frames/FramedWindow.h"
-#include "gui/frames/MenuHandler.h"
+#include "gui/menus/MenuHandler.h"
 #include "gui/managers/GuiManager.h"
 #include "gui/managers/ProgramRegistries.h"
 #include "gui/windows/WindowProcs.h"
@@ -96,8 +96,8 @@ void MenuChildFrame::ShowMenus(bool active) {
         return;
     auto *content = dynamic_cast<MenuWindow *>(Content());
     MenuHandler *handler = active && content ? content->Handler() : nullptr;
-    const ui::MenuId bar = handler ? handler->Menu() : registry->PlaceholderMenu();
-    const ui::MenuId windowList = handler ? handler->SubmenuOf(WindowListItem) : 0;
+    const ui::MenuId bar = handler ? handler->Handle() : registry->PlaceholderMenu();
+    const ui::MenuId windowList = handler ? handler->Bar().SubmenuHandle(WindowListItem) : 0;
     registry->SetActiveMenuHandler(handler);
     if (!desktop->SendMessage(MdiClientWindow(), ui::WM_MDISETMENU, bar, ui::LParam(windowList)))
         throw WinExcept(desktop->LastError(), __LINE__, "gui/Guifm3");
@@ -115,7 +115,7 @@ std::int32_t MenuChildFrame::OnMessage(Event event) {
         return 0;
     case EventKeyDown:
         if (auto *content = dynamic_cast<MenuWindow *>(Content());
-            content && content->Handler() && content->Handler()->TestAccelerator(event.value1))
+            content && content->Handler() && content->Handler()->HandleKey(event.value1))
             return 0;
         break;
     default:

@@ -1,7 +1,7 @@
 #include "gui/frames/FramedWindow.h"
 
 #include "gui/frames/ChildFrame.h"
-#include "gui/frames/MenuHandler.h"
+#include "gui/menus/MenuHandler.h"
 #include "gui/windows/WindowProcs.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "gui/controls/Control.h"
 #include "gui/dialogs/DialogWindow.h"
-#include "gui/frames/MenuHandler.h"
+#include "gui/menus/MenuHandler.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowProcs.h"
 
@@ -54,20 +54,19 @@ void MenuWindowRegistry::ForgetHandler(MenuHandler *handler) {
         frameHandler_ = nullptr;
 }
 
-bool MenuWindowRegistry::ToActiveHandler(std::uint32_t message, ui::WParam wParam, ui::LParam lParam) {
-    const std::uintptr_t id = message == ui::WM_INITMENU || message == ui::WM_INITMENUPOPUP
-                                  ? std::uintptr_t(message == ui::WM_INITMENU ? wParam : lParam & 0xFFFF)
-                                  : std::uintptr_t(wParam & 0xFFFF);
-    if (!active_ || !active_->Knows(id))
+bool MenuWindowRegistry::ToActiveHandler(std::uint32_t message, ui::WParam wParam, ui::LParam) {
+    if (!active_)
         return false;
-    switch (message) {
-    case ui::WM_COMMAND:
-        return active_->Command(id);
-    case ui::WM_MENUSELECT:
-        return active_->Select(id);
-    default:
-        return active_->InitMenu(id);
+    if (message == ui::WM_INITMENU)
+        return wParam == active_->Handle();
+    if (message == ui::WM_INITMENUPOPUP) {
+        const std::int32_t owner = active_->FindPopupOwner(ui::MenuId(wParam));
+        return owner && active_->OnPopup(owner);
     }
+    const auto id = std::int32_t(wParam & 0xFFFF);
+    if (!active_->Bar().Find(id))
+        return false;
+    return message == ui::WM_COMMAND ? active_->OnCommand(id) : active_->OnSelect(id);
 }
 
 bool MenuWindowRegistry::Translate(Window &window, Event &event) {

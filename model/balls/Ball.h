@@ -133,7 +133,7 @@ public:
     bool IsImage() const;
     // Whether the ball's flags make it a periodic image, which lies in its master's image chain also
     // after periodic mode is switched off, and goes only with its master.
-    bool IsChainedImage() const { return (periodicFlags & 14) != 0 && (periodicFlags & PeriodicMaster) == 0; }
+    bool IsChainedImage() const;
     // Periodic space, for a master: re-maps each image in the cell space.
     void RemapImages();
     // Value 0 deletes the bending pairs; otherwise existing pairs take the new stiffness, or pairs are

@@ -7,7 +7,9 @@
 #include "kernel/core/String.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/brick/BrickModel.h"
 #include "model/contacts/Contact.h"
+#include "model/cycle/ModelState.h"
 #include "model/module/ValueModifier.h"
 #include "model/space/CellSpace.h"
 
@@ -198,6 +200,27 @@ void Apply(Ball &ball, int property, const ValueModifier &value) {
     }
 }
 
+// The node field the keyword sets in brick cells: 0 to 2 the velocity, 3 to 5 the displacement, -1
+// none.
+int32_t NodeComponent(int property) {
+    switch (property) {
+    case Xvelocity:
+        return 0;
+    case Yvelocity:
+        return 1;
+    case Zvelocity:
+        return 2;
+    case Xdisplacement:
+        return 3;
+    case Ydisplacement:
+        return 4;
+    case Zdisplacement:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
 void FireNotifier(int property) {
     switch (property) {
     case Xvelocity:
@@ -252,6 +275,8 @@ int BallPropertyCommand(Command &command, Console &console, const Range *range) 
         FormatMessageArgs(ModifiedInBalls.Text(), Keywords[property - 1]->Text(), number.Text()).Text());
     if (refused)
         console.WriteWarningLine(ClumpVelocity.Text());
+    if (BrickModel *bricks = ModelState::Instance().brickModel)
+        bricks->SetNodeProperty(NodeComponent(property), value, range);
     FireNotifier(property);
     return ReadOk;
 }

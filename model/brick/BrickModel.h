@@ -9,6 +9,9 @@
 
 class Ball;
 class Console;
+class Contact;
+class Range;
+struct ValueModifier;
 class String;
 
 // The brick model: a large assembly built from copies of one small periodic assembly, the brick,
@@ -62,6 +65,40 @@ public:
     // the image pairs (list 1), then those of the master pairs (list 2), each when the pair has a
     // partner and its ball still exists.
     void VisitOwnBalls(const std::function<void(Ball &, int32_t list)> &visit);
+
+    // "pbrick": the periodic assembly becomes the brick, the particle model is emptied and periodic
+    // mode ends. "Cannot build bricks without existing periodic assembly" without periodic images.
+    void MakeBrick(Console &console);
+    // The weights of a boundary ball on the eight corner nodes of an element cell: bilinear over the
+    // box face nearest to it; 0 for a ball on no face.
+    void ComputeNodeWeights(int32_t index, const Ball &ball);
+    // "assembly": a replica of the brick in every ball and hsmatrix cell, from the corner, with the
+    // captured forces on its contacts and the outer faces fixed.
+    void MakeAssembly(Console &console, const Vector3D &corner);
+    // Puts the state of brick contact t onto the contact.
+    void InstallContact(int32_t t, Contact &contact);
+
+    // The set-up of cell c in the form its kind asks for: real balls at the brick's positions in the
+    // cell with the captured contact states; a node per brick ball, sharing the model's matrix
+    // contacts and starting with the captured forces; the eight corner nodes of an element from the
+    // corner given.
+    void MakeBallCell(int32_t c);
+    void MakeMatrixCell(int32_t c);
+    void MakeElementCell(int32_t c, const Vector3D &corner);
+    // Pairs towards null cells lose their partner; in ball cells the balls whose pairs keep one are
+    // the exchange's.
+    void RefreshPartners();
+    // "multi_installBrick": "matrix" (from a ball cell), "null" (from any) or "ball" (from a matrix
+    // cell), compared whole; anything else changes nothing. The partners are refreshed after.
+    void InstallBrick(int32_t c, const String &text);
+    // A ball of an own ball cell is deleted: its entry goes, and its pairs lose their partner.
+    void BallDeleted(const Ball &ball);
+    // "fix" and "free" (keywords 1 to 3, x to z) and the ball property command (component 0 to 2 the
+    // velocity, 3 to 5 the displacement) for the nodes of the own matrix and element cells in range.
+    void FixNodes(int32_t keyword, uint8_t value, const Range *range);
+    void SetNodeProperty(int32_t component, const ValueModifier &value, const Range *range);
+    // A ball of a ball cell that stands for the master of the next cell: the exchange moves it.
+    bool IsImage(const Ball &ball) const;
 
     // The cycle of the multi-processor mode. Before the first step every cell's item count is 0;
     // the velocity phase runs in place of the clump and ball motion and the periodic update (the
@@ -117,6 +154,23 @@ public:
 
 private:
     struct ExchangeState;
+    void RecordBalls();
+    void RecordImageLists();
+    void RecordContacts(double diskThickness);
+    void RecordPairs();
+    void TakeRecordMaterial(Ball &ball, const BrickBall &record);
+    // Where brick ball t sits in cell (i, j, k).
+    Vector3D BallPosition(int32_t t, int32_t i, int32_t j, int32_t k) const;
+    void CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) const;
+    // The first contact of a's chain with b; "Error number 1 in brick-building logic" for a chain
+    // entry that does not name a.
+    static Contact *ContactBetween(Ball &a, Ball &b);
+    void RemoveCellBalls(BrickCell &cell);
+    void ConvertToMatrix(int32_t c);
+    void ConvertToBalls(int32_t c);
+    void ConvertToNull(int32_t c);
+    void ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit);
+    void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
     bool Owned(const BrickCell &cell) const { return cell.processor == ownRank; }
     // The cell a pair of cell (i, j, k) addresses, wrapped along the periodic axes with the shift of
     // the positions sent there; -1 for a cell outside the matrix.

@@ -152,6 +152,8 @@ struct BrickCell {
     std::shared_ptr<std::vector<MatrixContact>> matrixContacts;
     // Ball cell: the ball made from each brick ball; an entry is null once its ball is deleted.
     std::vector<Ball *> balls;
+    // Ball cell: 1 for a ball the exchange carries (its pair has a partner: the ball's link is null).
+    std::vector<uint8_t> exchanged;
     int32_t itemCount = 0;
     std::vector<TransferRecord> items;
     // The model's pair arrays while shared, or the cell's own copies.

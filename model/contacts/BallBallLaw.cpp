@@ -207,14 +207,10 @@ void ApplyPeriodic(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &
     }
 }
 
-bool BrickMarked(const Ball &ball) { return BrickBoundaryCell(ball.imageInfo) && ball.images == nullptr; }
-
-// Brick mode: a pair across the boundary of two processes' bricks is shared by both; true when
-// halved.
+// Brick mode: a pair of an image and a master stands for a contact that the next cell holds as well
+// (the image there of this master, with that cell's master): each takes half; true when halved.
 bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) {
-    const bool split = (BrickMarked(a) && imageT && BrickCellOwner(a.imageInfo) != t.imageInfo) ||
-                       (BrickMarked(t) && imageA && BrickCellOwner(t.imageInfo) != a.imageInfo);
-    if (!split) {
+    if (imageA == imageT) {
         ApplyOrdinary(a, t, f);
         return false;
     }

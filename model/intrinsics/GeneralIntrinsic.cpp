@@ -419,9 +419,7 @@ void GeneralIntrinsic::GetBrick(IntrinsicRequest &request) {
     const DurvValue *arguments = request.arguments;
     switch (id) {
     case MultiInstallBrick:
-        // The cell conversion comes with the cell set-up; the arguments are read all the same.
-        Integer(arguments[0]);
-        arguments[1].ToString();
+        bricks->InstallBrick(Integer(arguments[0]), arguments[1].ToString());
         return value.SetInt(0);
     case MultiTotBrick:
         return value.SetInt(bricks->CellCount());
@@ -434,8 +432,8 @@ void GeneralIntrinsic::GetBrick(IntrinsicRequest &request) {
     case MultiNumProc:
         return value.SetInt(bricks->CellProcessor(Integer(arguments[0])));
     case MultiBrickData:
-        return value.SetInt(
-            bricks->SharedInteger(Integer(arguments[0]), arguments[1].GetIntInRange(0, BrickIntegerItems - 1)));
+        return value.SetInt(bricks->SharedInteger(Integer(arguments[0]),
+                                                  arguments[1].GetIntInRange(0, BrickIntegerItems - 1)));
     case MultiBrickType:
         return value.SetInt(bricks->CellKind(Integer(arguments[0])));
     case MultiFBrickData:

@@ -83,11 +83,11 @@ void BuildCommand(Command &command, Console &console) {
         BrickModel *model = ModelState::Instance().brickModel;
         switch (command.ChooseFromList(Keywords)) {
         case Pbrick:
-            MakeBrick(ExistingOrNew(), console);
+            ExistingOrNew().MakeBrick(console);
             break;
         case Assembly:
             if (model != nullptr)
-                MakeBrickAssembly(*model, console, ReadVector(command));
+                model->MakeAssembly(console, ReadVector(command));
             break;
         case Set:
             if (model != nullptr)

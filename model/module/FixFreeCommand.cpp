@@ -4,6 +4,7 @@
 #include "kernel/core/Message.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/brick/BrickModel.h"
 #include "model/clumps/Clump.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -44,6 +45,6 @@ void FixFreeCommand(Command &command, const Range *range, uint8_t value) {
         FixBalls(range, direction, value);
         BrickModel *bricks = ModelState::Instance().brickModel;
         if (bricks != nullptr && direction < 3)
-            SetBrickNodeFixity(*bricks, range, direction, value);
+            bricks->FixNodes(direction + 1, value, range);
     }
 }

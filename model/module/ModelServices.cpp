@@ -13,6 +13,7 @@
 #include "model/bodies/Body.h"
 #include "model/brick/BrickModel.h"
 #include "model/cycle/CycleServices.h"
+#include "model/cycle/ModelState.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
@@ -81,10 +82,6 @@ BrickModel *RestoreBrickModel(File &) { return new BrickModel; }
 
 void RelinkBrickModel(BrickModel &) {}
 
-void MakeBrick(BrickModel &, Console &) { throw TVRExcept(MpiNotActive.Text()); }
-
-void MakeBrickAssembly(BrickModel &, Console &, const Vector3D &) { throw TVRExcept(MpiNotActive.Text()); }
-
 void MakeBrickMultiProcessor(BrickModel &, Console &, const Vector3D &) {
     throw TVRExcept(MpiNotActive.Text());
 }
@@ -116,15 +113,10 @@ bool RangeAccepts(const Range *range, Body &body) {
     return range == nullptr || range->Contains(position, &body);
 }
 
-bool BrickCellMarked(int32_t) { return false; }
-
-bool BrickBoundaryCell(int32_t) { return false; }
-
-int32_t BrickCellOwner(int32_t) { return 0; }
-
-void ForgetBrickBall(Ball &) {}
-
-void SetBrickNodeFixity(BrickModel &, const Range *, int32_t, uint8_t) {}
+void ForgetBrickBall(Ball &ball) {
+    if (BrickModel *model = ModelState::Instance().brickModel)
+        model->BallDeleted(ball);
+}
 
 Body *WallAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 

@@ -31,10 +31,7 @@ void SaveBrickModel(BrickModel &model, File &stream);
 // A new brick model with the saved data.
 BrickModel *RestoreBrickModel(File &stream);
 void RelinkBrickModel(BrickModel &model);
-// The brick model's building: a brick from the periodic assembly, the brick replicated over a matrix
-// of the given size, the model distributed over the MPI processes.
-void MakeBrick(BrickModel &model, Console &console);
-void MakeBrickAssembly(BrickModel &model, Console &console, const Vector3D &size);
+// The brick model distributed over the MPI processes.
 void MakeBrickMultiProcessor(BrickModel &model, Console &console, const Vector3D &size);
 
 // The fluid option of the model configuration.
@@ -60,16 +57,8 @@ void RunObjectCallback(int event, void *object, int32_t pointerKind);
 // True when the range accepts the body; no range accepts every body.
 bool RangeAccepts(const Range *range, Body &body);
 
-// In brick mode: the brick model marks the cell (a ball there counts as an image).
-bool BrickCellMarked(int32_t cell);
-// In brick mode: the cell lies on the boundary of this process's bricks, and the process owning it.
-bool BrickBoundaryCell(int32_t cell);
-int32_t BrickCellOwner(int32_t cell);
-// In brick mode the brick model forgets a ball that is deleted.
+// The brick model forgets a ball that is deleted.
 void ForgetBrickBall(Ball &ball);
-// The nodes of this process's "matrix" cells and the eight nodes of its "element" cells that the
-// range accepts take the value as their translation flag along the axis (0 to 2).
-void SetBrickNodeFixity(BrickModel &model, const Range *range, int32_t axis, uint8_t value);
 
 // The wall and old-wall list entries of a restored cell space.
 Body *WallAt(uint32_t index);

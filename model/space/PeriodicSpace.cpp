@@ -4,6 +4,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/brick/BrickModel.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -177,7 +178,13 @@ bool Ball::IsImage() const {
     const ModelState &state = ModelState::Instance();
     if (state.periodicOn)
         return IsPeriodicImage(*this);
-    return state.brickOn && state.brickModel != nullptr && images == nullptr && BrickCellMarked(imageInfo);
+    return state.brickOn && state.brickModel != nullptr && state.brickModel->IsImage(*this);
+}
+
+bool Ball::IsChainedImage() const {
+    // In brick mode the flags hold the ball's cell.
+    return (periodicFlags & 14) != 0 && (periodicFlags & PeriodicMaster) == 0 &&
+           ModelState::Instance().brickOn == 0;
 }
 
 void Ball::RemapImages() {

@@ -27,6 +27,7 @@ TopLevelKind KindOf(std::uint32_t style) {
 Desktop::Desktop(std::unique_ptr<Host> host, gdi::FontSystem &fonts) : host_(std::move(host)), fonts_(fonts) {
     current_ = this;
     tree_.RegisterClass({MdiClientClass, 0, MdiClientProc, SysColor(COLOR_APPWORKSPACE)});
+    tree_.RegisterClass({MenuPopupClass, 0, MenuPopupProc, SysColor(COLOR_MENU)});
     for (const WindowClass &control : BuiltinControlClasses())
         tree_.RegisterClass(control);
 }
@@ -135,6 +136,8 @@ bool Desktop::DestroyWindow(WindowId window) {
     WindowRecord *record = Live(window);
     if (!record || record->destroying)
         return false;
+    if (window == menuOwner_)
+        ExitMenu();
     const std::vector<WindowId> subtree = tree_.Subtree(window);
     for (WindowId id : subtree)
         tree_.Find(id)->destroying = true;

@@ -132,13 +132,29 @@ public:
     HostWindow HostOf(WindowId topLevel) const;
 
     // Menus. An item is a string (its id) or a popup (its submenu, which the menu owns); a
-    // top-level's menu bar shows the labels of its menu's items.
+    // top-level's menu bar shows the labels of its menu's items. F10, Alt with an item's letter or a
+    // press on the bar enters menu mode: the owner gets WM_INITMENU, WM_INITMENUPOPUP (the popup,
+    // its position) before each popup opens, WM_MENUSELECT (id, flags; the menu) as items are
+    // highlighted, and the chosen item as WM_COMMAND (id, lparam 0). Arrows, Return, Escape, the
+    // items' letters and the mouse move through the popups.
     MenuId CreateMenu();
+    MenuId CreatePopupMenu();
     bool DestroyMenu(MenuId menu);
     bool IsMenu(MenuId menu) const;
     bool AppendMenu(MenuId menu, std::uint32_t flags, std::uintptr_t idOrSubmenu, const std::string &text);
     // Removes the string items with the id (popups stay).
     bool DeleteMenuItem(MenuId menu, std::uintptr_t id);
+    // Removes the item at the position; its submenu is not destroyed.
+    bool RemoveMenu(MenuId menu, int position);
+    // The item of the id gets the submenu (none: it becomes a string item again), keeping its id.
+    bool SetSubMenu(MenuId menu, std::uintptr_t id, MenuId submenu);
+    // By command, in the menu and its submenus: the state before (0 or 1), -1 when there is no such
+    // item.
+    int CheckMenuItem(MenuId menu, std::uintptr_t id, bool checked);
+    int EnableMenuItem(MenuId menu, std::uintptr_t id, bool enabled);
+    // The item's MF_ flags; ~0 for none.
+    std::uint32_t GetMenuState(MenuId menu, int position) const;
+    WindowId MenuModeOwner() const { return menuOwner_; }
     // -1 for a bad menu.
     int GetMenuItemCount(MenuId menu) const;
     // A popup's id is -1 (all bits set).
@@ -213,7 +229,30 @@ private:
     bool PressFrame(WindowId window, gdi::Point screen);
     void DragFrame(gdi::Point screen);
     void EndFrameDrag();
-    std::vector<std::string> MenuLabels(MenuId menu) const;
+    // Menu mode.
+    struct MenuItem;
+    std::vector<std::pair<int, gdi::Rect>> BarItems(const WindowRecord &top) const;
+    int MenuHot(WindowId top) const;
+    const MenuItem *ItemAt(MenuId menu, int position) const;
+    MenuItem *FindItem(MenuId menu, std::uintptr_t id);
+    bool MenuKey(const HostEvent &event, std::uint32_t vk);
+    bool MenuPress(const WindowRecord &top, gdi::Point point);
+    void MenuAction(WindowId owner, WParam action, LParam argument);
+    void EnterMenu(WindowId owner);
+    void ExitMenu();
+    void CloseLevels(std::size_t keep);
+    int ItemCount(std::size_t level) const;
+    void SetHot(std::size_t level, int position);
+    void OpenPopup(std::size_t level, int position);
+    void Activate(std::size_t level, int position);
+    void MoveHot(std::size_t level, int step);
+    void MenuNavigate(std::uint32_t vk, std::uint32_t character);
+    std::int32_t PopupItemTop(MenuId menu, int position) const;
+    int PopupItemAt(MenuId menu, std::int32_t y) const;
+    gdi::Point PopupSize(MenuId menu);
+    void PaintPopup(WindowId window);
+    void PopupMouse(WindowId window, std::uint32_t message, gdi::Point point);
+    friend LResult MenuPopupProc(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
     WindowId NextToPaint(WindowId filter) const;
     WindowId PaintIn(WindowId window, WindowId filter) const;
 
@@ -243,6 +282,14 @@ private:
         std::string text;
     };
     std::unordered_map<MenuId, std::vector<MenuItem>> menus_;
+    struct MenuLevel {
+        MenuId menu = 0;
+        // None for the bar.
+        WindowId window = 0;
+        int hot = -1;
+    };
+    WindowId menuOwner_ = 0;
+    std::vector<MenuLevel> menuLevels_;
     MenuId nextMenu_ = 1;
     WindowId nextId_ = 1;
     WindowId focus_ = 0;
@@ -268,6 +315,10 @@ private:
         gdi::Rect rect;
     } drag_;
 };
+
+// Popups of menu mode.
+inline constexpr const char *MenuPopupClass = "#32768";
+LResult MenuPopupProc(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
 
 // The default processing of the current desktop (0 without one).
 LResult DefWindowProc(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);

@@ -12,6 +12,11 @@ MenuId Desktop::CreateMenu() {
 }
 
 bool Desktop::DestroyMenu(MenuId menu) {
+    for (const MenuLevel &level : menuLevels_)
+        if (level.menu == menu) {
+            ExitMenu();
+            break;
+        }
     const auto found = menus_.find(menu);
     if (found == menus_.end()) {
         lastError_ = ErrorInvalidMenu;
@@ -58,7 +63,8 @@ std::uintptr_t Desktop::GetMenuItemId(MenuId menu, int position) const {
     const auto found = menus_.find(menu);
     if (found == menus_.end() || position < 0 || position >= int(found->second.size()))
         return ~std::uintptr_t(0);
-    return found->second[position].id;
+    const MenuItem &item = found->second[position];
+    return item.submenu ? ~std::uintptr_t(0) : item.id;
 }
 
 MenuId Desktop::GetSubMenu(MenuId menu, int position) const {
@@ -109,16 +115,65 @@ bool Desktop::DrawMenuBar(WindowId window) {
     return true;
 }
 
-std::vector<std::string> Desktop::MenuLabels(MenuId menu) const {
-    std::vector<std::string> labels;
-    if (const auto found = menus_.find(menu); found != menus_.end())
-        for (const MenuItem &item : found->second)
-            if (!(item.flags & MF_SEPARATOR)) {
-                std::string label = item.text;
-                std::erase(label, '&');
-                labels.push_back(label);
-            }
-    return labels;
+bool Desktop::RemoveMenu(MenuId menu, int position) {
+    const auto found = menus_.find(menu);
+    if (found == menus_.end() || position < 0 || position >= int(found->second.size())) {
+        lastError_ = ErrorInvalidMenu;
+        return false;
+    }
+    found->second.erase(found->second.begin() + position);
+    return true;
+}
+
+Desktop::MenuItem *Desktop::FindItem(MenuId menu, std::uintptr_t id) {
+    const auto found = menus_.find(menu);
+    if (found == menus_.end())
+        return nullptr;
+    for (MenuItem &item : found->second) {
+        if (!(item.flags & MF_SEPARATOR) && item.id == id)
+            return &item;
+        if (item.submenu)
+            if (MenuItem *inner = FindItem(item.submenu, id))
+                return inner;
+    }
+    return nullptr;
+}
+
+bool Desktop::SetSubMenu(MenuId menu, std::uintptr_t id, MenuId submenu) {
+    MenuItem *item = FindItem(menu, id);
+    if (!item || (submenu && !IsMenu(submenu))) {
+        lastError_ = ErrorInvalidMenu;
+        return false;
+    }
+    item->submenu = submenu;
+    item->flags = submenu ? item->flags | MF_POPUP : item->flags & ~MF_POPUP;
+    return true;
+}
+
+int Desktop::CheckMenuItem(MenuId menu, std::uintptr_t id, bool checked) {
+    MenuItem *item = FindItem(menu, id);
+    if (!item)
+        return -1;
+    const int before = (item->flags & MF_CHECKED) ? 1 : 0;
+    item->flags = checked ? item->flags | MF_CHECKED : item->flags & ~MF_CHECKED;
+    return before;
+}
+
+int Desktop::EnableMenuItem(MenuId menu, std::uintptr_t id, bool enabled) {
+    MenuItem *item = FindItem(menu, id);
+    if (!item)
+        return -1;
+    const int before = (item->flags & (MF_GRAYED | MF_DISABLED)) ? 1 : 0;
+    item->flags = enabled ? item->flags & ~(MF_GRAYED | MF_DISABLED) : item->flags | MF_GRAYED | MF_DISABLED;
+    for (const WindowId top : tree_.TopLevels())
+        if (const WindowRecord *record = tree_.Find(top); record->menu == menu && tree_.IsDrawn(top))
+            PaintMenuBar(*record);
+    return before;
+}
+
+std::uint32_t Desktop::GetMenuState(MenuId menu, int position) const {
+    const MenuItem *item = ItemAt(menu, position);
+    return item ? item->flags : ~0u;
 }
 
 } // namespace ui

@@ -144,6 +144,10 @@ bool Desktop::TranslateMessage(const Message &message) {
 LResult Desktop::DispatchMessage(const Message &message) {
     if (!tree_.Find(message.window))
         return 0;
+    if (message.message == WM_MENUACTION) {
+        MenuAction(message.window, message.wParam, message.lParam);
+        return 0;
+    }
     return Call(message.window, message.message, message.wParam, message.lParam);
 }
 
@@ -256,6 +260,8 @@ void Desktop::HandleKey(const HostEvent &event) {
     if (!vk)
         return;
     keysDown_[vk] = down;
+    if (MenuKey(event, vk))
+        return;
     WindowId target = focus_;
     if (!target)
         if (const WindowRecord *top = TopLevelOfHost(event.window))
@@ -305,6 +311,8 @@ void Desktop::HandleMouse(const HostEvent &event) {
     if (!top)
         return;
     pointer_ = {top->rect.left + event.point.x, top->rect.top + event.point.y};
+    if (event.kind == HostEvent::Kind::ButtonDown && MenuPress(*top, event.point))
+        return;
     if (drag_.window) {
         if (event.kind == HostEvent::Kind::Motion)
             DragFrame(pointer_);
@@ -332,7 +340,8 @@ void Desktop::HandleMouse(const HostEvent &event) {
             return;
         }
     }
-    if (event.kind == HostEvent::Kind::ButtonDown && !tree_.IsDescendant(focus_, top->id) && !capture_)
+    if (event.kind == HostEvent::Kind::ButtonDown && !tree_.IsDescendant(focus_, top->id) && !capture_ &&
+        top->windowClass.name != MenuPopupClass)
         SetFocus(top->id);
     if (!tree_.Find(target))
         return;

@@ -203,10 +203,17 @@ void Desktop::PaintMenuBar(const WindowRecord &top) {
     dc.FillRect(bar, {false, SysColor(COLOR_MENU)});
     dc.SetBkMode(gdi::BkMode::Transparent);
     dc.SetTextColor(SysColor(COLOR_MENUTEXT));
-    std::int32_t x = 6;
-    for (const std::string &label : MenuLabels(top.menu)) {
-        dc.TextOut({x, 3}, label);
-        x += dc.TextWidth(label) + 14;
+    const int hot = MenuHot(top.id);
+    for (const auto &[position, rect] : BarItems(top)) {
+        const MenuItem &item = *ItemAt(top.menu, position);
+        std::string label = item.text;
+        std::erase(label, '&');
+        if (position == hot)
+            dc.FillRect(rect, {false, SysColor(COLOR_HIGHLIGHT)});
+        dc.SetTextColor(SysColor((item.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT
+                                 : position == hot                        ? COLOR_HIGHLIGHTTEXT
+                                                                          : COLOR_MENUTEXT));
+        dc.TextOut({rect.left + 4, 3}, label);
     }
     PresentArea(top.id, bar);
 }

@@ -69,6 +69,8 @@ inline constexpr std::uint32_t WM_MDISETMENU = 0x0230;
 inline constexpr std::uint32_t WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr std::uint32_t WM_EXITSIZEMOVE = 0x0232;
 inline constexpr std::uint32_t WM_USER = 0x0400;
+// The layer's own: a step of menu mode, run when the owner's loop dispatches it.
+inline constexpr std::uint32_t WM_MENUACTION = 0x03F0;
 
 // Mouse message wparam.
 inline constexpr WParam MK_LBUTTON = 0x01;
@@ -158,6 +160,9 @@ inline constexpr std::uint32_t VK_SCROLL = 0x91;
 
 // Menu item flags.
 inline constexpr std::uint32_t MF_STRING = 0x0000;
+inline constexpr std::uint32_t MF_GRAYED = 0x0001;
+inline constexpr std::uint32_t MF_DISABLED = 0x0002;
+inline constexpr std::uint32_t MF_CHECKED = 0x0008;
 inline constexpr std::uint32_t MF_POPUP = 0x0010;
 inline constexpr std::uint32_t MF_SEPARATOR = 0x0800;
 

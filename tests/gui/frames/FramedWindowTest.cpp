@@ -1,6 +1,6 @@
 #include "gui/frames/ChildFrame.h"
 #include "gui/frames/FramedWindow.h"
-#include "gui/frames/MenuHandler.h"
+#include "gui/menus/WindowMenu.h"
 #include "gui/managers/ProgramRegistries.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -15,19 +15,11 @@ using FramedWindowTest = GuiFixture;
 constexpr std::uint32_t FrameStyle = StyleCaption | StyleSizingFrame | StyleBorder | StyleMaximiseBox |
                                      StyleMinimiseBox | StyleSystemMenu | StyleErase;
 
-// A bar with the window-list popup.
-class ListedHandler : public MenuHandler {
-public:
-    void Build() override {
-        MenuHandler::Build();
-        AddPopup(WindowListItem, "Window");
-    }
-};
 
 class Listed : public MenuWindow {
 public:
     Listed() : MenuWindow(FrameStyle, 0) {}
-    MenuHandler *NewMenuHandler() override { return new ListedHandler; }
+    MenuHandler *NewMenuHandler() override { return new WindowMenu; }
 };
 
 // A form whose content decides the close request and counts its deletions.
@@ -96,11 +88,11 @@ TEST_F(FramedWindowTest, AnActiveMenuWindowPutsItsBarOnTheFrameAndThePlaceholder
     listed->Create(&Client(), nullptr, String("Listed"), nullptr);
     listed->Show();
     MenuHandler *handler = listed->Handler();
-    EXPECT_EQ(desktop.GetMenu(frame), handler->Menu());
+    EXPECT_EQ(desktop.GetMenu(frame), handler->Handle());
     EXPECT_EQ(registry.ActiveMenuHandler(), handler);
-    const ui::MenuId windowList = handler->SubmenuOf(WindowListItem);
-    ASSERT_EQ(desktop.GetMenuItemCount(windowList), 1);
-    EXPECT_EQ(desktop.GetMenuString(windowList, 0), "Listed");
+    const ui::MenuId windowList = handler->Bar().SubmenuHandle(WindowListItem);
+    ASSERT_EQ(desktop.GetMenuItemCount(windowList), 3);
+    EXPECT_EQ(desktop.GetMenuString(windowList, 2), "Listed");
     std::int32_t deleted = 0;
     auto *plain = new Closable(1, &deleted);
     plain->CreateInFrame(&Client(), nullptr, String("Plain"), nullptr);
@@ -109,7 +101,7 @@ TEST_F(FramedWindowTest, AnActiveMenuWindowPutsItsBarOnTheFrameAndThePlaceholder
     EXPECT_EQ(registry.ActiveMenuHandler(), nullptr);
     listed->BringToTop();
     listed->SetFocus();
-    EXPECT_EQ(desktop.GetMenu(frame), handler->Menu());
+    EXPECT_EQ(desktop.GetMenu(frame), handler->Handle());
     delete listed;
     EXPECT_EQ(registry.ActiveMenuHandler(), nullptr);
 }

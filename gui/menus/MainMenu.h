@@ -1,0 +1,35 @@
+#pragma once
+
+#include "gui/menus/WindowMenu.h"
+
+class Console;
+class ViewBase;
+class ViewList1;
+
+// The command window's menu: File (new, call, save, restore, print a view, the output device),
+// Settings, Views (with a view list), Window and Help. Commands that make a kernel line post it;
+// the dialogs not built yet have their items disabled.
+class MainMenu : public WindowMenu {
+public:
+    MainMenu(Console *console, ViewList1 *views) : console_(console), views_(views) {}
+
+    void Build() override;
+    bool OnPopup(std::int32_t id) override;
+    bool OnCommand(std::int32_t id) override;
+
+private:
+    // "~n " before the first ten.
+    static String Numbered(std::int32_t index, const String &text);
+    void FillFilePopup();
+    void FillViewsPopup();
+    // Call, save or restore: the file question, then the line posted.
+    void FileCommand(std::int32_t id);
+    // For a device that writes files, the output file is asked first; false when cancelled.
+    bool AskOutputFile();
+    void PrintView(ViewBase &view);
+    bool ViewCommand(std::int32_t id);
+    ViewBase *ViewAt(std::int32_t index) const;
+
+    Console *console_;
+    ViewList1 *views_;
+};

@@ -1,0 +1,119 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+// The brick model built by commands: a periodic assembly captured as the brick, then replicated.
+namespace {
+
+// Balls A (0.3, 1, 2) and B (3.6, 1, 2) in the periodic box [0, 4] per axis, held still, each with
+// its image across the box after one step.
+const char *const PeriodicPair = "set periodic on 0 4 0 4 0 4\n"
+                                 "ball x 0.3 y 1 z 2 rad 0.5 id 1\nball x 3.6 y 1 z 2 rad 0.5 id 2\n"
+                                 "prop dens 1000 kn 2e6 ks 1e6\nfix x y z\ncycle 1\n";
+
+ProgramResult RunLines(const std::string &lines) {
+    return RunProgram({.program = GRN3D_PATH, .input = lines + "quit\n"});
+}
+
+// The x of every ball line of "print balls pos", with whether "print balls" showed it fixed.
+struct Placed {
+    double x;
+    bool fixed;
+};
+
+std::vector<Placed> Balls(const Lines &lines) {
+    std::vector<Placed> balls;
+    const Lines info = Answer(lines, "Grn3D>print balls");
+    const Lines positions = Answer(lines, "Grn3D>print balls pos");
+    for (const std::string &line : positions) {
+        std::istringstream fields(line);
+        int id;
+        char open;
+        double x;
+        if (!(fields >> id >> open >> x))
+            continue;
+        bool fixed = false;
+        for (const std::string &row : info) {
+            std::istringstream head(row);
+            int rowId;
+            if (head >> rowId && rowId == id)
+                fixed = row.find("XYZ XYZ") != std::string::npos;
+        }
+        balls.push_back({x, fixed});
+    }
+    std::sort(balls.begin(), balls.end(), [](const Placed &a, const Placed &b) { return a.x < b.x; });
+    return balls;
+}
+
+} // namespace
+
+TEST(BrickAssemblyTest, CapturingTheAssemblyEmptiesTheModel) {
+    const ProgramResult result =
+        RunLines(std::string(PeriodicPair) + "build pbrick\nprint balls\nprint contacts\n");
+    EXPECT_EQ(
+        Answer(result.outLines, "Grn3D>build pbrick"),
+        (Lines{" Making brick .. Balls = 4 Contacts = 2", " Note - periodic condition has been removed"}));
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print balls").size(), 3u) << result.out;
+    EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+    const ProgramResult off = RunLines("ball x 1 y 1 z 1 rad 0.5\nbuild pbrick\nprint balls\n");
+    EXPECT_TRUE(Contains(off.outLines, "*** Cannot build bricks without existing periodic assembly"))
+        << off.out;
+    EXPECT_EQ(Answer(off.outLines, "Grn3D>print balls").size(), 4u) << "the ball stays";
+}
+
+TEST(BrickAssemblyTest, OneCellRebuildsTheBrickWithEveryFaceFixed) {
+    const ProgramResult result = RunLines(
+        std::string(PeriodicPair) + "build pbrick\nbuild set size 1 1 1\nbuild assembly 0 0 0\nprint balls\n"
+                                    "print balls pos\nprint contacts force\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>build assembly 0 0 0"),
+              (Lines{" Creating multiple replicas of brick ...",
+                     " Installing forces at contacts in new assembly ..."}));
+    const std::vector<Placed> balls = Balls(result.outLines);
+    ASSERT_EQ(balls.size(), 4u) << result.out;
+    for (const Placed &ball : balls)
+        EXPECT_TRUE(ball.fixed) << ball.x;
+    // Both contacts join fixed balls: no captured force.
+    for (const std::string &line : Answer(result.outLines, "Grn3D>print contacts force"))
+        if (line.find("default:") != std::string::npos)
+            EXPECT_NE(line.find(" 0.000e+00 ("), std::string::npos) << line;
+}
+
+TEST(BrickAssemblyTest, TwoCellsShareTheirFaceAndCarryTheCapturedForce) {
+    const ProgramResult result = RunLines(
+        std::string(PeriodicPair) + "build pbrick\nbuild set size 2 1 1\n"
+                                    "define f_replica\n  v_calls = v_calls + 1\n"
+                                    "  v_args = v_args * 10 + dc_arg(0) + 1\nend\n"
+                                    "set durvcall 15 f_replica\nbuild assembly 0 0 0\nprint balls\n"
+                                    "print balls pos\nprint contacts force\nprint v_calls\nprint v_args\n");
+    EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+    const std::vector<Placed> balls = Balls(result.outLines);
+    ASSERT_EQ(balls.size(), 6u) << result.out;
+    const double xs[] = {-0.4, 0.3, 3.6, 4.3, 7.6, 8.3};
+    const bool fixed[] = {true, true, false, false, true, true};
+    for (int n = 0; n < 6; ++n) {
+        EXPECT_NEAR(balls[n].x, xs[n], 1e-3) << n;
+        EXPECT_EQ(balls[n].fixed, fixed[n]) << n;
+    }
+    int loaded = 0;
+    for (const std::string &line : Answer(result.outLines, "Grn3D>print contacts force"))
+        if (line.find(" 3.000e+05 (") != std::string::npos)
+            ++loaded;
+    EXPECT_EQ(loaded, 1) << "the contact of the two free balls";
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_calls"), Lines{"v_calls = 2"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_args"), Lines{"v_args = 12"});
+}
+
+// A contact made while its second ball was made takes the ball's material once the ball has it:
+// also the contacts that receive no captured state are stiff.
+TEST(BrickAssemblyTest, EveryNewContactTakesTheBricksMaterial) {
+    const ProgramResult result = RunLines(
+        std::string(PeriodicPair) +
+        "build pbrick\nbuild set size 2 1 1\nbuild assembly 0 0 0\n"
+        "define f_kn\n  v_kn = 1e30\n  f_c = contact_head\n  loop while f_c # null\n"
+        "    v_kn = min(v_kn, c_kn(f_c))\n    f_c = c_next(f_c)\n  end_loop\nend\nf_kn\nprint v_kn\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_kn"), Lines{"v_kn = 1.000000000000e+06"}) << result.out;
+}

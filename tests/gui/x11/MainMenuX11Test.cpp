@@ -1,0 +1,79 @@
+#include "tests/Installed.h"
+#include "tests/gui/x11/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *FramePattern = "^GRN3D 3\\.10 $";
+
+std::size_t Count(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// Alt+F opens the command window's File menu and N chooses New: the model is cleared, so the second
+// listing shows no ball; E~xit ends the program with 0.
+TEST(MainMenuX11, NewFromTheFileMenuClearsTheModelAndExitEnds) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-menu-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nball x 0 y 0 z 0 rad 1 id 1\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    TypeLines("print balls\n");
+    Shell("xdotool key alt+f");
+    Shell("xdotool key n");
+    TypeLines("print balls\n");
+    Shell("xdotool key alt+f");
+    Shell("xdotool key x");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::ifstream in(folder / "run.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_EQ(Count(log.str(), "\n     1  Linear"), 1u) << log.str();
+    EXPECT_EQ(Count(log.str(), "Ball Information..."), 2u) << log.str();
+    std::filesystem::remove_all(config);
+}
+
+// File > Save... asks for the file in the chooser: a name with a blank reaches the kernel quoted, and
+// the model is saved under that name.
+TEST(MainMenuX11, SaveFromTheFileMenuWritesTheNameTypedInTheChooser) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-save-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    Shell("xdotool key alt+f");
+    Shell("xdotool key s");
+    FocusWindow("^Save File$");
+    TypeLines("my run.sav\n");
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "my run.sav")) << program.output;
+    std::filesystem::remove_all(config);
+}
