@@ -6,7 +6,6 @@
 #include "graph/window3d/Window3D.h"
 #include "kernel/core/Message.h"
 #include "kernel/file/FieldBuffer.h"
-#include "kernel/file/RangeFields.h"
 #include "kernel/maths/Vector3D.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/Clock.h"
@@ -129,10 +128,10 @@ void MergeClientBoxes(Box3f &box) {
     for (std::int32_t client = 1; client < ProcessCount(); ++client) {
         std::vector<std::uint8_t> bytes(ExtentBytes);
         CommReceiveBytes24(client, bytes.data());
-        ByteFieldReader in(bytes);
+        FieldReader in(bytes.data(), ExtentBytes);
         Box3f other;
         for (float &v : other.v)
-            v = in.F32();
+            v = in.GetF32();
         MergeBox(box, other);
     }
 }

@@ -1,5 +1,11 @@
 #include "modelplot/ModelPlotItems.h"
 
 #include "modelplot/balls/BallPlotItem.h"
+#include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/walls/WallPlotItem.h"
 
-void RegisterModelPlotItemPrototypes() { static BallPlotItem ball(nullptr, true); }
+void RegisterModelPlotItemPrototypes() {
+    static BallPlotItem ball(nullptr, true);
+    static WallPlotItem wall(nullptr, true);
+    static ContactPlotItem contact(nullptr, true);
+}

@@ -63,6 +63,16 @@ void Item3D::SetShowId(bool on) {
     SetChanged();
 }
 
+void Item3D::SetWireframe(bool on) {
+    ModelPlotItem::SetWireframe(on);
+    Touch();
+}
+
+void Item3D::SetTransparency(std::int32_t value) {
+    ModelPlotItem::SetTransparency(value);
+    Touch();
+}
+
 void Item3D::SetShade(bool on) {
     own_.SetShade(on);
     Touch();

@@ -28,6 +28,9 @@ public:
     // Linked items are rebuilt with this one; an item made inactive drops its primitives.
     void Changed(int kind) override;
     void SetShowId(bool on) override;
+    // The primitives change with them: the item rebuilds.
+    void SetWireframe(bool on) override;
+    void SetTransparency(std::int32_t value) override;
 
     virtual bool HasShade();
     virtual bool HasNumShade();

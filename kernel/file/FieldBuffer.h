@@ -48,6 +48,12 @@ public:
     FieldReader(const void *data, int size) : bytes_(static_cast<const std::uint8_t *>(data)), size_(size) {}
     std::uint8_t GetU8() { return static_cast<std::uint8_t>(Get(1)); }
     std::int32_t GetI32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(4))); }
+    float GetF32() {
+        const auto bits = static_cast<std::uint32_t>(Get(4));
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     double GetF64() {
         const std::uint64_t bits = Get(8);
         double value;

@@ -72,13 +72,6 @@ double ByteFieldReader::F64() {
     return value;
 }
 
-float ByteFieldReader::F32() {
-    const uint32_t bits = uint32_t(Get(4));
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
 uint64_t ByteFieldReader::Get(int count) {
     uint64_t value = 0;
     for (int i = 0; i < count; ++i)

@@ -105,15 +105,13 @@ private:
     std::vector<uint8_t> &bytes_;
 };
 
-// Fields read from bytes in memory (records of a packet, too); the caller sees that the bytes hold
-// the whole record.
+// Fields read from bytes in memory; the caller sees that the bytes hold the whole record.
 class ByteFieldReader : public RangeFieldReader {
 public:
     explicit ByteFieldReader(const std::vector<uint8_t> &bytes) : bytes_(bytes) {}
     uint8_t U8() override { return bytes_[at_++]; }
     int32_t I32() override { return int32_t(uint32_t(Get(4))); }
     double F64() override;
-    float F32();
     String Text() override { return String(); }
     int32_t Process() const override { return 0; }
     void CheckCount(int32_t, int) override {}

@@ -130,6 +130,11 @@ public:
     void HertzMaterial(double &shearModulus, double &poisson) const;
     // "default:..." by the bodies' laws and the bonds; raises "No default contact model".
     const char *DefaultModelName() const;
+    // The same, null for bodies that mix the two laws.
+    const char *DefaultModelNameOrNull() const;
+    // The built-in model's prototype of that name, which the contact's record is made from; null
+    // when the bodies mix the laws or no prototype has the name. Makes no record.
+    const DefaultContactModel *DefaultModelPrototype() const;
     void InstallDefaultModel();
     // Replaces the default-model record by one of the prototype's class made from this contact.
     void UseDefaultModel(const DefaultContactModel &prototype);

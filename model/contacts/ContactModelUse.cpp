@@ -190,16 +190,36 @@ void Contact::HertzMaterial(double &shearModulus, double &poisson) const {
     poisson = end1->Rare().poisson;
 }
 
-const char *Contact::DefaultModelName() const {
+const char *Contact::DefaultModelNameOrNull() const {
     const ContactLaw law =
         end1 && end2 ? ContactLawOf(end1->hertz, end2->hertz, IsBall(end2)) : ContactLaw::Mixed;
     if (law == ContactLaw::Mixed)
-        throw TVRExcept(NoDefaultModel.Text());
+        return nullptr;
     if (law == ContactLaw::Hertz)
         return GetParallelBond() ? "default:Hertz+pbond" : "default:Hertz";
     if (Rare().n_bond != 0.0 || Rare().s_bond != 0.0)
         return GetParallelBond() ? "default:cbond+pbond" : "default:cbond";
     return GetParallelBond() ? "default:linear+pb" : "default:linear";
+}
+
+const char *Contact::DefaultModelName() const {
+    const char *name = DefaultModelNameOrNull();
+    if (!name)
+        throw TVRExcept(NoDefaultModel.Text());
+    return name;
+}
+
+// The last prototype of that name wins, as each replaces the record the one before made.
+const DefaultContactModel *Contact::DefaultModelPrototype() const {
+    const char *name = DefaultModelNameOrNull();
+    if (!name)
+        return nullptr;
+    const DefaultModelRegistry &registry = DefaultModelRegistry::Instance();
+    const DefaultContactModel *found = nullptr;
+    for (int i = 0; i < registry.Count(); ++i)
+        if (String(name).Compare(registry.At(i)->Name()) == 0)
+            found = registry.At(i);
+    return found;
 }
 
 DefaultModelSource Contact::ModelSource() const {
@@ -231,12 +251,10 @@ void Contact::InstallDefaultModel() {
         defaultModel = nullptr;
         return;
     }
-    const String name(DefaultModelName());
-    const DefaultModelRegistry &registry = DefaultModelRegistry::Instance();
-    for (int i = 0; i < registry.Count(); ++i) {
-        if (name.Compare(registry.At(i)->Name()) == 0)
-            UseDefaultModel(*registry.At(i));
-    }
+    // Bodies that mix the two laws have no default model: an error here.
+    DefaultModelName();
+    if (const DefaultContactModel *prototype = DefaultModelPrototype())
+        UseDefaultModel(*prototype);
 }
 
 void Contact::UseDefaultModel(const DefaultContactModel &prototype) {

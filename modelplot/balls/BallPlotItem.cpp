@@ -1,15 +1,16 @@
 #include "modelplot/balls/BallPlotItem.h"
 
+#include "graph/modelitems/VectorDrawing.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/file/FieldBuffer.h"
-#include "kernel/file/RangeFields.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/partition/BallImage.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -28,11 +29,11 @@ constexpr float StartScale = 0.015f;
 
 } // namespace
 
-BallRecord BallRecord::Of(const Ball &ball) {
-    return BallRecord{ball.position, ball.radius, ball.color, ball.id};
+BallPlotRecord BallPlotRecord::Of(const Ball &ball) {
+    return BallPlotRecord{ball.position, ball.radius, ball.color, ball.id};
 }
 
-void BallRecord::Write(FieldBuffer &out) const {
+void BallPlotRecord::Write(FieldBuffer &out) const {
     for (double v : {centre.x, centre.y, centre.z, radius})
         out.PutF64(v);
     out.PutU8(colour);
@@ -41,18 +42,15 @@ void BallRecord::Write(FieldBuffer &out) const {
     out.PutI32(id);
 }
 
-BallRecord BallRecord::Receive(std::int32_t source) {
+BallPlotRecord BallPlotRecord::Receive(std::int32_t source) {
     const std::vector<std::uint8_t> bytes = ClientRecords::ReceiveRecord(source, Bytes);
-    ByteFieldReader in(bytes);
-    BallRecord record;
-    record.centre.x = in.F64();
-    record.centre.y = in.F64();
-    record.centre.z = in.F64();
-    record.radius = in.F64();
-    record.colour = in.U8();
-    for (int i = 0; i < 3; ++i)
-        in.U8();
-    record.id = in.I32();
+    FieldReader in(bytes.data(), int(bytes.size()));
+    BallPlotRecord record;
+    for (double *v : {&record.centre.x, &record.centre.y, &record.centre.z, &record.radius})
+        *v = in.GetF64();
+    record.colour = in.GetU8();
+    in.Skip(3);
+    record.id = in.GetI32();
     return record;
 }
 
@@ -102,8 +100,7 @@ void BallPlotItem::Draw() {
 
 void BallPlotItem::AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex,
                              std::int32_t label) {
-    OwnList().AddSphere(Vec3f(float(centre.x), float(centre.y), float(centre.z)), float(radius),
-                        Color(colourIndex), label);
+    OwnList().AddSphere(VectorDrawing::ToWindow(centre), float(radius), Color(colourIndex), label);
 }
 
 void BallPlotItem::BuildDisplayList() {
@@ -128,20 +125,22 @@ void BallPlotItem::AddClientBalls() {
     ClientRecords::Request(DataCall(), *this);
     const bool byProcess = ColorByProcessor();
     ClientRecords::ReadClients([&](std::int32_t client) {
-        const BallRecord record = BallRecord::Receive(client);
+        const BallPlotRecord record = BallPlotRecord::Receive(client);
         AddSphere(record.centre, record.radius, byProcess ? client : record.colour, record.id);
     });
 }
 
+// A ball that straddles a slab face lives on two processes; the lower-numbered one sends it.
 void BallPlotItem::SendSlaveData(std::int32_t requester) {
     PlotFilter filter;
     filter.Receive(requester);
     FieldBuffer record;
+    const std::int32_t process = ProcessId();
     for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
-        if (!filter.PassesBall(*ball))
+        if (!filter.PassesBall(*ball) || (ball->image && ball->image->neighbour < process))
             continue;
         record.Clear();
-        BallRecord::Of(*ball).Write(record);
+        BallPlotRecord::Of(*ball).Write(record);
         ClientRecords::SendRecord(requester, record);
     }
     ClientRecords::SendEnd(requester);

@@ -10,11 +10,11 @@ class FieldBuffer;
 class RemoteFunctionCall;
 
 // What a client sends of one ball: centre, radius, colour attribute and id, in 40 bytes.
-struct BallRecord {
+struct BallPlotRecord {
     static constexpr std::uint32_t Bytes = 40;
 
-    static BallRecord Of(const Ball &ball);
-    static BallRecord Receive(std::int32_t source);
+    static BallPlotRecord Of(const Ball &ball);
+    static BallPlotRecord Receive(std::int32_t source);
     void Write(FieldBuffer &out) const;
 
     Vector3D centre;

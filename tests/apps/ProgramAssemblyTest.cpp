@@ -22,6 +22,7 @@
 #include "model/groups/BallGroup.h"
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
+#include "modelplot/contacts/ContactPlotItem.h"
 
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -123,7 +124,7 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
         types.push_back(prototypes.At(i)->TypeId());
     // The table, history and DURV-function plots, the axes and the history locations, then the
     // model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3, 4, 5, 100}));
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 1, 3, 4, 5, 100, 101, 102}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
@@ -237,6 +238,7 @@ TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
     }
     EXPECT_EQ(registry.At(1), &GroupCreateCall());
     EXPECT_EQ(registry.At(3), &BallPlotItem::DataCall());
+    EXPECT_EQ(registry.At(4), &ContactPlotItem::DataCall());
     EXPECT_EQ(registry.At(11), &MechModelView::ExtentCall());
     EXPECT_EQ(registry.At(12), &Kernel::OperationsCall());
     EXPECT_EQ(registry.At(13), &Durv::SharedVariableCall());

@@ -68,6 +68,38 @@ TEST(ModelPlotTest, TheBallItemShowsEachBallWhereTheModelPutsItInItsColour) {
     EXPECT_EQ(left.count, right.count) << "balls of one size";
 }
 
+// A flat wall of 4 by 2 faces the camera: a blue rectangle of that shape in the middle, framed by
+// its black outline.
+TEST(ModelPlotTest, TheWallItemShowsAWallFacingTheCameraAsItsShape) {
+    const Picture picture = Draw("wall id 1 face -2 0 -1 2 0 -1 2 0 1 -2 0 1\n", "plot add wall shade off\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot face = FindColour(picture.image, Blue);
+    ASSERT_GT(face.count, 100);
+    EXPECT_NEAR(face.x, 100, 2);
+    EXPECT_NEAR(face.y, 50, 2);
+    EXPECT_NEAR(double(face.Width()) / face.Height(), 2.0, 0.1);
+    EXPECT_EQ(face.count, face.Width() * face.Height()) << "filled";
+    EXPECT_EQ(picture.image.At(face.left - 1, int(face.y)), 0x000000u) << "the outline";
+    EXPECT_EQ(picture.image.At(face.left - 3, int(face.y)), Background);
+}
+
+// Two overlapping balls of radius 2 at x = -1.5 and 1.5: their contact is a line from centre to
+// centre, 3 of the 7 units the balls span across in a view of the same model.
+TEST(ModelPlotTest, TheContactItemJoinsTheCentresOfTheBallsInContact) {
+    const char *const model = "ball id 1 x -1.5 y 0 z 0 rad 2\nball id 2 x 1.5 y 0 z 0 rad 2\n";
+    const Picture balls = Draw(model, "plot add ball shade off red\n");
+    const Picture contact = Draw(model, "plot add contact green\n");
+    EXPECT_FALSE(AnyErrorLine(contact.run.outLines)) << contact.run.out;
+    const ColourSpot pair = FindColour(balls.image, Red);
+    const ColourSpot line = FindColour(contact.image, Green);
+    ASSERT_GT(line.count, 10);
+    EXPECT_EQ(line.Height(), 1);
+    EXPECT_EQ(line.count, line.Width());
+    EXPECT_NEAR(line.y, pair.y, 1);
+    EXPECT_NEAR(line.x, pair.x, 1);
+    EXPECT_NEAR(line.Width(), pair.Width() * 3.0 / 7.0, 2);
+}
+
 // Without process communication "processor" is no option of the ball item, and the listing has no
 // line for it.
 TEST(ModelPlotTest, TheBallItemOffersColouringByProcessOnlyToAGroup) {

@@ -1,8 +1,11 @@
 #include "modelplot/balls/BallPlotItem.h"
 
 #include "graph/style/NamedColors.h"
-#include "kernel/file/RangeFields.h"
+#include "kernel/file/FieldBuffer.h"
+#include "kernel/process/RemoteCall.h"
+#include "model/partition/Par.h"
 #include "modelplot/clients/PlotFilter.h"
+#include "tests/kernel/ForkedGroup.h"
 #include "tests/kernel/LoopbackChannel.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/modelplot/ModelPlotFixture.h"
@@ -118,11 +121,35 @@ TEST_F(BallPlotItemTest, AClientSendsARecordOfEachBallItShows) {
         EXPECT_EQ(packet.type, 1);
     EXPECT_EQ(packets[0].data, std::vector<std::uint8_t>{1});
     ASSERT_EQ(packets[1].data.size(), 40u);
-    ByteFieldReader record(packets[1].data);
+    FieldReader record(packets[1].data.data(), int(packets[1].data.size()));
     for (double expected : {10.0, 0.0, 0.0, 1.0})
-        EXPECT_EQ(record.F64(), expected);
+        EXPECT_EQ(record.GetF64(), expected);
     for (int expected : {5, 0, 0, 0})
-        EXPECT_EQ(record.U8(), expected);
-    EXPECT_EQ(record.I32(), 7);
+        EXPECT_EQ(record.GetU8(), expected);
+    EXPECT_EQ(record.GetI32(), 7);
     EXPECT_EQ(packets[2].data, std::vector<std::uint8_t>{0});
+}
+
+// Two processes sharing a model in slabs, the face at x = 5: the client holds one ball at
+// (10, 0, 0), the master none; with "processor on" the master draws the client's ball in the
+// client's colour, with its id as label.
+TEST_F(BallPlotItemTest, AGroupsMasterDrawsTheBallsOfItsClients) {
+    RemoteCallRegistry::Instance().Add(BallPlotItem::DataCall());
+    RemoteCallRegistry::Instance().NumberCalls();
+    Par::State().count = 1;
+    Par::State().coordinates[0] = 5.0;
+    ForkedGroup group(2, [](std::int32_t) {
+        LoneBall(Vector3D(10, 0, 0), 1, 7);
+        RemoteCall::ServeLoop(0);
+    });
+    ParseAll(item, "processor on");
+    const std::vector<const DisplaySphere *> spheres = Build();
+    RemoteCall::SendEnd(1);
+    EXPECT_EQ(group.Wait(), std::vector<int>{0});
+    Par::Reset();
+    ASSERT_EQ(spheres.size(), 1u);
+    EXPECT_EQ(spheres[0]->centre, Vec3f(10, 0, 0));
+    EXPECT_EQ(spheres[0]->radius, 1.0f);
+    EXPECT_EQ(spheres[0]->id, 7);
+    EXPECT_EQ(spheres[0]->colour, item.Color(1));
 }

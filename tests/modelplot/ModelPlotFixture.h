@@ -3,7 +3,9 @@
 #include "durv/ranges/RangeElement.h"
 #include "graph/display/DisplayPrimitives.h"
 #include "model/intrinsics/ModelRangeElements.h"
+#include "model/walls/WallList.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
+#include "tests/kernel/MemoryStream.h"
 #include "tests/model/ModelFixture.h"
 
 #include <vector>
@@ -14,12 +16,15 @@ protected:
     void SetUp() override {
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
+        RegisterWallTypes();
         ContactList::Instance().Reset();
         ModelFixture::SetUp();
+        ClearWallList();
     }
     void TearDown() override {
         ContactList::Instance().Reset();
         ModelFixture::TearDown();
+        ClearWallList();
     }
 
     // The primitives of the kind in a display list, in list order.
@@ -36,6 +41,17 @@ protected:
         auto *item = new Item(&view);
         view.Items().Add(item);
         return *item;
+    }
+
+    // The item's record as files before build 236 hold it: without the wireframe and transparency
+    // (5 bytes) before the display-list settings and the item's own fields (the last `tail` bytes).
+    static std::vector<std::uint8_t> OlderRecord(PlotItem &item, std::size_t tail) {
+        MemoryStream stream;
+        item.Save(stream);
+        std::vector<std::uint8_t> bytes = stream.bytes;
+        const auto end = bytes.end() - std::ptrdiff_t(tail);
+        bytes.erase(end - 5, end);
+        return bytes;
     }
 
     // A cutting plane through the origin across x, in the view's window.

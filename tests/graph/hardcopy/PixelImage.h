@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -75,11 +76,19 @@ inline PixelImage ReadBmp(const std::string &bytes) {
     return image;
 }
 
-// The mean position of the pixels of exactly that colour (0xRRGGBB) and their number.
+// The mean position of the pixels of exactly that colour (0xRRGGBB), their number and the box
+// they fill (inclusive; empty while the count is 0).
 struct ColourSpot {
     double x = 0.0;
     double y = 0.0;
     int count = 0;
+    int left = 1 << 30;
+    int top = 1 << 30;
+    int right = -1;
+    int bottom = -1;
+
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
 };
 
 inline ColourSpot FindColour(const PixelImage &image, std::uint32_t colour) {
@@ -90,6 +99,10 @@ inline ColourSpot FindColour(const PixelImage &image, std::uint32_t colour) {
                 spot.x += x;
                 spot.y += y;
                 ++spot.count;
+                spot.left = std::min(spot.left, x);
+                spot.right = std::max(spot.right, x);
+                spot.top = std::min(spot.top, y);
+                spot.bottom = std::max(spot.bottom, y);
             }
     if (spot.count > 0) {
         spot.x /= spot.count;

@@ -1,0 +1,82 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/group/GroupRun.h"
+#include "tests/graph/hardcopy/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The plot items of a group that shares its model in slabs: the master's pictures show the balls
+// and contacts of every process.
+namespace {
+
+constexpr std::uint32_t Red = 0xFF0000;
+constexpr std::uint32_t Green = 0x00FF00;
+constexpr std::uint32_t Blue = 0x0000FF;
+
+// The lines of a PostScript picture that move to a point and draw one straight segment from it, as
+// contact lines are drawn (the frame is one path of four segments).
+int Segments(const std::string &postScript) {
+    std::istringstream lines(postScript);
+    std::string line;
+    int count = 0;
+    const auto occurrences = [&line](const std::string &word) {
+        int n = 0;
+        for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1))
+            ++n;
+        return n;
+    };
+    while (std::getline(lines, line))
+        if (occurrences(" @m ") == 1 && occurrences(" @l ") == 1)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+// Three slabs, faces at x = 0 and 10, a ball in each and one across the face at 0, which both the
+// master and client 1 hold. Coloured by process, each ball has its holder's colour; the ball across
+// the face is drawn once, by the master.
+TEST(PlotGroupTest, TheMastersBallItemShowsEveryBallOnceInItsProcesssColour) {
+    const std::vector<ProgramResult> group =
+        RunGroup(3, "set partitions 0 10\nball id 1 x -5 y 0 z 0 rad 1\nball id 2 x 5 y 0 z 0 rad 1\n"
+                    "ball id 3 x 15 y 0 z 0 rad 1\nball id 4 x 0 y 0 z 3 rad 1\nprint image\n"
+                    "plot add ball shade off processor on red green blue\nplot set caption off\n"
+                    "set plot bmp size 300 100\nplot hardcopy file b.bmp\nquit\n");
+    ASSERT_EQ(group.size(), 3u);
+    EXPECT_FALSE(AnyErrorLine(group[0].outLines)) << group[0].out;
+    const Lines images = Answer(group[0].outLines, "Grn3D>print image");
+    ASSERT_EQ(images.size(), 2u) << group[0].out;
+    EXPECT_EQ(images[1].rfind("    4 ", 0), 0u) << "ball 4 lies across the face";
+    const PixelImage picture = ReadBmp(group[0].FileText("b.bmp"));
+    ASSERT_EQ(picture.width, 300);
+    const ColourSpot master = FindColour(picture, Red);
+    const ColourSpot first = FindColour(picture, Green);
+    const ColourSpot second = FindColour(picture, Blue);
+    ASSERT_GT(second.count, 20);
+    EXPECT_EQ(first.count, second.count) << "one ball each";
+    EXPECT_EQ(master.count, 2 * second.count) << "its own ball and the one across the face";
+    EXPECT_LT(master.left, first.left);
+    EXPECT_LT(first.right, second.left);
+    EXPECT_NEAR(first.y, second.y, 0.5);
+    EXPECT_LT(master.top, first.top) << "the ball across the face lies higher";
+}
+
+// Contacts of the master's slab, of the client's, and one between two balls that both processes
+// hold: the master draws its own and the client's, so the shared contact twice; one process alone
+// draws each once. The balls at -1.2 and 1.2 do not touch.
+TEST(PlotGroupTest, TheMastersContactItemDrawsTheContactsOfEveryProcess) {
+    const std::string model = "ball id 1 x -3 y 0 z 0 rad 1\nball id 2 x -1.2 y 0 z 0 rad 1\n"
+                              "ball id 3 x 1.2 y 0 z 0 rad 1\nball id 4 x 3 y 0 z 0 rad 1\n"
+                              "ball id 5 x -0.4 y 10 z 0 rad 1\nball id 6 x 0.4 y 10 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000\ncycle 1\nplot add contact\n"
+                              "plot set caption off\nset plot postscript\nplot hardcopy file c.ps\nquit\n";
+    const std::vector<ProgramResult> group = RunGroup(2, "set partitions 0\n" + model);
+    const ProgramResult alone = RunMaster(model);
+    EXPECT_FALSE(AnyErrorLine(group[0].outLines)) << group[0].out;
+    EXPECT_FALSE(AnyErrorLine(alone.outLines)) << alone.out;
+    EXPECT_EQ(Segments(alone.FileText("c.ps")), 3);
+    EXPECT_EQ(Segments(group[0].FileText("c.ps")), 4);
+}
