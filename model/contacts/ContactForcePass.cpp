@@ -66,7 +66,7 @@ template <class First, class Last>
     PrefetchSpan(contact.Kn(), contact.Point());
 }
 
-constexpr int32_t NoBall = ContactEnds::NoBall;
+constexpr int32_t NoBall = PairEnds::NoBall;
 
 [[gnu::always_inline]] inline std::vector<PairRecord> &Pairs() { return ContactStore::pairs; }
 
@@ -130,7 +130,7 @@ struct Settle {
 // for one thread:
 struct alignas(64) ChunkPart {
     std::vector<ContactShare> shares; // of the contacts whose laws acted, in list order
-    std::vector<ContactEnds> ends;    // the ends of each share's contact
+    std::vector<PairEnds> ends;       // the ends of each share's contact
     std::vector<double> loads;        // the positive normal forces, in list order
     std::vector<Settle> settles;      // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
@@ -190,7 +190,7 @@ bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &
 
 // Records the contact's ends; whether its law can run beside others: no user model or parallel bond,
 // whose results the shares do not carry, and both ball ends found in the ball list.
-bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, ContactEnds &ends) {
+bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, PairEnds &ends) {
     ends.ball2 = NoBall;
     const bool found1 = BallPlace(contact.End1(), balls, ends.ball1);
     const bool found2 = contact.End2Kind() != BallKind || BallPlace(contact.End2(), balls, ends.ball2);
@@ -208,7 +208,7 @@ bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
         const Block block(sequence.size() - from, b, count);
         part.unshareable = false;
         for (std::size_t k = from + block.begin; k < from + block.end; ++k) {
-            Pairs()[k] = PairRecord{ContactEnds{NoBall, NoBall}, 0};
+            Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0};
             if (sequence[k] != nullptr &&
                 !FindEnds(*static_cast<Contact *>(sequence[k]), balls, Pairs()[k].ends))
                 part.unshareable = true;
@@ -296,7 +296,7 @@ struct ReachRing {
     const PairReach &operator[](std::size_t k) const { return slots[k % ContactsAhead]; }
 };
 
-[[gnu::always_inline]] inline PairReach Reach(const PassTables &pass, const ContactEnds &ends) {
+[[gnu::always_inline]] inline PairReach Reach(const PassTables &pass, const PairEnds &ends) {
     const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
     const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
     const Vector3D d = t.position - a.position;
@@ -380,7 +380,7 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     if (i + ContactsAhead < end) {
         if (!Settled(i + ContactsAhead))
             PrefetchContact(sequence[i + ContactsAhead]);
-        const ContactEnds &ends = Pairs()[i + ContactsAhead].ends;
+        const PairEnds &ends = Pairs()[i + ContactsAhead].ends;
         if (ends.BallsKnown()) {
             __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball1)]);
             __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball2)]);
@@ -389,7 +389,7 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     const std::size_t k = i + ContactsAhead / 2;
     if (k >= end)
         return;
-    const ContactEnds &ends = Pairs()[k].ends;
+    const PairEnds &ends = Pairs()[k].ends;
     if (ends.BallsKnown()) {
         const PairReach &r = ring[k] = Reach(pass, ends);
         if (r.squared > r.reach * r.reach)
@@ -607,7 +607,7 @@ void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t 
                 PrefetchSums(balls, chunk.ends[i + BallsAhead].ball1, first, count);
                 PrefetchSums(balls, chunk.ends[i + BallsAhead].ball2, first, count);
             }
-            const ContactEnds &ends = chunk.ends[i];
+            const PairEnds &ends = chunk.ends[i];
             if (InBlock(ends.ball1, first, count))
                 AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]), chunk.shares[i],
                          false, pass);

@@ -5,7 +5,7 @@
 
 // Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball (a
 // wall) or a ball the list does not hold.
-struct ContactEnds {
+struct PairEnds {
     static constexpr int32_t NoBall = -1;
 
     int32_t ball1;
@@ -20,7 +20,7 @@ struct ContactEnds {
 // makes every record afresh, as it does when the ball list changes. Records of contacts appended since
 // the last pass are added at the end.
 struct PairRecord {
-    ContactEnds ends;
+    PairEnds ends;
     // `ContactStore::Settled` when the contact joins two balls of the ball list, has a law and no bond,
     // parallel bond or user model, and its forces are all +0. Such a pair, found apart again from its
     // balls' points, has nothing to write, and the pass passes over it without reading the contact (nor
