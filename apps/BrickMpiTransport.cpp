@@ -19,3 +19,21 @@ int32_t BrickMpiTransport::Broadcast(int32_t value, int32_t root) {
 }
 
 void BrickMpiTransport::Abort() { MpiBrickWire::Abort(); }
+
+int32_t BrickMpiTransport::Size() { return MpiBrickWire::Size(); }
+
+void BrickMpiTransport::SendInts(int32_t rank, int32_t tag, const int32_t *values, int32_t count) {
+    MpiBrickWire::SendInts(rank, tag, values, count);
+}
+
+void BrickMpiTransport::SendDoubles(int32_t rank, int32_t tag, const double *values, int32_t count) {
+    MpiBrickWire::SendDoubles(rank, tag, values, count);
+}
+
+int32_t BrickMpiTransport::ReceiveInts(int32_t tag, int32_t *values, int32_t count) {
+    return MpiBrickWire::ReceiveInts(tag, values, count);
+}
+
+int32_t BrickMpiTransport::ReceiveDoubles(int32_t tag, double *values, int32_t count) {
+    return MpiBrickWire::ReceiveDoubles(tag, values, count);
+}

@@ -8,22 +8,23 @@
 #include "model/partition/BallImage.h"
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
+#include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[6];
+    static RemoteFunctionCall later[5];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
         {"ball plot data", &BallPlotItem::DataCall()},
         {"contact plot data", &ContactPlotItem::DataCall()},
-        {"bond plot data", &later[0]},
-        {"vector plot data", &later[1]},
-        {"contact-force plot data", &later[2]},
-        {"group plot data", &later[3]},
-        {"contact-bond plot data", &later[4]},
-        {"pipe plot data", &later[5]},
+        {"bond plot data", &BondPlotItem::DataCall()},
+        {"vector plot data", &later[0]},
+        {"contact-force plot data", &later[1]},
+        {"group plot data", &later[2]},
+        {"contact-bond plot data", &later[3]},
+        {"pipe plot data", &later[4]},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

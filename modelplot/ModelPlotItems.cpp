@@ -1,6 +1,7 @@
 #include "modelplot/ModelPlotItems.h"
 
 #include "modelplot/balls/BallPlotItem.h"
+#include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/walls/WallPlotItem.h"
 
@@ -8,4 +9,5 @@ void RegisterModelPlotItemPrototypes() {
     static BallPlotItem ball(nullptr, true);
     static WallPlotItem wall(nullptr, true);
     static ContactPlotItem contact(nullptr, true);
+    static BondPlotItem bond(nullptr, true);
 }

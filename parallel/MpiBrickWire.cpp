@@ -38,6 +38,42 @@ std::int32_t Broadcast(std::int32_t value, std::int32_t root) {
     return value;
 }
 
+std::int32_t Size() {
+    int size = 1;
+    MpiCheck(MPI_Comm_size(MPI_COMM_WORLD, &size));
+    return size;
+}
+
+void SendInts(std::int32_t rank, std::int32_t tag, const std::int32_t *values, std::int32_t count) {
+    MpiCheck(MPI_Bsend(values, count, MPI_INT, rank, tag, MPI_COMM_WORLD));
+}
+
+void SendDoubles(std::int32_t rank, std::int32_t tag, const double *values, std::int32_t count) {
+    MpiCheck(MPI_Bsend(values, count, MPI_DOUBLE, rank, tag, MPI_COMM_WORLD));
+}
+
+namespace {
+
+std::int32_t ReceiveValues(std::int32_t tag, void *values, std::int32_t count, MPI_Datatype type) {
+    MPI_Status probed;
+    MpiCheck(MPI_Probe(MPI_ANY_SOURCE, tag, MPI_COMM_WORLD, &probed));
+    MPI_Status status;
+    MpiCheck(MPI_Recv(values, count, type, probed.MPI_SOURCE, tag, MPI_COMM_WORLD, &status));
+    int received = 0;
+    MpiCheck(MPI_Get_count(&status, type, &received));
+    return received;
+}
+
+} // namespace
+
+std::int32_t ReceiveInts(std::int32_t tag, std::int32_t *values, std::int32_t count) {
+    return ReceiveValues(tag, values, count, MPI_INT);
+}
+
+std::int32_t ReceiveDoubles(std::int32_t tag, double *values, std::int32_t count) {
+    return ReceiveValues(tag, values, count, MPI_DOUBLE);
+}
+
 void Abort() {
     MPI_Abort(MPI_COMM_WORLD, 1);
     std::exit(1);

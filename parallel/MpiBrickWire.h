@@ -16,5 +16,12 @@ double Minimum(double value);
 bool All(bool flag);
 std::int32_t Broadcast(std::int32_t value, std::int32_t root);
 [[noreturn]] void Abort();
+std::int32_t Size();
+void SendInts(std::int32_t rank, std::int32_t tag, const std::int32_t *values, std::int32_t count);
+void SendDoubles(std::int32_t rank, std::int32_t tag, const double *values, std::int32_t count);
+// The next message with the tag from any rank (probed, then received from its sender); answers the
+// number of values it held.
+std::int32_t ReceiveInts(std::int32_t tag, std::int32_t *values, std::int32_t count);
+std::int32_t ReceiveDoubles(std::int32_t tag, double *values, std::int32_t count);
 
 } // namespace MpiBrickWire

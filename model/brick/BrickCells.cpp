@@ -211,13 +211,16 @@ bool BrickModel::IsImage(const Ball &ball) const {
 }
 
 void BrickModel::RemoveCellBalls(BrickCell &cell) {
+    bool removed = false;
     for (Ball *&ball : cell.balls)
         if (ball != nullptr) {
             ball->Remove();
             delete ball;
             ball = nullptr;
+            removed = true;
         }
-    NotifyBallsChanged();
+    if (removed)
+        NotifyBallsChanged();
 }
 
 void BrickModel::ConvertToMatrix(int32_t c) {

@@ -12,6 +12,7 @@
 #include "model/balls/BallMotion.h"
 #include "model/brick/BrickModel.h"
 #include "model/brick/BrickTransport.h"
+#include "model/brick/BrickWire.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/cycle/ModelState.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 const ModelErrorMessage Overflow("commBuf overflow");
 const ModelErrorMessage TooManyProcessors("buffer too small for number of processors");
-const ModelErrorMessage CommunicationsError("Commumications error 7");
 const ModelGeneralMessage RootVelocityCode(" root VEL code = ");
 const ModelGeneralMessage SlaveVelocityCode(" slave VEL code = ");
 const ModelGeneralMessage RootForceCode(" root FORCE code = ");
@@ -90,8 +90,7 @@ uint8_t (&RecordAt(std::vector<uint8_t> &bytes, int32_t n))[TransferRecord::Byte
 
 Vector3D Mean(const Vector3D &sum, int32_t n) { return Vector3D(sum.x / n, sum.y / n, sum.z / n); }
 
-// A record whose fields cannot be what the peer means: the stream of the exchange cannot be trusted.
-[[noreturn]] void RaiseCommunications() { Raise(CommunicationsError); }
+[[noreturn]] void RaiseCommunications() { RaiseCommunicationsError(); }
 
 void CheckTarget(int32_t target, int32_t size) {
     if (target < 0 || target >= size)
@@ -99,13 +98,6 @@ void CheckTarget(int32_t target, int32_t size) {
 }
 
 } // namespace
-
-template <class Visit> void BrickModel::ForEachCellIjk(const Visit &visit) {
-    for (int32_t i = 0; i < nx; ++i)
-        for (int32_t j = 0; j < ny; ++j)
-            for (int32_t k = 0; k < nz; ++k)
-                visit(i, j, k, cells[static_cast<std::size_t>(CellIndex(i, j, k))]);
-}
 
 void BrickModel::ClearItemCounts() {
     for (BrickCell &cell : cells)

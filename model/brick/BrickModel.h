@@ -8,6 +8,7 @@
 #include <vector>
 
 class Ball;
+class BrickWire;
 class Console;
 class Contact;
 class Range;
@@ -75,6 +76,15 @@ public:
     // "assembly": a replica of the brick in every ball and hsmatrix cell, from the corner, with the
     // captured forces on its contacts and the outer faces fixed.
     void MakeAssembly(Console &console, const Vector3D &corner);
+    // "multi": the brick model distributed from the rank that holds the brick over the MPI job (or
+    // kept on one process without MPI), every own cell set up, the multi-processor flag on. "Cannot
+    // build bricks without existing periodic assembly" when no rank holds a brick, "Not enough
+    // processors to meet BUILD request" when a cell names a rank the job lacks, both on every rank
+    // before anything is sent; any later failure ends the job.
+    void MakeMultiProcessor(Console &console, const Vector3D &corner);
+    // The distribution's messages to one rank, and their receipt, every field checked.
+    void SendModel(BrickWire &wire) const;
+    void ReceiveModel(BrickWire &wire);
     // Puts the state of brick contact t onto the contact.
     void InstallContact(int32_t t, Contact &contact);
 
@@ -181,5 +191,17 @@ private:
     void PackElementVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
     void PackPairVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
     void Exchange(Console &console, bool velocities);
-    template <class Visit> void ForEachCellIjk(const Visit &visit);
+    // Visits every cell with its indices, i outermost, then j, then k.
+    template <class Visit> void ForEachCellIjk(const Visit &visit) {
+        for (int32_t i = 0; i < nx; ++i)
+            for (int32_t j = 0; j < ny; ++j)
+                for (int32_t k = 0; k < nz; ++k)
+                    visit(i, j, k, cells[static_cast<std::size_t>(CellIndex(i, j, k))]);
+    }
+    bool ProcessorsSuffice() const;
+    // The set-up of every own cell after "multi": item buffers, the cells' forms, their pairs cut at
+    // the matrix edges, the element neighbour tables, the partners.
+    void SetUpCells(Console &console);
+    void CutPairsAtEdges(int32_t i, int32_t j, int32_t k, BrickCell &cell);
+    void MakeNeighbourTable(int32_t i, int32_t j, int32_t k, BrickCell &cell);
 };

@@ -21,6 +21,14 @@ public:
     virtual int32_t Broadcast(int32_t value, int32_t root) = 0;
     // Ends every process of the job with a failure.
     [[noreturn]] virtual void Abort() = 0;
+    // The job's size.
+    virtual int32_t Size() = 0;
+    // Buffered sends of values with the tag; the receives take the next message with the tag from any
+    // rank and answer how many values it held (at most count: a longer message raises).
+    virtual void SendInts(int32_t rank, int32_t tag, const int32_t *values, int32_t count) = 0;
+    virtual void SendDoubles(int32_t rank, int32_t tag, const double *values, int32_t count) = 0;
+    virtual int32_t ReceiveInts(int32_t tag, int32_t *values, int32_t count) = 0;
+    virtual int32_t ReceiveDoubles(int32_t tag, double *values, int32_t count) = 0;
 
     // Null until installed.
     static BrickTransport *&Current() {

@@ -6,6 +6,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
+#include "model/brick/BrickWire.h"
 #include "model/contacts/Contact.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
@@ -277,37 +278,28 @@ double ModelState::DisplayValue(String *name) const {
     return DisplayTargetValue(displayKind, displayTarget, name);
 }
 
-void ModelState::Broadcast(int process) const {
-    const auto sendVector = [process](const Vector3D &v) {
-        const double components[3] = {v.x, v.y, v.z};
-        MpiCheck(MpiSendDoubles(process, components, 3));
-    };
-    MpiCheck(MpiSendInts(process, &maxBalls, 1));
+void ModelState::Broadcast(BrickWire &wire) const {
+    wire.SendInt(maxBalls);
     for (double value : {diskThickness, tolerance, toleranceFactor})
-        MpiCheck(MpiSendDoubles(process, &value, 1));
-    sendVector(gravity);
+        wire.SendReal(value);
+    wire.SendVector(gravity);
     for (double value :
          {givenTimestep, maxTimestep, time, timestep, safetyFactor, viscousNormal, viscousShear})
-        MpiCheck(MpiSendDoubles(process, &value, 1));
-    sendVector(periodicLow);
-    sendVector(periodicHigh);
+        wire.SendReal(value);
+    wire.SendVector(periodicLow);
+    wire.SendVector(periodicHigh);
 }
 
-void ModelState::Receive() {
-    const auto receiveVector = [](Vector3D &v) {
-        double components[3];
-        MpiReceiveDoubles(0, components, 3);
-        v = Vector3D(components[0], components[1], components[2]);
-    };
-    MpiCheck(MpiReceiveInts(&maxBalls, 1));
+void ModelState::Receive(BrickWire &wire) {
+    maxBalls = wire.ReceiveInt();
     for (double *field : {&diskThickness, &tolerance, &toleranceFactor})
-        MpiReceiveDoubles(0, field, 1);
-    receiveVector(gravity);
+        *field = wire.ReceiveReal();
+    gravity = wire.ReceiveVector();
     for (double *field :
          {&givenTimestep, &maxTimestep, &time, &timestep, &safetyFactor, &viscousNormal, &viscousShear})
-        MpiReceiveDoubles(0, field, 1);
-    receiveVector(periodicLow);
-    receiveVector(periodicHigh);
+        *field = wire.ReceiveReal();
+    periodicLow = wire.ReceiveVector();
+    periodicHigh = wire.ReceiveVector();
 }
 
 double ContactStrainEnergy() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class BrickModel;
+class BrickWire;
 class File;
 class FluidModel;
 class HistoryHandler;
@@ -33,8 +34,10 @@ public:
     // The status-line display value; sets *name to its label when given.
     double DisplayValue(String *name) const;
 
-    void Broadcast(int process) const;
-    void Receive();
+    // The settings that go to every rank of a brick model's job before the brick, in a fixed order of
+    // messages.
+    void Broadcast(BrickWire &wire) const;
+    void Receive(BrickWire &wire);
 
     double localDamping = 0.7;
     int32_t maxBalls = 0;

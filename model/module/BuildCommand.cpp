@@ -95,7 +95,7 @@ void BuildCommand(Command &command, Console &console) {
             break;
         case Multi: {
             BrickModel &made = ExistingOrNew();
-            MakeBrickMultiProcessor(made, console, ReadVector(command));
+            made.MakeMultiProcessor(console, ReadVector(command));
             break;
         }
         case Read:

@@ -20,11 +20,9 @@
 
 namespace {
 
-const ModelErrorMessage MpiNotActive("MPI not activated");
 const ModelGeneralMessage DurvLabel(" (DURV)");
 constexpr int DisplayHistory = 1;
 constexpr int DisplaySymbol = 2;
-constexpr int MpiUnavailable = 1;
 
 } // namespace
 
@@ -82,10 +80,6 @@ BrickModel *RestoreBrickModel(File &) { return new BrickModel; }
 
 void RelinkBrickModel(BrickModel &) {}
 
-void MakeBrickMultiProcessor(BrickModel &, Console &, const Vector3D &) {
-    throw TVRExcept(MpiNotActive.Text());
-}
-
 bool FluidOptionOn() { return FluidMode != 0; }
 
 int32_t RestoredFileVersion() { return RestoredVersion(); }
@@ -93,14 +87,6 @@ int32_t RestoredFileVersion() { return RestoredVersion(); }
 int32_t RestoredFileBuild() { return RestoredBuild(); }
 
 void SetRestoredFile(int32_t version, int32_t build) { SetRestoredGates(version, build); }
-
-int MpiSendInts(int, const int32_t *, int) { return MpiUnavailable; }
-
-int MpiSendDoubles(int, const double *, int) { return MpiUnavailable; }
-
-int MpiReceiveInts(int32_t *, int) { return MpiUnavailable; }
-
-void MpiReceiveDoubles(int, double *, int) { MpiCheck(MpiUnavailable); }
 
 void RunObjectCallback(int event, void *object, int32_t pointerKind) {
     Durv::DurvcallSlot(0).SetPointer(object, pointerKind);

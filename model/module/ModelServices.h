@@ -31,8 +31,6 @@ void SaveBrickModel(BrickModel &model, File &stream);
 // A new brick model with the saved data.
 BrickModel *RestoreBrickModel(File &stream);
 void RelinkBrickModel(BrickModel &model);
-// The brick model distributed over the MPI processes.
-void MakeBrickMultiProcessor(BrickModel &model, Console &console, const Vector3D &size);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();
@@ -42,13 +40,6 @@ bool FluidOptionOn();
 int32_t RestoredFileVersion();
 int32_t RestoredFileBuild();
 void SetRestoredFile(int32_t version, int32_t build);
-
-// MPI transfers with tag 0 in the world communicator; answer the MPI result code.
-int MpiSendInts(int process, const int32_t *values, int count);
-int MpiSendDoubles(int process, const double *values, int count);
-int MpiReceiveInts(int32_t *values, int count);
-// Probes for a message with the tag from any source and receives count doubles from it.
-void MpiReceiveDoubles(int tag, double *buffer, int count);
 
 // DURV callback point n with argument 0 a pointer of the kind to the object, then the user-code
 // callbacks of the same event.

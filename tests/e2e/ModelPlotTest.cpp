@@ -100,6 +100,30 @@ TEST(ModelPlotTest, TheContactItemJoinsTheCentresOfTheBallsInContact) {
     EXPECT_NEAR(line.Width(), pair.Width() * 3.0 / 7.0, 2);
 }
 
+// Two unit balls at x = -1 and 1 joined by a bond of their radius, drawn with 4 segments: two of
+// them lie in the plane of the centres, at z = 1 and z = -1, each from one centre to the other
+// (half the 4 units the balls span across); the other two, nearer and farther, cross the middle.
+TEST(ModelPlotTest, TheBondItemRingsTheContactWithSegmentsBetweenTheCentres) {
+    const char *const model = "ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 1 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 pb_radius 1 pb_kn 1e6 pb_ks 1e6\n";
+    const Picture balls = Draw(model, "plot add ball shade off red\n");
+    const Picture bond = Draw(model, "plot add pbond numseg 4 green\n");
+    EXPECT_FALSE(AnyErrorLine(bond.run.outLines)) << bond.run.out;
+    const ColourSpot pair = FindColour(balls.image, Red);
+    const ColourSpot ring = FindColour(bond.image, Green);
+    ASSERT_GT(ring.count, 10);
+    EXPECT_NEAR(ring.x, pair.x, 1);
+    EXPECT_NEAR(ring.y, pair.y, 1);
+    EXPECT_NEAR(ring.Height(), pair.Height(), 2);
+    for (const int row : {ring.top, ring.bottom}) {
+        int run = 0;
+        for (int x = 0; x < bond.image.width; ++x)
+            run += bond.image.At(x, row) == Green;
+        EXPECT_NEAR(run, pair.Width() / 2.0, 2) << row;
+    }
+    EXPECT_EQ(bond.image.At(int(ring.x), (ring.top + int(ring.y)) / 2), Background) << "a ring, not a bar";
+}
+
 // Without process communication "processor" is no option of the ball item, and the listing has no
 // line for it.
 TEST(ModelPlotTest, TheBallItemOffersColouringByProcessOnlyToAGroup) {

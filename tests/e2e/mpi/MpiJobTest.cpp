@@ -1,49 +1,16 @@
-#include "tests/Installed.h"
-#include "tests/e2e/RunProgram.h"
+#include "tests/e2e/mpi/MpiJob.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::string Banner = "--- *  MPI activated with %1 processes                      *";
 
-struct JobResult {
-    ProgramResult run;
-    std::vector<std::vector<std::string>> ranks; // each rank's output lines
-};
-
-class MpiJobTest : public ::testing::Test {
+class MpiJobTest : public MpiJob {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(MPIRUN_PATH))
-            GRN_NEEDS_INSTALLED(std::string("mpirun (") + MPIRUN_PATH + ")");
-        // Test machines run as root; Open MPI refuses that unless told.
-        setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
-        setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
-    }
-
-    static JobResult RunJob(int ranks, const std::string &root, const std::string &rank = "",
-                            const std::string &called = "") {
-        ProgramRun run{MPIRUN_PATH,
-                       {"--oversubscribe", "-np", std::to_string(ranks), MPI_RANK_SCRIPT, GRN3D_PATH}};
-        run.files = {{"root.dat", root}, {"rank.dat", rank}, {"called.dat", called}};
-        run.timeout = std::chrono::seconds(60);
-        JobResult job{RunProgram(run), {}};
-        for (int r = 0; r < ranks; ++r)
-            job.ranks.push_back(SplitLines(job.run.FileText("r" + std::to_string(r) + "/out.txt")));
-        return job;
-    }
-
-    static long Count(const std::vector<std::string> &lines, const std::string &line) {
-        return std::count(lines.begin(), lines.end(), line);
-    }
-
     static std::string BannerFor(int n) {
         std::string line = Banner;
         return line.replace(line.find("%1"), 2, std::to_string(n));

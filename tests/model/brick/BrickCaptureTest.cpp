@@ -292,3 +292,80 @@ TEST_F(BrickCellTest, FixAndPropertyReachTheNodesInTheRange) {
         EXPECT_EQ(node.velocity.x, inRange ? 1.0 : 0.0) << n;
     }
 }
+
+namespace {
+
+// "build multi" in one process (no MPI): the captured brick set up over the cells of the matrix.
+class BrickMultiTest : public BrickCaptureTest {
+protected:
+    void SetUp() override {
+        BrickCaptureTest::SetUp();
+        ModelState::Instance().brickModel = NewBrickModel();
+        ASSERT_EQ(Process("build pbrick"), ReadOk);
+        Output();
+    }
+    static BrickModel &Brick() { return *ModelState::Instance().brickModel; }
+    std::string Multi() {
+        try {
+            Process("build multi 0 0 0");
+        } catch (const TVRExcept &) {
+            Output();
+            return LastErrorText();
+        }
+        return Output();
+    }
+};
+
+} // namespace
+
+TEST_F(BrickMultiTest, OneProcessSetsUpEveryCell) {
+    for (const char *line : {"build set size 2 1 1", "build set per 2 1 1"})
+        ASSERT_EQ(Process(line), ReadOk);
+    EXPECT_EQ(Multi(), " Making multi-processor model ... \n ... on single processor\n");
+    EXPECT_EQ(ModelState::Instance().brickOn, 1);
+    EXPECT_EQ(BallList::Instance().Count(), 8);
+    EXPECT_EQ(Brick().itemCapacity, 2);
+    // A second "multi" starts again from the records: the same balls, not twice as many.
+    const std::vector<BrickPair> pairs = *Brick().Cell(1)->masterPairs;
+    EXPECT_EQ(Multi(), " Making multi-processor model ... \n ... on single processor\n");
+    EXPECT_EQ(BallList::Instance().Count(), 8);
+    ASSERT_EQ(Brick().Cell(1)->masterPairs->size(), pairs.size());
+    for (std::size_t n = 0; n < pairs.size(); ++n)
+        EXPECT_TRUE(SamePair((*Brick().Cell(1)->masterPairs)[n], pairs[n])) << n;
+}
+
+TEST_F(BrickMultiTest, PairsLeavingTheMatrixKeepTheirPartnerOnlyAlongAPeriodicAxis) {
+    ASSERT_EQ(Process("build set size 1 1 1"), ReadOk);
+    for (const int32_t count : {0, 1}) {
+        Brick().SetPeriodic(count, 0, 0);
+        Multi();
+        const BrickCell &cell = *Brick().Cell(0);
+        for (const auto *pairs : {cell.masterPairs.get(), cell.imagePairs.get()})
+            for (const BrickPair &pair : *pairs) {
+                EXPECT_EQ(pair.partner == -1, count == 0) << count;
+                // A ball whose pair keeps its partner is carried by the exchange.
+                EXPECT_EQ(cell.exchanged[static_cast<std::size_t>(pair.ball)], count) << count;
+            }
+        EXPECT_EQ(Brick().masterPairs->front().partner == -1, false) << "the model's arrays stay";
+    }
+}
+
+TEST_F(BrickMultiTest, TheOnlyElementCellHasNoNeighbours) {
+    for (const char *line : {"build set size 1 1 1", "build set dmatrix 0 0 0"})
+        ASSERT_EQ(Process(line), ReadOk);
+    Multi();
+    EXPECT_EQ(Brick().Cell(0)->neighbours, std::vector<int32_t>(26, -1));
+    EXPECT_EQ(Brick().Cell(0)->nodeCount, 8);
+}
+
+TEST_F(BrickMultiTest, ARequestThisJobCannotMeetChangesNothing) {
+    for (const char *line : {"build set size 2 1 1", "build set proc 1 1 0 0"})
+        ASSERT_EQ(Process(line), ReadOk);
+    EXPECT_EQ(Multi(), "Not enough processors to meet BUILD request");
+    EXPECT_EQ(ModelState::Instance().brickOn, 0);
+    EXPECT_EQ(BallList::Instance().Count(), 0);
+    DeleteBrickModel(ModelState::Instance().brickModel);
+    ModelState::Instance().brickModel = NewBrickModel();
+    EXPECT_EQ(Multi(), "Cannot build bricks without existing periodic assembly");
+    EXPECT_EQ(ModelState::Instance().brickOn, 0);
+}

@@ -34,6 +34,11 @@ public:
         return rootKey >= 0 ? rootKey : value;
     }
     [[noreturn]] void Abort() override { throw std::string("aborted"); }
+    int32_t Size() override { return 2; }
+    void SendInts(int32_t, int32_t, const int32_t *, int32_t) override {}
+    void SendDoubles(int32_t, int32_t, const double *, int32_t) override {}
+    int32_t ReceiveInts(int32_t, int32_t *, int32_t) override { return 0; }
+    int32_t ReceiveDoubles(int32_t, double *, int32_t) override { return 0; }
 
     std::vector<std::string> calls;
     double othersTimestep = 1.0;

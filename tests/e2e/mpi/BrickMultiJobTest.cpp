@@ -1,0 +1,134 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/mpi/MpiJob.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// "build multi" in MPI jobs: the brick captured on every rank, spread over four cells along x, cycled
+// by the ranks that own the cells and compared with one process cycling them all.
+namespace {
+
+// Balls A (0.3, 1, 2) and B (3.6, 1, 2) in the periodic box [0, 4] per axis, pressed together across
+// the x faces: the brick, replicated four times along x, periodic over the four cells.
+std::string Model(const std::string &processors) {
+    return "set periodic on 0 4 0 4 0 4\n"
+           "ball x 0.3 y 1 z 2 rad 0.5 id 1\nball x 3.6 y 1 z 2 rad 0.5 id 2\n"
+           "prop dens 1000 kn 2e6 ks 1e6\ncycle 1\nbuild pbrick\n"
+           "build set size 4 1 1\nbuild set per 4 1 1\n" +
+           processors +
+           "build multi 0 0 0\ncycle 200\n"
+           "define dump\n"
+           "  d_b = ball_head\n"
+           "  loop while d_b # null\n"
+           "    d_s = out(string(b_id(d_b)) + ' ' + string(b_x(d_b)) + ' ' + string(b_y(d_b)) + ' ' + "
+           "string(b_z(d_b)))\n"
+           "    d_b = b_next(d_b)\n"
+           "  end_loop\n"
+           "end\n"
+           "dump\n";
+}
+
+const char *const RootLines = "mpi root transmit on\ncall ../called.dat\nprint version\nquit\n";
+const char *const RankLines = "mpi transmit on\n";
+const char *const Version = "GRN3D Version 3.10-258 ";
+
+// The "id x y z" lines of "dump", by id, as printed (12 significant digits).
+std::map<int, std::string> Dumped(const Lines &lines) {
+    std::map<int, std::string> balls;
+    for (const std::string &line : Answer(lines, "Grn3D>dump")) {
+        std::istringstream fields(line);
+        int id;
+        if (fields >> id)
+            balls[id] = line.substr(line.find(' ') + 1);
+    }
+    return balls;
+}
+
+class BrickMultiJobTest : public MpiJob {
+protected:
+    // The four cells cycled by one process without MPI: balls 4c + 1 .. 4c + 4 are cell c's.
+    static const std::map<int, std::string> &OneProcess() {
+        static const std::map<int, std::string> balls = [] {
+            const ProgramResult run = RunProgram({.program = GRN3D_PATH, .input = Model("") + "quit\n"});
+            EXPECT_EQ(Answer(run.outLines, "Grn3D>build multi 0 0 0"),
+                      (Lines{" Making multi-processor model ... ", " ... on single processor"}))
+                << run.out;
+            return Dumped(run.outLines);
+        }();
+        return balls;
+    }
+};
+
+} // namespace
+
+// Every image receives one item a phase, so the ranks compute the bits of one process.
+TEST_F(BrickMultiJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
+    ASSERT_EQ(OneProcess().size(), 16u);
+    const struct {
+        int ranks;
+        std::vector<int> owners; // of cells 0..3
+    } jobs[] = {{4, {0, 1, 2, 3}}, {2, {0, 1, 0, 1}}};
+    for (const auto &job : jobs) {
+        std::string processors;
+        for (int c = 0; c < 4; ++c)
+            processors +=
+                "build set proc " + std::to_string(job.owners[c]) + " " + std::to_string(c) + " 0 0\n";
+        const JobResult run = RunJob(job.ranks, RootLines, RankLines, Model(processors));
+        ASSERT_FALSE(run.run.timedOut) << job.ranks;
+        EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+        for (int r = 0; r < job.ranks; ++r) {
+            SCOPED_TRACE("rank " + std::to_string(r) + " of " + std::to_string(job.ranks));
+            const Lines &lines = run.ranks[r];
+            EXPECT_EQ(Answer(lines, "Grn3D>build multi 0 0 0"),
+                      (Lines{" Making multi-processor model ... ",
+                             " ... number of processors = " + std::to_string(job.ranks) +
+                                 " root = 0 this = " + std::to_string(r)}));
+            // The rank's balls come cell by cell, in the order of its cells.
+            std::map<int, std::string> expected;
+            int made = 0;
+            for (int c = 0; c < 4; ++c)
+                if (job.owners[c] == r)
+                    for (int t = 1; t <= 4; ++t)
+                        expected[++made] = OneProcess().at(4 * c + t);
+            EXPECT_EQ(Dumped(lines), expected);
+        }
+    }
+}
+
+TEST_F(BrickMultiJobTest, ARequestForAMissingRankIsRefusedOnEveryRank) {
+    const JobResult run = RunJob(3, RootLines, RankLines, Model("build set proc 3 1 0 0\n"));
+    ASSERT_FALSE(run.run.timedOut);
+    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    for (const Lines &lines : run.ranks) {
+        EXPECT_EQ(
+            Answer(lines, "Grn3D>build multi 0 0 0"),
+            (Lines{" Making multi-processor model ... ", "*** Not enough processors to meet BUILD request"}));
+        EXPECT_EQ(Count(lines, Version), 1) << "the lines after it still run";
+    }
+}
+
+TEST_F(BrickMultiJobTest, WithoutABrickAnywhereEveryRankSaysSo) {
+    const JobResult run = RunJob(2, RootLines, RankLines, "build multi 0 0 0\n");
+    ASSERT_FALSE(run.run.timedOut);
+    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    for (const Lines &lines : run.ranks) {
+        EXPECT_EQ(Count(lines, "*** Cannot build bricks without existing periodic assembly"), 1);
+        EXPECT_EQ(Count(lines, Version), 1);
+    }
+}
+
+// A rank that receives a model no sender could mean cannot leave the others waiting: it ends the job.
+TEST_F(BrickMultiJobTest, AMalformedModelEndsTheJob) {
+    for (const char *fault : {"count", "sibling"}) {
+        ProgramRun job{MPIRUN_PATH, {"--oversubscribe", "-np", "2", BRICK_MULTI_REFUSED_PATH, fault}};
+        job.timeout = std::chrono::seconds(60);
+        const ProgramResult run = RunProgram(job);
+        ASSERT_FALSE(run.timedOut) << fault;
+        EXPECT_NE(run.exitCode, 0) << fault;
+        EXPECT_EQ(Count(run.outLines, "*** Commumications error 7"), 1) << fault << run.out << run.err;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tests/Installed.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct JobResult {
+    ProgramResult run;
+    std::vector<std::vector<std::string>> ranks; // each rank's output lines
+};
+
+// Jobs of grn3d ranks started by mpirun (tests/e2e/mpi-rank.sh): rank 0 types root.dat, the others
+// run rank.dat, each in its folder r<rank>; called.dat sits beside them.
+class MpiJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(MPIRUN_PATH))
+            GRN_NEEDS_INSTALLED(std::string("mpirun (") + MPIRUN_PATH + ")");
+        // Test machines run as root; Open MPI refuses that unless told.
+        setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+        setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+    }
+
+    static JobResult RunJob(int ranks, const std::string &root, const std::string &rank = "",
+                            const std::string &called = "") {
+        ProgramRun run{MPIRUN_PATH,
+                       {"--oversubscribe", "-np", std::to_string(ranks), MPI_RANK_SCRIPT, GRN3D_PATH}};
+        run.files = {{"root.dat", root}, {"rank.dat", rank}, {"called.dat", called}};
+        run.timeout = std::chrono::seconds(60);
+        JobResult job{RunProgram(run), {}};
+        for (int r = 0; r < ranks; ++r)
+            job.ranks.push_back(SplitLines(job.run.FileText("r" + std::to_string(r) + "/out.txt")));
+        return job;
+    }
+
+    static long Count(const std::vector<std::string> &lines, const std::string &line) {
+        return std::count(lines.begin(), lines.end(), line);
+    }
+};
