@@ -15,7 +15,7 @@
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
-#include "graph/DeviceManager.h"
+#include "gui/devices/DeviceManager.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
 #include "graph/charts/AxesPlotItem.h"

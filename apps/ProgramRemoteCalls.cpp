@@ -10,10 +10,11 @@
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/forces/ContactForcePlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[5];
+    static RemoteFunctionCall later[4];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
@@ -21,10 +22,10 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"contact plot data", &ContactPlotItem::DataCall()},
         {"bond plot data", &BondPlotItem::DataCall()},
         {"vector plot data", &later[0]},
-        {"contact-force plot data", &later[1]},
-        {"group plot data", &later[2]},
-        {"contact-bond plot data", &later[3]},
-        {"pipe plot data", &later[4]},
+        {"contact-force plot data", &ContactForcePlotItem::DataCall()},
+        {"group plot data", &later[1]},
+        {"contact-bond plot data", &later[2]},
+        {"pipe plot data", &later[3]},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

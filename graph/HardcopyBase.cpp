@@ -116,6 +116,8 @@ GraphicsWindow *HardcopyBase::ScreenWindow() {
     return screen && screen->Available() ? screen : nullptr;
 }
 
+GraphicsWindow *HardcopyBase::CreateViewWindow(ViewBase *) { return ScreenWindow(); }
+
 GraphicsPane *HardcopyBase::CreateCaptionSurface(ViewBase *, GraphicsWindow *parent) {
     return new GraphicsPane(parent);
 }

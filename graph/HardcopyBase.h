@@ -29,6 +29,8 @@ public:
 
     // The screen window when a screen device exists, else none.
     virtual GraphicsWindow *ScreenWindow();
+    // The window a view is shown in when it has none: here the screen window, or none.
+    virtual GraphicsWindow *CreateViewWindow(ViewBase *view);
     // Each makes a new pane inside the parent; the view is not consulted here.
     virtual GraphicsPane *CreateCaptionSurface(ViewBase *view, GraphicsWindow *parent);
     virtual GraphicsPane *CreateTitleSurface(ViewBase *view, GraphicsWindow *parent);

@@ -3,6 +3,7 @@
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/walls/WallPlotItem.h"
 
 void RegisterModelPlotItemPrototypes() {
@@ -10,4 +11,5 @@ void RegisterModelPlotItemPrototypes() {
     static WallPlotItem wall(nullptr, true);
     static ContactPlotItem contact(nullptr, true);
     static BondPlotItem bond(nullptr, true);
+    static ContactForcePlotItem force(nullptr, true);
 }

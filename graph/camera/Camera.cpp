@@ -364,14 +364,18 @@ void Camera::UpdateEye() {
     autoEyePosition = 0;
 }
 
-void Camera::Update() {
-    UpdateEye();
+void Camera::BuildViewMatrix() {
     const Vec3f row1 = Vec3f::Unit(eyeDirection);
     const Vec3f row0 = Vec3f::Unit(Vec3f::Cross(row1, eyeVertical));
     viewMatrix.SetRow(0, row0);
     viewMatrix.SetRow(1, row1);
     viewMatrix.SetRow(2, Vec3f::Unit(Vec3f::Cross(row0, row1)));
     inverseMatrix = viewMatrix.Inverse();
+}
+
+void Camera::Update() {
+    UpdateEye();
+    BuildViewMatrix();
     float w;
     if (perspective) {
         w = std::tan(viewingAngle / 2.0f) * distance * 2.0f;
@@ -493,6 +497,7 @@ void Camera::Restore(File &stream) {
         stream.Read(bytes.data(), int(bytes.size()));
         FieldCodec::Get(bytes, field);
     });
+    BuildViewMatrix();
 }
 
 void Camera::SendState(std::int32_t process) {
@@ -511,6 +516,7 @@ void Camera::ReceiveState(std::int32_t process) {
         CommReceiveValue(process, bytes.data(), std::uint32_t(bytes.size()));
         FieldCodec::Get(bytes, field);
     });
+    BuildViewMatrix();
 }
 
 void Camera::List(std::ostream &out) const {

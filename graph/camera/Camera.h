@@ -70,6 +70,8 @@ public:
     void Save(File &stream);
     void Restore(File &stream);
     // The target range's state, then each field of the record as a packet of its own.
+    // The receiver rebuilds the view matrix from the eye it receives, so that it projects as the
+    // sender does.
     void SendState(std::int32_t process);
     void ReceiveState(std::int32_t process);
     void List(std::ostream &out) const;
@@ -106,6 +108,8 @@ public:
     float facingSign = 1.0f;
 
 private:
+    // The view matrix and its inverse from the eye's direction and vertical.
+    void BuildViewMatrix();
     void EnterModelMode();
     void EnterPlaneMode();
     // The centre in front of an explicit first-person eye.

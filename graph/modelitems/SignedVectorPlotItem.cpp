@@ -18,7 +18,8 @@ const GeneralMessage NegativeText("Negative");
 
 } // namespace
 
-SignedVectorPlotItem::SignedVectorPlotItem(ModelView *view, bool prototype) : Item3D(view, prototype) {}
+SignedVectorPlotItem::SignedVectorPlotItem(ModelView *view, bool prototype, float scale)
+    : Item3D(view, prototype, scale) {}
 
 std::int32_t SignedVectorPlotItem::MaxColors() { return 2; }
 bool SignedVectorPlotItem::HasScale() { return true; }

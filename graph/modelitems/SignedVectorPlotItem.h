@@ -8,7 +8,7 @@
 // list; the derived item finds the maximum and draws its segments through DrawSegment.
 class SignedVectorPlotItem : public Item3D {
 public:
-    explicit SignedVectorPlotItem(ModelView *view, bool prototype = false);
+    explicit SignedVectorPlotItem(ModelView *view, bool prototype = false, float scale = DefaultScale);
 
     // Older files hold the model-space record alone.
     void Restore(File &stream) override;

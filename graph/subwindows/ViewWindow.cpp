@@ -19,6 +19,11 @@ ViewWindow::~ViewWindow() = default;
 
 void ViewWindow::SetSurface(GraphicsPane *surface) { surface_.reset(surface); }
 
+void ViewWindow::ForgetSurface(GraphicsPane *surface) {
+    if (surface_.get() == surface)
+        static_cast<void>(surface_.release());
+}
+
 bool ViewWindow::IsVisible() { return visible_ != 0; }
 
 void ViewWindow::List(Console &) {}

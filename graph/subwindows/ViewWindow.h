@@ -23,6 +23,8 @@ public:
     ViewWindow &operator=(const ViewWindow &) = delete;
 
     virtual void SetSurface(GraphicsPane *surface);
+    // A surface that is being destroyed elsewhere is no longer the sub-window's.
+    void ForgetSurface(GraphicsPane *surface);
     // The size the sub-window asks for inside a view window of the given size.
     virtual DeviceSize WantedSize(DeviceSize viewSize) = 0;
     virtual bool IsVisible();

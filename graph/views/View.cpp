@@ -1,9 +1,10 @@
 #include "graph/views/View.h"
 
 #include "graph/HardcopyBase.h"
+#include "graph/ScreenDevice.h"
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/style/NamedColors.h"
-#include "graph/surface/GraphicsWindow.h"
+#include "graph/surface/GraphicsPane.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/commands/Command.h"
@@ -87,11 +88,26 @@ bool View::IsColor() {
     return colorOn_ != 0;
 }
 
+View::~View() {
+    if (window_)
+        View::Close();
+}
+
 bool View::IsAutomatic(const Rect rect) { return !(rect[0] < rect[2] && rect[1] < rect[3]); }
 
 void View::SetWindowRect(const Rect rect) {
     if (rect[0] < rect[2] && rect[1] < rect[3])
         std::copy(rect, rect + 4, rect_);
+}
+
+void View::PlaceWindow(const Rect rect, DeviceSize area) {
+    SetWindowRect(rect);
+    auto *pane = dynamic_cast<GraphicsPane *>(window_);
+    if (!pane || !pane->Device() || !pane->Device()->IsWindow() || IsAutomatic(rect_))
+        return;
+    const float width = float(area.width), height = float(area.height);
+    pane->SetRect({std::int32_t(rect_[0] * width), std::int32_t(rect_[1] * height),
+                   std::int32_t(rect_[2] * width), std::int32_t(rect_[3] * height)});
 }
 
 int View::ParseOption(Command &command) {
@@ -188,13 +204,18 @@ bool View::HandleKey(int key) {
     return key == RedrawKey;
 }
 
-// Until the windowed interface makes windows of their own, every view shows in the screen window,
-// where a key loop runs; a key code 0 (no keys can come) ends it like Enter.
+// The device manager gives the view its window. A window of its own shows the view and returns;
+// on the screen window a key loop runs, where a key code 0 (no keys can come) ends it like Enter.
 void View::Show(Console &console) {
+    shownConsole_ = &console;
     if (!window_ && HardcopyBase::Manager())
-        window_ = HardcopyBase::Manager()->ScreenWindow();
+        window_ = HardcopyBase::Manager()->CreateViewWindow(this);
     if (!window_)
         return;
+    if (window_ != static_cast<GraphicsWindow *>(ScreenWindow())) {
+        window_->Open(console, false);
+        return;
+    }
     OpenWindow(console, false);
     for (;;) {
         int key = Redraw() ? console.GetKey() : -1;
@@ -259,6 +280,7 @@ bool View::Redraw() {
 void View::Close() {
     GraphicsWindow *window = window_;
     window_ = nullptr;
+    shownConsole_ = nullptr;
     if (window)
         window->Close();
 }

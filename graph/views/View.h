@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/area/DeviceGeometry.h"
 #include "graph/style/Color.h"
 #include "graph/views/ViewBase.h"
 
@@ -16,6 +17,8 @@ public:
     using Rect = float[4];
 
     explicit View(ViewList1 *owner = nullptr);
+    // A view window still showing the view goes with it.
+    ~View() override;
 
     std::int32_t TypeId() override { return 2; }
     void Restore(File &stream) override;
@@ -37,6 +40,11 @@ public:
     // One option; the keyword matcher's code when the token is none of this class's.
     virtual int ParseOption(Command &command);
     virtual void SetWindowRect(const Rect rect);
+    // Stores the fractions (as SetWindowRect) and, when the view's window is on a window device,
+    // moves it to those fractions of the area, truncated to whole pixels.
+    void PlaceWindow(const Rect rect, DeviceSize area);
+    // The console of the request that last showed the view; none once its window was dropped.
+    Console *ShownConsole() const { return shownConsole_; }
 
     void SetForeground(const Color &color);
     void SetBackground(const Color &color);
@@ -72,6 +80,7 @@ private:
     void ParseWindow(Command &command);
 
     GraphicsWindow *window_ = nullptr;
+    Console *shownConsole_ = nullptr;
     Notifier changeNotifier_;
     std::uint8_t changed_ = 0;
     Color foreground_;

@@ -23,6 +23,9 @@ public:
 
     virtual void SetName(const String &name);
     void SetNumber(std::int32_t number);
+    // The part counts or not; its value is kept.
+    void SetNumberGiven(bool on) { hasNumber_ = on; }
+    void SetNameGiven(bool on) { hasName_ = on; }
 
     const String &Name() const { return name_; }
     std::int32_t Number() const { return number_; }

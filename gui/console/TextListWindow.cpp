@@ -3,6 +3,7 @@
 #include "graph/devices/GraphicsDevice.h"
 #include "gui/managers/GuiManager.h"
 #include "gui/managers/MdiGuiManager.h"
+#include "gui/windows/PaintScope.h"
 #include "gui/windows/WindowProcs.h"
 
 namespace {
@@ -11,25 +12,6 @@ constexpr char Backspace = 8;
 constexpr char Tab = 9;
 constexpr char LineFeed = 10;
 constexpr char CarriageReturn = 13;
-
-// Begins painting the window and ends it when it goes out of scope.
-class PaintScope {
-public:
-    explicit PaintScope(ui::WindowId hwnd) : hwnd_(hwnd) {
-        if (hwnd_)
-            Layer()->BeginPaint(hwnd_, info_);
-    }
-    ~PaintScope() {
-        if (hwnd_)
-            Layer()->EndPaint(hwnd_, info_);
-    }
-    PaintScope(const PaintScope &) = delete;
-    PaintScope &operator=(const PaintScope &) = delete;
-
-private:
-    ui::WindowId hwnd_;
-    ui::PaintInfo info_;
-};
 
 } // namespace
 

@@ -4,29 +4,13 @@
 #include "gui/managers/GuiManager.h"
 #include "gui/managers/MdiGuiManager.h"
 #include "gui/windows/Labels.h"
+#include "gui/windows/PaintScope.h"
 #include "gui/windows/WindowProcs.h"
 #include "platform/ui/controls/ControlBase.h"
 
 namespace {
 
 ControlPeer *PeerOf(const Control &control) { return static_cast<ControlPeer *>(control.Handle()); }
-
-// Begins and ends painting the window, which validates it.
-class PaintPass {
-public:
-    explicit PaintPass(ui::WindowId hwnd) : hwnd_(hwnd) {
-        if (hwnd_)
-            Layer()->BeginPaint(hwnd_, info_);
-    }
-    ~PaintPass() {
-        if (hwnd_)
-            Layer()->EndPaint(hwnd_, info_);
-    }
-
-private:
-    ui::WindowId hwnd_;
-    ui::PaintInfo info_;
-};
 
 } // namespace
 
@@ -61,7 +45,7 @@ std::int32_t Control::OnMessage(Event event) {
             Changed(ChangeFocus);
         break;
     case EventPaint: {
-        PaintPass pass(Hwnd());
+        PaintScope pass(Hwnd());
         ClearBackground();
         OnChanged(ChangePaint);
         break;

@@ -4,20 +4,6 @@
 #include "gui/menus/MenuHandler.h"
 #include "gui/windows/WindowProcs.h"
 
-namespace {
-
-// A child frame of the class around the content, titled before it is made.
-template <class Frame>
-ChildFrame *MakeFrame(FramedWindow &content, Window *parent, NativeWindow *focusDelegate, const String &title,
-                      std::uint32_t style) {
-    auto *frame = new Frame(style, &content);
-    frame->SetTitle(title);
-    frame->Create(parent, nullptr, focusDelegate);
-    return frame;
-}
-
-} // namespace
-
 FramedWindow::~FramedWindow() {
     NativeWindow::Hide();
     if (frame_) {
@@ -33,7 +19,7 @@ FramedWindow::~FramedWindow() {
 
 ChildFrame *FramedWindow::NewChildFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
                                         std::uint32_t style) {
-    return MakeFrame<ChildFrame>(*this, parent, focusDelegate, title, style);
+    return MakeFrame<ChildFrame>(parent, focusDelegate, title, style);
 }
 
 void FramedWindow::CreateInFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
@@ -109,7 +95,7 @@ void FramedWindow::SecondHook() {
 
 ChildFrame *FormWindow::NewChildFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
                                       std::uint32_t style) {
-    return MakeFrame<MdiChildFrame>(*this, parent, focusDelegate, title, style);
+    return MakeFrame<MdiChildFrame>(parent, focusDelegate, title, style);
 }
 
 MenuWindow::~MenuWindow() {
@@ -127,7 +113,7 @@ void MenuWindow::Create(Window *parent, NativeWindow *focusDelegate, const Strin
 
 ChildFrame *MenuWindow::NewChildFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
                                       std::uint32_t style) {
-    return MakeFrame<MenuChildFrame>(*this, parent, focusDelegate, title, style);
+    return MakeFrame<MenuChildFrame>(parent, focusDelegate, title, style);
 }
 
 MenuHandler *MenuWindow::NewMenuHandler() { return new MenuHandler; }

@@ -34,6 +34,17 @@ public:
     ChildFrame *Frame() const { return frame_; }
     void ForgetFrame() { frame_ = nullptr; }
 
+protected:
+    // A child frame of the class around this content, titled before it is made.
+    template <class Frame>
+    ChildFrame *MakeFrame(Window *parent, NativeWindow *focusDelegate, const String &title,
+                          std::uint32_t style) {
+        auto *frame = new Frame(style, this);
+        frame->SetTitle(title);
+        frame->Create(parent, nullptr, focusDelegate);
+        return frame;
+    }
+
 private:
     ChildFrame *frame_ = nullptr;
 };

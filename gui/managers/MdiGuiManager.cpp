@@ -3,6 +3,7 @@
 #include "graph/devices/GraphicsDevice.h"
 #include "gui/managers/ProgramRegistries.h"
 #include "gui/windows/Window.h"
+#include "gui/windows/WindowTimers.h"
 #include "platform/ui/SystemColors.h"
 
 #include <array>
@@ -72,4 +73,10 @@ void MdiGuiManager::Stop() {
     GuiManager::Stop();
     if (Instance() == this)
         Instance() = nullptr;
+}
+
+void MdiGuiManager::ForgetWindow(Window *window) {
+    KillWindowTimers(window);
+    ForgetCaret(window);
+    GuiManager::ForgetWindow(window);
 }

@@ -22,4 +22,6 @@ public:
     std::unique_ptr<WindowRegistry> NewRegistry() override;
     void Start() override;
     void Stop() override;
+    // Its timers and its caret go first.
+    void ForgetWindow(Window *window) override;
 };

@@ -9,6 +9,8 @@
 #include "graph/views/View.h"
 #include "gui/common/FileDialog.h"
 #include "gui/managers/AppGuiManager.h"
+#include "gui/menus/HardcopyCommands.h"
+#include "gui/views/ViewNameDialog.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/commands/Command.h"
 #include "kernel/file/File.h"
@@ -43,7 +45,6 @@ enum : std::int32_t {
 constexpr std::int32_t MaxPrintViews = 255;
 constexpr std::int32_t NumberedViews = 10;
 constexpr std::int32_t ViewActions = 5;
-constexpr std::int32_t FileOutputMode = 2;
 
 // Characters that would split the name or end the line when the tokenizer reads it back.
 bool NeedsQuotes(const String &name) {
@@ -51,6 +52,11 @@ bool NeedsQuotes(const String &name) {
         if (std::strchr(" ,=\n\r\t();'\"\\", name[i]))
             return true;
     return false;
+}
+
+::Window *ClientWindow() {
+    GuiManager *manager = GuiManager::Current();
+    return manager ? manager->ClientWindow() : nullptr;
 }
 
 void Post(const String &line) {
@@ -88,8 +94,6 @@ void MainMenu::Build() {
     // Their dialogs come later; until then they are shown greyed.
     for (std::int32_t id : {PrintSetupItem, OutputItem, SystemItem, AboutItem})
         EnableItem(id, false);
-    if (views_)
-        EnableItem(CreateViewItem, false);
 }
 
 String MainMenu::Numbered(std::int32_t index, const String &text) {
@@ -128,7 +132,8 @@ void MainMenu::FillFilePopup() {
     GraphicsDevice *current = HardcopyDevice();
     for (std::uint32_t i = 0; i < devices.Count(); ++i) {
         const std::int32_t id = FirstDevice + std::int32_t(i);
-        AddItem(OutputTypeItem, id, String("~") + IntToString(std::int32_t(i) + 1) + " " + devices.At(i)->Name());
+        AddItem(OutputTypeItem, id,
+                String("~") + IntToString(std::int32_t(i) + 1) + " " + devices.At(i)->Name());
         CheckItem(id, devices.At(i) == current);
     }
 }
@@ -136,7 +141,6 @@ void MainMenu::FillFilePopup() {
 void MainMenu::FillViewsPopup() {
     ClearMenu(ViewsItem);
     AddItem(ViewsItem, CreateViewItem, String("~Create..."));
-    EnableItem(CreateViewItem, false);
     AddSeparator(ViewsItem);
     std::int32_t k = 0;
     for (ViewBase *view = views_->First(); view; view = views_->NextOf(view), ++k) {
@@ -172,8 +176,7 @@ void MainMenu::FileCommand(std::int32_t id) {
     FileDialogRequest &request = id == CallItem ? CallFileRequest() : SaveFileRequest();
     if (id != CallItem)
         request.open = id == RestoreItem;
-    GuiManager *manager = GuiManager::Current();
-    if (!FileDialog::Run(String(titles[which]), request, manager ? manager->ClientWindow() : nullptr))
+    if (!FileDialog::Run(String(titles[which]), request, ClientWindow()))
         return;
     SetCurrentDirectory(request.directory);
     String directory, name;
@@ -181,25 +184,8 @@ void MainMenu::FileCommand(std::int32_t id) {
     Post(String(words[which]) + " " + (NeedsQuotes(name) ? QuoteString(name) : name));
 }
 
-bool MainMenu::AskOutputFile() {
-    GraphicsDevice *device = HardcopyDevice();
-    const String filter = device ? device->FileFilter() : String();
-    if (filter.IsEmpty())
-        return true;
-    FileDialogRequest &request = OutputFileRequest();
-    request.filterList = filter;
-    request.currentFilter = filter;
-    GuiManager *manager = GuiManager::Current();
-    if (!FileDialog::Run(device->Name() + " output file", request, manager ? manager->ClientWindow() : nullptr))
-        return false;
-    File &file = HardcopyOutputFile();
-    file.SetName(request.file);
-    file.SetMode(FileOutputMode);
-    return true;
-}
-
 void MainMenu::PrintView(ViewBase &view) {
-    if (AskOutputFile() && console_)
+    if (AskHardcopyFile() && console_)
         views_->Hardcopy(view, *console_, true);
 }
 
@@ -214,8 +200,7 @@ bool MainMenu::ViewCommand(std::int32_t id) {
             shown->Show(*console_);
         break;
     case 2:
-        if (auto *printed = dynamic_cast<View *>(view); printed && console_ && AskOutputFile())
-            printed->Hardcopy(*console_, true);
+        PrintView(*view);
         break;
     case 4:
         views_->Delete(view->Key());
@@ -239,6 +224,10 @@ bool MainMenu::OnCommand(std::int32_t id) {
     case PrintViewItem:
     case OutputTypeItem:
         return true;
+    case CreateViewItem:
+        if (views_ && TheViewNameDialog().Run(ClientWindow(), views_))
+            views_->CreateView(TheViewNameDialog().Key());
+        return true;
     case ExitItem:
         Kernel::Instance()->Exit(0);
     default:
@@ -251,8 +240,7 @@ bool MainMenu::OnCommand(std::int32_t id) {
     }
     DeviceList &devices = DeviceList::Instance();
     if (id >= FirstDevice && id < FirstDevice + std::int32_t(devices.Count())) {
-        if (GraphicsWindow *pane = HardcopyPane())
-            pane->SetDevice(devices.At(std::uint32_t(id - FirstDevice)));
+        SelectHardcopyDevice(devices.At(std::uint32_t(id - FirstDevice)));
         return false;
     }
     if (views_ && id >= FirstViewPopup && id < FirstPrintView)

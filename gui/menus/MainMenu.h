@@ -24,8 +24,7 @@ private:
     void FillViewsPopup();
     // Call, save or restore: the file question, then the line posted.
     void FileCommand(std::int32_t id);
-    // For a device that writes files, the output file is asked first; false when cancelled.
-    bool AskOutputFile();
+    // The view drawn on the hardcopy device, the output file asked first for a file device.
     void PrintView(ViewBase &view);
     bool ViewCommand(std::int32_t id);
     ViewBase *ViewAt(std::int32_t index) const;

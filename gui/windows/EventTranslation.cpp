@@ -201,6 +201,10 @@ bool TranslateEvent(Desktop &desktop, WindowId window, Event &event) {
     case WM_CLOSE:
         event.type = EventCloseRequest;
         return true;
+    case WM_TIMER:
+        event.type = EventTimer;
+        event.value1 = std::int32_t(event.wParam);
+        return true;
     default:
         return false;
     }

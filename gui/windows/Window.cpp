@@ -237,6 +237,20 @@ void Window::SetBackground(const Color &color) {
         style.device->SetBackground(style.background);
 }
 
+void Window::SetDrawMode(std::int32_t mode) {
+    DrawingStyle &style = Style();
+    style.mode = mode;
+    if (style.device && style.selected)
+        style.device->SetMode(mode);
+}
+
+void Window::SetColorIndex(std::uint32_t index) {
+    DrawingStyle &style = Style();
+    style.color = index;
+    if (style.device && style.selected)
+        style.device->SetColor(index);
+}
+
 void Window::SetLineWidth(std::int32_t width) {
     DrawingStyle &style = Style();
     style.lineWidth = width;

@@ -82,6 +82,10 @@ public:
     void SetColor(const Color &color);
     void SetBackground(const Color &color);
     void SetLineWidth(std::int32_t width);
+    // 0 normal, 1 exclusive-or.
+    void SetDrawMode(std::int32_t mode);
+    // A device colour as it is, without mapping.
+    void SetColorIndex(std::uint32_t index);
     void SetDashPattern(const LineStyle &pattern);
 
     // The object's own geometry, without touching the native window.

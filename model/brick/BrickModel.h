@@ -8,9 +8,11 @@
 #include <vector>
 
 class Ball;
+class BrickTransport;
 class BrickWire;
 class Console;
 class Contact;
+class File;
 class Range;
 struct ValueModifier;
 class String;
@@ -85,6 +87,13 @@ public:
     // The distribution's messages to one rank, and their receipt, every field checked.
     void SendModel(BrickWire &wire) const;
     void ReceiveModel(BrickWire &wire);
+    // The brick-model section of the save file, in the current layout; its restore in the layout of
+    // the file's build (every count checked against the file before it sizes anything), with this
+    // job's size and rank; the ball cells find their balls again in Relink, once every section is
+    // read.
+    void Save(File &stream) const;
+    void Restore(File &stream);
+    void Relink();
     // Puts the state of brick contact t onto the contact.
     void InstallContact(int32_t t, Contact &contact);
 
@@ -199,6 +208,14 @@ private:
                     visit(i, j, k, cells[static_cast<std::size_t>(CellIndex(i, j, k))]);
     }
     bool ProcessorsSuffice() const;
+    // This job's size and own rank (1 and 0 without MPI); the transport, null without MPI.
+    BrickTransport *JoinJob();
+    [[noreturn]] static void RaiseOtherJobSize();
+    void RestoreCurrent(File &stream, int32_t build);
+    void RestoreOld(File &stream);
+    // The cells in the old layout or the current one, with the neighbour tables when the file has
+    // them.
+    void RestoreCells(File &stream, bool old, bool tables);
     // The set-up of every own cell after "multi": item buffers, the cells' forms, their pairs cut at
     // the matrix edges, the element neighbour tables, the partners.
     void SetUpCells(Console &console);

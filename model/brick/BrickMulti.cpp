@@ -34,11 +34,6 @@ void Check(bool sound) {
         RaiseCommunicationsError();
 }
 
-bool IsKind(int32_t kind) {
-    return kind == BrickCell::Null || kind == BrickCell::Balls || kind == BrickCell::Matrix ||
-           kind == BrickCell::Element || kind == BrickCell::HsMatrix;
-}
-
 void SendList(BrickWire &wire, const std::vector<int32_t> &list) {
     wire.SendInt(static_cast<int32_t>(list.size()));
     if (!list.empty())
@@ -146,6 +141,15 @@ BrickContact ReceiveContact(BrickWire &wire, int32_t balls) {
 
 } // namespace
 
+void BrickModel::RaiseOtherJobSize() { Raise(OtherJobSize); }
+
+BrickTransport *BrickModel::JoinJob() {
+    BrickTransport *transport = MpiState().active ? BrickTransport::Current() : nullptr;
+    processorCount = transport != nullptr ? transport->Size() : 1;
+    ownRank = transport != nullptr ? MpiState().rank : 0;
+    return transport;
+}
+
 bool BrickModel::ProcessorsSuffice() const {
     for (const BrickCell &cell : cells)
         if (cell.processor < 0 || cell.processor > processorCount - 1)
@@ -156,9 +160,7 @@ bool BrickModel::ProcessorsSuffice() const {
 void BrickModel::MakeMultiProcessor(Console &console, const Vector3D &corner) {
     console << Making.Text() << '\n';
     origin = corner;
-    BrickTransport *transport = MpiState().active ? BrickTransport::Current() : nullptr;
-    processorCount = transport != nullptr ? transport->Size() : 1;
-    ownRank = transport != nullptr ? MpiState().rank : 0;
+    BrickTransport *transport = JoinJob();
     if (processorCount < 2) {
         if (ballCount == 0)
             Raise(NoAssembly);
@@ -276,7 +278,7 @@ void BrickModel::ReceiveModel(BrickWire &wire) {
         cell.kind = wire.ReceiveInt();
         cell.processor = wire.ReceiveInt();
         const int32_t table = wire.ReceiveInt();
-        Check(IsKind(cell.kind) && (table == 0 || table == 1));
+        Check(BrickCell::IsKind(cell.kind) && (table == 0 || table == 1));
         if (table == 0)
             continue;
         cell.neighbours.resize(Neighbours);
@@ -294,7 +296,7 @@ void BrickModel::ReceiveModel(BrickWire &wire) {
     cellCount = count;
     ownCells.assign(static_cast<std::size_t>(count), 0);
     if (wire.ReceiveInt() != processorCount)
-        Raise(OtherJobSize);
+        RaiseOtherJobSize();
     root = wire.ReceiveInt();
     Check(root >= 0 && root < processorCount && ProcessorsSuffice());
     itemCapacity = 0;

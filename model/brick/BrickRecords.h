@@ -136,6 +136,9 @@ struct TransferRecord {
 // One cell of the matrix: one copy of the brick, in the form its kind gives.
 struct BrickCell {
     enum Kind : int32_t { Null = 0, Balls = 1, Matrix = 2, Element = 4, HsMatrix = 8 };
+    static bool IsKind(int32_t kind) {
+        return kind == Null || kind == Balls || kind == Matrix || kind == Element || kind == HsMatrix;
+    }
 
     BrickCell() = default;
     BrickCell(const BrickCell &) = delete;
@@ -152,6 +155,8 @@ struct BrickCell {
     std::shared_ptr<std::vector<MatrixContact>> matrixContacts;
     // Ball cell: the ball made from each brick ball; an entry is null once its ball is deleted.
     std::vector<Ball *> balls;
+    // Ball cell between a restore and the relink: each ball's position in the ball list, 0 for none.
+    std::vector<uint32_t> ballPositions;
     // Ball cell: 1 for a ball the exchange carries (its pair has a partner: the ball's link is null).
     std::vector<uint8_t> exchanged;
     int32_t itemCount = 0;

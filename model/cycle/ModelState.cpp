@@ -231,6 +231,8 @@ void ModelState::Restore(File &stream) {
     }
     if (BrickSaved(v, b) && stream.ReadU8() == 1) {
         DeleteBrickModel(brickModel);
+        // A damaged section leaves no model behind, never a freed one.
+        brickModel = nullptr;
         brickModel = RestoreBrickModel(stream);
     }
     if (PipeResistanceSaved(v, b))

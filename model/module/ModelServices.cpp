@@ -18,6 +18,8 @@
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
+#include <memory>
+
 namespace {
 
 const ModelGeneralMessage DurvLabel(" (DURV)");
@@ -68,17 +70,19 @@ void *DisplayTargetAt(int kind, int32_t index) {
     return nullptr;
 }
 
-// Saving and restoring the brick model, and its building, come later: a model saves and restores
-// as an empty one, and building is refused.
 BrickModel *NewBrickModel() { return new BrickModel; }
 
 void DeleteBrickModel(BrickModel *model) { delete model; }
 
-void SaveBrickModel(BrickModel &, File &) {}
+void SaveBrickModel(BrickModel &model, File &stream) { model.Save(stream); }
 
-BrickModel *RestoreBrickModel(File &) { return new BrickModel; }
+BrickModel *RestoreBrickModel(File &stream) {
+    auto model = std::make_unique<BrickModel>();
+    model->Restore(stream);
+    return model.release();
+}
 
-void RelinkBrickModel(BrickModel &) {}
+void RelinkBrickModel(BrickModel &model) { model.Relink(); }
 
 bool FluidOptionOn() { return FluidMode != 0; }
 

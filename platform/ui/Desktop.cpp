@@ -170,6 +170,8 @@ void Desktop::ReleaseWindowState(const std::vector<WindowId> &subtree) {
     }
     if (inside(lastClick_.window))
         lastClick_ = {};
+    if (inside(caret_))
+        caret_ = 0;
 }
 
 bool Desktop::IsWindow(WindowId window) const { return tree_.Find(window) != nullptr; }

@@ -178,6 +178,10 @@ public:
     // Bit 0x8000 while down, bit 1 while toggled on (the lock keys).
     std::uint16_t GetKeyState(std::uint32_t vk) const;
     void SetCursorShape(int code);
+    // The caret is a state of the desktop only: which window owns it; nothing draws it.
+    bool CreateCaret(WindowId window, std::int32_t width, std::int32_t height);
+    bool DestroyCaret();
+    WindowId CaretOwner() const { return caret_; }
     int CursorShape() const { return cursor_; }
     gdi::Point GetCursorPos() { return host_->Pointer(); }
     void SetCursorPos(gdi::Point point) { host_->SetPointer(point); }
@@ -305,6 +309,7 @@ private:
         gdi::Point point;
     } lastClick_;
     int cursor_ = 0;
+    WindowId caret_ = 0;
     std::int32_t lastError_ = 0;
     // When open contexts last had their drawing shown.
     std::uint32_t presented_ = 0;

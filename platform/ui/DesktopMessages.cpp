@@ -437,4 +437,13 @@ void Desktop::SetCursorShape(int code) {
     host_->SetCursorShape(code);
 }
 
+bool Desktop::CreateCaret(WindowId window, std::int32_t, std::int32_t) {
+    if (!Live(window))
+        return false;
+    caret_ = window;
+    return true;
+}
+
+bool Desktop::DestroyCaret() { return std::exchange(caret_, 0) != 0; }
+
 } // namespace ui

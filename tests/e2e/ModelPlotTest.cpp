@@ -124,6 +124,25 @@ TEST(ModelPlotTest, TheBondItemRingsTheContactWithSegmentsBetweenTheCentres) {
     EXPECT_EQ(bond.image.At(int(ring.x), (ring.top + int(ring.y)) / 2), Background) << "a ring, not a bar";
 }
 
+// Two balls of radius 1 pressed together at the origin: the force bar runs along their line of
+// centres, a radius each side of the contact point (2 of the 3.6 units the balls span across), in
+// the compression colour, thin for the largest force (a hundredth of the window's width each side).
+TEST(ModelPlotTest, TheForceItemDrawsACompressedContactAsABarBetweenTheCentres) {
+    const char *const model = "ball id 1 x -0.8 y 0 z 0 rad 1\nball id 2 x 0.8 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000\ncycle 1\n";
+    const Picture balls = Draw(model, "plot add ball shade off red\n");
+    const Picture force = Draw(model, "plot add cforce green red\n");
+    EXPECT_FALSE(AnyErrorLine(force.run.outLines)) << force.run.out;
+    const ColourSpot pair = FindColour(balls.image, Red);
+    const ColourSpot bar = FindColour(force.image, Green);
+    ASSERT_GT(bar.count, 10);
+    EXPECT_EQ(FindColour(force.image, Red).count, 0) << "no tension";
+    EXPECT_NEAR(bar.x, pair.x, 1);
+    EXPECT_NEAR(bar.y, pair.y, 1);
+    EXPECT_NEAR(bar.Width(), pair.Width() * 2 / 3.6, 2);
+    EXPECT_LE(bar.Height(), 6);
+}
+
 // Without process communication "processor" is no option of the ball item, and the listing has no
 // line for it.
 TEST(ModelPlotTest, TheBallItemOffersColouringByProcessOnlyToAGroup) {

@@ -80,3 +80,42 @@ TEST(PlotGroupTest, TheMastersContactItemDrawsTheContactsOfEveryProcess) {
     EXPECT_EQ(Segments(alone.FileText("c.ps")), 3);
     EXPECT_EQ(Segments(group[0].FileText("c.ps")), 4);
 }
+
+// A bonded pair in the master's slab and one in the client's: the master draws the segments of
+// both, as one process holding the whole model does.
+TEST(PlotGroupTest, TheMastersBondItemDrawsTheBondsOfEveryProcess) {
+    const std::string model = "ball id 1 x -4 y 0 z 0 rad 1\nball id 2 x -2 y 0 z 0 rad 1\n"
+                              "ball id 3 x 2 y 0 z 0 rad 1\nball id 4 x 4 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000 pb_radius 1 pb_kn 1e6 pb_ks 1e6\n"
+                              "plot add pbond\nplot set caption off\nset plot postscript\n"
+                              "plot hardcopy file p.ps\nquit\n";
+    const std::vector<ProgramResult> group = RunGroup(2, "set partitions 0\n" + model);
+    const ProgramResult alone = RunMaster(model);
+    EXPECT_FALSE(AnyErrorLine(group[0].outLines)) << group[0].out;
+    EXPECT_FALSE(AnyErrorLine(alone.outLines)) << alone.out;
+    EXPECT_EQ(Segments(alone.FileText("p.ps")), 6);
+    EXPECT_EQ(Segments(group[0].FileText("p.ps")), 6);
+}
+
+// A pressed pair in the master's slab and a pair pressed harder in the client's: the master scales
+// the bars to the client's larger force and draws both, as one process holding the whole model does.
+// Both contacts lie along the window's x axis: the client counts a contact whose rectangle on the
+// screen has no height.
+TEST(PlotGroupTest, TheMastersForceItemScalesAndDrawsTheBarsOfEveryProcess) {
+    const std::string model =
+        "ball id 1 x -4 y 0 z 0 rad 1\nball id 2 x -2.2 y 0 z 0 rad 1\n"
+        "ball id 3 x 2.2 y 0 z 0 rad 1\nball id 4 x 3.8 y 0 z 0 rad 1\n"
+        "prop kn 1e6 ks 1e6 dens 1000\ncycle 1\nplot add cforce green red\n"
+        "plot set caption off\nset plot bmp size 300 100\nplot hardcopy file f.bmp\nquit\n";
+    const std::vector<ProgramResult> group = RunGroup(2, "set partitions 0\n" + model);
+    const ProgramResult alone = RunMaster(model);
+    EXPECT_FALSE(AnyErrorLine(group[0].outLines)) << group[0].out;
+    EXPECT_FALSE(AnyErrorLine(alone.outLines)) << alone.out;
+    const ColourSpot together = FindColour(ReadBmp(group[0].FileText("f.bmp")), Green);
+    const ColourSpot apart = FindColour(ReadBmp(alone.FileText("f.bmp")), Green);
+    ASSERT_GT(apart.count, 20);
+    EXPECT_EQ(together.count, apart.count);
+    EXPECT_EQ(together.left, apart.left);
+    EXPECT_EQ(together.right, apart.right);
+    EXPECT_EQ(together.Height(), apart.Height());
+}

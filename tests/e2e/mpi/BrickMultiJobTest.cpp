@@ -1,10 +1,11 @@
+#include "tests/e2e/BallDump.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/mpi/MpiJob.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,39 +14,33 @@
 namespace {
 
 // Balls A (0.3, 1, 2) and B (3.6, 1, 2) in the periodic box [0, 4] per axis, pressed together across
-// the x faces: the brick, replicated four times along x, periodic over the four cells.
+// the x faces: the brick, replicated four times along x, periodic over the four cells; and "dump".
 std::string Model(const std::string &processors) {
     return "set periodic on 0 4 0 4 0 4\n"
            "ball x 0.3 y 1 z 2 rad 0.5 id 1\nball x 3.6 y 1 z 2 rad 0.5 id 2\n"
            "prop dens 1000 kn 2e6 ks 1e6\ncycle 1\nbuild pbrick\n"
            "build set size 4 1 1\nbuild set per 4 1 1\n" +
-           processors +
-           "build multi 0 0 0\ncycle 200\n"
-           "define dump\n"
-           "  d_b = ball_head\n"
-           "  loop while d_b # null\n"
-           "    d_s = out(string(b_id(d_b)) + ' ' + string(b_x(d_b)) + ' ' + string(b_y(d_b)) + ' ' + "
-           "string(b_z(d_b)))\n"
-           "    d_b = b_next(d_b)\n"
-           "  end_loop\n"
-           "end\n"
-           "dump\n";
+           processors + "build multi 0 0 0\n" + BallDumpFunction;
 }
+
+// The model cycled for 200 steps, then each process's balls.
+std::string Cycled(const std::string &processors) { return Model(processors) + "cycle 200\ndump\n"; }
 
 const char *const RootLines = "mpi root transmit on\ncall ../called.dat\nprint version\nquit\n";
 const char *const RankLines = "mpi transmit on\n";
 const char *const Version = "GRN3D Version 3.10-258 ";
 
-// The "id x y z" lines of "dump", by id, as printed (12 significant digits).
-std::map<int, std::string> Dumped(const Lines &lines) {
-    std::map<int, std::string> balls;
-    for (const std::string &line : Answer(lines, "Grn3D>dump")) {
-        std::istringstream fields(line);
-        int id;
-        if (fields >> id)
-            balls[id] = line.substr(line.find(' ') + 1);
-    }
-    return balls;
+// The balls of the cells rank r owns, from those of one process (balls 4c + 1 .. 4c + 4 are cell
+// c's): the rank's come cell by cell, in the order of its cells.
+std::map<int, std::string> OwnBalls(const std::map<int, std::string> &all, const std::vector<int> &owners,
+                                    int r) {
+    std::map<int, std::string> own;
+    int made = 0;
+    for (int c = 0; c < 4; ++c)
+        if (owners[c] == r)
+            for (int t = 1; t <= 4; ++t)
+                own[++made] = all.at(4 * c + t);
+    return own;
 }
 
 class BrickMultiJobTest : public MpiJob {
@@ -53,11 +48,11 @@ protected:
     // The four cells cycled by one process without MPI: balls 4c + 1 .. 4c + 4 are cell c's.
     static const std::map<int, std::string> &OneProcess() {
         static const std::map<int, std::string> balls = [] {
-            const ProgramResult run = RunProgram({.program = GRN3D_PATH, .input = Model("") + "quit\n"});
+            const ProgramResult run = RunProgram({.program = GRN3D_PATH, .input = Cycled("") + "quit\n"});
             EXPECT_EQ(Answer(run.outLines, "Grn3D>build multi 0 0 0"),
                       (Lines{" Making multi-processor model ... ", " ... on single processor"}))
                 << run.out;
-            return Dumped(run.outLines);
+            return DumpedBalls(run.outLines);
         }();
         return balls;
     }
@@ -77,7 +72,7 @@ TEST_F(BrickMultiJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
         for (int c = 0; c < 4; ++c)
             processors +=
                 "build set proc " + std::to_string(job.owners[c]) + " " + std::to_string(c) + " 0 0\n";
-        const JobResult run = RunJob(job.ranks, RootLines, RankLines, Model(processors));
+        const JobResult run = RunJob(job.ranks, RootLines, RankLines, Cycled(processors));
         ASSERT_FALSE(run.run.timedOut) << job.ranks;
         EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
         for (int r = 0; r < job.ranks; ++r) {
@@ -94,7 +89,7 @@ TEST_F(BrickMultiJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
                 if (job.owners[c] == r)
                     for (int t = 1; t <= 4; ++t)
                         expected[++made] = OneProcess().at(4 * c + t);
-            EXPECT_EQ(Dumped(lines), expected);
+            EXPECT_EQ(DumpedBalls(lines), expected);
         }
     }
 }
@@ -131,4 +126,30 @@ TEST_F(BrickMultiJobTest, AMalformedModelEndsTheJob) {
         EXPECT_NE(run.exitCode, 0) << fault;
         EXPECT_EQ(Count(run.outLines, "*** Commumications error 7"), 1) << fault << run.out << run.err;
     }
+}
+
+// Each rank saves its own file and a job of the same size continues from them as if never stopped;
+// a job of another size refuses them.
+TEST_F(BrickMultiJobTest, EachRankSavesAndRestoresItsPart) {
+    const std::string processors = "build set proc 0 0 0 0\nbuild set proc 1 1 0 0\nbuild set proc 0 2 0 0\n"
+                                   "build set proc 1 3 0 0\n";
+    const ProgramResult whole =
+        RunProgram({.program = GRN3D_PATH, .input = Model("") + "cycle 50\ndump\nquit\n"});
+    const JobResult saved =
+        RunJob(2, RootLines, RankLines, Model(processors) + "cycle 20\nsave ../../s.sav\n");
+    ASSERT_FALSE(saved.run.timedOut);
+    ASSERT_EQ(saved.run.exitCode, 0) << saved.run.out << saved.run.err;
+    const std::filesystem::path files = saved.run.directory.parent_path();
+    for (const char *name : {"s-mpi0.sav", "s-mpi1.sav"})
+        ASSERT_TRUE(std::filesystem::exists(files / name)) << name;
+    const std::string restore = "restore " + (files / "s.sav").string() + "\n";
+    const JobResult again = RunJob(2, RootLines, RankLines, restore + "cycle 30\ndump\n");
+    ASSERT_FALSE(again.run.timedOut);
+    EXPECT_EQ(again.run.exitCode, 0) << again.run.out << again.run.err;
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(DumpedBalls(again.ranks[r]), OwnBalls(DumpedBalls(whole.outLines), {0, 1, 0, 1}, r)) << r;
+    const JobResult other = RunJob(3, RootLines, RankLines, restore);
+    ASSERT_FALSE(other.run.timedOut);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(Count(other.ranks[r], "*** Unable to agree on number of processors"), 1) << r;
 }

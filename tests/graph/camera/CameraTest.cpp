@@ -263,4 +263,5 @@ TEST_F(CameraTest, SendAndReceiveCarryTheTargetThenEachFieldAsItsOwnBlock) {
     received.ReceiveState(3);
     EXPECT_EQ(channel.Pending(3), 0u);
     EXPECT_EQ(Listing(received), Listing(camera));
+    EXPECT_EQ(received.Project(Vec3f(1, 2, 3)), camera.Project(Vec3f(1, 2, 3))) << "projects as the sender";
 }

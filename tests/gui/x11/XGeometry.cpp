@@ -1,6 +1,7 @@
 #include "tests/gui/x11/XGeometry.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 std::vector<int> XGeometry(void *connection, std::uint64_t window) {
     auto *display = static_cast<Display *>(connection);
@@ -12,4 +13,15 @@ std::vector<int> XGeometry(void *connection, std::uint64_t window) {
     Window child;
     XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+std::vector<int> XScreenPixel(void *connection, int x, int y) {
+    auto *display = static_cast<Display *>(connection);
+    XSync(display, False);
+    XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
 }

@@ -6,3 +6,6 @@
 // x, y, width and height of a host window on the X server of the display connection, after a sync.
 // Apart from the program's headers, whose Window is not Xlib's.
 std::vector<int> XGeometry(void *display, std::uint64_t window);
+
+// Red, green and blue of the screen's pixel (a 24-bit true-colour screen); empty when unreadable.
+std::vector<int> XScreenPixel(void *display, int x, int y);

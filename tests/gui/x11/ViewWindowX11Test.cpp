@@ -1,0 +1,54 @@
+#include "tests/Installed.h"
+#include "tests/gui/x11/ProgramRun.h"
+#include "tests/gui/x11/XGeometry.h"
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+// "plot show" opens the view in a window of its own inside the frame; a click on its plot gives it
+// the keyboard, F9 redraws it, Escape closes it and gives the command window the keyboard back, so
+// the "quit" typed next ends the program (typed into the view it would do nothing).
+TEST(ViewWindowX11, PlotShowOpensTheViewWindowAndEscapeClosesIt) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-view-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nplot show\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow("^GRN3D 3\\.10 $");
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // The view window takes the middle of the frame: the ball is drawn blue in its plot, right of
+    // the caption, over the grey of the frame's workspace.
+    const std::vector<int> workspace = XScreenPixel(display, 60, 60);
+    auto blue = [&] {
+        const std::vector<int> ball = XScreenPixel(display, 640, 400);
+        return ball.size() == 3 && ball[2] > ball[0] + 60;
+    };
+    for (int i = 0; i < 100 && !blue(); ++i)
+        usleep(100000);
+    EXPECT_TRUE(blue());
+    Shell("xwd -root -out view-window.xwd 2>/dev/null");
+    Shell("xdotool mousemove 640 400 click 1");
+    Shell("xdotool key F9");
+    Shell("xdotool key Escape");
+    for (int i = 0; i < 100 && XScreenPixel(display, 640, 400) != workspace; ++i)
+        usleep(100000);
+    EXPECT_EQ(XScreenPixel(display, 640, 400), workspace);
+    XCloseDisplay(display);
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}
