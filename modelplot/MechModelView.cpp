@@ -9,6 +9,7 @@
 #include "kernel/maths/Vector3D.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/Clock.h"
+#include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/GeneralBalls.h"
 #include "model/cycle/ModelState.h"
@@ -101,10 +102,10 @@ namespace {
 void ModelBox(Vector3D &low, Vector3D &high) {
     low = Vector3D(Far, Far, Far);
     high = Vector3D(-Far, -Far, -Far);
-    Merge(low, high, BallsExtent);
+    Merge(low, high, BallsExtent<Dim3>);
     Merge(low, high, OldWallsExtent);
     Merge(low, high, AllWallsExtent);
-    Merge(low, high, GeneralBallsExtent);
+    Merge(low, high, GeneralBallsExtent<Dim3>);
 }
 
 Box3f ToFloats(const Vector3D &low, const Vector3D &high) {

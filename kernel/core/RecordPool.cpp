@@ -6,11 +6,6 @@ namespace {
 
 constexpr std::size_t Granule = 8;
 constexpr std::size_t RecordsPerSlab = 256;
-#ifdef GRN_PLAIN_MODEL_HEAP
-constexpr bool Plain = true;
-#else
-constexpr bool Plain = false;
-#endif
 
 struct Spare {
     Spare *next;
@@ -32,7 +27,9 @@ void AddSlab(std::size_t sizeClass) {
     }
 }
 
-bool Pooled(std::size_t bytes) { return !Plain && bytes != 0 && bytes <= RecordPool::LargestPooled; }
+bool Pooled(std::size_t bytes) {
+    return !RecordPool::Plain && bytes != 0 && bytes <= RecordPool::LargestPooled;
+}
 
 } // namespace
 

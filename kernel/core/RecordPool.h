@@ -10,6 +10,11 @@
 class RecordPool {
 public:
     static constexpr std::size_t LargestPooled = 128;
+#ifdef GRN_PLAIN_MODEL_HEAP
+    static constexpr bool Plain = true;
+#else
+    static constexpr bool Plain = false;
+#endif
 
     static void *Allocate(std::size_t bytes);
     // The size the record was allocated with.

@@ -1,15 +1,8 @@
 #include "kernel/maths/Vector3D.h"
 
+#include "kernel/maths/VectorText.h"
+
 std::ostream &WriteVec3(std::ostream &out, const Vector3D &v) {
-    const std::streamsize width = out.width();
-    out.width(1);
-    out << '(';
-    out.width(width);
-    out << v.x << ',';
-    out.width(width);
-    out << v.y << ',';
-    out.width(width);
-    out << v.z;
-    out.width(1);
-    return out << ')';
+    const double components[] = {v.x, v.y, v.z};
+    return WriteComponents(out, components, 3);
 }

@@ -7,20 +7,17 @@
 #include "kernel/file/File.h"
 #include "kernel/system/ModelSlabPool.h"
 #include "model/balls/BallList.h"
-#include "model/bodies/LiveObjects.h"
+#include "model/balls/BallRecord.h"
 #include "model/clumps/Clump.h"
-#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
-#include "model/module/VectorFile.h"
 #include "model/partition/BallImage.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
-#include "model/thermal/ThermalModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,26 +38,11 @@ const ModelCommandKeyword KwHertz("hertz");
 const ModelCommandKeyword KwPosition("position");
 const ModelCommandKeyword KwZ("z");
 
-constexpr double SphereVolumeFactor = 4.1887902047863905;
 constexpr int BallCreatedEvent = 4;
 // Every ball's box stays within this bound, so the box round all balls, widened for the cell grid,
 // stays finite.
 constexpr double ExtentBound = 1e300;
 constexpr int BallDeletedEvent = 5;
-
-template <class T> T *IndexAsPointer(int32_t index) {
-    return reinterpret_cast<T *>(static_cast<uintptr_t>(static_cast<uint32_t>(index)));
-}
-
-template <class T> uint32_t PointerAsIndex(T *field) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(field));
-}
-
-bool ExtraForceSaved(int v, int b) { return v > 300 && b >= 183; }
-bool PeriodicSaved(int v, int b) { return v > 300 && b > 158; }
-bool ImageInfoSaved(int v, int b) { return v > 300 && b > 168; }
-bool ForceScaleSaved(int v, int b) { return (v == 300 && b > 158) || (v > 300 && b > 160); }
-bool BendingSaved(int v, int b) { return v > 300 && b >= 219; }
 
 ModelSlabPool &BallPool() {
     static ModelSlabPool pool(sizeof(Ball), 128);
@@ -69,100 +51,37 @@ ModelSlabPool &BallPool() {
 
 } // namespace
 
-void GeneralBall::Save(File &stream) {
-    Body::Save(stream);
-    WriteVector(stream, appliedForce);
-    for (double value : {scaledMass, mass, scaledInertia, inertia, density, damping})
-        stream.WriteF64(value);
-    WriteVector(stream, appliedMoment);
-    for (uint8_t flag : spinFixed)
-        stream.WriteU8(flag);
-    for (uint8_t flag : velocityFixed)
-        stream.WriteU8(flag);
-    WriteVector(stream, extraForce);
-}
+void GeneralBall::Save(File &stream) { GeneralBallRecordOf<Dim3>::Save(*this, stream); }
 
-void GeneralBall::Restore(File &stream) {
-    Body::Restore(stream);
-    appliedForce = ReadVector(stream);
-    for (double *field : {&scaledMass, &mass, &scaledInertia, &inertia, &density, &damping})
-        *field = stream.ReadF64();
-    appliedMoment = ReadVector(stream);
-    for (uint8_t &flag : spinFixed)
-        flag = stream.ReadU8();
-    for (uint8_t &flag : velocityFixed)
-        flag = stream.ReadU8();
-    if (ExtraForceSaved(RestoredFileVersion(), RestoredFileBuild()))
-        extraForce = ReadVector(stream);
-}
+void GeneralBall::Restore(File &stream) { GeneralBallRecordOf<Dim3>::Restore(*this, stream); }
 
-void GeneralBall::CopyFrom(const GeneralBall &source) {
-    Copy(source);
-    scaledMass = source.scaledMass;
-    mass = source.mass;
-    scaledInertia = source.scaledInertia;
-    inertia = source.inertia;
-    density = source.density;
-    damping = source.damping;
-    for (int i = 0; i < 3; ++i) {
-        spinFixed[i] = source.spinFixed[i];
-        velocityFixed[i] = source.velocityFixed[i];
-    }
-}
+void GeneralBall::CopyFrom(const GeneralBall &source) { GeneralBallRecordOf<Dim3>::CopyFrom(*this, source); }
 
 void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(size); }
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
-Ball::Ball() {
-    kind = BallKind;
-    AddLiveObject(BallKind, this);
-    ResizeExtras(BallList::Instance().extraCount);
-    if (CurrentThermalModel() != nullptr)
-        thermal = new BallThermal();
-}
+Ball::Ball() { BallRecordOf<Dim3>::Start(*this); }
 
 Ball *Ball::BallEmpty() { return new Ball(); }
 
 Ball::Ball(const Vector3D &centre, double r, uint32_t ballId, uint8_t hertzFlag, int32_t periodic, double rho)
     : Ball() {
     periodicFlags = periodic;
-    BallList &list = BallList::Instance();
-    list.Prepend(this);
-    if (ballId >= list.highestId)
-        list.highestId = ballId;
-    position = centre;
-    id = static_cast<int32_t>(ballId);
-    radius = r;
-    hertz = hertzFlag;
-    density = rho;
-    SetMassFromDensity();
+    BallRecordOf<Dim3>::Place(*this, centre, r, ballId, hertzFlag, rho);
     Enter();
 }
 
 Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
-    CopyFrom(source);
-    radius = source.radius;
-    BallList::Instance().Prepend(this);
-    position = centre;
-    kind = BallKind;
-    if (Rare().group != nullptr)
-        MakeRare().group = nullptr;
+    BallRecordOf<Dim3>::PlaceCopy(*this, centre, source);
     Enter();
 }
 
-Ball::~Ball() {
-    RemoveLiveObject(BallKind, this);
-    FreeBendingPairs();
-    delete thermal;
-}
+Ball::~Ball() { BallRecordOf<Dim3>::Finish(*this); }
 
 void Ball::Enter(bool announce) {
     try {
-        ModelState &state = ModelState::Instance();
-        const double candidate = radius * state.toleranceFactor;
-        if (state.tolerance == 0.0 || candidate < state.tolerance)
-            state.tolerance = candidate;
+        LowerCellTolerance(radius);
         if (MapToCells())
             CellSpace::Instance().RemapAll();
         DetectContacts();
@@ -369,88 +288,11 @@ void Ball::LeaveImageChain() {
     }
 }
 
-void Ball::Save(File &stream) {
-    GeneralBall::Save(stream);
-    stream.WriteI32(nextInClump != nullptr ? nextInClump->Index() : 0);
-    stream.WriteI32(clump != nullptr ? clump->Index() : 0);
-    stream.WriteF64(radius);
-    stream.WriteU8(clumpMark);
-    stream.WriteU8(thermal != nullptr ? 1 : 0);
-    if (thermal != nullptr)
-        thermal->Save(stream);
-    stream.WriteI32(periodicFlags);
-    stream.WriteI32(images != nullptr ? images->Index() : 0);
-    stream.WriteI32(imageInfo);
-    stream.WriteF64(forceScale);
-    int32_t pairs = 0;
-    for (const BendingPair *pair = bending; pair != nullptr; pair = pair->next)
-        ++pairs;
-    stream.WriteI32(pairs);
-    for (const BendingPair *pair = bending; pair != nullptr; pair = pair->next) {
-        stream.WriteI32(ContactListIndex(pair->first));
-        stream.WriteI32(ContactListIndex(pair->second));
-        stream.WriteF64(pair->force);
-        stream.WriteF64(pair->stiffness);
-    }
-}
+void Ball::Save(File &stream) { BallRecordOf<Dim3>::Save(*this, stream); }
 
-void Ball::Restore(File &stream) {
-    const int v = RestoredFileVersion();
-    const int b = RestoredFileBuild();
-    GeneralBall::Restore(stream);
-    nextInClump = IndexAsPointer<Ball>(stream.ReadI32());
-    clump = IndexAsPointer<Clump>(stream.ReadI32());
-    radius = stream.ReadF64();
-    clumpMark = stream.ReadU8();
-    if (b >= 140 && stream.ReadU8() == 1) {
-        if (thermal == nullptr)
-            thermal = new BallThermal();
-        thermal->Restore(stream);
-    } else {
-        delete thermal;
-        thermal = nullptr;
-    }
-    if (PeriodicSaved(v, b)) {
-        periodicFlags = stream.ReadI32();
-        images = IndexAsPointer<Ball>(stream.ReadI32());
-    }
-    if (ImageInfoSaved(v, b))
-        imageInfo = stream.ReadI32();
-    forceScale = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
-    if (BendingSaved(v, b))
-        RestoreBendingPairs(stream);
-}
+void Ball::Restore(File &stream) { BallRecordOf<Dim3>::Restore(*this, stream); }
 
-void Ball::RestoreBendingPairs(File &stream) {
-    FreeBendingPairs();
-    const int32_t pairs = stream.ReadI32();
-    for (int32_t i = 0; i < pairs; ++i) {
-        BendingPair *pair = new BendingPair();
-        pair->next = bending;
-        bending = pair;
-        pair->first = IndexAsPointer<Contact>(stream.ReadI32());
-        pair->second = IndexAsPointer<Contact>(stream.ReadI32());
-        pair->force = stream.ReadF64();
-        pair->stiffness = stream.ReadF64();
-    }
-}
-
-void Ball::Relink() {
-    Body::Relink();
-    const int v = RestoredFileVersion();
-    const int b = RestoredFileBuild();
-    BallList &list = BallList::Instance();
-    nextInClump = static_cast<Ball *>(list.At(PointerAsIndex(nextInClump)));
-    clump = static_cast<Clump *>(ClumpList::Instance().At(PointerAsIndex(clump)));
-    if (PeriodicSaved(v, b))
-        images = static_cast<Ball *>(list.At(PointerAsIndex(images)));
-    if (BendingSaved(v, b)) {
-        for (BendingPair *pair = bending; pair != nullptr; pair = pair->next) {
-            pair->first = ContactListAt(PointerAsIndex(pair->first));
-            pair->second = ContactListAt(PointerAsIndex(pair->second));
-        }
-    }
-}
+void Ball::Relink() { BallRecordOf<Dim3>::Relink(*this); }
 
 void RefuseUnboundedBall(const Vector3D &centre, double radius) {
     const double coordinates[3] = {centre.x, centre.y, centre.z};

@@ -8,6 +8,7 @@
 struct BallThermal;
 class Clump;
 class Command;
+template <class D> struct BallRecordOf;
 
 // The ball-like body: what the law of motion needs beyond the body base. Types of general balls
 // derive from it and supply the extension operations; a type's prototype is constructed with the
@@ -67,6 +68,8 @@ struct BendingPair {
 
 // The sphere: a ball of the model (kind 100).
 class Ball : public GeneralBall {
+    template <class D> friend struct BallRecordOf;
+
 public:
     static constexpr int32_t BallTypeId = 100;
     // periodicFlags bit 0: a master with images.
@@ -180,7 +183,6 @@ private:
     // Drops the bending pairs of the neighbours that name this ball's contacts, then its own.
     void ReleaseBending();
     void FreeBendingPairs();
-    void RestoreBendingPairs(File &stream);
 };
 
 // Whether balls of radii r and s centred at p and q are close enough for a contact.

@@ -36,62 +36,7 @@ Notifier &BallDisplacements() {
 
 } // namespace
 
-BallList &BallList::Instance() {
-    static BallList list;
-    return list;
-}
-
-ListNode *BallList::CreateNode(int32_t) { return Ball::BallEmpty(); }
-
-Ball *BallList::First() const { return Head()->IsNode() ? static_cast<Ball *>(Head()) : nullptr; }
-
-Ball *BallList::Next(const Ball *ball) {
-    ListNode *next = ball->Next();
-    return next->IsNode() ? static_cast<Ball *>(next) : nullptr;
-}
-
-// The list is circular through its end marker: the head's previous is the marker, whose previous
-// is the last node.
-Ball *BallList::Last() const {
-    return Count() != 0 ? static_cast<Ball *>(Head()->Previous()->Previous()) : nullptr;
-}
-
-Ball *BallList::Previous(const Ball *ball) {
-    ListNode *previous = ball->Previous();
-    return previous->IsNode() ? static_cast<Ball *>(previous) : nullptr;
-}
-
-void BallList::Reset() {
-    Clear();
-    highestId = 0;
-    extraCount = 0;
-}
-
-void BallList::SaveSection(File &stream) {
-    stream.WriteU32(highestId);
-    stream.WriteI32(extraCount);
-    Save(stream);
-}
-
-void BallList::RestoreSection(File &stream) {
-    highestId = stream.ReadU32();
-    const int32_t extras = stream.ReadI32();
-    // Each ball reads its own extra values: sized first by the list's count, a damaged count would
-    // build a huge block for every ball before the file ran out.
-    extraCount = 0;
-    Restore(stream);
-    extraCount = extras;
-    // A damaged file may name a ball above the saved highest id; new ids must never meet it.
-    for (Ball *ball = First(); ball != nullptr; ball = Next(ball))
-        if (static_cast<uint32_t>(ball->id) > highestId)
-            highestId = static_cast<uint32_t>(ball->id);
-}
-
-void BallList::SetExtraCount(int32_t n) {
-    extraCount = n;
-    for (Ball *ball = First(); ball != nullptr; ball = Next(ball))
-        ball->ResizeExtras(n);
-}
+template class BallListOf<Dim3>;
 
 void NotifyBallsChanged() { BallsChanged().Fire(0, nullptr); }
 
@@ -121,30 +66,6 @@ Ball *FindMasterBall(int32_t id) {
         if (ball->id == id && (ball->periodicFlags & Ball::PeriodicMaster) != 0)
             return ball;
     return nullptr;
-}
-
-Ball *FindNearestBall(const Vector3D &point) {
-    Ball *nearest = nullptr;
-    double best = 1e20;
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        const double distance = (ball->position - point).Length();
-        if (distance < best) {
-            best = distance;
-            nearest = ball;
-        }
-    }
-    return nearest;
-}
-
-void BallsExtent(Vector3D &low, Vector3D &high) {
-    low = Vector3D(1e20, 1e20, 1e20);
-    high = Vector3D(-1e20, -1e20, -1e20);
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        const double r = ball->radius;
-        const Vector3D &c = ball->position;
-        low = Vector3D(std::min(low.x, c.x - r), std::min(low.y, c.y - r), std::min(low.z, c.z - r));
-        high = Vector3D(std::max(high.x, c.x + r), std::max(high.y, c.y + r), std::max(high.z, c.z + r));
-    }
 }
 
 int32_t DeleteBalls(const Range *range) {
@@ -185,13 +106,4 @@ void CheckRestoredImageChains() {
     }
 }
 
-void CheckBallDensities() {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        for (int i = 0; i < 3; ++i) {
-            const bool free = ball->velocityFixed[i] != 1 || ball->spinFixed[i] != 1;
-            if (free && !(ball->density > 0.0))
-                throw TVRExcept(ZeroDensity.Text());
-        }
-        ball->SetMassFromDensity();
-    }
-}
+void RefuseBallDensity() { throw TVRExcept(ZeroDensity.Text()); }

@@ -6,6 +6,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
+#include "model/balls/BallRecord.h"
 #include "model/cycle/ModelState.h"
 
 namespace {
@@ -20,8 +21,6 @@ const ModelCommandKeyword KwZ("z");
 const ModelErrorMessage ZeroId("ID number of zero not allowed");
 const ModelErrorMessage OtherType("This ID number are used by other General Walls");
 const ModelGeneralMessage BaseTypeName("GeneralBall");
-
-constexpr double Far = 1e20;
 
 enum Keyword { Id = 1, X, Y, Position, Density, Z };
 
@@ -121,14 +120,8 @@ void ReadKeywords(Command &command, GeneralBall &ball) {
 
 } // namespace
 
-GeneralBall::GeneralBall(int32_t ballId, bool registered) : damping(ModelState::Instance().localDamping) {
-    kind = GeneralBallKind;
-    if (registered)
-        GeneralBallRegistry::Add(*this);
-    if (ballId != 0) {
-        id = ballId;
-        GeneralBallList::Instance().Append(this);
-    }
+GeneralBall::GeneralBall(int32_t ballId, bool registered) {
+    GeneralBallRecordOf<Dim3>::Start(*this, ballId, registered);
 }
 
 GeneralBall *GeneralBall::Create(int32_t) { return nullptr; }
@@ -141,49 +134,8 @@ bool GeneralBall::Extent(Vector3D &, Vector3D &) const { return false; }
 
 void GeneralBall::AfterCommand() {}
 
-GeneralBallList &GeneralBallList::Instance() {
-    static GeneralBallList list;
-    return list;
-}
-
-ListNode *GeneralBallList::CreateNode(int32_t typeId) {
-    GeneralBall *prototype = GeneralBallRegistry::ForTypeId(typeId);
-    return prototype != nullptr ? prototype->Create(0) : nullptr;
-}
-
-GeneralBall *GeneralBallList::First() const {
-    return Head()->IsNode() ? static_cast<GeneralBall *>(Head()) : nullptr;
-}
-
-GeneralBall *GeneralBallList::Next(const GeneralBall *ball) {
-    ListNode *next = ball->Next();
-    return next->IsNode() ? static_cast<GeneralBall *>(next) : nullptr;
-}
-
-void GeneralBallList::Reset() {
-    Clear();
-    highestId = 0;
-}
-
-Registry &GeneralBallRegistry::Entries() {
-    static Registry registry;
-    return registry;
-}
-
-uint32_t GeneralBallRegistry::Count() { return Entries().Count(); }
-
-GeneralBall *GeneralBallRegistry::At(uint32_t index) {
-    return static_cast<GeneralBall *>(Entries().At(index));
-}
-
-void GeneralBallRegistry::Add(GeneralBall &prototype) { Entries().Add(&prototype); }
-
-GeneralBall *GeneralBallRegistry::ForTypeId(int32_t typeId) {
-    for (uint32_t i = 0; i < Count(); ++i)
-        if (At(i)->TypeId() == typeId)
-            return At(i);
-    return nullptr;
-}
+template class GeneralBallListOf<Dim3>;
+template class GeneralBallRegistryOf<Dim3>;
 
 void CmdBallCreate(Command &command) {
     GeneralBall *prototype = ChooseType(command);
@@ -196,20 +148,6 @@ void CmdBallCreate(Command &command) {
         list.highestId = static_cast<uint32_t>(ball.id);
     ReadKeywords(command, ball);
     ball.AfterCommand();
-}
-
-void GeneralBallsExtent(Vector3D &low, Vector3D &high) {
-    low = Vector3D(Far, Far, Far);
-    high = Vector3D(-Far, -Far, -Far);
-    for (GeneralBall *ball = GeneralBallList::Instance().First(); ball != nullptr;
-         ball = GeneralBallList::Next(ball)) {
-        Vector3D ballLow;
-        Vector3D ballHigh;
-        if (!ball->Extent(ballLow, ballHigh))
-            continue;
-        low = Vector3D::Min(low, ballLow);
-        high = Vector3D::Max(high, ballHigh);
-    }
 }
 
 void SubscribeGeneralBallsMoved(Listener &listener, int32_t datum) { Moved().Subscribe(listener, datum); }

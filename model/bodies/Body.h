@@ -1,53 +1,23 @@
 #pragma once
 
-#include "durv/runtime/DurvValue.h"
 #include "kernel/core/List.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/bodies/BodyRare.h"
+#include "model/bodies/ModelKind.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class BallGroup;
 class BallImage;
 class Contact;
 class File;
-
-// Model kind codes.
-enum ModelKind : uint8_t {
-    BallKind = 100,
-    WallKind = 101,
-    ContactKindCode = 102,
-    ClumpKind = 103,
-    MeasureKind = 104,
-    OldWallKind = 111,
-    GeneralBallKind = 155,
-    FlatWallKind = 201,
-};
-
-// The fields of a body that few models set: the Hertz material, the group, the DURV value and the
-// extras. A body gets the block when one of them is first set; reading never makes it.
-struct BodyRare {
-    BodyRare() = default;
-    BodyRare(const BodyRare &) = delete;
-    BodyRare &operator=(const BodyRare &) = delete;
-
-    // In the model heap, as the body.
-    static void *operator new(std::size_t size);
-    static void operator delete(void *block);
-
-    bool Unused() const;
-
-    double shearModulus = 0.0;
-    double poisson = 0.0;
-    // Between a restore and the relink, the saved group index.
-    BallGroup *group = nullptr;
-    DurvValue durvValue;
-    ExtraArray extras;
-};
+template <class D> struct BodyRecordOf;
 
 // Base of every object that takes part in contacts: balls, walls and old faceted walls. A body
 // lives in the model heap and in its global list, and is listed in the cells of the cell space.
 class Body : public ListNode {
+    template <class D> friend struct BodyRecordOf;
+
 public:
     Body();
     ~Body() override;

@@ -10,6 +10,7 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/module/ModelServices.h"
+#include "model/module/SavedIndex.h"
 #include "model/module/VectorFile.h"
 #include "model/partition/Par.h"
 
@@ -17,14 +18,6 @@
 #include <cstdint>
 
 namespace {
-
-template <class T> T *IndexAsPointer(uint32_t index) {
-    return reinterpret_cast<T *>(static_cast<uintptr_t>(index));
-}
-
-template <class T> uint32_t PointerAsIndex(T *field) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(field));
-}
 
 bool PermanentSaved(int32_t b) { return b >= 62; }
 bool ForceScaleSaved(int32_t v, int32_t b) { return (v == 300 && b >= 159) || (v > 300 && b > 160); }
@@ -327,7 +320,7 @@ void Clump::Restore(File &stream) {
     const int32_t b = RestoredFileBuild();
     // The member index waits until the whole record is read: a clump that a damaged file leaves half
     // read is destroyed, and must not release an index as if it were a ball.
-    const uint32_t first = static_cast<uint32_t>(stream.ReadI32());
+    const int32_t first = stream.ReadI32();
     for (Vector3D *field : {&force, &moment, &velocity, &centre})
         *field = ReadVector(stream);
     scaledMass = stream.ReadF64();

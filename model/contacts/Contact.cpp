@@ -536,7 +536,7 @@ void ContactList::Save(File &stream) {
 
 void ContactList::Restore(File &stream) {
     const int32_t extras = stream.ReadI32();
-    // Each contact reads its own extra values (see BallList::RestoreSection).
+    // Each contact reads its own extra values (see BallListOf::RestoreSection).
     extraCount = 0;
     List::Restore(stream);
     extraCount = extras;

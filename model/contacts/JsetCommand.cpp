@@ -183,7 +183,7 @@ int32_t MarkJointSet(const JointSet &set, const Range *range, Console &console) 
     const Vector3D mean = NormalFromDip(set.dip.mean, set.dipDirection.mean);
     Vector3D low;
     Vector3D high;
-    BallsExtent(low, high);
+    BallsExtent<Dim3>(low, high);
     // Without balls there is no box for a plane to cut (and no contact to mark).
     const bool noBalls = BallList::Instance().First() == nullptr;
     const double halfDiagonal = 0.5 * (high - low).Length();

@@ -10,6 +10,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/MpiProcess.h"
+#include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
 #include "model/brick/BrickModel.h"
@@ -27,7 +28,7 @@
 
 void PrepareMechanics() {
     MarkStiffnessSums();
-    CheckBallDensities();
+    CheckBallDensities<Dim3>();
     ContactModelsPreCycle();
     if (Par::Active())
         Par::DistributeClumps();

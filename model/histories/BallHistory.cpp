@@ -84,7 +84,7 @@ History *BallHistory::Create(Command &command, Console &console) {
     } else {
         double point[3];
         command.Vec3(point);
-        ball = FindNearestBall(Vector3D(point[0], point[1], point[2]));
+        ball = FindNearestBall<Dim3>(Vector3D(point[0], point[1], point[2]));
         if (ball == nullptr)
             throw TVRExcept(NoBalls.Text());
     }

@@ -291,7 +291,7 @@ void GeneralIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetPointer(FindWall(Identifier(arguments[0])), WallKind);
     case BallNear3: {
         const Vector3D point(arguments[0].GetFloat(), arguments[1].GetFloat(), arguments[2].GetFloat());
-        return value.SetPointer(FindNearestBall(point), BallKind);
+        return value.SetPointer(FindNearestBall<Dim3>(point), BallKind);
     }
     case ParPart:
         return value.SetFloat(Par::State().coordinates[arguments[0].GetIntInRange(0, ProcessCount() - 1)]);

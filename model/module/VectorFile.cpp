@@ -17,6 +17,27 @@ Vector3D ReadVector(File &stream) {
     return Vector3D(x, y, stream.ReadF64());
 }
 
+void WriteVector(File &stream, const Vector2D &v) {
+    stream.WriteF64(v.x);
+    stream.WriteF64(v.y);
+}
+
+Vector2D ReadVector2D(File &stream) {
+    const double x = stream.ReadF64();
+    return Vector2D(x, stream.ReadF64());
+}
+
+void WriteValue(File &stream, const Vector3D &v) { WriteVector(stream, v); }
+
+void WriteValue(File &stream, const Vector2D &v) { WriteVector(stream, v); }
+
+void WriteValue(File &stream, double v) { stream.WriteF64(v); }
+
+void ReadValue(File &stream, Vector3D &v) { v = ReadVector(stream); }
+
+void ReadValue(File &stream, Vector2D &v) { v = ReadVector2D(stream); }
+
+void ReadValue(File &stream, double &v) { v = stream.ReadF64(); }
 void RequireFinite(File &stream, double value) {
     if (!std::isfinite(value))
         throw File::ReadExcept(stream);

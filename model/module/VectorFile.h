@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 
 class FieldBuffer;
@@ -11,6 +12,18 @@ void WriteVector(File &stream, const Vector3D &v);
 Vector3D ReadVector(File &stream);
 void PutVector(FieldBuffer &out, const Vector3D &v);
 Vector3D GetVector(FieldReader &in);
+// A vector of the plane: x, y as two f64.
+void WriteVector(File &stream, const Vector2D &v);
+Vector2D ReadVector2D(File &stream);
+
+// A field of the records written for either dimension: a vector of the dimension, or a rotation (a
+// vector in three dimensions, one f64 in two).
+void WriteValue(File &stream, const Vector3D &v);
+void WriteValue(File &stream, const Vector2D &v);
+void WriteValue(File &stream, double v);
+void ReadValue(File &stream, Vector3D &v);
+void ReadValue(File &stream, Vector2D &v);
+void ReadValue(File &stream, double &v);
 
 // Raise the stream's read error unless the value is finite: a damaged field that drives motion must
 // not reach the cycle.

@@ -149,7 +149,7 @@ void CellSpace::Rebuild(const Vector3D &low, const Vector3D &high) {
 void CellSpace::RebuildAuto() {
     Vector3D low;
     Vector3D high;
-    BallsExtent(low, high);
+    BallsExtent<Dim3>(low, high);
     Rebuild(low, high);
 }
 

@@ -114,7 +114,7 @@ void OldWallList::SaveSection(File &stream) {
 void OldWallList::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
     const int32_t extras = stream.ReadI32();
-    // Each wall reads its own extra values (see BallList::RestoreSection).
+    // Each wall reads its own extra values (see BallListOf::RestoreSection).
     extraCount = 0;
     Restore(stream);
     extraCount = extras;

@@ -16,6 +16,7 @@
 #include "model/walls/WallLaw.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallMotion.h"
+#include "model/walls/WallRecord.h"
 #include "model/walls/WallTypeSupport.h"
 
 #include <cmath>
@@ -23,12 +24,6 @@
 namespace {
 
 constexpr double ReachFactor = 3.47;
-
-bool TemperatureSaved() {
-    const int32_t v = RestoredFileVersion();
-    const int32_t b = RestoredFileBuild();
-    return (v == 300 && b > 168) || (v > 300 && b > 171);
-}
 
 // The frame of the law: model coordinates, or a finite wall's local frame about its origin.
 struct LawFrame {
@@ -44,17 +39,7 @@ struct LawFrame {
 
 } // namespace
 
-Wall::Wall(uint32_t wallId, bool registration) {
-    if (registration)
-        WallPrototypes::Add(*this);
-    id = static_cast<int32_t>(wallId);
-    kind = WallKind;
-    hertz = 0;
-    ResizeExtras(WallList::Instance().extraCount);
-    if (wallId != 0)
-        WallList::Instance().Append(this);
-    AddLiveObject(WallKind, this);
-}
+Wall::Wall(uint32_t wallId, bool registration) { StartWall<Dim3>(*this, wallId, registration); }
 
 Wall::~Wall() { RemoveLiveObject(WallKind, this); }
 
@@ -424,7 +409,7 @@ void Wall::Restore(File &stream) {
     reservedVectorB = ReadVector(stream);
     maxFriction = stream.ReadU8();
     skipRemap = stream.ReadU8();
-    if (TemperatureSaved()) {
+    if (WallTemperatureSaved(RestoredFileVersion(), RestoredFileBuild())) {
         temperatureGiven = stream.ReadU8();
         temperature = stream.ReadF64();
     }

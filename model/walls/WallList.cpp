@@ -32,61 +32,8 @@ Notifier &WallProperties() {
 
 } // namespace
 
-WallList &WallList::Instance() {
-    static WallList list;
-    return list;
-}
-
-ListNode *WallList::CreateNode(int32_t typeId) {
-    Wall *prototype = WallPrototypes::ForTypeId(typeId);
-    return prototype != nullptr ? prototype->Create(0) : nullptr;
-}
-
-Wall *WallList::First() const { return Head()->IsNode() ? static_cast<Wall *>(Head()) : nullptr; }
-
-Wall *WallList::Next(const Wall *wall) {
-    ListNode *next = wall->Next();
-    return next->IsNode() ? static_cast<Wall *>(next) : nullptr;
-}
-
-void WallList::SetExtraCount(int32_t n) {
-    extraCount = n;
-    for (Wall *wall = First(); wall != nullptr; wall = Next(wall))
-        wall->ResizeExtras(n);
-}
-
-void WallList::SaveSection(File &stream) {
-    stream.WriteU32(highestId);
-    stream.WriteI32(extraCount);
-    Save(stream);
-}
-
-void WallList::RestoreSection(File &stream) {
-    highestId = stream.ReadU32();
-    const int32_t extras = RestoredFileBuild() > 154 ? stream.ReadI32() : 0;
-    // Each wall reads its own extra values (see BallList::RestoreSection).
-    extraCount = 0;
-    Restore(stream);
-    extraCount = extras;
-}
-
-Registry &WallPrototypes::Entries() {
-    static Registry registry;
-    return registry;
-}
-
-uint32_t WallPrototypes::Count() { return Entries().Count(); }
-
-Wall *WallPrototypes::At(uint32_t index) { return static_cast<Wall *>(Entries().At(index)); }
-
-void WallPrototypes::Add(Wall &prototype) { Entries().Add(&prototype); }
-
-Wall *WallPrototypes::ForTypeId(int32_t typeId) {
-    for (uint32_t i = 0; i < Count(); ++i)
-        if (At(i)->TypeId() == typeId)
-            return At(i);
-    return nullptr;
-}
+template class WallListOf<Dim3>;
+template class WallPrototypesOf<Dim3>;
 
 void RegisterWallTypes() {
     static CylinderWall cylinder(0, true);

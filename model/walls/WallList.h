@@ -3,24 +3,30 @@
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/core/Registry.h"
+#include "kernel/file/File.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/dimension/Dim3.h"
+#include "model/module/ModelServices.h"
 
 #include <cstdint>
 
 class File;
 class Wall;
 
-// Every wall, in creation order, with the highest id given so far and the number of extra DURV
-// values of each wall. Its factory asks the wall-type prototypes for the saved type id.
-class WallList : public List {
+// The wall list of a dimension: every wall, in creation order, with the highest id given so far and
+// the number of extra DURV values of each wall. Its factory asks the wall-type prototypes for the
+// saved type id.
+template <class D> class WallListOf : public List {
 public:
-    static WallList &Instance();
+    using WallType = typename D::Wall;
 
-    WallList() : List("Wall List") {}
+    static WallListOf &Instance();
+
+    WallListOf() : List("Wall List") {}
     ListNode *CreateNode(int32_t typeId) override;
 
-    Wall *First() const;
-    static Wall *Next(const Wall *wall);
+    WallType *First() const;
+    static WallType *Next(const WallType *wall);
 
     // Sets the extra count and resizes the extra array of every wall.
     void SetExtraCount(int32_t n);
@@ -32,18 +38,78 @@ public:
     int32_t extraCount = 0;
 };
 
-// One prototype of each wall type, in registration order: the order of the WALL command's types.
-class WallPrototypes {
+// One prototype of each wall type of a dimension, in registration order: the order of the WALL
+// command's types.
+template <class D> class WallPrototypesOf {
 public:
-    static uint32_t Count();
-    static Wall *At(uint32_t index);
-    static void Add(Wall &prototype);
+    using WallType = typename D::Wall;
+
+    static uint32_t Count() { return Entries().Count(); }
+    static WallType *At(uint32_t index) { return static_cast<WallType *>(Entries().At(index)); }
+    static void Add(WallType &prototype) { Entries().Add(&prototype); }
     // The first prototype whose type id is the one given; null when none has it.
-    static Wall *ForTypeId(int32_t typeId);
+    static WallType *ForTypeId(int32_t typeId);
 
 private:
     static Registry &Entries();
 };
+
+using WallList = WallListOf<Dim3>;
+using WallPrototypes = WallPrototypesOf<Dim3>;
+extern template class WallListOf<Dim3>;
+extern template class WallPrototypesOf<Dim3>;
+
+template <class D> WallListOf<D> &WallListOf<D>::Instance() {
+    static WallListOf list;
+    return list;
+}
+
+template <class D> ListNode *WallListOf<D>::CreateNode(int32_t typeId) {
+    WallType *prototype = WallPrototypesOf<D>::ForTypeId(typeId);
+    return prototype != nullptr ? prototype->Create(0) : nullptr;
+}
+
+template <class D> typename D::Wall *WallListOf<D>::First() const {
+    return Head()->IsNode() ? static_cast<WallType *>(Head()) : nullptr;
+}
+
+template <class D> typename D::Wall *WallListOf<D>::Next(const WallType *wall) {
+    ListNode *next = wall->Next();
+    return next->IsNode() ? static_cast<WallType *>(next) : nullptr;
+}
+
+template <class D> void WallListOf<D>::SetExtraCount(int32_t n) {
+    extraCount = n;
+    for (WallType *wall = First(); wall != nullptr; wall = Next(wall))
+        wall->ResizeExtras(n);
+}
+
+template <class D> void WallListOf<D>::SaveSection(File &stream) {
+    stream.WriteU32(highestId);
+    stream.WriteI32(extraCount);
+    Save(stream);
+}
+
+template <class D> void WallListOf<D>::RestoreSection(File &stream) {
+    highestId = stream.ReadU32();
+    const int32_t extras = RestoredFileBuild() > 154 ? stream.ReadI32() : 0;
+    // Each wall reads its own extra values (see BallListOf::RestoreSection).
+    extraCount = 0;
+    Restore(stream);
+    extraCount = extras;
+}
+
+template <class D> Registry &WallPrototypesOf<D>::Entries() {
+    static Registry registry;
+    return registry;
+}
+
+template <class D> typename D::Wall *WallPrototypesOf<D>::ForTypeId(int32_t typeId) {
+    for (uint32_t i = 0; i < Count(); ++i)
+        if (At(i)->TypeId() == typeId)
+            return At(i);
+    return nullptr;
+}
 
 // Builds the prototype of every wall type once, in the order of the WALL command's types.
 void RegisterWallTypes();

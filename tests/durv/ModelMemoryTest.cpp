@@ -48,9 +48,20 @@ protected:
     int chunksBefore = 0;
 };
 
+// What the chunked heap does: the plain heap of the checking build has no chunks, no lock and no
+// reuse of its own.
+class ChunkedModelMemoryTest : public ModelMemoryTest {
+protected:
+    void SetUp() override {
+        if constexpr (ModelMemory::Plain)
+            GTEST_SKIP() << "the plain model heap has no chunks";
+        ModelMemoryTest::SetUp();
+    }
+};
+
 } // namespace
 
-TEST_F(ModelMemoryTest, ChunkSizes) {
+TEST_F(ChunkedModelMemoryTest, ChunkSizes) {
     FillAll();
     ModelAlloc(100);
     EXPECT_EQ(ChunkCount(), chunksBefore + 1);
@@ -70,7 +81,7 @@ TEST_F(ModelMemoryTest, BlocksAreAligned) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ModelAlloc(n)) % 16, 0u);
 }
 
-TEST_F(ModelMemoryTest, LockedHeapRaisesInsteadOfGrowing) {
+TEST_F(ChunkedModelMemoryTest, LockedHeapRaisesInsteadOfGrowing) {
     ModelAlloc(10);
     FillAll();
     const int chunks = ChunkCount();
@@ -90,7 +101,7 @@ TEST_F(ModelMemoryTest, LockedHeapRaisesInsteadOfGrowing) {
     EXPECT_EQ(ChunkCount(), chunks + 1);
 }
 
-TEST_F(ModelMemoryTest, FreedBlocksServeTheirSizeOnly) {
+TEST_F(ChunkedModelMemoryTest, FreedBlocksServeTheirSizeOnly) {
     void *a = ModelAlloc(48);
     const std::uint64_t used = ModelMemory::UsedBytes();
     ModelFree(a);
@@ -102,7 +113,7 @@ TEST_F(ModelMemoryTest, FreedBlocksServeTheirSizeOnly) {
     EXPECT_EQ(ModelAlloc(33), b) << "33 and 40 round to the same block size";
 }
 
-TEST_F(ModelMemoryTest, ReleaseAndReset) {
+TEST_F(ChunkedModelMemoryTest, ReleaseAndReset) {
     void *a = ModelAlloc(48);
     ModelAlloc(200);
     const std::uint64_t used = ModelMemory::UsedBytes();
@@ -124,7 +135,7 @@ TEST_F(ModelMemoryTest, ForeignBlockRaises) {
     EXPECT_THROW(ModelFree(&local), MemExcept);
 }
 
-TEST_F(ModelMemoryTest, AddBlockAndSize) {
+TEST_F(ChunkedModelMemoryTest, AddBlockAndSize) {
     const std::uint64_t total = ModelMemory::TotalBytes();
     ModelMemory::AddBlock(0);
     EXPECT_EQ(ModelMemory::TotalBytes(), total + Default);
@@ -135,7 +146,7 @@ TEST_F(ModelMemoryTest, AddBlockAndSize) {
     ModelMemory::SetBlockSize(Default);
 }
 
-TEST_F(ModelMemoryTest, NoSlowerThanMalloc) {
+TEST_F(ChunkedModelMemoryTest, NoSlowerThanMalloc) {
     constexpr int Pairs = 200000;
     const std::uint64_t sizes[] = {48, 120, 264};
     auto time = [&](auto allocate, auto release) {

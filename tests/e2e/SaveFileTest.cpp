@@ -215,6 +215,40 @@ TEST(SaveFileTest, RefusedFilesKeepTheModel) {
     }
 }
 
+// grn2d writes its own magic under the same header, and refuses grn3d's file with its model kept.
+TEST(SaveFileTest, Grn2dHasItsOwnSaveFiles) {
+    const std::string twoD = RunWith(GRN2D_PATH, "save two\n").FileText("two.sav");
+    ASSERT_GT(twoD.size(), 54u);
+    EXPECT_EQ(twoD.substr(0, 4), "\xCA\x6D\x52\x04");
+    for (std::size_t build : {12, 16, 20})
+        EXPECT_EQ(U32(twoD, build), 258u);
+    EXPECT_EQ(U32(twoD, 33), 0x40466666u);
+
+    const std::string threeD = Run3d("ball id 5 radius 2\nsave three\n").FileText("three.sav");
+    const ProgramResult result = RunWith(GRN2D_PATH,
+                                         "ball id 3 radius 1\nprint balls position\nrestore three\n"
+                                         "print balls position\n",
+                                         {{"three.sav", threeD}});
+    const auto answer = [&](std::size_t from) {
+        Lines lines;
+        for (std::size_t i = from + 1;
+             i < result.outLines.size() && result.outLines[i].rfind("Grn2D>", 0) != 0; ++i)
+            lines.push_back(result.outLines[i]);
+        return lines;
+    };
+    const auto at = [&](const std::string &line, int occurrence) {
+        std::size_t found = result.outLines.size();
+        for (std::size_t i = 0; i < result.outLines.size() && occurrence >= 0; ++i)
+            if (result.outLines[i] == line && occurrence-- == 0)
+                found = i;
+        return found;
+    };
+    EXPECT_EQ(answer(at("Grn2D>restore three", 0)), Lines{"*** Not GRN2D save file"});
+    const Lines before = answer(at("Grn2D>print balls position", 0));
+    EXPECT_GE(before.size(), 3u);
+    EXPECT_EQ(answer(at("Grn2D>print balls position", 1)), before);
+}
+
 // A file that fails while its sections are read or relinked leaves the model as it was: its balls,
 // its DURV values and its cycle count.
 TEST(SaveFileTest, FilesThatFailWhileReadKeepTheModel) {

@@ -1,5 +1,6 @@
-// One command line offered to a fresh program; lines that could run for long (a cycle, a solve, a
-// generation) are left out.
+// A command script offered to a fresh program. A cycle, a solve or a generation runs with bounded
+// counts (RunCommands); a script with a DURV loop or a line that ends or leaves the program is left
+// out.
 #include "tests/fuzz/FuzzProgram.h"
 
 #include <cstddef>
@@ -7,10 +8,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string line(reinterpret_cast<const char *>(data), size);
-    if (line.find_first_of("\r\n") != std::string::npos || UnfitForAHarness(line))
+    const std::string script(reinterpret_cast<const char *>(data), size);
+    if (UnfitForAHarness(script))
         return -1;
     FreshFolder();
-    RunCommands(line + "\n");
+    RunCommands(script + "\n");
     return 0;
 }

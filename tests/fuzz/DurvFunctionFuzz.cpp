@@ -1,5 +1,5 @@
-// A DURV function body compiled and run, then attached to the callbacks of a short cycle. Bodies
-// that could run for long (loops, cycles) are left out: that is the step limit.
+// A DURV function body compiled and run, then attached to the callbacks of a short cycle. A body
+// with a loop is left out; a cycle in its command block runs with a bounded count (RunCommands).
 #include "tests/fuzz/FuzzProgram.h"
 
 #include <cstddef>

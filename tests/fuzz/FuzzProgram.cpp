@@ -2,9 +2,11 @@
 
 #include "apps/ProgramAssembly.h"
 #include "kernel/app/Kernel.h"
+#include "kernel/console/Console.h"
 #include "kernel/console/InputSource.h"
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
+#include "platform/console/ConsoleTerminal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +32,35 @@ public:
     InputSource *Clone() override { return new NoTerminal; }
 };
 
+// The console's terminal with a user's hand on ESC: once a run of commands has asked for keys more
+// often than its budget allows, ESC is pressed, once. A cycle, a solve or a redraw tests the keys at
+// every step, so any of them stops within a bounded number of steps, however many it was asked for.
+class StepBudgetTerminal : public ConsoleTerminal {
+public:
+    static constexpr int Budget = 100;
+
+    void Renew() {
+        tests_ = 0;
+        taken_ = false;
+    }
+    bool KeyPressed(int key) override {
+        return (key == EscKey || key == AnyKey) && !taken_ && ++tests_ > Budget;
+    }
+    int GetKey() override {
+        taken_ = taken_ || tests_ > Budget;
+        return EscKey;
+    }
+
+private:
+    int tests_ = 0;
+    bool taken_ = false;
+};
+
+StepBudgetTerminal &BudgetTerminal() {
+    static StepBudgetTerminal terminal;
+    return terminal;
+}
+
 Kernel &Program() {
     static Kernel *kernel = [] {
         char folder[] = "/tmp/grn-fuzz-XXXXXX";
@@ -39,6 +70,7 @@ Kernel &Program() {
         char *arguments[] = {nullptr};
         k.Initialise(1, arguments);
         InputStack::Instance()->SetConsoleSource(new NoTerminal);
+        Console::Instance()->SetTerminal(&BudgetTerminal());
         return &k;
     }();
     return *kernel;
@@ -61,9 +93,36 @@ bool FirstWordAbbreviates(const std::string &line, std::initializer_list<const c
     return false;
 }
 
-// A run of the cycle: "solve" of an empty model, for one, runs until a key stops it.
-bool StartsALongRun(const std::string &line) {
-    return FirstWordAbbreviates(line, {"cycle", "step", "solve", "generate"});
+// Calls `act` with every line of the text (split at CR and LF).
+template <class Act> void ForEachLine(const std::string &text, Act act) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        act(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// The line with every integer beyond MaxCount in size made MaxCount (its sign kept).
+std::string CappedIntegers(const std::string &line) {
+    constexpr long long MaxCount = 2000;
+    const char *separators = " ,=\t()";
+    std::string capped;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t end = std::min(line.find_first_of(separators, start), line.size());
+        std::string word = line.substr(start, end - start);
+        const bool integer = !word.empty() && word.find_first_not_of("0123456789+-") == std::string::npos &&
+                             word.find_first_of("0123456789") != std::string::npos;
+        const long long value = integer ? std::strtoll(word.c_str(), nullptr, 10) : 0;
+        if (value > MaxCount || value < -MaxCount)
+            word = (word[0] == '-' ? "-" : "") + std::to_string(MaxCount);
+        capped += word;
+        if (end < line.size())
+            capped += line[end];
+        start = end + 1;
+    }
+    return capped;
 }
 
 } // namespace
@@ -78,7 +137,8 @@ void RunCommands(const std::string &text, bool fresh) {
     Kernel &kernel = Program();
     if (fresh)
         kernel.NewModel();
-    InputStack::Instance()->PushText(String(text.c_str()));
+    BudgetTerminal().Renew();
+    InputStack::Instance()->PushText(String(BoundedCounts(text).c_str()));
     kernel.RunProtected(String("Grn3D>"), nullptr, nullptr, nullptr);
 }
 
@@ -94,19 +154,21 @@ void WriteFile(const std::string &name, const std::string &bytes) {
 }
 
 bool UnfitForAHarness(const std::string &text) {
-    if (text.find('\0') != std::string::npos)
+    if (text.find('\0') != std::string::npos || Lower(text).find("loop") != std::string::npos)
         return true;
-    const std::string lower = Lower(text);
-    for (const char *slow : {"loop", "cyc", "step", "solv", "gen"})
-        if (lower.find(slow) != std::string::npos)
-            return true;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        const std::string line = text.substr(start, end - start);
-        if (EndsOrLeavesTheProgram(line) || StartsALongRun(line))
-            return true;
-        start = end + 1;
-    }
-    return false;
+    bool unfit = false;
+    ForEachLine(text, [&](const std::string &line) { unfit = unfit || EndsOrLeavesTheProgram(line); });
+    return unfit;
+}
+
+std::string BoundedCounts(const std::string &text) {
+    std::string bounded;
+    bool first = true;
+    ForEachLine(text, [&](const std::string &line) {
+        if (!first)
+            bounded += '\n';
+        first = false;
+        bounded += FirstWordAbbreviates(line, {"generate"}) ? CappedIntegers(line) : line;
+    });
+    return bounded;
 }

@@ -9,8 +9,10 @@
 // Empties the working folder; the first call assembles the program.
 void FreshFolder();
 
-// Runs the text as command input, on a fresh model unless `fresh` is false. An error gives its line and ends
-// the text, as it ends a command file; nothing may crash, hang or end the process.
+// Runs the text (BoundedCounts) as command input, on a fresh model unless `fresh` is false. An error
+// gives its line and ends the text, as it ends a command file; nothing may crash, hang or end the
+// process. Every run has a budget of key tests: past it ESC is pressed, which stops a cycle, a solve
+// or a redraw within about a hundred steps.
 void RunCommands(const std::string &text, bool fresh = true);
 
 // True when the first word of the line could name a command that ends the program, waits for a
@@ -20,6 +22,10 @@ bool EndsOrLeavesTheProgram(const std::string &line);
 // Writes a file into the working folder.
 void WriteFile(const std::string &name, const std::string &bytes);
 
-// True when some line of the text EndsOrLeavesTheProgram, or the text could run for long: a
-// DURV loop, or a cycle of any length, also one a line's first word abbreviates.
+// True when some line of the text EndsOrLeavesTheProgram, or the text holds a DURV loop, which no
+// key stops.
 bool UnfitForAHarness(const std::string &text);
+
+// The text with the integers of every generation line (a line whose first word could abbreviate
+// "generate") capped at 2,000: its ids and tries then bound the work of the line.
+std::string BoundedCounts(const std::string &text);

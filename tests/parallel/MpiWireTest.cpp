@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <mpi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,16 @@ void Follow(bool transmit) {
     SetMpiState(state);
 }
 
-void MakeArray(DurvValue &value) {
+// A value does not own the array it holds: the caller keeps it.
+std::unique_ptr<DurvArray> MakeArray(DurvValue &value) {
     const std::int32_t sizes[] = {2, 3};
+    auto array = std::make_unique<DurvArray>(2, sizes);
     value.SetInt(0);
     value.type = DurvValue::TypeArray;
-    value.payload.array = new DurvArray(2, sizes);
+    value.payload.array = array.get();
     for (std::int32_t n = 0; n < 6; ++n)
-        value.payload.array->Element(n).SetInt(n + 1);
+        array->Element(n).SetInt(n + 1);
+    return array;
 }
 
 std::int32_t RawInt() {
@@ -66,7 +70,7 @@ TEST(MpiWireTest, ValuesArriveEqualAsTheirMessages) {
     r.SetFloat(2.5);
     empty.SetText("");
     text.SetText("hello");
-    MakeArray(array);
+    const std::unique_ptr<DurvArray> sent = MakeArray(array);
     if (Sender()) {
         for (DurvValue *v : {&i, &r, &empty, &text, &array, &array, &empty})
             MpiSendValue(*v, 1);
@@ -82,7 +86,8 @@ TEST(MpiWireTest, ValuesArriveEqualAsTheirMessages) {
     EXPECT_STREQ(got[2].Text().Text(), "");
     EXPECT_STREQ(got[3].Text().Text(), "hello");
     ASSERT_EQ(got[4].type, DurvValue::TypeArray);
-    DurvArray &a = *got[4].payload.array;
+    const std::unique_ptr<DurvArray> received(got[4].payload.array);
+    DurvArray &a = *received;
     ASSERT_EQ(a.Dimensions(), 2);
     EXPECT_EQ(a.DimSize(0), 2);
     EXPECT_EQ(a.DimSize(1), 3);
@@ -129,7 +134,7 @@ TEST(MpiWireTest, AnUnsendableShareSendsNothing) {
     pointer.SetPointer(&pointer, DurvValue::KindUserPointer1);
     memory.SetInt(1);
     memory.kind = DurvValue::KindMemory;
-    MakeArray(holding);
+    const std::unique_ptr<DurvArray> held = MakeArray(holding);
     holding.payload.array->Element(4).SetPointer(&holding, DurvValue::KindUserPointer1);
     proper.SetInt(5);
     if (Sender()) {

@@ -84,6 +84,9 @@ TEST(MemPoolTest, ConcurrentUseKeepsCountersConsistent) {
 }
 
 TEST(MemPoolTest, HeapUsageAddsFreeAndUsed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer serves malloc itself: the C library's heap stays empty";
+#endif
     std::uint64_t free = 0, used = 0;
     const std::uint64_t total = HeapUsage(&free, &used);
     EXPECT_EQ(total, free + used);

@@ -8,6 +8,8 @@
 namespace {
 
 TEST(RecordPool, AFreedRecordServesTheNextOfItsSizeOnly) {
+    if constexpr (RecordPool::Plain)
+        GTEST_SKIP() << "with the plain model heap every record is an allocation of its own";
     void *record = RecordPool::Allocate(40);
     std::memset(record, 0xab, 40);
     RecordPool::Free(record, 40);

@@ -35,6 +35,8 @@ TEST_F(ModelSlabPoolTest, BlocksOfASlabLieSideBySideWithoutHeaders) {
 }
 
 TEST_F(ModelSlabPoolTest, FreedBlocksComeBackBeforeNewSlabs) {
+    if constexpr (ModelMemory::Plain)
+        GTEST_SKIP() << "the plain heap gives every block its own allocation";
     ModelSlabPool pool(240, 8);
     std::set<void *> blocks;
     for (int i = 0; i < 8; ++i)

@@ -12,17 +12,17 @@
 
 namespace {
 
-struct BallRecord {
+struct BallFields {
     int32_t id;
     Vector3D position, velocity, displacement, spin, force, appliedForce, extraForce;
     double radius, density, mass, damping, kn, forceScale;
     uint8_t hertz, color, spinFixedY, velocityFixedZ;
     int32_t periodicFlags, imageInfo, extras;
 
-    bool operator==(const BallRecord &) const = default;
+    bool operator==(const BallFields &) const = default;
 };
 
-BallRecord Record(const Ball &b) {
+BallFields Record(const Ball &b) {
     return {b.id,
             b.position,
             b.velocity,
@@ -46,8 +46,8 @@ BallRecord Record(const Ball &b) {
             b.Rare().extras.Count()};
 }
 
-std::vector<BallRecord> Records() {
-    std::vector<BallRecord> records;
+std::vector<BallFields> Records() {
+    std::vector<BallFields> records;
     for (Ball *b = BallList::Instance().First(); b != nullptr; b = BallList::Next(b))
         records.push_back(Record(*b));
     return records;
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(BallSaveTest, RoundTripReproducesBallsAndCells) {
     MakeModel();
-    const std::vector<BallRecord> balls = Records();
+    const std::vector<BallFields> balls = Records();
     const auto entries = Entries();
     const CellGrid grid = CellSpace::Instance().Grid();
     SaveModel();

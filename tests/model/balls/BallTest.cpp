@@ -95,17 +95,17 @@ TEST_F(BallTest, AFlatLayerOfBallsGetsOneCellInZ) {
 TEST_F(BallTest, NearestBallPrefersTheNewerOfTwoAtEqualDistance) {
     MakeBall(-1, 0, 0, 0.5);
     Ball *newer = MakeBall(1, 0, 0, 0.5);
-    EXPECT_EQ(FindNearestBall(Vector3D(0, 0, 0)), newer);
+    EXPECT_EQ(FindNearestBall<Dim3>(Vector3D(0, 0, 0)), newer);
 }
 
 TEST_F(BallTest, ExtentCoversEveryBall) {
     Vector3D low;
     Vector3D high;
-    BallsExtent(low, high);
+    BallsExtent<Dim3>(low, high);
     EXPECT_EQ(low, Vector3D(1e20, 1e20, 1e20));
     MakeBall(0, 0, 0, 1);
     MakeBall(5, -2, 1, 0.5);
-    BallsExtent(low, high);
+    BallsExtent<Dim3>(low, high);
     EXPECT_EQ(low, Vector3D(-1, -2.5, -1));
     EXPECT_EQ(high, Vector3D(5.5, 1, 1.5));
 }
@@ -114,10 +114,10 @@ TEST_F(BallTest, DensityCheckNeedsAllSixFixitiesForZeroDensity) {
     Ball *ball = new Ball(Vector3D(), 1, 1, 0, 0, 0);
     for (uint8_t &fixed : ball->velocityFixed)
         fixed = 1;
-    EXPECT_THROW(CheckBallDensities(), TVRExcept);
+    EXPECT_THROW(CheckBallDensities<Dim3>(), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "Ball with zero or negative density");
     ball->SetAllFixities(1);
-    EXPECT_NO_THROW(CheckBallDensities());
+    EXPECT_NO_THROW(CheckBallDensities<Dim3>());
     EXPECT_EQ(ball->mass, 0.0);
 }
 

@@ -151,12 +151,12 @@ TEST_F(GeneralBallsTest, BadLines) {
 TEST_F(GeneralBallsTest, ExtentOfTheBallsThatGiveOne) {
     Vector3D low;
     Vector3D high;
-    GeneralBallsExtent(low, high);
+    GeneralBallsExtent<Dim3>(low, high);
     EXPECT_EQ(low, Vector3D(1e20, 1e20, 1e20));
     Run("cube x 1 side 2");
     Run("cube x -3 y 4 side 1");
     Run("rod x 100");
-    GeneralBallsExtent(low, high);
+    GeneralBallsExtent<Dim3>(low, high);
     EXPECT_EQ(low, Vector3D(-3.5, -1, -1));
     EXPECT_EQ(high, Vector3D(2, 4.5, 1));
 }

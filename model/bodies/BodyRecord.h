@@ -1,0 +1,116 @@
+#pragma once
+
+#include "kernel/file/File.h"
+#include "model/bodies/BodyRare.h"
+#include "model/groups/BallGroup.h"
+#include "model/module/ModelServices.h"
+#include "model/module/SavedIndex.h"
+#include "model/module/VectorFile.h"
+
+#include <cstdint>
+
+// The body's saved record, its relink and its copy, for the bodies of either dimension (D::Body):
+// the same fields in the same order, each a vector of the dimension or a rotation (a vector in three
+// dimensions, a scalar in two), and in two dimensions the angle at the end. The partition image
+// record is the dimension's own.
+template <class D> struct BodyRecordOf {
+    using Body = typename D::Body;
+
+    static void Save(Body &body, File &stream) {
+        stream.WriteI32(body.id);
+        stream.WriteU8(body.kind);
+        WriteValue(stream, body.position);
+        WriteValue(stream, body.mapShift);
+        WriteValue(stream, body.velocity);
+        WriteValue(stream, body.displacement);
+        WriteValue(stream, body.force);
+        stream.WriteU8(body.hertz);
+        stream.WriteF64(body.kn);
+        stream.WriteF64(body.ks);
+        stream.WriteF64(body.friction);
+        const BodyRare &fields = body.Rare();
+        stream.WriteF64(fields.shearModulus);
+        stream.WriteF64(fields.poisson);
+        WriteValue(stream, body.stiffnessSum);
+        stream.WriteI32(D::ContactIndex(body.contacts));
+        stream.WriteI32(GroupIndex(fields.group));
+        stream.WriteU8(body.image != nullptr ? 1 : 0);
+        if (body.image != nullptr)
+            D::SaveImage(*body.image, stream);
+        fields.durvValue.Save(stream);
+        stream.WriteU8(body.color);
+        fields.extras.Save(stream);
+        WriteValue(stream, body.moment);
+        WriteValue(stream, body.spin);
+        WriteValue(stream, body.rotStiffnessSum);
+        if constexpr (D::Axes == 2)
+            stream.WriteF64(body.angle);
+    }
+
+    // The contact chain and the group stay saved indices until the relink.
+    static void Restore(Body &body, File &stream) {
+        body.id = stream.ReadI32();
+        body.kind = stream.ReadU8();
+        ReadValue(stream, body.position);
+        ReadValue(stream, body.mapShift);
+        ReadValue(stream, body.velocity);
+        if (RestoredFileBuild() > 33)
+            ReadValue(stream, body.displacement);
+        ReadValue(stream, body.force);
+        body.hertz = stream.ReadU8();
+        body.kn = stream.ReadF64();
+        body.ks = stream.ReadF64();
+        body.friction = stream.ReadF64();
+        BodyRare &fields = MakeBodyRare(body.rare);
+        fields.shearModulus = stream.ReadF64();
+        fields.poisson = stream.ReadF64();
+        ReadValue(stream, body.stiffnessSum);
+        body.contacts = IndexAsPointer<typename D::Contact>(stream.ReadI32());
+        fields.group = IndexAsPointer<BallGroup>(stream.ReadI32());
+        D::DeleteImage(body.image);
+        body.image = nullptr;
+        if (stream.ReadU8() == 1)
+            body.image = D::RestoreImage(body, stream);
+        fields.durvValue.Restore(stream);
+        body.color = stream.ReadU8();
+        fields.extras.Restore(stream);
+        ReadValue(stream, body.moment);
+        ReadValue(stream, body.spin);
+        ReadValue(stream, body.rotStiffnessSum);
+        if constexpr (D::Axes == 2)
+            body.angle = stream.ReadF64();
+        DropBodyRareIfUnused(body.rare);
+    }
+
+    static void Relink(Body &body) {
+        body.contacts = D::ContactAt(PointerAsIndex(body.contacts));
+        if (body.rare != nullptr)
+            body.rare->group = GroupAt(PointerAsIndex(body.rare->group));
+        if (body.image != nullptr)
+            D::RelinkImage(*body.image);
+        if (body.rare != nullptr) {
+            body.rare->durvValue.Remap();
+            body.rare->extras.RemapAll();
+        }
+    }
+
+    // Neither the position nor the force and stiffness sums, the contact chain, the image, the moment
+    // nor the extras.
+    static void Copy(Body &to, const Body &from) {
+        to.id = from.id;
+        to.kind = from.kind;
+        to.mapShift = from.mapShift;
+        to.velocity = from.velocity;
+        to.displacement = from.displacement;
+        to.hertz = from.hertz;
+        to.kn = from.kn;
+        to.ks = from.ks;
+        to.friction = from.friction;
+        CopyBodyRare(to.rare, from.rare);
+        to.color = from.color;
+        to.marks = from.marks;
+        to.spin = from.spin;
+        if constexpr (D::Axes == 2)
+            to.angle = from.angle;
+    }
+};

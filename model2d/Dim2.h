@@ -1,0 +1,61 @@
+#pragma once
+
+#include "kernel/maths/Vector2D.h"
+
+#include <cstdint>
+
+namespace model2d {
+class Ball;
+class BallImage;
+struct BendingPair;
+class Body;
+class Clump;
+class Contact;
+class GeneralBall;
+class Wall;
+} // namespace model2d
+
+class File;
+template <class D> class BallListOf;
+template <class D> class GeneralBallListOf;
+template <class D> class GeneralBallRegistryOf;
+template <class D> class WallListOf;
+template <class D> class WallPrototypesOf;
+
+// The two-dimensional model, as the code written once for both programs sees it (the counterpart of
+// Dim3): vectors of the plane, and spin, moment and their stiffness sums as scalars about the axis
+// normal to it.
+struct Dim2 {
+    static constexpr int Axes = 2;
+    using Vector = Vector2D;
+
+    using Body = model2d::Body;
+    using GeneralBall = model2d::GeneralBall;
+    using Ball = model2d::Ball;
+    using BendingPair = model2d::BendingPair;
+    using Wall = model2d::Wall;
+    using Contact = model2d::Contact;
+    using Clump = model2d::Clump;
+    using BallList = BallListOf<Dim2>;
+    using GeneralBallList = GeneralBallListOf<Dim2>;
+    using GeneralBallRegistry = GeneralBallRegistryOf<Dim2>;
+    using WallList = WallListOf<Dim2>;
+    using WallPrototypes = WallPrototypesOf<Dim2>;
+
+    // A new disk enters the ball list at its end: the list runs in creation order.
+    static constexpr bool NewBallsFirst = false;
+
+    // The saved list index of a contact or clump (0 for none), and the object at a saved index. The
+    // plane's contacts and clumps come with their own lists; until then no body has one.
+    static int32_t ContactIndex(const Contact *contact);
+    static Contact *ContactAt(uint32_t index);
+    static int32_t ClumpIndex(const Clump *clump);
+    static Clump *ClumpAt(uint32_t index);
+
+    // A body's partition image record. The plane's partition records come with the partition
+    // exchange; until then no body has one, and a file that holds one does not restore.
+    static void SaveImage(const model2d::BallImage &image, File &stream);
+    static model2d::BallImage *RestoreImage(Body &body, File &stream);
+    static void RelinkImage(model2d::BallImage &image);
+    static void DeleteImage(model2d::BallImage *image);
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model2d/bodies/Body.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct BallThermal;
+template <class D> struct BallRecordOf;
+
+namespace model2d {
+
+class Clump;
+class Contact;
+
+// The ball-like body of the plane: what the law of motion needs beyond the body. The plane registers no
+// type of general ball; the list and registry exist for the BALL command and the extents.
+class GeneralBall : public Body {
+public:
+    // A general ball with an id other than 0 joins the general-ball list; one built with the
+    // registration flag is the prototype of its type.
+    explicit GeneralBall(int32_t id = 0, bool registered = false);
+
+    uint8_t Kind() const override { return GeneralBallKind; }
+    void Position(Vector3D &out) const override { out = Vector3D(position.x, position.y, 0.0); }
+
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    // The body's copied fields, the masses, density, damping and the three fixities.
+    void CopyFrom(const GeneralBall &source);
+
+    // A new object of the type with the id (0 for a restore, which reads it); the base makes none.
+    virtual GeneralBall *Create(int32_t id);
+    // The object's box; false when the type gives none.
+    virtual bool Extent(Vector2D &low, Vector2D &high) const;
+
+    Vector2D appliedForce;
+    Vector2D extraForce;
+    double scaledMass = 0.0;
+    double mass = 0.0;
+    double scaledInertia = 0.0;
+    double inertia = 0.0;
+    double density = 0.0;
+    double damping;
+    double appliedMoment = 0.0;
+    uint8_t spinFixed = 0;
+    uint8_t velocityFixed[2] = {0, 0};
+};
+
+// A spring against the bending of two bonds of a disk: the two contacts, the bending moment and the
+// stiffness.
+struct BendingPair {
+    BendingPair *next = nullptr;
+    Contact *first = nullptr;
+    Contact *second = nullptr;
+    double force = 0.0;
+    double stiffness = 0.0;
+};
+
+// The disk: a ball of the plane (kind 100). Its mass and inertia are those of the sphere of its radius,
+// or in disk mode (a positive disk thickness) those of a cylinder of that thickness.
+class Ball : public GeneralBall {
+    template <class D> friend struct ::BallRecordOf;
+
+public:
+    static constexpr int32_t BallTypeId = 100;
+
+    // An empty disk in no list (list factory, restores).
+    static Ball *BallEmpty();
+    // A new disk of the model, appended to the ball list (which thus runs in creation order), with the
+    // cell tolerance lowered to its radius's share; the ball-created callbacks run.
+    Ball(const Vector2D &centre, double radius, uint32_t id, uint8_t hertzFlag, int32_t periodic,
+         double density);
+    // A copy of the source at another centre (periodic images): it keeps the source's id and leaves the
+    // largest id alone.
+    Ball(const Vector2D &centre, const Ball &source);
+    ~Ball() override;
+
+    // Disks live in the model heap in slabs, without a header each.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size);
+
+    int32_t TypeId() override { return BallTypeId; }
+    int32_t KindId() override { return BallTypeId; }
+    uint8_t Kind() const override { return kind; }
+    // (x, y, 0) for a disk of kind 100, else zero.
+    void Position(Vector3D &out) const override;
+
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    void Relink() override;
+
+    // Mass and inertia from radius, density and the model state's disk thickness.
+    void SetMassFromDensity();
+
+    double radius = 0.0;
+    // Bit 0 a periodic source with images, bits 1 and 2 crossing in x and in y.
+    int32_t periodicFlags = 0;
+    // Of a periodic image: the direction bits it was made for.
+    int32_t imageInfo = 0;
+    // The next periodic image of this source.
+    Ball *images = nullptr;
+    // The sum of the force magnitudes on the free axes, the reference force of the solve ratio.
+    double forceScale = 0.0;
+    BendingPair *bending = nullptr;
+    Ball *nextInClump = nullptr;
+    Clump *clump = nullptr;
+    BallThermal *thermal = nullptr;
+    uint8_t clumpMark = 0;
+
+private:
+    Ball();
+    // The steps every new disk takes once placed: the tolerance, the callbacks.
+    void Enter();
+    void FreeBendingPairs();
+};
+
+} // namespace model2d

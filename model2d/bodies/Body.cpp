@@ -1,0 +1,23 @@
+#include "model2d/bodies/Body.h"
+
+#include "kernel/system/ModelMemory.h"
+#include "model/bodies/BodyRecord.h"
+#include "model2d/Dim2.h"
+
+namespace model2d {
+
+Body::~Body() { delete rare; }
+
+void *Body::operator new(std::size_t size) { return ModelAlloc(size); }
+
+void Body::operator delete(void *block) { ModelFree(block); }
+
+void Body::Copy(const Body &other) { BodyRecordOf<Dim2>::Copy(*this, other); }
+
+void Body::Save(File &stream) { BodyRecordOf<Dim2>::Save(*this, stream); }
+
+void Body::Restore(File &stream) { BodyRecordOf<Dim2>::Restore(*this, stream); }
+
+void Body::Relink() { BodyRecordOf<Dim2>::Relink(*this); }
+
+} // namespace model2d

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "kernel/core/List.h"
+#include "kernel/maths/Vector2D.h"
+#include "kernel/maths/Vector3D.h"
+#include "model/bodies/BodyRare.h"
+#include "model/bodies/ModelKind.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class File;
+template <class D> struct BodyRecordOf;
+
+namespace model2d {
+
+class BallImage;
+class Contact;
+
+// Base of every object of the plane that takes part in contacts: disks and walls. Its members have the
+// names of the three-dimensional body's, so that the code written once over the dimension reads both;
+// spin, moment and the rotational stiffness sum are scalars about the axis normal to the plane, and
+// the angle is the plane's own. A body lives in the model heap and in its global list.
+class Body : public ListNode {
+    template <class D> friend struct ::BodyRecordOf;
+
+public:
+    Body() = default;
+    ~Body() override;
+
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block);
+
+    int32_t TypeId() override { return 0; }
+    int32_t KindId() override { return 0; }
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void Relink() override;
+
+    virtual uint8_t Kind() const { return kind; }
+    // The body's place as the code of both programs reads it: (x, y, 0).
+    virtual void Position(Vector3D &out) const = 0;
+    // The other body's fields but its position, force and stiffness sums, contacts, image, moment and
+    // extras.
+    virtual void Copy(const Body &other);
+
+    // The fields only some models set; reading them never makes the block.
+    const BodyRare &Rare() const { return rare != nullptr ? *rare : NoBodyRare(); }
+    // The block, made on the first call.
+    BodyRare &MakeRare() { return MakeBodyRare(rare); }
+    void ResizeExtras(int32_t n) { ResizeBodyExtras(rare, n); }
+    // The other body's material, group and DURV value (not its extras).
+    void CopyRareFields(const Body &other) { CopyBodyRare(rare, other.rare); }
+
+    // The fields the passes of every step read and write come first.
+    Vector2D position;
+    Vector2D velocity;
+    Vector2D force;
+    double spin = 0.0;
+    double moment = 0.0;
+    double kn = 0.0;
+    double ks = 0.0;
+    double friction = 0.0;
+    Vector2D stiffnessSum;
+    double rotStiffnessSum = 0.0;
+    Vector2D mapShift;
+    Vector2D displacement;
+    // The accumulated rotation: spin times the time step, summed over the steps.
+    double angle = 0.0;
+    // Between a restore and the relink, the saved contact-list index.
+    Contact *contacts = nullptr;
+    int32_t id = 0;
+    // Mark bits of walks over the bodies (bit 0 the cluster search's); not saved.
+    int32_t marks = 0;
+    uint8_t kind = 0;
+    uint8_t hertz = 0;
+    uint8_t color = 0;
+    BallImage *image = nullptr;
+
+private:
+    BodyRare *rare = nullptr;
+};
+
+} // namespace model2d

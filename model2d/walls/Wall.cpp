@@ -1,0 +1,108 @@
+#include "model2d/walls/Wall.h"
+
+#include "kernel/file/File.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model/module/VectorFile.h"
+#include "model/walls/WallRecord.h"
+#include "model2d/walls/WallList.h"
+
+template class WallListOf<Dim2>;
+template class WallPrototypesOf<Dim2>;
+
+namespace model2d {
+
+Wall::Wall(uint32_t wallId, bool registration) { StartWall<Dim2>(*this, wallId, registration); }
+
+Wall::~Wall() { RemoveLiveObject(WallKind, this); }
+
+Wall *Wall::Create(uint32_t) { return nullptr; }
+
+// The tracked point turns about the origin by the mid-point rule (each step turns it by
+// 2 atan(spin dt / 2), keeping its distance), using the origin before the step.
+bool Wall::Move() {
+    const double dt = ModelState::Instance().timestep;
+    const double h = spin * dt / 2.0;
+    const double k = 1.0 / (1.0 + h * h);
+    const double ax = velocity.x - spin * (trackPoint.y - origin.y - dt / 2.0 * velocity.y);
+    const double ay = velocity.y + spin * (trackPoint.x - origin.x - dt / 2.0 * velocity.x);
+    trackPoint.x += dt * k * (ax - h * ay);
+    trackPoint.y += dt * k * (ay + h * ax);
+    origin += dt * velocity;
+    position = origin;
+    rotation += spin * dt;
+    AfterMove();
+    return AccumulateMove();
+}
+
+bool Wall::AccumulateMove() {
+    const ModelState &state = ModelState::Instance();
+    mapShift += state.timestep * velocity;
+    return mapShift.Length() >= state.tolerance;
+}
+
+void Wall::ClearForces() {
+    force = Vector2D();
+    moment = 0.0;
+}
+
+bool Wall::Validate(String &) {
+    position = origin;
+    return true;
+}
+
+void Wall::Reset(Body *) {
+    trackPoint = Vector2D();
+    origin = position;
+    reservedVectorA = Vector2D();
+    reservedValueA = 0.0;
+    reservedValueB = 0.0;
+    rotation = 0.0;
+    reservedVectorB = 0.0;
+    edgeCheck = 0;
+    centreGiven = 0;
+    maxFriction = 0;
+    skipRemap = 0;
+}
+
+void Wall::Save(File &stream) {
+    Body::Save(stream);
+    WriteVector(stream, trackPoint);
+    WriteVector(stream, origin);
+    WriteVector(stream, reservedVectorA);
+    stream.WriteF64(reservedValueA);
+    stream.WriteF64(reservedValueB);
+    stream.WriteU8(edgeCheck);
+    stream.WriteU8(centreGiven);
+    stream.WriteF64(rotation);
+    stream.WriteF64(reservedVectorB);
+    stream.WriteU8(maxFriction);
+    stream.WriteU8(skipRemap);
+    stream.WriteU8(temperatureGiven);
+    stream.WriteF64(temperature);
+}
+
+void Wall::Restore(File &stream) {
+    Body::Restore(stream);
+    trackPoint = ReadVector2D(stream);
+    origin = ReadVector2D(stream);
+    reservedVectorA = ReadVector2D(stream);
+    reservedValueA = stream.ReadF64();
+    reservedValueB = stream.ReadF64();
+    edgeCheck = stream.ReadU8();
+    centreGiven = stream.ReadU8();
+    rotation = stream.ReadF64();
+    // A damaged turn must not reach the cycle.
+    RequireFinite(stream, rotation);
+    RequireFinite(stream, spin);
+    reservedVectorB = stream.ReadF64();
+    maxFriction = stream.ReadU8();
+    skipRemap = stream.ReadU8();
+    if (WallTemperatureSaved(RestoredFileVersion(), RestoredFileBuild())) {
+        temperatureGiven = stream.ReadU8();
+        temperature = stream.ReadF64();
+    }
+}
+
+} // namespace model2d

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model2d/bodies/Body.h"
+
+#include <cstdint>
+
+class String;
+
+namespace model2d {
+
+// The base of every wall type of the plane: a body that moves only as the user tells it, translating
+// with its velocity and turning with its spin about its origin. A point carried with it (trackPoint) is
+// the centre of a circle wall and the point of a point wall. The plain wall (type 900) is never created
+// by a command; its members carry the three-dimensional wall's names where the field is the same.
+class Wall : public Body {
+public:
+    static constexpr int32_t GeneralTypeId = 900;
+
+    // A wall with an id is appended to the wall list; one built with the registration flag is a
+    // prototype of its type.
+    Wall(uint32_t wallId, bool registration);
+    ~Wall() override;
+
+    int32_t TypeId() override { return GeneralTypeId; }
+    int32_t KindId() override { return WallKind; }
+    void Restore(File &stream) override;
+    void Save(File &stream) override;
+    void Position(Vector3D &out) const override { out = Vector3D(trackPoint.x, trackPoint.y, 0.0); }
+
+    // A new wall of this type with the id, in no list unless the type puts it there.
+    virtual Wall *Create(uint32_t wallId);
+    // One step of rigid motion; true when the wall has moved far enough to be mapped again.
+    virtual bool Move();
+    virtual void AfterMove() {}
+    // Adds the step's translation (not the turn) to mapShift; true at the cell tolerance.
+    virtual bool AccumulateMove();
+    virtual void ClearForces();
+    // Completes the wall's geometry; false with the message after the type removed the wall.
+    virtual bool Validate(String &message);
+    // The wall made from an old wall: the plain fields back to their start (the source is the type's).
+    virtual void Reset(Body *source);
+
+    Vector2D trackPoint;
+    // The centre of the turn and the wall's reported position ("x", "y").
+    Vector2D origin;
+    Vector2D reservedVectorA;
+    double reservedValueA = 0.0;
+    double reservedValueB = 0.0;
+    uint8_t edgeCheck = 1;
+    // Set by "x" and "y".
+    uint8_t centreGiven = 0;
+    // The accumulated turn.
+    double rotation = 0.0;
+    double reservedVectorB = 0.0;
+    uint8_t maxFriction = 0;
+    uint8_t skipRemap = 0;
+    uint8_t temperatureGiven = 0;
+    double temperature = 0.0;
+};
+
+} // namespace model2d

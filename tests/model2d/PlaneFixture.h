@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/cycle/ModelState.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/walls/WallList.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+// The callback points that ran, with the object each was given, in place of the DURV and user-code
+// callbacks (tests/model2d/CallbackRecorder.cpp).
+struct CallbackRun {
+    int point;
+    void *ball;
+    // Ball-list count and the ball's id at the time of the call.
+    int32_t listed;
+    int32_t id;
+};
+std::vector<CallbackRun> &CallbacksRun();
+// The next callback point raises (a DURV function that fails).
+void FailNextCallback();
+
+// Every test of the plane starts from an empty model: no disks, no walls, the settings reset.
+class PlaneFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+
+    static void Clear() {
+        model2d::BallList::Instance().Reset();
+        model2d::WallList &walls = model2d::WallList::Instance();
+        walls.Clear();
+        walls.highestId = 0;
+        walls.extraCount = 0;
+        ModelState::Instance().Reset();
+        CallbacksRun().clear();
+    }
+
+    // The disks in list order.
+    static std::vector<model2d::Ball *> Disks() {
+        std::vector<model2d::Ball *> disks;
+        model2d::BallList::Instance().ForEach([&](model2d::Ball &ball) { disks.push_back(&ball); });
+        return disks;
+    }
+};
