@@ -11,21 +11,22 @@
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
+#include "modelplot/vectors/ModelVectorPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[4];
+    static RemoteFunctionCall later[3];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
         {"ball plot data", &BallPlotItem::DataCall()},
         {"contact plot data", &ContactPlotItem::DataCall()},
         {"bond plot data", &BondPlotItem::DataCall()},
-        {"vector plot data", &later[0]},
+        {"vector plot data", &ModelVectorPlotItem::DataCall()},
         {"contact-force plot data", &ContactForcePlotItem::DataCall()},
-        {"group plot data", &later[1]},
-        {"contact-bond plot data", &later[2]},
-        {"pipe plot data", &later[3]},
+        {"group plot data", &later[0]},
+        {"contact-bond plot data", &later[1]},
+        {"pipe plot data", &later[2]},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

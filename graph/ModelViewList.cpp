@@ -93,21 +93,23 @@ void ModelViewList::Copy(Command &command, Console &console) {
     int which = 3;
     if (const int code = command.MatchKeywordList(keywords, &which); code != ReadOk && code != ReadMissing)
         command.CheckParameters(code);
-    ViewBase *found = Find(destinationKey);
-    ModelView &destination = static_cast<ModelView &>(found ? *found : CreateView(destinationKey));
-    const Message *copied = &AllCopied;
-    if (which == 1) {
-        destination.CopyGraphicsSettings(source);
-        copied = &SettingsCopied;
-    } else if (which == 2) {
-        destination.Items().CopyFrom(source.Items());
-        copied = &ItemsCopied;
-    } else {
-        destination.CopySettings(source);
-    }
+    ModelView &destination = CopyView(source, destinationKey, which != 2, which != 1);
+    const Message *copied = which == 1 ? &SettingsCopied : which == 2 ? &ItemsCopied : &AllCopied;
     console.WriteNoticeLine(FormatMessageArgs(CopiedText.Text(), copied->Text(), source.Key().Text().Text(),
                                               destination.Key().Text().Text())
                                 .Text());
+}
+
+ModelView &ModelViewList::CopyView(ModelView &source, const ViewKey &key, bool settings, bool items) {
+    ViewBase *found = Find(key);
+    ModelView &destination = static_cast<ModelView &>(found ? *found : CreateView(key));
+    if (settings && items)
+        destination.CopySettings(source);
+    else if (settings)
+        destination.CopyGraphicsSettings(source);
+    else if (items)
+        destination.Items().CopyFrom(source.Items());
+    return destination;
 }
 
 int ModelViewList::PrintItems(Command &command, Console &console) {

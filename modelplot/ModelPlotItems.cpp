@@ -4,6 +4,8 @@
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
+#include "modelplot/vectors/ContactVectorPlotItem.h"
+#include "modelplot/vectors/VectorKinds.h"
 #include "modelplot/walls/WallPlotItem.h"
 
 void RegisterModelPlotItemPrototypes() {
@@ -11,5 +13,11 @@ void RegisterModelPlotItemPrototypes() {
     static WallPlotItem wall(nullptr, true);
     static ContactPlotItem contact(nullptr, true);
     static BondPlotItem bond(nullptr, true);
+    static VelocityPlotItem velocity(nullptr, true);
     static ContactForcePlotItem force(nullptr, true);
+    static DisplacementPlotItem displacement(nullptr, true);
+    static ExtraVectorPlotItem extra(nullptr, true);
+    static TemperaturePlotItem temperature(nullptr, true);
+    static PowerPlotItem power(nullptr, true);
+    static PobPlotItem pob(nullptr, true);
 }

@@ -23,6 +23,8 @@ struct ScreenRect {
         return ScreenRect{std::max(minX, other.minX), std::max(minY, other.minY), std::min(maxX, other.maxX),
                           std::min(maxY, other.maxY)};
     }
+    // The point lies inside or on an edge.
+    bool Contains(const Point2f &q) const { return q.x >= minX && q.x <= maxX && q.y >= minY && q.y <= maxY; }
     // The two overlap or meet, at an edge or a corner: their intersection is not inverted (a
     // rectangle of no width or height, such as that of a horizontal segment, touches too).
     bool Touches(const ScreenRect &other) const {

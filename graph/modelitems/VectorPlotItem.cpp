@@ -17,7 +17,8 @@ const GeneralMessage FindingMaximumText("<< Finding Maximum >>");
 
 } // namespace
 
-VectorPlotItem::VectorPlotItem(ModelView *view, bool prototype) : ModelPlotItem(view, prototype) {}
+VectorPlotItem::VectorPlotItem(ModelView *view, bool prototype, float scale)
+    : ModelPlotItem(view, prototype, scale) {}
 
 std::int32_t VectorPlotItem::MaxColors() { return 1; }
 bool VectorPlotItem::HasScale() { return true; }

@@ -8,11 +8,13 @@
 // the maximum and draws its vectors through DrawArrow and DrawDisc.
 class VectorPlotItem : public ModelPlotItem {
 public:
-    explicit VectorPlotItem(ModelView *view, bool prototype = false);
+    explicit VectorPlotItem(ModelView *view, bool prototype = false, float scale = DefaultScale);
 
     void Restore(File &stream) override;
     void Save(File &stream) override;
     std::int32_t MaxColors() override;
+    // Drawn in model space of three dimensions: the window fits the model.
+    std::uint8_t Dimension() override { return 3; }
     void CopyFrom(PlotItem &other) override;
     void Draw() override;
     bool HasScale() override;

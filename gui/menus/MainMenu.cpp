@@ -1,11 +1,13 @@
 #include "gui/menus/MainMenu.h"
 
 #include "graph/HardcopyBase.h"
+#include "graph/ModelViewList.h"
 #include "graph/ViewList1.h"
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "graph/views/ModelView.h"
 #include "graph/views/View.h"
 #include "gui/common/FileDialog.h"
 #include "gui/managers/AppGuiManager.h"
@@ -153,7 +155,7 @@ void MainMenu::FillViewsPopup() {
         AddItem(popup, popup + 3, String("~Copy..."));
         AddSeparator(popup);
         AddItem(popup, popup + 4, String("~Remove"));
-        EnableItem(popup + 3, false);
+        EnableItem(popup + 3, dynamic_cast<ModelViewList *>(views_) != nullptr);
         if (view == views_->Base())
             EnableItem(popup + 4, false);
     }
@@ -189,6 +191,14 @@ void MainMenu::PrintView(ViewBase &view) {
         views_->Hardcopy(view, *console_, true);
 }
 
+void MainMenu::CopyView(ViewBase &view) {
+    auto *models = dynamic_cast<ModelViewList *>(views_);
+    auto *source = dynamic_cast<ModelView *>(&view);
+    ViewSettingsDialog &dialog = TheViewSettingsDialog();
+    if (models && source && dialog.RunCopy(ClientWindow(), view))
+        models->CopyView(*source, dialog.Key(), dialog.CopySettings(), dialog.CopyItems());
+}
+
 bool MainMenu::ViewCommand(std::int32_t id) {
     const std::int32_t offset = id - FirstViewPopup;
     ViewBase *view = ViewAt(offset / ViewActions);
@@ -201,6 +211,9 @@ bool MainMenu::ViewCommand(std::int32_t id) {
         break;
     case 2:
         PrintView(*view);
+        break;
+    case 3:
+        CopyView(*view);
         break;
     case 4:
         views_->Delete(view->Key());

@@ -27,6 +27,8 @@ private:
     // The view drawn on the hardcopy device, the output file asked first for a file device.
     void PrintView(ViewBase &view);
     bool ViewCommand(std::int32_t id);
+    // Into the view the copy dialog names, made when missing.
+    void CopyView(ViewBase &view);
     ViewBase *ViewAt(std::int32_t index) const;
 
     Console *console_;

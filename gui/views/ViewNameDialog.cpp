@@ -5,14 +5,31 @@
 #include "gui/controls/Control.h"
 #include "gui/controls/ListBox.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
 namespace {
-enum : std::int32_t { IdBox = 10, IdEdit = 11, NameBox = 12, NameEdit = 13, ViewListId = 14 };
+enum : std::int32_t {
+    IdBox = 10,
+    IdEdit = 11,
+    NameBox = 12,
+    NameEdit = 13,
+    ViewListId = 14,
+    SettingsBox = 20,
+    ItemsBox = 21
+};
 constexpr std::uint32_t NoSelectionList = 0x103;
 } // namespace
 
 ViewNameDialog::ViewNameDialog() : DialogPage(String("Create a ViewPort")) {}
 
 DialogBody &ViewNameDialog::Build() {
+    AddKeyControls();
+    return DialogPage::Build();
+}
+
+void ViewNameDialog::AddKeyControls() {
     AddControl(KindCheckBox, IdBox, 0, 0, 150, 15, String("~ID"), 3);
     AddControl(KindLabelledEdit, IdEdit, 10, 20, 140, 15, String("ID: "), 1);
     AddControl(KindCheckBox, NameBox, 0, 40, 150, 15, String("~Name"), 3);
@@ -21,7 +38,6 @@ DialogBody &ViewNameDialog::Build() {
     AddControl(KindListBox, ViewListId, 160, 20, 150, 95, String(), NoSelectionList);
     AddControl(KindPushButton, 1, 40, 120, 80, 20, String("~OK"), 131);
     AddControl(KindPushButton, 2, 190, 120, 80, 20, String("~Cancel"), 0);
-    return DialogPage::Build();
 }
 
 void ViewNameDialog::SetValues() {
@@ -112,5 +128,106 @@ bool ViewNameDialog::Run(::Window *owner, ViewList1 *views) {
 
 ViewNameDialog &TheViewNameDialog() {
     static ViewNameDialog dialog;
+    return dialog;
+}
+
+DialogBody &ViewSettingsDialog::Build() {
+    AddKeyControls();
+    AddControl(KindCheckBox, SettingsBox, 0, 80, 150, 15, String("~Settings"), 0);
+    AddControl(KindCheckBox, ItemsBox, 0, 100, 150, 15, String("~Plot Items"), 0);
+    return DialogPage::Build();
+}
+
+void ViewSettingsDialog::SetValues() {
+    ViewNameDialog::SetValues();
+    if (auto *list = dynamic_cast<ListBox *>(Control(ViewListId)))
+        list->SetNoSelect(false);
+    copySettings_ = copyItems_ = 1;
+    SetInt(SettingsBox, 1);
+    SetInt(ItemsBox, 1);
+    Enable(1, IsValidTarget());
+}
+
+bool ViewSettingsDialog::IsValidTarget() const {
+    if (key_.IsEmpty() || !views_)
+        return false;
+    if (key_.HasNumber() && key_.HasName() &&
+        views_->Find(ViewKey(key_.Number())) != views_->Find(ViewKey(key_.Name())))
+        return false;
+    return views_->Find(key_) != source_;
+}
+
+void ViewSettingsDialog::TakeListLine(const String &line) {
+    const std::string text = line.Text();
+    const std::size_t slash = text.find('\\');
+    ViewKey key;
+    if (slash != std::string::npos)
+        key = ViewKey(std::int32_t(std::strtoul(text.substr(0, slash).c_str(), nullptr, 10)),
+                      String(text.substr(slash + 1).c_str()));
+    else if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))
+        key = ViewKey(std::int32_t(std::strtoul(text.c_str(), nullptr, 10)));
+    else
+        key = ViewKey(line);
+    key_ = key;
+    ShowKey();
+}
+
+void ViewSettingsDialog::ShowKey() {
+    SetInt(IdBox, key_.HasNumber());
+    SetInt(NameBox, key_.HasName());
+    Enable(IdEdit, key_.HasNumber());
+    Enable(NameEdit, key_.HasName());
+    SetInt(IdEdit, key_.Number());
+    SetText(NameEdit, key_.Name());
+}
+
+bool ViewSettingsDialog::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                   std::int32_t value4) {
+    switch (id) {
+    case IdBox:
+        ToggleNumber();
+        break;
+    case IdEdit:
+        if (control)
+            key_.SetNumber(control->GetInt());
+        break;
+    case NameBox:
+        ToggleName();
+        break;
+    case NameEdit:
+        if (control)
+            key_.SetName(control->GetText());
+        break;
+    case ViewListId:
+        if (control)
+            TakeListLine(control->GetText());
+        break;
+    case SettingsBox:
+    case ItemsBox: {
+        std::uint8_t &flag = id == SettingsBox ? copySettings_ : copyItems_;
+        flag = !flag;
+        SetInt(id, flag);
+        Enable(1, copySettings_ || copyItems_);
+        return true;
+    }
+    default:
+        return ViewNameDialog::OnCommand(id, control, value2, value4);
+    }
+    Enable(1, IsValidTarget());
+    return true;
+}
+
+bool ViewSettingsDialog::RunCopy(::Window *owner, ViewBase &source) {
+    source_ = &source;
+    target_ = nullptr;
+    SetTitle(String("Copy View ") + source.Key().Text() + " to ...");
+    if (!Run(owner, source.Owner()))
+        return false;
+    target_ = views_ ? views_->Find(key_) : nullptr;
+    return true;
+}
+
+ViewSettingsDialog &TheViewSettingsDialog() {
+    static ViewSettingsDialog dialog;
     return dialog;
 }

@@ -9,8 +9,8 @@ namespace ClientRecords {
 
 namespace {
 
-void SendMarker(std::int32_t destination, std::uint8_t marker) {
-    CommSend(destination, &marker, 1, PacketType::Data, 0);
+void SendFields(std::int32_t destination, const FieldBuffer &out) {
+    CommSend(destination, out.Data(), out.Size(), PacketType::Data, 0);
 }
 
 } // namespace
@@ -23,22 +23,45 @@ void Request(const RemoteCall &call, ModelPlotItem &item) {
 }
 
 void SendRecord(std::int32_t destination, const FieldBuffer &record) {
-    SendMarker(destination, 1);
+    SendByte(destination, 1);
     CommSend(destination, record.Data(), record.Size(), PacketType::Data, 0);
 }
 
-void SendEnd(std::int32_t destination) { SendMarker(destination, 0); }
+void SendEnd(std::int32_t destination) { SendByte(destination, 0); }
 
-bool ReceiveMarker(std::int32_t source) {
-    std::uint8_t marker = 0;
-    CommReceiveBool(source, &marker);
-    return marker != 0;
-}
+bool ReceiveMarker(std::int32_t source) { return ReceiveByte(source) != 0; }
 
 std::vector<std::uint8_t> ReceiveRecord(std::int32_t source, std::uint32_t bytes) {
     std::vector<std::uint8_t> record(bytes);
     CommReceiveValue(source, record.data(), bytes);
     return record;
+}
+
+void SendByte(std::int32_t destination, std::uint8_t value) {
+    CommSend(destination, &value, 1, PacketType::Data, 0);
+}
+
+std::uint8_t ReceiveByte(std::int32_t source) {
+    std::uint8_t value = 0;
+    CommReceiveBool(source, &value);
+    return value;
+}
+
+void SendFloat(std::int32_t destination, float value) {
+    FieldBuffer out;
+    out.PutF32(value);
+    SendFields(destination, out);
+}
+
+float ReceiveFloat(std::int32_t source) {
+    const std::vector<std::uint8_t> bytes = ReceiveRecord(source, 4);
+    return FieldReader(bytes.data(), 4).GetF32();
+}
+
+void SendInt(std::int32_t destination, std::int32_t value) {
+    FieldBuffer out;
+    out.PutI32(value);
+    SendFields(destination, out);
 }
 
 } // namespace ClientRecords

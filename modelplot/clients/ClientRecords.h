@@ -25,6 +25,12 @@ void SendEnd(std::int32_t destination);
 bool ReceiveMarker(std::int32_t source);
 // The next packet, which must hold exactly that many bytes.
 std::vector<std::uint8_t> ReceiveRecord(std::int32_t source, std::uint32_t bytes);
+// Requests and answers of one value: a byte, a 32-bit float, a 32-bit integer, each its own packet.
+void SendByte(std::int32_t destination, std::uint8_t value);
+std::uint8_t ReceiveByte(std::int32_t source);
+void SendFloat(std::int32_t destination, float value);
+float ReceiveFloat(std::int32_t source);
+void SendInt(std::int32_t destination, std::int32_t value);
 
 // Runs read(client) once for every record each client announces, clients 1 to n-1 in order.
 template <class Read> void ReadClients(Read &&read) {

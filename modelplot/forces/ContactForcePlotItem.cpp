@@ -60,28 +60,6 @@ float LargestMagnitude(const PlotFilter &filter, bool withNormal, bool withShear
     return largest;
 }
 
-float ReceiveFloat(std::int32_t source) {
-    std::uint8_t bytes[4];
-    CommReceiveValue(source, bytes, 4);
-    return FieldReader(bytes, 4).GetF32();
-}
-
-void SendFloat(std::int32_t destination, float value) {
-    FieldBuffer out;
-    out.PutF32(value);
-    CommSend(destination, out.Data(), out.Size(), PacketType::Data, 0);
-}
-
-void SendByte(std::int32_t destination, std::uint8_t value) {
-    CommSend(destination, &value, 1, PacketType::Data, 0);
-}
-
-std::uint8_t ReceiveByte(std::int32_t source) {
-    std::uint8_t value = 0;
-    CommReceiveBool(source, &value);
-    return value;
-}
-
 } // namespace
 
 ForceRecord ForceRecord::Of(const Contact &contact) {
@@ -205,19 +183,19 @@ float ContactForcePlotItem::LocalMaximum(Window3D &window) {
 // The call and the mode byte, then the filter.
 void ContactForcePlotItem::RequestClients(std::uint8_t mode) {
     DataCall().Send(AllClients);
-    SendByte(AllClients, mode);
+    ClientRecords::SendByte(AllClients, mode);
     PlotFilter::Send(AllClients, *this);
 }
 
 float ContactForcePlotItem::ClientMaximum(Window3D &window) {
     RequestClients(MaximumMode);
     window.SendState(AllClients);
-    SendByte(AllClients, normal_);
-    SendByte(AllClients, shear_);
+    ClientRecords::SendByte(AllClients, normal_);
+    ClientRecords::SendByte(AllClients, shear_);
     CommFlush(AllClients);
     float largest = 0.0f;
     for (std::int32_t client = 1; client < ProcessCount(); ++client)
-        largest = std::max(largest, ReceiveFloat(client));
+        largest = std::max(largest, ClientRecords::ReceiveFloat(client));
     return largest;
 }
 
@@ -233,7 +211,7 @@ void ContactForcePlotItem::DrawClientBars() {
 }
 
 void ContactForcePlotItem::SendSlaveData(std::int32_t requester) {
-    const std::uint8_t mode = ReceiveByte(requester);
+    const std::uint8_t mode = ClientRecords::ReceiveByte(requester);
     if (mode != MaximumMode && mode != DrawMode)
         return;
     PlotFilter filter;
@@ -241,10 +219,10 @@ void ContactForcePlotItem::SendSlaveData(std::int32_t requester) {
     if (mode == MaximumMode) {
         Camera camera;
         camera.ReceiveState(requester);
-        const bool withNormal = ReceiveByte(requester) != 0;
-        const bool withShear = ReceiveByte(requester) != 0;
+        const bool withNormal = ClientRecords::ReceiveByte(requester) != 0;
+        const bool withShear = ClientRecords::ReceiveByte(requester) != 0;
         const ScreenRect shown = ScreenRect::From(camera.targetRange.Effective());
-        SendFloat(requester,
+        ClientRecords::SendFloat(requester,
                   LargestMagnitude(
                       filter, withNormal, withShear,
                       [&](const Vector3D &p) { return camera.Project(VectorDrawing::ToWindow(p)); },

@@ -54,13 +54,16 @@ TEST(BrickSaveTest, RestoredModelContinuesAsTheUninterruptedRun) {
 }
 
 // A deleted ball of a ball cell has no place in the ball list: it is saved as none and restores as
-// none, and the cell's other balls find theirs; the restored model saves the same bytes again.
+// none, and the cell's other balls find theirs.
 TEST(BrickSaveTest, ADeletedBallOfACellStaysDeleted) {
-    const ProgramResult split = RunBrick(Model() + "cycle 5\ndelete balls 2\nsave a.sav\nnew\nrestore a.sav\n"
-                                                   "save b.sav\ncycle 20\ndump\n");
+    const std::string deleted = Model() + "cycle 5\ndelete balls 2\n";
+    const ProgramResult whole = RunBrick(deleted + "cycle 20\ndump\n");
+    const ProgramResult split =
+        RunBrick(deleted + "save a.sav\nnew\nrestore a.sav\nsave b.sav\ncycle 20\ndump\n");
     EXPECT_FALSE(AnyErrorLine(split.outLines)) << split.out;
     EXPECT_EQ(split.FileText("b.sav"), split.FileText("a.sav"));
     const auto balls = DumpedBalls(split.outLines);
     EXPECT_EQ(balls.size(), 7u) << split.out;
     EXPECT_EQ(balls.count(2), 0u);
+    EXPECT_EQ(balls, DumpedBalls(whole.outLines));
 }

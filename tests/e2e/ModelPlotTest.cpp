@@ -1,3 +1,4 @@
+#include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/graph/hardcopy/PixelImage.h"
@@ -11,27 +12,14 @@
 // window spans the picture, and shading is off, so that every object has its colour exactly.
 namespace {
 
-constexpr std::uint32_t Background = 0xBFBFBF;
-constexpr std::uint32_t Blue = 0x0000FF;
-constexpr std::uint32_t Red = 0xFF0000;
-constexpr std::uint32_t Green = 0x00FF00;
-constexpr std::uint32_t Yellow = 0xFFFF00;
+constexpr std::uint32_t Background = ModelPicture::Background;
+constexpr std::uint32_t Blue = ModelPicture::Blue;
+constexpr std::uint32_t Red = ModelPicture::Red;
+constexpr std::uint32_t Green = ModelPicture::Green;
+constexpr std::uint32_t Yellow = ModelPicture::Yellow;
 
-// Runs the model's lines, then the view's, and answers the run and its 200 x 100 picture.
-struct Picture {
-    ProgramResult run;
-    PixelImage image;
-};
-
-Picture Draw(const std::string &model, const std::string &view) {
-    Picture picture;
-    picture.run = RunProgram({.program = GRN3D_PATH,
-                              .input = model + view +
-                                       "plot set caption off\nset plot bmp size 200 100\n"
-                                       "plot hardcopy file x.bmp\nquit\n"});
-    picture.image = ReadBmp(picture.run.FileText("x.bmp"));
-    return picture;
-}
+using Picture = ModelPicture;
+constexpr auto Draw = &ModelPicture::Draw;
 
 // Four balls around the origin, left, right, above and below as the camera looks along y, with the
 // colour attributes 0 to 3.

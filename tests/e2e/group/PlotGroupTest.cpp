@@ -119,3 +119,34 @@ TEST(PlotGroupTest, TheMastersForceItemScalesAndDrawsTheBarsOfEveryProcess) {
     EXPECT_EQ(together.right, apart.right);
     EXPECT_EQ(together.Height(), apart.Height());
 }
+
+namespace {
+
+// The caption's "Maximum =" line of a PostScript picture.
+std::string MaximumLine(const std::string &postScript) {
+    std::istringstream lines(postScript);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("Maximum =") != std::string::npos)
+            return line.substr(line.find('('));
+    return "<none>";
+}
+
+} // namespace
+
+// The client's ball moves faster than the master's: the master's automatic maximum is the
+// client's speed, as in one process; extra values cannot be plotted in a group.
+TEST(PlotGroupTest, TheMastersVectorItemsTakeTheClientsValues) {
+    const std::string model = "ball id 1 x -3 y 0 z 0 rad 1\nball id 2 x 3 y 0 z 0 rad 1\n"
+                              "property xvelocity 1 range id 1\nproperty zvelocity 2.5 range id 2\n"
+                              "plot add velocity\nset plot postscript\nplot hardcopy file v.ps\n";
+    const std::vector<ProgramResult> group =
+        RunGroup(2, "set partitions 0\n" + model +
+                        "set extra ball 3\nplot add extra 1 2 3\nplot hardcopy file e.ps\nquit\n");
+    const ProgramResult alone = RunMaster(model + "quit\n");
+    EXPECT_EQ(MaximumLine(alone.FileText("v.ps")), "(  Maximum =   2.500e+00) @s ");
+    EXPECT_EQ(MaximumLine(group[0].FileText("v.ps")), MaximumLine(alone.FileText("v.ps")));
+    EXPECT_TRUE(Contains(Answer(group[0].outLines, "Grn3D>plot hardcopy file e.ps"),
+                         "*** (Process 1) Cannot plot extra vectors in parallel mode"))
+        << group[0].out;
+}

@@ -1,5 +1,9 @@
 #include "gui/views/ViewNameDialog.h"
+#include "graph/ModelViewList.h"
 #include "graph/ViewList1.h"
+#include "graph/charts/AxesPlotItem.h"
+#include "graph/items/PlotItemList.h"
+#include "graph/views/ModelView.h"
 #include "gui/controls/Control.h"
 #include "gui/controls/ListBox.h"
 #include "gui/menus/MainMenu.h"
@@ -70,4 +74,71 @@ TEST_F(ViewNameDialogTest, ANameOfAnotherViewIsPutBackAndCancelCreatesNothing) {
     Click(dialog, 2);
     EXPECT_FALSE(dialog.Run(nullptr, &views));
     EXPECT_EQ(views.Find(ViewKey(String("balls"))), nullptr);
+}
+
+namespace {
+
+struct CopyViewDialogTest : DialogFixture {
+    ModelViewList views;
+    ViewSettingsDialog &dialog = TheViewSettingsDialog();
+    ModelView *source = nullptr;
+
+    CopyViewDialogTest() {
+        views.Reset();
+        source = static_cast<ModelView *>(&views.CreateView(ViewKey(1)));
+        views.CreateView(ViewKey(2, String("walls")));
+        views.CreateView(ViewKey(3, String("balls")));
+        source->Items().Add(new AxesPlotItem(source));
+    }
+    void Type(std::int32_t id, const char *text) {
+        dialog.Control(id)->SetText(String(text));
+        dialog.OnCommand(id, dialog.Control(id), 0, 0);
+    }
+    bool OkEnabled() { return dialog.Control(1)->IsEnabled(); }
+};
+
+} // namespace
+
+TEST_F(CopyViewDialogTest, ATargetMustBeOneViewOrNoneAndNotTheSourceAndTheCopyMakesIt) {
+    MainMenu menu(&console, &views);
+    menu.Build();
+    menu.OnPopup(200);
+    Then([&] {
+        EXPECT_EQ(std::string(dialog.Window()->Title().Text()), "Copy View 1 to ...");
+        EXPECT_EQ(dialog.GetInt(20), 1);
+        EXPECT_EQ(dialog.GetInt(21), 1);
+        // A line of the list gives number and name.
+        auto *list = dynamic_cast<ListBox *>(dialog.Control(14));
+        list->SetInt(list->FindExact(String("2\\walls")));
+        dialog.OnCommand(14, list, 0, 0);
+        EXPECT_EQ(dialog.GetInt(11), 2);
+        EXPECT_EQ(std::string(dialog.GetText(13).Text()), "walls");
+        EXPECT_TRUE(OkEnabled());
+        Type(13, "balls");
+        EXPECT_FALSE(OkEnabled());
+        dialog.OnCommand(12, dialog.Control(12), 0, 0);
+        Type(11, "1");
+        EXPECT_FALSE(OkEnabled());
+        Type(11, "9");
+        EXPECT_TRUE(OkEnabled());
+        dialog.OnCommand(20, dialog.Control(20), 0, 0);
+        dialog.OnCommand(21, dialog.Control(21), 0, 0);
+        EXPECT_FALSE(OkEnabled());
+        dialog.OnCommand(21, dialog.Control(21), 0, 0);
+        EXPECT_TRUE(OkEnabled());
+    });
+    Click(dialog, 1);
+    // The view popup of view 1 (the base view is the first): its Copy... command.
+    EXPECT_TRUE(menu.OnCommand(0xC000 + 5 + 3));
+    auto *copy = dynamic_cast<ModelView *>(views.Find(ViewKey(9)));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->Items().FindByNumber(1), nullptr);
+    EXPECT_TRUE(script.empty());
+    // The next run shows both boxes on again.
+    Then([&] {
+        EXPECT_EQ(dialog.GetInt(20), 1);
+        EXPECT_EQ(dialog.GetInt(21), 1);
+    });
+    Click(dialog, 2);
+    EXPECT_FALSE(dialog.RunCopy(nullptr, *source));
 }
