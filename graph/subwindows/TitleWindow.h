@@ -25,10 +25,11 @@ public:
 
     const String &Title() const { return title_; }
     bool Top() const { return top_ != 0; }
-
-private:
+    // A changed value marks the view changed.
     void SetTitle(const String &title);
     void SetTop(bool top);
+
+private:
     String ReadTitle(Command &command);
 
     String title_;

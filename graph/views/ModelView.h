@@ -79,6 +79,7 @@ public:
     void ClearRedrawNeeded() { redrawNeeded_ = 0; }
     bool RedrawNeeded() const { return redrawNeeded_ != 0; }
     bool Animate() const { return animate_ != 0; }
+    void SetAnimate(bool on) { animate_ = on; }
     bool Drawing() const { return drawing_ != 0; }
 
     // Set by the view list while it redraws the views after a command.

@@ -13,6 +13,7 @@
 #include "gui/managers/GuiManager.h"
 #include "gui/menus/CreateMenuList.h"
 #include "gui/menus/HardcopyCommands.h"
+#include "gui/views/CaptionDialog.h"
 #include "gui/views/ViewPaneWindow.h"
 #include "kernel/file/File.h"
 #include "kernel/file/OpenOutputWithPrompt.h"
@@ -96,7 +97,7 @@ void ViewMenu::Build() {
     AddSeparator(ItemsItem);
     WindowMenu::Build();
     // Their dialogs come later; until then they are shown greyed.
-    for (std::int32_t id : {PrintSetupItem, CameraItem, CuttingPlaneItem, OptionsItem})
+    for (std::int32_t id : {PrintSetupItem, CameraItem, CuttingPlaneItem})
         EnableItem(id, false);
 }
 
@@ -272,6 +273,10 @@ bool ViewMenu::FixedCommand(std::int32_t id) {
         return true;
     case ExportItem:
         ExportSettings();
+        return true;
+    case OptionsItem:
+        TheCaptionDialog().Run(GuiManager::Current() ? GuiManager::Current()->ClientWindow() : nullptr,
+                               *view_);
         return true;
     case ClearItem:
         if (ModelView *model = ModelOf(view_)) {
