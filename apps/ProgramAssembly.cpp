@@ -15,7 +15,7 @@
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
-#include "gui/devices/DeviceManager.h"
+#include "fluid/FluidModel3D.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
 #include "graph/charts/AxesPlotItem.h"
@@ -33,6 +33,7 @@
 #include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "gui/devices/DeviceManager.h"
 #include "gui/managers/AppGuiManager.h"
 #include "kernel/app/RandomRecord.h"
 #include "kernel/app/UserClass.h"
@@ -54,6 +55,7 @@
 #include "model/intrinsics/ModelRangeElements.h"
 #include "model/measures/MeasureIntrinsic.h"
 #include "model/module/ModelModule.h"
+#include "model/module/ModelServices.h"
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
@@ -199,6 +201,9 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         RegisterWallTypes();
+        // grn2d runs the three-dimensional model core, and so its fluid model, until the plane has
+        // its own.
+        SetFluidModelMaker(&NewFluidModel3D);
         AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         if constexpr (std::is_same_v<Application, App3D>)

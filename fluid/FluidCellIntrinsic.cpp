@@ -1,6 +1,6 @@
 #include "fluid/FluidCellIntrinsic.h"
 
-#include "fluid/FluidModel.h"
+#include "fluid/FluidModelOf.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/cycle/ModelState.h"
@@ -37,28 +37,26 @@ const ModelIntrinsicRow Rows[] = {
     {"fc_byvel", FcByvel, 3, 1, 0}, {"fc_bzvel", FcBzvel, 3, 1, 0},
 };
 
-// The vectors of a record by the id of their x value; y and z follow two ids apart.
-struct VectorAccess {
-    int32_t first;
-    Vector3D FluidCell::*field;
-};
+using Cell3D = FluidCellOf<Dim3>;
 
-const VectorAccess Vectors[] = {
-    {FcX, &FluidCell::centre},
-    {FcXvel, &FluidCell::velocity},
-    {FcXfap, &FluidCell::appliedForce},
-    {FcBxvel, &FluidCell::ballVelocity},
-};
-
-double *ValueOf(FluidCell &cell, int32_t id) {
-    if (id == FcPre)
+// The value the id names in the cell; ids of a vector's y and z follow its x two and four apart.
+double *ValueOf(Cell3D &cell, int32_t id) {
+    const auto component = [id](Vector3D &v, int32_t first) { return &v.Component((id - first) / 2); };
+    switch (id) {
+    case FcPre:
         return &cell.pressure;
-    if (id == FcPor)
-        return &cell.porosity;
-    for (const VectorAccess &access : Vectors)
-        if (id >= access.first && id <= access.first + 4)
-            return &(cell.*access.field).Component((id - access.first) / 2);
-    return nullptr;
+    case FcPor:
+        return &cell.newPorosity;
+    case FcXfap:
+    case FcYfap:
+    case FcZfap:
+        return &cell.drag[(id - FcXfap) / 2];
+    case FcBxvel:
+    case FcByvel:
+    case FcBzvel:
+        return component(cell.ballVelocity[(id - FcBxvel) / 2], FcBxvel);
+    }
+    return id < FcXvel ? component(cell.centre, FcX) : component(cell.velocity, FcXvel);
 }
 
 bool IsWritable(int32_t id) { return id == FcPor || id == FcXfap || id == FcYfap || id == FcZfap; }
@@ -75,8 +73,8 @@ IntrinsicGroup MakeFluidCellIntrinsics() {
     return group;
 }
 
-FluidCell *FluidCellIntrinsic::Cell(const IntrinsicRequest &request) const {
-    FluidModel *fluid = ModelState::Instance().fluidModel;
+Cell3D *FluidCellIntrinsic::Cell(const IntrinsicRequest &request) const {
+    auto *fluid = dynamic_cast<FluidModelOf<Dim3> *>(ModelState::Instance().fluidModel);
     if (fluid == nullptr)
         throw TVRExcept(NoFluid.Text());
     int32_t index[3];
@@ -85,13 +83,11 @@ FluidCell *FluidCellIntrinsic::Cell(const IntrinsicRequest &request) const {
     for (int n = 0; n < 3; ++n)
         if (index[n] < 0 || index[n] > fluid->CellCount(n) + 1)
             ModelIntrinsic::BadArgument(n + 1, *this);
-    const int32_t nx = fluid->CellCount(0) + 2;
-    const int32_t ny = fluid->CellCount(1) + 2;
-    return fluid->CellAt(index[0] + (index[1] + index[2] * ny) * nx);
+    return fluid->CellAt(fluid->CellIndex(index[0], index[1], index[2]));
 }
 
 void FluidCellIntrinsic::Get(IntrinsicRequest &request) {
-    FluidCell *cell = Cell(request);
+    Cell3D *cell = Cell(request);
     if (cell == nullptr)
         return request.value.SetInt(0);
     if (const double *value = ValueOf(*cell, id))
@@ -99,7 +95,7 @@ void FluidCellIntrinsic::Get(IntrinsicRequest &request) {
 }
 
 void FluidCellIntrinsic::Set(IntrinsicRequest &request) {
-    FluidCell *cell = Cell(request);
+    Cell3D *cell = Cell(request);
     if (cell == nullptr)
         throw TVRExcept(NoFluidCell.Text());
     if (IsWritable(id))

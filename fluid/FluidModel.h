@@ -4,40 +4,40 @@
 
 #include <cstdint>
 
+class Command;
 class Console;
 class File;
 
-// One cell record of the coarse fluid grid.
-struct FluidCell {
-    Vector3D centre;
-    Vector3D velocity;
-    double pressure = 0.0;
-    double porosity = 0.0;
-    Vector3D appliedForce;
-    // The mean velocity of the balls in the cell.
-    Vector3D ballVelocity;
-};
-
-// The coarse-grid fluid model as the cycle and the model state meet it. Fluid coupling is not built
-// yet: no command creates a fluid model, so the model state's pointer stays null.
+// The coarse-grid fluid model as the model state, the cycle, the FLUID command and the views meet
+// it, whatever the program's dimension (FluidModelOf implements it). At most one exists: the model
+// state owns it.
 class FluidModel {
 public:
     virtual ~FluidModel() = default;
-    virtual void Reset() {}
-    virtual void Save(File &) {}
-    virtual void Restore(File &) {}
-    virtual void Step(Console &, int) {}
-    virtual void NotifyCellsChanged() {}
-    virtual void NotifyVelocitiesChanged() {}
+
+    // Back to the defaults with the grid given up and both progress flags cleared.
+    virtual void ResetState() = 0;
+    virtual void Save(File &stream) = 0;
+    virtual void Restore(File &stream) = 0;
+    // The fluid's part of a cycle step.
+    virtual void Step(Console &console, int lastKey) = 0;
+    virtual void NotifyCellsChanged() = 0;
+    virtual void NotifyVelocitiesChanged() = 0;
     // Keeps the cycle's finished status line for the fluid's own progress output.
-    virtual void KeepStatusLine(const char *) {}
-    virtual int32_t StepCount() const { return 0; }
-    virtual double Timestep() const { return 0.0; }
-    // Cells along x, y and z (axis 0, 1, 2), without the ghost layer on each side.
-    virtual int32_t CellCount(int) const { return 0; }
-    // The record at place i + (j + k (ny + 2)) (nx + 2) of the grid's table, i, j and k counted from
-    // 0 across the ghost layers; null for a place without a record.
-    virtual FluidCell *CellAt(int32_t) { return nullptr; }
-    // The grid's box, from (0, 0, 0) to the cell counts times the cell sizes; false without a grid.
-    virtual bool GridBox(Vector3D &, Vector3D &) const { return false; }
+    virtual void SetStatusPrefix(const char *line) = 0;
+    virtual int32_t StepCount() const = 0;
+    virtual double Timestep() const = 0;
+    // Interior cells along x, y and z (axis 0, 1, 2; 0 for an axis the dimension lacks).
+    virtual int32_t CellCount(int axis) const = 0;
+    // The grid's box: the region's lower corner and that corner plus the counts times the cell sizes
+    // (z 0 in the plane).
+    virtual void Extent(Vector3D &lower, Vector3D &upper) const = 0;
+
+    // The groups of the FLUID command, each read from the command's current token on.
+    virtual void ParseModel(Command &command) = 0;
+    virtual void ParseProperty(Command &command) = 0;
+    virtual void ParseSet(Command &command, Console &console) = 0;
+    virtual void ParseBoundary(Command &command, Console &console) = 0;
+    // Allocates the cell array for the counts and region given, unless it exists.
+    virtual void AllocateGrid() = 0;
 };

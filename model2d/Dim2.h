@@ -28,6 +28,8 @@ template <class D> class WallPrototypesOf;
 struct Dim2 {
     static constexpr int Axes = 2;
     using Vector = Vector2D;
+    // A spin or a moment: about the axis normal to the plane.
+    using Rotation = double;
 
     using Body = model2d::Body;
     using GeneralBall = model2d::GeneralBall;

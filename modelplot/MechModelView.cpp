@@ -151,8 +151,8 @@ void MechModelView::ComputeExtent(Box3f &extent) {
     Vector3D low, high;
     ModelBox(low, high);
     Vector3D gridLow, gridHigh;
-    if (const FluidModel *fluid = ModelState::Instance().fluidModel;
-        fluid && fluid->GridBox(gridLow, gridHigh)) {
+    if (const FluidModel *fluid = ModelState::Instance().fluidModel) {
+        fluid->Extent(gridLow, gridHigh);
         low = Vector3D::Min(low, gridLow);
         high = Vector3D::Max(high, gridHigh);
     }

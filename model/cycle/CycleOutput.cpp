@@ -277,7 +277,7 @@ void PrintCycleStatus(Console &console, int mode, uint32_t runStep, uint32_t ste
     StatusLine line;
     FormatCycleStatus(CurrentCycleReport(mode, limits), runStep, steps, thermalPending, substep, line);
     if (FluidModel *fluid = ModelState::Instance().fluidModel)
-        fluid->KeepStatusLine(line.text);
+        fluid->SetStatusPrefix(line.text);
     line.Append("\r");
     console.WriteStatus(line.text);
 }

@@ -13,6 +13,7 @@
 #include "model/module/VectorFile.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -102,7 +103,7 @@ void ModelState::Reset() {
     if (histories != nullptr)
         histories->AddListener(*historyListener, 0);
     if (fluidModel != nullptr) {
-        fluidModel->Reset();
+        fluidModel->ResetState();
         delete fluidModel;
         fluidModel = nullptr;
     }
@@ -240,9 +241,12 @@ void ModelState::Restore(File &stream) {
     if (FluidSaved(v, b) && stream.ReadU8() == 1) {
         if (!FluidOptionOn())
             throw TVRExcept(FluidNotConfiguredText().Text());
+        std::unique_ptr<FluidModel> restored(NewFluidModel());
+        if (restored == nullptr)
+            throw TVRExcept(FluidNotConfiguredText().Text());
+        restored->Restore(stream);
         delete fluidModel;
-        fluidModel = new FluidModel();
-        fluidModel->Restore(stream);
+        fluidModel = restored.release();
     }
 }
 

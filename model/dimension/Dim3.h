@@ -25,6 +25,8 @@ template <class D> class WallPrototypesOf;
 struct Dim3 {
     static constexpr int Axes = 3;
     using Vector = Vector3D;
+    // A spin or a moment.
+    using Rotation = Vector3D;
 
     using Body = ::Body;
     using GeneralBall = ::GeneralBall;

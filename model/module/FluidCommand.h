@@ -4,9 +4,9 @@ class Command;
 class Console;
 class Message;
 
-// The "fluid" command as the fluid coupling offers it. Without the fluid configuration it raises
-// "CONFIG FLUID command not specified"; with it, the command belongs to the fluid coupling, which
-// is not built yet: the answer is false (not handled).
+// The "fluid" command: makes the fluid model when none exists (which needs the fluid configuration,
+// else "CONFIG FLUID command not specified"), then reads its groups "model", "property", "set",
+// "boundary" and "reset". False (not handled) in a program without a fluid coupling.
 bool CmdFluid(Command &command, Console &console);
 
 // "CONFIG FLUID command not specified".

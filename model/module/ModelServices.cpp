@@ -86,6 +86,14 @@ void RelinkBrickModel(BrickModel &model) { model.Relink(); }
 
 bool FluidOptionOn() { return FluidMode != 0; }
 
+namespace {
+FluidModel *(*fluidModelMaker)() = nullptr;
+} // namespace
+
+FluidModel *NewFluidModel() { return fluidModelMaker != nullptr ? fluidModelMaker() : nullptr; }
+
+void SetFluidModelMaker(FluidModel *(*maker)()) { fluidModelMaker = maker; }
+
 int32_t RestoredFileVersion() { return RestoredVersion(); }
 
 int32_t RestoredFileBuild() { return RestoredBuild(); }

@@ -10,6 +10,7 @@ class BrickModel;
 class Clump;
 class Console;
 class File;
+class FluidModel;
 class Range;
 class String;
 struct Vector3D;
@@ -34,6 +35,10 @@ void RelinkBrickModel(BrickModel &model);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();
+// A new fluid model of the program's dimension, by the maker its assembly installed; null when the
+// program has no fluid coupling.
+FluidModel *NewFluidModel();
+void SetFluidModelMaker(FluidModel *(*maker)());
 
 // The identity of the save file being read: its version times 100 (V) and its third build number (B).
 // Files written by this program have V = 309 and B = 258.

@@ -1,6 +1,6 @@
 #include "fluid/FluidCellIntrinsic.h"
 
-#include "fluid/FluidModel.h"
+#include "fluid/FluidModelOf.h"
 #include "tests/model/IntrinsicCall.h"
 
 #include <memory>
@@ -9,28 +9,34 @@
 
 namespace {
 
-// A grid of 2 x 3 x 1 cells whose records sit at every place but one; record p has its centre at
-// (p, 10 p, 100 p).
-class FakeFluid : public FluidModel {
-public:
-    static constexpr int32_t Counts[3] = {2, 3, 1};
-    static constexpr int32_t EmptyPlace = 7;
+using TestFluid = FluidModelOf<Dim3>;
 
-    FakeFluid() : cells((Counts[0] + 2) * (Counts[1] + 2) * (Counts[2] + 2)) {
-        for (std::size_t p = 0; p < cells.size(); ++p) {
-            cells[p].centre = Vector3D(double(p), 10.0 * p, 100.0 * p);
-            cells[p].velocity = Vector3D(1, 2, 3);
-            cells[p].pressure = 4;
-            cells[p].porosity = 0.5;
-            cells[p].appliedForce = Vector3D(5, 6, 7);
-            cells[p].ballVelocity = Vector3D(8, 9, 10);
-        }
+// A grid of 2 x 3 x 1 cells; cell p has its centre at (p, 10 p, 100 p). Without the grid, the counts
+// only.
+TestFluid *MakeFluid(bool withGrid) {
+    auto *fluid = new TestFluid;
+    fluid->count[0] = 2;
+    fluid->count[1] = 3;
+    fluid->count[2] = 1;
+    fluid->upper = Vector3D(2, 3, 1);
+    if (!withGrid)
+        return fluid;
+    fluid->AllocateGrid();
+    for (std::size_t p = 0; p < fluid->cells.size(); ++p) {
+        FluidCellOf<Dim3> &cell = fluid->cells[p];
+        cell.centre = Vector3D(double(p), 10.0 * p, 100.0 * p);
+        cell.velocity = Vector3D(1, 2, 3);
+        cell.pressure = 4;
+        cell.newPorosity = 0.5;
+        cell.drag[0] = 5;
+        cell.drag[1] = 6;
+        cell.drag[2] = 7;
+        cell.ballVelocity[0] = Vector3D(8, -1, -1);
+        cell.ballVelocity[1] = Vector3D(-1, 9, -1);
+        cell.ballVelocity[2] = Vector3D(-1, -1, 10);
     }
-    int32_t CellCount(int axis) const override { return Counts[axis]; }
-    FluidCell *CellAt(int32_t place) override { return place == EmptyPlace ? nullptr : &cells[place]; }
-
-    std::vector<FluidCell> cells;
-};
+    return fluid;
+}
 
 int32_t Place(int32_t i, int32_t j, int32_t k) { return i + (j + k * 5) * 4; }
 
@@ -60,8 +66,9 @@ protected:
         return *group;
     }
 
-    static FakeFluid &InstallFluid() {
-        auto *fluid = new FakeFluid;
+    // A fluid model with its grid filled, or with counts only.
+    static TestFluid &InstallFluid(bool withGrid = true) {
+        TestFluid *fluid = MakeFluid(withGrid);
         ModelState::Instance().fluidModel = fluid;
         return *fluid;
     }
@@ -102,10 +109,15 @@ TEST_F(FluidCellIntrinsicTest, ReadsTheRecordOfEachPlaceIncludingTheGhostLayer) 
     };
     for (const auto &[name, expected] : values)
         EXPECT_EQ(At(name, 1, 1, 1).Real(), expected) << name;
+}
+
+TEST_F(FluidCellIntrinsicTest, BeforeTheGridExistsCellsReadZeroAndRefuseValues) {
+    InstallFluid(false);
     auto place = At("fc_pre", 3, 1, 0);
     DurvValue &empty = place.Get();
-    EXPECT_EQ(empty.type, DurvValue::TypeInt) << "a place without a record reads integer 0";
+    EXPECT_EQ(empty.type, DurvValue::TypeInt);
     EXPECT_EQ(empty.payload.i, 0);
+    EXPECT_EQ(ErrorOf([&] { At("fc_zfap", 3, 1, 0).Set(1.0); }), "no fluid cell");
 }
 
 TEST_F(FluidCellIntrinsicTest, IndicesAreCheckedInOrderOnReadingAndWriting) {
@@ -129,14 +141,17 @@ TEST_F(FluidCellIntrinsicTest, IndicesAreCheckedInOrderOnReadingAndWriting) {
         << "all three are read before the checks";
 }
 
-TEST_F(FluidCellIntrinsicTest, WritesPorosityAndAppliedForce) {
-    FakeFluid &fluid = InstallFluid();
+TEST_F(FluidCellIntrinsicTest, WritesTheNewPorosityAndTheDrags) {
+    TestFluid &fluid = InstallFluid();
     At("fc_por", 2, 3, 1).Set(0.25);
     At("fc_yfap", 2, 3, 1).Set(-3.0);
-    const FluidCell &cell = fluid.cells[Place(2, 3, 1)];
-    EXPECT_EQ(cell.porosity, 0.25);
-    EXPECT_EQ(cell.appliedForce, Vector3D(5, -3, 7));
-    EXPECT_EQ(ErrorOf([&] { At("fc_zfap", 3, 1, 0).Set(1.0); }), "no fluid cell");
+    At("fc_xvel", 2, 3, 1).Set(-3.0);
+    const FluidCellOf<Dim3> &cell = fluid.cells[Place(2, 3, 1)];
+    EXPECT_EQ(cell.newPorosity, 0.25);
+    EXPECT_EQ(cell.porosity, 1.0);
+    EXPECT_EQ(cell.drag[1], -3.0);
+    EXPECT_EQ(cell.drag[2], 7.0);
+    EXPECT_EQ(cell.velocity.x, 1.0) << "read-only";
 }
 
 TEST_F(FluidCellIntrinsicTest, WithoutAFluidModelEveryUseFails) {

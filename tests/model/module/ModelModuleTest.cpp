@@ -84,7 +84,8 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
 TEST_F(ModelModuleTest, FluidNeedsItsConfiguration) {
     EXPECT_THROW(Process("fluid"), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "CONFIG FLUID command not specified");
-    // Configured, the command belongs to the fluid coupling, which is not there yet.
+    // Configured, in a program assembled without the fluid coupling (no fluid model maker), the
+    // command is not handled.
     FluidMode = 1;
     EXPECT_EQ(Process("fluid"), ReadUnrecognized);
     EXPECT_EQ(command.Position(), 0);

@@ -1,0 +1,261 @@
+#pragma once
+
+#include "fluid/FluidCell.h"
+#include "fluid/FluidModel.h"
+#include "fluid/FluidState.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/Notifier.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/cycle/ModelState.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <vector>
+
+// The fluid model of the dimension D: a fixed Cartesian grid over a box of the model with one ghost
+// layer on every side, the fluid's properties and the solver's settings. Cell (i, j, k) is element
+// i + (j + k (ny + 2)) (nx + 2) of one contiguous array (k is 0 in the plane). Its operations are
+// defined in FluidModelOf.h (lifecycle), FluidFile.h, FluidParsers.h and FluidBoundaries.h.
+template <class D> class FluidModelOf final : public FluidModel {
+public:
+    using Cell = FluidCellOf<D>;
+    using Vector = typename D::Vector;
+    static constexpr int Axes = D::Axes;
+    // The cell and its neighbours across faces and edges: 9 in the plane, 19 in space.
+    static constexpr int CursorSize = Axes == 3 ? 19 : 9;
+
+    // The equations whose line sweeps take their first and last rows from the ghost cells' types.
+    enum class EndRows {
+        MomentumNormal,
+        MomentumTangential,
+        PressureCorrection,
+        SimplerPressure,
+        Temperature
+    };
+
+    // Every field at its default, no grid.
+    FluidModelOf() = default;
+
+    void ResetState() override;
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    void Step(Console &console, int lastKey) override;
+    void NotifyCellsChanged() override;
+    void NotifyVelocitiesChanged() override;
+    void SetStatusPrefix(const char *line) override { FluidStatusPrefix = String(line); }
+    int32_t StepCount() const override { return solveCount; }
+    double Timestep() const override { return tdel; }
+    int32_t CellCount(int axis) const override { return axis < Axes ? count[axis] : 0; }
+    void Extent(Vector3D &lower, Vector3D &upper) const override;
+    void ParseModel(Command &command) override;
+    void ParseProperty(Command &command) override;
+    void ParseSet(Command &command, Console &console) override;
+    void ParseBoundary(Command &command, Console &console) override;
+    void AllocateGrid() override;
+
+    // Gives up the grid and returns every field to its default.
+    void SetDefaults();
+    // The grid's one-time set-up before the first solve: grid, cell centres, viscosity, fluid time.
+    void Setup();
+
+    int32_t CellIndex(int32_t i, int32_t j, int32_t k = 0) const {
+        return i + (j + k * (count[1] + 2)) * (count[0] + 2);
+    }
+    // The cell at the index; null while no grid exists.
+    Cell *CellAt(int32_t index) { return cells.empty() ? nullptr : &cells[index]; }
+    Cell &At(const int32_t (&at)[3]) { return cells[CellIndex(at[0], at[1], at[2])]; }
+    // Points the cursor at cell (i, j, k) and its neighbours, null beyond the ghost layer.
+    void SetCursor(int32_t i, int32_t j, int32_t k = 0);
+
+    // The ghost cells' velocities, and their pressures and corrections, by the types of the faces in
+    // the order x lower, x upper, y lower, ...; and the nonactive cells' face velocities and porosity.
+    void ApplyVelocityBoundaries();
+    void ApplyPressureBoundaries();
+    void ApplyNonactiveCells();
+    // Adjusts rows first and last of the line arrays, built for the line through the cell `line`
+    // along the axis, by the types of the ghost cells at its two ends. component is the velocity
+    // component a momentum line solves.
+    void AdjustEndRows(EndRows equation, int axis, int component, const int32_t (&line)[3], int first,
+                       int last);
+
+    std::vector<Cell> cells;
+    Cell *cursor[CursorSize] = {};
+    FluidProperties properties;
+    Vector lower;
+    Vector upper;
+    // Interior cells and cell sizes along each axis.
+    int32_t count[Axes] = {};
+    double size[Axes] = {};
+    // 1, 2 or 3: the axis with the most cells.
+    int32_t longestAxis = 0;
+    // The line solver's sub-diagonal, diagonal, super-diagonal and right-hand side.
+    std::vector<double> lineA, lineB, lineC, lineD;
+    double velocityRelax = 0.5;
+    double pressureRelax = 0.8;
+    // The model time of the last solve, and the fluid's step.
+    double fluidTime = 0.0;
+    double tdel = 0.0;
+    int32_t idOffset = 10000;
+    int32_t solveCount = 0;
+    uint8_t viscousTerm = 0;
+    int32_t iteration = 0;
+    int32_t iterationLimit = 5000;
+    // 1 when the fluid step is given, 0 when it follows the mechanical steps.
+    int32_t fixedStep = 0;
+    uint8_t gravityTerm = 0;
+    double crit = 1e-6;
+    uint8_t reservedFlag = 0;
+    double temperatureRelax = 0.8;
+    uint8_t thermal = 0;
+    int32_t interval = 100;
+    double porosityRelax = 1.0;
+    uint8_t buoyancyTerm = 0;
+    double maxResidual = 0.0;
+    uint8_t simpler = 0;
+    // Kept in save files, read by nothing.
+    double reservedReals[4] = {0.001, 0.001, 0.0, 0.0};
+    uint8_t reservedBytes[2] = {0, 0};
+    double reservedTail[2] = {0.001, 0.0};
+    uint8_t reservedLast = 0;
+
+private:
+    // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
+    int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
+    int64_t CellTotal() const;
+    void AllocateCells();
+    void AllocateLines();
+    void DropGrid();
+    // Calls visit(ghost, interior, next interior) for every ghost cell of the face.
+    template <class Visit> void ForFace(int axis, bool upperFace, Visit visit);
+};
+
+template <class D> void FluidModelOf<D>::SetDefaults() { *this = FluidModelOf<D>(); }
+
+template <class D> void FluidModelOf<D>::ResetState() {
+    FluidSetupDone = false;
+    FluidGridReady = false;
+    SetDefaults();
+}
+
+// The solve itself comes with the fluid step; until then a step sets the grid up.
+template <class D> void FluidModelOf<D>::Step(Console &, int) { Setup(); }
+
+template <class D> void FluidModelOf<D>::NotifyCellsChanged() { FluidCellNotifier().Fire(0, nullptr); }
+
+template <class D> void FluidModelOf<D>::NotifyVelocitiesChanged() {
+    FluidVelocityNotifier().Fire(0, nullptr);
+}
+
+template <class D> void FluidModelOf<D>::Extent(Vector3D &lowerOut, Vector3D &upperOut) const {
+    lowerOut = upperOut = Vector3D();
+    for (int axis = 0; axis < Axes; ++axis) {
+        lowerOut.Component(axis) = lower.Component(axis);
+        upperOut.Component(axis) = lower.Component(axis) + count[axis] * size[axis];
+    }
+}
+
+// Saturates above the largest array a grid may have, so that no count overflows it.
+template <class D> int64_t FluidModelOf<D>::CellTotal() const {
+    constexpr int64_t beyond = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    int64_t total = 1;
+    for (int axis = 0; axis < Axes; ++axis)
+        total = std::clamp<int64_t>(total * Span(axis), -beyond, beyond);
+    return total;
+}
+
+template <class D> void FluidModelOf<D>::AllocateCells() {
+    const int64_t total = CellTotal();
+    if (total > std::numeric_limits<int32_t>::max())
+        throw MemExcept();
+    try {
+        cells.assign(static_cast<std::size_t>(std::max<int64_t>(total, 0)), Cell());
+    } catch (const std::bad_alloc &) {
+        throw MemExcept();
+    }
+}
+
+// Long enough for a line along any axis (along z one more).
+template <class D> void FluidModelOf<D>::AllocateLines() {
+    int32_t length = 0;
+    for (int axis = 0; axis < Axes; ++axis)
+        length = std::max(length, count[axis] + 2);
+    if constexpr (Axes == 3)
+        length = std::max(length, count[2] + 3);
+    for (std::vector<double> *line : {&lineA, &lineB, &lineC, &lineD})
+        line->assign(static_cast<std::size_t>(length), 0.0);
+}
+
+template <class D> void FluidModelOf<D>::DropGrid() {
+    for (std::vector<double> *line : {&lineA, &lineB, &lineC, &lineD})
+        std::vector<double>().swap(*line);
+    std::vector<Cell>().swap(cells);
+    std::fill(std::begin(cursor), std::end(cursor), nullptr);
+    FluidGridReady = false;
+    FluidSetupDone = false;
+}
+
+template <class D> void FluidModelOf<D>::AllocateGrid() {
+    if (FluidGridReady)
+        return;
+    for (int axis = 0; axis < Axes; ++axis)
+        if (count[axis] <= 0)
+            throw TVRExcept(FluidTexts::NoCellCounts().Text());
+    for (int axis = 0; axis < Axes; ++axis)
+        size[axis] = (upper.Component(axis) - lower.Component(axis)) / count[axis];
+    for (int axis = 0; axis < Axes; ++axis)
+        if (!(size[axis] > 0.0))
+            throw TVRExcept(FluidTexts::BadRegion().Text());
+    AllocateCells();
+    AllocateLines();
+    FluidGridReady = true;
+}
+
+// Marked done only once it has succeeded: a set-up that failed runs again at the next step.
+template <class D> void FluidModelOf<D>::Setup() {
+    if (FluidSetupDone)
+        return;
+    AllocateGrid();
+    int32_t at[3] = {0, 0, 0};
+    for (at[2] = 0; at[2] < Span(2); ++at[2])
+        for (at[1] = 0; at[1] < Span(1); ++at[1])
+            for (at[0] = 0; at[0] < Span(0); ++at[0])
+                for (int axis = 0; axis < Axes; ++axis)
+                    At(at).centre.Component(axis) = lower.Component(axis) + (at[axis] - 0.5) * size[axis];
+    if (properties.density == 0.0)
+        throw TVRExcept(FluidTexts::ZeroDensity().Text());
+    properties.kinematicViscosity = properties.viscosity / properties.density;
+    fluidTime = ModelState::Instance().time;
+    FluidSetupDone = true;
+}
+
+template <class D> void FluidModelOf<D>::SetCursor(int32_t i, int32_t j, int32_t k) {
+    const bool east = i <= count[0], west = i >= 1, north = j <= count[1], south = j >= 1;
+    const auto cell = [&](bool exists, int32_t ci, int32_t cj, int32_t ck) {
+        return exists ? &cells[CellIndex(ci, cj, ck)] : nullptr;
+    };
+    Cell **c = cursor;
+    *c++ = cell(true, i, j, k);
+    *c++ = cell(east, i + 1, j, k);
+    *c++ = cell(west, i - 1, j, k);
+    *c++ = cell(north, i, j + 1, k);
+    *c++ = cell(south, i, j - 1, k);
+    *c++ = cell(east && north, i + 1, j + 1, k);
+    *c++ = cell(west && north, i - 1, j + 1, k);
+    *c++ = cell(east && south, i + 1, j - 1, k);
+    *c++ = cell(west && south, i - 1, j - 1, k);
+    if constexpr (Axes == 3) {
+        const bool top = k <= count[2], bottom = k >= 1;
+        *c++ = cell(top, i, j, k + 1);
+        *c++ = cell(bottom, i, j, k - 1);
+        *c++ = cell(east && top, i + 1, j, k + 1);
+        *c++ = cell(west && top, i - 1, j, k + 1);
+        *c++ = cell(north && top, i, j + 1, k + 1);
+        *c++ = cell(south && top, i, j - 1, k + 1);
+        *c++ = cell(east && bottom, i + 1, j, k - 1);
+        *c++ = cell(west && bottom, i - 1, j, k - 1);
+        *c++ = cell(north && bottom, i, j + 1, k - 1);
+        *c++ = cell(south && bottom, i, j - 1, k - 1);
+    }
+}
