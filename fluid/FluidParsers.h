@@ -17,9 +17,14 @@ template <class D> void FluidModelOf<D>::ParseModel(Command &command) {
     }
     static const Message *const sizeWord[] = {&FluidKeywords::Size(), nullptr};
     command.ChooseFromList(sizeWord);
+    // A negative count could be saved but never restored: it is refused here, before anything changes.
     int32_t counts[Axes];
-    for (int32_t &n : counts)
+    for (int32_t &n : counts) {
+        int position = command.Position();
         n = command.Int();
+        if (n < 0)
+            command.CheckParameters(ReadBadConversion, &position);
+    }
     bool changed = false;
     for (int axis = 0; axis < Axes; ++axis) {
         changed = changed || counts[axis] != count[axis] || corners[2 * axis] != lower.Component(axis) ||

@@ -14,6 +14,7 @@
 #include "gui/menus/CreateMenuList.h"
 #include "gui/menus/HardcopyCommands.h"
 #include "gui/views/CaptionDialog.h"
+#include "gui/views/CuttingPlaneDialog.h"
 #include "gui/views/ViewPaneWindow.h"
 #include "kernel/file/File.h"
 #include "kernel/file/OpenOutputWithPrompt.h"
@@ -97,7 +98,7 @@ void ViewMenu::Build() {
     AddSeparator(ItemsItem);
     WindowMenu::Build();
     // Their dialogs come later; until then they are shown greyed.
-    for (std::int32_t id : {PrintSetupItem, CameraItem, CuttingPlaneItem})
+    for (std::int32_t id : {PrintSetupItem, CameraItem})
         EnableItem(id, false);
 }
 
@@ -223,6 +224,18 @@ void ViewMenu::Reset() {
     view_->MarkChanged();
 }
 
+void ViewMenu::EditCuttingPlane() {
+    auto *model = ModelOf(view_);
+    Window3D *window = model ? model->PlotWindow3D() : nullptr;
+    if (!window)
+        return;
+    Plane plane = window->cuttingPlane.Get();
+    GuiManager *manager = GuiManager::Current();
+    const String title = String("Cutting Plane for View ") + view_->Key().Text();
+    if (TheCuttingPlaneDialog().Run(manager ? manager->ClientWindow() : nullptr, title, plane))
+        window->cuttingPlane.Set(plane);
+}
+
 void ViewMenu::ExportSettings() {
     FileDialogRequest &request = ExportSettingsRequest();
     GuiManager *manager = GuiManager::Current();
@@ -273,6 +286,9 @@ bool ViewMenu::FixedCommand(std::int32_t id) {
         return true;
     case ExportItem:
         ExportSettings();
+        return true;
+    case CuttingPlaneItem:
+        EditCuttingPlane();
         return true;
     case OptionsItem:
         TheCaptionDialog().Run(GuiManager::Current() ? GuiManager::Current()->ClientWindow() : nullptr,

@@ -171,6 +171,15 @@ TEST_F(FluidModelTest, SettingsAndProperties) {
     EXPECT_EQ(ErrorOf([&] { Run("model 0 1 0 1 0 1 width 2 2 2"); }), "Unrecognized parameter 8 (width)");
 }
 
+// A negative count would be saved in a file that no restore accepts: it is refused and the model kept.
+TEST_F(FluidModelTest, ANegativeCountIsRefusedAndTheModelKept) {
+    Fluid3D &fluid = SmallGrid();
+    EXPECT_EQ(ErrorOf([&] { Run("model 0 1 0 1 0 1 size 2 -1 2"); }), "Bad conversion parameter 10 (-1)");
+    EXPECT_EQ(fluid.count[1], 2);
+    EXPECT_EQ(fluid.upper.Component(0), 4);
+    EXPECT_FALSE(fluid.cells.empty());
+}
+
 // Faces cover their whole ghost layer, edges included, and a later face overwrites an edge; a
 // pressure without a number is 0.
 TEST_F(FluidModelTest, FacesCoverTheirGhostLayer) {
