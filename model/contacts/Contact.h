@@ -4,7 +4,7 @@
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
-#include "model/contacts/ContactMarks.h"
+#include "model/contacts/ContactStore.h"
 #include "model/contacts/DampingRatioTable.h"
 
 #include <bit>
@@ -179,7 +179,7 @@ public:
 
     // The state of the force-displacement law and the pair's properties, read and written through
     // these accessors so that where they are kept can change without their users. Taking a field to
-    // write takes away the force pass's mark of the contact (ContactMarks).
+    // write takes away the force pass's mark of the contact (ContactStore).
     Body *&End1() {
         Forget();
         return end1;
@@ -326,7 +326,7 @@ private:
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;
 
-    void Forget() const { ContactMarks::Forget(SequenceSlot()); }
+    void Forget() const { ContactStore::Forget(SequenceSlot()); }
     static const ContactRare &NoRare();
     // A restore reads the rare fields into a block and drops it when they all kept their
     // constructed values.

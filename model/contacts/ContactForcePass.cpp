@@ -3,10 +3,10 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/BallBallLaw.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ContactMarks.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/ContactShare.h"
+#include "model/contacts/ContactStore.h"
 #include "model/contacts/PairBatch.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
@@ -66,13 +66,9 @@ template <class First, class Last>
     PrefetchSpan(contact.Kn(), contact.Point());
 }
 
-// Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball.
-struct ContactEnds {
-    int32_t ball1;
-    int32_t ball2;
-};
+constexpr int32_t NoBall = PairEnds::NoBall;
 
-constexpr int32_t NoBall = -1;
+[[gnu::always_inline]] inline std::vector<PairRecord> &Pairs() { return ContactStore::pairs; }
 
 // A ball's centre and radius, copied at the start of a pass, so that a pair apart is settled without
 // reading its balls' records.
@@ -134,7 +130,7 @@ struct Settle {
 // for one thread:
 struct alignas(64) ChunkPart {
     std::vector<ContactShare> shares; // of the contacts whose laws acted, in list order
-    std::vector<ContactEnds> ends;    // the ends of each share's contact
+    std::vector<PairEnds> ends;       // the ends of each share's contact
     std::vector<double> loads;        // the positive normal forces, in list order
     std::vector<Settle> settles;      // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
@@ -153,11 +149,10 @@ struct PassKey {
     bool operator==(const PassKey &) const = default;
 };
 
-// The pass's tables, kept between steps: each contact's ends and each ball's centre and radius, for
-// passes during which no user code runs (which could move a ball); what the threads keep and what each
-// chunk leaves, for the threaded pass.
+// The pass's tables, kept between steps with the contacts' pair records (ContactStore): each ball's
+// centre and radius, for passes during which no user code runs (which could move a ball); what the
+// threads keep and what each chunk leaves, for the threaded pass.
 struct PassTables {
-    std::vector<ContactEnds> ends; // by contact
     std::vector<BallPoint> points; // by ball
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
@@ -195,7 +190,7 @@ bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &
 
 // Records the contact's ends; whether its law can run beside others: no user model or parallel bond,
 // whose results the shares do not carry, and both ball ends found in the ball list.
-bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, ContactEnds &ends) {
+bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, PairEnds &ends) {
     ends.ball2 = NoBall;
     const bool found1 = BallPlace(contact.End1(), balls, ends.ball1);
     const bool found2 = contact.End2Kind() != BallKind || BallPlace(contact.End2(), balls, ends.ball2);
@@ -213,9 +208,9 @@ bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
         const Block block(sequence.size() - from, b, count);
         part.unshareable = false;
         for (std::size_t k = from + block.begin; k < from + block.end; ++k) {
-            pass.ends[k] = ContactEnds{NoBall, NoBall};
+            Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0};
             if (sequence[k] != nullptr &&
-                !FindEnds(*static_cast<Contact *>(sequence[k]), balls, pass.ends[k]))
+                !FindEnds(*static_cast<Contact *>(sequence[k]), balls, Pairs()[k].ends))
                 part.unshareable = true;
         }
     }
@@ -233,11 +228,7 @@ void UpdateEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
                       ContactLawRevision(), balls.size()};
     const bool rebuild = !pass.built || !(key == pass.key);
     const std::size_t from = rebuild ? 0 : pass.covered;
-    pass.ends.resize(sequence.size());
-    std::vector<uint16_t> &marks = ContactMarks::marks;
-    if (rebuild)
-        marks.clear();
-    marks.resize(sequence.size(), 0);
+    Pairs().resize(sequence.size());
     const bool shareable = FindAllEnds(pass, sequence, balls, from);
     pass.shareable = shareable && (rebuild || pass.shareable);
     pass.key = key;
@@ -305,11 +296,7 @@ struct ReachRing {
     const PairReach &operator[](std::size_t k) const { return slots[k % ContactsAhead]; }
 };
 
-[[gnu::always_inline]] inline bool BallsKnown(const ContactEnds &ends) {
-    return ends.ball1 != NoBall && ends.ball2 != NoBall;
-}
-
-[[gnu::always_inline]] inline PairReach Reach(const PassTables &pass, const ContactEnds &ends) {
+[[gnu::always_inline]] inline PairReach Reach(const PassTables &pass, const PairEnds &ends) {
     const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
     const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
     const Vector3D d = t.position - a.position;
@@ -320,7 +307,7 @@ struct ReachRing {
 // lets the next passes leave the contact unread while the pair stays apart.
 [[gnu::always_inline]] inline void SettleApart(Contact &c, std::size_t k) {
     c.ClearSetForces();
-    ContactMarks::marks[k] = ContactMarks::Settled;
+    Pairs()[k].mark = ContactStore::Settled;
 }
 
 // A pair marked settled, apart again: the same test as the laws' (a root near the reach), from the
@@ -329,15 +316,13 @@ struct ReachRing {
     return r.SurelyApart() || (!r.SurelyTouching() && r.reach - std::sqrt(r.squared) <= 0.0);
 }
 
-[[gnu::always_inline]] inline bool Settled(std::size_t k) {
-    return ContactMarks::marks[k] == ContactMarks::Settled;
-}
+[[gnu::always_inline]] inline bool Settled(std::size_t k) { return Pairs()[k].mark == ContactStore::Settled; }
 
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
-[[gnu::always_inline]] inline bool SettledApart(const PassTables &pass, const ReachRing &ring, std::size_t k,
-                                                Contact &c, double &distance, double &overlap) {
-    if (!BallsKnown(pass.ends[k]))
+[[gnu::always_inline]] inline bool SettledApart(const ReachRing &ring, std::size_t k, Contact &c,
+                                                double &distance, double &overlap) {
+    if (!Pairs()[k].ends.BallsKnown())
         return c.End2Kind() == BallKind &&
                BallBallSettled(static_cast<Ball &>(*c.End2()), c, distance, overlap);
     const PairReach &r = ring[k];
@@ -367,10 +352,10 @@ struct ReachRing {
 // Whether the contact's law is the lanes' one: then its pair is added to the batch when its balls touch
 // (the batch flushed when full), or settled apart.
 template <class Flush>
-[[gnu::always_inline]] inline bool TakenByLanes(const PassTables &pass, const ReachRing &ring, std::size_t k,
-                                                Contact &contact, const ModelState &state, PairBatch &batch,
+[[gnu::always_inline]] inline bool TakenByLanes(const ReachRing &ring, std::size_t k, Contact &contact,
+                                                const ModelState &state, PairBatch &batch,
                                                 const Flush &flush) {
-    if (!BallsKnown(pass.ends[k]) || !LinearPlainPair(contact, state))
+    if (!Pairs()[k].ends.BallsKnown() || !LinearPlainPair(contact, state))
         return false;
     const PairReach &r = ring[k];
     if (!TouchesForLanes(r, contact, k))
@@ -385,8 +370,8 @@ template <class Flush>
 // The reaches of the contacts [begin, end) that the walk meets before PrefetchAhead has looked at them.
 void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); ++k)
-        if (BallsKnown(pass.ends[k]))
-            ring[k] = Reach(pass, pass.ends[k]);
+        if (Pairs()[k].ends.BallsKnown())
+            ring[k] = Reach(pass, Pairs()[k].ends);
 }
 
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<ListNode *> &sequence,
@@ -395,8 +380,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     if (i + ContactsAhead < end) {
         if (!Settled(i + ContactsAhead))
             PrefetchContact(sequence[i + ContactsAhead]);
-        const ContactEnds &ends = pass.ends[i + ContactsAhead];
-        if (ends.ball1 != NoBall && ends.ball2 != NoBall) {
+        const PairEnds &ends = Pairs()[i + ContactsAhead].ends;
+        if (ends.BallsKnown()) {
             __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball1)]);
             __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball2)]);
         }
@@ -404,8 +389,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     const std::size_t k = i + ContactsAhead / 2;
     if (k >= end)
         return;
-    const ContactEnds &ends = pass.ends[k];
-    if (BallsKnown(ends)) {
+    const PairEnds &ends = Pairs()[k].ends;
+    if (ends.BallsKnown()) {
         const PairReach &r = ring[k] = Reach(pass, ends);
         if (r.squared > r.reach * r.reach)
             return;
@@ -442,23 +427,25 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
             PrefetchLawFields(sequence[i + ContactsAhead / 2]);
             PrefetchEnds(sequence[i + ContactsAhead / 2]);
         }
+        if (i < covered && Settled(i)) {
+            if (StillApart(ring[i])) {
+                ++state.contactCount;
+                continue;
+            }
+            Pairs()[i].mark = 0;
+        }
         if (sequence[i] == nullptr)
             continue;
         ++state.contactCount;
-        if (i < covered && Settled(i)) {
-            if (StillApart(ring[i]))
-                continue;
-            ContactMarks::marks[i] = 0;
-        }
         Contact &contact = *static_cast<Contact *>(sequence[i]);
         if (!HasLaw(contact))
             continue;
         if (i < covered) {
-            if (TakenByLanes(*tables, ring, i, contact, state, batch, flush))
+            if (TakenByLanes(ring, i, contact, state, batch, flush))
                 continue;
             double distance = 0.0;
             double overlap = 0.0;
-            if (SettledApart(*tables, ring, i, contact, distance, overlap))
+            if (SettledApart(ring, i, contact, distance, overlap))
                 continue;
             flush();
             if (contact.End2Kind() == BallKind)
@@ -477,8 +464,8 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
 
 // What a contact whose law ran with a target leaves: its load, and when it acted its share with its
 // ends, and a note for one thread when its results need one.
-[[gnu::always_inline]] inline void NoteShare(const PassTables &pass, ChunkPart &chunk, const Contact &contact,
-                                             std::size_t k, bool ball) {
+[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, const Contact &contact, std::size_t k,
+                                             bool ball) {
     const ContactShare &s = chunk.shares.back();
     const double load = std::fabs(contact.NormalForce());
     if (load > 0.0)
@@ -487,7 +474,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         chunk.shares.pop_back();
         return;
     }
-    chunk.ends.push_back(pass.ends[k]);
+    chunk.ends.push_back(Pairs()[k].ends);
     if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
         chunk.settles.push_back(
             Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1)});
@@ -514,7 +501,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         }
         running = nullptr;
     }
-    NoteShare(pass, chunk, contact, k, ball);
+    NoteShare(chunk, contact, k, ball);
 }
 
 // The touching pairs' laws of a batch, to their shares in order.
@@ -523,7 +510,7 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
         ContactShare &s = chunk.shares.emplace_back();
         ShareTarget target{s, pass.parts[thread].extras, thread};
         SharePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome, target);
-        NoteShare(pass, chunk, *pair.contact, pair.index, true);
+        NoteShare(chunk, *pair.contact, pair.index, true);
     });
 }
 
@@ -545,20 +532,22 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
     try {
         for (std::size_t k = c * ContactChunk; k < end; ++k) {
             PrefetchAhead(sequence, pass, ring, k, end);
+            if (Settled(k)) {
+                if (StillApart(ring[k])) {
+                    ++chunk.contacts;
+                    continue;
+                }
+                Pairs()[k].mark = 0;
+            }
             if (sequence[k] == nullptr)
                 continue;
             ++chunk.contacts;
-            if (Settled(k)) {
-                if (StillApart(ring[k]))
-                    continue;
-                ContactMarks::marks[k] = 0;
-            }
             Contact &contact = *static_cast<Contact *>(sequence[k]);
-            if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
+            if (!HasLaw(contact) || TakenByLanes(ring, k, contact, state, batch, flush))
                 continue;
             double distance = 0.0;
             double overlap = 0.0;
-            if (SettledApart(pass, ring, k, contact, distance, overlap))
+            if (SettledApart(ring, k, contact, distance, overlap))
                 continue;
             flush();
             ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
@@ -618,7 +607,7 @@ void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t 
                 PrefetchSums(balls, chunk.ends[i + BallsAhead].ball1, first, count);
                 PrefetchSums(balls, chunk.ends[i + BallsAhead].ball2, first, count);
             }
-            const ContactEnds &ends = chunk.ends[i];
+            const PairEnds &ends = chunk.ends[i];
             if (InBlock(ends.ball1, first, count))
                 AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]), chunk.shares[i],
                          false, pass);
