@@ -34,6 +34,9 @@ std::string StiffnessFile() {
     return text;
 }
 
+// The save file's header, which ends with the time of the save.
+constexpr std::size_t HeaderBytes = 50;
+
 ProgramResult RunBrick(const std::string &lines) {
     return RunProgram(
         {.program = GRN3D_PATH, .input = lines + "quit\n", .files = {{"k.dat", StiffnessFile()}}});
@@ -46,7 +49,10 @@ TEST(BrickSaveTest, RestoredModelContinuesAsTheUninterruptedRun) {
     const ProgramResult split = RunBrick(
         Model() + "cycle 20\nsave a.sav\nrestore a.sav\nsave b.sav\nnew\nrestore b.sav\ncycle 30\ndump\n");
     EXPECT_FALSE(AnyErrorLine(split.outLines)) << split.out;
-    EXPECT_GT(split.FileText("b.sav").size(), 1000u);
+    // Past the header, whose save time may be another second.
+    const std::string saved = split.FileText("a.sav");
+    ASSERT_GT(saved.size(), 1000u);
+    EXPECT_EQ(split.FileText("b.sav").substr(HeaderBytes), saved.substr(HeaderBytes));
     EXPECT_EQ(DumpedBalls(whole.outLines).size(), 8u) << whole.out;
     EXPECT_EQ(DumpedBalls(split.outLines), DumpedBalls(whole.outLines));
 }
