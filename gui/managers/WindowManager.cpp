@@ -156,6 +156,7 @@ void WindowManager::ForgetWindow(Window *window) {
         client_ = nullptr;
     if (auto *plain = dynamic_cast<PlainWindowRegistry *>(registry_.get()))
         plain->Forget(window);
+    std::erase_if(posted_, [window](const auto &entry) { return entry.second.target == window; });
 }
 
 std::int32_t WindowManager::HandleEvent(Event event) { return client_ ? client_->HandleEvent(event) : 0; }
@@ -170,10 +171,19 @@ void WindowManager::PostEvent(Window *target, Event event) {
         desktop->PostMessage(target->Hwnd(), WM_POSTEDQUIT, 0, 0);
         return;
     }
-    auto *copy = new Event(event);
-    if (!desktop->PostMessage(target->Hwnd(), WM_POSTEDEVENT, reinterpret_cast<ui::WParam>(target),
-                              reinterpret_cast<ui::LParam>(copy)))
-        delete copy;
+    const std::uintptr_t key = ++lastPosted_;
+    posted_[key] = {target, event};
+    if (!desktop->PostMessage(target->Hwnd(), WM_POSTEDEVENT, 0, ui::LParam(key)))
+        posted_.erase(key);
+}
+
+std::optional<WindowManager::PostedEvent> WindowManager::TakePostedEvent(std::uintptr_t key) {
+    const auto found = posted_.find(key);
+    if (found == posted_.end())
+        return std::nullopt;
+    const PostedEvent posted = found->second;
+    posted_.erase(found);
+    return posted;
 }
 
 void WindowManager::RefreshPointer() {

@@ -4,7 +4,10 @@
 #include "gui/windows/Event.h"
 #include "kernel/commands/CommandProcessor.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 
 class Console;
 class NativeWindow;
@@ -59,6 +62,12 @@ public:
     virtual std::int32_t OnWindowEvent(Event event);
     virtual std::int32_t OnMessage(Event event);
     virtual void PostEvent(Window *target, Event event);
+    struct PostedEvent {
+        Window *target;
+        Event event;
+    };
+    // The event posted under the key, once; none when its target was forgotten since.
+    std::optional<PostedEvent> TakePostedEvent(std::uintptr_t key);
     virtual void RefreshPointer();
     virtual void SetFocusTo(NativeWindow *window);
     virtual void SetPointerShape(int shape);
@@ -82,4 +91,9 @@ protected:
 
 private:
     void PlaceFrame(Command &command);
+
+    // Posted events wait here, not in the message, so that those whose message is dropped with its
+    // window are freed all the same.
+    std::map<std::uintptr_t, PostedEvent> posted_;
+    std::uintptr_t lastPosted_ = 0;
 };

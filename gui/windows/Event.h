@@ -50,8 +50,7 @@ enum EventType : std::int32_t {
     EventTimer = 23,
 };
 
-// Private messages: a posted event (wparam the target object, lparam a heap copy of the event) and
-// the posted quit.
+// Private messages: a posted event (lparam its key in the window manager) and the posted quit.
 inline constexpr std::uint32_t WM_POSTEDEVENT = ui::WM_USER + 1;
 inline constexpr std::uint32_t WM_POSTEDQUIT = ui::WM_USER + 2;
 

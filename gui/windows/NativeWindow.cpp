@@ -63,11 +63,9 @@ ui::LResult NativeHandle::HandleMessage(std::uint32_t message, ui::WParam wParam
             registry->SetDeferPaint(message == ui::WM_ENTERSIZEMOVE);
         return DefaultProc(message, wParam, lParam);
     case WM_POSTEDEVENT: {
-        auto *posted = reinterpret_cast<Event *>(lParam);
-        auto *target = reinterpret_cast<Window *>(wParam);
-        const Event event = *posted;
-        delete posted;
-        target->OnWindowEvent(event);
+        GuiManager *manager = GuiManager::Current();
+        if (const auto posted = manager ? manager->TakePostedEvent(std::uintptr_t(lParam)) : std::nullopt)
+            posted->target->OnWindowEvent(posted->event);
         return 0;
     }
     default:

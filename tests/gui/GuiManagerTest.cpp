@@ -122,6 +122,28 @@ TEST_F(GuiManagerTest, APaintCoveredByChildrenReachesOnlyTheChildren) {
         desktop.DispatchMessage(message);
 }
 
+// A window deleted before its posted events are dispatched takes them along (the memory checker
+// sees any left behind); the other windows still get theirs.
+TEST_F(GuiManagerTest, EventsPostedToADeletedWindowAreDroppedWithIt) {
+    auto *kept = new Probe, *deleted = new Probe;
+    for (Probe *p : {kept, deleted})
+        p->Create(&Client(), nullptr, nullptr);
+    Event event;
+    event.type = EventKeyDown;
+    manager.PostEvent(deleted, event);
+    manager.PostEvent(kept, event);
+    manager.PostEvent(deleted, event);
+    delete deleted;
+    kept->events.clear();
+    int dispatched = 0;
+    for (ui::Message message; desktop.PeekMessage(message, 0, WM_POSTEDEVENT, WM_POSTEDEVENT, PM_REMOVE);) {
+        desktop.DispatchMessage(message);
+        ++dispatched;
+    }
+    EXPECT_EQ(dispatched, 1);
+    EXPECT_EQ(kept->events, std::vector<std::int32_t>{EventKeyDown});
+}
+
 TEST_F(GuiManagerTest, TheMainWindowTitleIsTheFramesCaptionWhileTheManagerRuns) {
     EXPECT_EQ(manager.Frame(), MainFrameWindow());
     SetMainWindowTitle(String("Grn3D group 2"));

@@ -70,8 +70,13 @@ std::string Shell(const std::string &command) {
 
 void FocusWindow(const std::string &namePattern) {
     Shell("timeout 30 xdotool search --sync --onlyvisible --name '" + namePattern + "' windowfocus --sync");
-    // Keys that arrive while the program still starts up would reach no input line.
+    // Keys that arrive while the program still starts up would reach no input line; an instrumented
+    // program starts several times slower.
+#if defined(GRN_PROGRAMS_SANITIZED)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+#else
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+#endif
 }
 
 void TypeLines(const std::string &lines) {
