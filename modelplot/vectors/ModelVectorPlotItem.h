@@ -46,7 +46,7 @@ protected:
 
 private:
     // The call, the mode, the include-walls byte, the type id, the filter and the camera.
-    void RequestClients(std::uint8_t mode, Camera &camera);
+    void RequestClients(std::uint8_t mode, bool walls, Camera &camera);
 
     std::uint8_t includeWalls_;
     std::uint8_t scalar_;
