@@ -4,6 +4,7 @@
 #include "modelplot/balls/PlotItemWithFlag.h"
 
 #include <cstdint>
+#include <vector>
 
 class Ball;
 class FieldBuffer;
@@ -50,6 +51,8 @@ public:
     void List(Console &console) override;
     void Draw() override;
     void BuildDisplayList() override;
+    // The spheres the display list holds, with their ids and colour indices.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     bool ColorByProcessor() const { return Flag(); }
     void SetColorByProcessor(bool on) { SetFlag(on); }
@@ -62,9 +65,18 @@ public:
     static RemoteFunctionCall &DataCall();
 
 protected:
-    // Labelled with the number, in the item's colour of the index.
+    // Labelled with the number, in the item's colour of the index; while the item is sent to a
+    // client, kept for the picture instead.
     void AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex, std::int32_t label);
 
 private:
+    struct SentSpheres {
+        std::vector<GeometryCircle> spheres;
+        std::vector<std::int32_t> ids;
+        std::vector<std::int32_t> colours;
+    };
+
     void AddClientBalls();
+
+    SentSpheres *sending_ = nullptr;
 };
