@@ -224,12 +224,14 @@ private:
     // The scatters' scratch arrays, kept between solves.
     std::vector<int32_t> ballCounts;
     std::vector<double> solidVolume;
+    std::vector<typename D::Ball *> forcedBalls;
 
     void MomentumOf(Cell &cell, const int32_t (&at)[3], int axis, double volume);
     double ViscousOf(const Cell &cell, const int32_t (&at)[3], int axis, double volume) const;
     // The mass residual of the cell from the velocities of the member given.
     double ResidualOf(const Cell &cell, Vector Cell::*velocities) const;
     void AddLens(const typename D::Contact &contact);
+    void ApplyBallForce(typename D::Ball &ball) const;
     // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
     int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
     int64_t CellTotal() const;
