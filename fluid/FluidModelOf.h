@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <limits>
 #include <new>
 #include <vector>
@@ -160,7 +160,7 @@ public:
     // The member on every line of its family, every loop forward or backward.
     void SweepLines(const FluidSweepMember &member, bool backwards);
     // The members in turn on all their lines forward, then again backward.
-    void SweepBothWays(std::initializer_list<const FluidSweepMember *> members);
+    void SweepBothWays(std::span<const FluidSweepMember *const> members);
     // The momentum sweeps of one iteration.
     void SweepMomentum();
     // An iteration's first half: the boundaries' velocities, drag, the momentum equations (the
