@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <limits>
 #include <new>
+#include <span>
 #include <vector>
 
 // The equations whose line sweeps take their first and last rows from the ghost cells' types.
@@ -221,6 +221,8 @@ public:
     uint8_t reservedLast = 0;
 
 private:
+    // The last interior index along the axis (0 for an axis the dimension lacks).
+    int32_t LastIndex(int axis) const { return axis < Axes ? count[axis] : 0; }
     // The scatters' scratch arrays, kept between solves.
     std::vector<int32_t> ballCounts;
     std::vector<double> solidVolume;
