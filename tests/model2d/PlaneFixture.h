@@ -4,6 +4,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ protected:
     void TearDown() override { Clear(); }
 
     static void Clear() {
+        model2d::CellSpace::Instance().Clear();
         model2d::BallList::Instance().Reset();
         model2d::WallList &walls = model2d::WallList::Instance();
         walls.Clear();
