@@ -2,6 +2,7 @@
 
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/brick/BrickPlotItems.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/vectors/ContactVectorPlotItem.h"
@@ -20,4 +21,6 @@ void RegisterModelPlotItemPrototypes() {
     static TemperaturePlotItem temperature(nullptr, true);
     static PowerPlotItem power(nullptr, true);
     static PobPlotItem pob(nullptr, true);
+    static DofPlotItem dof(nullptr, true);
+    static ElemPlotItem elem(nullptr, true);
 }
