@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fluid/FluidCell.h"
+#include "fluid/FluidDrawSinks.h"
 #include "fluid/FluidModel.h"
 #include "fluid/FluidState.h"
 #include "kernel/core/Message.h"
@@ -69,7 +70,7 @@ public:
     void ResetState() override;
     void Save(File &stream) override;
     void Restore(File &stream) override;
-    void Step(Console &console, int lastKey) override;
+    void Step(Console &console, int &lastKey) override;
     void NotifyCellsChanged() override;
     void NotifyVelocitiesChanged() override;
     void SetStatusPrefix(const char *line) override { FluidStatusPrefix = String(line); }
@@ -77,6 +78,9 @@ public:
     double Timestep() const override { return tdel; }
     int32_t CellCount(int axis) const override { return axis < Axes ? count[axis] : 0; }
     void Extent(Vector3D &lower, Vector3D &upper) const override;
+    void DrawGrid(FluidGridSink &sink, bool &nothingDrawn) override;
+    int ForEachCellVelocity(FluidArrowSink &sink) override;
+    double MaxCellSpeed() const override;
     void ParseModel(Command &command) override;
     void ParseProperty(Command &command) override;
     void ParseSet(Command &command, Console &console) override;
@@ -85,8 +89,16 @@ public:
 
     // Gives up the grid and returns every field to its default.
     void SetDefaults();
-    // The grid's one-time set-up before the first solve: grid, cell centres, viscosity, fluid time.
+    // The grid's one-time set-up before the first solve: grid, cell centres, viscosity, fluid time,
+    // time step, the balls' face averages and porosity.
     void Setup();
+
+    // The solve's parts (FluidStep.h): every cell's values at the start of a solve kept as the old
+    // ones; the next fluid step; the status line with the iteration and residual; the user's stop.
+    void StoreOldValues();
+    void UpdateTimeStep();
+    void PrintStatus(Console &console) const;
+    void CheckInterrupt(Console &console, int &lastKey);
 
     int32_t CellIndex(int32_t i, int32_t j, int32_t k = 0) const {
         return i + (j + k * (count[1] + 2)) * (count[0] + 2);
@@ -236,9 +248,6 @@ template <class D> void FluidModelOf<D>::ResetState() {
     SetDefaults();
 }
 
-// The solve itself comes with the fluid step; until then a step sets the grid up.
-template <class D> void FluidModelOf<D>::Step(Console &, int) { Setup(); }
-
 template <class D> void FluidModelOf<D>::NotifyCellsChanged() { FluidCellNotifier().Fire(0, nullptr); }
 
 template <class D> void FluidModelOf<D>::NotifyVelocitiesChanged() {
@@ -324,6 +333,7 @@ template <class D> void FluidModelOf<D>::Setup() {
         throw TVRExcept(FluidTexts::ZeroDensity().Text());
     properties.kinematicViscosity = properties.viscosity / properties.density;
     fluidTime = ModelState::Instance().time;
+    UpdateTimeStep();
     AverageBallsOnFaces();
     ComputePorosity();
     FluidSetupDone = true;

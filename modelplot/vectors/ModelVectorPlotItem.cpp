@@ -141,7 +141,7 @@ float ModelVectorPlotItem::FindMaximum() {
                                   VisibleIn(shown, [window](const Vec3f &p) { return window->Transform(p); }),
                                   [this] { CheckInterrupt(); });
     if (ClientRecords::PartitionMaster()) {
-        RequestClients(MaximumMode, *window);
+        RequestClients(MaximumMode, IncludeWalls(), *window);
         for (std::int32_t client = 1; client < ProcessCount(); ++client)
             largest = std::max(largest, ClientRecords::ReceiveFloat(client));
     }
@@ -159,21 +159,23 @@ void ModelVectorPlotItem::DrawValue(const Vector3D &point, const Vector3D &value
     DrawDisc(point, std::fabs(s));
 }
 
+// A client is sent no wall vertices.
 void ModelVectorPlotItem::DrawVectors() {
     Window3D *window = Window();
     if (!window)
         return;
     const ScreenRect shown = ScreenRect::From(window->targetRange.Effective());
     const PlotFilter filter(*this);
+    const bool walls = IncludeWalls() && !Sending();
     const auto visible = VisibleIn(shown, [window](const Vec3f &p) { return window->Transform(p); });
     const auto draw = [this](const Vector3D &point, const Vector3D &value) { DrawValue(point, value); };
     ForEachBallValue(*this, filter, visible, draw, [this] { CheckInterrupt(); });
     DrawBrickNodeVectors(visible);
-    if (IncludeWalls())
+    if (walls)
         ForEachWallValue(*this, visible, draw);
     if (!ClientRecords::PartitionMaster())
         return;
-    RequestClients(DrawMode, *window);
+    RequestClients(DrawMode, walls, *window);
     ClientRecords::ReadClients([&](std::int32_t client) {
         const Vector3D point = ReceiveVector(client);
         DrawValue(point, ReceiveVector(client));
@@ -194,10 +196,10 @@ void ModelVectorPlotItem::DrawBrickNodeVectors(const std::function<bool(const Ve
     });
 }
 
-void ModelVectorPlotItem::RequestClients(std::uint8_t mode, Camera &camera) {
+void ModelVectorPlotItem::RequestClients(std::uint8_t mode, bool walls, Camera &camera) {
     DataCall().Send(AllClients);
     ClientRecords::SendByte(AllClients, mode);
-    ClientRecords::SendByte(AllClients, includeWalls_);
+    ClientRecords::SendByte(AllClients, walls ? 1 : 0);
     ClientRecords::SendInt(AllClients, TypeId());
     PlotFilter::Send(AllClients, *this);
     camera.SendState(AllClients);

@@ -50,7 +50,7 @@ private:
     // the brick model's nodes that the window shows, without range or filter.
     void DrawBrickNodeVectors(const std::function<bool(const Vector3D &)> &visible);
     // The call, the mode, the include-walls byte, the type id, the filter and the camera.
-    void RequestClients(std::uint8_t mode, Camera &camera);
+    void RequestClients(std::uint8_t mode, bool walls, Camera &camera);
 
     std::uint8_t includeWalls_;
     std::uint8_t scalar_;
