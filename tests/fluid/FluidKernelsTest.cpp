@@ -310,7 +310,7 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
     Run("set visterm on v_relax 0.6");
     Run("boundary velocity 0.1 0.01 0 xl pressure 0 xu slipwall yl nonslipwall yu slipwall zl slipwall zu");
     uint32_t id = 0;
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 600; ++n) {
         const double x = 0.05 + std::fmod(n * 0.6180339887, 1.5), y = 0.05 + std::fmod(n * 0.41421356, 0.7),
                      z = 0.05 + std::fmod(n * 0.7320508, 0.7);
         Ball *ball = LoneBall(Vector3D(x, y, z), 0.02 + 0.01 * std::fmod(n * 0.377, 1.0), ++id);
