@@ -12,9 +12,12 @@
 #include "gui/common/FileDialog.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/menus/HardcopyCommands.h"
+#include "gui/settings/OutputSettingsDialog.h"
+#include "gui/settings/SystemSettingsDialog.h"
 #include "gui/views/ViewNameDialog.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/commands/Command.h"
+#include "kernel/console/InputStack.h"
 #include "kernel/file/File.h"
 #include "kernel/system/Paths.h"
 
@@ -94,7 +97,7 @@ void MainMenu::Build() {
     AddItem(0, HelpItem, String("~Help"));
     AddItem(HelpItem, AboutItem, String("~About..."));
     // Their dialogs come later; until then they are shown greyed.
-    for (std::int32_t id : {PrintSetupItem, OutputItem, SystemItem, AboutItem})
+    for (std::int32_t id : {PrintSetupItem, AboutItem})
         EnableItem(id, false);
 }
 
@@ -236,6 +239,17 @@ bool MainMenu::OnCommand(std::int32_t id) {
         return true;
     case PrintViewItem:
     case OutputTypeItem:
+        return true;
+    case SystemItem: {
+        SystemSettingsDialog dialog;
+        dialog.Run(console_, ClientWindow());
+        return true;
+    }
+    case OutputItem:
+        if (InputStack *input = InputStack::Instance()) {
+            OutputSettingsDialog dialog;
+            dialog.Run(console_, *input, ClientWindow());
+        }
         return true;
     case CreateViewItem:
         if (views_ && TheViewNameDialog().Run(ClientWindow(), views_))
