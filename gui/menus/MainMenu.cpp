@@ -9,6 +9,7 @@
 #include "graph/surface/ProgramSurfaces.h"
 #include "graph/views/ModelView.h"
 #include "graph/views/View.h"
+#include "gui/common/AboutDialog.h"
 #include "gui/common/FileDialog.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/menus/HardcopyCommands.h"
@@ -96,9 +97,8 @@ void MainMenu::Build() {
     WindowMenu::Build();
     AddItem(0, HelpItem, String("~Help"));
     AddItem(HelpItem, AboutItem, String("~About..."));
-    // Their dialogs come later; until then they are shown greyed.
-    for (std::int32_t id : {PrintSetupItem, AboutItem})
-        EnableItem(id, false);
+    // Its dialog comes later; until then it is shown greyed.
+    EnableItem(PrintSetupItem, false);
 }
 
 String MainMenu::Numbered(std::int32_t index, const String &text) {
@@ -239,6 +239,9 @@ bool MainMenu::OnCommand(std::int32_t id) {
         return true;
     case PrintViewItem:
     case OutputTypeItem:
+        return true;
+    case AboutItem:
+        TheAboutDialog().RunModal(ClientWindow());
         return true;
     case SystemItem: {
         SystemSettingsDialog dialog;
