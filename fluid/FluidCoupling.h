@@ -234,27 +234,40 @@ template <class D> void FluidModelOf<D>::ScaleDrag(double factor) {
 }
 
 // Per component: the drag of the relative velocity and the pressure gradient across the face whose
-// control volume holds the centre, with buoyancy when asked, over the ball's volume.
+// control volume holds the centre, with buoyancy when asked, over the ball's volume. Each ball
+// writes only its own force: the balls are shared among the cycle's threads.
 template <class D> void FluidModelOf<D>::ApplyBallForces() {
+    forcedBalls.clear();
+    BallListOf<D>::Instance().ForEach([&](typename D::Ball &ball) { forcedBalls.push_back(&ball); });
+    const std::size_t count = forcedBalls.size();
+    if (InCycleTeam() && PassThreads(count) > 1) {
+#pragma omp taskloop num_tasks(TaskloopTasks(count, 256)) default(shared)
+        for (std::size_t b = 0; b < count; ++b)
+            ApplyBallForce(*forcedBalls[b]);
+    } else {
+        for (typename D::Ball *ball : forcedBalls)
+            ApplyBallForce(*ball);
+    }
+}
+
+template <class D> void FluidModelOf<D>::ApplyBallForce(typename D::Ball &ball) const {
     const Vector3D &gravity = ModelState::Instance().gravity;
-    BallListOf<D>::Instance().ForEach([&](typename D::Ball &ball) {
-        const double volume = fluidcoupling::SphereFactor * ball.radius * ball.radius * ball.radius;
-        Vector force;
-        for (int a = 0; a < Axes; ++a) {
-            int32_t at[3];
-            if (!FaceVolumeAt(ball.position, a, at))
-                continue;
-            const Cell &cell = cells[CellIndex(at[0], at[1], at[2])];
-            const double n = FacePorosity(cell, at, a);
-            if (n == 1.0)
-                continue;
-            double f =
-                cell.drag[a] / (1.0 - n) * (cell.velocity.Component(a) - cell.ballVelocity[a].Component(a)) -
-                (Near(cell, a, 1).pressure - cell.pressure) / size[a];
-            if (buoyancyTerm != 0)
-                f = f - gravity.Component(a) * properties.density;
-            force.Component(a) = f * volume;
-        }
-        ball.extraForce = force;
-    });
+    const double volume = fluidcoupling::SphereFactor * ball.radius * ball.radius * ball.radius;
+    Vector force;
+    for (int a = 0; a < Axes; ++a) {
+        int32_t at[3];
+        if (!FaceVolumeAt(ball.position, a, at))
+            continue;
+        const Cell &cell = cells[CellIndex(at[0], at[1], at[2])];
+        const double n = FacePorosity(cell, at, a);
+        if (n == 1.0)
+            continue;
+        double f =
+            cell.drag[a] / (1.0 - n) * (cell.velocity.Component(a) - cell.ballVelocity[a].Component(a)) -
+            (Near(cell, a, 1).pressure - cell.pressure) / size[a];
+        if (buoyancyTerm != 0)
+            f = f - gravity.Component(a) * properties.density;
+        force.Component(a) = f * volume;
+    }
+    ball.extraForce = force;
 }

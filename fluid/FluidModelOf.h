@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fluid/FluidCell.h"
+#include "fluid/FluidDrawSinks.h"
 #include "fluid/FluidModel.h"
 #include "fluid/FluidState.h"
 #include "kernel/core/Message.h"
@@ -10,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <new>
+#include <span>
 #include <vector>
 
 // The equations whose line sweeps take their first and last rows from the ghost cells' types.
@@ -69,7 +70,7 @@ public:
     void ResetState() override;
     void Save(File &stream) override;
     void Restore(File &stream) override;
-    void Step(Console &console, int lastKey) override;
+    void Step(Console &console, int &lastKey) override;
     void NotifyCellsChanged() override;
     void NotifyVelocitiesChanged() override;
     void SetStatusPrefix(const char *line) override { FluidStatusPrefix = String(line); }
@@ -77,6 +78,9 @@ public:
     double Timestep() const override { return tdel; }
     int32_t CellCount(int axis) const override { return axis < Axes ? count[axis] : 0; }
     void Extent(Vector3D &lower, Vector3D &upper) const override;
+    void DrawGrid(FluidGridSink &sink, bool &nothingDrawn) override;
+    int ForEachCellVelocity(FluidArrowSink &sink) override;
+    double MaxCellSpeed() const override;
     void ParseModel(Command &command) override;
     void ParseProperty(Command &command) override;
     void ParseSet(Command &command, Console &console) override;
@@ -85,8 +89,16 @@ public:
 
     // Gives up the grid and returns every field to its default.
     void SetDefaults();
-    // The grid's one-time set-up before the first solve: grid, cell centres, viscosity, fluid time.
+    // The grid's one-time set-up before the first solve: grid, cell centres, viscosity, fluid time,
+    // time step, the balls' face averages and porosity.
     void Setup();
+
+    // The solve's parts (FluidStep.h): every cell's values at the start of a solve kept as the old
+    // ones; the next fluid step; the status line with the iteration and residual; the user's stop.
+    void StoreOldValues();
+    void UpdateTimeStep();
+    void PrintStatus(Console &console) const;
+    void CheckInterrupt(Console &console, int &lastKey);
 
     int32_t CellIndex(int32_t i, int32_t j, int32_t k = 0) const {
         return i + (j + k * (count[1] + 2)) * (count[0] + 2);
@@ -148,7 +160,7 @@ public:
     // The member on every line of its family, every loop forward or backward.
     void SweepLines(const FluidSweepMember &member, bool backwards);
     // The members in turn on all their lines forward, then again backward.
-    void SweepBothWays(std::initializer_list<const FluidSweepMember *> members);
+    void SweepBothWays(std::span<const FluidSweepMember *const> members);
     // The momentum sweeps of one iteration.
     void SweepMomentum();
     // An iteration's first half: the boundaries' velocities, drag, the momentum equations (the
@@ -209,15 +221,19 @@ public:
     uint8_t reservedLast = 0;
 
 private:
+    // The last interior index along the axis (0 for an axis the dimension lacks).
+    int32_t LastIndex(int axis) const { return axis < Axes ? count[axis] : 0; }
     // The scatters' scratch arrays, kept between solves.
     std::vector<int32_t> ballCounts;
     std::vector<double> solidVolume;
+    std::vector<typename D::Ball *> forcedBalls;
 
     void MomentumOf(Cell &cell, const int32_t (&at)[3], int axis, double volume);
     double ViscousOf(const Cell &cell, const int32_t (&at)[3], int axis, double volume) const;
     // The mass residual of the cell from the velocities of the member given.
     double ResidualOf(const Cell &cell, Vector Cell::*velocities) const;
     void AddLens(const typename D::Contact &contact);
+    void ApplyBallForce(typename D::Ball &ball) const;
     // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
     int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
     int64_t CellTotal() const;
@@ -235,9 +251,6 @@ template <class D> void FluidModelOf<D>::ResetState() {
     FluidGridReady = false;
     SetDefaults();
 }
-
-// The solve itself comes with the fluid step; until then a step sets the grid up.
-template <class D> void FluidModelOf<D>::Step(Console &, int) { Setup(); }
 
 template <class D> void FluidModelOf<D>::NotifyCellsChanged() { FluidCellNotifier().Fire(0, nullptr); }
 
@@ -324,6 +337,7 @@ template <class D> void FluidModelOf<D>::Setup() {
         throw TVRExcept(FluidTexts::ZeroDensity().Text());
     properties.kinematicViscosity = properties.viscosity / properties.density;
     fluidTime = ModelState::Instance().time;
+    UpdateTimeStep();
     AverageBallsOnFaces();
     ComputePorosity();
     FluidSetupDone = true;

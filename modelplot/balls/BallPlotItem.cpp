@@ -113,6 +113,10 @@ void BallPlotItem::AddSphere(const Vector3D &centre, double radius, std::int32_t
 
 void BallPlotItem::BuildDisplayList() {
     OwnList().Clear();
+    AddBalls();
+}
+
+void BallPlotItem::AddBalls() {
     {
         CaptionNotice notice(Caption(), String(ScanningText.Text()));
         const PlotFilter filter(*this);

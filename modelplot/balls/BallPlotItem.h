@@ -51,7 +51,8 @@ public:
     void List(Console &console) override;
     void Draw() override;
     void BuildDisplayList() override;
-    // The spheres the display list holds, with their ids and colour indices.
+    // The spheres of the balls, with their ids and colour indices: what the ball item shows, in the
+    // items derived from it too.
     std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     bool ColorByProcessor() const { return Flag(); }
@@ -68,6 +69,8 @@ protected:
     // Labelled with the number, in the item's colour of the index; while the item is sent to a
     // client, kept for the picture instead.
     void AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex, std::int32_t label);
+    // Every ball the filter passes, with the clients' balls in partition mode.
+    void AddBalls();
 
 private:
     struct SentSpheres {

@@ -3,6 +3,7 @@
 #include "fluid/FluidCoupling.h"
 #include "fluid/FluidSweeps.h"
 #include "model/cycle/CycleThreads.h"
+#include "tests/kernel/FakeTerminal.h"
 
 #include <cmath>
 #include <cstring>
@@ -309,7 +310,7 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
     Run("set visterm on v_relax 0.6");
     Run("boundary velocity 0.1 0.01 0 xl pressure 0 xu slipwall yl nonslipwall yu slipwall zl slipwall zu");
     uint32_t id = 0;
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 600; ++n) {
         const double x = 0.05 + std::fmod(n * 0.6180339887, 1.5), y = 0.05 + std::fmod(n * 0.41421356, 0.7),
                      z = 0.05 + std::fmod(n * 0.7320508, 0.7);
         Ball *ball = LoneBall(Vector3D(x, y, z), 0.02 + 0.01 * std::fmod(n * 0.377, 1.0), ++id);
@@ -358,6 +359,103 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
     }
     std::size_t n = 0;
     BallList::Instance().ForEach([&](const Ball &ball) { EXPECT_EQ(ball.extraForce, forces[n++]); });
+}
+
+} // namespace
+
+namespace {
+
+class FluidStepUnitTest : public FluidKernelsTest {};
+
+// The automatic step: the interval's mechanical steps, shortened by the fluid's and the balls'
+// speeds over half a cell; never below the mechanical step.
+TEST_F(FluidStepUnitTest, UpdateTimeStepTable) {
+    Run("model 0 0.2 0 0.2 0 0.2 size 2 2 2 property density 1000 viscosity 1e-3");
+    Fluid3D &fluid = Model();
+    fluid.AllocateGrid();
+    ModelState::Instance().timestep = 1e-4;
+    struct Case {
+        double fluidSpeed, ballSpeed, fixed, tdel;
+    };
+    const Case cases[] = {{0.2, 0, 0, 0.01}, {6, 0, 0, 0.1 / 12}, {0, 10, 0, 0.005}, {0.2, 0, 1e-5, 1e-4}};
+    for (const Case &c : cases) {
+        CellAt(1, 2, 1).velocity = Vector3D(0, c.fluidSpeed, 0);
+        CellAt(2, 1, 0).ballVelocity[2] = Vector3D(c.ballSpeed, 0, 0);
+        fluid.fixedStep = c.fixed > 0 ? 1 : 0;
+        fluid.tdel = c.fixed;
+        fluid.UpdateTimeStep();
+        EXPECT_NEAR(fluid.tdel, c.tdel, 1e-12) << c.fluidSpeed << " " << c.ballSpeed;
+    }
+}
+
+// ESC during a solve: the solve has counted, the balls keep the forces of the solve before.
+TEST_F(FluidStepUnitTest, EscapeStopsASolve) {
+    Fluid3D &fluid = UnitCube();
+    Ball *ball = LoneBall(Vector3D(0.3, 0.3, 0.3), 0.1, 1);
+    ball->extraForce = Vector3D(1, 2, 3);
+    fluid.tdel = 1e-3;
+    ModelState::Instance().time = fluid.fluidTime + 1e-3;
+    FakeTerminal terminal;
+    terminal.keys.push_back(27);
+    Console console(&terminal);
+    int key = 0;
+    EXPECT_THROW(fluid.Step(console, key), ESCInterrupt);
+    EXPECT_EQ(key, 27);
+    EXPECT_EQ(fluid.solveCount, 1);
+    EXPECT_EQ(ball->extraForce, Vector3D(1, 2, 3));
+}
+
+// Records the grid's lines and the cell velocities' arrows.
+struct Recording : FluidGridSink, FluidArrowSink {
+    int gridLines = 0, nonactiveLines = 0;
+    std::vector<std::pair<Vector3D, Vector3D>> arrows;
+    void AddLine(const Vec3f &, const Vec3f &, bool nonactive) override {
+        ++(nonactive ? nonactiveLines : gridLines);
+    }
+    void DrawArrow(const Vector3D &point, const Vector3D &vector) override {
+        arrows.emplace_back(point, vector);
+    }
+};
+
+TEST_F(FluidStepUnitTest, GridDisplayAndCellVelocities) {
+    Run("model 1 3 1 3 1 3 size 2 2 2 property density 1000 viscosity 1e-3");
+    Fluid3D &fluid = Model();
+    Recording before;
+    bool nothing = false;
+    fluid.DrawGrid(before, nothing);
+    EXPECT_TRUE(nothing);
+    EXPECT_EQ(before.gridLines, 0);
+    EXPECT_EQ(fluid.MaxCellSpeed(), 0.0);
+    EXPECT_EQ(fluid.ForEachCellVelocity(before), 0);
+    Vector3D low, high;
+    fluid.Extent(low, high);
+    EXPECT_EQ(low, Vector3D(1, 1, 1));
+    EXPECT_EQ(high, Vector3D(1, 1, 1)) << "no cell sizes before the grid";
+
+    fluid.Setup();
+    fluid.Extent(low, high);
+    EXPECT_EQ(high, Vector3D(3, 3, 3));
+    Recording grid;
+    fluid.DrawGrid(grid, nothing);
+    EXPECT_FALSE(nothing);
+    EXPECT_EQ(grid.gridLines, 75);
+    EXPECT_EQ(grid.nonactiveLines, 0);
+    CellAt(2, 1, 2).type = FluidCellNonactive;
+    Recording withNonactive;
+    fluid.DrawGrid(withNonactive, nothing);
+    EXPECT_EQ(withNonactive.gridLines + withNonactive.nonactiveLines, 87);
+
+    for (Cell3D &cell : fluid.cells)
+        cell.velocity = Vector3D(0.1, 0, 0);
+    Recording arrows;
+    EXPECT_NE(fluid.ForEachCellVelocity(arrows), 0);
+    ASSERT_EQ(arrows.arrows.size(), 8u);
+    EXPECT_EQ(arrows.arrows[0].first, Vector3D(1.5, 1.5, 1.5));
+    EXPECT_EQ(arrows.arrows[1].first, Vector3D(1.5, 1.5, 2.5)) << "k inner";
+    EXPECT_EQ(arrows.arrows[4].first, Vector3D(2.5, 1.5, 1.5)) << "i outer";
+    for (const auto &arrow : arrows.arrows)
+        EXPECT_EQ(arrow.second, Vector3D(0.1, 0, 0));
+    EXPECT_NEAR(fluid.MaxCellSpeed(), 0.1, 1e-15);
 }
 
 } // namespace

@@ -74,11 +74,13 @@ TEST_F(FluidModelTest, SetUpRunsAgainAfterARefusal) {
     Run("model 1 5 0 2 0 2 size 4 2 2");
     FakeTerminal terminal;
     Console console(&terminal);
+    int key = 0;
     ModelState::Instance().time = 2.5;
-    EXPECT_EQ(ErrorOf([&] { Model().Step(console, 0); }), "fluid density zero");
+    EXPECT_EQ(ErrorOf([&] { Model().Step(console, key); }), "fluid density zero");
     EXPECT_FALSE(FluidSetupDone);
     Run("property density 1000 viscosity 2e-3");
-    Model().Step(console, 0);
+    EXPECT_EQ(ErrorOf([&] { Model().Step(console, key); }), "boundary condition x_lower not specified")
+        << "set up, then solving at once with a step of 0";
     EXPECT_TRUE(FluidSetupDone);
     EXPECT_EQ(CellAt(1, 1, 1).centre, Vector3D(1.5, 0.5, 0.5));
     EXPECT_EQ(CellAt(0, 3, 2).centre, Vector3D(0.5, 2.5, 1.5)) << "ghost cells too";
