@@ -1,5 +1,6 @@
 #include "fluid/FluidModel3D.h"
 #include "fluid/FluidModelOf.h"
+#include "fluid/plane/FluidCellIntrinsic2D.h"
 #include "fluid/plane/FluidModel2D.h"
 #include "kernel/commands/ConfigFlags.h"
 #include "kernel/console/Console.h"
@@ -15,6 +16,7 @@
 #include "tests/model/ModelFixture.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,8 @@ protected:
     void SetUp() override {
         ModelFixture::SetUp();
         model2d::BallList::Instance().Reset();
+        // A block restored into a model of its own leaves the program-wide flags set.
+        FluidSetupDone = FluidGridReady = false;
         FluidMode = 1;
         SetFluidModelMaker(&NewFluidModel2D);
     }
@@ -149,6 +153,69 @@ TEST_F(FluidPlaneTest, SaveRestoreSaveIsByteIdentical) {
     EXPECT_EQ(restored.cells[Model().CellIndex(2, 1)].type, FluidCellNonactive);
     EXPECT_EQ(restored.cells[7].ballSpin[0], -7.0);
     EXPECT_EQ(Saved(restored), first);
+}
+
+// A block of build 209: 140-byte cells (one ball diameter, temperatures, no spins, new porosity nor
+// ball means), a dynamic viscosity with conductivity and specific heat, the settings up to the
+// interval.
+TEST_F(FluidPlaneTest, BlockOfBuild209) {
+    MemoryStream stream;
+    stream.WriteI32(1);
+    stream.WriteI32(1);
+    for (int cell = 0; cell < 9; ++cell) {
+        for (double value : {double(cell), 1.0})
+            stream.WriteF64(value);
+        stream.WriteI32(cell == 4 ? 0 : 1);
+        for (int n = 0; n < 12; ++n)
+            stream.WriteF64(n == 9 ? 0.4 : 0.0);
+        stream.WriteF64(0.002 * cell);
+        stream.WriteF64(20.0 + cell);
+        stream.WriteF64(19.0);
+    }
+    for (double value : {1000.0, 2e-3, 0.6, 4200.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0})
+        stream.WriteF64(value);
+    stream.WriteI32(1);
+    for (double value : {0.5, 0.8, 1.5, 0.002})
+        stream.WriteF64(value);
+    for (int32_t value : {10000, 3})
+        stream.WriteI32(value);
+    stream.WriteU8(0);
+    stream.WriteI32(300);
+    stream.WriteI32(0);
+    stream.WriteU8(0);
+    stream.WriteF64(1e-5);
+    stream.WriteU8(0);
+    stream.WriteF64(0.7);
+    stream.WriteU8(1);
+    stream.WriteI32(50);
+    ASSERT_EQ(stream.bytes.size(), 8 + 9 * 140 + 125 + 17 + 1 + 9 + 4u);
+    SetRestoredFile(310, 209);
+    Fluid2D fluid;
+    fluid.Restore(stream);
+    EXPECT_TRUE(stream.AtEnd());
+    EXPECT_EQ(fluid.cells.size(), 9u);
+    EXPECT_EQ(fluid.cells[8].centre, Vector2D(8, 1));
+    EXPECT_EQ(fluid.cells[4].type, FluidCellFluid);
+    EXPECT_EQ(fluid.cells[3].oldPorosity, 0.4);
+    EXPECT_DOUBLE_EQ(fluid.cells[5].ballDiameter[0], 0.01);
+    EXPECT_DOUBLE_EQ(fluid.cells[5].ballDiameter[1], 0.01);
+    EXPECT_EQ(fluid.cells[5].temperature, 25.0);
+    EXPECT_EQ(fluid.cells[5].oldTemperature, 19.0);
+    EXPECT_EQ(fluid.cells[5].ballSpin[0], 0.0);
+    EXPECT_EQ(fluid.cells[5].newPorosity, 1.0);
+    EXPECT_DOUBLE_EQ(fluid.properties.kinematicViscosity, 2e-6);
+    EXPECT_EQ(fluid.properties.thermalConductivity, 0.6);
+    EXPECT_EQ(fluid.properties.specificHeat, 4200.0);
+    EXPECT_EQ(fluid.size[1], 1.0);
+    EXPECT_EQ(fluid.solveCount, 3);
+    EXPECT_EQ(fluid.iterationLimit, 300);
+    EXPECT_EQ(fluid.crit, 1e-5);
+    EXPECT_EQ(fluid.temperatureRelax, 0.7);
+    EXPECT_EQ(fluid.thermal, 1);
+    EXPECT_EQ(fluid.interval, 50);
+    EXPECT_EQ(fluid.porosityRelax, 1.0);
+    EXPECT_EQ(fluid.buoyancyTerm, 0);
+    EXPECT_EQ(fluid.simpler, 0);
 }
 
 class RecordingGridSink : public FluidGridSink {
@@ -278,6 +345,57 @@ TEST_F(FluidPlaneTest, AnUntypedFaceIsNamed) {
     Run("model 0 0.4 0 0.2 size 4 2 property density 1000 viscosity 1e-3");
     Run("boundary velocity 0.1 0 xl pressure 0 xu slipwall yl");
     EXPECT_EQ(ErrorOf([&] { Solve(1); }), "boundary condition y_upper not specified");
+}
+
+// The cell values of grn2d: two indices each, no z values.
+TEST_F(FluidPlaneTest, CellValuesByTwoIndices) {
+    IntrinsicRegistry registry;
+    IntrinsicRegistry *previous = IntrinsicRegistry::Use(&registry);
+    const IntrinsicGroup group = MakeFluidCellIntrinsics2D();
+    const char *const names[] = {"fc_x",   "fc_y",    "fc_xvel", "fc_yvel",  "fc_pre",
+                                 "fc_por", "fc_xfap", "fc_yfap", "fc_bxvel", "fc_byvel"};
+    const int32_t ids[] = {9000, 9002, 9006, 9008, 9012, 9014, 9016, 9018, 9022, 9024};
+    ASSERT_EQ(registry.Count(), int32_t(std::size(names)));
+    for (int32_t n = 0; n < registry.Count(); ++n) {
+        EXPECT_STREQ(registry.At(n)->name.Text(), names[n]);
+        EXPECT_EQ(registry.At(n)->id, ids[n]);
+        EXPECT_EQ(registry.At(n)->argumentCount, 2);
+        EXPECT_EQ(registry.At(n)->dimension, 0);
+    }
+    const auto at = [](const char *name, int32_t i, int32_t j) {
+        IntrinsicCall call(name);
+        call.Int(i).Int(j);
+        return call;
+    };
+    EXPECT_EQ(ErrorOf([&] { at("fc_x", 1, 1).Get(); }), "fluid object does not exist");
+    Run("model 0 10 0 5 size 10 5 property density 1000 viscosity 1e-3");
+    Model().Setup();
+    EXPECT_EQ(at("fc_x", 1, 1).Real(), 0.5);
+    EXPECT_EQ(at("fc_y", 1, 1).Real(), 0.5);
+    EXPECT_EQ(at("fc_x", 0, 0).Real(), -0.5);
+    EXPECT_EQ(at("fc_x", 11, 6).Real(), 10.5);
+    EXPECT_EQ(ErrorOf([&] { at("fc_pre", 1, 7).Get(); }), "Bad argument 2 to function fc_pre");
+    at("fc_yfap", 3, 2).Set(-3.0);
+    EXPECT_EQ(CellAt(3, 2).drag[1], -3.0);
+    IntrinsicRegistry::Use(previous);
+}
+
+// A bed of fixed disks, one a cell, in a steady flow: the pressure falls by dx times Ergun's
+// gradient 150 mu (1-n)^2 U / (n^3 d^2) + 1.75 rho (1-n) U^2 / (n^3 d) with U = 0.01 and d = 0.09.
+TEST_F(FluidPlaneTest, ErgunBedInThePlane) {
+    Run("model 0 0.6 0 0.2 size 6 2 property density 1000 viscosity 1e-3");
+    Run("set tdel 1 crit 1e-13");
+    Run("boundary velocity 0.01 0 xl pressure 0 xu slipwall yl slipwall yu");
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 2; ++j)
+            Disk(0.1 * (i - 0.46), 0.1 * (j - 0.46), 0.045);
+    Solve(4);
+    const double pressures[] = {2.470766, 2.021536, 1.572305, 1.123075, 0.6738452, 0.2246151};
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_NEAR(CellAt(i, 1).porosity, 0.5758850, 1e-7) << i;
+        EXPECT_NEAR(CellAt(i, 1).velocity.x, 0.01736458, 1e-6 * 0.01736458) << i;
+        EXPECT_NEAR(CellAt(i, 1).pressure, pressures[i - 1], 1e-6 * pressures[i - 1]) << i;
+    }
 }
 
 } // namespace
