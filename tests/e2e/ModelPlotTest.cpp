@@ -203,3 +203,29 @@ TEST(ModelPlotTest, TheContactBondItemJoinsTheBondedCentres) {
     EXPECT_LT(line.right, all.x) << "it stops at the second ball's centre";
     EXPECT_GT(line.left, all.left);
 }
+
+// The cell space's grid: black cell edges across the model, none of them inside the balls' middle.
+TEST(ModelPlotTest, TheCellItemDrawsTheGridOfTheContactDetection) {
+    const Picture picture = Draw(FourBalls, "plot create 1\nplot add cell black\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot edges = FindColour(picture.image, 0x000000);
+    EXPECT_GT(edges.count, 100);
+    EXPECT_LT(edges.left, 60);
+    EXPECT_GT(edges.right, 140);
+}
+
+// A thermal pipe of two touching balls runs from the first centre to the second; without the
+// thermal model "pipe" is no plot item.
+TEST(ModelPlotTest, ThePipeItemDrawsTheActivePipes) {
+    const std::string model = "ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 0.99 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000\n";
+    const Picture refused = Draw(model, "plot create 1\nplot add pipe\n");
+    EXPECT_TRUE(AnyErrorLine(refused.run.outLines)) << refused.run.out;
+    const Picture picture =
+        Draw("config thermal\n" + model + "thermal property sheat 1000 resistance 1\ncycle 1\n",
+             "plot create 1\nplot add pipe red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot pipe = FindColour(picture.image, Red);
+    EXPECT_GT(pipe.count, 20);
+    EXPECT_LE(pipe.Height(), 2) << "a line along x";
+}
