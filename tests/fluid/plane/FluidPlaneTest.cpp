@@ -4,6 +4,7 @@
 #include "fluid/plane/FluidModel2D.h"
 #include "kernel/commands/ConfigFlags.h"
 #include "kernel/console/Console.h"
+#include "model/cycle/CycleThreads.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
 #include "model2d/Dim2.h"
@@ -15,6 +16,7 @@
 #include "tests/model/IntrinsicCall.h"
 #include "tests/model/ModelFixture.h"
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -52,9 +54,9 @@ protected:
     }
     static Fluid2D &Model() { return *dynamic_cast<Fluid2D *>(ModelState::Instance().fluidModel); }
     static Cell2D &CellAt(int32_t i, int32_t j) { return Model().cells[Model().CellIndex(i, j)]; }
-    static void Disk(double x, double y, double radius) {
+    static model2d::Ball *Disk(double x, double y, double radius) {
         static uint32_t id = 0;
-        new model2d::Ball(Vector2D(x, y), radius, ++id, 0, 0, 1000.0);
+        return new model2d::Ball(Vector2D(x, y), radius, ++id, 0, 0, 1000.0);
     }
     static std::vector<uint8_t> Saved(Fluid2D &fluid) {
         MemoryStream stream;
@@ -396,6 +398,61 @@ TEST_F(FluidPlaneTest, ErgunBedInThePlane) {
         EXPECT_NEAR(CellAt(i, 1).velocity.x, 0.01736458, 1e-6 * 0.01736458) << i;
         EXPECT_NEAR(CellAt(i, 1).pressure, pressures[i - 1], 1e-6 * pressures[i - 1]) << i;
     }
+}
+
+// A solve of a flow through 300 disks, inside the cycle's team and alone: the same cells and the
+// same forces on the disks, bit for bit.
+TEST_F(FluidPlaneTest, SolveIsTheSameOnAnyThreadCount) {
+    Run("model 0 1.6 0 1.6 size 32 32 property density 1000 viscosity 1e-3");
+    Run("set visterm on v_relax 0.6 tdel 0.01");
+    Run("boundary velocity 0.1 0.01 xl pressure 0 xu slipwall yl nonslipwall yu");
+    for (int n = 0; n < 300; ++n) {
+        model2d::Ball *disk =
+            Disk(0.05 + std::fmod(n * 0.6180339887, 1.5), 0.05 + std::fmod(n * 0.41421356, 1.5),
+                 0.01 + 0.01 * std::fmod(n * 0.377, 1.0));
+        disk->velocity = Vector2D(0.01 * std::sin(n), 0.02 * std::cos(n));
+    }
+    Model().Setup();
+    const Fluid2D start = Model();
+    Solve(2);
+    const std::vector<uint8_t> alone = Saved(Model());
+    std::vector<Vector2D> forces;
+    model2d::BallList::Instance().ForEach(
+        [&](const model2d::Ball &disk) { forces.push_back(disk.extraForce); });
+    Model() = start;
+    ModelState::Instance().time = 0.0;
+    RunWithCycleTeam([&] {
+        EXPECT_TRUE(InCycleTeam());
+        Solve(2);
+    });
+    EXPECT_EQ(Saved(Model()), alone);
+    std::size_t n = 0;
+    model2d::BallList::Instance().ForEach(
+        [&](const model2d::Ball &disk) { EXPECT_EQ(disk.extraForce, forces[n++]); });
+}
+
+// Saved after two solves and restored, two more solves give what four in a row give.
+TEST_F(FluidPlaneTest, SaveRestoreAndContinueEqualsTheUninterruptedRun) {
+    Run("model 0 0.6 0 0.2 size 6 2 property density 1000 viscosity 1e-3");
+    Run("set tdel 1 crit 1e-13");
+    Run("boundary velocity 0.01 0 xl pressure 0 xu slipwall yl slipwall yu");
+    for (int i = 1; i <= 6; ++i)
+        Disk(0.1 * (i - 0.46), 0.054, 0.045 - 0.002 * i);
+    Solve(2);
+    const std::vector<uint8_t> half = Saved(Model());
+    const double time = ModelState::Instance().time;
+    Solve(2);
+    const std::vector<uint8_t> whole = Saved(Model());
+    MemoryStream stream;
+    stream.Load(half);
+    SetRestoredFile(309, 258);
+    auto *restored = new Fluid2D;
+    restored->Restore(stream);
+    delete ModelState::Instance().fluidModel;
+    ModelState::Instance().fluidModel = restored;
+    ModelState::Instance().time = time;
+    Solve(2);
+    EXPECT_EQ(Saved(Model()), whole);
 }
 
 } // namespace
