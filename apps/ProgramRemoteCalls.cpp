@@ -9,13 +9,14 @@
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/bonds/ContactBondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
+#include "modelplot/groups/GroupPlotItem.h"
+#include "modelplot/pipes/PipePlotItem.h"
 #include "modelplot/vectors/ModelVectorPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
-    // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[3];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
@@ -24,9 +25,9 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"bond plot data", &BondPlotItem::DataCall()},
         {"vector plot data", &ModelVectorPlotItem::DataCall()},
         {"contact-force plot data", &ContactForcePlotItem::DataCall()},
-        {"group plot data", &later[0]},
-        {"contact-bond plot data", &later[1]},
-        {"pipe plot data", &later[2]},
+        {"group plot data", &GroupPlotItem::DataCall()},
+        {"contact-bond plot data", &ContactBondPlotItem::DataCall()},
+        {"pipe plot data", &PipePlotItem::DataCall()},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

@@ -2,8 +2,16 @@
 
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/bonds/ContactBondPlotItem.h"
+#include "modelplot/brick/BrickPlotItems.h"
+#include "modelplot/cells/CellPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/fluid/FluidPlotItems.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
+#include "modelplot/groups/ClusterPlotItem.h"
+#include "modelplot/groups/GroupPlotItem.h"
+#include "modelplot/measures/MeasurePlotItem.h"
+#include "modelplot/pipes/PipePlotItem.h"
 #include "modelplot/vectors/ContactVectorPlotItem.h"
 #include "modelplot/vectors/VectorKinds.h"
 #include "modelplot/walls/WallPlotItem.h"
@@ -20,4 +28,15 @@ void RegisterModelPlotItemPrototypes() {
     static TemperaturePlotItem temperature(nullptr, true);
     static PowerPlotItem power(nullptr, true);
     static PobPlotItem pob(nullptr, true);
+    static GroupPlotItem group(nullptr, true);
+    static MeasurePlotItem measure(nullptr, true);
+    static ContactBondPlotItem cbond(nullptr, true);
+    static ClusterPlotItem cluster(nullptr, true);
+    static ClumpPlotItem clump(nullptr, true);
+    static PipePlotItem pipe(nullptr, true);
+    static CellPlotItem cell(nullptr, true);
+    static FluidCellPlotItem fluidCell(nullptr, true);
+    static FluidVelocityPlotItem fluidVelocity(nullptr, true);
+    static DofPlotItem dof(nullptr, true);
+    static ElemPlotItem elem(nullptr, true);
 }

@@ -144,3 +144,106 @@ TEST(ModelPlotTest, TheBallItemOffersColouringByProcessOnlyToAGroup) {
     for (const std::string &line : listing)
         EXPECT_EQ(line.find("Color by Proc"), std::string::npos) << line;
 }
+
+// Each ball in the colour of its group, in the order the groups are first met in the ball list
+// (newest ball first): balls 4 and 3 have none, ball 2 is in "b", ball 1 in "a".
+TEST(ModelPlotTest, TheGroupItemColoursEachBallByItsGroup) {
+    const Picture picture = Draw(std::string(FourBalls) + "group a range id 1\ngroup b range id 2\n",
+                                 "plot create 1\nplot add group shade off red green blue\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot none = FindColour(picture.image, Red);
+    const ColourSpot b = FindColour(picture.image, Green);
+    const ColourSpot a = FindColour(picture.image, Blue);
+    EXPECT_GT(a.count, 50);
+    EXPECT_EQ(b.count, a.count);
+    EXPECT_EQ(none.count, 2 * a.count) << "the balls above and below";
+    EXPECT_LT(a.x, b.x) << "group a holds the left ball";
+    EXPECT_NEAR(none.x, (a.x + b.x) / 2, 0.5);
+}
+
+// Two balls bonded by a contact bond are one cluster in colour 1; the ball on its own keeps colour 0.
+TEST(ModelPlotTest, TheClusterItemColoursBondedBallsAsOne) {
+    const Picture picture = Draw("ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 0.99 y 0 z 0 rad 1\n"
+                                 "ball id 3 x 5 y 0 z 0 rad 1\n"
+                                 "prop kn 1e6 ks 1e6 dens 1000 n_bond 1e10 s_bond 1e10\ncycle 1\n",
+                                 "plot create 1\nplot add cluster shade off red green\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot single = FindColour(picture.image, Red);
+    const ColourSpot pair = FindColour(picture.image, Green);
+    EXPECT_GT(single.count, 50);
+    EXPECT_NEAR(pair.count, 2 * single.count, single.count / 10);
+    EXPECT_LT(pair.right, single.left);
+}
+
+// A measurement sphere is the circle of its outline, centred where the model puts it: the left
+// sphere's circle lies left of the middle, the right one's as far right.
+TEST(ModelPlotTest, TheMeasureItemDrawsEachSphereAsItsOutline) {
+    const Picture picture = Draw("measure id 1 x -3 y 0 z 0 radius 1\nmeasure id 2 x 3 y 0 z 0 radius 1\n"
+                                 "ball id 1 x -4 y 0 z 0 rad 0.01\nball id 2 x 4 y 0 z 0 rad 0.01\n",
+                                 "plot create 1\nplot add measure id off red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot circles = FindColour(picture.image, Red);
+    EXPECT_GT(circles.count, 40);
+    EXPECT_NEAR(circles.x, 100, 1.5) << "the two circles balance about the middle";
+    EXPECT_EQ(picture.image.At(int(circles.x), int(circles.y)), Background) << "outlines, not discs";
+}
+
+// A contact bond is a line from centre to centre; the ball item shows where the balls are.
+TEST(ModelPlotTest, TheContactBondItemJoinsTheBondedCentres) {
+    const std::string model = "ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 0.99 y 0 z 0 rad 1\n"
+                              "ball id 3 x 5 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000 n_bond 1e10 s_bond 1e10\ncycle 1\n";
+    const Picture balls = Draw(model, "plot create 1\nplot add ball shade off red\n");
+    const Picture bond = Draw(model, "plot create 1\nplot add ball shade off white\nplot add cbond green\n");
+    EXPECT_FALSE(AnyErrorLine(bond.run.outLines)) << bond.run.out;
+    const ColourSpot all = FindColour(balls.image, Red);
+    const ColourSpot line = FindColour(bond.image, Green);
+    EXPECT_GT(line.count, 10);
+    EXPECT_LE(line.Height(), 2) << "a line across";
+    EXPECT_LT(line.right, all.x) << "it stops at the second ball's centre";
+    EXPECT_GT(line.left, all.left);
+}
+
+// The cell space's grid: black cell edges across the model, none of them inside the balls' middle.
+TEST(ModelPlotTest, TheCellItemDrawsTheGridOfTheContactDetection) {
+    const Picture picture = Draw(FourBalls, "plot create 1\nplot add cell black\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot edges = FindColour(picture.image, 0x000000);
+    EXPECT_GT(edges.count, 100);
+    EXPECT_LT(edges.left, 60);
+    EXPECT_GT(edges.right, 140);
+}
+
+// A thermal pipe of two touching balls runs from the first centre to the second; without the
+// thermal model "pipe" is no plot item.
+TEST(ModelPlotTest, ThePipeItemDrawsTheActivePipes) {
+    const std::string model = "ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 0.99 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000\n";
+    const Picture refused = Draw(model, "plot create 1\nplot add pipe\n");
+    EXPECT_TRUE(AnyErrorLine(refused.run.outLines)) << refused.run.out;
+    const Picture picture =
+        Draw("config thermal\n" + model + "thermal property sheat 1000 resistance 1\ncycle 1\n",
+             "plot create 1\nplot add pipe red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot pipe = FindColour(picture.image, Red);
+    EXPECT_GT(pipe.count, 20);
+    EXPECT_LE(pipe.Height(), 2) << "a line along x";
+}
+
+// The fluid grid's lines across the model once a cycle has set it up; without a fluid model the
+// items draw nothing.
+TEST(ModelPlotTest, TheFluidCellItemDrawsTheFluidGrid) {
+    const std::string ball = "ball id 1 x 1 y 0.5 z 0.5 rad 0.2 dens 1000\n";
+    const Picture picture =
+        Draw("config fluid\n" + ball +
+                 "fluid model 0 2 0 1 0 1 size 4 2 2 property density 1000 viscosity 1e-3\n"
+                 "cycle 1\n",
+             "plot create 1\nplot add fluidcell black\nplot add fluidvelocity\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const Picture none = Draw(ball, "plot create 1\nplot add fluidcell black\nplot add fluidvelocity\n");
+    EXPECT_FALSE(AnyErrorLine(none.run.outLines)) << none.run.out;
+    // The plot window's black frame is in both.
+    const int frame = FindColour(none.image, 0x000000).count;
+    const ColourSpot grid = FindColour(picture.image, 0x000000);
+    EXPECT_GT(grid.count, frame + 200);
+}
