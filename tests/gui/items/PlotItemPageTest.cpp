@@ -1,9 +1,11 @@
 #include "gui/items/PlotItemPage.h"
 #include "durv/ranges/RangeElement.h"
 #include "graph/ModelViewList.h"
+#include "graph/charts/AxesPlotItem.h"
 #include "graph/modelitems/ModelPlotItem.h"
 #include "graph/views/ModelView.h"
 #include "gui/controls/Control.h"
+#include "gui/items/AxesPlotItemPage.h"
 #include "gui/items/ScaledPlotItemPage.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "tests/gui/dialogs/DialogFixture.h"
@@ -163,4 +165,24 @@ TEST_F(PlotItemPageTest, AnItemWithoutAPageGetsTheMessage) {
     Key(XK_Return);
     EXPECT_TRUE(RunPlotItemPage(nullptr, item));
     EXPECT_TRUE(item.Alias().IsEmpty());
+}
+
+TEST_F(PlotItemPageTest, TheAxesPageFixesTheAxesInTheWindowOrPlacesThemInTheModel) {
+    RegisterPlotItemPages();
+    AxesPlotItem axes(view);
+    PlotItemPage *page = FindPlotItemPage(AxesPlotItem::Type);
+    ASSERT_NE(page, nullptr);
+    Then([&] {
+        EXPECT_EQ(Open().GetInt(103), 1);
+        EXPECT_TRUE(Enabled(106));
+        EXPECT_FALSE(Enabled(110));
+        Press(100);
+        EXPECT_FALSE(Enabled(106));
+        Type(104, "0.25");
+        Press(107);
+        Press(1);
+    });
+    EXPECT_TRUE(RunPlotItemPage(nullptr, axes));
+    EXPECT_TRUE(axes.Fixed());
+    EXPECT_EQ(axes.FixedAt().x, 0.25f);
 }
