@@ -6,6 +6,7 @@
 #include "modelplot/brick/BrickPlotItems.h"
 #include "modelplot/cells/CellPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/fluid/FluidPlotItems.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/groups/ClusterPlotItem.h"
 #include "modelplot/groups/GroupPlotItem.h"
@@ -34,6 +35,8 @@ void RegisterModelPlotItemPrototypes() {
     static ClumpPlotItem clump(nullptr, true);
     static PipePlotItem pipe(nullptr, true);
     static CellPlotItem cell(nullptr, true);
+    static FluidCellPlotItem fluidCell(nullptr, true);
+    static FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static DofPlotItem dof(nullptr, true);
     static ElemPlotItem elem(nullptr, true);
 }

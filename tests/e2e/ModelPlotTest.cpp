@@ -229,3 +229,21 @@ TEST(ModelPlotTest, ThePipeItemDrawsTheActivePipes) {
     EXPECT_GT(pipe.count, 20);
     EXPECT_LE(pipe.Height(), 2) << "a line along x";
 }
+
+// The fluid grid's lines across the model once a cycle has set it up; without a fluid model the
+// items draw nothing.
+TEST(ModelPlotTest, TheFluidCellItemDrawsTheFluidGrid) {
+    const std::string ball = "ball id 1 x 1 y 0.5 z 0.5 rad 0.2 dens 1000\n";
+    const Picture picture =
+        Draw("config fluid\n" + ball +
+                 "fluid model 0 2 0 1 0 1 size 4 2 2 property density 1000 viscosity 1e-3\n"
+                 "cycle 1\n",
+             "plot create 1\nplot add fluidcell black\nplot add fluidvelocity\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const Picture none = Draw(ball, "plot create 1\nplot add fluidcell black\nplot add fluidvelocity\n");
+    EXPECT_FALSE(AnyErrorLine(none.run.outLines)) << none.run.out;
+    // The plot window's black frame is in both.
+    const int frame = FindColour(none.image, 0x000000).count;
+    const ColourSpot grid = FindColour(picture.image, 0x000000);
+    EXPECT_GT(grid.count, frame + 200);
+}
