@@ -35,6 +35,7 @@
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
 #include "gui/managers/AppGuiManager.h"
+#include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/RandomRecord.h"
 #include "kernel/app/UserClass.h"
 #include "kernel/commands/DurvCommand.h"
@@ -200,6 +201,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterBuiltinContactModels();
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
+        RegisterRangeElementGuis();
         RegisterWallTypes();
         // grn2d runs the three-dimensional model core, and so its fluid model, until the plane has
         // its own.

@@ -11,11 +11,12 @@
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
+#include "modelplot/groups/GroupPlotItem.h"
 #include "modelplot/vectors/ModelVectorPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[3];
+    static RemoteFunctionCall later[2];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
@@ -24,9 +25,9 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"bond plot data", &BondPlotItem::DataCall()},
         {"vector plot data", &ModelVectorPlotItem::DataCall()},
         {"contact-force plot data", &ContactForcePlotItem::DataCall()},
-        {"group plot data", &later[0]},
-        {"contact-bond plot data", &later[1]},
-        {"pipe plot data", &later[2]},
+        {"group plot data", &GroupPlotItem::DataCall()},
+        {"contact-bond plot data", &later[0]},
+        {"pipe plot data", &later[1]},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

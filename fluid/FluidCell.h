@@ -15,6 +15,21 @@ struct FluidCoefficients {
     double bottom = 0.0;
     double centre = 0.0;
     double source = 0.0;
+
+    // The coefficient toward the neighbour below or above on the axis.
+    double &Toward(int axis, bool upper) {
+        switch (axis) {
+        case 0:
+            return upper ? east : west;
+        case 1:
+            return upper ? north : south;
+        default:
+            return upper ? top : bottom;
+        }
+    }
+    double Toward(int axis, bool upper) const {
+        return const_cast<FluidCoefficients &>(*this).Toward(axis, upper);
+    }
 };
 
 // One cell of the staggered fluid grid of the dimension D: scalars at its centre, and along each axis

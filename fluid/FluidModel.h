@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class Command;
+class FluidArrowSink;
+class FluidGridSink;
 class Console;
 class File;
 
@@ -19,8 +21,9 @@ public:
     virtual void ResetState() = 0;
     virtual void Save(File &stream) = 0;
     virtual void Restore(File &stream) = 0;
-    // The fluid's part of a cycle step.
-    virtual void Step(Console &console, int lastKey) = 0;
+    // The fluid's part of a cycle step: a solve when the fluid's step has elapsed. A key that stops
+    // the run is left in the cycle's key word.
+    virtual void Step(Console &console, int &lastKey) = 0;
     virtual void NotifyCellsChanged() = 0;
     virtual void NotifyVelocitiesChanged() = 0;
     // Keeps the cycle's finished status line for the fluid's own progress output.
@@ -32,6 +35,14 @@ public:
     // The grid's box: the region's lower corner and that corner plus the counts times the cell sizes
     // (z 0 in the plane).
     virtual void Extent(Vector3D &lower, Vector3D &upper) const = 0;
+    // The grid's lines, ghost layer included, and the edges of its nonactive cells; nothing, with
+    // the flag set, before the set-up.
+    virtual void DrawGrid(FluidGridSink &sink, bool &nothingDrawn) = 0;
+    // An arrow per interior cell from its centre, the mean of the velocities of its two faces on
+    // each axis; 0 when there are no cells.
+    virtual int ForEachCellVelocity(FluidArrowSink &sink) = 0;
+    // The largest speed of the face velocities over the cells 0..n; 0 before the set-up.
+    virtual double MaxCellSpeed() const = 0;
 
     // The groups of the FLUID command, each read from the command's current token on.
     virtual void ParseModel(Command &command) = 0;

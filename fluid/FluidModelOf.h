@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fluid/FluidCell.h"
+#include "fluid/FluidDrawSinks.h"
 #include "fluid/FluidModel.h"
 #include "fluid/FluidState.h"
 #include "kernel/core/Message.h"
@@ -10,9 +11,44 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <vector>
+
+// The equations whose line sweeps take their first and last rows from the ghost cells' types.
+enum class FluidEndRows {
+    MomentumNormal,
+    MomentumTangential,
+    PressureCorrection,
+    SimplerPressure,
+    Temperature
+};
+
+// What a line sweep solves for: a velocity component, the pressure correction, the pressure of the
+// SIMPLER stage or the temperature.
+enum class FluidUnknown : std::int8_t { Velocity, Correction, Pressure, Temperature };
+
+// A neighbour of a row's cell off the line: the axis and the side.
+struct FluidNeighbour {
+    std::int8_t axis;
+    bool upper;
+};
+
+// One member of the sweep family: the unknown (with its velocity component), the line's axis, the
+// end-row rules and the off-line neighbours whose terms go to the right-hand side, in that order.
+// The rows are the faces 0..n when a velocity is swept along its own axis, else the cells 1..n.
+struct FluidSweepMember {
+    FluidUnknown unknown;
+    std::int8_t component;
+    std::int8_t axis;
+    FluidEndRows ends;
+    FluidNeighbour offLine[4];
+};
+
+// The cells a per-cell operation visits on every axis: 1..n, 0..n (the faces a velocity unknown
+// sits on), or 0..n+1.
+enum class FluidCellRange { Interior, Faces, All };
 
 // The fluid model of the dimension D: a fixed Cartesian grid over a box of the model with one ghost
 // layer on every side, the fluid's properties and the solver's settings. Cell (i, j, k) is element
@@ -26,14 +62,7 @@ public:
     // The cell and its neighbours across faces and edges: 9 in the plane, 19 in space.
     static constexpr int CursorSize = Axes == 3 ? 19 : 9;
 
-    // The equations whose line sweeps take their first and last rows from the ghost cells' types.
-    enum class EndRows {
-        MomentumNormal,
-        MomentumTangential,
-        PressureCorrection,
-        SimplerPressure,
-        Temperature
-    };
+    using EndRows = FluidEndRows;
 
     // Every field at its default, no grid.
     FluidModelOf() = default;
@@ -41,7 +70,7 @@ public:
     void ResetState() override;
     void Save(File &stream) override;
     void Restore(File &stream) override;
-    void Step(Console &console, int lastKey) override;
+    void Step(Console &console, int &lastKey) override;
     void NotifyCellsChanged() override;
     void NotifyVelocitiesChanged() override;
     void SetStatusPrefix(const char *line) override { FluidStatusPrefix = String(line); }
@@ -49,6 +78,9 @@ public:
     double Timestep() const override { return tdel; }
     int32_t CellCount(int axis) const override { return axis < Axes ? count[axis] : 0; }
     void Extent(Vector3D &lower, Vector3D &upper) const override;
+    void DrawGrid(FluidGridSink &sink, bool &nothingDrawn) override;
+    int ForEachCellVelocity(FluidArrowSink &sink) override;
+    double MaxCellSpeed() const override;
     void ParseModel(Command &command) override;
     void ParseProperty(Command &command) override;
     void ParseSet(Command &command, Console &console) override;
@@ -57,8 +89,16 @@ public:
 
     // Gives up the grid and returns every field to its default.
     void SetDefaults();
-    // The grid's one-time set-up before the first solve: grid, cell centres, viscosity, fluid time.
+    // The grid's one-time set-up before the first solve: grid, cell centres, viscosity, fluid time,
+    // time step, the balls' face averages and porosity.
     void Setup();
+
+    // The solve's parts (FluidStep.h): every cell's values at the start of a solve kept as the old
+    // ones; the next fluid step; the status line with the iteration and residual; the user's stop.
+    void StoreOldValues();
+    void UpdateTimeStep();
+    void PrintStatus(Console &console) const;
+    void CheckInterrupt(Console &console, int &lastKey);
 
     int32_t CellIndex(int32_t i, int32_t j, int32_t k = 0) const {
         return i + (j + k * (count[1] + 2)) * (count[0] + 2);
@@ -79,6 +119,66 @@ public:
     // component a momentum line solves.
     void AdjustEndRows(EndRows equation, int axis, int component, const int32_t (&line)[3], int first,
                        int last);
+
+    // Porosity and drag (FluidCoupling.h). The face control volume of axis a around the upper a face
+    // of a cell holds the points that face is nearest on a; the indices of the cell whose face
+    // holds the point, false when there is none.
+    bool FaceVolumeAt(const Vector &point, int axis, int32_t (&at)[3]) const;
+    void AverageBallsOnFaces();
+    void ComputePorosity();
+    void CopyPorosityToGhosts();
+    void RelaxPorosity();
+    double DragCoefficient(double porosity, double diameter, double velocityA, double velocityB) const;
+    // The porosity of the cell's upper face on the axis.
+    double FacePorosity(const Cell &cell, const int32_t (&at)[3], int axis) const;
+    void FaceDrag(int32_t i, int32_t j, int32_t k = 0);
+    void ScaleDrag(double factor);
+    void ApplyBallForces();
+
+    // The discretisation (FluidDiscretisation.h), per cell.
+    void MomentumCoefficients(int32_t i, int32_t j, int32_t k = 0);
+    void ViscousTerms(int32_t i, int32_t j, int32_t k = 0);
+    double MassResidual(int32_t i, int32_t j, int32_t k = 0);
+    void CorrectionCoefficients(int32_t i, int32_t j, int32_t k = 0);
+    void UpdatePressure(int32_t i, int32_t j, int32_t k = 0);
+    void CorrectVelocities(int32_t i, int32_t j, int32_t k = 0);
+    void PseudoVelocities(int32_t i, int32_t j, int32_t k = 0);
+    void PseudoMassResidual(int32_t i, int32_t j, int32_t k = 0);
+    void TemperatureCoefficients(int32_t i, int32_t j, int32_t k = 0);
+    // The SIMPLER stage: pseudo-velocities, their residuals, one forward pass of pressure sweeps.
+    void SolvePressure();
+    // Calls operation(i, j, k) on every cell of the range, k outer and i inner; shared among the
+    // cycle's threads inside its team (an operation that writes only its own cell) unless not to be.
+    template <class Operation> void ForCells(FluidCellRange range, Operation operation, bool shared = true);
+
+    // The line solver (FluidSweeps.h): rows first..last of the line arrays, the solution left in
+    // lineD. False, with the rows left as they were, at a zero or non-finite pivot.
+    bool SolveLine(int first, int last);
+    // Solves the member's line through the two fixed indices, in the order of the axes (j, k for
+    // a line along x; i, k along y; i, j along z).
+    void Sweep(const FluidSweepMember &member, int32_t first, int32_t second = 0);
+    // The member on every line of its family, every loop forward or backward.
+    void SweepLines(const FluidSweepMember &member, bool backwards);
+    // The members in turn on all their lines forward, then again backward.
+    void SweepBothWays(std::initializer_list<const FluidSweepMember *> members);
+    // The momentum sweeps of one iteration.
+    void SweepMomentum();
+    // An iteration's first half: the boundaries' velocities, drag, the momentum equations (the
+    // SIMPLER pressure first when asked) and their sweeps, the nonactive cells; the largest mass
+    // residual. Its second half: the pressure correction, the pressure and velocities corrected,
+    // the temperature when asked.
+    double SolveMomentum();
+    void CorrectPressure();
+
+    // The neighbour of a cell on the axis (offset -1 or +1).
+    Cell &Near(Cell &cell, int axis, int offset) { return (&cell)[offset * Stride(axis)]; }
+    const Cell &Near(const Cell &cell, int axis, int offset) const { return (&cell)[offset * Stride(axis)]; }
+    int32_t Stride(int axis) const {
+        return axis == 0 ? 1 : axis == 1 ? count[0] + 2 : (count[0] + 2) * (count[1] + 2);
+    }
+    // dx dy dz; the area of the face across the axis, the product of the other axes' sizes.
+    double CellVolume() const;
+    double FaceArea(int axis) const;
 
     std::vector<Cell> cells;
     Cell *cursor[CursorSize] = {};
@@ -121,6 +221,17 @@ public:
     uint8_t reservedLast = 0;
 
 private:
+    // The scatters' scratch arrays, kept between solves.
+    std::vector<int32_t> ballCounts;
+    std::vector<double> solidVolume;
+    std::vector<typename D::Ball *> forcedBalls;
+
+    void MomentumOf(Cell &cell, const int32_t (&at)[3], int axis, double volume);
+    double ViscousOf(const Cell &cell, const int32_t (&at)[3], int axis, double volume) const;
+    // The mass residual of the cell from the velocities of the member given.
+    double ResidualOf(const Cell &cell, Vector Cell::*velocities) const;
+    void AddLens(const typename D::Contact &contact);
+    void ApplyBallForce(typename D::Ball &ball) const;
     // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
     int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
     int64_t CellTotal() const;
@@ -138,9 +249,6 @@ template <class D> void FluidModelOf<D>::ResetState() {
     FluidGridReady = false;
     SetDefaults();
 }
-
-// The solve itself comes with the fluid step; until then a step sets the grid up.
-template <class D> void FluidModelOf<D>::Step(Console &, int) { Setup(); }
 
 template <class D> void FluidModelOf<D>::NotifyCellsChanged() { FluidCellNotifier().Fire(0, nullptr); }
 
@@ -227,6 +335,9 @@ template <class D> void FluidModelOf<D>::Setup() {
         throw TVRExcept(FluidTexts::ZeroDensity().Text());
     properties.kinematicViscosity = properties.viscosity / properties.density;
     fluidTime = ModelState::Instance().time;
+    UpdateTimeStep();
+    AverageBallsOnFaces();
+    ComputePorosity();
     FluidSetupDone = true;
 }
 

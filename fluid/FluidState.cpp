@@ -64,3 +64,4 @@ const Message &FluidTexts::ZeroDensity() { return ZeroDensityText; }
 const Message &FluidTexts::BoundaryMissing() { return BoundaryMissingText; }
 const Message &FluidTexts::VelocitySet() { return VelocitySetText; }
 const Message &FluidTexts::PressureSet() { return PressureSetText; }
+const Message &FluidTexts::NoConvergence() { return NoConvergenceText; }

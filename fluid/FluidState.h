@@ -61,4 +61,5 @@ struct FluidTexts {
     static const Message &BoundaryMissing();
     static const Message &VelocitySet();
     static const Message &PressureSet();
+    static const Message &NoConvergence();
 };

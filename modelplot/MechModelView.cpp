@@ -12,6 +12,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/GeneralBalls.h"
+#include "model/brick/BrickModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
@@ -48,6 +49,20 @@ void AllWallsExtent(Vector3D &low, Vector3D &high) {
         low = Vector3D::Min(low, wallLow);
         high = Vector3D::Max(high, wallHigh);
     }
+}
+
+// The brick model's nodes, then the ends of its matrix contacts.
+void BrickExtent(Vector3D &low, Vector3D &high) {
+    low = Vector3D(Far, Far, Far);
+    high = Vector3D(-Far, -Far, -Far);
+    const BrickModel *brick = ModelState::Instance().brickModel;
+    if (!brick)
+        return;
+    Vector3D nodesLow, nodesHigh, contactsLow, contactsHigh;
+    brick->BallExtent(nodesLow, nodesHigh);
+    brick->ContactExtent(contactsLow, contactsHigh);
+    low = Vector3D::Min(nodesLow, contactsLow);
+    high = Vector3D::Max(nodesHigh, contactsHigh);
 }
 
 } // namespace
@@ -106,6 +121,7 @@ void ModelBox(Vector3D &low, Vector3D &high) {
     Merge(low, high, OldWallsExtent);
     Merge(low, high, AllWallsExtent);
     Merge(low, high, GeneralBallsExtent<Dim3>);
+    Merge(low, high, BrickExtent);
 }
 
 Box3f ToFloats(const Vector3D &low, const Vector3D &high) {

@@ -20,10 +20,10 @@ public:
     bool Redraw() override;
     // The camera's title lines, the step and time, the camera's lines and the cutting plane's.
     void StepCaption() override;
-    // The box of the balls, legacy faceted walls, walls, general balls and the fluid grid, with the
-    // boxes of the client processes on a group's master, widened by 5 % of its size on each side:
-    // minimum x, y, z, then maximum x, y, z. An empty model gives 1.1e20 for the minima and -1.1e20
-    // for the maxima, which no camera fits.
+    // The box of the balls, legacy faceted walls, walls, general balls, the brick model's nodes and
+    // the fluid grid, with the boxes of the client processes on a group's master, widened by 5 % of
+    // its size on each side: minimum x, y, z, then maximum x, y, z. An empty model gives 1.1e20 for the
+    // minima and -1.1e20 for the maxima, which no camera fits.
     void ComputeExtent(Box3f &extent) override;
 
     // A client's answer to the master's extent call: its own box, without the fluid grid and not

@@ -2,8 +2,11 @@
 
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/brick/BrickPlotItems.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
+#include "modelplot/groups/ClusterPlotItem.h"
+#include "modelplot/groups/GroupPlotItem.h"
 #include "modelplot/vectors/ContactVectorPlotItem.h"
 #include "modelplot/vectors/VectorKinds.h"
 #include "modelplot/walls/WallPlotItem.h"
@@ -20,4 +23,9 @@ void RegisterModelPlotItemPrototypes() {
     static TemperaturePlotItem temperature(nullptr, true);
     static PowerPlotItem power(nullptr, true);
     static PobPlotItem pob(nullptr, true);
+    static GroupPlotItem group(nullptr, true);
+    static ClusterPlotItem cluster(nullptr, true);
+    static ClumpPlotItem clump(nullptr, true);
+    static DofPlotItem dof(nullptr, true);
+    static ElemPlotItem elem(nullptr, true);
 }

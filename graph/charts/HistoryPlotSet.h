@@ -61,6 +61,7 @@ public:
     void SetEntryStyle(std::int32_t n, std::int32_t style) { entries_[std::size_t(n)].style = style; }
     void SetEntryReversed(std::int32_t n, bool reversed) { entries_[std::size_t(n)].reversed = reversed; }
     History *Versus() const { return versus_; }
+    bool VersusReversed() const { return versusReversed_ != 0; }
     void SetVersus(History *history, bool reversed);
     String VersusLabel() const;
     HistoryHandler &Histories() const { return *histories_; }

@@ -99,6 +99,11 @@ protected:
     ClientIdentity Identity();
     // The handle pair the item's first picture is sent with.
     PlotHandles *FirstHandles() { return &clientHandles_.front(); }
+    // The handle pair of the item's picture with that entry number, the first being 0.
+    PlotHandles *ClientHandles(std::size_t entry) { return &clientHandles_.at(entry); }
+    // More entries, for an item that sends several pictures; added when the item is made, so that
+    // the entries keep their places.
+    void AddClientHandles(std::size_t count) { clientHandles_.resize(clientHandles_.size() + count); }
     // The view's device colour of a colour; on a view without colour the grey level's.
     std::uint32_t DeviceColorOf(const ::Color &color);
     // A notifier the listener joined fired; value is the subscription's. Marks the view changed.

@@ -163,6 +163,58 @@ void ModelPlotItem::Draw() {
 
 void ModelPlotItem::Invalidate() { Touch(); }
 
+ModelItemHeader ModelPlotItem::ClientPicture::Header() const {
+    ModelItemHeader header;
+    header.name = identity.name;
+    header.alias = identity.alias;
+    header.value = value;
+    header.view = view;
+    header.item = item;
+    header.flags = flags;
+    header.transparency = transparency;
+    header.colorCount = std::int32_t(identity.colors.size());
+    header.colors = identity.colors.data();
+    header.faceEndCount = std::int32_t(faceEnds.size());
+    header.faceEnds = faceEnds.data();
+    header.idCount = std::int32_t(ids.size());
+    header.ids = ids.data();
+    header.indexCount = std::int32_t(indices.size());
+    header.indices = indices.data();
+    return header;
+}
+
+ModelPlotItem::ClientPicture ModelPlotItem::StartPicture(std::int32_t view, std::int32_t item,
+                                                         std::uint16_t flags) {
+    const bool changed = IsChanged();
+    ModelPlotItem::Draw();
+    if (changed)
+        SetChanged();
+    ClientPicture picture{Identity()};
+    picture.view = std::uint16_t(view);
+    picture.item = std::uint16_t(item);
+    picture.flags = flags;
+    picture.transparency = std::uint16_t(transparency_);
+    return picture;
+}
+
+std::uint16_t ModelPlotItem::ClientFlags(bool shaded) {
+    std::uint16_t flags = ModelItemHeader::BaseFlags;
+    if (ShowId())
+        flags |= ModelItemHeader::IdFlag;
+    if (Wireframe())
+        flags |= ModelItemHeader::WireframeFlag;
+    if (shaded)
+        flags |= ModelItemHeader::ShadedFlag;
+    if (planeFlags_ & PlaneSlice)
+        flags |= ModelItemHeader::SliceFlag;
+    return flags;
+}
+
+std::uint16_t ModelPlotItem::FixedClientFlags() {
+    const std::uint16_t flags = ModelItemHeader::BaseFlags | ModelItemHeader::WireframeFlag;
+    return (planeFlags_ & PlaneSlice) ? flags | ModelItemHeader::SliceFlag : flags;
+}
+
 int ModelPlotItem::Parse(Command &command, int *position) {
     const int code = PlotItem::Parse(command, position);
     if (code != ReadUnrecognized)

@@ -4,6 +4,7 @@
 #include "graph/items/PlotItem.h"
 
 #include <cstdint>
+#include <vector>
 
 class Window3D;
 
@@ -71,6 +72,44 @@ protected:
     Window3D *Window();
     // Changed set and the view marked changed.
     void Touch();
+
+    // One picture for an automation client: the item's texts and drawing colours, its numbers,
+    // flags and value, and the arrays that go with the primitives.
+    struct ClientPicture {
+        ClientIdentity identity;
+        std::uint16_t view = 0;
+        std::uint16_t item = 0;
+        std::uint16_t flags = ModelItemHeader::BaseFlags;
+        std::uint16_t transparency = 0;
+        double value = 1.0;
+        std::vector<std::int32_t> faceEnds;
+        std::vector<std::int32_t> ids;
+        std::vector<std::int32_t> indices;
+
+        // Points into the picture.
+        ModelItemHeader Header() const;
+    };
+    template <class Primitive>
+    using ClientOperation = std::int32_t (PlotClient::*)(PlotHandles *, const ModelItemHeader &,
+                                                         const Primitive *, std::int32_t);
+
+    // The legend step of the draw, then the picture's fields. What the item had to rebuild it still
+    // rebuilds at its next draw.
+    ClientPicture StartPicture(std::int32_t view, std::int32_t item, std::uint16_t flags);
+    // The base flags with those of the item's ids, wireframe, shading as given, and a slice plane.
+    std::uint16_t ClientFlags(bool shaded);
+    // What the contact and vector items send whatever their options: wireframe, and a slice plane.
+    std::uint16_t FixedClientFlags();
+    // One call of the operation with the handle entry; with no primitive, the count 0 and one zeroed
+    // primitive.
+    template <class Primitive>
+    std::int32_t SendPicture(PlotClient &client, ClientOperation<Primitive> operation, std::size_t entry,
+                             const ClientPicture &picture, const std::vector<Primitive> &primitives) {
+        static const Primitive zero{};
+        return (client.*operation)(ClientHandles(entry), picture.Header(),
+                                   primitives.empty() ? &zero : primitives.data(),
+                                   std::int32_t(primitives.size()));
+    }
 
 private:
     // The cutting-plane words after their prefix: "On ", "Front ", "Behind " as the flags say.

@@ -1,5 +1,6 @@
 #include "graph/modelitems/VectorPlotItem.h"
 
+#include "graph/modelitems/ClientGeometry.h"
 #include "graph/modelitems/VectorDrawing.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/subwindows/PlotWindow.h"
@@ -7,6 +8,7 @@
 #include "graph/views/ModelView.h"
 #include "graph/window3d/Window3D.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/Scoped.h"
 #include "kernel/file/File.h"
 
 #include <algorithm>
@@ -52,12 +54,22 @@ void VectorPlotItem::Draw() {
 }
 
 void VectorPlotItem::DrawDisc(const Vector3D &point, float value) {
+    if (sending_)
+        return;
     largest_ = std::max(largest_, value);
     if (Window3D *window = Window())
         window->FillCircle3(VectorDrawing::ToWindow(point), value * lengthScale_);
 }
 
 void VectorPlotItem::DrawArrow(const Vector3D &point, const Vector3D &vector) {
+    if (sending_) {
+        if (vector.Length() == 0.0)
+            return;
+        sending_->points.insert(sending_->points.end(),
+                                {ClientGeometry::Vertex(point), ClientGeometry::Vertex(point + vector)});
+        sending_->longest = std::max(sending_->longest, vector.Length());
+        return;
+    }
     largest_ = std::max(largest_, float(vector.Length()));
     Window3D *window = Window();
     GraphicsWindow *graphics = window ? window->Graphics() : nullptr;
@@ -76,6 +88,19 @@ void VectorPlotItem::DrawArrow(const Vector3D &point, const Vector3D &vector) {
         graphics->MoveTo(window->Map(barb));
         graphics->LineTo(tip);
     }
+}
+
+std::int32_t VectorPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                          std::int32_t itemNumber) {
+    ClientPicture picture = StartPicture(viewNumber, itemNumber, FixedClientFlags());
+    SentArrows sent;
+    {
+        Scoped<SentArrows *> sending(sending_, &sent);
+        DrawVectors();
+    }
+    picture.value = sent.longest;
+    const std::int32_t status = SendPicture(client, &PlotClient::SendArrows, 0, picture, sent.points);
+    return status == 0 ? 0 : PlotClient::Failed;
 }
 
 void VectorPlotItem::CopyFrom(PlotItem &other) {

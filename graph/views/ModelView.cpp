@@ -17,6 +17,7 @@
 #include "kernel/console/Console.h"
 #include "kernel/console/Terminal.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/Scoped.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
 
@@ -26,19 +27,6 @@ const Keyword KwAnimate("animate", "Library View Command");
 const Keyword KwOn("on", "Library View Command");
 const Keyword KwOff("off", "Library View Command");
 const GeneralMessage AnimateLabel("       Animate : ");
-
-// Keeps a value for the length of a scope, however the scope ends.
-template <typename T> class Scoped {
-public:
-    Scoped(T &variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
-    ~Scoped() { variable_ = saved_; }
-    Scoped(const Scoped &) = delete;
-    Scoped &operator=(const Scoped &) = delete;
-
-private:
-    T &variable_;
-    T saved_;
-};
 
 } // namespace
 

@@ -123,6 +123,11 @@ void DialogPage::RemoveControls(std::int32_t first, std::int32_t last) {
         delete Control(id);
 }
 
+bool DialogPage::HasDescriptor(std::int32_t id) const {
+    const auto &list = body_->descriptors;
+    return std::any_of(list.begin(), list.end(), [id](const auto &d) { return d->id == id; });
+}
+
 DeviceRect DialogPage::ControlBounds() const {
     const auto &list = body_->descriptors;
     if (list.empty())

@@ -63,6 +63,8 @@ public:
                     std::int32_t width, std::int32_t height, const String &text, std::uint32_t flags);
     // Last 0: only first.
     void RemoveControls(std::int32_t first, std::int32_t last);
+    // Whether a descriptor of the id is among the page's, open or not.
+    bool HasDescriptor(std::int32_t id) const;
     // Over all descriptors, spacers included; (0, 0, 100, 100) without any.
     DeviceRect ControlBounds() const;
     // Owner none: the MDI client. Answers the code given to End.

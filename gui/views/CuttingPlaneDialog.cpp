@@ -7,15 +7,15 @@ enum : std::int32_t {
     OriginX = 10,
     NormalRadio = 13,
     NormalX = 14,
-    NormalZ = 16,
     DipRadio = 17,
     DipEdit = 18,
     DipDirectionEdit = 19
 };
-constexpr double Radians = 0.017453292519943295;
 } // namespace
 
-CuttingPlaneDialog::CuttingPlaneDialog() : DialogPage(String()) {}
+CuttingPlaneDialog::CuttingPlaneDialog()
+    : DialogPage(String()),
+      controls_(*this, {OriginX, NormalRadio, NormalX, DipRadio, DipEdit, DipDirectionEdit}) {}
 
 DialogBody &CuttingPlaneDialog::Build() {
     AddControl(KindStaticText, 0, 0, 0, 200, 15, String("O~rigin:"), 0);
@@ -34,74 +34,33 @@ DialogBody &CuttingPlaneDialog::Build() {
     return DialogPage::Build();
 }
 
-Vector3D CuttingPlaneDialog::TypedNormal() const {
-    return {GetFloat(NormalX), GetFloat(NormalX + 1), GetFloat(NormalX + 2)};
-}
-
-void CuttingPlaneDialog::ShowMode(bool normal) {
-    SetInt(NormalRadio, normal);
-    SetInt(DipRadio, !normal);
-    EnableRange(NormalX, NormalZ, normal);
-    EnableRange(DipEdit, DipDirectionEdit, !normal);
-}
-
-void CuttingPlaneDialog::ShowAngles() {
-    SetFloat(DipEdit, plane_.Dip() / Radians);
-    SetFloat(DipDirectionEdit, plane_.DipDirection() / Radians);
-    const Vector3D &normal = plane_.Normal();
-    SetFloat(NormalX, normal.x);
-    SetFloat(NormalX + 1, normal.y);
-    SetFloat(NormalX + 2, normal.z);
-}
-
 void CuttingPlaneDialog::SetValues() {
-    const Vector3D &origin = plane_.Origin();
-    SetFloat(OriginX, origin.x);
-    SetFloat(OriginX + 1, origin.y);
-    SetFloat(OriginX + 2, origin.z);
-    ShowAngles();
-    ShowMode(plane_.NormalGiven());
+    controls_.ShowOrigin(plane_);
+    controls_.ShowAngles(plane_);
+    controls_.ShowMode(plane_.NormalGiven());
     DialogPage::SetValues();
 }
 
 bool CuttingPlaneDialog::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
                                    std::int32_t value4) {
-    switch (id) {
-    case OriginX:
-    case OriginX + 1:
-    case OriginX + 2: {
-        Vector3D origin = plane_.Origin();
-        double &component = id == OriginX ? origin.x : id == OriginX + 1 ? origin.y : origin.z;
-        component = GetFloat(id);
-        plane_.SetOrigin(origin);
-        SetFloat(id, component);
+    if (controls_.TakeValue(id, plane_))
         return true;
-    }
+    switch (id) {
     case NormalRadio:
-        ShowMode(true);
+        controls_.ShowMode(true);
         if (!plane_.NormalGiven())
-            plane_.SetNormal(TypedNormal());
+            plane_.SetNormal(controls_.TypedNormal());
         return true;
     case DipRadio:
-        ShowMode(false);
+        controls_.ShowMode(false);
         if (plane_.NormalGiven()) {
-            plane_.SetNormal(TypedNormal());
-            plane_.SetDip(GetFloat(DipEdit) * Radians);
+            plane_.SetNormal(controls_.TypedNormal());
+            plane_.SetDip(GetFloat(DipEdit) * PlaneControls::Radians);
         }
-        ShowAngles();
-        return true;
-    case DipEdit:
-        plane_.SetDip(GetFloat(DipEdit) * Radians);
-        ShowAngles();
-        return true;
-    case DipDirectionEdit:
-        plane_.SetDipDirection(GetFloat(DipDirectionEdit) * Radians);
-        ShowAngles();
+        controls_.ShowAngles(plane_);
         return true;
     case 1:
-        // A normal typed and never left counts.
-        if (plane_.NormalGiven())
-            plane_.SetNormal(TypedNormal());
+        controls_.TakeTypedNormal(plane_);
         return DialogPage::OnCommand(id, control, value2, value4);
     default:
         return DialogPage::OnCommand(id, control, value2, value4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/common/PlaneControls.h"
 #include "gui/dialogs/DialogPage.h"
 #include "kernel/maths/Plane.h"
 
@@ -17,13 +18,8 @@ public:
     bool Run(::Window *owner, const String &title, Plane &plane);
 
 private:
-    // The normal as the edits show it.
-    Vector3D TypedNormal() const;
-    // Normal or dip and dip direction: the radios and which edits take input.
-    void ShowMode(bool normal);
-    void ShowAngles();
-
     Plane plane_;
+    PlaneControls controls_;
 };
 
 // The program's one cutting-plane dialog, reused for every run.

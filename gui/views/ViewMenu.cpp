@@ -16,6 +16,8 @@
 #include "gui/views/CaptionDialog.h"
 #include "gui/views/CuttingPlaneDialog.h"
 #include "gui/views/ViewPaneWindow.h"
+#include "gui/views/camera/CameraDialog.h"
+#include "gui/views/camera/TargetDialog.h"
 #include "kernel/file/File.h"
 #include "kernel/file/OpenOutputWithPrompt.h"
 
@@ -97,9 +99,8 @@ void ViewMenu::Build() {
     AddItem(ItemsItem, ClearItem, String("~Clear"));
     AddSeparator(ItemsItem);
     WindowMenu::Build();
-    // Their dialogs come later; until then they are shown greyed.
-    for (std::int32_t id : {PrintSetupItem, CameraItem})
-        EnableItem(id, false);
+    // Its dialog comes later; until then it is shown greyed.
+    EnableItem(PrintSetupItem, false);
 }
 
 void ViewMenu::FillFilePopup() {
@@ -236,6 +237,20 @@ void ViewMenu::EditCuttingPlane() {
         window->cuttingPlane.Set(plane);
 }
 
+// The camera of a three-dimensional view, the target range of a two-dimensional one.
+void ViewMenu::EditCamera() {
+    ModelView *model = ModelOf(view_);
+    Window3D *window = model ? model->PlotWindow3D() : nullptr;
+    if (!window)
+        return;
+    GuiManager *manager = GuiManager::Current();
+    ::Window *owner = manager ? manager->ClientWindow() : nullptr;
+    if (window->threeD)
+        TheCameraDialog().Run(owner, *model);
+    else
+        TheTargetDialog().Run(owner, *model);
+}
+
 void ViewMenu::ExportSettings() {
     FileDialogRequest &request = ExportSettingsRequest();
     GuiManager *manager = GuiManager::Current();
@@ -286,6 +301,9 @@ bool ViewMenu::FixedCommand(std::int32_t id) {
         return true;
     case ExportItem:
         ExportSettings();
+        return true;
+    case CameraItem:
+        EditCamera();
         return true;
     case CuttingPlaneItem:
         EditCuttingPlane();

@@ -29,6 +29,7 @@ private:
     void CopyToClipboard();
     void Reset();
     void ExportSettings();
+    void EditCamera();
     void EditCuttingPlane();
     bool PlotItemCommand(std::int32_t id);
 

@@ -11,6 +11,7 @@ struct PlotHandles {
 
     bool IsSet() const { return first != 0 || second != 0; }
 };
+static_assert(sizeof(PlotHandles) == 8);
 
 // One plot item as sent to the client. The texts and colours stay the caller's.
 struct ItemRecord {
@@ -115,8 +116,50 @@ struct GeometryOrientedCircle {
     double normal[3];
     double radius;
 };
+// A spiral wall: its two end points, then its inner and outer radius, pitch and start angle.
+struct GeometrySpiral {
+    double first[3];
+    double second[3];
+    double shape[4];
+};
+// A bond or a force bar: its two ends and its radius or magnitude.
+struct GeometryBar {
+    double first[3];
+    double second[3];
+    double value;
+};
 static_assert(sizeof(GeometryVertex) == 24 && sizeof(GeometryCircle) == 32 && sizeof(GeometryString) == 40 &&
-              sizeof(GeometryCone) == 64 && sizeof(GeometryOrientedCircle) == 56);
+              sizeof(GeometryCone) == 64 && sizeof(GeometryOrientedCircle) == 56 &&
+              sizeof(GeometrySpiral) == 80 && sizeof(GeometryBar) == 56);
+
+// The header of one picture of a model plot item: the item, its colours and flags, the value (1, the
+// largest arrow of a vector item or -1 when it sent none, the maximum of a force item) and the
+// arrays that go with the primitives: the face ends of flat walls (after each face, the vertices sent
+// so far), one id and one colour index per ball or wall shape, or one tension flag per force bar.
+// Everything stays the caller's.
+struct ModelItemHeader {
+    static constexpr std::uint16_t BaseFlags = 0x01 | 0x08 | 0x10;
+    static constexpr std::uint16_t IdFlag = 0x02;
+    static constexpr std::uint16_t WireframeFlag = 0x04;
+    static constexpr std::uint16_t ShadedFlag = 0x40;
+    static constexpr std::uint16_t SliceFlag = 0x200;
+
+    const char *name = nullptr;
+    const char *alias = nullptr;
+    double value = 1.0;
+    std::uint16_t view = 0;
+    std::uint16_t item = 0;
+    std::uint16_t flags = BaseFlags;
+    std::uint16_t transparency = 0;
+    std::int32_t colorCount = 0;
+    const std::uint32_t *colors = nullptr;
+    std::int32_t faceEndCount = 0;
+    const std::int32_t *faceEnds = nullptr;
+    std::int32_t idCount = 0;
+    const std::int32_t *ids = nullptr;
+    std::int32_t indexCount = 0;
+    const std::int32_t *indices = nullptr;
+};
 
 // The plot operations of the automation client attached to the program's automation server:
 // pictures of plot items, images and videos. Texts are UTF-8; each is cut to the client's limit.
@@ -187,6 +230,40 @@ public:
     }
     virtual std::int32_t SendOrientedCircles(PlotHandles *, const GeometryHeader &,
                                              const GeometryOrientedCircle *, std::int32_t) {
+        return NotSent;
+    }
+    // The pictures of the model's plot items, one operation a kind of primitive. A contact line and
+    // an arrow are two points each; a flat wall's faces run to the header's face ends. With no
+    // primitive the count is 0 and the array holds one zeroed primitive.
+    virtual std::int32_t SendBalls(PlotHandles *, const ModelItemHeader &, const GeometryCircle *,
+                                   std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendBars(PlotHandles *, const ModelItemHeader &, const GeometryBar *, std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendCylinderWalls(PlotHandles *, const ModelItemHeader &, const GeometryCone *,
+                                           std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendSpiralWalls(PlotHandles *, const ModelItemHeader &, const GeometrySpiral *,
+                                         std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendContactPoints(PlotHandles *, const ModelItemHeader &, const GeometryVertex *,
+                                           std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendArrows(PlotHandles *, const ModelItemHeader &, const GeometryVertex *,
+                                    std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendContactLines(PlotHandles *, const ModelItemHeader &, const GeometryVertex *,
+                                          std::int32_t) {
+        return NotSent;
+    }
+    virtual std::int32_t SendFlatWalls(PlotHandles *, const ModelItemHeader &, const GeometryVertex *,
+                                       std::int32_t) {
         return NotSent;
     }
     // The client drops the picture of those handles in that view.

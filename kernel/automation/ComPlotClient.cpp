@@ -4,6 +4,8 @@
 #include "kernel/automation/AutomationText.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -68,6 +70,31 @@ void WriteGeometryHeader(WireWriter &payload, const GeometryHeader &header) {
         payload.I32(header.runEnds[i]).I32(header.runColors[i]).U16(header.runStyles[i]);
 }
 
+void WriteIndices(WireWriter &payload, const std::int32_t *values, std::int32_t count) {
+    count = values ? std::max(count, 0) : 0;
+    payload.U32(static_cast<std::uint32_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        payload.I32(values[i]);
+}
+
+void WriteModelHeader(WireWriter &payload, const ModelItemHeader &header) {
+    payload.Text(ClientText(header.name))
+        .Text(ClientText(header.alias))
+        .F64(header.value)
+        .U16(header.view)
+        .U16(header.item)
+        .U16(header.flags)
+        .U16(header.transparency);
+    const std::int32_t colours = header.colors ? std::max(header.colorCount, 0) : 0;
+    payload.U32(static_cast<std::uint32_t>(colours));
+    for (std::int32_t i = 0; i < colours; ++i)
+        payload.U32(header.colors[i]);
+    WriteIndices(payload, header.faceEnds, header.faceEndCount);
+    WriteIndices(payload, header.ids, header.idCount);
+    WriteIndices(payload, header.indices, header.indexCount);
+    payload.U32(0).U32(0);
+}
+
 void WriteDoubles(WireWriter &payload, const double *values, int count) {
     for (int i = 0; i < count; ++i)
         payload.F64(values[i]);
@@ -106,6 +133,14 @@ std::string Utf8FromUtf16(const char16_t *text) {
         }
     }
     return out;
+}
+
+// A model item's primitive: its doubles, in order.
+template <typename Record> void WritePrimitive(WireWriter &payload, const Record &record) {
+    static_assert(sizeof(Record) % sizeof(double) == 0);
+    double values[sizeof(Record) / sizeof(double)];
+    std::memcpy(values, &record, sizeof(Record));
+    WriteDoubles(payload, values, int(std::size(values)));
 }
 
 } // namespace
@@ -215,6 +250,65 @@ std::int32_t ComPlotClient::SendOrientedCircles(PlotHandles *handles, const Geom
                             WriteDoubles(payload, circle.normal, 3);
                             payload.F64(circle.radius);
                         });
+}
+
+// A picture whose frame would pass the wire's limit for a call is not sent.
+template <typename Record>
+std::int32_t ComPlotClient::SendModel(WireOp op, PlotHandles *handles, const ModelItemHeader &header,
+                                      const Record *records, std::int32_t count) {
+    if (!Connected())
+        return NotSent;
+    WireWriter payload;
+    payload.U32(handles ? handles->first : 0).U32(handles ? handles->second : 0);
+    WriteModelHeader(payload, header);
+    count = records ? std::max(count, 0) : 0;
+    const std::uint64_t frame = 4 + payload.Bytes().size() + 4 + std::uint64_t(count) * sizeof(Record);
+    if (frame > WireMaxCallFrame)
+        return Failed;
+    payload.U32(static_cast<std::uint32_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        WritePrimitive(payload, records[i]);
+    return SendPicture(op, handles, payload);
+}
+
+std::int32_t ComPlotClient::SendBalls(PlotHandles *handles, const ModelItemHeader &header,
+                                      const GeometryCircle *spheres, std::int32_t count) {
+    return SendModel(WireOp::Balls, handles, header, spheres, count);
+}
+
+std::int32_t ComPlotClient::SendBars(PlotHandles *handles, const ModelItemHeader &header,
+                                     const GeometryBar *bars, std::int32_t count) {
+    return SendModel(WireOp::Bars, handles, header, bars, count);
+}
+
+std::int32_t ComPlotClient::SendCylinderWalls(PlotHandles *handles, const ModelItemHeader &header,
+                                              const GeometryCone *walls, std::int32_t count) {
+    return SendModel(WireOp::CylinderWalls, handles, header, walls, count);
+}
+
+std::int32_t ComPlotClient::SendSpiralWalls(PlotHandles *handles, const ModelItemHeader &header,
+                                            const GeometrySpiral *walls, std::int32_t count) {
+    return SendModel(WireOp::SpiralWalls, handles, header, walls, count);
+}
+
+std::int32_t ComPlotClient::SendContactPoints(PlotHandles *handles, const ModelItemHeader &header,
+                                              const GeometryVertex *points, std::int32_t count) {
+    return SendModel(WireOp::ContactPoints, handles, header, points, count);
+}
+
+std::int32_t ComPlotClient::SendArrows(PlotHandles *handles, const ModelItemHeader &header,
+                                       const GeometryVertex *points, std::int32_t count) {
+    return SendModel(WireOp::Arrows, handles, header, points, count);
+}
+
+std::int32_t ComPlotClient::SendContactLines(PlotHandles *handles, const ModelItemHeader &header,
+                                             const GeometryVertex *points, std::int32_t count) {
+    return SendModel(WireOp::ContactLines, handles, header, points, count);
+}
+
+std::int32_t ComPlotClient::SendFlatWalls(PlotHandles *handles, const ModelItemHeader &header,
+                                          const GeometryVertex *vertices, std::int32_t count) {
+    return SendModel(WireOp::FlatWalls, handles, header, vertices, count);
 }
 
 void ComPlotClient::RemoveItem(std::uint32_t first, std::uint32_t second, std::int32_t view) {

@@ -39,6 +39,23 @@ public:
                              const GeometryCircle *spheres, std::int32_t count) override;
     std::int32_t SendOrientedCircles(PlotHandles *handles, const GeometryHeader &header,
                                      const GeometryOrientedCircle *circles, std::int32_t count) override;
+    // A picture whose call would pass WireMaxCallFrame answers Failed, unsent.
+    std::int32_t SendBalls(PlotHandles *handles, const ModelItemHeader &header, const GeometryCircle *spheres,
+                           std::int32_t count) override;
+    std::int32_t SendBars(PlotHandles *handles, const ModelItemHeader &header, const GeometryBar *bars,
+                          std::int32_t count) override;
+    std::int32_t SendCylinderWalls(PlotHandles *handles, const ModelItemHeader &header,
+                                   const GeometryCone *walls, std::int32_t count) override;
+    std::int32_t SendSpiralWalls(PlotHandles *handles, const ModelItemHeader &header,
+                                 const GeometrySpiral *walls, std::int32_t count) override;
+    std::int32_t SendContactPoints(PlotHandles *handles, const ModelItemHeader &header,
+                                   const GeometryVertex *points, std::int32_t count) override;
+    std::int32_t SendArrows(PlotHandles *handles, const ModelItemHeader &header, const GeometryVertex *points,
+                            std::int32_t count) override;
+    std::int32_t SendContactLines(PlotHandles *handles, const ModelItemHeader &header,
+                                  const GeometryVertex *points, std::int32_t count) override;
+    std::int32_t SendFlatWalls(PlotHandles *handles, const ModelItemHeader &header,
+                               const GeometryVertex *vertices, std::int32_t count) override;
     void RemoveItem(std::uint32_t first, std::uint32_t second, std::int32_t view) override;
     std::int32_t SendViewHeader(const ViewHeaderRecord &header) override;
     bool SaveImage(const ImageRequest &request) override;
@@ -55,6 +72,11 @@ private:
     template <typename Record, typename Write>
     std::int32_t SendGeometry(WireOp op, PlotHandles *handles, const GeometryHeader &header,
                               const Record *records, std::int32_t count, Write &&write);
+
+    // One picture of a model item: the handles, the header, then each primitive's doubles.
+    template <typename Record>
+    std::int32_t SendModel(WireOp op, PlotHandles *handles, const ModelItemHeader &header,
+                           const Record *records, std::int32_t count);
 
     AutomationServer &server;
     const std::shared_ptr<AutomationConnection> callback;

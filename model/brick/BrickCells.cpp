@@ -348,8 +348,8 @@ void BrickModel::BallDeleted(const Ball &ball) {
     }
 }
 
-void BrickModel::ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit) {
-    for (BrickCell &cell : cells) {
+void BrickModel::ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit) const {
+    for (const BrickCell &cell : cells) {
         if (!Owned(cell) || (cell.kind != BrickCell::Matrix && cell.kind != BrickCell::Element) ||
             cell.nodes == nullptr)
             continue;

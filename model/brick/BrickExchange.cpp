@@ -79,11 +79,6 @@ Vector3D Reals(const TransferRecord &record, int first) {
     return Vector3D(record.reals[first], record.reals[first + 1], record.reals[first + 2]);
 }
 
-const uint8_t (&RecordAt(const std::vector<uint8_t> &bytes, int32_t n))[TransferRecord::Bytes] {
-    return *reinterpret_cast<const uint8_t(*)[TransferRecord::Bytes]>(bytes.data() +
-                                                                      n * TransferRecord::Bytes);
-}
-
 uint8_t (&RecordAt(std::vector<uint8_t> &bytes, int32_t n))[TransferRecord::Bytes] {
     return *reinterpret_cast<uint8_t(*)[TransferRecord::Bytes]>(bytes.data() + n * TransferRecord::Bytes);
 }

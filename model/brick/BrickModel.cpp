@@ -31,7 +31,14 @@ bool ParseStiffnessLine(String line, StiffnessEntry &entry) {
     return true;
 }
 
+uint64_t NextSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 } // namespace
+
+BrickModel::BrickModel() : serial_(NextSerial()) {}
 
 void BrickModel::SetSize(int32_t x, int32_t y, int32_t z) {
     if (!cells.empty())

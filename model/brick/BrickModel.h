@@ -8,6 +8,7 @@
 #include <vector>
 
 class Ball;
+class BrickDrawList;
 class BrickTransport;
 class BrickWire;
 class Console;
@@ -29,7 +30,7 @@ public:
     static constexpr int32_t StiffnessEntries = 576;
     static constexpr int32_t Dofs = 24;
 
-    BrickModel() = default;
+    BrickModel();
     BrickModel(const BrickModel &) = delete;
     BrickModel &operator=(const BrickModel &) = delete;
 
@@ -49,6 +50,10 @@ public:
     // A new stiffness table of 576 entries from the file's first 576 lines "row column value" (rows
     // and columns 1 to 24); unread entries of a failed read stay (0, 0, 0.0).
     void ReadMatrix(const String &name);
+
+    // Each brick model made in this process has its own number, never reused: what holds one may
+    // outlive it and tells by the number whether the model state's brick model is still the same.
+    uint64_t Serial() const { return serial_; }
 
     int32_t CellIndex(int32_t i, int32_t j, int32_t k) const { return i + nx * (j + ny * k); }
     // Null outside 0 to cell count - 1.
@@ -118,6 +123,18 @@ public:
     void SetNodeProperty(int32_t component, const ValueModifier &value, const Range *range);
     // A ball of a ball cell that stands for the master of the next cell: the exchange moves it.
     bool IsImage(const Ball &ball) const;
+    // The nodes of the own matrix and element cells in cell-index and node order, those the range
+    // holds (all without one).
+    void ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit) const;
+
+    // The drawing of the own cells: a sphere of 0.3 x scale at every node in the range; a line along
+    // every matrix contact of a cell that has the contacts and the twelve edges of every element. The
+    // boxes of the nodes and of the matrix contacts' ends start at (1e20, 1e20, 1e20) and
+    // (-1e20, -1e20, -1e20), and stay there without such cells.
+    void DrawNodes(const Range &range, BrickDrawList &list, float scale) const;
+    void DrawElements(BrickDrawList &list) const;
+    void BallExtent(Vector3D &minimum, Vector3D &maximum) const;
+    void ContactExtent(Vector3D &minimum, Vector3D &maximum) const;
 
     // The cycle of the multi-processor mode. Before the first step every cell's item count is 0;
     // the velocity phase runs in place of the clump and ball motion and the periodic update (the
@@ -188,7 +205,10 @@ private:
     void ConvertToMatrix(int32_t c);
     void ConvertToBalls(int32_t c);
     void ConvertToNull(int32_t c);
-    void ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit);
+    // Calls visit(first, second) with the end nodes of every matrix contact of the own cells that
+    // have the contacts.
+    void
+    ForEachOwnMatrixContact(const std::function<void(const BrickNode &, const BrickNode &)> &visit) const;
     void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
     bool Owned(const BrickCell &cell) const { return cell.processor == ownRank; }
     // The cell a pair of cell (i, j, k) addresses, wrapped along the periodic axes with the shift of
@@ -221,4 +241,6 @@ private:
     void SetUpCells(Console &console);
     void CutPairsAtEdges(int32_t i, int32_t j, int32_t k, BrickCell &cell);
     void MakeNeighbourTable(int32_t i, int32_t j, int32_t k, BrickCell &cell);
+
+    uint64_t serial_;
 };

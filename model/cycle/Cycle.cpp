@@ -102,7 +102,7 @@ void FireStepNotifiers(ModelState &state) {
 }
 
 // Sub-step steps 4.1 to 4.4 of the cycle: the callbacks and the model passes in their fixed order.
-void RunSubstep(ModelState &state, Console &console, int lastKey, uint32_t runStep, bool &thermalPending,
+void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runStep, bool &thermalPending,
                 int mode, int32_t &substep) {
     RunCallbackPoint(12);
     AdvanceTime(runStep, thermalPending);

@@ -112,7 +112,7 @@ void ExchangeMotion() {
         Par::ExchangeMotion();
 }
 
-void StepFluid(ModelState &state, Console &console, int lastKey) {
+void StepFluid(ModelState &state, Console &console, int &lastKey) {
     if (state.fluidModel != nullptr)
         state.fluidModel->Step(console, lastKey);
 }

@@ -36,7 +36,7 @@ void MoveBoundaries();
 // The partition motion exchange.
 void ExchangeMotion();
 // The fluid step, when a fluid model exists.
-void StepFluid(ModelState &state, Console &console, int lastKey);
+void StepFluid(ModelState &state, Console &console, int &lastKey);
 // Clears the stiffness sums, then the force-displacement pass (or the brick model's force phase), and
 // in partition mode the image forces.
 void ComputeForces(ModelState &state, Console &console);

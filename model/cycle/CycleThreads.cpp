@@ -1,6 +1,7 @@
 #include "model/cycle/CycleThreads.h"
 
 #include "durv/runtime/DurvState.h"
+#include "fluid/FluidModel.h"
 #include "kernel/app/UserCode.h"
 #include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
@@ -45,13 +46,29 @@ bool inTeam = false;
 // on the busy machine this was measured on, threads with fewer balls each lost more in waiting for
 // one another than they gained (see bench/README.md).
 constexpr int32_t DefaultBallsPerThread = 12500;
+// A fluid grid adds a thread for every DefaultCellsPerThread interior cells: the solve's per-cell
+// passes cost about as much a cell as the cycle's passes a ball, many times a solve (bench/README.md).
+constexpr int64_t DefaultCellsPerThread = 4096;
+
+// Saturated: the counts of a model not yet allocated may be any.
+int64_t FluidInteriorCells() {
+    const FluidModel *fluid = ModelState::Instance().fluidModel;
+    if (fluid == nullptr)
+        return 0;
+    double cells = 1.0;
+    for (int axis = 0; axis < 3; ++axis)
+        cells *= std::max<int32_t>(fluid->CellCount(axis), 1);
+    return static_cast<int64_t>(std::min(cells, 1e15));
+}
 
 int32_t TeamThreads() {
     static const bool chosen = std::getenv("OMP_NUM_THREADS") != nullptr;
     const int32_t threads = CycleThreadCount();
     if (chosen)
         return threads;
-    return std::clamp(BallList::Instance().Count() / DefaultBallsPerThread, 1, threads);
+    const int64_t wanted =
+        BallList::Instance().Count() / DefaultBallsPerThread + FluidInteriorCells() / DefaultCellsPerThread;
+    return static_cast<int32_t>(std::clamp<int64_t>(wanted, 1, threads));
 }
 
 } // namespace

@@ -57,13 +57,15 @@ public:
     }
 };
 
+constexpr int32_t GroupTypeId = 101;
+
 // Balls of the group or of the groups below it; a contact when both its bodies are such balls.
 class GroupRangeElement : public RangeElement {
 public:
     std::unique_ptr<RangeElement> Clone() const override {
         return std::make_unique<GroupRangeElement>(*this);
     }
-    int32_t TypeId() const override { return 101; }
+    int32_t TypeId() const override { return GroupTypeId; }
     const char *Name() const override {
         name_ = FormatMessageArgs(GroupLabel.Text(), GroupName(Group()));
         return name_.Text();
@@ -125,11 +127,11 @@ public:
             group_ = &FindOrCreateGroup(name, nullptr);
     }
     void Relink() override { group_ = GroupAt(static_cast<uint32_t>(savedIndex_)); }
-
-private:
     // Null once the group is deleted: an element can outlive its group in a named range.
     BallGroup *Group() const { return IsListedGroup(group_) ? group_ : nullptr; }
+    void SetGroup(BallGroup *group) { group_ = group; }
 
+private:
     BallGroup *group_ = nullptr;
     int32_t savedIndex_ = 0;
     mutable String name_;
@@ -189,6 +191,16 @@ public:
 };
 
 } // namespace
+
+BallGroup *RangeElementGroup(const RangeElement &element) {
+    return element.TypeId() == GroupTypeId ? static_cast<const GroupRangeElement &>(element).Group()
+                                           : nullptr;
+}
+
+void SetRangeElementGroup(RangeElement &element, BallGroup *group) {
+    if (element.TypeId() == GroupTypeId)
+        static_cast<GroupRangeElement &>(element).SetGroup(group);
+}
 
 void RegisterModelRangeElements() {
     static const RadiusRangeElement radius;

@@ -1,11 +1,13 @@
 #include "modelplot/balls/BallPlotItem.h"
 
+#include "graph/modelitems/ClientGeometry.h"
 #include "graph/modelitems/VectorDrawing.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/Scoped.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
@@ -100,11 +102,21 @@ void BallPlotItem::Draw() {
 
 void BallPlotItem::AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex,
                              std::int32_t label) {
+    if (sending_) {
+        sending_->spheres.push_back(ClientGeometry::Sphere(centre, radius));
+        sending_->ids.push_back(label);
+        sending_->colours.push_back(colourIndex);
+        return;
+    }
     OwnList().AddSphere(VectorDrawing::ToWindow(centre), float(radius), Color(colourIndex), label);
 }
 
 void BallPlotItem::BuildDisplayList() {
     OwnList().Clear();
+    AddBalls();
+}
+
+void BallPlotItem::AddBalls() {
     {
         CaptionNotice notice(Caption(), String(ScanningText.Text()));
         const PlotFilter filter(*this);
@@ -118,6 +130,21 @@ void BallPlotItem::BuildDisplayList() {
     }
     if (ClientRecords::PartitionMaster())
         AddClientBalls();
+}
+
+// The spheres are gathered as the display list is built; the list is built again at the next draw.
+std::int32_t BallPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                        std::int32_t itemNumber) {
+    ClientPicture picture = StartPicture(viewNumber, itemNumber, ClientFlags(Shade()));
+    SentSpheres sent;
+    {
+        Scoped<SentSpheres *> sending(sending_, &sent);
+        BuildDisplayList();
+    }
+    SetChanged();
+    picture.ids = std::move(sent.ids);
+    picture.indices = std::move(sent.colours);
+    return SendPicture(client, &PlotClient::SendBalls, 0, picture, sent.spheres);
 }
 
 void BallPlotItem::AddClientBalls() {

@@ -4,6 +4,7 @@
 #include "modelplot/balls/PlotItemWithFlag.h"
 
 #include <cstdint>
+#include <vector>
 
 class Ball;
 class FieldBuffer;
@@ -50,6 +51,9 @@ public:
     void List(Console &console) override;
     void Draw() override;
     void BuildDisplayList() override;
+    // The spheres of the balls, with their ids and colour indices: what the ball item shows, in the
+    // items derived from it too.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     bool ColorByProcessor() const { return Flag(); }
     void SetColorByProcessor(bool on) { SetFlag(on); }
@@ -62,9 +66,20 @@ public:
     static RemoteFunctionCall &DataCall();
 
 protected:
-    // Labelled with the number, in the item's colour of the index.
+    // Labelled with the number, in the item's colour of the index; while the item is sent to a
+    // client, kept for the picture instead.
     void AddSphere(const Vector3D &centre, double radius, std::int32_t colourIndex, std::int32_t label);
+    // Every ball the filter passes, with the clients' balls in partition mode.
+    void AddBalls();
 
 private:
+    struct SentSpheres {
+        std::vector<GeometryCircle> spheres;
+        std::vector<std::int32_t> ids;
+        std::vector<std::int32_t> colours;
+    };
+
     void AddClientBalls();
+
+    SentSpheres *sending_ = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "modelplot/bonds/BondPlotItem.h"
 
+#include "graph/modelitems/ClientGeometry.h"
 #include "graph/modelitems/VectorDrawing.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/Scoped.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 #include "kernel/process/RemoteCall.h"
@@ -121,10 +123,15 @@ void BondPlotItem::CopyFrom(PlotItem &other) {
 
 // The ring's axes: p1 = n x a and p2 = n x p1, a the z axis for a bond along y, else the y axis.
 void BondPlotItem::AddBond(const BondPlotRecord &bond) {
+    const double radius = std::min(bond.radius1, bond.radius2) * bond.multiplier;
+    if (sending_) {
+        sending_->push_back(ClientGeometry::Bar(bond.centre1, bond.centre2, radius));
+        return;
+    }
     if (segments_ == 0)
         return;
     const Vector3D n = Vector3D::Unit(bond.centre2 - bond.centre1);
-    const float h = float(std::min(bond.radius1, bond.radius2) * bond.multiplier);
+    const float h = float(radius);
     const double a1 = Short() ? CapLength(bond.radius1, h) : bond.radius1;
     const double a2 = Short() ? CapLength(bond.radius2, h) : bond.radius2;
     const Vector3D axis = std::fabs(n.y) > 0.9 ? Vector3D(0, 0, 1) : Vector3D(0, 1, 0);
@@ -155,6 +162,19 @@ void BondPlotItem::BuildDisplayList() {
     CaptionNotice notice(Caption(), String(ReceivingText.Text()));
     ClientRecords::Request(DataCall(), *this);
     ClientRecords::ReadClients([&](std::int32_t client) { AddBond(BondPlotRecord::Receive(client)); });
+}
+
+// The bonds are gathered as the display list is built; the list is built again at the next draw.
+std::int32_t BondPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                        std::int32_t itemNumber) {
+    const ClientPicture picture = StartPicture(viewNumber, itemNumber, ClientFlags(Shade()));
+    std::vector<GeometryBar> bonds;
+    {
+        Scoped<std::vector<GeometryBar> *> sending(sending_, &bonds);
+        BuildDisplayList();
+    }
+    SetChanged();
+    return SendPicture(client, &PlotClient::SendBars, 0, picture, bonds);
 }
 
 void BondPlotItem::SendSlaveData(std::int32_t requester) {

@@ -4,6 +4,7 @@
 #include "modelplot/balls/PlotItemWithFlag.h"
 
 #include <cstdint>
+#include <vector>
 
 class Contact;
 class FieldBuffer;
@@ -53,6 +54,8 @@ public:
     void Restore(File &stream) override;
     void CopyFrom(PlotItem &other) override;
     void BuildDisplayList() override;
+    // Each bond as its two centres and its radius.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     bool Short() const { return Flag(); }
     std::uint8_t Segments() const { return segments_; }
@@ -65,4 +68,6 @@ private:
     void AddBond(const BondPlotRecord &bond);
 
     std::uint8_t segments_ = DefaultSegments;
+    // While the item is sent to a client, the bonds it would draw.
+    std::vector<GeometryBar> *sending_ = nullptr;
 };

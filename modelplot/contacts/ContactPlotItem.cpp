@@ -1,11 +1,13 @@
 #include "modelplot/contacts/ContactPlotItem.h"
 
+#include "graph/modelitems/ClientGeometry.h"
 #include "graph/modelitems/VectorDrawing.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/Scoped.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 #include "kernel/process/ProcessComm.h"
@@ -40,6 +42,7 @@ ContactPlotItem::ContactPlotItem(ModelView *view, bool prototype) : Item3D(view,
     SetChanged();
     SubscribeContactsDeleted(ChangeListener(), 2);
     SubscribeBallsChanged(ChangeListener(), 2);
+    AddClientHandles(1);
 }
 
 String ContactPlotItem::Name() { return String(ContactName.Text()); }
@@ -148,6 +151,14 @@ std::int32_t ContactPlotItem::ModelIndex(const Contact &contact) {
 
 void ContactPlotItem::AddContact(const ContactEnds &ends, const Vector3D &point, std::int32_t colourIndex) {
     using VectorDrawing::ToWindow;
+    if (sending_) {
+        if (ColourByModel())
+            sending_->push_back(ClientGeometry::Vertex(point));
+        else
+            sending_->insert(sending_->end(),
+                             {ClientGeometry::Vertex(ends.end1), ClientGeometry::Vertex(ends.end2)});
+        return;
+    }
     if (!ColourByModel()) {
         OwnList().AddLine(ToWindow(ends.end1), ToWindow(ends.end2), Color(0), 0);
         return;
@@ -181,6 +192,22 @@ void ContactPlotItem::BuildDisplayList() {
     }
     if (ClientRecords::PartitionMaster())
         AddClientContacts();
+}
+
+// The points are gathered as the display list is built; the list is built again at the next draw.
+std::int32_t ContactPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                           std::int32_t itemNumber) {
+    const ClientPicture picture = StartPicture(viewNumber, itemNumber, FixedClientFlags());
+    std::vector<GeometryVertex> points;
+    {
+        Scoped<std::vector<GeometryVertex> *> sending(sending_, &points);
+        BuildDisplayList();
+    }
+    SetChanged();
+    const std::int32_t status = ColourByModel()
+                                    ? SendPicture(client, &PlotClient::SendContactPoints, 1, picture, points)
+                                    : SendPicture(client, &PlotClient::SendContactLines, 0, picture, points);
+    return status == 0 ? 0 : PlotClient::Failed;
 }
 
 // A client's contact is drawn at the middle of its ends, in colour 0.

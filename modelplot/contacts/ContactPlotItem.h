@@ -39,6 +39,9 @@ public:
     void CopyFrom(PlotItem &other) override;
     void Draw() override;
     void BuildDisplayList() override;
+    // The two ends of each contact as lines in entry 0 or, coloured by model, the contact points
+    // in entry 1. Answers Failed when the call failed.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     bool ShowVirtual() const { return showVirtual_ != 0; }
     bool ColourByModel() const { return colourByModel_ != 0; }
@@ -72,4 +75,6 @@ private:
     std::uint8_t colourByModel_ = 0;
     std::vector<LegendModel> defaultModels_;
     std::vector<LegendModel> userModels_;
+    // While the item is sent to a client, the points it would draw.
+    std::vector<GeometryVertex> *sending_ = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include "graph/camera/Camera.h"
 #include "graph/camera/ScreenRect.h"
+#include "graph/modelitems/ClientGeometry.h"
 #include "graph/modelitems/VectorDrawing.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/window3d/Window3D.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/Scoped.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 #include "kernel/process/ProcessComm.h"
@@ -206,7 +208,7 @@ void ContactForcePlotItem::DrawClientBars() {
     ClientRecords::ReadClients([&](std::int32_t client) {
         const ForceRecord record = ForceRecord::Receive(client);
         const Vector3D n = Vector3D::Unit(record.end2 - record.centre1);
-        DrawBar(Bar((record.centre1 + record.end2) * 0.5, n, record, Normal(), Shear()));
+        DrawBar(Bar((record.centre1 + record.end2) * 0.5, n, record, Normal(), Shear()), record.normal);
     });
 }
 
@@ -222,11 +224,11 @@ void ContactForcePlotItem::SendSlaveData(std::int32_t requester) {
         const bool withNormal = ClientRecords::ReceiveByte(requester) != 0;
         const bool withShear = ClientRecords::ReceiveByte(requester) != 0;
         const ScreenRect shown = ScreenRect::From(camera.targetRange.Effective());
-        ClientRecords::SendFloat(requester,
-                  LargestMagnitude(
-                      filter, withNormal, withShear,
-                      [&](const Vector3D &p) { return camera.Project(VectorDrawing::ToWindow(p)); },
-                      [&](const ScreenRect &span) { return span.Touches(shown); }, [] {}));
+        ClientRecords::SendFloat(
+            requester, LargestMagnitude(
+                           filter, withNormal, withShear,
+                           [&](const Vector3D &p) { return camera.Project(VectorDrawing::ToWindow(p)); },
+                           [&](const ScreenRect &span) { return span.Touches(shown); }, [] {}));
         return;
     }
     FieldBuffer record;
@@ -245,8 +247,26 @@ RemoteFunctionCall &ContactForcePlotItem::DataCall() {
     return call;
 }
 
-void ContactForcePlotItem::DrawBar(const ForceBar &bar) {
-    DrawSegment(bar.from, bar.to, bar.magnitude, bar.magnitude);
+void ContactForcePlotItem::DrawBar(const ForceBar &bar, double normalForce) {
+    if (!sending_) {
+        DrawSegment(bar.from, bar.to, bar.magnitude, bar.magnitude);
+        return;
+    }
+    sending_->bars.push_back(ClientGeometry::Bar(bar.from, bar.to, std::fabs(bar.magnitude)));
+    sending_->tension.push_back(normalForce < 0.0 ? 1 : 0);
+}
+
+std::int32_t ContactForcePlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                                std::int32_t itemNumber) {
+    ClientPicture picture = StartPicture(viewNumber, itemNumber, ClientFlags(Shade()));
+    picture.value = AutoMaximum() ? FindMaximum() : Maximum();
+    SentBars sent;
+    {
+        Scoped<SentBars *> sending(sending_, &sent);
+        DrawSegments();
+    }
+    picture.indices = std::move(sent.tension);
+    return SendPicture(client, &PlotClient::SendBars, 0, picture, sent.bars);
 }
 
 void ContactForcePlotItem::DrawSegments() {
@@ -256,7 +276,8 @@ void ContactForcePlotItem::DrawSegments() {
         if (!Loaded(*contact) || !filter.PassesContact(*contact))
             continue;
         const Vector3D n = Vector3D::Unit(contact->Point() - ContactEnds::Of(*contact).end1);
-        DrawBar(Bar(contact->Point(), n, ForceRecord::Of(*contact), Normal(), Shear()));
+        const ForceRecord record = ForceRecord::Of(*contact);
+        DrawBar(Bar(contact->Point(), n, record, Normal(), Shear()), record.normal);
     }
     if (ClientRecords::PartitionMaster())
         DrawClientBars();

@@ -4,6 +4,7 @@
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <vector>
 
 class Camera;
 class Contact;
@@ -67,6 +68,9 @@ public:
     String PositiveLabel() override;
     String NegativeLabel() override;
     void DrawSegments() override;
+    // The bars of the loaded contacts with their magnitudes and tension flags; the header's value
+    // is the item's maximum, found or fixed.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     bool Shear() const { return shear_ != 0; }
     bool Normal() const { return normal_ != 0; }
@@ -86,8 +90,16 @@ private:
     void RequestClients(std::uint8_t mode);
     float ClientMaximum(Window3D &window);
     void DrawClientBars();
-    void DrawBar(const ForceBar &bar);
+    // In tension when the contact's normal force is negative. While the item is sent to a
+    // client, the bar is kept for the picture instead.
+    void DrawBar(const ForceBar &bar, double normalForce);
+
+    struct SentBars {
+        std::vector<GeometryBar> bars;
+        std::vector<std::int32_t> tension;
+    };
 
     std::uint8_t shear_ = 1;
     std::uint8_t normal_ = 1;
+    SentBars *sending_ = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "kernel/process/RemoteCall.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/brick/BrickModel.h"
+#include "model/cycle/ModelState.h"
 #include "model/walls/FlatWall.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
@@ -31,19 +33,24 @@ constexpr std::uint8_t DrawMode = 2;
 // The kinds a client serves: velocity, displacement, temperature and pob; extra is refused.
 constexpr std::int32_t ServedKinds[] = {104, 114, 118, 120};
 constexpr std::int32_t ExtraKind = 115;
+// The titles of the items that draw the brick model's nodes too.
+constexpr const char *VelocityTitle = "Velocity";
+constexpr const char *DisplacementTitle = "Displacement";
 
-// Calls visit(point, value) for each ball the filter passes and, with the walls, each wall vertex
-// (walls are not filtered), when visible(point) holds.
+// Calls visit(point, value) for each ball the filter passes when visible(point) holds.
 template <class Visible, class Visit, class Interrupt>
-void ForEachValue(ModelVectorPlotItem &kind, const PlotFilter &filter, bool walls, Visible &&visible,
-                  Visit &&visit, Interrupt &&interrupt) {
+void ForEachBallValue(ModelVectorPlotItem &kind, const PlotFilter &filter, Visible &&visible, Visit &&visit,
+                      Interrupt &&interrupt) {
     for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
         interrupt();
         if (filter.PassesBall(*ball) && visible(ball->position))
             visit(ball->position, kind.BallValue(*ball));
     }
-    if (!walls)
-        return;
+}
+
+// The same for each visible wall vertex; walls are not filtered.
+template <class Visible, class Visit>
+void ForEachWallValue(ModelVectorPlotItem &kind, Visible &&visible, Visit &&visit) {
     for (OldWall *wall = OldWallList::Instance().First(); wall; wall = OldWallList::Next(wall))
         for (const WallVertex *v = wall->surface.vertices; v; v = v->next)
             if (visible(v->position))
@@ -56,6 +63,15 @@ void ForEachValue(ModelVectorPlotItem &kind, const PlotFilter &filter, bool wall
             if (visible(v->position))
                 visit(v->position, kind.WallNodeValue(*wall, v->position));
     }
+}
+
+// The balls' values, then with the walls the walls'.
+template <class Visible, class Visit, class Interrupt>
+void ForEachValue(ModelVectorPlotItem &kind, const PlotFilter &filter, bool walls, Visible &&visible,
+                  Visit &&visit, Interrupt &&interrupt) {
+    ForEachBallValue(kind, filter, visible, visit, interrupt);
+    if (walls)
+        ForEachWallValue(kind, visible, visit);
 }
 
 // Whether a point projects into the rectangle, its edges included.
@@ -125,7 +141,7 @@ float ModelVectorPlotItem::FindMaximum() {
                                   VisibleIn(shown, [window](const Vec3f &p) { return window->Transform(p); }),
                                   [this] { CheckInterrupt(); });
     if (ClientRecords::PartitionMaster()) {
-        RequestClients(MaximumMode, *window);
+        RequestClients(MaximumMode, IncludeWalls(), *window);
         for (std::int32_t client = 1; client < ProcessCount(); ++client)
             largest = std::max(largest, ClientRecords::ReceiveFloat(client));
     }
@@ -143,30 +159,47 @@ void ModelVectorPlotItem::DrawValue(const Vector3D &point, const Vector3D &value
     DrawDisc(point, std::fabs(s));
 }
 
+// A client is sent no wall vertices.
 void ModelVectorPlotItem::DrawVectors() {
     Window3D *window = Window();
     if (!window)
         return;
     const ScreenRect shown = ScreenRect::From(window->targetRange.Effective());
     const PlotFilter filter(*this);
-    ForEachValue(
-        *this, filter, IncludeWalls(),
-        VisibleIn(shown, [window](const Vec3f &p) { return window->Transform(p); }),
-        [this](const Vector3D &point, const Vector3D &value) { DrawValue(point, value); },
-        [this] { CheckInterrupt(); });
+    const bool walls = IncludeWalls() && !Sending();
+    const auto visible = VisibleIn(shown, [window](const Vec3f &p) { return window->Transform(p); });
+    const auto draw = [this](const Vector3D &point, const Vector3D &value) { DrawValue(point, value); };
+    ForEachBallValue(*this, filter, visible, draw, [this] { CheckInterrupt(); });
+    DrawBrickNodeVectors(visible);
+    if (walls)
+        ForEachWallValue(*this, visible, draw);
     if (!ClientRecords::PartitionMaster())
         return;
-    RequestClients(DrawMode, *window);
+    RequestClients(DrawMode, walls, *window);
     ClientRecords::ReadClients([&](std::int32_t client) {
         const Vector3D point = ReceiveVector(client);
         DrawValue(point, ReceiveVector(client));
     });
 }
 
-void ModelVectorPlotItem::RequestClients(std::uint8_t mode, Camera &camera) {
+void ModelVectorPlotItem::DrawBrickNodeVectors(const std::function<bool(const Vector3D &)> &visible) {
+    const ModelState &state = ModelState::Instance();
+    if (state.brickOn == 0 || state.brickModel == nullptr)
+        return;
+    const String title = Name();
+    const bool velocity = title.Compare(VelocityTitle) == 0;
+    if (!velocity && title.Compare(DisplacementTitle) != 0)
+        return;
+    state.brickModel->ForEachOwnNode(nullptr, [&](const BrickNode &node) {
+        if (visible(node.position))
+            DrawArrow(node.position, velocity ? node.velocity : node.displacement);
+    });
+}
+
+void ModelVectorPlotItem::RequestClients(std::uint8_t mode, bool walls, Camera &camera) {
     DataCall().Send(AllClients);
     ClientRecords::SendByte(AllClients, mode);
-    ClientRecords::SendByte(AllClients, includeWalls_);
+    ClientRecords::SendByte(AllClients, walls ? 1 : 0);
     ClientRecords::SendInt(AllClients, TypeId());
     PlotFilter::Send(AllClients, *this);
     camera.SendState(AllClients);

@@ -4,6 +4,7 @@
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <functional>
 
 class Ball;
 class Camera;
@@ -45,8 +46,11 @@ protected:
     void DrawValue(const Vector3D &point, const Vector3D &value);
 
 private:
+    // With the multi-processor flag, the items titled "Velocity" and "Displacement" draw the arrows of
+    // the brick model's nodes that the window shows, without range or filter.
+    void DrawBrickNodeVectors(const std::function<bool(const Vector3D &)> &visible);
     // The call, the mode, the include-walls byte, the type id, the filter and the camera.
-    void RequestClients(std::uint8_t mode, Camera &camera);
+    void RequestClients(std::uint8_t mode, bool walls, Camera &camera);
 
     std::uint8_t includeWalls_;
     std::uint8_t scalar_;

@@ -28,4 +28,12 @@ public:
     void CopyFrom(PlotItem &other) override;
     void Draw() override;
     void BuildDisplayList() override;
+    // The cylinder walls in entry 0, the spiral walls in entry 1 and the faces of the flat walls
+    // in entry 2, each kind only when there is one; with no wall at all, the flat walls' picture
+    // with none. Answers Failed when a call failed.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
+
+private:
+    // Calls visit(wall) for each wall in the item's range.
+    template <class Visit> void ForEachWall(Visit &&visit);
 };

@@ -42,6 +42,9 @@
 //   Lines, Polylines, Circles, FilledPolygons, FilledCircles, Strings, Cones, Spheres,
 //   OrientedCircles (reply)   u32 handle, u32 handle, geometry, u32 record count, the records;
 //                          the handles as for PlotItem
+//   Balls, Bars, CylinderWalls, SpiralWalls, ContactPoints, Arrows, ContactLines,
+//   FlatWalls (reply)      u32 handle, u32 handle, model, u32 record count, the records; the
+//                          pictures of the model's plot items, the handles as for PlotItem
 // where item = text name, text alias, f64 scale, u16 view, u16 item, u16 kind, u16 transparency,
 //              u32 colour count, that many u32 colours
 //       chart = text x label, text y label, f64 x min, y min, x max, y max, u32 sample count,
@@ -51,7 +54,14 @@
 //               many u32 colours, u32 settings, u32 flags, u32 run count, per run: i32 end,
 //               i32 colour, u16 style
 //       records = per record its f64 values (a vertex 3, a circle or sphere 4, a cone 8, an
-//               oriented circle 7), a string: 3 f64, i32 colour, f64 font size, text.
+//               oriented circle 7), a string: 3 f64, i32 colour, f64 font size, text; of the
+//               model's items: a ball 4 (centre, radius), a bar 7 (two ends, radius or
+//               magnitude), a cylinder wall 8 (two ends, two radii), a spiral wall 10 (two ends,
+//               inner and outer radius, pitch, start angle), a point 3
+//       model = text name, text alias, f64 value, u16 view, u16 item, u16 flags, u16
+//               transparency, u32 colour count, that many u32 colours, then three arrays, each a
+//               u32 count and that many i32: the flat walls' face ends, the ids, the colour
+//               indices (or a force item's tension flags); then u32 0, u32 0
 // A frame the server receives longer than MaxFrame, or one that does not parse, closes the
 // connection; the server's calls may be up to MaxCallFrame long.
 enum class WireOp : std::uint32_t {
@@ -97,6 +107,15 @@ enum class WireOp : std::uint32_t {
     Cones = 236,
     Spheres = 237,
     OrientedCircles = 238,
+    // The model's plot items, in the order of their slots 7 and 9 to 15.
+    Balls = 240,
+    Bars = 241,
+    CylinderWalls = 242,
+    SpiralWalls = 243,
+    ContactPoints = 244,
+    Arrows = 245,
+    ContactLines = 246,
+    FlatWalls = 247,
 };
 
 namespace WireResult {

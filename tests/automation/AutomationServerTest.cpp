@@ -244,6 +244,57 @@ TEST(AutomationServer, RedrawnViewsReachAPlotCallbackAttachedBeforeTheTerminal) 
     }
 }
 
+// A ball item's picture on the wire: the handles, the header with its colours and arrays in the
+// order of the fields, then the spheres' doubles.
+TEST(AutomationServer, ABallPictureTravelsWithItsHeaderAndArrays) {
+    Session session;
+    session.Attach(true);
+    for (const char *line : {"ball id 1 x 0 y 0 z 0 rad 1", "ball id 2 x 3 y 0 z 0 rad 1",
+                             "prop color 1 range id 2", "plot add ball id on shade off",
+                             "set plot bmp size 20 10", "set output pic.bmp", "plot hardcopy", "print balls"})
+        session.requester.Submit(line);
+    ASSERT_TRUE(session.callback.WaitForText(WireOp::WriteText, "print balls"));
+    std::vector<std::uint8_t> payload;
+    for (const CallbackEvent &event : session.callback.Events())
+        if (event.op == WireOp::Balls)
+            payload = event.payload;
+    ASSERT_FALSE(payload.empty());
+    WireReader call(payload);
+    EXPECT_EQ(call.U32(), 0u);
+    EXPECT_EQ(call.U32(), 0u);
+    EXPECT_EQ(call.Text(), "Ball");
+    EXPECT_EQ(call.Text(), "");
+    EXPECT_EQ(call.F64(), 1.0);
+    EXPECT_EQ(call.U16(), 1) << "view";
+    EXPECT_EQ(call.U16(), 1) << "item";
+    EXPECT_EQ(call.U16(), 27) << "flags";
+    EXPECT_EQ(call.U16(), 0) << "transparency";
+    const std::uint32_t colours = call.U32();
+    EXPECT_GE(colours, 2u);
+    for (std::uint32_t i = 0; i < colours; ++i)
+        call.U32();
+    const auto array = [&call] {
+        std::vector<std::int32_t> values(call.U32());
+        for (std::int32_t &value : values)
+            value = call.I32();
+        return values;
+    };
+    EXPECT_TRUE(array().empty()) << "face ends";
+    // The ball list holds the newest ball first.
+    EXPECT_EQ(array(), (std::vector<std::int32_t>{2, 1})) << "ids";
+    EXPECT_EQ(array(), (std::vector<std::int32_t>{1, 0})) << "colour indices";
+    EXPECT_EQ(call.U32(), 0u);
+    EXPECT_EQ(call.U32(), 0u);
+    ASSERT_EQ(call.U32(), 2u);
+    std::vector<double> spheres(8);
+    for (double &value : spheres)
+        value = call.F64();
+    EXPECT_EQ(spheres, (std::vector<double>{3, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_TRUE(call.Complete());
+    session.requester.Submit("quit");
+    EXPECT_EQ(session.process.WaitForExit(), 0);
+}
+
 // Images and videos are plot operations: they go to the plot callback attached before the terminal,
 // and without one they answer as without a client.
 TEST(AutomationServer, ImagesGoToThePlotCallback) {

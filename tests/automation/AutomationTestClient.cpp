@@ -114,7 +114,7 @@ void Callback::ReadLoop() {
     while (WireReceive(socket, op, payload, WireMaxCallFrame)) {
         const auto operation = static_cast<WireOp>(op);
         WireReader reader(payload);
-        CallbackEvent event{operation, {}};
+        CallbackEvent event{operation, {}, payload};
         // Every call's first text, after the fixed fields that precede it.
         switch (operation) {
         case WireOp::MessageBox:
@@ -141,6 +141,14 @@ void Callback::ReadLoop() {
         case WireOp::Cones:
         case WireOp::Spheres:
         case WireOp::OrientedCircles:
+        case WireOp::Balls:
+        case WireOp::Bars:
+        case WireOp::CylinderWalls:
+        case WireOp::SpiralWalls:
+        case WireOp::ContactPoints:
+        case WireOp::Arrows:
+        case WireOp::ContactLines:
+        case WireOp::FlatWalls:
             reader.U32(), reader.U32();
             break;
         default:

@@ -54,6 +54,8 @@ private:
 struct CallbackEvent {
     WireOp op;
     std::string text;
+    // The whole call.
+    std::vector<std::uint8_t> payload;
 };
 
 // A callback object: records every call the server makes and answers those that want a reply.

@@ -76,3 +76,26 @@ TEST(CommandLineClient, APlotCallbackReceivesTheRedrawnView) {
         << client.out;
     EXPECT_EQ(server.WaitForExit(), 0);
 }
+
+// The model's plot items go to the client as their own pictures: balls as spheres with their ids,
+// the cylinder wall, the contact of the two balls as the line of its ends, and the moving ball's
+// velocity as the arrow's tail and head.
+TEST(CommandLineClient, TheModelsPlotItemsReachThePlotCallback) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"});
+    const ProgramResult client = RunClient(
+        server.SocketPath(),
+        "ball id 1 x 0 y 0 z 0 rad 1\nball id 2 x 1.99 y 0 z 0 rad 1\nprop kn 1e6 ks 1e6 dens 1000\n"
+        "prop xvel 1 range id 1\ncycle 1\nwall type cylinder id 5 end1 0 0 -3 end2 0 0 3 rad 4 4\n"
+        "plot add ball id on\nplot add wall\nplot add contact\nplot add velocity\n"
+        "set plot bmp size 200 100\nset output pic.bmp\nplot hardcopy\nquit\n",
+        true);
+    EXPECT_EQ(client.exitCode, 0) << client.err;
+    const std::string sent = "plot balls 1.1 Ball (2 records, flags 91)\n"
+                             "plot cylinder walls 1.2 Wall (1 records, flags 89)\n"
+                             "plot contact lines 1.3 Contact (2 records, flags 29)\n"
+                             "plot arrows 1.4 Velocity (2 records, flags 29)\n"
+                             "plot view 1 GRN3D \"\"\n";
+    EXPECT_NE(client.out.find("--- Creating Windows BMP bitmap on file pic.bmp\n" + sent), std::string::npos)
+        << client.out;
+    EXPECT_EQ(server.WaitForExit(), 0);
+}

@@ -1,4 +1,5 @@
 #include "tests/e2e/BallDump.h"
+#include "tests/e2e/BrickModelFile.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -10,28 +11,8 @@
 // process: saved, restored and continued, it computes what the uninterrupted run computes.
 namespace {
 
-// The two balls of the periodic box [0, 4] pressed together across the x faces, captured and set up
-// in four cells along x: balls, matrix, element, balls; with an element stiffness table "k.dat".
 std::string Model(const std::string &beforeSetUp = "") {
-    return "set periodic on 0 4 0 4 0 4\n"
-           "ball x 0.3 y 1 z 2 rad 0.5 id 1\nball x 3.6 y 1 z 2 rad 0.5 id 2\n"
-           "prop dens 1000 kn 2e6 ks 1e6\ncycle 1\nbuild pbrick\n"
-           "build set size 4 1 1\nbuild set per 4 1 1\nbuild set matrix 1 0 0\nbuild set dmatrix 2 0 0\n"
-           "build read k.dat\n" +
-           beforeSetUp + "build multi 0 0 0\n" + BallDumpFunction;
-}
-
-// A diagonal stiffness table with a coupling between the same direction of neighbouring nodes.
-std::string StiffnessFile() {
-    std::string text;
-    for (int row = 1; row <= 24; ++row)
-        for (int column = 1; column <= 24; ++column)
-            text += std::to_string(row) + " " + std::to_string(column) + " " +
-                    (row == column                              ? "1e5"
-                     : (row - column == 3 || column - row == 3) ? "-1e4"
-                                                                : "0") +
-                    "\n";
-    return text;
+    return BrickModelLines(beforeSetUp) + BallDumpFunction;
 }
 
 // The save file's header, which ends with the time of the save.
@@ -39,7 +20,7 @@ constexpr std::size_t HeaderBytes = 50;
 
 ProgramResult RunBrick(const std::string &lines) {
     return RunProgram(
-        {.program = GRN3D_PATH, .input = lines + "quit\n", .files = {{"k.dat", StiffnessFile()}}});
+        {.program = GRN3D_PATH, .input = lines + "quit\n", .files = {{"k.dat", BrickStiffnessFile()}}});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/graph/hardcopy/PixelImage.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // A model drawn by a command file: the run and its 200 x 100 bitmap hardcopy. The caption is off,
@@ -17,11 +18,17 @@ struct ModelPicture {
 
     // Runs the model's lines, then the view's, then the hardcopy.
     static ModelPicture Draw(const std::string &model, const std::string &view) {
+        return DrawWith(model, view, {});
+    }
+    // The same with the files given in the working directory.
+    static ModelPicture DrawWith(const std::string &model, const std::string &view,
+                                 const std::map<std::string, std::string> &files) {
         ModelPicture picture;
         picture.run = RunProgram({.program = GRN3D_PATH,
                                   .input = model + view +
                                            "plot set caption off\nset plot bmp size 200 100\n"
-                                           "plot hardcopy file x.bmp\nquit\n"});
+                                           "plot hardcopy file x.bmp\nquit\n",
+                                  .files = files});
         picture.image = ReadBmp(picture.run.FileText("x.bmp"));
         return picture;
     }

@@ -144,3 +144,33 @@ TEST(ModelPlotTest, TheBallItemOffersColouringByProcessOnlyToAGroup) {
     for (const std::string &line : listing)
         EXPECT_EQ(line.find("Color by Proc"), std::string::npos) << line;
 }
+
+// Each ball in the colour of its group, in the order the groups are first met in the ball list
+// (newest ball first): balls 4 and 3 have none, ball 2 is in "b", ball 1 in "a".
+TEST(ModelPlotTest, TheGroupItemColoursEachBallByItsGroup) {
+    const Picture picture = Draw(std::string(FourBalls) + "group a range id 1\ngroup b range id 2\n",
+                                 "plot create 1\nplot add group shade off red green blue\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot none = FindColour(picture.image, Red);
+    const ColourSpot b = FindColour(picture.image, Green);
+    const ColourSpot a = FindColour(picture.image, Blue);
+    EXPECT_GT(a.count, 50);
+    EXPECT_EQ(b.count, a.count);
+    EXPECT_EQ(none.count, 2 * a.count) << "the balls above and below";
+    EXPECT_LT(a.x, b.x) << "group a holds the left ball";
+    EXPECT_NEAR(none.x, (a.x + b.x) / 2, 0.5);
+}
+
+// Two balls bonded by a contact bond are one cluster in colour 1; the ball on its own keeps colour 0.
+TEST(ModelPlotTest, TheClusterItemColoursBondedBallsAsOne) {
+    const Picture picture = Draw("ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 0.99 y 0 z 0 rad 1\n"
+                                 "ball id 3 x 5 y 0 z 0 rad 1\n"
+                                 "prop kn 1e6 ks 1e6 dens 1000 n_bond 1e10 s_bond 1e10\ncycle 1\n",
+                                 "plot create 1\nplot add cluster shade off red green\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot single = FindColour(picture.image, Red);
+    const ColourSpot pair = FindColour(picture.image, Green);
+    EXPECT_GT(single.count, 50);
+    EXPECT_NEAR(pair.count, 2 * single.count, single.count / 10);
+    EXPECT_LT(pair.right, single.left);
+}

@@ -1,6 +1,7 @@
-#include "fluid/FluidModelOf.h"
+#include "tests/fluid/FluidFixture.h"
 
 #include "fluid/FluidModel3D.h"
+#include "fluid/FluidModelOf.h"
 #include "kernel/commands/ConfigFlags.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
@@ -15,46 +16,7 @@
 
 namespace {
 
-using Fluid3D = FluidModelOf<Dim3>;
-using Cell3D = FluidCellOf<Dim3>;
-
-class FluidModelTest : public ModelFixture {
-protected:
-    void SetUp() override {
-        ModelFixture::SetUp();
-        FluidMode = 1;
-        SetFluidModelMaker(&NewFluidModel3D);
-    }
-    void TearDown() override {
-        ModelFixture::TearDown();
-        FluidMode = 0;
-    }
-
-    // The FLUID command on the line (without its command word); what it printed.
-    static std::string Run(const std::string &line) {
-        CommandLine input(("fluid " + line).c_str());
-        input.command.Skip();
-        CmdFluid(input.command, input.console);
-        return input.terminal.output;
-    }
-    static Fluid3D &Model() { return *dynamic_cast<Fluid3D *>(ModelState::Instance().fluidModel); }
-    static Cell3D &CellAt(int32_t i, int32_t j, int32_t k) {
-        return Model().cells[Model().CellIndex(i, j, k)];
-    }
-
-    // A 4 x 2 x 2 grid over (0, 0, 0) to (4, 2, 2), allocated.
-    static Fluid3D &SmallGrid() {
-        Run("model 0 4 0 2 0 2 size 4 2 2 property density 1000 viscosity 1e-3");
-        Model().AllocateGrid();
-        return Model();
-    }
-
-    static std::vector<uint8_t> Saved(Fluid3D &fluid) {
-        MemoryStream stream;
-        fluid.Save(stream);
-        return stream.bytes;
-    }
-};
+class FluidModelTest : public FluidFixture {};
 
 TEST_F(FluidModelTest, NewModelHasTheDefaultSettingsAndFreshCells) {
     EXPECT_EQ(Run("model 0 4 0 2 0 2 size 4 2 2"), "--- New Fluid object is created\n");
@@ -112,11 +74,13 @@ TEST_F(FluidModelTest, SetUpRunsAgainAfterARefusal) {
     Run("model 1 5 0 2 0 2 size 4 2 2");
     FakeTerminal terminal;
     Console console(&terminal);
+    int key = 0;
     ModelState::Instance().time = 2.5;
-    EXPECT_EQ(ErrorOf([&] { Model().Step(console, 0); }), "fluid density zero");
+    EXPECT_EQ(ErrorOf([&] { Model().Step(console, key); }), "fluid density zero");
     EXPECT_FALSE(FluidSetupDone);
     Run("property density 1000 viscosity 2e-3");
-    Model().Step(console, 0);
+    EXPECT_EQ(ErrorOf([&] { Model().Step(console, key); }), "boundary condition x_lower not specified")
+        << "set up, then solving at once with a step of 0";
     EXPECT_TRUE(FluidSetupDone);
     EXPECT_EQ(CellAt(1, 1, 1).centre, Vector3D(1.5, 0.5, 0.5));
     EXPECT_EQ(CellAt(0, 3, 2).centre, Vector3D(0.5, 2.5, 1.5)) << "ghost cells too";

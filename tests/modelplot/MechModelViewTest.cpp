@@ -8,6 +8,7 @@
 #include "graph/window3d/Window3D.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/balls/Ball.h"
+#include "model/brick/BrickModel.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -112,6 +113,26 @@ TEST_F(MechModelViewTest, TheExtentHoldsTheBallsAndEveryWallWithAMargin) {
     EXPECT_FLOAT_EQ(box[0], -reach - 0.05f * (11 + reach));
     EXPECT_FLOAT_EQ(box[2], -1 - 0.05f * depth);
     EXPECT_FLOAT_EQ(box[5], 2 + reach + 0.05f * depth);
+}
+
+// The brick model's nodes count as the balls do; a cell of another process does not.
+TEST_F(MechModelViewTest, TheExtentHoldsTheBrickModelsOwnNodes) {
+    auto *brick = new BrickModel;
+    ModelState::Instance().brickModel = brick;
+    brick->SetSize(2, 1, 1);
+    const Vector3D corners[2] = {Vector3D(0, 0, 0), Vector3D(10, 2, 4)};
+    for (int32_t c = 0; c < 2; ++c) {
+        BrickCell &cell = *brick->Cell(c);
+        cell.kind = BrickCell::Matrix;
+        cell.processor = c;
+        cell.nodes = std::make_unique<BrickNode[]>(2);
+        cell.nodeCount = 2;
+        cell.nodes[0].position = corners[0] + Vector3D(c, c, c);
+        cell.nodes[1].position = corners[1] + Vector3D(c, c, c);
+    }
+    const std::array<float, 6> widened{-0.5f, -0.1f, -0.2f, 10.5f, 2.1f, 4.2f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(Extent()[i], widened[i]) << i;
 }
 
 TEST_F(MechModelViewTest, TheStepCaptionShowsTheStepBeforeTheTimeStamp) {

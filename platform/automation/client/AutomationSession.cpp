@@ -145,6 +145,16 @@ void AutomationSession::ReadCalls() {
         case WireOp::OrientedCircles:
             value = static_cast<std::int32_t>(ShowGeometry(op, call));
             break;
+        case WireOp::Balls:
+        case WireOp::Bars:
+        case WireOp::CylinderWalls:
+        case WireOp::SpiralWalls:
+        case WireOp::ContactPoints:
+        case WireOp::Arrows:
+        case WireOp::ContactLines:
+        case WireOp::FlatWalls:
+            value = static_cast<std::int32_t>(ShowModel(op, call));
+            break;
         case WireOp::WriteText:
         case WireOp::NoticeLine:
         case WireOp::WarningLine:
@@ -245,6 +255,31 @@ std::uint32_t AutomationSession::ShowGeometry(std::uint32_t op, WireReader &call
     const std::uint32_t records = call.U32();
     output << "plot " << kinds[op - std::uint32_t(WireOp::Lines)] << ' ' << view << '.' << item << ' ' << name
            << " (" << records << " records)\n"
+           << std::flush;
+    return handle ? handle : ++pictures;
+}
+
+std::uint32_t AutomationSession::ShowModel(std::uint32_t op, WireReader &call) {
+    static const char *const kinds[] = {"balls",          "bars",   "cylinder walls", "spiral walls",
+                                        "contact points", "arrows", "contact lines",  "flat walls"};
+    const std::uint32_t handle = call.U32();
+    call.U32();
+    const std::string name = call.Text();
+    call.Text();
+    call.F64();
+    const std::uint16_t view = call.U16();
+    const std::uint16_t item = call.U16();
+    const std::uint16_t flags = call.U16();
+    call.U16();
+    for (int array = 0; array < 4; ++array) {
+        const std::uint32_t count = call.U32();
+        for (std::uint32_t i = 0; i < count && call.Ok(); ++i)
+            call.U32();
+    }
+    call.U32(), call.U32();
+    const std::uint32_t records = call.U32();
+    output << "plot " << kinds[op - std::uint32_t(WireOp::Balls)] << ' ' << view << '.' << item << ' ' << name
+           << " (" << records << " records, flags " << flags << ")\n"
            << std::flush;
     return handle ? handle : ++pictures;
 }

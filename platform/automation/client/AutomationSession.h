@@ -21,6 +21,8 @@
 //     plot remove H view V                    the picture of handle H is dropped
 //     plot KIND V.I NAME (N records)          a list of a DURV function's geometry: lines,
 //                                             polylines, circles, ... oriented circles
+//     plot KIND V.I NAME (N records, flags F) a picture of a model's plot item: balls, bars,
+//                                             cylinder walls, ... flat walls
 //     plot view V PROGRAM "JOB TITLE"         the header that follows the view's pictures
 // Images and videos are refused.
 class AutomationSession {
@@ -45,6 +47,7 @@ private:
     // Writes the picture's line; answers the handle it gives the picture.
     std::uint32_t ShowPicture(std::uint32_t op, WireReader &call);
     std::uint32_t ShowGeometry(std::uint32_t op, WireReader &call);
+    std::uint32_t ShowModel(std::uint32_t op, WireReader &call);
 
     std::ostream &output;
     int requests = -1;

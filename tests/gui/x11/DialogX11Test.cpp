@@ -1,11 +1,16 @@
+#include "durv/ranges/RangeElement.h"
 #include "graph/ScreenDevice.h"
 #include "graph/devices/WindowDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/dialogs/DialogPage.h"
 #include "gui/dialogs/DialogWindow.h"
 #include "gui/managers/AppGuiManager.h"
+#include "gui/ranges/RangeDialog.h"
+#include "gui/ranges/RangeElementGui.h"
 #include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
+#include "kernel/app/ProgramIdentity.h"
+#include "model/intrinsics/ModelRangeElements.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/Display.h"
@@ -28,29 +33,20 @@ namespace {
 constexpr std::uintptr_t StepTimer = 77;
 constexpr int MaxTicks = 200;
 
-// A page with OK, Cancel, a check box and a radio button that runs its scripted steps at the ticks
-// of its timer, and keeps its commands. A step waits for the commands of the steps before it, so
-// that a slow server does not reorder them; a script that stalls ends the dialog with -1.
-class ScriptedPage : public DialogPage {
+// A page that runs its scripted steps at the ticks of its timer, and keeps its commands. A step
+// waits for the commands of the steps before it, so that a slow server does not reorder them; a
+// script that stalls ends the dialog with -1.
+template <class Page> class Scripted : public Page {
 public:
-    ScriptedPage() : DialogPage(String("Script")) {}
-
-    DialogBody &Build() override {
-        AddControl(KindCheckBox, 3, 0, 0, 100, 15, String("~Check"), FlagTabStop);
-        AddControl(KindRadioButton, 4, 0, 20, 100, 15, String("~Radio"), FlagTabStop);
-        AddControl(KindPushButton, 1, 0, 45, 45, 15, String("OK"), FlagTabStop | FlagDefaultButton);
-        AddControl(KindPushButton, 2, 55, 45, 45, 15, String("Cancel"), FlagTabStop);
-        return DialogPage::Build();
-    }
     void SetValues() override {
-        DialogPage::SetValues();
-        Layer()->SetTimer(Window()->Hwnd(), StepTimer, 150);
+        Page::SetValues();
+        Layer()->SetTimer(this->Window()->Hwnd(), StepTimer, 150);
     }
     bool OnEvent(Event event) override {
         if (event.type != EventTimer)
-            return DialogPage::OnEvent(event);
+            return Page::OnEvent(event);
         if (++ticks > MaxTicks)
-            End(-1);
+            this->End(-1);
         else if (!steps.empty() && commands.size() >= steps.front().first) {
             const std::function<void()> step = std::move(steps.front().second);
             steps.pop_front();
@@ -60,7 +56,7 @@ public:
     }
     bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override {
         commands.emplace_back(id, value2, value4);
-        return DialogPage::OnCommand(id, control, value2, value4);
+        return Page::OnCommand(id, control, value2, value4);
     }
 
     // The commands that must have arrived before the step.
@@ -68,6 +64,22 @@ public:
     int ticks = 0;
     std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> commands;
 };
+
+// OK, Cancel, a check box and a radio button.
+class ControlsPage : public DialogPage {
+public:
+    ControlsPage() : DialogPage(String("Script")) {}
+
+    DialogBody &Build() override {
+        AddControl(KindCheckBox, 3, 0, 0, 100, 15, String("~Check"), FlagTabStop);
+        AddControl(KindRadioButton, 4, 0, 20, 100, 15, String("~Radio"), FlagTabStop);
+        AddControl(KindPushButton, 1, 0, 45, 45, 15, String("OK"), FlagTabStop | FlagDefaultButton);
+        AddControl(KindPushButton, 2, 55, 45, 45, 15, String("Cancel"), FlagTabStop);
+        return DialogPage::Build();
+    }
+};
+
+using ScriptedPage = Scripted<ControlsPage>;
 
 struct DialogX11Test : ::testing::Test {
     gdi::FontConfigSystem fonts;
@@ -148,4 +160,39 @@ TEST_F(DialogX11Test, EnterOnACheckBoxIsOk) {
     EXPECT_EQ(page.RunModal(nullptr), 1);
     EXPECT_EQ(page.commands, (std::vector<PageCommand>{{1, 0, 0}}));
     EXPECT_TRUE(OpenDialogList().empty());
+}
+
+// The range dialog on the real server: an id interval typed backwards is taken in order when OK
+// detaches its editor.
+TEST_F(DialogX11Test, TheRangeDialogTakesAnIdIntervalTypedBackwardsInOrder) {
+    SetProgramIdentity(3, 0x04E8BAC9u, "Three");
+    RegisterGenericRangeElements();
+    RegisterModelRangeElements();
+    RegisterRangeElementGuis();
+    Range range;
+    range.Add(NewRangeElement(102));
+    range.Add(NewRangeElement(2));
+    Scripted<RangeDialog> dialog;
+    // Each field shows 0: End and Backspace empty it, Enter takes what is typed.
+    const auto typeInto = [&](std::int32_t id, std::initializer_list<std::uint32_t> keys) {
+        dialog.FocusControl(id);
+        for (std::uint32_t key : {std::uint32_t(XK_End), std::uint32_t(XK_BackSpace)})
+            Key(key);
+        for (std::uint32_t key : keys)
+            Key(key);
+        Key(XK_Return);
+    };
+    dialog.steps = {{0,
+                     [&] {
+                         typeInto(120, {XK_1, XK_0});
+                     }},
+                    {1, [&] { typeInto(121, {XK_5}); }},
+                    {3, [&] {
+                         dialog.FocusControl(1);
+                         Key(XK_Return);
+                     }}};
+    EXPECT_TRUE(dialog.Run(range, nullptr));
+    const auto &ids = static_cast<const RangeIdInterval &>(*range.ElementAt(0));
+    EXPECT_EQ(ids.low, 5);
+    EXPECT_EQ(ids.high, 10);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -50,5 +51,41 @@ TEST(ViewWindowX11, PlotShowOpensTheViewWindowAndEscapeClosesIt) {
     XCloseDisplay(display);
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}
+
+// The view window's Edit menu opens the camera dialog by keyboard; a view angle typed there and taken
+// by Enter reaches the view's plot window on OK (three Tabs past the increments, the size controls
+// being disabled with perspective), as its listing shows.
+TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-camera-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat")
+        << "set logfile run\nset log on\nball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nplot show\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow("^GRN3D 3\\.10 $");
+    Shell("xdotool mousemove 640 400 click 1");
+    Shell("xdotool key alt+e");
+    Shell("xdotool key a");
+    FocusWindow("^Camera Settings for View ");
+    Shell("xdotool key alt+v");
+    TypeLines("60\n");
+    Shell("xdotool key Tab Tab Tab Return");
+    FocusWindow("^GRN3D 3\\.10 $");
+    Shell("xdotool mousemove 640 400 click 1");
+    Shell("xdotool key Escape");
+    TypeLines("print plot view\nquit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::ifstream in(folder / "run.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("\n  Viewing Angle:  60.0000\n"), std::string::npos) << log.str();
     std::filesystem::remove_all(config);
 }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "fluid/FluidDrawSinks.h"
+#include "fluid/FluidModelOf.h"
+
+#include <algorithm>
+
+// What the views read of the grid: its lines, its cells' velocities and their largest speed.
+
+namespace fluiddisplay {
+
+inline Vec3f Point(const double (&at)[3]) {
+    return Vec3f(static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2]));
+}
+
+} // namespace fluiddisplay
+
+// The planes from the stored centres, lines along z (x planes outer), then x (y outer), then y (z
+// outer); then the twelve edges of each nonactive cell's box.
+template <class D> void FluidModelOf<D>::DrawGrid(FluidGridSink &sink, bool &nothingDrawn) {
+    nothingDrawn = cells.empty() || !FluidSetupDone;
+    if (nothingDrawn)
+        return;
+    std::vector<double> planes[3];
+    for (int a = 0; a < Axes; ++a) {
+        int32_t at[3] = {0, 0, 0};
+        for (at[a] = 0; at[a] <= count[a] + 1; ++at[a])
+            planes[a].push_back(At(at).centre.Component(a) - size[a] / 2.0);
+        at[a] = count[a] + 1;
+        planes[a].push_back(At(at).centre.Component(a) + size[a] / 2.0);
+    }
+    for (int along : {2, 0, 1}) {
+        const int outer = (along + 1) % 3, inner = (along + 2) % 3;
+        for (double o : planes[outer])
+            for (double n : planes[inner]) {
+                double from[3] = {}, to[3] = {};
+                from[outer] = to[outer] = o;
+                from[inner] = to[inner] = n;
+                from[along] = planes[along].front();
+                to[along] = planes[along].back();
+                sink.AddLine(fluiddisplay::Point(from), fluiddisplay::Point(to), false);
+            }
+    }
+    for (const Cell &cell : cells) {
+        if (cell.type != FluidCellNonactive)
+            continue;
+        double low[3] = {}, high[3] = {};
+        for (int a = 0; a < Axes; ++a) {
+            low[a] = cell.centre.Component(a) - size[a] / 2.0;
+            high[a] = low[a] + size[a];
+        }
+        for (int along = 0; along < 3; ++along)
+            for (int corner = 0; corner < 4; ++corner) {
+                double from[3], to[3];
+                const int b = (along + 1) % 3, c = (along + 2) % 3;
+                from[b] = to[b] = corner & 1 ? high[b] : low[b];
+                from[c] = to[c] = corner & 2 ? high[c] : low[c];
+                from[along] = low[along];
+                to[along] = high[along];
+                sink.AddLine(fluiddisplay::Point(from), fluiddisplay::Point(to), true);
+            }
+    }
+}
+
+template <class D> int FluidModelOf<D>::ForEachCellVelocity(FluidArrowSink &sink) {
+    if (cells.empty())
+        return 0;
+    int32_t at[3] = {1, 1, Axes == 3 ? 1 : 0};
+    for (at[0] = 1; at[0] <= count[0]; ++at[0])
+        for (at[1] = 1; at[1] <= count[1]; ++at[1])
+            for (at[2] = Axes == 3 ? 1 : 0; at[2] <= (Axes == 3 ? count[Axes - 1] : 0); ++at[2]) {
+                const Cell &cell = At(at);
+                Vector3D mean;
+                for (int a = 0; a < Axes; ++a)
+                    mean.Component(a) =
+                        (Near(cell, a, -1).velocity.Component(a) + cell.velocity.Component(a)) / 2.0;
+                Vector3D centre;
+                for (int a = 0; a < Axes; ++a)
+                    centre.Component(a) = cell.centre.Component(a);
+                sink.DrawArrow(centre, mean);
+            }
+    return 1;
+}
+
+template <class D> double FluidModelOf<D>::MaxCellSpeed() const {
+    if (!FluidSetupDone || cells.empty())
+        return 0.0;
+    double largest = 0.0;
+    int32_t at[3] = {0, 0, 0};
+    for (at[2] = 0; at[2] <= (Axes == 3 ? count[Axes - 1] : 0); ++at[2])
+        for (at[1] = 0; at[1] <= count[1]; ++at[1])
+            for (at[0] = 0; at[0] <= count[0]; ++at[0])
+                largest = std::max(largest, cells[CellIndex(at[0], at[1], at[2])].velocity.Length());
+    return largest;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "kernel/maths/Vec3f.h"
+#include "kernel/maths/Vector3D.h"
+
+// Where the fluid grid draws: the plot items above the model implement these (the display list's
+// lines in the item's two colours, the vector item's arrows).
+class FluidGridSink {
+public:
+    virtual ~FluidGridSink() = default;
+    // A line of width 0 in the grid colour, or in the nonactive colour for a nonactive cell's edge.
+    virtual void AddLine(const Vec3f &first, const Vec3f &second, bool nonactive) = 0;
+};
+
+class FluidArrowSink {
+public:
+    virtual ~FluidArrowSink() = default;
+    virtual void DrawArrow(const Vector3D &point, const Vector3D &vector) = 0;
+};

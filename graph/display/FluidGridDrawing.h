@@ -1,0 +1,21 @@
+#pragma once
+
+#include "fluid/FluidDrawSinks.h"
+#include "graph/style/Color.h"
+
+class DisplayList3D;
+
+// A display list as the fluid grid draws into it: its lines in the plot item's first colour, the
+// edges of nonactive cells in its second.
+class FluidGridDrawing : public FluidGridSink {
+public:
+    FluidGridDrawing(DisplayList3D &list, const Color &grid, const Color &nonactive)
+        : list_(list), grid_(grid), nonactive_(nonactive) {}
+
+    void AddLine(const Vec3f &first, const Vec3f &second, bool nonactive) override;
+
+private:
+    DisplayList3D &list_;
+    Color grid_;
+    Color nonactive_;
+};
