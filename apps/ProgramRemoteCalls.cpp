@@ -9,6 +9,7 @@
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/bonds/ContactBondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/groups/GroupPlotItem.h"
@@ -16,7 +17,7 @@
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[2];
+    static RemoteFunctionCall later[1];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
@@ -26,8 +27,8 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"vector plot data", &ModelVectorPlotItem::DataCall()},
         {"contact-force plot data", &ContactForcePlotItem::DataCall()},
         {"group plot data", &GroupPlotItem::DataCall()},
-        {"contact-bond plot data", &later[0]},
-        {"pipe plot data", &later[1]},
+        {"contact-bond plot data", &ContactBondPlotItem::DataCall()},
+        {"pipe plot data", &later[0]},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

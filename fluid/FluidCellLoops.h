@@ -6,21 +6,19 @@
 // The per-cell loops of the solve. An operation given to ForCells writes only its own cell and reads
 // nothing another call writes, so sharing its lines among the cycle's threads changes no value.
 
+// Products left to right from 1, which changes no bit: dx dy dz, and dy dz, dx dz, dx dy.
 template <class D> double FluidModelOf<D>::CellVolume() const {
-    double volume = size[0];
-    for (int axis = 1; axis < Axes; ++axis)
+    double volume = 1.0;
+    for (int axis = 0; axis < Axes; ++axis)
         volume *= size[axis];
     return volume;
 }
 
 template <class D> double FluidModelOf<D>::FaceArea(int axis) const {
     double area = 1.0;
-    bool first = true;
     for (int b = 0; b < Axes; ++b)
-        if (b != axis) {
-            area = first ? size[b] : area * size[b];
-            first = false;
-        }
+        if (b != axis)
+            area *= size[b];
     return area;
 }
 

@@ -65,10 +65,10 @@ template <class D> void FluidModelOf<D>::DrawGrid(FluidGridSink &sink, bool &not
 template <class D> int FluidModelOf<D>::ForEachCellVelocity(FluidArrowSink &sink) {
     if (cells.empty())
         return 0;
-    int32_t at[3] = {1, 1, Axes == 3 ? 1 : 0};
-    for (at[0] = 1; at[0] <= count[0]; ++at[0])
-        for (at[1] = 1; at[1] <= count[1]; ++at[1])
-            for (at[2] = Axes == 3 ? 1 : 0; at[2] <= (Axes == 3 ? count[Axes - 1] : 0); ++at[2]) {
+    int32_t at[3];
+    for (at[0] = 1; at[0] <= LastIndex(0); ++at[0])
+        for (at[1] = 1; at[1] <= LastIndex(1); ++at[1])
+            for (at[2] = Axes == 3 ? 1 : 0; at[2] <= LastIndex(2); ++at[2]) {
                 const Cell &cell = At(at);
                 Vector3D mean;
                 for (int a = 0; a < Axes; ++a)
@@ -87,9 +87,9 @@ template <class D> double FluidModelOf<D>::MaxCellSpeed() const {
         return 0.0;
     double largest = 0.0;
     int32_t at[3] = {0, 0, 0};
-    for (at[2] = 0; at[2] <= (Axes == 3 ? count[Axes - 1] : 0); ++at[2])
-        for (at[1] = 0; at[1] <= count[1]; ++at[1])
-            for (at[0] = 0; at[0] <= count[0]; ++at[0])
+    for (at[2] = 0; at[2] <= LastIndex(2); ++at[2])
+        for (at[1] = 0; at[1] <= LastIndex(1); ++at[1])
+            for (at[0] = 0; at[0] <= LastIndex(0); ++at[0])
                 largest = std::max(largest, cells[CellIndex(at[0], at[1], at[2])].velocity.Length());
     return largest;
 }

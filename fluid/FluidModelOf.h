@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <new>
+#include <span>
 #include <vector>
 
 // The equations whose line sweeps take their first and last rows from the ghost cells' types.
@@ -160,7 +160,7 @@ public:
     // The member on every line of its family, every loop forward or backward.
     void SweepLines(const FluidSweepMember &member, bool backwards);
     // The members in turn on all their lines forward, then again backward.
-    void SweepBothWays(std::initializer_list<const FluidSweepMember *> members);
+    void SweepBothWays(std::span<const FluidSweepMember *const> members);
     // The momentum sweeps of one iteration.
     void SweepMomentum();
     // An iteration's first half: the boundaries' velocities, drag, the momentum equations (the
@@ -221,6 +221,8 @@ public:
     uint8_t reservedLast = 0;
 
 private:
+    // The last interior index along the axis (0 for an axis the dimension lacks).
+    int32_t LastIndex(int axis) const { return axis < Axes ? count[axis] : 0; }
     // The scatters' scratch arrays, kept between solves.
     std::vector<int32_t> ballCounts;
     std::vector<double> solidVolume;

@@ -5,7 +5,7 @@
 #include "fluid/FluidModelOf.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <span>
 
 // The line solver: one grid line's equations, its two in-line neighbours implicit and every other
 // neighbour at its current value, solved directly. Each sweep of the family is a row of a table.
@@ -41,6 +41,23 @@ inline constexpr FluidSweepMember SweepTempY{Temperature, 0, 1, Heat, {T, B, E, 
 inline constexpr FluidSweepMember SweepTempZ{Temperature, 0, 2, Heat, {S, N, E, W}};
 
 } // namespace fluidsweeps3d
+
+// The families in the order a solve sweeps them, by dimension: each velocity component's, the
+// pressure correction's, the SIMPLER pressure's and the temperature's.
+template <int Axes> struct FluidSweepOrder;
+
+template <> struct FluidSweepOrder<3> {
+    static constexpr const FluidSweepMember *Momentum[3][3] = {
+        {&fluidsweeps3d::SweepUx, &fluidsweeps3d::SweepUy, &fluidsweeps3d::SweepUz},
+        {&fluidsweeps3d::SweepVy, &fluidsweeps3d::SweepVz, &fluidsweeps3d::SweepVx},
+        {&fluidsweeps3d::SweepWz, &fluidsweeps3d::SweepWx, &fluidsweeps3d::SweepWy}};
+    static constexpr const FluidSweepMember *Correction[3] = {
+        &fluidsweeps3d::SweepCorrX, &fluidsweeps3d::SweepCorrY, &fluidsweeps3d::SweepCorrZ};
+    static constexpr const FluidSweepMember *Pressure[3] = {
+        &fluidsweeps3d::SweepPressX, &fluidsweeps3d::SweepPressY, &fluidsweeps3d::SweepPressZ};
+    static constexpr const FluidSweepMember *Temperature[3] = {
+        &fluidsweeps3d::SweepTempX, &fluidsweeps3d::SweepTempY, &fluidsweeps3d::SweepTempZ};
+};
 
 namespace fluidsweeps {
 
@@ -162,15 +179,11 @@ template <class D> void FluidModelOf<D>::SweepLines(const FluidSweepMember &memb
 
 // Each component along its own axis first, then across; every family forward, then backward.
 template <class D> void FluidModelOf<D>::SweepMomentum() {
-    using namespace fluidsweeps3d;
-    static constexpr const FluidSweepMember *order[3][3] = {
-        {&SweepUx, &SweepUy, &SweepUz}, {&SweepVy, &SweepVz, &SweepVx}, {&SweepWz, &SweepWx, &SweepWy}};
-    for (const auto &family : order)
-        SweepBothWays({family[0], family[1], family[2]});
+    for (const auto &family : FluidSweepOrder<Axes>::Momentum)
+        SweepBothWays(family);
 }
 
-template <class D>
-void FluidModelOf<D>::SweepBothWays(std::initializer_list<const FluidSweepMember *> members) {
+template <class D> void FluidModelOf<D>::SweepBothWays(std::span<const FluidSweepMember *const> members) {
     for (bool backwards : {false, true})
         for (const FluidSweepMember *member : members)
             SweepLines(*member, backwards);
@@ -180,8 +193,7 @@ void FluidModelOf<D>::SweepBothWays(std::initializer_list<const FluidSweepMember
 template <class D> void FluidModelOf<D>::SolvePressure() {
     ForCells(FluidCellRange::Faces, [&](int32_t i, int32_t j, int32_t k) { PseudoVelocities(i, j, k); });
     ForCells(FluidCellRange::Interior, [&](int32_t i, int32_t j, int32_t k) { PseudoMassResidual(i, j, k); });
-    using namespace fluidsweeps3d;
-    for (const FluidSweepMember *member : {&SweepPressX, &SweepPressY, &SweepPressZ})
+    for (const FluidSweepMember *member : FluidSweepOrder<Axes>::Pressure)
         SweepLines(*member, false);
 }
 
@@ -211,10 +223,9 @@ template <class D> double FluidModelOf<D>::SolveMomentum() {
 }
 
 template <class D> void FluidModelOf<D>::CorrectPressure() {
-    using namespace fluidsweeps3d;
     ForCells(FluidCellRange::Interior,
              [&](int32_t i, int32_t j, int32_t k) { CorrectionCoefficients(i, j, k); });
-    SweepBothWays({&SweepCorrX, &SweepCorrY, &SweepCorrZ});
+    SweepBothWays(FluidSweepOrder<Axes>::Correction);
     if (simpler == 0) {
         ForCells(FluidCellRange::Interior, [&](int32_t i, int32_t j, int32_t k) { UpdatePressure(i, j, k); });
         ApplyPressureBoundaries();
@@ -223,6 +234,6 @@ template <class D> void FluidModelOf<D>::CorrectPressure() {
     if (thermal != 0) {
         ForCells(FluidCellRange::Interior,
                  [&](int32_t i, int32_t j, int32_t k) { TemperatureCoefficients(i, j, k); });
-        SweepBothWays({&SweepTempX, &SweepTempY, &SweepTempZ});
+        SweepBothWays(FluidSweepOrder<Axes>::Temperature);
     }
 }

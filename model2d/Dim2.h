@@ -9,6 +9,7 @@ class Ball;
 class BallImage;
 struct BendingPair;
 class Body;
+struct CellGrid;
 class Clump;
 class Contact;
 class GeneralBall;
@@ -43,6 +44,8 @@ struct Dim2 {
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim2>;
     using WallList = WallListOf<Dim2>;
     using WallPrototypes = WallPrototypesOf<Dim2>;
+    // A grid of squares.
+    using CellGrid = model2d::CellGrid;
 
     // A new disk enters the ball list at its end: the list runs in creation order.
     static constexpr bool NewBallsFirst = false;

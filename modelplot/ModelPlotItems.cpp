@@ -2,11 +2,13 @@
 
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/bonds/ContactBondPlotItem.h"
 #include "modelplot/brick/BrickPlotItems.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/groups/ClusterPlotItem.h"
 #include "modelplot/groups/GroupPlotItem.h"
+#include "modelplot/measures/MeasurePlotItem.h"
 #include "modelplot/vectors/ContactVectorPlotItem.h"
 #include "modelplot/vectors/VectorKinds.h"
 #include "modelplot/walls/WallPlotItem.h"
@@ -24,6 +26,8 @@ void RegisterModelPlotItemPrototypes() {
     static PowerPlotItem power(nullptr, true);
     static PobPlotItem pob(nullptr, true);
     static GroupPlotItem group(nullptr, true);
+    static MeasurePlotItem measure(nullptr, true);
+    static ContactBondPlotItem cbond(nullptr, true);
     static ClusterPlotItem cluster(nullptr, true);
     static ClumpPlotItem clump(nullptr, true);
     static DofPlotItem dof(nullptr, true);

@@ -71,10 +71,9 @@ void Iteration(benchmark::State &state) {
 
 void Sweeps(benchmark::State &state) {
     FluidModelOf<Dim3> &fluid = Flow();
-    using namespace fluidsweeps3d;
     for (auto _ : state) {
         fluid.SweepMomentum();
-        fluid.SweepBothWays({&SweepCorrX, &SweepCorrY, &SweepCorrZ});
+        fluid.SweepBothWays(FluidSweepOrder<3>::Correction);
     }
     state.SetItemsProcessed(state.iterations() * Cells * Cells * Cells);
 }

@@ -20,9 +20,9 @@ void BrickWire::SendInts(const int32_t *values, int32_t count) {
 
 void BrickWire::SendReal(double value) { transport_.SendDoubles(rank_, Tag, &value, 1); }
 
-void BrickWire::SendVector(const Vector3D &value) {
-    const double components[3] = {value.x, value.y, value.z};
-    transport_.SendDoubles(rank_, Tag, components, 3);
+void BrickWire::SendVector(const Vector3D &value, int32_t components) {
+    const double values[3] = {value.x, value.y, value.z};
+    transport_.SendDoubles(rank_, Tag, values, components);
 }
 
 int32_t BrickWire::ReceiveInt() {
@@ -43,9 +43,9 @@ double BrickWire::ReceiveReal() {
     return value;
 }
 
-Vector3D BrickWire::ReceiveVector() {
-    double components[3] = {};
-    if (transport_.ReceiveDoubles(Tag, components, 3) != 3)
+Vector3D BrickWire::ReceiveVector(int32_t components) {
+    double values[3] = {};
+    if (transport_.ReceiveDoubles(Tag, values, components) != components)
         RaiseCommunicationsError();
-    return Vector3D(components[0], components[1], components[2]);
+    return Vector3D(values[0], values[1], values[2]);
 }

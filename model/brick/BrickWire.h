@@ -19,11 +19,13 @@ public:
     void SendInt(int32_t value);
     void SendInts(const int32_t *values, int32_t count);
     void SendReal(double value);
-    void SendVector(const Vector3D &value);
+    // The first components of the vector (3, or 2 for a vector of the plane).
+    void SendVector(const Vector3D &value, int32_t components = 3);
     int32_t ReceiveInt();
     void ReceiveInts(int32_t *values, int32_t count);
     double ReceiveReal();
-    Vector3D ReceiveVector();
+    // Components beyond those received are 0.
+    Vector3D ReceiveVector(int32_t components = 3);
 
 private:
     BrickTransport &transport_;

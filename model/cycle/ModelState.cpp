@@ -2,6 +2,7 @@
 
 #include "durv/histories/HistoryHandler.h"
 #include "fluid/FluidModel.h"
+#include "kernel/app/ProgramIdentity.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -115,7 +116,7 @@ void ModelState::Reset() {
 void ModelState::Save(File &stream) const {
     stream.WriteU8(energyOn);
     stream.WriteI32(stepCount);
-    WriteVector(stream, gravity);
+    WriteModelVector(stream, gravity);
     stream.WriteF64(time);
     stream.WriteF64(timestep);
     stream.WriteF64(safetyFactor);
@@ -152,9 +153,9 @@ void ModelState::Save(File &stream) const {
     stream.WriteU8(mechanicalOn);
     stream.WriteU8(periodicOn);
     stream.WriteU8(brickOn);
-    WriteVector(stream, periodicLow);
-    WriteVector(stream, periodicHigh);
-    WriteVector(stream, periodicExtra);
+    WriteModelVector(stream, periodicLow);
+    WriteModelVector(stream, periodicHigh);
+    WriteModelVector(stream, periodicExtra);
     stream.WriteF64(meanContactForce);
     stream.WriteI32(solveRatioMode);
     stream.WriteF64(meanBodyUnbalanced);
@@ -175,7 +176,7 @@ void ModelState::Restore(File &stream) {
     const int b = RestoredFileBuild();
     energyOn = stream.ReadU8();
     stepCount = stream.ReadI32();
-    gravity = ReadVector(stream);
+    gravity = ReadModelVector(stream);
     time = stream.ReadF64();
     timestep = stream.ReadF64();
     safetyFactor = stream.ReadF64();
@@ -218,9 +219,9 @@ void ModelState::Restore(File &stream) {
     periodicOn = PeriodicSaved(v, b) ? stream.ReadU8() : 0;
     brickOn = BrickSaved(v, b) ? stream.ReadU8() : 0;
     if (PeriodicSaved(v, b)) {
-        periodicLow = ReadVector(stream);
-        periodicHigh = ReadVector(stream);
-        periodicExtra = ReadVector(stream);
+        periodicLow = ReadModelVector(stream);
+        periodicHigh = ReadModelVector(stream);
+        periodicExtra = ReadModelVector(stream);
     }
     if (RatioStatsSaved(v, b)) {
         meanContactForce = stream.ReadF64();
@@ -288,24 +289,24 @@ void ModelState::Broadcast(BrickWire &wire) const {
     wire.SendInt(maxBalls);
     for (double value : {diskThickness, tolerance, toleranceFactor})
         wire.SendReal(value);
-    wire.SendVector(gravity);
+    wire.SendVector(gravity, Dimension());
     for (double value :
          {givenTimestep, maxTimestep, time, timestep, safetyFactor, viscousNormal, viscousShear})
         wire.SendReal(value);
-    wire.SendVector(periodicLow);
-    wire.SendVector(periodicHigh);
+    wire.SendVector(periodicLow, Dimension());
+    wire.SendVector(periodicHigh, Dimension());
 }
 
 void ModelState::Receive(BrickWire &wire) {
     maxBalls = wire.ReceiveInt();
     for (double *field : {&diskThickness, &tolerance, &toleranceFactor})
         *field = wire.ReceiveReal();
-    gravity = wire.ReceiveVector();
+    gravity = wire.ReceiveVector(Dimension());
     for (double *field :
          {&givenTimestep, &maxTimestep, &time, &timestep, &safetyFactor, &viscousNormal, &viscousShear})
         *field = wire.ReceiveReal();
-    periodicLow = wire.ReceiveVector();
-    periodicHigh = wire.ReceiveVector();
+    periodicLow = wire.ReceiveVector(Dimension());
+    periodicHigh = wire.ReceiveVector(Dimension());
 }
 
 double ContactStrainEnergy() {

@@ -8,6 +8,7 @@ class Ball;
 class BallImage;
 struct BendingPair;
 class Body;
+struct CellGrid;
 class Clump;
 class Contact;
 class File;
@@ -40,6 +41,8 @@ struct Dim3 {
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim3>;
     using WallList = WallListOf<Dim3>;
     using WallPrototypes = WallPrototypesOf<Dim3>;
+    // A grid of cubes.
+    using CellGrid = ::CellGrid;
 
     // A new ball enters the ball list at its front: the list runs newest first.
     static constexpr bool NewBallsFirst = true;

@@ -1,5 +1,6 @@
 #include "model/module/VectorFile.h"
 
+#include "kernel/app/ProgramIdentity.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 
@@ -15,6 +16,20 @@ Vector3D ReadVector(File &stream) {
     const double x = stream.ReadF64();
     const double y = stream.ReadF64();
     return Vector3D(x, y, stream.ReadF64());
+}
+
+void WriteModelVector(File &stream, const Vector3D &v) {
+    if (Dimension() == 2)
+        WriteVector(stream, Vector2D(v.x, v.y));
+    else
+        WriteVector(stream, v);
+}
+
+Vector3D ReadModelVector(File &stream) {
+    if (Dimension() != 2)
+        return ReadVector(stream);
+    const Vector2D v = ReadVector2D(stream);
+    return Vector3D(v.x, v.y, 0.0);
 }
 
 void WriteVector(File &stream, const Vector2D &v) {

@@ -12,6 +12,10 @@ void WriteVector(File &stream, const Vector3D &v);
 Vector3D ReadVector(File &stream);
 void PutVector(FieldBuffer &out, const Vector3D &v);
 Vector3D GetVector(FieldReader &in);
+// A model-wide vector (held as three components in both programs): the program's dimension's
+// components, x, y (and z), as f64.
+void WriteModelVector(File &stream, const Vector3D &v);
+Vector3D ReadModelVector(File &stream);
 // A vector of the plane: x, y as two f64.
 void WriteVector(File &stream, const Vector2D &v);
 Vector2D ReadVector2D(File &stream);

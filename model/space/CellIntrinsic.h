@@ -1,8 +1,7 @@
 #pragma once
 
 #include "model/intrinsics/ModelIntrinsic.h"
-
-struct CellEntry;
+#include "model/space/CellSpace.h"
 
 // Walks the objects listed in the cells of the cell space (ids 9100 to 9102). An entry travels as a
 // pointer of kind 0 whose extra word holds the cell space's generation when it was read, so that an

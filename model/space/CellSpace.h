@@ -1,21 +1,21 @@
 #pragma once
 
 #include "kernel/core/Notifier.h"
+#include "model/dimension/Dim3.h"
 #include "model/space/CellGrid.h"
 
 #include <cstdint>
 #include <vector>
 
-class Body;
 class Console;
 class File;
 
 // One listing of a body in a cell. After a restore and until ResolveIds it carries the body's saved
 // list index and kind in place of the body.
-struct CellEntry {
-    CellEntry *next;
+template <class D> struct CellEntryOf {
+    CellEntryOf *next;
     union {
-        Body *body;
+        typename D::Body *body;
         struct {
             int32_t index;
             uint8_t kind;
@@ -23,24 +23,34 @@ struct CellEntry {
     };
 };
 
-// The spatial index through which contacts are found: a regular grid of cubic cells over the bodies,
-// each cell listing the bodies whose boxes touch it, most recent first.
-class CellSpace {
-public:
-    static CellSpace &Instance();
+// What the cell space of a dimension does its own way: the bodies beside the balls that it lists,
+// and the lists that a saved entry's kind names. Each dimension's instantiation defines it.
+template <class D> struct CellSpaceSteps;
 
-    CellSpace() = default;
-    CellSpace(const CellSpace &) = delete;
-    CellSpace &operator=(const CellSpace &) = delete;
+// The spatial index through which contacts are found: a regular grid of cells (cubes, or squares in
+// the plane) over the bodies, each cell listing the bodies whose boxes touch it, most recent first.
+// One class over the dimension: the grid is the dimension's (D::CellGrid), the entries, their lists,
+// save and restore are common.
+template <class D> class CellSpaceOf {
+public:
+    using Body = typename D::Body;
+    using Vector = typename D::Vector;
+    using Entry = CellEntryOf<D>;
+
+    static CellSpaceOf &Instance();
+
+    CellSpaceOf() = default;
+    CellSpaceOf(const CellSpaceOf &) = delete;
+    CellSpaceOf &operator=(const CellSpaceOf &) = delete;
 
     // Frees every entry and the lists; all fields 0.
     void Clear();
     // Lays the grid over the box of the bodies; the lists are emptied.
     void RebuildAuto();
-    void RebuildWithin(const Vector3D &low, const Vector3D &high);
+    void RebuildWithin(const Vector &low, const Vector &high);
     // Rebuilds, lists every body again and lets it find its contacts; then fires the notifier.
     void RemapAll();
-    void RemapAllWithin(const Vector3D &low, const Vector3D &high);
+    void RemapAllWithin(const Vector &low, const Vector &high);
     // Re-lists a body that moved by the tolerance; rebuilds the grid when it left it.
     void OnObjectMoved(Body &body);
     // The first part of OnObjectMoved: the body listed where it is now, the grid rebuilt when it left it.
@@ -50,7 +60,7 @@ public:
     // Whether each cell of the box from low to high (x fastest) lists the body, by one walk of
     // each list.
     void MarkHolding(const Body *body, const int32_t (&low)[3], const int32_t (&high)[3],
-                     std::vector<uint8_t> &held) const;
+                     std::vector<uint8_t> &held) const requires(D::Axes == 3);
     // Changes with every entry added, removed or re-read: a copy of what the lists hold is stale
     // once it differs.
     uint64_t Revision() const { return revision_; }
@@ -70,11 +80,11 @@ public:
     void PrintInfo(Console &console) const;
     void PrintEntries(Console &console) const;
     // The end points of every grid line, two per line.
-    void DrawGrid(std::vector<Vector3D> &points) const;
+    void DrawGrid(std::vector<Vector3D> &points) const requires(D::Axes == 3);
 
-    const CellGrid &Grid() const { return grid_; }
+    const typename D::CellGrid &Grid() const { return grid_; }
     int32_t ListCount() const { return static_cast<int32_t>(lists_.size()); }
-    CellEntry *List(int32_t cell) const { return lists_[cell]; }
+    Entry *List(int32_t cell) const { return lists_[cell]; }
 
     void Subscribe(Listener &listener, int32_t datum) { changed_.Subscribe(listener, datum); }
     void SubscribeSecond(Listener &listener, int32_t datum) { second_.Subscribe(listener, datum); }
@@ -83,17 +93,17 @@ private:
     // Entries come from the model heap in slabs and go back to a list of spares, so that re-mapping
     // moving balls does not search the heap's chunks, and an entry of 16 bytes does not carry a heap
     // header of 16; "new" and a restore give the slabs back.
-    CellEntry *NewEntry(CellEntry *next);
+    Entry *NewEntry(Entry *next);
     void AddSlab();
-    void Recycle(CellEntry *entry);
+    void Recycle(Entry *entry);
     void FreeEntries();
-    void Rebuild(const Vector3D &low, const Vector3D &high);
+    void Rebuild(const Vector &low, const Vector &high);
     void ListEveryBody();
 
-    CellGrid grid_;
-    std::vector<CellEntry *> lists_;
-    CellEntry *spare_ = nullptr;
-    std::vector<CellEntry *> slabs_;
+    typename D::CellGrid grid_;
+    std::vector<Entry *> lists_;
+    Entry *spare_ = nullptr;
+    std::vector<Entry *> slabs_;
     uint64_t revision_ = 0;
     uint32_t generation_ = 1;
     uint32_t relistCount_ = 0;
@@ -101,6 +111,10 @@ private:
     // Accepts subscriptions; nothing fires it.
     Notifier second_;
 };
+
+using CellEntry = CellEntryOf<Dim3>;
+using CellSpace = CellSpaceOf<Dim3>;
+extern template class CellSpaceOf<Dim3>;
 
 void SubscribeCells(Listener &listener, int32_t datum);
 void SubscribeCellsSecond(Listener &listener, int32_t datum);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double Far = 1e20;
-
 Notifier &WallsChanged() {
     static Notifier notifier;
     return notifier;
@@ -50,20 +48,7 @@ Wall *FindWall(int32_t id) {
     return nullptr;
 }
 
-void WallsExtent(Vector3D &low, Vector3D &high) {
-    low = Vector3D(Far, Far, Far);
-    high = Vector3D(-Far, -Far, -Far);
-    const bool mapped = ModelState::Instance().wallsMapped;
-    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
-        if (!mapped && wall->kind != FlatWallKind)
-            continue;
-        Vector3D wallLow(Far, Far, Far);
-        Vector3D wallHigh(-Far, -Far, -Far);
-        wall->Extent(wallLow, wallHigh);
-        low = Vector3D::Min(low, wallLow);
-        high = Vector3D::Max(high, wallHigh);
-    }
-}
+void WallsExtent(Vector3D &low, Vector3D &high) { WallsExtentOf<Dim3>(low, high); }
 
 void ClearWallList() {
     WallList &list = WallList::Instance();

@@ -5,6 +5,8 @@
 #include "kernel/core/Registry.h"
 #include "kernel/file/File.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/bodies/ModelKind.h"
+#include "model/cycle/ModelState.h"
 #include "model/dimension/Dim3.h"
 #include "model/module/ModelServices.h"
 
@@ -118,6 +120,29 @@ void RegisterWallTypes();
 Wall *FindWall(int32_t id);
 // The box of the walls kept in the cell space; (1e20, ...) and (-1e20, ...) when none adds to it.
 void WallsExtent(Vector3D &low, Vector3D &high);
+// The empty box, from (1e20, ...) to (-1e20, ...), that a box widens.
+template <class D> void MakeEmptyBox(typename D::Vector &low, typename D::Vector &high) {
+    for (int a = 0; a < D::Axes; ++a) {
+        low.Component(a) = 1e20;
+        high.Component(a) = -1e20;
+    }
+}
+template <class D> void WallsExtentOf(typename D::Vector &low, typename D::Vector &high) {
+    using Vector = typename D::Vector;
+    using List = typename D::WallList;
+    MakeEmptyBox<D>(low, high);
+    const bool mapped = ModelState::Instance().wallsMapped;
+    for (typename D::Wall *wall = List::Instance().First(); wall != nullptr; wall = List::Next(wall)) {
+        if (!mapped && wall->kind != FlatWallKind)
+            continue;
+        Vector wallLow;
+        Vector wallHigh;
+        MakeEmptyBox<D>(wallLow, wallHigh);
+        wall->Extent(wallLow, wallHigh);
+        low = Vector::Min(low, wallLow);
+        high = Vector::Max(high, wallHigh);
+    }
+}
 // The highest id and the extra count become 0 and every wall is destroyed ("new", restore).
 void ClearWallList();
 // The motion of every wall in one sub-step: re-map when moved far enough, boundary work, and the

@@ -5,6 +5,9 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/space/CellSpace.h"
+
+#include <algorithm>
 
 #include <numbers>
 
@@ -60,9 +63,13 @@ Ball::~Ball() { BallRecordOf<Dim2>::Finish(*this); }
 void Ball::Enter() {
     try {
         LowerCellTolerance(radius);
+        if (MapToCells())
+            CellSpace::Instance().RemapAll();
+        DetectContacts();
         RunObjectCallback(BallCreatedEvent, this, BallKind);
     } catch (...) {
-        // The new-expression frees the block: the list must not keep it.
+        // The new-expression frees the block: neither the cells nor the list may keep it.
+        UnmapFromCells();
         BallList::Instance().Remove(this);
         throw;
     }
@@ -70,6 +77,69 @@ void Ball::Enter() {
 
 void Ball::Position(Vector3D &out) const {
     out = kind == BallKind ? Vector3D(position.x, position.y, 0.0) : Vector3D();
+}
+
+bool Ball::MapToCells() {
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
+        return true;
+    const double tolerance = ModelState::Instance().tolerance;
+    const Vector2D &c = position;
+    const double r = radius;
+    const double h = grid.cellSize;
+    if (c.x - r - grid.low.x - tolerance < 0.0 || c.y - r - grid.low.y - tolerance < 0.0 ||
+        grid.high.x - c.x - r - tolerance < 0.0 || grid.high.y - c.y - r - tolerance < 0.0)
+        return true;
+    const int32_t i0 = CellCoordinate(c.x - r, grid.low.x, h, grid.nx);
+    const int32_t i1 = CellCoordinate(c.x + r, grid.low.x, h, grid.nx);
+    const int32_t j0 = CellCoordinate(c.y - r, grid.low.y, h, grid.ny);
+    const int32_t j1 = CellCoordinate(c.y + r, grid.low.y, h, grid.ny);
+    if (i0 < 0 || i1 >= grid.nx || j0 < 0 || j1 >= grid.ny)
+        return true;
+    for (int32_t i = i0; i <= i1; ++i)
+        for (int32_t j = j0; j <= j1; ++j)
+            AddToCell(i + grid.nx * j);
+    firstCell = i0 + grid.nx * j0;
+    lastCell = i1 + grid.nx * j1;
+    mapShift = Vector2D();
+    return false;
+}
+
+void Ball::UnmapFromCells() {
+    CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    const int32_t first = firstCell;
+    const int32_t last = lastCell;
+    firstCell = lastCell = -1;
+    if (first < 0 || grid.cellCount == 0 || space.ListCount() == 0)
+        return;
+    int32_t low[2];
+    int32_t high[2];
+    CellAxes(grid, first, low);
+    CellAxes(grid, last, high);
+    for (int32_t i = low[0]; i <= high[0]; ++i)
+        for (int32_t j = low[1]; j <= high[1]; ++j)
+            space.RemoveFromCell(i + grid.nx * j, this);
+}
+
+void Ball::ListedIn(int32_t cell) {
+    const CellGrid &grid = CellSpace::Instance().Grid();
+    int32_t low[2];
+    CellAxes(grid, cell, low);
+    int32_t high[2] = {low[0], low[1]};
+    if (firstCell >= 0) {
+        int32_t first[2];
+        int32_t last[2];
+        CellAxes(grid, firstCell, first);
+        CellAxes(grid, lastCell, last);
+        for (int a = 0; a < 2; ++a) {
+            low[a] = std::min(low[a], first[a]);
+            high[a] = std::max(high[a], last[a]);
+        }
+    }
+    firstCell = low[0] + grid.nx * low[1];
+    lastCell = high[0] + grid.nx * high[1];
 }
 
 void Ball::SetMassFromDensity() {

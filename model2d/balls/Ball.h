@@ -26,6 +26,9 @@ public:
 
     void Save(File &stream) override;
     void Restore(File &stream) override;
+    // A general ball is never entered into cells.
+    bool MapToCells() override { return true; }
+    void UnmapFromCells() override {}
     // The body's copied fields, the masses, density, damping and the three fixities.
     void CopyFrom(const GeneralBall &source);
 
@@ -90,6 +93,14 @@ public:
     void Restore(File &stream) override;
     void Relink() override;
 
+    // Lists the disk in every cell its box touches and clears the map shift; true, listing it nowhere,
+    // when the box widened by the tolerance leaves the grid (or there is none).
+    bool MapToCells() override;
+    // Leaves the cells the disk was listed in.
+    void UnmapFromCells() override;
+    // A restored entry lists the disk in the cell: the box of its cells grows to hold it.
+    void ListedIn(int32_t cell);
+
     // Mass and inertia from radius, density and the model state's disk thickness.
     void SetMassFromDensity();
 
@@ -107,10 +118,14 @@ public:
     Clump *clump = nullptr;
     BallThermal *thermal = nullptr;
     uint8_t clumpMark = 0;
+    // The first and last cell (low and high corner) of the box of cells the disk is listed in; -1 when
+    // listed nowhere: unmapping walks exactly this box, wherever the disk has since moved.
+    int32_t firstCell = -1;
+    int32_t lastCell = -1;
 
 private:
     Ball();
-    // The steps every new disk takes once placed: the tolerance, the callbacks.
+    // The steps every new disk takes once placed: the tolerance, the cells, the callbacks.
     void Enter();
     void FreeBendingPairs();
 };

@@ -44,6 +44,15 @@ public:
     // extras.
     virtual void Copy(const Body &other);
 
+    // Whether the cell lists the body; a new entry for it at the head of the cell's list.
+    virtual bool InCell(int32_t cell) const;
+    virtual void AddToCell(int32_t cell);
+    // Lists the body in the cells it touches; true, listing it nowhere, when it lies outside the grid.
+    virtual bool MapToCells() = 0;
+    virtual void UnmapFromCells() = 0;
+    // Finds the body's new contacts and drops those it has left.
+    virtual void DetectContacts() {}
+
     // The fields only some models set; reading them never makes the block.
     const BodyRare &Rare() const { return rare != nullptr ? *rare : NoBodyRare(); }
     // The block, made on the first call.

@@ -6,6 +6,7 @@
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/walls/WallRecord.h"
+#include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
 template class WallListOf<Dim2>;
@@ -18,6 +19,24 @@ Wall::Wall(uint32_t wallId, bool registration) { StartWall<Dim2>(*this, wallId, 
 Wall::~Wall() { RemoveLiveObject(WallKind, this); }
 
 Wall *Wall::Create(uint32_t) { return nullptr; }
+
+bool Wall::MapToCells() {
+    const CellSpace &space = CellSpace::Instance();
+    if (space.Grid().cellCount == 0 || space.ListCount() == 0)
+        return true;
+    mapShift = Vector2D();
+    skipRemap = 0;
+    return false;
+}
+
+void Wall::UnmapFromCells() {
+    CellSpace &space = CellSpace::Instance();
+    const int32_t cells = space.Grid().cellCount;
+    for (int32_t cell = 0; cell < cells && cell < space.ListCount(); ++cell)
+        space.RemoveFromCell(cell, this);
+}
+
+void Wall::Extent(Vector2D &, Vector2D &) const {}
 
 // The tracked point turns about the origin by the mid-point rule (each step turns it by
 // 2 atan(spin dt / 2), keeping its distance), using the origin before the step.

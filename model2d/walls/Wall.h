@@ -27,6 +27,13 @@ public:
     void Save(File &stream) override;
     void Position(Vector3D &out) const override { out = Vector3D(trackPoint.x, trackPoint.y, 0.0); }
 
+    // Without a type's own cells the wall is listed nowhere: it clears its map shift.
+    bool MapToCells() override;
+    // Leaves every cell of the grid.
+    void UnmapFromCells() override;
+    // Widens the box by the wall's own; the plain wall adds nothing.
+    virtual void Extent(Vector2D &low, Vector2D &high) const;
+
     // A new wall of this type with the id, in no list unless the type puts it there.
     virtual Wall *Create(uint32_t wallId);
     // One step of rigid motion; true when the wall has moved far enough to be mapped again.

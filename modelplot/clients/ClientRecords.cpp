@@ -64,4 +64,20 @@ void SendInt(std::int32_t destination, std::int32_t value) {
     SendFields(destination, out);
 }
 
+void SendPoint(std::int32_t destination, const Vector3D &point) {
+    FieldBuffer out;
+    for (double c : {point.x, point.y, point.z})
+        out.PutF32(float(c));
+    SendFields(destination, out);
+}
+
+Vector3D ReceivePoint(std::int32_t source) {
+    const std::vector<std::uint8_t> bytes = ReceiveRecord(source, 12);
+    FieldReader in(bytes.data(), 12);
+    Vector3D point;
+    for (double *c : {&point.x, &point.y, &point.z})
+        *c = in.GetF32();
+    return point;
+}
+
 } // namespace ClientRecords

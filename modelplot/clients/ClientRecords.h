@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/maths/Vector3D.h"
 #include "kernel/process/ProcessComm.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ std::uint8_t ReceiveByte(std::int32_t source);
 void SendFloat(std::int32_t destination, float value);
 float ReceiveFloat(std::int32_t source);
 void SendInt(std::int32_t destination, std::int32_t value);
+// A point or vector as its own 12-byte packet of three 32-bit floats.
+void SendPoint(std::int32_t destination, const Vector3D &point);
+Vector3D ReceivePoint(std::int32_t source);
 
 // Runs read(client) once for every record each client announces, clients 1 to n-1 in order.
 template <class Read> void ReadClients(Read &&read) {

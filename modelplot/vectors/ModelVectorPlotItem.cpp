@@ -90,20 +90,6 @@ float LargestLength(ModelVectorPlotItem &kind, const PlotFilter &filter, bool wa
     return largest;
 }
 
-void PutVector(FieldBuffer &out, const Vector3D &v) {
-    for (double c : {v.x, v.y, v.z})
-        out.PutF32(float(c));
-}
-
-Vector3D ReceiveVector(std::int32_t source) {
-    const std::vector<std::uint8_t> bytes = ClientRecords::ReceiveRecord(source, 12);
-    FieldReader in(bytes.data(), 12);
-    Vector3D v;
-    for (double *c : {&v.x, &v.y, &v.z})
-        *c = in.GetF32();
-    return v;
-}
-
 // The prototype of a kind a client serves; the extra kind and unknown ids raise.
 ModelVectorPlotItem &ServedKind(std::int32_t typeId) {
     if (typeId == ExtraKind)
@@ -177,8 +163,8 @@ void ModelVectorPlotItem::DrawVectors() {
         return;
     RequestClients(DrawMode, walls, *window);
     ClientRecords::ReadClients([&](std::int32_t client) {
-        const Vector3D point = ReceiveVector(client);
-        DrawValue(point, ReceiveVector(client));
+        const Vector3D point = ClientRecords::ReceivePoint(client);
+        DrawValue(point, ClientRecords::ReceivePoint(client));
     });
 }
 
@@ -226,11 +212,8 @@ void ModelVectorPlotItem::SendSlaveData(std::int32_t requester) {
         kind, filter, walls, visible,
         [&](const Vector3D &point, const Vector3D &value) {
             ClientRecords::SendByte(requester, 1);
-            for (const Vector3D *v : {&point, &value}) {
-                FieldBuffer out;
-                PutVector(out, *v);
-                CommSend(requester, out.Data(), out.Size(), PacketType::Data, 0);
-            }
+            ClientRecords::SendPoint(requester, point);
+            ClientRecords::SendPoint(requester, value);
         },
         [] {});
     ClientRecords::SendEnd(requester);

@@ -4,13 +4,16 @@
 #include "kernel/console/Console.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
+#include "model/measures/MeasureSphere.h"
 #include "model/walls/CylinderWall.h"
 #include "model/walls/SpiralWall.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/bonds/ContactBondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/groups/ClusterPlotItem.h"
+#include "modelplot/measures/MeasurePlotItem.h"
 #include "modelplot/vectors/VectorKinds.h"
 #include "modelplot/walls/WallPlotItem.h"
 #include "tests/kernel/RecordingTerminal.h"
@@ -321,4 +324,28 @@ TEST_F(ModelItemSendTest, ClustersAreSpheresWithTheirNumbers) {
     EXPECT_EQ(sent[0].indices, (std::vector<std::int32_t>{1, 1, 0, 2, 2}));
     EXPECT_EQ(std::vector<double>(sent[0].values.begin(), sent[0].values.begin() + 4),
               (std::vector<double>{5, 0, 0, 0.5}));
+}
+
+// A contact bond as the two centres, with the fixed flags; measurement spheres with their ids and
+// no colour indices.
+TEST_F(ModelItemSendTest, ContactBondsAreTwoPointsAndMeasuresSpheresWithIds) {
+    ContactBondPlotItem &bonds = Add<ContactBondPlotItem>();
+    Pair(Vector3D(0, 0, 0), Vector3D(2, 0, 0), 1)->Bonded() = 1;
+    std::vector<RecordingClient::Picture> sent = Sent(bonds);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].slot, 12);
+    EXPECT_EQ(sent[0].header.flags, 29);
+    EXPECT_EQ(sent[0].values, (std::vector<double>{0, 0, 0, 2, 0, 0}));
+
+    MeasurePlotItem &measures = Add<MeasurePlotItem>();
+    MeasureSphere *sphere = new MeasureSphere(4);
+    sphere->position = Vector3D(1, 2, 3);
+    sphere->radius = 0.5;
+    sent = Sent(measures);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].slot, 7);
+    EXPECT_EQ(sent[0].ids, std::vector<std::int32_t>{4});
+    EXPECT_TRUE(sent[0].indices.empty());
+    EXPECT_EQ(sent[0].values, (std::vector<double>{1, 2, 3, 0.5}));
+    EXPECT_EQ(sent[0].header.flags, 91) << "ids on, shaded";
 }

@@ -204,3 +204,25 @@ TEST(FluidStepTest, AFaceLeftUntypedStopsTheCycle) {
         Contains(Answer(result.outLines, "Grn3D>cycle 150"), "*** boundary condition z_upper not specified"))
         << result.out;
 }
+
+// A solve that never converges is stopped by ESC at the terminal: the run ends as interrupted.
+TEST(FluidStepTest, EscapeStopsASolve) {
+    const std::string model =
+        "config fluid\n"
+        "fluid model 0 0.4 0 0.2 0 0.2 size 4 2 2 property density 1000 viscosity 1e-3\n"
+        "fluid set tdel 1e-5 crit 0 iteration 2000000000\n" +
+        FacesWith("0.1");
+    std::vector<TerminalStep> steps;
+    for (const std::string &line : SplitLines(model))
+        if (!line.empty())
+            steps.push_back({"Grn3D>", line + "\n"});
+    steps.push_back({"Grn3D>", "cycle 100\n"});
+    steps.push_back({"    0 0.000e+00 ", "\x1b"});
+    steps.push_back({"*** ESC key pressed to halt", "quit\n"});
+    const ProgramResult result =
+        RunProgram({.program = GRN3D_PATH, .timeout = std::chrono::seconds(60), .terminal = steps});
+    EXPECT_FALSE(result.timedOut) << result.out;
+    EXPECT_NE(result.out.find("*** ESC key pressed to halt"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("   ending cycle:"), std::string::npos);
+    EXPECT_EQ(result.exitCode, 0);
+}

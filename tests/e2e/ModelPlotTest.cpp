@@ -174,3 +174,32 @@ TEST(ModelPlotTest, TheClusterItemColoursBondedBallsAsOne) {
     EXPECT_NEAR(pair.count, 2 * single.count, single.count / 10);
     EXPECT_LT(pair.right, single.left);
 }
+
+// A measurement sphere is the circle of its outline, centred where the model puts it: the left
+// sphere's circle lies left of the middle, the right one's as far right.
+TEST(ModelPlotTest, TheMeasureItemDrawsEachSphereAsItsOutline) {
+    const Picture picture = Draw("measure id 1 x -3 y 0 z 0 radius 1\nmeasure id 2 x 3 y 0 z 0 radius 1\n"
+                                 "ball id 1 x -4 y 0 z 0 rad 0.01\nball id 2 x 4 y 0 z 0 rad 0.01\n",
+                                 "plot create 1\nplot add measure id off red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot circles = FindColour(picture.image, Red);
+    EXPECT_GT(circles.count, 40);
+    EXPECT_NEAR(circles.x, 100, 1.5) << "the two circles balance about the middle";
+    EXPECT_EQ(picture.image.At(int(circles.x), int(circles.y)), Background) << "outlines, not discs";
+}
+
+// A contact bond is a line from centre to centre; the ball item shows where the balls are.
+TEST(ModelPlotTest, TheContactBondItemJoinsTheBondedCentres) {
+    const std::string model = "ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 0.99 y 0 z 0 rad 1\n"
+                              "ball id 3 x 5 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000 n_bond 1e10 s_bond 1e10\ncycle 1\n";
+    const Picture balls = Draw(model, "plot create 1\nplot add ball shade off red\n");
+    const Picture bond = Draw(model, "plot create 1\nplot add ball shade off white\nplot add cbond green\n");
+    EXPECT_FALSE(AnyErrorLine(bond.run.outLines)) << bond.run.out;
+    const ColourSpot all = FindColour(balls.image, Red);
+    const ColourSpot line = FindColour(bond.image, Green);
+    EXPECT_GT(line.count, 10);
+    EXPECT_LE(line.Height(), 2) << "a line across";
+    EXPECT_LT(line.right, all.x) << "it stops at the second ball's centre";
+    EXPECT_GT(line.left, all.left);
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kernel/app/ProgramIdentity.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +23,18 @@ std::vector<CallbackRun> &CallbacksRun();
 // The next callback point raises (a DURV function that fails).
 void FailNextCallback();
 
-// Every test of the plane starts from an empty model: no disks, no walls, the settings reset.
+// Every test of the plane runs as grn2d and starts from an empty model: no disks, no walls, the
+// settings reset.
 class PlaneFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Clear(); }
+    void SetUp() override {
+        SetProgramIdentity(2, 0x04526DCA, "Two");
+        Clear();
+    }
     void TearDown() override { Clear(); }
 
     static void Clear() {
+        model2d::CellSpace::Instance().Clear();
         model2d::BallList::Instance().Reset();
         model2d::WallList &walls = model2d::WallList::Instance();
         walls.Clear();

@@ -8,6 +8,9 @@ TEST(CellGridTest, ListCountFollowsExpectedBalls) {
     EXPECT_EQ(CellListCount(0), 500);
     EXPECT_EQ(CellListCount(40), 16);
     EXPECT_EQ(CellListCount(1000), 200);
+    EXPECT_EQ(CellListCount(50), 16);
+    // Both programs share the rule: a negative count must not ask for billions of lists.
+    EXPECT_EQ(CellListCount(-5), 16);
 }
 
 TEST(CellGridTest, CubeGridIsCentredAndCoversTheBox) {
