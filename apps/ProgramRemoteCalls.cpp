@@ -13,11 +13,10 @@
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/groups/GroupPlotItem.h"
+#include "modelplot/pipes/PipePlotItem.h"
 #include "modelplot/vectors/ModelVectorPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
-    // The plot-data calls of the items still to come, with no work yet.
-    static RemoteFunctionCall later[1];
     static const std::vector<ProgramRemoteCall> calls = {
         {"group definition", &GroupCreateCall()},
         {"BallIndexCall", &BallIndexCall::Instance()},
@@ -28,7 +27,7 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"contact-force plot data", &ContactForcePlotItem::DataCall()},
         {"group plot data", &GroupPlotItem::DataCall()},
         {"contact-bond plot data", &ContactBondPlotItem::DataCall()},
-        {"pipe plot data", &later[0]},
+        {"pipe plot data", &PipePlotItem::DataCall()},
         {"model extent", &MechModelView::ExtentCall()},
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},

@@ -2,6 +2,7 @@
 
 #include "fluid/FluidCellLoops.h"
 #include "fluid/FluidModelOf.h"
+#include "kernel/maths/Vector2D.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/ModelKind.h"
@@ -49,6 +50,10 @@ inline bool IndexIn(double x, double origin, double size, int32_t lowest, int32_
 inline void DivideBy(Vector3D &v, int32_t n) {
     for (int c = 0; c < 3; ++c)
         v.Component(c) /= n;
+}
+inline void DivideBy(Vector2D &v, int32_t n) {
+    v.x /= n;
+    v.y /= n;
 }
 inline void DivideBy(double &v, int32_t n) { v /= n; }
 
@@ -104,15 +109,20 @@ template <class D> void FluidModelOf<D>::AverageBallsOnFaces() {
 
 // Each ball's volume is split among its cell and the neighbours its surface reaches into, one axis
 // at a time; the lens two touching balls share is taken back from the cell of their contact point.
+// In the plane the disks are spheres in a slab as thick as their mean diameter, summed in list order.
 template <class D> void FluidModelOf<D>::ComputePorosity() {
     using namespace fluidcoupling;
     solidVolume.assign(cells.size(), 0.0);
+    double diameterSum = 0.0;
+    int32_t counted = 0;
     BallListOf<D>::Instance().ForEach([&](const typename D::Ball &ball) {
         int32_t home[3] = {0, 0, 0};
         for (int a = 0; a < Axes; ++a)
             if (!IndexIn(ball.position.Component(a), lower.Component(a), size[a], 0, count[a] + 1, home[a]))
                 return;
         const double radius = ball.radius;
+        diameterSum += 2.0 * radius;
+        ++counted;
         const double volume = SphereFactor * radius * radius * radius;
         const Cell &centreCell = At(home);
         double stays[3] = {1.0, 1.0, 1.0};
@@ -143,16 +153,21 @@ template <class D> void FluidModelOf<D>::ComputePorosity() {
                 solidVolume[CellIndex(at[0], at[1], at[2])] += share;
         }
     });
-    ContactList::Instance().ForEach([&](const typename D::Contact &contact) { AddLens(contact); });
-    const double volume = CellVolume();
+    // The plane's contacts are not yet listed: its disks' lenses wait for them.
+    if constexpr (Axes == 3)
+        ContactList::Instance().ForEach([&](const typename D::Contact &contact) { AddLens(contact); });
+    double volume = CellVolume();
+    if constexpr (Axes == 2)
+        volume *= counted > 0 ? diameterSum / counted : 0.0;
     ForCells(FluidCellRange::Interior, [&](int32_t i, int32_t j, int32_t k) {
         const int32_t index = CellIndex(i, j, k);
-        cells[index].newPorosity = std::clamp(1.0 - solidVolume[index] / volume, 0.0, 1.0);
+        cells[index].newPorosity =
+            volume == 0.0 ? 1.0 : std::clamp(1.0 - solidVolume[index] / volume, 0.0, 1.0);
     });
     CopyPorosityToGhosts();
 }
 
-template <class D> void FluidModelOf<D>::AddLens(const typename D::Contact &contact) {
+template <class D> template <class Contact> void FluidModelOf<D>::AddLens(const Contact &contact) {
     if (contact.End2Kind() != BallKind || contact.End1()->Kind() != BallKind)
         return;
     int32_t at[3] = {0, 0, 0};

@@ -4,6 +4,7 @@
 #include "fluid/FluidModelOf.h"
 
 #include <algorithm>
+#include <span>
 
 // What the views read of the grid: its lines, its cells' velocities and their largest speed.
 
@@ -16,7 +17,8 @@ inline Vec3f Point(const double (&at)[3]) {
 } // namespace fluiddisplay
 
 // The planes from the stored centres, lines along z (x planes outer), then x (y outer), then y (z
-// outer); then the twelve edges of each nonactive cell's box.
+// outer); then the twelve edges of each nonactive cell's box. In the plane the lines along y (the x
+// planes), then along x; then the four edges of each nonactive cell.
 template <class D> void FluidModelOf<D>::DrawGrid(FluidGridSink &sink, bool &nothingDrawn) {
     nothingDrawn = cells.empty() || !FluidSetupDone;
     if (nothingDrawn)
@@ -29,7 +31,11 @@ template <class D> void FluidModelOf<D>::DrawGrid(FluidGridSink &sink, bool &not
         at[a] = count[a] + 1;
         planes[a].push_back(At(at).centre.Component(a) + size[a] / 2.0);
     }
-    for (int along : {2, 0, 1}) {
+    if constexpr (Axes == 2)
+        planes[2].push_back(0.0);
+    static constexpr int spaceOrder[] = {2, 0, 1}, planeOrder[] = {1, 0};
+    const std::span<const int> alongs = Axes == 3 ? std::span<const int>(spaceOrder) : planeOrder;
+    for (int along : alongs) {
         const int outer = (along + 1) % 3, inner = (along + 2) % 3;
         for (double o : planes[outer])
             for (double n : planes[inner]) {
@@ -49,8 +55,8 @@ template <class D> void FluidModelOf<D>::DrawGrid(FluidGridSink &sink, bool &not
             low[a] = cell.centre.Component(a) - size[a] / 2.0;
             high[a] = low[a] + size[a];
         }
-        for (int along = 0; along < 3; ++along)
-            for (int corner = 0; corner < 4; ++corner) {
+        for (int along = 0; along < Axes; ++along)
+            for (int corner = 0; corner < 1 << (Axes - 1); ++corner) {
                 double from[3], to[3];
                 const int b = (along + 1) % 3, c = (along + 2) % 3;
                 from[b] = to[b] = corner & 1 ? high[b] : low[b];
@@ -82,14 +88,16 @@ template <class D> int FluidModelOf<D>::ForEachCellVelocity(FluidArrowSink &sink
     return 1;
 }
 
+// Over the faces 0..n in space, over every cell in the plane.
 template <class D> double FluidModelOf<D>::MaxCellSpeed() const {
     if (!FluidSetupDone || cells.empty())
         return 0.0;
     double largest = 0.0;
+    const int32_t beyond = Axes == 2 ? 1 : 0;
     int32_t at[3] = {0, 0, 0};
     for (at[2] = 0; at[2] <= LastIndex(2); ++at[2])
-        for (at[1] = 0; at[1] <= LastIndex(1); ++at[1])
-            for (at[0] = 0; at[0] <= LastIndex(0); ++at[0])
+        for (at[1] = 0; at[1] <= LastIndex(1) + beyond; ++at[1])
+            for (at[0] = 0; at[0] <= LastIndex(0) + beyond; ++at[0])
                 largest = std::max(largest, cells[CellIndex(at[0], at[1], at[2])].velocity.Length());
     return largest;
 }

@@ -24,10 +24,11 @@ template <class D> std::uint32_t FluidCellRecordBytes(int b) {
     bytes += FluidBallDataSaved(b) ? vector : 8;
     if (FluidTemperatureSaved(b))
         bytes += 16;
-    // The spins are vectors in space, one value a face in the plane.
+    // The spins are vectors in space, one value a face in the plane; only space has the reserved
+    // vector before the new porosity.
     const std::uint32_t rotation = std::is_same_v<typename D::Rotation, double> ? 8 : vector;
     if (FluidBallDataSaved(b))
-        bytes += vector + 8 + D::Axes * (vector + rotation);
+        bytes += 8 + D::Axes * (vector + rotation) + (D::Axes == 3 ? vector : 0);
     return bytes;
 }
 
@@ -56,12 +57,18 @@ template <class D> void FluidModelOf<D>::Save(File &stream) {
             stream.WriteF64(diameter);
         stream.WriteF64(cell.temperature);
         stream.WriteF64(cell.oldTemperature);
-        WriteValue(stream, cell.reservedVector4);
+        // Space keeps a reserved vector where the plane has the spins, and its spins last.
+        if constexpr (Axes == 3)
+            WriteValue(stream, cell.reservedVector4);
+        else
+            for (const auto &spin : cell.ballSpin)
+                WriteValue(stream, spin);
         stream.WriteF64(cell.newPorosity);
         for (const Vector &velocity : cell.ballVelocity)
             WriteValue(stream, velocity);
-        for (const auto &spin : cell.ballSpin)
-            WriteValue(stream, spin);
+        if constexpr (Axes == 3)
+            for (const auto &spin : cell.ballSpin)
+                WriteValue(stream, spin);
     }
     for (double value : {properties.density, properties.viscosity, properties.secondViscosity,
                          properties.thermalConductivity, properties.specificHeat})
@@ -137,12 +144,17 @@ template <class D> void FluidModelOf<D>::Restore(File &stream) {
             cell.oldTemperature = stream.ReadF64();
         }
         if (FluidBallDataSaved(b)) {
-            ReadValue(stream, cell.reservedVector4);
+            if constexpr (Axes == 3)
+                ReadValue(stream, cell.reservedVector4);
+            else
+                for (auto &spin : cell.ballSpin)
+                    ReadValue(stream, spin);
             cell.newPorosity = stream.ReadF64();
             for (Vector &velocity : cell.ballVelocity)
                 ReadValue(stream, velocity);
-            for (auto &spin : cell.ballSpin)
-                ReadValue(stream, spin);
+            if constexpr (Axes == 3)
+                for (auto &spin : cell.ballSpin)
+                    ReadValue(stream, spin);
         }
     }
     AllocateLines();

@@ -232,7 +232,7 @@ private:
     double ViscousOf(const Cell &cell, const int32_t (&at)[3], int axis, double volume) const;
     // The mass residual of the cell from the velocities of the member given.
     double ResidualOf(const Cell &cell, Vector Cell::*velocities) const;
-    void AddLens(const typename D::Contact &contact);
+    template <class Contact> void AddLens(const Contact &contact);
     void ApplyBallForce(typename D::Ball &ball) const;
     // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
     int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
@@ -336,6 +336,9 @@ template <class D> void FluidModelOf<D>::Setup() {
     if (properties.density == 0.0)
         throw TVRExcept(FluidTexts::ZeroDensity().Text());
     properties.kinematicViscosity = properties.viscosity / properties.density;
+    if constexpr (Axes == 2)
+        if (ModelState::Instance().diskThickness > 0.0)
+            throw TVRExcept(FluidPlaceTexts<2>::NotForDisks().Text());
     fluidTime = ModelState::Instance().time;
     UpdateTimeStep();
     AverageBallsOnFaces();

@@ -204,8 +204,8 @@ template <class D> void FluidModelOf<D>::ParseBoundary(Command &command, Console
         for (int axis = 0; axis < Axes; ++axis)
             words.push_back(IntToString(last[axis]));
         words.resize(6);
-        const Message &text =
-            type == FluidCellVelocity ? FluidTexts::VelocitySet() : FluidTexts::PressureSet();
+        const Message &text = type == FluidCellVelocity ? FluidPlaceTexts<Axes>::VelocitySet()
+                                                        : FluidPlaceTexts<Axes>::PressureSet();
         console.WriteNoticeLine(FormatMessageArgs(text.Text(), words[0].Text(), words[1].Text(),
                                                   words[2].Text(), words[3].Text(), words[4].Text(),
                                                   words[5].Text())

@@ -62,6 +62,7 @@ const Message &FluidTexts::NoCellCounts() { return NoCellCountsText; }
 const Message &FluidTexts::BadRegion() { return BadRegionText; }
 const Message &FluidTexts::ZeroDensity() { return ZeroDensityText; }
 const Message &FluidTexts::BoundaryMissing() { return BoundaryMissingText; }
-const Message &FluidTexts::VelocitySet() { return VelocitySetText; }
-const Message &FluidTexts::PressureSet() { return PressureSetText; }
 const Message &FluidTexts::NoConvergence() { return NoConvergenceText; }
+
+const Message &FluidPlaceTexts<3>::VelocitySet() { return VelocitySetText; }
+const Message &FluidPlaceTexts<3>::PressureSet() { return PressureSetText; }

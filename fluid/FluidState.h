@@ -59,7 +59,18 @@ struct FluidTexts {
     static const Message &BadRegion();
     static const Message &ZeroDensity();
     static const Message &BoundaryMissing();
+    static const Message &NoConvergence();
+};
+
+// The texts whose wording follows the dimension: the notices of the cells an "at" list set (a
+// velocity's components and the cell's indices), and in the plane the refusal in disk mode.
+template <int Axes> struct FluidPlaceTexts;
+template <> struct FluidPlaceTexts<3> {
     static const Message &VelocitySet();
     static const Message &PressureSet();
-    static const Message &NoConvergence();
+};
+template <> struct FluidPlaceTexts<2> {
+    static const Message &VelocitySet();
+    static const Message &PressureSet();
+    static const Message &NotForDisks();
 };

@@ -42,6 +42,27 @@ inline constexpr FluidSweepMember SweepTempZ{Temperature, 0, 2, Heat, {S, N, E, 
 
 } // namespace fluidsweeps3d
 
+// The sweeps of grn2d. Off-line neighbours: x lines take south and north, y lines east and west.
+namespace fluidsweeps2d {
+
+constexpr FluidNeighbour E{0, true}, W{0, false}, N{1, true}, S{1, false};
+using enum FluidUnknown;
+using fluidsweeps3d::Corr, fluidsweeps3d::Heat, fluidsweeps3d::Normal, fluidsweeps3d::Simpler,
+    fluidsweeps3d::Tangential;
+
+inline constexpr FluidSweepMember SweepUx{Velocity, 0, 0, Normal, {S, N}};
+inline constexpr FluidSweepMember SweepUy{Velocity, 0, 1, Tangential, {E, W}};
+inline constexpr FluidSweepMember SweepVx{Velocity, 1, 0, Tangential, {S, N}};
+inline constexpr FluidSweepMember SweepVy{Velocity, 1, 1, Normal, {E, W}};
+inline constexpr FluidSweepMember SweepCorrX{Correction, 0, 0, Corr, {S, N}};
+inline constexpr FluidSweepMember SweepCorrY{Correction, 0, 1, Corr, {E, W}};
+inline constexpr FluidSweepMember SweepPressX{Pressure, 0, 0, Simpler, {S, N}};
+inline constexpr FluidSweepMember SweepPressY{Pressure, 0, 1, Simpler, {E, W}};
+inline constexpr FluidSweepMember SweepTempX{Temperature, 0, 0, Heat, {S, N}};
+inline constexpr FluidSweepMember SweepTempY{Temperature, 0, 1, Heat, {E, W}};
+
+} // namespace fluidsweeps2d
+
 // The families in the order a solve sweeps them, by dimension: each velocity component's, the
 // pressure correction's, the SIMPLER pressure's and the temperature's.
 template <int Axes> struct FluidSweepOrder;
@@ -57,6 +78,18 @@ template <> struct FluidSweepOrder<3> {
         &fluidsweeps3d::SweepPressX, &fluidsweeps3d::SweepPressY, &fluidsweeps3d::SweepPressZ};
     static constexpr const FluidSweepMember *Temperature[3] = {
         &fluidsweeps3d::SweepTempX, &fluidsweeps3d::SweepTempY, &fluidsweeps3d::SweepTempZ};
+};
+
+template <> struct FluidSweepOrder<2> {
+    static constexpr const FluidSweepMember *Momentum[2][2] = {
+        {&fluidsweeps2d::SweepUx, &fluidsweeps2d::SweepUy},
+        {&fluidsweeps2d::SweepVy, &fluidsweeps2d::SweepVx}};
+    static constexpr const FluidSweepMember *Correction[2] = {&fluidsweeps2d::SweepCorrX,
+                                                              &fluidsweeps2d::SweepCorrY};
+    static constexpr const FluidSweepMember *Pressure[2] = {&fluidsweeps2d::SweepPressX,
+                                                            &fluidsweeps2d::SweepPressY};
+    static constexpr const FluidSweepMember *Temperature[2] = {&fluidsweeps2d::SweepTempX,
+                                                               &fluidsweeps2d::SweepTempY};
 };
 
 namespace fluidsweeps {
@@ -159,18 +192,22 @@ void FluidModelOf<D>::Sweep(const FluidSweepMember &member, int32_t first, int32
     }
 }
 
-// Lines along x run j outer and k inner, along y k outer and i inner, along z i outer and j inner. A
-// velocity's lines across its own axis cover only the faces inside the region: the region's faces
-// are solved by the lines along that axis.
+// Lines along x run j outer and k inner, along y k outer and i inner, along z i outer and j inner
+// (in the plane k is 0: x lines run over j, y lines over i). A velocity's lines across its own axis
+// cover only the faces inside the region: the region's faces are solved by the lines along that axis.
 template <class D> void FluidModelOf<D>::SweepLines(const FluidSweepMember &member, bool backwards) {
     const int axis = member.axis, outer = (axis + 1) % 3, inner = (axis + 2) % 3;
-    int32_t last[3] = {count[0], count[1], count[2]};
+    int32_t first[3] = {0, 0, 0}, last[3] = {0, 0, 0};
+    for (int a = 0; a < Axes; ++a) {
+        first[a] = 1;
+        last[a] = count[a];
+    }
     if (member.unknown == FluidUnknown::Velocity && member.component != axis)
         --last[member.component];
-    const auto index = [&](int a, int32_t n) { return backwards ? last[a] + 1 - n : n; };
+    const auto index = [&](int a, int32_t n) { return backwards ? last[a] + first[a] - n : n; };
     int32_t at[3] = {0, 0, 0};
-    for (int32_t o = 1; o <= last[outer]; ++o)
-        for (int32_t n = 1; n <= last[inner]; ++n) {
+    for (int32_t o = first[outer]; o <= last[outer]; ++o)
+        for (int32_t n = first[inner]; n <= last[inner]; ++n) {
             at[outer] = index(outer, o);
             at[inner] = index(inner, n);
             Sweep(member, at[axis == 0 ? 1 : 0], at[axis == 2 ? 1 : 2]);

@@ -4,11 +4,14 @@
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/bonds/ContactBondPlotItem.h"
 #include "modelplot/brick/BrickPlotItems.h"
+#include "modelplot/cells/CellPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/fluid/FluidPlotItems.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/groups/ClusterPlotItem.h"
 #include "modelplot/groups/GroupPlotItem.h"
 #include "modelplot/measures/MeasurePlotItem.h"
+#include "modelplot/pipes/PipePlotItem.h"
 #include "modelplot/vectors/ContactVectorPlotItem.h"
 #include "modelplot/vectors/VectorKinds.h"
 #include "modelplot/walls/WallPlotItem.h"
@@ -30,6 +33,10 @@ void RegisterModelPlotItemPrototypes() {
     static ContactBondPlotItem cbond(nullptr, true);
     static ClusterPlotItem cluster(nullptr, true);
     static ClumpPlotItem clump(nullptr, true);
+    static PipePlotItem pipe(nullptr, true);
+    static CellPlotItem cell(nullptr, true);
+    static FluidCellPlotItem fluidCell(nullptr, true);
+    static FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static DofPlotItem dof(nullptr, true);
     static ElemPlotItem elem(nullptr, true);
 }

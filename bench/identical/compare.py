@@ -107,9 +107,11 @@ def run(program, commands, threads, folder):
     os.makedirs(folder, exist_ok=True)
     env = dict(os.environ, OMP_NUM_THREADS=str(threads))
     env.pop("DISPLAY", None)
-    out = subprocess.run([program], input=commands + "quit\n", capture_output=True, text=True, env=env,
-                         cwd=folder).stdout
-    text = "\n".join("<clock>" if CLOCK_LINE.search(line) else line for line in out.splitlines())
+    done = subprocess.run([program], input=commands + "quit\n", capture_output=True, text=True, env=env,
+                          cwd=folder)
+    text = "\n".join("<clock>" if CLOCK_LINE.search(line) else line for line in done.stdout.splitlines())
+    # A program that fails on its way out (a crash in the destructors at exit) fails the comparison.
+    text += "\n<exit code %d>" % done.returncode
     saves = {}
     for name in sorted(os.listdir(folder)):
         if name.endswith(".sav"):

@@ -2,6 +2,7 @@
 
 #include "graph/display/DisplayList3D.h"
 #include "graph/modelitems/ModelPlotItem.h"
+#include "kernel/core/Scoped.h"
 
 #include <cstdint>
 
@@ -51,6 +52,17 @@ public:
 
     DisplayList3D &OwnList() { return own_; }
     DisplayList3D &MergedList() { return merged_; }
+
+protected:
+    // Builds the display list with sending pointing to gathered, where the item's adding keeps what
+    // it would draw for a client; the list is built again at the next draw.
+    template <class Gathered> void GatherFromBuild(Gathered *&sending, Gathered &gathered) {
+        {
+            Scoped<Gathered *> scope(sending, &gathered);
+            BuildDisplayList();
+        }
+        SetChanged();
+    }
 
 private:
     // The next item of the view's list after this one that draws with it: a display-list item, active

@@ -9,12 +9,16 @@
 #include "graph/surface/ProgramSurfaces.h"
 #include "graph/views/ModelView.h"
 #include "graph/views/View.h"
+#include "gui/common/AboutDialog.h"
 #include "gui/common/FileDialog.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/menus/HardcopyCommands.h"
+#include "gui/settings/OutputSettingsDialog.h"
+#include "gui/settings/SystemSettingsDialog.h"
 #include "gui/views/ViewNameDialog.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/commands/Command.h"
+#include "kernel/console/InputStack.h"
 #include "kernel/file/File.h"
 #include "kernel/system/Paths.h"
 
@@ -93,9 +97,8 @@ void MainMenu::Build() {
     WindowMenu::Build();
     AddItem(0, HelpItem, String("~Help"));
     AddItem(HelpItem, AboutItem, String("~About..."));
-    // Their dialogs come later; until then they are shown greyed.
-    for (std::int32_t id : {PrintSetupItem, OutputItem, SystemItem, AboutItem})
-        EnableItem(id, false);
+    // Its dialog comes later; until then it is shown greyed.
+    EnableItem(PrintSetupItem, false);
 }
 
 String MainMenu::Numbered(std::int32_t index, const String &text) {
@@ -236,6 +239,20 @@ bool MainMenu::OnCommand(std::int32_t id) {
         return true;
     case PrintViewItem:
     case OutputTypeItem:
+        return true;
+    case AboutItem:
+        TheAboutDialog().RunModal(ClientWindow());
+        return true;
+    case SystemItem: {
+        SystemSettingsDialog dialog;
+        dialog.Run(console_, ClientWindow());
+        return true;
+    }
+    case OutputItem:
+        if (InputStack *input = InputStack::Instance()) {
+            OutputSettingsDialog dialog;
+            dialog.Run(console_, *input, ClientWindow());
+        }
         return true;
     case CreateViewItem:
         if (views_ && TheViewNameDialog().Run(ClientWindow(), views_))

@@ -2,6 +2,7 @@
 
 #include "graph/devices/GraphicsDevice.h"
 #include "gui/managers/GuiManager.h"
+#include "gui/windows/MetafilePicture.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
@@ -132,18 +133,26 @@ void WindowHandle::FollowWindow() {
             child->Handle()->FollowWindow();
 }
 
-void WindowHandle::PlayMetafile(const String &name, bool) {
-    if (SysPathExists(name.Text()) || SysPathExists((HomeDirectory() + "/" + name).Text()))
-        return;
+void WindowHandle::PlayMetafile(const String &name, bool frame) {
     DrawingStyle &style = window_.Style();
     GraphicsDevice *device = style.device;
     if (!device)
         return;
+    const String path = SysPathExists(name.Text()) ? name : HomeDirectory() + "/" + name;
+    const std::optional<MetafilePicture> picture = MetafilePicture::Read(path.Text());
     const DeviceRect client = window_.GetClientRect();
     style.background = device->DeviceColor(Color{255, 255, 255, 0}, style.colorTable);
     style.color = device->DeviceColor(Color{0, 0, 0, 0}, style.colorTable);
     style.lineWidth = 0;
     window_.ClearBackground();
+    if (picture) {
+        picture->Play(window_, client);
+        window_.SetColor(Color{0, 0, 0, 0});
+        if (frame)
+            window_.Rectangle({client.left, client.top, client.right - 1, client.bottom - 1});
+        return;
+    }
+    // A file missing, damaged or foreign.
     window_.Rectangle({client.left, client.top, client.right - 1, client.bottom - 1});
     style.verticalAlign = DrawingStyle::AlignTop;
     style.horizontalAlign = DrawingStyle::AlignMiddle;

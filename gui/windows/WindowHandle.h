@@ -43,7 +43,8 @@ public:
     DevicePoint WindowToClient(DevicePoint point) const;
     // The drawing areas of the window and its children use their native windows.
     void FollowWindow();
-    // The enhanced metafile under the name (else in the home directory) or the "Not Found" note.
+    // The enhanced metafile under the name (else in the home directory) scaled into the client area,
+    // framed when asked; the "Not Found" note for a file missing or damaged.
     void PlayMetafile(const String &name, bool frame);
 
     Window &Object() const { return window_; }

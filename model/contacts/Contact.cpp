@@ -110,12 +110,14 @@ Contact::Contact() {
     AddLiveObject(KindCode, this);
     if (ContactList::Instance().ExtraCount() != 0)
         MakeRare();
-    const ModelState &state = ModelState::Instance();
-    SetDampingRatios(state.viscousNormal, state.viscousShear);
-    normalNoTension = state.viscousNoTension;
-    dampingMode = state.viscousMode;
+    const ModelState &model = ModelState::Instance();
+    SetDampingRatios(model.viscousNormal, model.viscousShear);
+    normalNoTension = model.viscousNoTension;
+    dampingMode = model.viscousMode;
     if (CurrentThermalModel())
-        MakeRare().thermalPipe = new ThermalPipe{state.pipeResistance, 0};
+        MakeRare().thermalPipe = new ThermalPipe{model.pipeResistance, 0};
+    // Last: a constructor that throws leaves no record owned by a contact that never was.
+    state = StateRecords::Instance().Take(this, stateSlot);
 }
 
 const ContactRare &Contact::NoRare() {
@@ -197,6 +199,7 @@ Contact::~Contact() {
     delete GetUserModel();
     delete defaultModel;
     delete rare;
+    StateRecords::Instance().Release(stateSlot);
 }
 
 Contact *Contact::Link(Body &asking, Body &maker) {
@@ -254,7 +257,7 @@ void Contact::Delete(Contact *contact, bool forced) {
 }
 
 bool Contact::IsTouching() const {
-    if (normalForce != 0.0)
+    if (state->normalForce != 0.0)
         return true;
     if (!IsBall(end1) || !end2)
         return false;
@@ -278,7 +281,7 @@ bool Contact::IsActive() const {
         return false;
     if (IsBall(end2))
         return BallsOverlap();
-    return IsWall(end2) && normalForce != 0.0;
+    return IsWall(end2) && state->normalForce != 0.0;
 }
 
 bool Contact::BallsOverlap() const {
@@ -288,7 +291,7 @@ bool Contact::BallsOverlap() const {
 }
 
 bool Contact::TouchesHeatedWall() const {
-    return IsBall(end1) && IsWall(end2) && WallTemperatureGiven(*end2) && normalForce != 0.0;
+    return IsBall(end1) && IsWall(end2) && WallTemperatureGiven(*end2) && state->normalForce != 0.0;
 }
 
 bool Contact::SetBond(double strength) {
@@ -346,19 +349,19 @@ void Contact::Save(File &stream) {
         SaveModelBlock(stream, *userModel);
     const ContactRare &fields = Rare();
     stream.WriteI32(lawKind);
-    WriteVector(stream, point);
-    for (double value : {normalForce, kn, ks, fields.hertzNormalCoeff, fields.hertzShearCoeff, friction,
-                         fields.n_bond, fields.s_bond})
+    WriteVector(stream, state->point);
+    for (double value : {state->normalForce, kn, ks, fields.hertzNormalCoeff, fields.hertzShearCoeff,
+                         friction, fields.n_bond, fields.s_bond})
         stream.WriteF64(value);
     fields.durvValue.Save(stream);
-    WriteVector(stream, normal);
-    stream.WriteF64(frictionWork);
+    WriteVector(stream, state->normal);
+    stream.WriteF64(state->frictionWork);
     stream.WriteI32(fields.jointSet);
     stream.WriteU8(bonded);
     stream.WriteU8(broken);
     stream.WriteU8(skip);
     fields.extras.Save(stream);
-    WriteVector(stream, shearForce);
+    WriteVector(stream, state->shearForce);
     stream.WriteI32(fields.wallElementKind);
     const uint8_t kind = end2 ? end2->Kind() : end2Kind;
     const bool numbered =
@@ -391,19 +394,19 @@ void Contact::Restore(File &stream) {
     RestoreModelItem(stream);
     ContactRare &fields = MakeRare();
     lawKind = stream.ReadI32();
-    point = ReadVector(stream);
-    for (double *value : {&normalForce, &kn, &ks, &fields.hertzNormalCoeff, &fields.hertzShearCoeff,
+    state->point = ReadVector(stream);
+    for (double *value : {&state->normalForce, &kn, &ks, &fields.hertzNormalCoeff, &fields.hertzShearCoeff,
                           &friction, &fields.n_bond, &fields.s_bond})
         *value = stream.ReadF64();
     fields.durvValue.Restore(stream);
-    normal = ReadVector(stream);
-    frictionWork = stream.ReadF64();
+    state->normal = ReadVector(stream);
+    state->frictionWork = stream.ReadF64();
     fields.jointSet = stream.ReadI32();
     bonded = stream.ReadU8();
     broken = stream.ReadU8();
     skip = stream.ReadU8();
     fields.extras.Restore(stream);
-    shearForce = ReadVector(stream);
+    state->shearForce = ReadVector(stream);
     fields.wallElementKind = stream.ReadI32();
     const uint32_t low = stream.ReadU8();
     fields.wallElement = IndexAsLink<void>(low | static_cast<uint32_t>(stream.ReadU8()) << 8);

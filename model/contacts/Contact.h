@@ -30,8 +30,8 @@ struct ThermalPipe;
 // The fields of a contact that only some features use: Hertz coefficients, contact-bond strengths,
 // wall elements, joint sets, the DURV value and extras, the thermal pipe, the parallel bond and the
 // user model. Most contacts of a model use none of them and have no block: so a contact's own
-// record holds little more than what the force pass reads (a contact costs 224 bytes, the block 136
-// more and the heap's header).
+// record holds little more than what the force pass reads (a contact costs 160 bytes in its slab and
+// a 96-byte state record in the contact store; the block 136 more and the heap's header).
 struct ContactRare {
     explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
     ~ContactRare();
@@ -63,7 +63,8 @@ struct ContactRare {
 };
 
 // Two bodies that touch or are bonded: a ball and a ball, a wall, an old faceted wall or a flat
-// wall. The contact keeps the force-displacement law's state between steps and owns its user
+// wall. The contact keeps the force-displacement law's state between steps (in its state record, which
+// the contact store keeps) and owns its user
 // contact model, default-model record, parallel bond and thermal pipe. It sits in the contact list
 // and in the contact chains of both bodies (pushed at the head of each).
 class Contact : public ListNode {
@@ -73,7 +74,7 @@ public:
     Contact();
     ~Contact() override;
 
-    // Contacts live in the model heap, in slabs (a contact costs its 224 bytes, no header).
+    // Contacts live in the model heap, in slabs (a contact's 152 bytes take 160, no header).
     static void *operator new(std::size_t size);
     static void operator delete(void *block, std::size_t size);
 
@@ -84,7 +85,7 @@ public:
     void Relink() override;
     bool IsNode() override { return true; }
     uint8_t Kind() const { return KindCode; }
-    void Position(Vector3D &out) const { out = point; }
+    void Position(Vector3D &out) const { out = state->point; }
     bool IsBodyQuery() const { return false; }
 
     // Making a contact, in the order the rest of the system relies on: Link (allocate, append to
@@ -104,15 +105,16 @@ public:
     Body *OtherEnd(const Body *body) const { return body == end1 ? end2 : body == end2 ? end1 : nullptr; }
 
     void ClearForces() {
-        normalForce = 0.0;
-        frictionWork = 0.0;
-        shearForce = Vector3D();
+        state->normalForce = 0.0;
+        state->frictionWork = 0.0;
+        state->shearForce = Vector3D();
     }
     // Clears the forces when one is set (to any bits but +0): a pair that stays apart writes nothing.
     void ClearSetForces() {
         const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
-        if ((bits(normalForce) | bits(frictionWork) | bits(shearForce.x) | bits(shearForce.y) |
-             bits(shearForce.z)) != 0)
+        const StateRecord &s = *state;
+        if ((bits(s.normalForce) | bits(s.frictionWork) | bits(s.shearForce.x) | bits(s.shearForce.y) |
+             bits(s.shearForce.z)) != 0)
             ClearForces();
     }
     bool IsTouching() const;
@@ -229,19 +231,19 @@ public:
     const uint8_t &NormalNoTension() const { return normalNoTension; }
     double &NormalForce() {
         Forget();
-        return normalForce;
+        return state->normalForce;
     }
-    const double &NormalForce() const { return normalForce; }
+    const double &NormalForce() const { return state->normalForce; }
     double &FrictionWork() {
         Forget();
-        return frictionWork;
+        return state->frictionWork;
     }
-    const double &FrictionWork() const { return frictionWork; }
+    const double &FrictionWork() const { return state->frictionWork; }
     Vector3D &ShearForce() {
         Forget();
-        return shearForce;
+        return state->shearForce;
     }
-    const Vector3D &ShearForce() const { return shearForce; }
+    const Vector3D &ShearForce() const { return state->shearForce; }
     double &Kn() {
         Forget();
         return kn;
@@ -269,14 +271,14 @@ public:
     const double &ShearDampingCoeff() const { return shearDampingCoeff; }
     Vector3D &Normal() {
         Forget();
-        return normal;
+        return state->normal;
     }
-    const Vector3D &Normal() const { return normal; }
+    const Vector3D &Normal() const { return state->normal; }
     Vector3D &Point() {
         Forget();
-        return point;
+        return state->point;
     }
-    const Vector3D &Point() const { return point; }
+    const Vector3D &Point() const { return state->point; }
 
     uint8_t &Broken() {
         Forget();
@@ -304,8 +306,11 @@ public:
     static constexpr uint8_t OwnsUserModel = 2;
 
 private:
-    // The fields are in the order of their use: a contact whose balls do not touch reads and clears
-    // only the fields up to the shear force; one that touches, those up to the contact point.
+    friend class StateRecords;
+
+    // The fields are in the order of their use: a contact whose balls do not touch reads its ends and
+    // kinds, and through the state pointer its record's forces; one that touches, the rest up to the
+    // damping coefficients and the whole state record.
     Body *end1 = nullptr;
     Body *end2 = nullptr;
     uint8_t end2Kind = 0;
@@ -317,16 +322,13 @@ private:
     uint8_t normalNoTension = 0;
     uint8_t owns = 0;
     uint16_t dampingRatios = 0;
-    double normalForce = 0.0;
-    double frictionWork = 0.0;
-    Vector3D shearForce;
+    // The forces, normal and point, in the contact store; moved only by its compaction.
+    StateRecord *state = nullptr;
     double kn = 0.0;
     double ks = 0.0;
     double friction = 0.0;
     double normalDampingCoeff = 0.0;
     double shearDampingCoeff = 0.0;
-    Vector3D normal;
-    Vector3D point;
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;
@@ -344,6 +346,7 @@ private:
     void RelinkWallElement();
 
     ContactRare *rare = nullptr;
+    uint32_t stateSlot = 0;
 };
 
 using ContactList = ContactListOf<Dim3>;

@@ -50,20 +50,31 @@ template <class First, class Last>
         PrefetchBall(*static_cast<const Ball *>(contact.End2()));
 }
 
-// The fields up to the shear force, all a pair apart reads.
+// The contact's ends, kinds and flags, and where its state record is (just before the stiffness).
 [[gnu::always_inline]] inline void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.End1(), contact.ShearForce());
+    PrefetchSpan(contact.End1(), contact.Kn());
 }
 
-// The rest of the fields up to the contact point, all a law of the built-in models uses.
+// The forces in the contact's state record, all else a pair apart reads; the contact's lines of
+// PrefetchContact must have arrived, as they say where the record is.
+[[gnu::always_inline]] inline void PrefetchForces(const ListNode *node) {
+    if (node == nullptr)
+        return;
+    const Contact &contact = *static_cast<const Contact *>(node);
+    PrefetchSpan(contact.NormalForce(), contact.ShearForce());
+}
+
+// The rest of the contact's fields that a law of the built-in models uses, and its whole state record;
+// the contact's lines of PrefetchContact must have arrived.
 [[gnu::always_inline]] inline void PrefetchLawFields(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.Kn(), contact.Point());
+    PrefetchSpan(contact.Kn(), contact.ShearDampingCoeff());
+    PrefetchSpan(contact.NormalForce(), contact.Point());
 }
 
 constexpr int32_t NoBall = PairEnds::NoBall;
@@ -392,8 +403,11 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     const PairEnds &ends = Pairs()[k].ends;
     if (ends.BallsKnown()) {
         const PairReach &r = ring[k] = Reach(pass, ends);
-        if (r.squared > r.reach * r.reach)
+        if (r.squared > r.reach * r.reach) {
+            if (!Settled(k))
+                PrefetchForces(sequence[k]);
             return;
+        }
         if (Settled(k))
             PrefetchContact(sequence[k]);
     }
@@ -703,6 +717,8 @@ void ContactForcePass() {
     state.maxContactForce = 0.0;
     state.contactCount = 0;
     ForceStatistics statistics;
+    // No record of the store is held between passes, so here its holes can close.
+    StateRecords::Instance().CompactIfSparse();
     const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
     // User code run by a law or a callback could move a ball after its point was taken.
     const bool noUserCode = !AnyDurvcall() && !UserCode::AnyInstalled();

@@ -284,15 +284,15 @@ void Contact::FillPropBlock(PropBlock &block) const {
 }
 
 void Contact::FillFdBlock(FdBlock &block) const {
-    block.normalForce = normalForce;
+    block.normalForce = state->normalForce;
     block.bonded = bonded;
     block.bondBroken = broken;
 }
 
 void Contact::ReadFdBlock(const FdBlock &block) {
-    normalForce = block.normalForce;
+    state->normalForce = block.normalForce;
     if (block.shearForce)
-        shearForce = FromModel(*block.shearForce);
+        state->shearForce = FromModel(*block.shearForce);
     bonded = block.bonded;
     broken = block.bondBroken;
 }

@@ -6,7 +6,6 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "kernel/core/Scoped.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 #include "kernel/process/RemoteCall.h"
@@ -164,16 +163,11 @@ void BondPlotItem::BuildDisplayList() {
     ClientRecords::ReadClients([&](std::int32_t client) { AddBond(BondPlotRecord::Receive(client)); });
 }
 
-// The bonds are gathered as the display list is built; the list is built again at the next draw.
 std::int32_t BondPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                         std::int32_t itemNumber) {
     const ClientPicture picture = StartPicture(viewNumber, itemNumber, ClientFlags(Shade()));
     std::vector<GeometryBar> bonds;
-    {
-        Scoped<std::vector<GeometryBar> *> sending(sending_, &bonds);
-        BuildDisplayList();
-    }
-    SetChanged();
+    GatherFromBuild(sending_, bonds);
     return SendPicture(client, &PlotClient::SendBars, 0, picture, bonds);
 }
 

@@ -4,7 +4,6 @@
 #include "graph/modelitems/VectorDrawing.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/core/Message.h"
-#include "kernel/core/Scoped.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
@@ -75,16 +74,11 @@ void ContactBondPlotItem::BuildDisplayList() {
     });
 }
 
-// The points are gathered as the display list is built; the list is built again at the next draw.
 std::int32_t ContactBondPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                                std::int32_t itemNumber) {
     const ClientPicture picture = StartPicture(viewNumber, itemNumber, FixedClientFlags());
     std::vector<GeometryVertex> points;
-    {
-        Scoped<std::vector<GeometryVertex> *> sending(sending_, &points);
-        BuildDisplayList();
-    }
-    SetChanged();
+    GatherFromBuild(sending_, points);
     return SendPicture(client, &PlotClient::SendContactPoints, 0, picture, points) == 0 ? 0
                                                                                         : PlotClient::Failed;
 }

@@ -7,7 +7,6 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "kernel/core/Scoped.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
 #include "kernel/process/ProcessComm.h"
@@ -194,16 +193,11 @@ void ContactPlotItem::BuildDisplayList() {
         AddClientContacts();
 }
 
-// The points are gathered as the display list is built; the list is built again at the next draw.
 std::int32_t ContactPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                            std::int32_t itemNumber) {
     const ClientPicture picture = StartPicture(viewNumber, itemNumber, FixedClientFlags());
     std::vector<GeometryVertex> points;
-    {
-        Scoped<std::vector<GeometryVertex> *> sending(sending_, &points);
-        BuildDisplayList();
-    }
-    SetChanged();
+    GatherFromBuild(sending_, points);
     const std::int32_t status = ColourByModel()
                                     ? SendPicture(client, &PlotClient::SendContactPoints, 1, picture, points)
                                     : SendPicture(client, &PlotClient::SendContactLines, 0, picture, points);

@@ -5,11 +5,13 @@
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/measures/MeasureSphere.h"
+#include "model/space/CellSpace.h"
 #include "model/walls/CylinderWall.h"
 #include "model/walls/SpiralWall.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/bonds/ContactBondPlotItem.h"
+#include "modelplot/cells/CellPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/forces/ContactForcePlotItem.h"
 #include "modelplot/groups/ClusterPlotItem.h"
@@ -348,4 +350,24 @@ TEST_F(ModelItemSendTest, ContactBondsAreTwoPointsAndMeasuresSpheresWithIds) {
     EXPECT_TRUE(sent[0].indices.empty());
     EXPECT_EQ(sent[0].values, (std::vector<double>{1, 2, 3, 0.5}));
     EXPECT_EQ(sent[0].header.flags, 91) << "ids on, shaded";
+}
+
+// The cell space's planes as lines over its whole box, two points a line: (nx + 1)(ny + 1) along z
+// first, from the lower corner.
+TEST_F(ModelItemSendTest, TheCellGridIsItsPlanesLines) {
+    CellPlotItem &item = Add<CellPlotItem>();
+    LoneBall(Vector3D(0, 0, 0), 1, 1);
+    LoneBall(Vector3D(4, 2, 1), 1, 2);
+    CellSpace::Instance().RemapAll();
+    const CellGrid &grid = CellSpace::Instance().Grid();
+    const std::vector<RecordingClient::Picture> sent = Sent(item);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].slot, 12);
+    EXPECT_EQ(sent[0].header.flags, 29);
+    EXPECT_EQ(sent[0].header.colorCount, 1);
+    const int lines =
+        (grid.nx + 1) * (grid.ny + 1) + (grid.nx + 1) * (grid.nz + 1) + (grid.nz + 1) * (grid.ny + 1);
+    EXPECT_EQ(sent[0].count, 2 * lines);
+    EXPECT_EQ(std::vector<double>(sent[0].values.begin(), sent[0].values.begin() + 6),
+              (std::vector<double>{grid.low.x, grid.low.y, grid.low.z, grid.low.x, grid.low.y, grid.high.z}));
 }

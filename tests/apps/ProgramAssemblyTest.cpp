@@ -124,8 +124,9 @@ TEST(ProgramAssemblyTest, PlotItemPrototypesInTheOrderTheirKeywordsAreOffered) {
         types.push_back(prototypes.At(i)->TypeId());
     // The table, history and DURV-function plots, the axes and the history locations, then the
     // model's items.
-    EXPECT_EQ(types, (std::vector<std::int32_t>{2,   1,   3,   4,   5,   100, 101, 102, 103, 104, 105, 114,
-                                                115, 118, 119, 120, 106, 107, 108, 109, 110, 121, 122}));
+    EXPECT_EQ(types,
+              (std::vector<std::int32_t>{2,   1,   3,   4,   5,   100, 101, 102, 103, 104, 105, 114, 115, 118,
+                                         119, 120, 106, 107, 108, 109, 110, 117, 902, 123, 124, 121, 122}));
 }
 
 TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {

@@ -203,3 +203,47 @@ TEST(ModelPlotTest, TheContactBondItemJoinsTheBondedCentres) {
     EXPECT_LT(line.right, all.x) << "it stops at the second ball's centre";
     EXPECT_GT(line.left, all.left);
 }
+
+// The cell space's grid: black cell edges across the model, none of them inside the balls' middle.
+TEST(ModelPlotTest, TheCellItemDrawsTheGridOfTheContactDetection) {
+    const Picture picture = Draw(FourBalls, "plot create 1\nplot add cell black\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot edges = FindColour(picture.image, 0x000000);
+    EXPECT_GT(edges.count, 100);
+    EXPECT_LT(edges.left, 60);
+    EXPECT_GT(edges.right, 140);
+}
+
+// A thermal pipe of two touching balls runs from the first centre to the second; without the
+// thermal model "pipe" is no plot item.
+TEST(ModelPlotTest, ThePipeItemDrawsTheActivePipes) {
+    const std::string model = "ball id 1 x -1 y 0 z 0 rad 1\nball id 2 x 0.99 y 0 z 0 rad 1\n"
+                              "prop kn 1e6 ks 1e6 dens 1000\n";
+    const Picture refused = Draw(model, "plot create 1\nplot add pipe\n");
+    EXPECT_TRUE(AnyErrorLine(refused.run.outLines)) << refused.run.out;
+    const Picture picture =
+        Draw("config thermal\n" + model + "thermal property sheat 1000 resistance 1\ncycle 1\n",
+             "plot create 1\nplot add pipe red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot pipe = FindColour(picture.image, Red);
+    EXPECT_GT(pipe.count, 20);
+    EXPECT_LE(pipe.Height(), 2) << "a line along x";
+}
+
+// The fluid grid's lines across the model once a cycle has set it up; without a fluid model the
+// items draw nothing.
+TEST(ModelPlotTest, TheFluidCellItemDrawsTheFluidGrid) {
+    const std::string ball = "ball id 1 x 1 y 0.5 z 0.5 rad 0.2 dens 1000\n";
+    const Picture picture =
+        Draw("config fluid\n" + ball +
+                 "fluid model 0 2 0 1 0 1 size 4 2 2 property density 1000 viscosity 1e-3\n"
+                 "cycle 1\n",
+             "plot create 1\nplot add fluidcell black\nplot add fluidvelocity\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const Picture none = Draw(ball, "plot create 1\nplot add fluidcell black\nplot add fluidvelocity\n");
+    EXPECT_FALSE(AnyErrorLine(none.run.outLines)) << none.run.out;
+    // The plot window's black frame is in both.
+    const int frame = FindColour(none.image, 0x000000).count;
+    const ColourSpot grid = FindColour(picture.image, 0x000000);
+    EXPECT_GT(grid.count, frame + 200);
+}

@@ -120,3 +120,18 @@ TEST_F(MeasureAndCbondItemsTest, AGroupsMasterDrawsItsClientsBondsAfterItsOwn) {
     EXPECT_EQ(lines[1]->first, Vec3f(10, 0, 0));
     EXPECT_EQ(lines[1]->second, Vec3f(12, 0, 0));
 }
+
+// A change of the measurement spheres only redraws the view, the item draws from the model; a
+// change of the contact bonds rebuilds the bond item's list.
+TEST_F(MeasureAndCbondItemsTest, ChangesRedrawOrRebuildTheItems) {
+    MeasurePlotItem &measures = Add<MeasurePlotItem>();
+    ContactBondPlotItem &bonds = Add<ContactBondPlotItem>();
+    measures.Draw();
+    bonds.Draw();
+    view.ClearRedrawNeeded();
+    FireMeasures();
+    EXPECT_TRUE(view.RedrawNeeded());
+    EXPECT_FALSE(bonds.IsChanged());
+    NotifyContactBondsChanged();
+    EXPECT_TRUE(bonds.IsChanged());
+}

@@ -77,3 +77,60 @@ TEST(MainMenuX11, SaveFromTheFileMenuWritesTheNameTypedInTheChooser) {
     EXPECT_TRUE(std::filesystem::exists(folder / "my run.sav")) << program.output;
     std::filesystem::remove_all(config);
 }
+
+// Settings > System... by keyboard: "~Case Sensitive Input" switched on and Enter queue the "set" line,
+// which the kernel runs and logs with its echo once the dialog has closed.
+TEST(MainMenuX11, SystemSettingsQueueTheSetLineOfWhatChanged) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-settings-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    Shell("xdotool key alt+s");
+    Shell("xdotool key s");
+    FocusWindow("^System Settings$");
+    Shell("xdotool key alt+c");
+    Shell("xdotool key Return");
+    FocusWindow(FramePattern);
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::ifstream in(folder / "run.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_EQ(Count(log.str(), "Grn3D>set case_sensitivity on\n"), 1u) << log.str();
+    std::filesystem::remove_all(config);
+}
+
+// Help > About... by keyboard shows the about box; Enter closes it and the command window takes the
+// next line.
+TEST(MainMenuX11, HelpAboutShowsTheAboutBoxAndEnterClosesIt) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-about-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    Grn3dRun program(config, folder);
+    FocusWindow(FramePattern);
+    Shell("xdotool key alt+h");
+    Shell("xdotool key a");
+    FocusWindow("^About GRN3D$");
+    const std::string about = "xdotool search --onlyvisible --name '^About GRN3D$'";
+    EXPECT_FALSE(Shell(about).empty());
+    Shell("xdotool key Return");
+    FocusWindow(FramePattern);
+    EXPECT_TRUE(Shell(about).empty());
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}

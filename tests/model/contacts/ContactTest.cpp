@@ -7,6 +7,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/contacts/ContactStore.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
@@ -774,4 +775,53 @@ TEST_F(ContactTest, ChainsNotHoldingEachContactOnceAtBothEndsEndTheRestore) {
         *damage.link = kept;
     }
     EXPECT_THROW(CheckRestoredContactChains({a, b}), TVRExcept) << "an end not among the bodies";
+}
+
+TEST_F(ContactTest, StateRecordsKeepTheirValuesWhenTheStoreClosesItsHoles) {
+    StateRecords &store = StateRecords::Instance();
+    ASSERT_EQ(store.Size(), 0u);
+    std::vector<Ball *> balls;
+    for (int32_t id = 1; id <= 65; ++id)
+        balls.push_back(MakeBall(id, {3.0 * id, 0, 0}));
+    std::vector<Contact *> contacts;
+    for (std::size_t k = 0; k + 1 < balls.size(); ++k) {
+        Contact *contact = Join(*balls[k], *balls[k + 1]);
+        const double v = static_cast<double>(k);
+        contact->NormalForce() = v;
+        contact->FrictionWork() = -v;
+        contact->ShearForce() = Vector3D(v, 2 * v, 3 * v);
+        contact->Normal() = Vector3D(0, v, 0);
+        contact->Point() = Vector3D(0, 0, v);
+        contacts.push_back(contact);
+    }
+    // Three of four go: the holes pass an eighth of the records, and the rest move down in order.
+    std::vector<std::pair<Contact *, double>> kept;
+    for (std::size_t k = 0; k < contacts.size(); ++k) {
+        if (k % 4 == 1)
+            kept.emplace_back(contacts[k], static_cast<double>(k));
+        else
+            Contact::Delete(contacts[k], false);
+    }
+    EXPECT_EQ(store.Holes(), 48u);
+    store.CompactIfSparse();
+    EXPECT_EQ(store.Size(), 16u);
+    EXPECT_EQ(store.Holes(), 0u);
+    for (const auto &[contact, v] : kept) {
+        EXPECT_EQ(contact->NormalForce(), v);
+        EXPECT_EQ(contact->FrictionWork(), -v);
+        EXPECT_EQ(contact->ShearForce().z, 3 * v);
+        EXPECT_EQ(contact->Normal().y, v);
+        EXPECT_EQ(contact->Point().z, v);
+    }
+    // A record's place stays put while contacts are made and deleted; a new contact starts cleared.
+    const double &force = kept.back().first->NormalForce();
+    Contact::Delete(kept.front().first, false);
+    Contact *made = Join(*balls[0], *balls[2]);
+    EXPECT_EQ(&force, &kept.back().first->NormalForce());
+    EXPECT_EQ(made->NormalForce(), 0.0);
+    EXPECT_EQ(made->Point().x, 0.0);
+    EXPECT_EQ(store.Size(), 17u);
+    // A store left empty starts again at its first slot.
+    ContactList::Instance().Reset();
+    EXPECT_EQ(store.Size(), 0u);
 }
