@@ -34,6 +34,7 @@
 #include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
+#include "gui/items/AxesPlotItemPage.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/RandomRecord.h"
@@ -202,6 +203,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         RegisterRangeElementGuis();
+        RegisterPlotItemPages();
         RegisterWallTypes();
         // grn2d runs the three-dimensional model core, and so its fluid model, until the plane has
         // its own.

@@ -35,6 +35,7 @@ public:
     void SetFixedAt(float x, float y);
     bool Fixed() const { return fixed_ != 0; }
     const Vec3f &Position() const { return position_; }
+    const Point2f &FixedAt() const { return fixedAt_; }
 
 private:
     void WriteCaption(bool threeD);

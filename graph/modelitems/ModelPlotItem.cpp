@@ -123,6 +123,28 @@ void ModelPlotItem::SetPlaneBits(std::int32_t bits, bool on) {
     Touch();
 }
 
+void ModelPlotItem::SetScale(float scale) {
+    scale_ = scale;
+    MarkViewChanged();
+}
+
+void ModelPlotItem::SetMaximum(float maximum) {
+    maximum_ = maximum;
+    autoMaximum_ = 0;
+    MarkViewChanged();
+}
+
+void ModelPlotItem::SetAutoMaximum() {
+    maximum_ = 0.0f;
+    autoMaximum_ = 1;
+    MarkViewChanged();
+}
+
+void ModelPlotItem::SetRange(const Range &range) {
+    range_ = range;
+    Touch();
+}
+
 void ModelPlotItem::SetPlaneOn(bool on) { SetPlaneBits(PlaneOn, on); }
 void ModelPlotItem::SetPlaneFront(bool on) { SetPlaneBits(PlaneFront, on); }
 void ModelPlotItem::SetPlaneBehind(bool on) { SetPlaneBits(PlaneBehind, on); }

@@ -45,6 +45,12 @@ public:
     virtual void SetWireframe(bool on);
     virtual void SetTransparency(std::int32_t value);
 
+    void SetScale(float scale);
+    // A fixed maximum; the automatic one is 0.
+    void SetMaximum(float maximum);
+    void SetAutoMaximum();
+    // A copy of the range; the item rebuilds.
+    void SetRange(const Range &range);
     void SetPlaneOn(bool on);
     void SetPlaneFront(bool on);
     void SetPlaneBehind(bool on);

@@ -10,6 +10,7 @@
 #include "graph/views/ViewKeyExcept.h"
 #include "graph/window3d/Window3D.h"
 #include "gui/common/FileDialog.h"
+#include "gui/items/PlotItemPage.h"
 #include "gui/managers/GuiManager.h"
 #include "gui/menus/CreateMenuList.h"
 #include "gui/menus/HardcopyCommands.h"
@@ -133,8 +134,6 @@ void ViewMenu::FillItemsPopup() {
         CheckItem(b + 1, item->IsActive());
         AddItem(b, b + 2, String("~Modify"));
         AddItem(b, b + 3, String("~Remove"));
-        // The item pages come later.
-        EnableItem(b + 2, false);
     }
 }
 
@@ -340,6 +339,10 @@ bool ViewMenu::PlotItemCommand(std::int32_t id) {
         if (PlotItem *item = model->Items().FindByNumber(std::uint32_t(n)))
             item->SetActive(!item->IsActive());
         view_->MarkChanged();
+        break;
+    case 2:
+        if (PlotItem *item = model->Items().FindByNumber(std::uint32_t(n)))
+            RunPlotItemPage(GuiManager::Current() ? GuiManager::Current()->ClientWindow() : nullptr, *item);
         break;
     case 3:
         model->Items().Remove(n);

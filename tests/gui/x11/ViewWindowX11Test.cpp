@@ -89,3 +89,39 @@ TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
     EXPECT_NE(log.str().find("\n  Viewing Angle:  60.0000\n"), std::string::npos) << log.str();
     std::filesystem::remove_all(config);
 }
+
+// The item's page from the view window's Items menu by keyboard: an alias typed and taken by Enter,
+// then OK, and the view's listing shows the alias.
+TEST(ViewWindowX11, TheAxesPageFromTheItemsMenuSetsTheAlias) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-axes-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nplot add axes\nplot show\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow("^GRN3D 3\\.10 $");
+    Shell("xdotool mousemove 640 400 click 1");
+    Shell("xdotool key alt+i");
+    Shell("xdotool key 1");
+    Shell("xdotool key m");
+    FocusWindow("^Modify ");
+    Shell("xdotool key alt+a");
+    TypeLines("frame\n");
+    // Past "Active" to OK, the page's default button.
+    Shell("xdotool key Tab Tab Return");
+    FocusWindow("^GRN3D 3\\.10 $");
+    Shell("xdotool mousemove 640 400 click 1");
+    Shell("xdotool key Escape");
+    TypeLines("print plot item 1\nquit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::ifstream in(folder / "run.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("       Alias : frame\n"), std::string::npos) << log.str();
+    std::filesystem::remove_all(config);
+}
