@@ -1,10 +1,13 @@
 #include "model2d/Dim2.h"
 
 #include "kernel/file/File.h"
+#include "model2d/contacts/Contact.h"
 
-int32_t Dim2::ContactIndex(const Contact *) { return 0; }
+int32_t Dim2::ContactIndex(const Contact *contact) { return contact != nullptr ? contact->Index() : 0; }
 
-model2d::Contact *Dim2::ContactAt(uint32_t) { return nullptr; }
+model2d::Contact *Dim2::ContactAt(uint32_t index) {
+    return static_cast<model2d::Contact *>(model2d::ContactList::Instance().At(index));
+}
 
 int32_t Dim2::ClumpIndex(const Clump *) { return 0; }
 

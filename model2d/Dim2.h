@@ -18,6 +18,7 @@ class Wall;
 
 class File;
 template <class D> class BallListOf;
+template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
 template <class D> class WallListOf;
@@ -43,6 +44,7 @@ struct Dim2 {
     using GeneralBallList = GeneralBallListOf<Dim2>;
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim2>;
     using WallList = WallListOf<Dim2>;
+    using ContactList = ContactListOf<Dim2>;
     using WallPrototypes = WallPrototypesOf<Dim2>;
     // A grid of squares.
     using CellGrid = model2d::CellGrid;
@@ -51,7 +53,7 @@ struct Dim2 {
     static constexpr bool NewBallsFirst = false;
 
     // The saved list index of a contact or clump (0 for none), and the object at a saved index. The
-    // plane's contacts and clumps come with their own lists; until then no body has one.
+    // plane's clumps come with their own list; until then no body has one.
     static int32_t ContactIndex(const Contact *contact);
     static Contact *ContactAt(uint32_t index);
     static int32_t ClumpIndex(const Clump *clump);

@@ -525,48 +525,7 @@ void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
             throw TVRExcept(CorruptData.Text());
 }
 
-ContactList &ContactList::Instance() {
-    static ContactList list;
-    return list;
-}
-
-ListNode *ContactList::CreateNode(int32_t) { return new Contact; }
-
-void ContactList::Save(File &stream) {
-    stream.WriteI32(extraCount);
-    List::Save(stream);
-}
-
-void ContactList::Restore(File &stream) {
-    const int32_t extras = stream.ReadI32();
-    // Each contact reads its own extra values (see BallListOf::RestoreSection).
-    extraCount = 0;
-    List::Restore(stream);
-    extraCount = extras;
-}
-
-void ContactList::Reset() {
-    Clear();
-    extraCount = 0;
-    DampingRatioTable::Instance().Clear();
-}
-
-void ContactList::SetExtraCount(int32_t n) {
-    extraCount = n;
-    for (Contact *contact = First(); contact; contact = Next(contact))
-        if (n != 0 || contact->rare != nullptr)
-            contact->MakeRare().extras.Resize(n);
-}
-
-Contact *ContactList::First() const {
-    ListNode *node = Head();
-    return node->IsNode() ? static_cast<Contact *>(node) : nullptr;
-}
-
-Contact *ContactList::Next(const Contact *contact) {
-    ListNode *node = contact->ListNode::Next();
-    return node->IsNode() ? static_cast<Contact *>(node) : nullptr;
-}
+template class ContactListOf<Dim3>;
 
 Contact *FindContact(const Body &body, const Body &other) {
     for (Contact *contact = body.contacts; contact; contact = contact->NextAt(&body))

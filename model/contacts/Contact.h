@@ -4,8 +4,10 @@
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/contacts/ContactList.h"
 #include "model/contacts/ContactStore.h"
 #include "model/contacts/DampingRatioTable.h"
+#include "model/dimension/Dim3.h"
 
 #include <bit>
 #include <cstddef>
@@ -152,6 +154,11 @@ public:
     const ContactRare &Rare() const { return rare != nullptr ? *rare : NoRare(); }
     // The block, made on the first call.
     ContactRare &MakeRare();
+    // The extra values resized, the block made for them when there are any.
+    void ResizeExtras(int32_t n) {
+        if (n != 0 || rare != nullptr)
+            MakeRare().extras.Resize(n);
+    }
     void SetWallElement(int32_t kind, void *element);
     void SetJointSet(int32_t id);
 
@@ -299,7 +306,6 @@ public:
     static constexpr uint8_t OwnsUserModel = 2;
 
 private:
-    friend class ContactList;
     friend class StateRecords;
 
     // The fields are in the order of their use: a contact whose balls do not touch reads its ends and
@@ -343,33 +349,8 @@ private:
     uint32_t stateSlot = 0;
 };
 
-// The global contact list, in creation order, with the number of extra DURV values every contact
-// carries.
-class ContactList : public List {
-public:
-    ContactList() : List("Contact List") {}
-    static ContactList &Instance();
-
-    ListNode *CreateNode(int32_t typeId) override;
-    void Save(File &stream);
-    void Restore(File &stream);
-
-    // Deletes every contact and sets the extra count to 0 (a new model).
-    void Reset();
-    int32_t ExtraCount() const { return extraCount; }
-    void SetExtraCount(int32_t n);
-
-    Contact *First() const;
-    static Contact *Next(const Contact *contact);
-    // Calls action on every contact in list order; the action must not delete contacts.
-    template <class Action> void ForEach(const Action &action) const {
-        for (ListNode *node = Head(); !IsEnd(node); node = node->Next())
-            action(*static_cast<Contact *>(node));
-    }
-
-private:
-    int32_t extraCount = 0;
-};
+using ContactList = ContactListOf<Dim3>;
+extern template class ContactListOf<Dim3>;
 
 // The contact that joins the two bodies, or null.
 Contact *FindContact(const Body &body, const Body &other);

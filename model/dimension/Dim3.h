@@ -15,6 +15,7 @@ class File;
 class GeneralBall;
 class Wall;
 template <class D> class BallListOf;
+template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
 template <class D> class WallListOf;
@@ -40,6 +41,7 @@ struct Dim3 {
     using GeneralBallList = GeneralBallListOf<Dim3>;
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim3>;
     using WallList = WallListOf<Dim3>;
+    using ContactList = ContactListOf<Dim3>;
     using WallPrototypes = WallPrototypesOf<Dim3>;
     // A grid of cubes.
     using CellGrid = ::CellGrid;

@@ -100,8 +100,10 @@ int32_t RestoredFileBuild() { return RestoredBuild(); }
 
 void SetRestoredFile(int32_t version, int32_t build) { SetRestoredGates(version, build); }
 
-void RunObjectCallback(int event, void *object, int32_t pointerKind) {
+void RunObjectCallback(int event, void *object, int32_t pointerKind, int32_t value) {
     Durv::DurvcallSlot(0).SetPointer(object, pointerKind);
+    if (value >= 0)
+        Durv::DurvcallSlot(1).SetInt(value);
     RunCallbackPoint(event);
 }
 

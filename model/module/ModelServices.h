@@ -46,9 +46,9 @@ int32_t RestoredFileVersion();
 int32_t RestoredFileBuild();
 void SetRestoredFile(int32_t version, int32_t build);
 
-// DURV callback point n with argument 0 a pointer of the kind to the object, then the user-code
-// callbacks of the same event.
-void RunObjectCallback(int event, void *object, int32_t pointerKind);
+// DURV callback point n with argument 0 a pointer of the kind to the object (and, when value is not
+// negative, argument 1 the value), then the user-code callbacks of the same event.
+void RunObjectCallback(int event, void *object, int32_t pointerKind, int32_t value = -1);
 
 // True when the range accepts the body; no range accepts every body.
 bool RangeAccepts(const Range *range, Body &body);

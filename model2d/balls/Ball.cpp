@@ -5,7 +5,10 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/walls/Wall.h"
+#include "model2d/walls/WallList.h"
 
 #include <algorithm>
 
@@ -68,7 +71,14 @@ void Ball::Enter() {
         DetectContacts();
         RunObjectCallback(BallCreatedEvent, this, BallKind);
     } catch (...) {
-        // The new-expression frees the block: neither the cells nor the list may keep it.
+        // The new-expression frees the block: neither a contact, the cells nor the list may keep it.
+        // The error that ended the creation is the one reported, whatever the contacts' callbacks do.
+        while (contacts != nullptr) {
+            try {
+                Contact::Delete(contacts);
+            } catch (...) {
+            }
+        }
         UnmapFromCells();
         BallList::Instance().Remove(this);
         throw;
@@ -166,5 +176,81 @@ void Ball::Save(File &stream) { BallRecordOf<Dim2>::Save(*this, stream); }
 void Ball::Restore(File &stream) { BallRecordOf<Dim2>::Restore(*this, stream); }
 
 void Ball::Relink() { BallRecordOf<Dim2>::Relink(*this); }
+
+} // namespace model2d
+
+namespace model2d {
+
+namespace {
+
+// Reaches beyond the radii, in cell tolerances: a contact is sought within the first and dropped
+// beyond the second.
+constexpr double ContactReach = 2.83;
+constexpr double FarContact = 5.66;
+
+} // namespace
+
+void Ball::DetectContacts() {
+    const ModelState &state = ModelState::Instance();
+    const double tolerance = state.tolerance;
+    for (Contact *contact = contacts; contact != nullptr; contact = contact->NextAt(this)) {
+        Body *other = contact->OtherEnd(this);
+        if (other == nullptr || other->Kind() != BallKind)
+            continue;
+        const Ball &ball = static_cast<const Ball &>(*other);
+        if ((ball.position - position).Length() > radius + ball.radius + FarContact * tolerance &&
+            !contact->bonded && contact->normalForce == 0.0) {
+            Contact::Delete(contact);
+            break;
+        }
+    }
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount != 0 && space.ListCount() != 0) {
+        const double reach = radius + ContactReach * tolerance;
+        const double h = grid.cellSize;
+        const int32_t i0 = std::max(CellCoordinate(position.x - reach, grid.low.x, h, grid.nx), 0);
+        const int32_t i1 = std::min(CellCoordinate(position.x + reach, grid.low.x, h, grid.nx), grid.nx - 1);
+        const int32_t j0 = std::max(CellCoordinate(position.y - reach, grid.low.y, h, grid.ny), 0);
+        const int32_t j1 = std::min(CellCoordinate(position.y + reach, grid.low.y, h, grid.ny), grid.ny - 1);
+        for (int32_t i = i0; i <= i1; ++i)
+            for (int32_t j = j0; j <= j1; ++j)
+                for (CellEntry *entry = space.List(i + grid.nx * j); entry != nullptr; entry = entry->next)
+                    if (entry->body != this)
+                        entry->body->CreateContact(*this);
+    }
+    if (!state.wallsMapped)
+        for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
+            if (wall->kind != FlatWallKind)
+                wall->CreateContact(*this);
+}
+
+bool Ball::InContactRange(const Ball &other) const {
+    const double d = (other.position - position).Length();
+    if (d <= 0.00005 * (radius + other.radius))
+        return false;
+    if (ModelState::Instance().brickOn && periodicFlags != other.periodicFlags)
+        return false;
+    return d <= radius + other.radius + ContactReach * ModelState::Instance().tolerance;
+}
+
+void Ball::CreateContact(Body &body) {
+    Ball &other = static_cast<Ball &>(body);
+    Contact *contact = FindContact(*this, other);
+    const bool inRange = InContactRange(other);
+    if (contact != nullptr) {
+        if (!inRange && !contact->bonded)
+            Contact::Delete(contact);
+        return;
+    }
+    if (!inRange)
+        return;
+    contact = Contact::Link(other, *this);
+    const Vector2D towards = position - other.position;
+    const double d = towards.Length();
+    contact->point =
+        other.position + (other.radius - (other.radius + radius - d) / 2.0) * (towards * (1.0 / d));
+    contact->Announce();
+}
 
 } // namespace model2d

@@ -98,6 +98,16 @@ public:
     bool MapToCells() override;
     // Leaves the cells the disk was listed in.
     void UnmapFromCells() override;
+    // Drops the first far, force-free, unbonded disk contact (one a call), then asks every body listed
+    // in the cells within reach and, unless walls are listed in cells, every wall but line walls.
+    void DetectContacts() override;
+    // Runs on the disk of a cell entry with the searching disk as other: a contact within reach is
+    // made (other its first end), one out of reach dropped unless bonded.
+    void CreateContact(Body &other) override;
+    // Whether the other disk is near enough for a contact; coincident centres never are.
+    bool InContactRange(const Ball &other) const;
+    // The disk-disk law, on the contact's second end.
+    void ForceDisplacement(Contact &contact) override;
     // A restored entry lists the disk in the cell: the box of its cells grows to hold it.
     void ListedIn(int32_t cell);
 

@@ -3,6 +3,7 @@
 #include "kernel/system/ModelMemory.h"
 #include "model/bodies/BodyRecord.h"
 #include "model2d/Dim2.h"
+#include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 
 namespace model2d {
@@ -18,6 +19,15 @@ void Body::Copy(const Body &other) { BodyRecordOf<Dim2>::Copy(*this, other); }
 bool Body::InCell(int32_t cell) const { return CellSpace::Instance().Holds(cell, this); }
 
 void Body::AddToCell(int32_t cell) { CellSpace::Instance().AddEntry(cell, this); }
+
+void Body::UnlinkContact(Contact *contact) {
+    for (Contact **link = &contacts; *link != nullptr; link = &(*link)->NextLinkAt(this)) {
+        if (*link == contact) {
+            *link = contact->NextAt(this);
+            return;
+        }
+    }
+}
 
 void Body::Save(File &stream) { BodyRecordOf<Dim2>::Save(*this, stream); }
 

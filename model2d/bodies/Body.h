@@ -52,6 +52,12 @@ public:
     virtual void UnmapFromCells() = 0;
     // Finds the body's new contacts and drops those it has left.
     virtual void DetectContacts() {}
+    // Makes, keeps or drops the contact of this body (listed in a cell) with the disk that searches.
+    virtual void CreateContact(Body &) {}
+    // The contact law of a contact whose second end this body is.
+    virtual void ForceDisplacement(Contact &) {}
+    // Takes the contact out of the body's chain.
+    void UnlinkContact(Contact *contact);
 
     // The fields only some models set; reading them never makes the block.
     const BodyRare &Rare() const { return rare != nullptr ? *rare : NoBodyRare(); }

@@ -6,6 +6,8 @@
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/walls/WallRecord.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
@@ -37,6 +39,25 @@ void Wall::UnmapFromCells() {
 }
 
 void Wall::Extent(Vector2D &, Vector2D &) const {}
+
+bool Wall::ContactTest(const Ball &, int32_t &) const { return false; }
+
+void Wall::CreateContact(Body &body) {
+    Ball &ball = static_cast<Ball &>(body);
+    int32_t feature = 0;
+    Contact *contact = FindContact(ball, *this);
+    const bool touches = ContactTest(ball, feature);
+    if (contact != nullptr) {
+        if (!touches && !contact->bonded)
+            Contact::Delete(contact);
+        return;
+    }
+    if (!touches)
+        return;
+    contact = Contact::Link(ball, *this);
+    contact->featureKind = feature;
+    contact->Announce();
+}
 
 // The tracked point turns about the origin by the mid-point rule (each step turns it by
 // 2 atan(spin dt / 2), keeping its distance), using the origin before the step.

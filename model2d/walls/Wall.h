@@ -8,6 +8,8 @@ class String;
 
 namespace model2d {
 
+class Ball;
+
 // The base of every wall type of the plane: a body that moves only as the user tells it, translating
 // with its velocity and turning with its spin about its origin. A point carried with it (trackPoint) is
 // the centre of a circle wall and the point of a point wall. The plain wall (type 900) is never created
@@ -31,6 +33,10 @@ public:
     bool MapToCells() override;
     // Leaves every cell of the grid.
     void UnmapFromCells() override;
+    // Makes a contact with a disk that touches the wall, drops an unbonded one it has left.
+    void CreateContact(Body &ball) override;
+    // Whether the disk touches the wall, with the feature it touches; the plain wall has no surface.
+    virtual bool ContactTest(const Ball &ball, int32_t &featureKind) const;
     // Widens the box by the wall's own; the plain wall adds nothing.
     virtual void Extent(Vector2D &low, Vector2D &high) const;
 

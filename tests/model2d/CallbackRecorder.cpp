@@ -18,9 +18,14 @@ std::vector<CallbackRun> &CallbacksRun() {
 void FailNextCallback() { failNext = true; }
 
 void RunCallbackPoint(int point) {
-    auto *ball = static_cast<model2d::Ball *>(Durv::DurvcallSlot(0).GetPointer(BallKind));
-    CallbacksRun().push_back(
-        {point, ball, model2d::BallList::Instance().Count(), ball != nullptr ? ball->id : -1});
+    const DurvValue &argument = Durv::DurvcallSlot(0);
+    auto *ball =
+        argument.kind == BallKind ? static_cast<model2d::Ball *>(argument.GetPointer(BallKind)) : nullptr;
+    void *contact =
+        argument.kind == model2d::Contact::KindCode ? argument.GetPointer(argument.kind) : nullptr;
+    const int32_t value = point == 9 ? Durv::DurvcallSlot(1).GetIntInRange(0, 1) : -1;
+    CallbacksRun().push_back({point, ball, model2d::BallList::Instance().Count(),
+                              ball != nullptr ? ball->id : -1, contact, value});
     if (failNext) {
         failNext = false;
         throw TVRExcept("callback failed");

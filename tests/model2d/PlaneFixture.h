@@ -4,6 +4,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
@@ -18,6 +19,9 @@ struct CallbackRun {
     // Ball-list count and the ball's id at the time of the call.
     int32_t listed;
     int32_t id;
+    // The contact of a contact callback, and the mode of a broken bond (callback 9).
+    void *contact;
+    int32_t value;
 };
 std::vector<CallbackRun> &CallbacksRun();
 // The next callback point raises (a DURV function that fails).
@@ -35,6 +39,7 @@ protected:
 
     static void Clear() {
         model2d::CellSpace::Instance().Clear();
+        model2d::ContactList::Instance().Reset();
         model2d::BallList::Instance().Reset();
         model2d::WallList &walls = model2d::WallList::Instance();
         walls.Clear();

@@ -64,7 +64,7 @@ TEST_F(DiskTest, NewDisksGoToTheEndOfTheListAndAnnounceThemselves) {
     ModelState &state = ModelState::Instance();
     Ball *first = new Ball(Vector2D(0, 0), 2.0, 7, 1, 0, 1000);
     Ball *second = new Ball(Vector2D(5, 0), 1.0, 3, 0, 0, 1000);
-    Ball *third = new Ball(Vector2D(9, 0), 4.0, 0, 0, 0, 1000);
+    Ball *third = new Ball(Vector2D(20, 0), 4.0, 0, 0, 0, 1000);
     EXPECT_EQ(Disks(), (std::vector<Ball *>{first, second, third}));
     EXPECT_EQ(BallList::Instance().Last(), third);
     EXPECT_EQ(BallList::Instance().highestId, 7u);
@@ -120,7 +120,7 @@ TEST_F(DiskTest, ExtentsStartEmptyAndCoverEveryDisk) {
 // copies the listed fields only.
 TEST_F(DiskTest, ImageCopyKeepsTheSourceIdAndCopiesTheListedFields) {
     Ball *source = new Ball(Vector2D(0, 0), 1.5, 4, 1, 0, 2000);
-    new Ball(Vector2D(9, 0), 1.0, 9, 0, 0, 1000);
+    new Ball(Vector2D(-9, 0), 1.0, 9, 0, 0, 1000);
     source->velocity = Vector2D(1, 2);
     source->spin = 3;
     source->angle = 0.25;

@@ -1,0 +1,226 @@
+#include "model2d/contacts/Contact.h"
+
+#include "kernel/core/Message.h"
+#include "kernel/core/TVRExcept.h"
+#include "kernel/system/ModelMemory.h"
+#include "kernel/system/ModelSlabPool.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/bodies/ModelKind.h"
+#include "model/contacts/ContactProperties.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/walls/Wall.h"
+
+template class ContactListOf<Dim2>;
+
+namespace model2d {
+
+namespace {
+
+// The single-precision value of 5e-7: the gap, relative to the radii, that still counts as touching.
+constexpr double TouchTolerance = 4.999999987376214e-07;
+
+constexpr int ContactCreatedEvent = 6;
+constexpr int ContactDeletedEvent = 7;
+constexpr int BondBrokenEvent = 9;
+
+const ModelErrorMessage CannotMixLaws("Cannot mix Hertz & linear models");
+
+bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
+
+bool IsWall(const Body *body) {
+    return body != nullptr && (body->Kind() == WallKind || body->Kind() == FlatWallKind);
+}
+
+const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
+
+double CentreDistance(const Body &a, const Body &b) { return (b.position - a.position).Length(); }
+
+ModelSlabPool &ContactPool() {
+    static ModelSlabPool pool(sizeof(Contact), 256);
+    return pool;
+}
+
+} // namespace
+
+void *ContactRare::operator new(std::size_t size) { return ModelAlloc(size); }
+
+void ContactRare::operator delete(void *block) { ModelFree(block); }
+
+Contact::Contact() {
+    AddLiveObject(KindCode, this);
+    if (ContactList::Instance().ExtraCount() != 0)
+        MakeRare();
+    const ModelState &state = ModelState::Instance();
+    SetDampingRatios(state.viscousNormal, state.viscousShear);
+    normalNoTension = state.viscousNoTension;
+    dampingMode = state.viscousMode;
+}
+
+Contact::~Contact() {
+    RemoveLiveObject(KindCode, this);
+    delete rare;
+}
+
+void *Contact::operator new(std::size_t size) { return ContactPool().AllocateObject(size); }
+
+void Contact::operator delete(void *block, std::size_t size) { ContactPool().FreeObject(block, size); }
+
+const ContactRare &Contact::NoRare() {
+    static const ContactRare none(0);
+    return none;
+}
+
+ContactRare &Contact::MakeRare() {
+    if (rare == nullptr)
+        rare = new ContactRare(ContactList::Instance().ExtraCount());
+    return *rare;
+}
+
+void Contact::SetDampingRatios(double normalRatio, double shearRatio) {
+    dampingRatios = DampingRatioTable::Instance().IndexOf(normalRatio, shearRatio);
+    if (dampingRatios == DampingRatioTable::Full) {
+        MakeRare().normalDampingRatio = normalRatio;
+        rare->shearDampingRatio = shearRatio;
+    } else if (rare != nullptr) {
+        rare->normalDampingRatio = 0.0;
+        rare->shearDampingRatio = 0.0;
+    }
+}
+
+Contact *Contact::Link(Body &asking, Body &maker) {
+    auto *contact = new Contact;
+    ContactList::Instance().Append(contact);
+    contact->end1 = &asking;
+    contact->end2 = &maker;
+    contact->end2Kind = maker.Kind();
+    contact->nextAtEnd1 = asking.contacts;
+    asking.contacts = contact;
+    contact->nextAtEnd2 = maker.contacts;
+    maker.contacts = contact;
+    return contact;
+}
+
+void Contact::Announce() {
+    lawKind = end1->hertz || end2->hertz ? 1 : 0;
+    UpdateProperties();
+    RunObjectCallback(ContactCreatedEvent, this, KindCode);
+}
+
+void Contact::Delete(Contact *contact) {
+    RunObjectCallback(ContactDeletedEvent, contact, KindCode);
+    for (Body *end : {contact->end1, contact->end2})
+        if (end != nullptr)
+            end->UnlinkContact(contact);
+    ContactList::Instance().Remove(contact);
+    delete contact;
+}
+
+bool Contact::IsTouching() const {
+    if (normalForce != 0.0)
+        return true;
+    if (!IsBall(end1) || end2 == nullptr)
+        return false;
+    const Ball &ball = AsBall(end1);
+    if (IsBall(end2)) {
+        const Ball &other = AsBall(end2);
+        if (ModelState::Instance().brickOn && ball.periodicFlags != other.periodicFlags)
+            return false;
+        const double radii = ball.radius + other.radius;
+        return radii * TouchTolerance > CentreDistance(ball, other) - radii;
+    }
+    if (end2->Kind() == FlatWallKind)
+        return ball.radius * TouchTolerance > CentreDistance(ball, *end2) - ball.radius;
+    return false;
+}
+
+bool Contact::IsActive() const {
+    if (bonded)
+        return true;
+    if (!IsBall(end1))
+        return false;
+    if (IsBall(end2))
+        return BallsOverlap();
+    return IsWall(end2) && normalForce != 0.0;
+}
+
+bool Contact::BallsOverlap() const {
+    if (!IsBall(end1) || !IsBall(end2))
+        return false;
+    return CentreDistance(*end1, *end2) - (AsBall(end1).radius + AsBall(end2).radius) <= 0.0;
+}
+
+bool Contact::SetBond(double strength) {
+    if (IsWall(end2))
+        return false;
+    if (IsTouching() || bonded) {
+        if (strength <= 0.0) {
+            bonded = 0;
+        } else {
+            bonded = 1;
+            broken = 0;
+        }
+    }
+    return bonded;
+}
+
+void Contact::BreakBond(int32_t mode) {
+    RunObjectCallback(BondBrokenEvent, this, KindCode, mode);
+    bonded = 0;
+    broken = 1;
+}
+
+void Contact::UpdateProperties() {
+    if (end1 == nullptr || end2 == nullptr)
+        return;
+    friction = ContactFriction(end1->friction, end2->friction,
+                               IsWall(end2) && static_cast<const Wall *>(end2)->maxFriction != 0);
+    const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
+    if (law == ContactLaw::Mixed)
+        throw TVRExcept(CannotMixLaws.Text());
+    lawKind = static_cast<int32_t>(law);
+    if (law == ContactLaw::Hertz) {
+        if (bonded)
+            throw TVRExcept(CannotMixLaws.Text());
+        const Ball &ball = AsBall(end1);
+        double shearModulus = ball.Rare().shearModulus;
+        double poisson = ball.Rare().poisson;
+        double radius = ball.radius;
+        if (IsBall(end2)) {
+            shearModulus = (shearModulus + end2->Rare().shearModulus) / 2.0;
+            poisson = (poisson + end2->Rare().poisson) / 2.0;
+            radius = HertzRadius(radius, AsBall(end2).radius);
+        }
+        const HertzCoefficients coefficients = HertzCoefficientsOf(shearModulus, poisson, radius);
+        ContactRare &fields = MakeRare();
+        fields.hertzNormalCoeff = coefficients.normal;
+        fields.hertzShearCoeff = coefficients.shear;
+        return;
+    }
+    kn = SeriesStiffness(end1->kn, end2->kn);
+    ks = SeriesStiffness(end1->ks, end2->ks);
+    if (NormalDampingRatio() == 0.0 && ShearDampingRatio() == 0.0)
+        return;
+    SetDamping();
+}
+
+// Against a disk the reduced mass of the two, against a wall the disk's own.
+void Contact::SetDamping() {
+    if (!IsBall(end1))
+        return;
+    double mass = AsBall(end1).mass;
+    if (IsBall(end2))
+        mass = ReducedMass(mass, AsBall(end2).mass);
+    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), kn, mass);
+    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), ks, mass);
+}
+
+Contact *FindContact(const Body &body, const Body &other) {
+    for (Contact *contact = body.contacts; contact != nullptr; contact = contact->NextAt(&body))
+        if (contact->OtherEnd(&body) == &other)
+            return contact;
+    return nullptr;
+}
+
+} // namespace model2d

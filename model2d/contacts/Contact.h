@@ -1,0 +1,160 @@
+#pragma once
+
+#include "durv/runtime/DurvValue.h"
+#include "kernel/core/List.h"
+#include "kernel/maths/Vector2D.h"
+#include "kernel/maths/Vector3D.h"
+#include "model/contacts/ContactList.h"
+#include "model/contacts/DampingRatioTable.h"
+#include "model2d/Dim2.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace model2d {
+
+class Body;
+
+// The fields of a contact of the plane that only some features use: the Hertz coefficients, the
+// contact-bond strengths, the joint set, the DURV value and extras, and the damping ratios of a pair
+// the ratio table has no room for. Most contacts use none of them and have no block.
+struct ContactRare {
+    explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
+
+    // In the model heap, as the contact.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block);
+
+    double hertzNormalCoeff = 0.0;
+    double hertzShearCoeff = 0.0;
+    double n_bond = 0.0;
+    double s_bond = 0.0;
+    int32_t jointSet = 0;
+    double normalDampingRatio = 0.0;
+    double shearDampingRatio = 0.0;
+    DurvValue durvValue;
+    ExtraArray extras;
+};
+
+// Two bodies of the plane that touch or are bonded: a disk and a disk or a wall. The contact keeps the
+// force-displacement law's state between steps; its shear force is one double along the tangent
+// (-n.y, n.x). It sits in the contact list and at the head of the contact chains of both bodies.
+//
+// The record is plain: the fields the law reads every step come first, in the order of their use (a
+// pair apart reads and clears those up to the shear force), the rare ones sit in the block. Its
+// members carry the names of the three-dimensional contact's, so that the code written once over the
+// dimension reads both.
+class Contact : public ListNode {
+public:
+    static constexpr uint8_t KindCode = 102;
+
+    Contact();
+    ~Contact() override;
+
+    // Contacts live in the model heap, in slabs.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size);
+
+    int32_t TypeId() override { return 0; }
+    int32_t KindId() override { return KindCode; }
+    bool IsNode() override { return true; }
+    uint8_t Kind() const { return KindCode; }
+    // The contact point as (x, y, 0).
+    void Position(Vector3D &out) const { out = Vector3D(point.x, point.y, 0.0); }
+
+    // Making a contact: Link (allocate, append to the list, set the ends, push on both chains), then
+    // the maker sets the geometry it knows, then Announce (law kind, properties, callback 6).
+    static Contact *Link(Body &asking, Body &maker);
+    void Announce();
+    // Unlinks, destroys and announces the contact (callback 7 first).
+    static void Delete(Contact *contact);
+
+    // The link to follow after this contact in body's chain.
+    Contact *NextAt(const Body *body) const { return body == end1 ? nextAtEnd1 : nextAtEnd2; }
+    Contact *&NextLinkAt(const Body *body) { return body == end1 ? nextAtEnd1 : nextAtEnd2; }
+    // Null when the contact does not name the body.
+    Body *OtherEnd(const Body *body) const { return body == end1 ? end2 : body == end2 ? end1 : nullptr; }
+
+    void ClearForces() {
+        normalForce = 0.0;
+        frictionWork = 0.0;
+        shearForce = 0.0;
+    }
+    bool IsTouching() const;
+    bool IsActive() const;
+    bool BallsOverlap() const;
+    bool HasBond() const { return bonded != 0; }
+    // Bonds a touching or bonded contact with a positive strength, unbonds it with 0 or less; answers
+    // whether it is bonded.
+    bool SetBond(double strength);
+    // The bond breaks in mode 0 (normal) or 1 (shear): callback 9 with the contact and the mode.
+    void BreakBond(int32_t mode);
+
+    // Properties from the two bodies; raises "Cannot mix Hertz & linear models".
+    void UpdateProperties();
+
+    // The critical-damping ratios of the viscous damping, kept in the table of ratio pairs.
+    double NormalDampingRatio() const {
+        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Normal(dampingRatios)
+                                                        : rare->normalDampingRatio;
+    }
+    double ShearDampingRatio() const {
+        return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Shear(dampingRatios)
+                                                        : rare->shearDampingRatio;
+    }
+    void SetDampingRatios(double normal, double shear);
+
+    // The fields only some features use; reading them never makes the block.
+    const ContactRare &Rare() const { return rare != nullptr ? *rare : NoRare(); }
+    // The block, made on the first call.
+    ContactRare &MakeRare();
+    // The extra values resized, the block made for them when there are any.
+    void ResizeExtras(int32_t n) {
+        if (n != 0 || rare != nullptr)
+            MakeRare().extras.Resize(n);
+    }
+
+    // The law's state and the pair's properties, in the order of their use.
+    Body *end1 = nullptr;
+    Body *end2 = nullptr;
+    uint8_t end2Kind = 0;
+    uint8_t bonded = 0;
+    uint8_t broken = 0;
+    // The force pass passes over the contact.
+    uint8_t skip = 0;
+    // 0 linear, 1 Hertz.
+    int32_t lawKind = 0;
+    int32_t dampingMode = 0;
+    uint8_t normalNoTension = 0;
+    uint16_t dampingRatios = 0;
+    double normalForce = 0.0;
+    double frictionWork = 0.0;
+    double shearForce = 0.0;
+    double kn = 0.0;
+    double ks = 0.0;
+    double friction = 0.0;
+    double normalDampingCoeff = 0.0;
+    double shearDampingCoeff = 0.0;
+    // The unit normal from end1 towards end2, and the contact point.
+    Vector2D normal;
+    Vector2D point;
+    Contact *nextAtEnd1 = nullptr;
+    Contact *nextAtEnd2 = nullptr;
+    // The wall feature the disk touches (0 for a disk).
+    int32_t featureKind = 0;
+
+private:
+    static const ContactRare &NoRare();
+    void SetDamping();
+
+    ContactRare *rare = nullptr;
+};
+
+// The contact that joins the two bodies, or null.
+Contact *FindContact(const Body &body, const Body &other);
+
+using ContactList = ContactListOf<Dim2>;
+
+} // namespace model2d
+
+extern template class ContactListOf<Dim2>;
