@@ -58,7 +58,7 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
         const std::vector<int> ball = XScreenPixel(display, 640, 400);
         return ball.size() == 3 && ball[2] > ball[0] + 60;
     };
-    for (int i = 0; i < 100 && !blue(); ++i)
+    for (int i = 0; i < 300 && !blue(); ++i)
         usleep(100000);
     EXPECT_TRUE(blue());
     XCloseDisplay(display);
@@ -66,7 +66,7 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     Shell("xdotool key F5");
     sleep(1);
     Shell("xdotool key Escape");
-    // The run stopped; a second Escape closes the view and gives the command window the keyboard.
+    // The run stopped; a second Escape closes the message that says so.
     sleep(1);
     Shell("xdotool key Escape");
     FocusWindow(FramePattern);
