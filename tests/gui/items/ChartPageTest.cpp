@@ -63,7 +63,10 @@ TEST_F(ChartPageTest, TheAxesBlockMakesLimitsAutomaticClampsTheFrameAndSetsTheSt
         EXPECT_FALSE(Enabled(21));
         Type(21, "5");
         EXPECT_EQ(Open().GetInt(20), 1);
+        Press(33);
+        EXPECT_EQ(Open().GetInt(34), 0);
     }));
+    EXPECT_EQ(chart.DefaultStyle(), ChartPlotItem::StyleMark);
     EXPECT_TRUE(chart.LimitFixed(ChartPlotItem::XMin));
     EXPECT_EQ(chart.LimitValue(ChartPlotItem::XMin), 5.0);
 }
