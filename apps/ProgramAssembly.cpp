@@ -34,7 +34,7 @@
 #include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
-#include "gui/items/AxesPlotItemPage.h"
+#include "gui/items/PlotItemPages.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/RandomRecord.h"
@@ -61,6 +61,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "modelgui/ModelMenuHandler.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
@@ -210,8 +211,10 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         SetFluidModelMaker(&NewFluidModel3D);
         AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
-        if constexpr (std::is_same_v<Application, App3D>)
+        if constexpr (std::is_same_v<Application, App3D>) {
             AssembleModelIntrinsics();
+            SetMainMenuMaker(&NewModelMenuHandler);
+        }
         return kernel;
     }();
     return application;
