@@ -1,5 +1,6 @@
 #include "model2d/cycle/CriticalTimestep.h"
 
+#include "lawbase/ContactModel.h"
 #include "model/cycle/CriticalTimestep.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
@@ -120,7 +121,7 @@ double CandidateFromEstimates(const ModelState &state) {
         k = std::max(k, ball.kn);
     });
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
-        k = std::max(k, 2.0 * c->kn);
+        k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->kn));
     return CandidateFromEstimate(state, mass, k);
 }
 

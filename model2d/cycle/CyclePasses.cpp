@@ -2,6 +2,7 @@
 
 #include "model/balls/BallList.h"
 #include "model/balls/BallMotion.h"
+#include "model/contacts/ContactModelsPreCycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
@@ -21,10 +22,10 @@ namespace model2d {
 
 namespace {
 
-// The disks' density check, then each contact's properties taken again from its bodies.
+// The disks' density check, then the contacts' properties and their user models' checks.
 void PrepareMechanics() {
     CheckBallDensities<Dim2>();
-    ContactList::Instance().ForEach([](Contact &contact) { contact.UpdateProperties(); });
+    ContactModelsPreCycleOf<Dim2>();
 }
 
 void MoveBodies(ModelState &, MotionSums &sums, Console &) { BallsLawOfMotion(sums.sum, sums.count); }

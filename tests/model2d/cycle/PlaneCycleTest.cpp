@@ -11,8 +11,13 @@
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model2d/PlaneFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <numbers>
+#include <string>
 
 namespace model2d {
 
@@ -264,6 +269,68 @@ TEST_F(PlaneCycleTest, TheBodyWorkOfGravityBecomesKineticEnergy) {
     const double kinetic = 0.5 * disk.mass * 100.0;
     EXPECT_NEAR(state.kineticEnergy, kinetic, kinetic * 1e-12);
     EXPECT_NEAR(state.bodyWork, disk.mass * 10.0 * (10.0 - disk.position.y), kinetic * 2e-3);
+}
+
+} // namespace model2d
+
+namespace model2d {
+
+namespace {
+
+// Disks of radius 0.5 dropped in rows onto a row of fixed disks, with friction and local damping.
+void BuildBed() {
+    ModelState &state = ModelState::Instance();
+    state.gravity = Vector3D(0, -10, 0);
+    for (int i = 0; i < 14; ++i) {
+        Ball *floor = new Ball(Vector2D(i * 1.0, 0.0), 0.5, 0, 0, 0, 1000.0);
+        floor->velocityFixed[0] = floor->velocityFixed[1] = floor->spinFixed = 1;
+    }
+    for (int row = 0; row < 12; ++row)
+        for (int i = 0; i < 12; ++i)
+            new Ball(Vector2D(0.5 + i * 1.02 + 0.01 * (row % 3), 1.2 + row * 1.03), 0.5, 0, 0, 0, 1000.0);
+    BallList::Instance().ForEach([](Ball &disk) {
+        disk.kn = disk.ks = 1e5;
+        disk.friction = 0.5;
+    });
+}
+
+// What the run under the named thread count printed of the bed.
+std::string BedUnderThreads(int threads) {
+    const std::string command =
+        "OMP_NUM_THREADS=" + std::to_string(threads) + " " +
+        std::filesystem::read_symlink("/proc/self/exe").string() +
+        " --gtest_also_run_disabled_tests --gtest_filter=PlaneCycleTest.DISABLED_PrintsTheBed";
+    std::string printed;
+    FILE *pipe = popen(command.c_str(), "r");
+    char line[512];
+    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr)
+        if (std::strncmp(line, "disk ", 5) == 0)
+            printed += line;
+    if (pipe != nullptr)
+        pclose(pipe);
+    return printed;
+}
+
+} // namespace
+
+// Run by the test below in a process of its own, whose thread count the environment sets.
+TEST_F(PlaneCycleTest, DISABLED_PrintsTheBed) {
+    BuildBed();
+    RunCycles(400, console, nullptr);
+    ModelState &state = ModelState::Instance();
+    std::printf("disk state %a %a %a %d\n", state.time, state.meanUnbalanced, state.meanContactForce,
+                state.contactCount);
+    BallList::Instance().ForEach([](const Ball &disk) {
+        std::printf("disk %a %a %a %a %a %a\n", disk.position.x, disk.position.y, disk.velocity.x,
+                    disk.velocity.y, disk.spin, disk.angle);
+    });
+}
+
+TEST(PlaneCycleThreadsTest, ThreeAndEightThreadsGiveTheBitsOfOne) {
+    const std::string one = BedUnderThreads(1);
+    ASSERT_EQ(std::count(one.begin(), one.end(), '\n'), 1 + 14 + 144);
+    EXPECT_EQ(BedUnderThreads(3), one);
+    EXPECT_EQ(BedUnderThreads(8), one);
 }
 
 } // namespace model2d
