@@ -62,6 +62,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "modelgui/ModelMenuHandler.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
@@ -212,8 +213,10 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         SetCyclePhases(SpaceCyclePhases());
         AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
-        if constexpr (std::is_same_v<Application, App3D>)
+        if constexpr (std::is_same_v<Application, App3D>) {
             AssembleModelIntrinsics();
+            SetMainMenuMaker(&NewModelMenuHandler);
+        }
         return kernel;
     }();
     return application;
