@@ -10,6 +10,8 @@
 #include "model2d/Dim2.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/space/CellSpace.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model/CommandLine.h"
@@ -33,19 +35,25 @@ class FluidPlaneTest : public ModelFixture {
 protected:
     void SetUp() override {
         ModelFixture::SetUp();
-        model2d::BallList::Instance().Reset();
+        ClearDisks();
         // A block restored into a model of its own leaves the program-wide flags set.
         FluidSetupDone = FluidGridReady = false;
         FluidMode = 1;
         SetFluidModelMaker(&NewFluidModel2D);
     }
     void TearDown() override {
-        model2d::BallList::Instance().Reset();
+        ClearDisks();
         ModelFixture::TearDown();
         SetFluidModelMaker(&NewFluidModel3D);
         FluidMode = 0;
     }
 
+    // A new disk is listed in the plane's cells and makes contacts with the disks it touches.
+    static void ClearDisks() {
+        model2d::CellSpace::Instance().Clear();
+        model2d::ContactList::Instance().Reset();
+        model2d::BallList::Instance().Reset();
+    }
     static std::string Run(const std::string &line) {
         CommandLine input(("fluid " + line).c_str());
         input.command.Skip();
@@ -286,6 +294,24 @@ TEST_F(FluidPlaneTest, ASphereSplitAmongFourCells) {
         EXPECT_NEAR(CellAt(at.first, at.second).newPorosity, 1.0 - share * sphere / (0.25 * 0.2), 1e-12);
     EXPECT_NEAR(CellAt(2, 2).newPorosity, 0.9403588, 1e-7);
     EXPECT_NEAR(CellAt(1, 1).newPorosity, 0.9979547, 1e-7);
+}
+
+// Two disks of radius 0.5 0.6 apart touch, and share a lens of pi (4r + d)(2r - d)^2 / 12 = 0.1089085
+// that is taken back from the cell of their contact point: in a 2 x 2 cell under a slab 1 deep, a
+// quarter of it in porosity.
+TEST_F(FluidPlaneTest, TouchingDisksGiveBackTheirLensAtTheirContactPoint) {
+    Run("model 0 8 0 4 size 4 2 property density 1000 viscosity 1e-3");
+    Disk(0.8, 1, 0.5);
+    Disk(1.4, 1, 0.5);
+    ASSERT_EQ(model2d::ContactList::Instance().Count(), 1);
+    Model().Setup();
+    const double apart = 1.0 - 2 * 4.1887902047863905 * 0.125 / 4.0;
+    EXPECT_NEAR(CellAt(1, 1).newPorosity, apart + 0.1089085 / 4.0, 1e-7);
+    // A contact point off the interior cells takes nothing back.
+    model2d::ContactList::Instance().ForEach(
+        [](model2d::Contact &contact) { contact.point = Vector2D(-1, 1); });
+    Model().ComputePorosity();
+    EXPECT_NEAR(CellAt(1, 1).newPorosity, apart, 1e-15);
 }
 
 TEST_F(FluidPlaneTest, NoDiskOnTheGridLeavesItOpen) {
