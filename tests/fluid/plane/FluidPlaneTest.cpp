@@ -4,6 +4,8 @@
 #include "fluid/plane/FluidModel2D.h"
 #include "kernel/commands/ConfigFlags.h"
 #include "kernel/console/Console.h"
+#include "model/cycle/Cycle.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
@@ -11,6 +13,7 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/cycle/CyclePasses.h"
 #include "model2d/space/CellSpace.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/kernel/MemoryStream.h"
@@ -42,6 +45,7 @@ protected:
         SetFluidModelMaker(&NewFluidModel2D);
     }
     void TearDown() override {
+        SetCyclePhases(SpaceCyclePhases());
         ClearDisks();
         ModelFixture::TearDown();
         SetFluidModelMaker(&NewFluidModel3D);
@@ -351,6 +355,32 @@ TEST_F(FluidPlaneTest, UniformFlowInThePlane) {
         EXPECT_NEAR(CellAt(i, 1).velocity.y, 0.0, 1e-9) << i;
         EXPECT_NEAR(CellAt(i, 1).pressure, 0.0, 1e-2) << i;
     }
+}
+
+// The plane's cycle solves the fluid when its step has elapsed, and the disks' law of motion adds the
+// drag of the solve in every later step: a free disk in a uniform flow gains dt F / m a step.
+TEST_F(FluidPlaneTest, ThePlanesCycleDragsADiskAlongTheFlow) {
+    SetCyclePhases(model2d::PlaneCyclePhases());
+    ModelState &state = ModelState::Instance();
+    state.timestepMode = 1;
+    state.givenTimestep = 1e-4;
+    Run("model 0 0.4 0 0.2 size 4 2 property density 1000 viscosity 1e-3");
+    Run("set crit 1e-12 tdel 1e-3");
+    Run("boundary velocity 0.1 0 xl pressure 0 xu slipwall yl slipwall yu");
+    model2d::Ball &disk = *Disk(0.15, 0.1, 0.02);
+    disk.damping = 0.0;
+    FakeTerminal terminal;
+    Console console(&terminal);
+    for (int step = 0; step < 20 && Model().solveCount == 0; ++step)
+        RunCycles(1, console, nullptr);
+    ASSERT_EQ(Model().solveCount, 1);
+    const Vector2D drag = disk.extraForce, before = disk.velocity;
+    EXPECT_GT(drag.x, 0.0);
+    RunCycles(5, console, nullptr);
+    EXPECT_EQ(Model().solveCount, 1);
+    EXPECT_NEAR(disk.velocity.x, before.x + 5 * 1e-4 * drag.x / disk.mass, 1e-12 * disk.velocity.x);
+    EXPECT_NEAR(disk.velocity.y, before.y + 5 * 1e-4 * drag.y / disk.mass,
+                1e-12 * std::fabs(disk.velocity.y));
 }
 
 // Lines of one cell along x: the x velocity's y lines have no interior face to solve.
