@@ -6,6 +6,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/system/ModelSlabPool.h"
+#include "model/balls/BallBendingOf.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallRecord.h"
 #include "model/clumps/Clump.h"
@@ -231,25 +232,9 @@ void Ball::ReleaseBending() {
     FreeBendingPairs();
 }
 
-void Ball::DropBendingOf(const Contact *contact) {
-    for (BendingPair **link = &bending; *link != nullptr;) {
-        BendingPair *pair = *link;
-        if (pair->first == contact || pair->second == contact) {
-            *link = pair->next;
-            delete pair;
-        } else {
-            link = &pair->next;
-        }
-    }
-}
+void Ball::DropBendingOf(const Contact *contact) { BendingOf<Dim3>::Drop(*this, contact); }
 
-void Ball::FreeBendingPairs() {
-    while (bending != nullptr) {
-        BendingPair *next = bending->next;
-        delete bending;
-        bending = next;
-    }
-}
+void Ball::FreeBendingPairs() { BendingOf<Dim3>::FreeAll(*this); }
 
 void Ball::Remove() {
     RunObjectCallback(BallDeletedEvent, this, BallKind);

@@ -354,6 +354,7 @@ extern template class ContactListOf<Dim3>;
 
 // The contact that joins the two bodies, or null.
 Contact *FindContact(const Body &body, const Body &other);
+inline bool HasParallelBond(const Contact &contact) { return contact.GetParallelBond() != nullptr; }
 // Every contact of the body's chain takes the body's new material at once.
 void UpdateContactProperties(const Body &body);
 

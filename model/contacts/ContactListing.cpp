@@ -124,8 +124,6 @@ static void WriteShearForce(Console &console, const Contact &contact) {
     WriteVec3(console, contact.ShearForce());
 }
 
-static bool HasParallelBond(const Contact &contact) { return contact.GetParallelBond() != nullptr; }
-
 ContactListing::ContactListing(Command &command, Console &console, const Message &informationHeader,
                                const Message &forceHeader)
     : command_(command), console_(console), pagination_(console), format_(console) {

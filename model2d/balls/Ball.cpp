@@ -1,6 +1,7 @@
 #include "model2d/balls/Ball.h"
 
 #include "kernel/system/ModelSlabPool.h"
+#include "model/balls/BallBendingOf.h"
 #include "model/balls/BallRecord.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -163,13 +164,7 @@ void Ball::SetMassFromDensity() {
     }
 }
 
-void Ball::FreeBendingPairs() {
-    while (bending != nullptr) {
-        BendingPair *next = bending->next;
-        delete bending;
-        bending = next;
-    }
-}
+void Ball::FreeBendingPairs() { BendingOf<Dim2>::FreeAll(*this); }
 
 void Ball::Save(File &stream) { BallRecordOf<Dim2>::Save(*this, stream); }
 

@@ -114,6 +114,17 @@ public:
     // Mass and inertia from radius, density and the model state's disk thickness.
     void SetMassFromDensity();
 
+    // Value 0 deletes the bending pairs; otherwise existing pairs take the new stiffness, or pairs are
+    // made from the bonded contacts; true when the disk has pairs (with 0: had).
+    bool SetBending(double value);
+    // The step's bending moments of the pairs, pushing the disk and its two neighbours; a pair whose
+    // contacts lost their bonds is freed.
+    void ApplyBending();
+    // Deletes every bending pair that names the contact.
+    void DropBendingOf(const Contact *contact);
+    // The disk's stress (xx, xy, yx, yy) from the forces of its disk contacts over its area.
+    void Stress(double sigma[4]) const;
+
     double radius = 0.0;
     // Bit 0 a periodic source with images, bits 1 and 2 crossing in x and in y.
     int32_t periodicFlags = 0;

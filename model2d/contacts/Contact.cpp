@@ -160,6 +160,10 @@ void Contact::Delete(Contact *contact, bool forced) {
             throw;
         raised = std::current_exception();
     }
+    // A bending pair must not outlive its contact.
+    for (Body *end : {contact->end1, contact->end2})
+        if (IsBall(end))
+            static_cast<Ball *>(end)->DropBendingOf(contact);
     for (Body *end : {contact->end1, contact->end2})
         if (end != nullptr)
             end->UnlinkContact(contact);

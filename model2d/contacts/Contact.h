@@ -154,6 +154,11 @@ public:
     uint8_t NormalNoTension() const { return normalNoTension; }
     int32_t DampingMode() const { return dampingMode; }
     DefaultContactModel *DefaultModel() const { return defaultModel; }
+    const Vector2D &Normal() const { return normal; }
+    double Kn() const { return kn; }
+    // The parallel bond's share of the normal stiffness: the plane's contacts carry no parallel bond
+    // yet.
+    double ParallelBondNormalStiffness() const { return 0.0; }
 
     // The critical-damping ratios of the viscous damping, kept in the table of ratio pairs.
     double NormalDampingRatio() const {
@@ -226,6 +231,7 @@ private:
 Contact *FindContact(const Body &body, const Body &other);
 // The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();
+inline bool HasParallelBond(const Contact &) { return false; }
 // True when the range accepts the contact at its point; no range accepts every contact.
 bool RangeContains(const Range *range, const Contact &contact);
 

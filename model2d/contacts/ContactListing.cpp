@@ -34,8 +34,6 @@ static void WriteShearForce(Console &console, const Contact &contact) {
     console << std::setw(11) << contact.shearForce;
 }
 
-static bool HasParallelBond(const Contact &) { return false; }
-
 bool RangeContains(const Range *range, const Contact &contact) {
     Vector3D point;
     contact.Position(point);
