@@ -61,6 +61,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
@@ -200,9 +201,15 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
-        RegisterGenericRangeElements();
-        RegisterModelRangeElements();
-        RegisterRangeElementGuis();
+        if constexpr (std::is_same_v<Application, App3D>) {
+            RegisterGenericRangeElements();
+            RegisterModelRangeElements();
+            RegisterRangeElementGuis();
+        } else {
+            RegisterRangeElements2D();
+            RegisterModelRangeElements();
+            RegisterRangeElementGuis2D();
+        }
         RegisterPlotItemPages();
         RegisterWallTypes();
         // grn2d runs the three-dimensional model core, and so its fluid model, until the plane has
