@@ -51,6 +51,7 @@
 #include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
@@ -62,6 +63,8 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "model2d/ranges/RangeElements2D.h"
+#include "modelgui/ModelMenuHandler.h"
+#include "modelgui/items/ModelEntryPages.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
@@ -205,20 +208,24 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             RegisterGenericRangeElements();
             RegisterModelRangeElements();
             RegisterRangeElementGuis();
+            RegisterModelPlotItemPages();
         } else {
             RegisterRangeElements2D();
             RegisterModelRangeElements();
             RegisterRangeElementGuis2D();
+            RegisterPlotItemPages();
         }
-        RegisterPlotItemPages();
         RegisterWallTypes();
-        // grn2d runs the three-dimensional model core, and so its fluid model, until the plane has
-        // its own.
+        // grn2d runs the three-dimensional model core, and so its fluid model and its cycle's passes,
+        // until the plane has its own.
         SetFluidModelMaker(&NewFluidModel3D);
+        SetCyclePhases(SpaceCyclePhases());
         AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
-        if constexpr (std::is_same_v<Application, App3D>)
+        if constexpr (std::is_same_v<Application, App3D>) {
             AssembleModelIntrinsics();
+            SetMainMenuMaker(&NewModelMenuHandler);
+        }
         return kernel;
     }();
     return application;
