@@ -8,6 +8,10 @@ bool DefaultDeviceEntry(std::string &entry) {
     return RegistryStore::User().ReadValue("windows", "device", entry);
 }
 
+bool SetDefaultDeviceEntry(const std::string &entry) {
+    return RegistryStore::User().WriteValue("windows", "device", entry);
+}
+
 std::unique_ptr<gdi::PrintDC> CreatePrinterDC(const std::string &driver, const std::string &port,
                                               gdi::FontSystem &fonts) {
     if (driver != "file" || port.empty())
