@@ -35,7 +35,7 @@
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
 #include "gui/devices/DeviceSetupPage.h"
-#include "gui/items/AxesPlotItemPage.h"
+#include "gui/items/PlotItemPages.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/RandomRecord.h"
