@@ -246,6 +246,7 @@ TEST_F(DialogX11Test, TheHistoryLocationsPageDeselectsALineByItsSpaceBar) {
     EXPECT_TRUE(page.Modify(nullptr, item));
     EXPECT_EQ(page.commands.front(), (PageCommand{102, 1, 3}));
     EXPECT_EQ(item.Selection(), (std::vector<std::int32_t>{1}));
+}
 
 namespace {
 
