@@ -49,18 +49,6 @@ constexpr float SideMargin = 1.0f;
 constexpr float HeightToWidth = 1.3793104f;
 constexpr float WidthToHeight = 0.72499996f;
 
-// The fields of a profile entry "device,driver,port"; missing ones are empty.
-std::string Field(const std::string &entry, int index) {
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = entry.find(',', start);
-        if (start == std::string::npos)
-            return std::string();
-        ++start;
-    }
-    return entry.substr(start, entry.find(',', start) - start);
-}
-
 String Pair(float x, float y) { return "(" + RealToString(x, 0, 2) + "," + RealToString(y, 0, 2) + ")"; }
 
 // Reads "automatic" or two values; false for automatic.
@@ -114,7 +102,7 @@ std::unique_ptr<gdi::PrintDC> PrinterDevice::DefaultDC() {
     std::string entry;
     if (!win::DefaultDeviceEntry(entry))
         return nullptr;
-    return win::CreatePrinterDC(Field(entry, 1), Field(entry, 2), gdi::ProgramFonts());
+    return win::CreatePrinterDC(win::EntryField(entry, 1), win::EntryField(entry, 2), gdi::ProgramFonts());
 }
 
 std::unique_ptr<gdi::PrintDC> PrinterDevice::MakeDefaultDC() {
@@ -169,7 +157,8 @@ void PrinterDevice::Open(Console &console, bool interactive) {
         DeleteDC();
         throw WinExcept(ENOENT, ProfileLine, DeviceModule);
     }
-    console.WriteNoticeLine(FormatMessageArgs(PrintingNotice.Text(), Field(entry, 0).c_str()).Text());
+    console.WriteNoticeLine(
+        FormatMessageArgs(PrintingNotice.Text(), win::EntryField(entry, 0).c_str()).Text());
 }
 
 // A failure drops the printer with its document, so the next picture starts afresh.

@@ -16,19 +16,6 @@ constexpr std::int32_t Height = 170;
 constexpr std::uintptr_t Fields[] = {PrinterNameEdit, PrinterDriverEdit, PrinterPortEdit};
 constexpr const char *Labels[] = {"&Name:", "&Driver:", "&Port:"};
 
-// The entry's fields; missing ones are empty, commas past the second belong to the port.
-std::string Field(const std::string &entry, int index) {
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = entry.find(',', start);
-        if (start == std::string::npos)
-            return {};
-        ++start;
-    }
-    const std::size_t end = index < 2 ? entry.find(',', start) : std::string::npos;
-    return entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 void Populate(Desktop &desktop, WindowId dialog) {
     std::string entry;
     win::DefaultDeviceEntry(entry);
@@ -36,7 +23,7 @@ void Populate(Desktop &desktop, WindowId dialog) {
         const std::int32_t top = 12 + 30 * i;
         desktop.CreateWindow(StaticClass, Labels[i], WS_CHILD | WS_VISIBLE | SS_LEFT, 12, top + 3, 70, 18,
                              dialog, 0);
-        desktop.CreateWindow(EditClass, Field(entry, i),
+        desktop.CreateWindow(EditClass, win::EntryField(entry, i),
                              WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 85, top,
                              Width - 97, 22, dialog, Fields[i]);
     }

@@ -284,6 +284,8 @@ TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
     EXPECT_TRUE(page.Run(nullptr));
     EXPECT_EQ(page.Target().PaperType(), PostScriptDevice::A4);
     EXPECT_FLOAT_EQ(page.Target().PageWidth(), 8.27f);
+    // This process's frame may carry grn3d's title: it goes before grn3d comes.
+    TearDown();
 
     const std::filesystem::path config =
         std::filesystem::temp_directory_path() / ("grn3d-setup-" + std::to_string(getpid()));
@@ -305,8 +307,13 @@ TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
             y = std::stoi(line.substr(2));
     }
     ASSERT_GE(x, 0) << geometry.str();
-    XClick(display, x + offset.x, y + offset.y);
-    Shell("sleep 0.5; xdotool key Return");
+    Shell("xdotool mousemove " + std::to_string(x + offset.x) + " " + std::to_string(y + offset.y) +
+          " click 1");
+    FocusWindow("^Setup Device PostScript$");
+    Shell("xdotool key Return");
+    Shell(
+        "for i in $(seq 100); do xdotool search --onlyvisible --name '^Setup Device PostScript$' >/dev/null "
+        "|| break; sleep 0.1; done");
     FocusWindow("^GRN3D 3\\.10 $");
     TypeLines("print plot information\nquit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
