@@ -52,6 +52,7 @@
 #include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
@@ -62,6 +63,8 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "modelgui/ModelMenuHandler.h"
+#include "modelgui/items/ModelEntryPages.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
@@ -205,15 +208,21 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         RegisterRangeElementGuis();
-        RegisterPlotItemPages();
+        if constexpr (std::is_same_v<Application, App3D>)
+            RegisterModelPlotItemPages();
+        else
+            RegisterPlotItemPages();
         RegisterWallTypes();
-        // grn2d runs the three-dimensional model core, and so its fluid model, until the plane has
-        // its own.
+        // grn2d runs the three-dimensional model core, and so its fluid model and its cycle's passes,
+        // until the plane has its own.
         SetFluidModelMaker(&NewFluidModel3D);
+        SetCyclePhases(SpaceCyclePhases());
         AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
-        if constexpr (std::is_same_v<Application, App3D>)
+        if constexpr (std::is_same_v<Application, App3D>) {
             AssembleModelIntrinsics();
+            SetMainMenuMaker(&NewModelMenuHandler);
+        }
         return kernel;
     }();
     return application;

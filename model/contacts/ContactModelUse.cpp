@@ -6,6 +6,7 @@
 #include "lawbase/BuiltinModels.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactModelsPreCycle.h"
 #include "model/contacts/ContactProperties.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/DefaultContactModel.h"
@@ -338,13 +339,4 @@ void UpdateContactProperties(const Body &body) {
         contact->UpdateProperties();
 }
 
-void ContactModelsPreCycle() {
-    ContactList::Instance().ForEach([](Contact &contact) {
-        contact.UpdateProperties();
-        if (!contact.GetUserModel())
-            return;
-        PropBlock block;
-        contact.FillPropBlock(block);
-        RaiseModelText(contact.GetUserModel()->PreCycle(block));
-    });
-}
+void ContactModelsPreCycle() { ContactModelsPreCycleOf<Dim3>(); }

@@ -22,11 +22,8 @@ double LargestFree(const Vector3D &sum, const uint8_t fixed[3]) {
     return k;
 }
 
-// Mode 2: the step grows 5 % per computation up to 1; each ball's mass makes it stable there.
-void ScaleToAutomaticStep(ModelState &state) {
-    const double t = 1.05 * state.timestep;
-    state.timestep = t == 0.0 || t >= 1.0 ? 1.0 : t;
-    const double d = state.timestep * state.timestep / (state.safetyFactor * state.safetyFactor);
+// Mode 2: each ball's mass makes the grown step stable.
+void ScaleMasses(const ModelState &state, double d) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         double kt = LargestFree(ball->stiffnessSum, ball->velocityFixed);
         double kr = LargestFree(ball->rotStiffnessSum, ball->spinFixed);
@@ -45,19 +42,7 @@ void ScaleToAutomaticStep(ModelState &state) {
             ball->scaledInertia = j * kt * d;
         }
     }
-    CheckClumpMasses();
 }
-
-// What one pass over the balls gathers for modes 0 and 1.
-struct StiffnessPass {
-    double smallestRatio = 1e100;  // b
-    double largestStiffness = 0.0; // kmaxSum
-    bool found = false;
-    double freeStep = 0.0; // e, 0 when none
-    double smallestMass = 1e50;
-    double largestKn = 0.0;
-    double largestKs = 0.0;
-};
 
 // Lowers b with the ball's mass (or inertia) over each free positive stiffness sum; true when the
 // ball had any such term.
@@ -82,7 +67,7 @@ bool AddRatios(const Ball &ball, StiffnessPass &pass) {
 
 StiffnessPass GatherStiffness(const ModelState &state) {
     StiffnessPass pass;
-    const bool viscous = state.viscousNormal != 0.0 || state.viscousShear != 0.0;
+    const bool viscous = ViscousTimestep(state);
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const bool any = AddRatios(*ball, pass);
         if (state.timestepMode == 1) {
@@ -117,22 +102,6 @@ double DampingShortening(double ratio, double k, double m, double step) {
     return std::sqrt(o * o + 1.0) - o;
 }
 
-double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
-    double c = std::sqrt(pass.smallestRatio);
-    const bool viscous = state.viscousNormal != 0.0 || state.viscousShear != 0.0;
-    if (viscous && c != 0.0 && pass.largestKn != 0.0) {
-        const double m = pass.smallestMass;
-        const double qn = DampingShortening(state.viscousNormal, pass.largestKn, m, c);
-        double k = pass.largestKn / (qn * qn);
-        if (pass.largestKs != 0.0) {
-            const double qs = DampingShortening(state.viscousShear, pass.largestKs, m, c);
-            k = std::max(k, pass.largestKs / (qs * qs));
-        }
-        c = std::sqrt(m / (state.viscousTimestepFactor * k));
-    }
-    return c * state.safetyFactor;
-}
-
 // No stiffness was summed in the last pass: the balls' and contacts' stiffness estimates.
 double CandidateFromEstimates(const ModelState &state) {
     double mass = 1e50;
@@ -143,14 +112,29 @@ double CandidateFromEstimates(const ModelState &state) {
     }
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
         k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->Kn()));
-    if (!(k > 0.0))
-        return 0.0;
-    double step = std::sqrt(mass / k);
-    if ((state.viscousNormal != 0.0 || state.viscousShear != 0.0) && step != 0.0) {
-        const double q = DampingShortening(state.viscousNormal, k, mass, step);
-        step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
+    return CandidateFromEstimate(state, mass, k);
+}
+
+// The step grows 5 % a computation up to 1; the factor dt²/S² of the scaled masses.
+double GrowScaledTimestep(ModelState &state) {
+    const double t = 1.05 * state.timestep;
+    state.timestep = t == 0.0 || t >= 1.0 ? 1.0 : t;
+    return state.timestep * state.timestep / (state.safetyFactor * state.safetyFactor);
+}
+
+double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
+    double c = std::sqrt(pass.smallestRatio);
+    if (ViscousTimestep(state) && c != 0.0 && pass.largestKn != 0.0) {
+        const double m = pass.smallestMass;
+        const double qn = DampingShortening(state.viscousNormal, pass.largestKn, m, c);
+        double k = pass.largestKn / (qn * qn);
+        if (pass.largestKs != 0.0) {
+            const double qs = DampingShortening(state.viscousShear, pass.largestKs, m, c);
+            k = std::max(k, pass.largestKs / (qs * qs));
+        }
+        c = std::sqrt(m / (state.viscousTimestepFactor * k));
     }
-    return step * state.safetyFactor;
+    return c * state.safetyFactor;
 }
 
 // The first step takes c (or the default); later steps grow by at most 5 % but shrink at once; then
@@ -169,24 +153,45 @@ void AcceptCandidate(ModelState &state, double c, double freeStep) {
         state.timestep = freeStep;
 }
 
+constexpr TimestepWalks SpaceWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness,
+                                      &CandidateFromEstimates, &CheckClumpMasses};
+
 } // namespace
 
-void CriticalTimestep() {
+bool ViscousTimestep(const ModelState &state) {
+    return state.viscousNormal != 0.0 || state.viscousShear != 0.0;
+}
+
+double CandidateFromEstimate(const ModelState &state, double mass, double k) {
+    if (!(k > 0.0))
+        return 0.0;
+    double step = std::sqrt(mass / k);
+    if (ViscousTimestep(state) && step != 0.0) {
+        const double q = DampingShortening(state.viscousNormal, k, mass, step);
+        step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
+    }
+    return step * state.safetyFactor;
+}
+
+void CriticalTimestepWith(const TimestepWalks &walks) {
     ModelState &state = ModelState::Instance();
     if (state.dtDue == 0) {
-        ResetBallStiffnessSums();
+        walks.clearStiffnessSums();
         return;
     }
     if (state.timestepMode == 2) {
-        ScaleToAutomaticStep(state);
+        walks.scaleMasses(state, GrowScaledTimestep(state));
+        walks.checkClumpMasses();
         return;
     }
-    const StiffnessPass pass = GatherStiffness(state);
+    const StiffnessPass pass = walks.gatherStiffness(state);
     if (state.timestepMode == 1) {
         state.timestep = state.givenTimestep;
-        CheckClumpMasses();
+        walks.checkClumpMasses();
         return;
     }
-    const double c = pass.found ? CandidateFromSums(state, pass) : CandidateFromEstimates(state);
+    const double c = pass.found ? CandidateFromSums(state, pass) : walks.candidateFromEstimates(state);
     AcceptCandidate(state, c, pass.freeStep);
 }
+
+void CriticalTimestep() { CriticalTimestepWith(SpaceWalks); }
