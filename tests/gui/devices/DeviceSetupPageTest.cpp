@@ -329,3 +329,19 @@ TEST_F(DeviceSetupPageTest, ADeviceWithoutAPageSaysSo) {
     SetHardcopyPane(nullptr);
     EXPECT_EQ(texts, (std::vector<std::string>{"No setup dialog available for this device"}));
 }
+
+// Without a printer in the profile the page cannot show the printer's page: the user is told why and
+// the device keeps its settings.
+TEST_F(DeviceSetupPageTest, ThePrinterPageWithoutAPrinterSaysWhy) {
+    PrinterDevice printer;
+    PrinterSizePage page(printer);
+    std::vector<std::string> texts;
+    ui::SetMessageBoxHook([&](const std::string &text, const std::string &, unsigned) {
+        texts.push_back(text);
+        return ui::IDOK;
+    });
+    EXPECT_FALSE(page.Run(nullptr));
+    ui::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Unable to select default printer"}));
+    EXPECT_EQ(printer.Page().autoSize, 1);
+}
