@@ -34,7 +34,7 @@
 #include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
-#include "gui/items/AxesPlotItemPage.h"
+#include "gui/items/PlotItemPages.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/RandomRecord.h"
@@ -51,6 +51,7 @@
 #include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/histories/ModelHistory.h"
 #include "model/intrinsics/GeneralIntrinsic.h"
@@ -61,6 +62,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "modelgui/ModelMenuHandler.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
@@ -205,13 +207,16 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterRangeElementGuis();
         RegisterPlotItemPages();
         RegisterWallTypes();
-        // grn2d runs the three-dimensional model core, and so its fluid model, until the plane has
-        // its own.
+        // grn2d runs the three-dimensional model core, and so its fluid model and its cycle's passes,
+        // until the plane has its own.
         SetFluidModelMaker(&NewFluidModel3D);
+        SetCyclePhases(SpaceCyclePhases());
         AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
-        if constexpr (std::is_same_v<Application, App3D>)
+        if constexpr (std::is_same_v<Application, App3D>) {
             AssembleModelIntrinsics();
+            SetMainMenuMaker(&NewModelMenuHandler);
+        }
         return kernel;
     }();
     return application;

@@ -213,6 +213,43 @@ void ChartPlotItem::SetFrame(float x0, float y0, float x1, float y1) {
     frameY1_ = std::min(y1, 1.0f);
 }
 
+double ChartPlotItem::LimitValue(Limit limit) const {
+    const double values[] = {xMin_, yMin_, xMax_, yMax_};
+    return values[limit];
+}
+
+bool ChartPlotItem::LimitFixed(Limit limit) const {
+    const std::uint8_t flags[] = {xMinFixed_, yMinFixed_, xMaxFixed_, yMaxFixed_};
+    return flags[limit] != 0;
+}
+
+void ChartPlotItem::SetLimitFixed(Limit limit, bool fixed) {
+    std::uint8_t *const flags[] = {&xMinFixed_, &yMinFixed_, &xMaxFixed_, &yMaxFixed_};
+    *flags[limit] = fixed;
+    MarkViewChanged();
+}
+
+void ChartPlotItem::SetLog(bool x, bool y) {
+    xLog_ = x;
+    yLog_ = y;
+    MarkViewChanged();
+}
+
+void ChartPlotItem::SetXLabel(const String &label) {
+    xLabel_ = label;
+    MarkViewChanged();
+}
+
+void ChartPlotItem::SetYLabel(const String &label) {
+    yLabel_ = label;
+    MarkViewChanged();
+}
+
+void ChartPlotItem::SetDefaultStyle(std::uint8_t style) {
+    defaultStyle_ = style;
+    MarkViewChanged();
+}
+
 void ChartPlotItem::Draw() {
     PlotItem::Draw();
     seenXMin_ = 1e20;

@@ -42,6 +42,14 @@ public:
         double xMax;
         double yMax;
     };
+    enum Limit : int { XMin, YMin, XMax, YMax };
+    // The chart's place in the plot window, fractions of it.
+    struct FrameFractions {
+        float x0;
+        float y0;
+        float x1;
+        float y1;
+    };
 
     // Series without a style of their own take the default style.
     ChartPlotItem(ModelView *view, bool prototype, std::uint8_t defaultStyle = StyleLine);
@@ -61,6 +69,16 @@ public:
     void SetYLimits(double min, double max);
     // Fractions of the plot window, the lower ends raised to 0 and the upper lowered to 1.
     void SetFrame(float x0, float y0, float x1, float y1);
+    // The limit's value is kept: a limit fixed again keeps where it was.
+    void SetLimitFixed(Limit limit, bool fixed);
+    void SetLog(bool x, bool y);
+    void SetXLabel(const String &label);
+    void SetYLabel(const String &label);
+    void SetDefaultStyle(std::uint8_t style);
+
+    double LimitValue(Limit limit) const;
+    bool LimitFixed(Limit limit) const;
+    FrameFractions Frame() const { return {frameX0_, frameY0_, frameX1_, frameY1_}; }
 
     bool XLog() const { return xLog_ != 0; }
     bool YLog() const { return yLog_ != 0; }

@@ -38,6 +38,7 @@ public:
     // An empty selection shows every history.
     void SelectAll();
     const std::vector<std::int32_t> &Selection() const { return selection_; }
+    HistoryHandler &Histories() const { return *histories_; }
 
 private:
     // The selected histories that exist, or every history; in the order they are drawn.

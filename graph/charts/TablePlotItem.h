@@ -45,6 +45,7 @@ public:
     void SetEntryStyle(std::int32_t n, std::uint8_t style);
     void RemoveEntry(std::int32_t n);
     void RemoveAll();
+    Table2List &Tables() const { return *tables_; }
 
 private:
     // One plotted table; any change of the table marks the item's view changed.

@@ -20,14 +20,6 @@ int ColourDistance(const Color &a, const Color &b) {
 
 } // namespace
 
-template <typename Primitive> Primitive &DisplayList3D::Add(const Color &colour) {
-    auto primitive = std::make_unique<Primitive>(*this, colour);
-    Primitive &added = *primitive;
-    primitives_.push_back(std::move(primitive));
-    unsorted_ = true;
-    return added;
-}
-
 void DisplayList3D::AddSphere(const Vec3f &centre, float radius, const Color &colour, std::int32_t id) {
     DisplaySphere &s = Add<DisplaySphere>(colour);
     s.centre = centre;
@@ -219,19 +211,49 @@ bool DisplayList3D::DrawFacet(Window3D &window, const Vec3f *v, int count, const
     if (!away && !noFill)
         window.FillPolygon3(v, count);
     if (outline_) {
-        window.SetStyleColor(outlineDevice_);
-        window.SetStyleLineWidth(0);
+        SelectOutline(window);
         window.Polyline3(v, count, true);
     }
     return true;
 }
 
-void DisplayList3D::DrawLabel(Window3D &window, const Vec3f &point, std::int32_t number) const {
+bool DisplayList3D::DrawShadedDisc(Window3D &window, const Point2f &centre, float radius,
+                                   std::uint8_t row) const {
+    if (window.CircleOutside(centre, radius))
+        return false;
+    const DevicePoint at = window.Map(centre);
+    const std::int32_t r = window.MapRadius(radius);
+    for (std::size_t i = 0; i < discRadii_.size(); ++i) {
+        window.SetStyleColor(ShadeColor(row, int(i)));
+        window.Graphics()->FillCircle(at, std::int32_t(float(r) * discRadii_[i]));
+    }
+    return true;
+}
+
+void DisplayList3D::SelectOutline(Window3D &window) const {
+    window.SetStyleColor(outlineDevice_);
+    window.SetStyleLineWidth(0);
+}
+
+bool DisplayList3D::BeginLabel(Window3D &window) const {
     if (!showIds_)
-        return;
+        return false;
     window.SetStyleColor(window.ShownColor(window.Foreground()));
     window.SetStyleTextAlign(DrawingStyle::AlignCentre, DrawingStyle::AlignMiddle);
     window.SetStyleMode(DrawingStyle::ModeMerge);
+    return true;
+}
+
+void DisplayList3D::DrawLabel(Window3D &window, const Vec3f &point, std::int32_t number) const {
+    if (!BeginLabel(window))
+        return;
     window.Text3(point, IntToString(number));
+    window.SetStyleMode(DrawingStyle::ModeCopy);
+}
+
+void DisplayList3D::DrawLabel(Window3D &window, const Point2f &point, std::int32_t number) const {
+    if (!BeginLabel(window))
+        return;
+    window.Text2(point, IntToString(number));
     window.SetStyleMode(DrawingStyle::ModeCopy);
 }

@@ -94,11 +94,29 @@ public:
     bool DrawFacet(Window3D &window, const Vec3f *vertices, int count, const Color &colour, bool noFill);
     // The number at the point, centred, in the view's foreground colour.
     void DrawLabel(Window3D &window, const Vec3f &point, std::int32_t number) const;
+    void DrawLabel(Window3D &window, const Point2f &point, std::int32_t number) const;
+    // Concentric discs in the shades of palette entry row about a projected centre; false, drawing
+    // nothing, when the circle lies outside the shown rectangle.
+    bool DrawShadedDisc(Window3D &window, const Point2f &centre, float radius, std::uint8_t row) const;
+    // The outline colour and the thinnest line.
+    void SelectOutline(Window3D &window) const;
     std::uint32_t OutlineDeviceColor() const { return outlineDevice_; }
 
-private:
-    template <typename Primitive> Primitive &Add(const Color &colour);
+protected:
+    // A new primitive at the end of the list, which owns it.
+    template <typename Primitive> Primitive &Add(const Color &colour) {
+        auto primitive = std::make_unique<Primitive>(*this, colour);
+        Primitive &added = *primitive;
+        primitives_.push_back(std::move(primitive));
+        unsorted_ = true;
+        return added;
+    }
+    // The palette entry of the colour while shading, else 0.
     std::uint8_t ShadeRowOf(const Color &colour) { return shade_ ? PaletteIndex(colour) : 0; }
+
+private:
+    // The label's colour, alignment and merging mode; false when ids are off.
+    bool BeginLabel(Window3D &window) const;
     void QuickSort(Window3D &window, int lo, int hi);
     void InsertionSort(Window3D &window, int lo, int hi);
     // x is drawn after y: nearer, or overlapping in depth and in front by the plane tests.

@@ -13,12 +13,19 @@ class Window3D;
 // and settings draw it (also after it moved into another list).
 class DisplayPrimitive {
 public:
+    // One numbering for both programs: the plane's kinds are odd or above the sweep, and the grid of
+    // either is 11.
     enum Kind : std::uint8_t {
+        DiskKind = 1,
         SphereKind = 2,
+        PlanePolygonKind = 3,
         PolygonKind = 4,
+        PlaneLineKind = 5,
         LineKind = 6,
         ConeKind = 7,
         SweepKind = 8,
+        CircleKind = 9,
+        ArcKind = 10,
         CellGridKind = 11
     };
 

@@ -49,23 +49,15 @@ void DisplaySphere::Draw(Window3D &window) {
             return;
         float size = radius;
         const Point2f c = window.Transform(centre, &size);
-        if (window.CircleOutside(c, size))
+        if (!list->DrawShadedDisc(window, c, size, shadeRow))
             return;
-        const DevicePoint at = window.Map(c);
-        const std::int32_t r = window.MapRadius(size);
-        const std::vector<float> &discs = list->DiscRadii();
-        for (std::size_t i = 0; i < discs.size(); ++i) {
-            window.SetStyleColor(list->ShadeColor(shadeRow, int(i)));
-            window.Graphics()->FillCircle(at, std::int32_t(float(r) * discs[i]));
-        }
     } else {
         window.SetStyleColor(window.ShownColor(colour));
         window.FillCircle3(centre, radius);
     }
     list->DrawLabel(window, centre, id);
     if (list->Outline()) {
-        window.SetStyleColor(list->OutlineDeviceColor());
-        window.SetStyleLineWidth(0);
+        list->SelectOutline(window);
         window.Circle3(centre, radius);
     }
 }

@@ -75,15 +75,17 @@ std::unique_ptr<PlotItem> DurvFunctionPlotItem::CreateFromKeyword(Command &comma
     if (symbol->FunctionKind() != DurvStatement::PlotItem)
         throw TVRExcept(FormatMessageArgs(NotPlotItemText.Text(), name.Text()));
     ++*position;
+    return ForFunction(view, symbol);
+}
+
+std::unique_ptr<DurvFunctionPlotItem> DurvFunctionPlotItem::ForFunction(ModelView *view, Symbol *symbol) {
     auto item = std::make_unique<DurvFunctionPlotItem>(view);
     item->symbol_ = symbol;
     return item;
 }
 
 std::unique_ptr<PlotItem> DurvFunctionPlotItem::CreateDefault(ModelView *view) {
-    auto item = std::make_unique<DurvFunctionPlotItem>(view);
-    item->symbol_ = symbol_;
-    return item;
+    return ForFunction(view, symbol_);
 }
 
 void DurvFunctionPlotItem::CopyFrom(PlotItem &other) {

@@ -16,6 +16,8 @@ public:
     static constexpr std::uint32_t BaseFlags = 0x01 | 0x08 | 0x10;
 
     explicit DurvFunctionPlotItem(ModelView *view, bool prototype = false);
+    // An item of the view that runs the function.
+    static std::unique_ptr<DurvFunctionPlotItem> ForFunction(ModelView *view, Symbol *symbol);
     // An item removed by its own function (through a command block) stops being the drawing one, so
     // the function's later graphics calls do nothing.
     ~DurvFunctionPlotItem() override;

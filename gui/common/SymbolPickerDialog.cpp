@@ -9,7 +9,9 @@ enum : std::int32_t { SymbolList = 100 };
 constexpr std::int32_t DoubleClick = 2;
 } // namespace
 
-SymbolPickerDialog::SymbolPickerDialog() : DialogPage(String("Select a DURV symbol")) {}
+SymbolPickerDialog::SymbolPickerDialog() : SymbolPickerDialog(String("Select a DURV symbol")) {}
+
+SymbolPickerDialog::SymbolPickerDialog(const String &title) : DialogPage(title) {}
 
 DialogBody &SymbolPickerDialog::Build() {
     AddControl(KindListBox, SymbolList, 0, 0, 300, 150, String("~L"), 3);
@@ -22,6 +24,8 @@ void SymbolPickerDialog::SetValues() {
     Enable(1, false);
     if (auto *list = dynamic_cast<ListBox *>(Control(SymbolList)))
         for (Symbol *symbol = TheDurvState().symbols.First(); symbol; symbol = symbol->Next()) {
+            if (!Listed(*symbol))
+                continue;
             list->AddItem(symbol->name, 0);
             if (symbol == symbol_) {
                 list->SetInt(list->Count() - 1);

@@ -17,6 +17,11 @@ public:
     // The symbol is the one shown chosen; on OK it becomes the one picked and the answer is true.
     bool Run(::Window *owner, Symbol *&symbol);
 
+protected:
+    explicit SymbolPickerDialog(const String &title);
+    // Whether the symbol gets a line.
+    virtual bool Listed(const Symbol &) const { return true; }
+
 private:
     Symbol *symbol_ = nullptr;
 };

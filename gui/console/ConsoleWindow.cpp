@@ -1,12 +1,12 @@
 #include "gui/console/ConsoleWindow.h"
 
+#include "graph/ViewList1.h"
 #include "gui/console/GuiTerminal.h"
 #include "gui/console/TextListWindow.h"
 #include "gui/controls/LabelledEdit.h"
 #include "gui/frames/ChildFrame.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/menus/MainMenu.h"
-#include "graph/ViewList1.h"
 
 namespace {
 // The input line's control id.
@@ -79,7 +79,7 @@ std::int32_t ConsoleWindow::OnMessage(Event event) {
     return NativeWindow::OnMessage(event);
 }
 
-MenuHandler *CommandWindow::NewMenuHandler() { return new MainMenu(&ProgramConsole(), ViewList1::Instance()); }
+MenuHandler *CommandWindow::NewMenuHandler() { return NewMainMenu(&ProgramConsole(), ViewList1::Instance()); }
 
 std::int32_t CommandWindow::OnMessage(Event event) {
     if (event.type == EventCloseRequest)

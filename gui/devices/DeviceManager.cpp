@@ -8,7 +8,7 @@
 #include "graph/surface/ProgramSurfaces.h"
 #include "graph/views/GraphicsView.h"
 #include "gui/managers/GuiManager.h"
-#include "gui/views/ViewMdiWindow.h"
+#include "gui/views/AppViewWindow.h"
 #include "gui/views/ViewPaneWindow.h"
 
 namespace {
@@ -36,7 +36,7 @@ GraphicsWindow *DeviceManager::CreateViewWindow(ViewBase *view) {
     auto *shown = dynamic_cast<View *>(view);
     if (!manager || !manager->ClientWindow() || !shown)
         return HardcopyBase::CreateViewWindow(view);
-    auto *window = new ViewMdiWindow(shown);
+    auto *window = new AppViewWindow(shown);
     window->Create();
     window->SetColor(shown->Foreground());
     window->SetBackground(shown->Background());

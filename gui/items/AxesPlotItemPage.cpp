@@ -76,10 +76,3 @@ bool AxesPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32
         return ScaledPlotItemPage::OnCommand(id, control, value2, value4);
     }
 }
-
-void RegisterPlotItemPages() {
-    static AxesPlotItemPage axes;
-    std::vector<PlotItemPage *> &list = PlotItemPageList();
-    if (list.empty())
-        list = {&axes};
-}

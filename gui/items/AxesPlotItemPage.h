@@ -14,6 +14,3 @@ public:
 private:
     void ShowPlace();
 };
-
-// The pages of the plot kinds the graphics offer, in their registration order.
-void RegisterPlotItemPages();

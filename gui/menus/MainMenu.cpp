@@ -227,6 +227,18 @@ bool MainMenu::ViewCommand(std::int32_t id) {
     return true;
 }
 
+void MainMenu::RunSystemSettings() {
+    SystemSettingsDialog dialog;
+    dialog.Run(console_, nullptr);
+}
+
+void MainMenu::RunOutputSettings() {
+    if (InputStack *input = InputStack::Instance()) {
+        OutputSettingsDialog dialog;
+        dialog.Run(console_, *input, nullptr);
+    }
+}
+
 bool MainMenu::OnCommand(std::int32_t id) {
     switch (id) {
     case NewItem:
@@ -243,16 +255,11 @@ bool MainMenu::OnCommand(std::int32_t id) {
     case AboutItem:
         TheAboutDialog().RunModal(ClientWindow());
         return true;
-    case SystemItem: {
-        SystemSettingsDialog dialog;
-        dialog.Run(console_, ClientWindow());
+    case SystemItem:
+        RunSystemSettings();
         return true;
-    }
     case OutputItem:
-        if (InputStack *input = InputStack::Instance()) {
-            OutputSettingsDialog dialog;
-            dialog.Run(console_, *input, ClientWindow());
-        }
+        RunOutputSettings();
         return true;
     case CreateViewItem:
         if (views_ && TheViewNameDialog().Run(ClientWindow(), views_))
@@ -276,4 +283,17 @@ bool MainMenu::OnCommand(std::int32_t id) {
     if (views_ && id >= FirstViewPopup && id < FirstPrintView)
         return ViewCommand(id);
     return WindowMenu::OnCommand(id);
+}
+
+namespace {
+MainMenuMaker &Maker() {
+    static MainMenuMaker maker = nullptr;
+    return maker;
+}
+} // namespace
+
+void SetMainMenuMaker(MainMenuMaker maker) { Maker() = maker; }
+
+MainMenu *NewMainMenu(Console *console, ViewList1 *views) {
+    return Maker() ? Maker()(console, views) : new MainMenu(console, views);
 }

@@ -17,6 +17,12 @@ public:
     bool OnPopup(std::int32_t id) override;
     bool OnCommand(std::int32_t id) override;
 
+protected:
+    // "~System..." and "~Output...": the settings pages run without an owner window.
+    virtual void RunSystemSettings();
+    virtual void RunOutputSettings();
+    Console *ConsoleOf() const { return console_; }
+
 private:
     // "~n " before the first ten.
     static String Numbered(std::int32_t index, const String &text);
@@ -34,3 +40,8 @@ private:
     Console *console_;
     ViewList1 *views_;
 };
+
+// The command window's menu: a program with a model offers its own, with the model's settings.
+using MainMenuMaker = MainMenu *(*)(Console *console, ViewList1 *views);
+void SetMainMenuMaker(MainMenuMaker maker);
+MainMenu *NewMainMenu(Console *console, ViewList1 *views);

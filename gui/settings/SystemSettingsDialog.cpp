@@ -45,6 +45,17 @@ void AddOkCancelBelow(DialogPage &page) {
     page.AddControl(KindPushButton, 2, 3 * q - 40, bounds.bottom + 5, 80, 20, String("Cancel"), 0);
 }
 
+void PostCommandLines(String text) {
+    auto *manager = dynamic_cast<AppGuiManager *>(GuiManager::Current());
+    while (!text.IsEmpty()) {
+        const String line = text.SplitFirst("\n");
+        if (line.IsEmpty())
+            break;
+        if (manager)
+            manager->PostCommand(line, 0);
+    }
+}
+
 SystemSettingsDialog::SystemSettingsDialog() : DialogPage(String("System Settings")) {}
 
 DialogBody &SystemSettingsDialog::Build() {
@@ -184,14 +195,6 @@ bool SystemSettingsDialog::Run(Console *console, ::Window *owner) {
     addSize_ = 1;
     if (RunModal(owner) != 1)
         return false;
-    auto *manager = dynamic_cast<AppGuiManager *>(GuiManager::Current());
-    String rest = CommandText();
-    while (!rest.IsEmpty()) {
-        const String line = rest.SplitFirst("\n");
-        if (line.IsEmpty())
-            break;
-        if (manager)
-            manager->PostCommand(line, 0);
-    }
+    PostCommandLines(CommandText());
     return true;
 }

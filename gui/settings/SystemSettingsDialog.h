@@ -42,3 +42,5 @@ private:
 
 // OK and "Cancel" below the page's controls, at a quarter and three quarters of their width.
 void AddOkCancelBelow(DialogPage &page);
+// Each line of the text up to the first empty one, queued as a line of a dialog (flag 0).
+void PostCommandLines(String text);

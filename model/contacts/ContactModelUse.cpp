@@ -6,6 +6,7 @@
 #include "lawbase/BuiltinModels.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactModelsPreCycle.h"
 #include "model/contacts/ContactProperties.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/DefaultContactModel.h"
@@ -205,11 +206,8 @@ const char *Contact::DefaultModelNameOrNull() const {
         end1 && end2 ? ContactLawOf(end1->hertz, end2->hertz, IsBall(end2)) : ContactLaw::Mixed;
     if (law == ContactLaw::Mixed)
         return nullptr;
-    if (law == ContactLaw::Hertz)
-        return GetParallelBond() ? "default:Hertz+pbond" : "default:Hertz";
-    if (Rare().n_bond != 0.0 || Rare().s_bond != 0.0)
-        return GetParallelBond() ? "default:cbond+pbond" : "default:cbond";
-    return GetParallelBond() ? "default:linear+pb" : "default:linear";
+    return DefaultModelNameOf(law == ContactLaw::Hertz, Rare().n_bond != 0.0 || Rare().s_bond != 0.0,
+                              GetParallelBond() != nullptr);
 }
 
 const char *Contact::DefaultModelName() const {
@@ -219,17 +217,9 @@ const char *Contact::DefaultModelName() const {
     return name;
 }
 
-// The last prototype of that name wins, as each replaces the record the one before made.
 const DefaultContactModel *Contact::DefaultModelPrototype() const {
     const char *name = DefaultModelNameOrNull();
-    if (!name)
-        return nullptr;
-    const DefaultModelRegistry &registry = DefaultModelRegistry::Instance();
-    const DefaultContactModel *found = nullptr;
-    for (int i = 0; i < registry.Count(); ++i)
-        if (String(name).Compare(registry.At(i)->Name()) == 0)
-            found = registry.At(i);
-    return found;
+    return name ? DefaultModelRegistry::Instance().LastNamed(name) : nullptr;
 }
 
 DefaultModelSource Contact::ModelSource() const {
@@ -359,13 +349,4 @@ void UpdateContactProperties(const Body &body) {
         contact->UpdateProperties();
 }
 
-void ContactModelsPreCycle() {
-    ContactList::Instance().ForEach([](Contact &contact) {
-        contact.UpdateProperties();
-        if (!contact.GetUserModel())
-            return;
-        PropBlock block;
-        contact.FillPropBlock(block);
-        RaiseModelText(contact.GetUserModel()->PreCycle(block));
-    });
-}
+void ContactModelsPreCycle() { ContactModelsPreCycleOf<Dim3>(); }

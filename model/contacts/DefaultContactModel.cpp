@@ -166,6 +166,22 @@ DefaultContactModel *DefaultModelRegistry::FindByType(int32_t typeId) const {
     return nullptr;
 }
 
+const DefaultContactModel *DefaultModelRegistry::LastNamed(const char *name) const {
+    const DefaultContactModel *found = nullptr;
+    for (const DefaultContactModel *model : models)
+        if (String(name).Compare(model->Name()) == 0)
+            found = model;
+    return found;
+}
+
+const char *DefaultModelNameOf(bool hertz, bool bondStrengths, bool parallelBond) {
+    if (hertz)
+        return parallelBond ? "default:Hertz+pbond" : "default:Hertz";
+    if (bondStrengths)
+        return parallelBond ? "default:cbond+pbond" : "default:cbond";
+    return parallelBond ? "default:linear+pb" : "default:linear";
+}
+
 void RegisterDefaultContactModels() {
     static DefaultLinearModel linear(true);
     static DefaultHertzModel hertz(true);

@@ -181,11 +181,17 @@ public:
     int Count() const { return static_cast<int>(models.size()); }
     DefaultContactModel *At(int index) const; // 0-based; null outside
     DefaultContactModel *FindByType(int32_t typeId) const;
+    // The last prototype of that name wins, as each replaces the record the one before made.
+    const DefaultContactModel *LastNamed(const char *name) const;
     void Add(DefaultContactModel *model) { models.push_back(model); }
 
 private:
     std::vector<DefaultContactModel *> models;
 };
+
+// The built-in model's name for a contact of either law (never one that mixes them), with or without
+// contact-bond strengths and a parallel bond.
+const char *DefaultModelNameOf(bool hertz, bool bondStrengths, bool parallelBond);
 
 // Builds the six prototypes once, in registry order: linear, Hertz, cbond, linear+pb,
 // Hertz+pbond, cbond+pbond. The program assembly calls it at start-up.

@@ -22,11 +22,9 @@ double LargestFree(const Vector3D &sum, const uint8_t fixed[3]) {
     return k;
 }
 
-// Mode 2: the step grows 5 % per computation up to 1; each ball's mass makes it stable there.
+// Mode 2: each ball's mass makes the grown step stable.
 void ScaleToAutomaticStep(ModelState &state) {
-    const double t = 1.05 * state.timestep;
-    state.timestep = t == 0.0 || t >= 1.0 ? 1.0 : t;
-    const double d = state.timestep * state.timestep / (state.safetyFactor * state.safetyFactor);
+    const double d = GrowScaledTimestep(state);
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         double kt = LargestFree(ball->stiffnessSum, ball->velocityFixed);
         double kr = LargestFree(ball->rotStiffnessSum, ball->spinFixed);
@@ -47,17 +45,6 @@ void ScaleToAutomaticStep(ModelState &state) {
     }
     CheckClumpMasses();
 }
-
-// What one pass over the balls gathers for modes 0 and 1.
-struct StiffnessPass {
-    double smallestRatio = 1e100;  // b
-    double largestStiffness = 0.0; // kmaxSum
-    bool found = false;
-    double freeStep = 0.0; // e, 0 when none
-    double smallestMass = 1e50;
-    double largestKn = 0.0;
-    double largestKs = 0.0;
-};
 
 // Lowers b with the ball's mass (or inertia) over each free positive stiffness sum; true when the
 // ball had any such term.
@@ -82,7 +69,7 @@ bool AddRatios(const Ball &ball, StiffnessPass &pass) {
 
 StiffnessPass GatherStiffness(const ModelState &state) {
     StiffnessPass pass;
-    const bool viscous = state.viscousNormal != 0.0 || state.viscousShear != 0.0;
+    const bool viscous = ViscousTimestep(state);
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const bool any = AddRatios(*ball, pass);
         if (state.timestepMode == 1) {
@@ -117,10 +104,34 @@ double DampingShortening(double ratio, double k, double m, double step) {
     return std::sqrt(o * o + 1.0) - o;
 }
 
+// No stiffness was summed in the last pass: the balls' and contacts' stiffness estimates.
+double CandidateFromEstimates(const ModelState &state) {
+    double mass = 1e50;
+    double k = 0.0;
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        mass = std::min(mass, ball->scaledMass);
+        k = std::max(k, ball->kn);
+    }
+    for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
+        k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->Kn()));
+    return CandidateFromEstimate(state, mass, k);
+}
+
+} // namespace
+
+double GrowScaledTimestep(ModelState &state) {
+    const double t = 1.05 * state.timestep;
+    state.timestep = t == 0.0 || t >= 1.0 ? 1.0 : t;
+    return state.timestep * state.timestep / (state.safetyFactor * state.safetyFactor);
+}
+
+bool ViscousTimestep(const ModelState &state) {
+    return state.viscousNormal != 0.0 || state.viscousShear != 0.0;
+}
+
 double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
     double c = std::sqrt(pass.smallestRatio);
-    const bool viscous = state.viscousNormal != 0.0 || state.viscousShear != 0.0;
-    if (viscous && c != 0.0 && pass.largestKn != 0.0) {
+    if (ViscousTimestep(state) && c != 0.0 && pass.largestKn != 0.0) {
         const double m = pass.smallestMass;
         const double qn = DampingShortening(state.viscousNormal, pass.largestKn, m, c);
         double k = pass.largestKn / (qn * qn);
@@ -133,28 +144,17 @@ double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
     return c * state.safetyFactor;
 }
 
-// No stiffness was summed in the last pass: the balls' and contacts' stiffness estimates.
-double CandidateFromEstimates(const ModelState &state) {
-    double mass = 1e50;
-    double k = 0.0;
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        mass = std::min(mass, ball->scaledMass);
-        k = std::max(k, ball->kn);
-    }
-    for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
-        k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->Kn()));
+double CandidateFromEstimate(const ModelState &state, double mass, double k) {
     if (!(k > 0.0))
         return 0.0;
     double step = std::sqrt(mass / k);
-    if ((state.viscousNormal != 0.0 || state.viscousShear != 0.0) && step != 0.0) {
+    if (ViscousTimestep(state) && step != 0.0) {
         const double q = DampingShortening(state.viscousNormal, k, mass, step);
         step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
     }
     return step * state.safetyFactor;
 }
 
-// The first step takes c (or the default); later steps grow by at most 5 % but shrink at once; then
-// the maximum and the free balls' cap.
 void AcceptCandidate(ModelState &state, double c, double freeStep) {
     if (state.timestep == 0.0) {
         state.timestep = c != 0.0 ? c : state.defaultTimestep;
@@ -168,8 +168,6 @@ void AcceptCandidate(ModelState &state, double c, double freeStep) {
     if (freeStep != 0.0 && freeStep <= state.timestep)
         state.timestep = freeStep;
 }
-
-} // namespace
 
 void CriticalTimestep() {
     ModelState &state = ModelState::Instance();

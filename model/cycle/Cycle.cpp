@@ -6,8 +6,8 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "model/cycle/CriticalTimestep.h"
 #include "model/cycle/CycleOutput.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
@@ -117,19 +117,20 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     RunCallbackPoint(0);
     state.meanUnbalanced = 0.0;
     state.maxUnbalanced = 0.0;
+    const CyclePhases &phases = CurrentCyclePhases();
     MotionSums motion;
-    MoveBodies(state, motion, console);
+    phases.moveBodies(state, motion, console);
     if (motion.count != 0)
         state.meanUnbalanced = motion.sum / motion.count;
     state.maxBodyUnbalanced = 0.0;
     state.maxLocalRatio = 0.0;
-    GatherRatioSumsAndResetForces(state);
-    MoveBoundaries();
-    ExchangeMotion();
+    phases.gatherRatioSumsAndResetForces(state);
+    phases.moveBoundaries();
+    phases.exchangeMotion();
     RunCallbackPoint(1);
-    StepFluid(state, console, lastKey);
+    phases.stepFluid(state, console, lastKey);
     RunCallbackPoint(2);
-    ComputeForces(state, console);
+    phases.computeForces(state, console);
     RunCallbackPoint(3);
     ++substep;
 }
@@ -181,7 +182,7 @@ void SolveCommand(Command &command, Console &console) {
 
 void PrepareCycle() {
     if (ModelState::Instance().mechanicalOn == 1)
-        PrepareMechanics();
+        CurrentCyclePhases().prepareMechanics();
     if (ThermalModelOn())
         CurrentThermalModel()->Prepare();
 }
@@ -194,8 +195,8 @@ void AdvanceTime(uint32_t runStep, bool thermalPending) {
         if (state.staticMode != 0) {
             state.timestep = 1.0;
         } else {
-            CriticalTimestep();
-            AgreeTimestep(state);
+            CurrentCyclePhases().criticalTimestep();
+            CurrentCyclePhases().agreeTimestep(state);
         }
         state.time += state.timestep;
     }
@@ -283,7 +284,7 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     PrintSolveHeader(console, true, mode, limits);
     PrepareCycle();
     PrintCycleHeader(mode, console, limits);
-    PrepareBrickRun(state);
+    CurrentCyclePhases().prepareBrickRun(state);
     int lastKey = 0;
     const int32_t statusInterval = std::min(state.histories->SampleInterval(), 10);
     String message;

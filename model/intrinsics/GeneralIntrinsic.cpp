@@ -14,8 +14,8 @@
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
-#include "model/cycle/CriticalTimestep.h"
 #include "model/cycle/Cycle.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
 #include "model/partition/Par.h"
@@ -200,7 +200,7 @@ void PrepareAndComputeTimestep() {
     ModelState &state = ModelState::Instance();
     const uint8_t due = state.dtDue;
     state.dtDue = 1;
-    CriticalTimestep();
+    CurrentCyclePhases().criticalTimestep();
     state.dtDue = due;
 }
 

@@ -75,7 +75,7 @@ void Ball::Enter() {
         // The error that ended the creation is the one reported, whatever the contacts' callbacks do.
         while (contacts != nullptr) {
             try {
-                Contact::Delete(contacts);
+                Contact::Delete(contacts, true);
             } catch (...) {
             }
         }

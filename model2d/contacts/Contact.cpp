@@ -4,13 +4,20 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/system/ModelMemory.h"
 #include "kernel/system/ModelSlabPool.h"
+#include "lawbase/ContactModel.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/bodies/ModelKind.h"
 #include "model/contacts/ContactProperties.h"
+#include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
+#include "model/thermal/ThermalModel.h"
+#include "model/thermal/ThermalPipe.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/walls/Wall.h"
+
+#include <bit>
+#include <exception>
 
 template class ContactListOf<Dim2>;
 
@@ -44,9 +51,22 @@ ModelSlabPool &ContactPool() {
 
 } // namespace
 
+ContactRare::~ContactRare() {
+    delete thermalPipe;
+    delete model;
+}
+
 void *ContactRare::operator new(std::size_t size) { return ModelAlloc(size); }
 
 void ContactRare::operator delete(void *block) { ModelFree(block); }
+
+// As constructed: the bits of every number zero (a restored -0.0 is a value), the DURV value empty.
+bool ContactRare::Unused() const {
+    const auto zero = [](double value) { return std::bit_cast<uint64_t>(value) == 0; };
+    return zero(hertzNormalCoeff) && zero(hertzShearCoeff) && zero(n_bond) && zero(s_bond) &&
+           zero(normalDampingRatio) && zero(shearDampingRatio) && jointSet == 0 && thermalPipe == nullptr &&
+           model == nullptr && durvValue.AsConstructed() && extras.Count() == 0;
+}
 
 Contact::Contact() {
     AddLiveObject(KindCode, this);
@@ -56,10 +76,13 @@ Contact::Contact() {
     SetDampingRatios(state.viscousNormal, state.viscousShear);
     normalNoTension = state.viscousNoTension;
     dampingMode = state.viscousMode;
+    if (CurrentThermalModel() != nullptr)
+        MakeRare().thermalPipe = new ThermalPipe{state.pipeResistance, 0};
 }
 
 Contact::~Contact() {
     RemoveLiveObject(KindCode, this);
+    delete defaultModel;
     delete rare;
 }
 
@@ -76,6 +99,21 @@ ContactRare &Contact::MakeRare() {
     if (rare == nullptr)
         rare = new ContactRare(ContactList::Instance().ExtraCount());
     return *rare;
+}
+
+void Contact::DropRareIfUnused() {
+    if (rare != nullptr && rare->Unused()) {
+        delete rare;
+        rare = nullptr;
+    }
+}
+
+void Contact::AttachUserModel(ContactModel *userModel) {
+    if (userModel == nullptr && rare == nullptr)
+        return;
+    MakeRare().model = userModel;
+    owns = userModel != nullptr ? owns | OwnsUserModel : owns & ~OwnsUserModel;
+    DropRareIfUnused();
 }
 
 void Contact::SetDampingRatios(double normalRatio, double shearRatio) {
@@ -108,13 +146,27 @@ void Contact::Announce() {
     RunObjectCallback(ContactCreatedEvent, this, KindCode);
 }
 
-void Contact::Delete(Contact *contact) {
-    RunObjectCallback(ContactDeletedEvent, contact, KindCode);
+void Contact::Delete(Contact *contact, bool forced) {
+    if (ContactModel *userModel = contact->GetUserModel();
+        userModel != nullptr && !forced && !userModel->OKtoDelete())
+        return;
+    // A forced deletion completes even when the callback raises: its caller is taking the ends apart
+    // and must not be left with half of them.
+    std::exception_ptr raised;
+    try {
+        RunObjectCallback(ContactDeletedEvent, contact, KindCode);
+    } catch (...) {
+        if (!forced)
+            throw;
+        raised = std::current_exception();
+    }
     for (Body *end : {contact->end1, contact->end2})
         if (end != nullptr)
             end->UnlinkContact(contact);
     ContactList::Instance().Remove(contact);
     delete contact;
+    if (raised)
+        std::rethrow_exception(raised);
 }
 
 bool Contact::IsTouching() const {
@@ -136,7 +188,7 @@ bool Contact::IsTouching() const {
 }
 
 bool Contact::IsActive() const {
-    if (bonded)
+    if (bonded || HasBondOrUserModel())
         return true;
     if (!IsBall(end1))
         return false;
@@ -183,15 +235,11 @@ void Contact::UpdateProperties() {
     if (law == ContactLaw::Hertz) {
         if (bonded)
             throw TVRExcept(CannotMixLaws.Text());
-        const Ball &ball = AsBall(end1);
-        double shearModulus = ball.Rare().shearModulus;
-        double poisson = ball.Rare().poisson;
-        double radius = ball.radius;
-        if (IsBall(end2)) {
-            shearModulus = (shearModulus + end2->Rare().shearModulus) / 2.0;
-            poisson = (poisson + end2->Rare().poisson) / 2.0;
-            radius = HertzRadius(radius, AsBall(end2).radius);
-        }
+        double shearModulus = 0.0;
+        double poisson = 0.0;
+        HertzMaterial(shearModulus, poisson);
+        const double r1 = AsBall(end1).radius;
+        const double radius = IsBall(end2) ? HertzRadius(r1, AsBall(end2).radius) : r1;
         const HertzCoefficients coefficients = HertzCoefficientsOf(shearModulus, poisson, radius);
         ContactRare &fields = MakeRare();
         fields.hertzNormalCoeff = coefficients.normal;

@@ -11,25 +11,42 @@
 #include <cstddef>
 #include <cstdint>
 
+class ContactModel;
+class DefaultContactModel;
+class File;
+struct DefaultModelSource;
+struct FdBlock;
+struct PropBlock;
+struct ThermalPipe;
+
 namespace model2d {
 
 class Body;
 
 // The fields of a contact of the plane that only some features use: the Hertz coefficients, the
-// contact-bond strengths, the joint set, the DURV value and extras, and the damping ratios of a pair
-// the ratio table has no room for. Most contacts use none of them and have no block.
+// contact-bond strengths, the joint set, the thermal pipe, the user model, the DURV value and extras,
+// and the damping ratios of a pair the ratio table has no room for. Most contacts use none of them and
+// have no block.
 struct ContactRare {
     explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
+    ~ContactRare();
+    ContactRare(const ContactRare &) = delete;
+    ContactRare &operator=(const ContactRare &) = delete;
 
     // In the model heap, as the contact.
     static void *operator new(std::size_t size);
     static void operator delete(void *block);
+
+    bool Unused() const;
 
     double hertzNormalCoeff = 0.0;
     double hertzShearCoeff = 0.0;
     double n_bond = 0.0;
     double s_bond = 0.0;
     int32_t jointSet = 0;
+    ThermalPipe *thermalPipe = nullptr;
+    // Owned by the contact, which sets it through Contact::AttachUserModel.
+    ContactModel *model = nullptr;
     double normalDampingRatio = 0.0;
     double shearDampingRatio = 0.0;
     DurvValue durvValue;
@@ -57,6 +74,10 @@ public:
 
     int32_t TypeId() override { return 0; }
     int32_t KindId() override { return KindCode; }
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    // After a restore: the ends and chain links from the saved indices, the models' properties.
+    void Relink() override;
     bool IsNode() override { return true; }
     uint8_t Kind() const { return KindCode; }
     // The contact point as (x, y, 0).
@@ -66,8 +87,9 @@ public:
     // the maker sets the geometry it knows, then Announce (law kind, properties, callback 6).
     static Contact *Link(Body &asking, Body &maker);
     void Announce();
-    // Unlinks, destroys and announces the contact (callback 7 first).
-    static void Delete(Contact *contact);
+    // Unlinks, destroys and announces the contact (callback 7 first). Unless forced, a user model
+    // that refuses deletion keeps the contact as it is.
+    static void Delete(Contact *contact, bool forced = false);
 
     // The link to follow after this contact in body's chain.
     Contact *NextAt(const Body *body) const { return body == end1 ? nextAtEnd1 : nextAtEnd2; }
@@ -92,6 +114,33 @@ public:
 
     // Properties from the two bodies; raises "Cannot mix Hertz & linear models".
     void UpdateProperties();
+    // For a Hertz contact the mean of both disks' material, or the disk's own; nothing otherwise.
+    void HertzMaterial(double &shearModulus, double &poisson) const;
+
+    // The built-in model: "default:..." by the bodies' laws and the bonds (null for bodies that mix
+    // the two laws), its prototype, and the record made from the contact.
+    const char *DefaultModelNameOrNull() const;
+    const DefaultContactModel *DefaultModelPrototype() const;
+    // Raises "No default contact model" for bodies that mix the laws; a contact with a user model
+    // keeps no built-in one.
+    void InstallDefaultModel();
+    void UseDefaultModel(const DefaultContactModel &prototype);
+    // The user model's name, else the built-in model's; empty without either.
+    const char *ModelName() const;
+    DefaultModelSource ModelSource() const;
+
+    // The exchange with a user model: the properties, and the law's state before and after its step.
+    void FillPropBlock(PropBlock &block) const;
+    void FillFdBlock(FdBlock &block) const;
+    void ReadFdBlock(const FdBlock &block);
+
+    // The owned user model, or null; `owns` tells whether the rare block holds one, so that the law
+    // tests one byte.
+    ContactModel *GetUserModel() const { return (owns & OwnsUserModel) != 0 ? rare->model : nullptr; }
+    bool HasBondOrUserModel() const { return owns != 0; }
+    // Takes the model (null for none) without deleting the one it had.
+    void AttachUserModel(ContactModel *userModel);
+    static constexpr uint8_t OwnsUserModel = 2;
 
     // The critical-damping ratios of the viscous damping, kept in the table of ratio pairs.
     double NormalDampingRatio() const {
@@ -126,6 +175,8 @@ public:
     int32_t lawKind = 0;
     int32_t dampingMode = 0;
     uint8_t normalNoTension = 0;
+    // OwnsUserModel when the rare block holds a user model.
+    uint8_t owns = 0;
     uint16_t dampingRatios = 0;
     double normalForce = 0.0;
     double frictionWork = 0.0;
@@ -142,10 +193,18 @@ public:
     Contact *nextAtEnd2 = nullptr;
     // The wall feature the disk touches (0 for a disk).
     int32_t featureKind = 0;
+    // The built-in model's record, made from the contact for listings; owned.
+    DefaultContactModel *defaultModel = nullptr;
 
 private:
     static const ContactRare &NoRare();
+    // A restore reads the rare fields into a block and drops it when they kept their constructed
+    // values.
+    void DropRareIfUnused();
     void SetDamping();
+    void RefreshDefaultModel();
+    void RestoreModelItem(File &stream);
+    void RestorePipeItem(File &stream, bool saved);
 
     ContactRare *rare = nullptr;
 };

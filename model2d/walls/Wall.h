@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class ModelDrawList2D;
 class String;
 
 namespace model2d {
@@ -39,6 +40,8 @@ public:
     virtual bool ContactTest(const Ball &ball, int32_t &featureKind) const;
     // Widens the box by the wall's own; the plain wall adds nothing.
     virtual void Extent(Vector2D &low, Vector2D &high) const;
+    // Adds the wall's shapes, with its id, to a drawing list; the plain wall has none.
+    virtual void Draw(ModelDrawList2D &) {}
 
     // A new wall of this type with the id, in no list unless the type puts it there.
     virtual Wall *Create(uint32_t wallId);

@@ -5,6 +5,7 @@
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/LineDDA.h"
 #include "tests/graph/LogDC.h"
+#include "tests/graph/devices/TestGdiDevice.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,6 @@
 #include <sstream>
 
 namespace {
-// A GDI device over a context with a settable drawing-area width.
-class TestGdiDevice : public GdiDevice {
-public:
-    explicit TestGdiDevice(gdi::DeviceContext &dc, std::int32_t width = 1024) : width_(width) { SetDC(&dc); }
-    bool SetBuffered(bool) override { return false; }
-    bool CopyToScreen(const DeviceRect *) override { return false; }
-    String Name() override { return String("Test"); }
-    String Keyword() override { return String(""); }
-    void SetViewport(const DeviceRect *) override {}
-    void SelectColorTable(std::int32_t) override {}
-    std::int32_t NewColorTable() override { return 0; }
-    void FreeColorTable(std::int32_t) override {}
-    DeviceSize DrawingAreaSize() override { return {width_, width_ * 3 / 4}; }
-    bool IsRaster() override { return true; }
-    bool IsColor() override { return true; }
-    bool IsWindow() override { return false; }
-    bool IsInteractive() override { return false; }
-    void ClearBackground() override {}
-    void SetWindow(win::NativeWindow *) override {}
-
-private:
-    std::int32_t width_;
-};
 
 // The x of every pixel a logged run of MoveTo, LineTo (end excluded) and SetPixel sets on one row.
 std::set<int> PixelsOf(const std::vector<std::string> &log) {

@@ -1,14 +1,11 @@
 #include "gui/items/PlotItemPage.h"
 #include "durv/ranges/RangeElement.h"
-#include "graph/ModelViewList.h"
 #include "graph/charts/AxesPlotItem.h"
-#include "graph/modelitems/ModelPlotItem.h"
-#include "graph/views/ModelView.h"
-#include "gui/controls/Control.h"
-#include "gui/items/AxesPlotItemPage.h"
-#include "gui/items/ScaledPlotItemPage.h"
+#include "graph/modelitems/Item3D.h"
+#include "gui/items/OutlinedPlotItemPage.h"
+#include "gui/items/PlotItemPages.h"
 #include "gui/ranges/RangeElementGui.h"
-#include "tests/gui/dialogs/DialogFixture.h"
+#include "tests/gui/items/PlotItemPageFixture.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -17,53 +14,21 @@
 
 namespace {
 
-constexpr std::int32_t TestType = 151;
+struct PlotItemPageTest : PlotItemPageFixture {};
 
-// A model-space item with every option of the scaled page and a chosen number of colours.
-class TestItem : public ModelPlotItem {
+// A display-list item with an outline, shading and a number of shades; its list stays empty.
+class TestItem3D : public Item3D {
 public:
-    TestItem(ModelView *view, std::int32_t colors) : ModelPlotItem(view), colors_(colors) {}
+    explicit TestItem3D(ModelView *view) : Item3D(view) {}
     std::int32_t TypeId() override { return TestType; }
-    String Name() override { return String("test"); }
-    std::int32_t MaxColors() override { return colors_; }
-    bool HasMaximum() override { return true; }
-    bool HasRange() override { return true; }
-    bool HasId() override { return true; }
-    bool HasCuttingPlane() override { return true; }
+    String Name() override { return String("test 3D"); }
+    bool HasShade() override { return true; }
+    bool HasNumShade() override { return true; }
+    bool HasOutline() override { return true; }
+    void BuildDisplayList() override { OwnList().Clear(); }
     std::unique_ptr<PlotItem> CreateFromKeyword(Command &, int *, ModelView *) override { return nullptr; }
     std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override {
-        return std::make_unique<TestItem>(view, colors_);
-    }
-
-private:
-    std::int32_t colors_;
-};
-
-template <class Base> class KindPage : public Base {
-public:
-    std::int32_t TypeId() override { return TestType; }
-};
-
-struct PlotItemPageTest : DialogFixture {
-    ModelViewList views;
-    ModelView *view = nullptr;
-
-    PlotItemPageTest() {
-        views.Reset();
-        view = static_cast<ModelView *>(&views.CreateView(ViewKey(1)));
-        view->Redraw();
-    }
-    static DialogPage &Open() { return OpenDialogList().back()->Page(); }
-    static void Press(std::int32_t id) { Open().OnCommand(id, Open().Control(id), 0, 0); }
-    static void Type(std::int32_t id, const char *text) {
-        Open().Control(id)->SetText(String(text));
-        Press(id);
-    }
-    static bool Enabled(std::int32_t id) { return Open().Control(id)->IsEnabled(); }
-    bool Modify(PlotItemPage &page, PlotItem &item, std::function<void()> steps, std::int32_t button = 1) {
-        Then(std::move(steps));
-        Then([button] { Press(button); });
-        return page.Modify(nullptr, item);
+        return std::make_unique<TestItem3D>(view);
     }
 };
 
@@ -185,4 +150,49 @@ TEST_F(PlotItemPageTest, TheAxesPageFixesTheAxesInTheWindowOrPlacesThemInTheMode
     EXPECT_TRUE(RunPlotItemPage(nullptr, axes));
     EXPECT_TRUE(axes.Fixed());
     EXPECT_EQ(axes.FixedAt().x, 0.25f);
+}
+
+TEST_F(PlotItemPageTest, TheOutlinedPageEnablesTheOutlineColourAndShadesWithTheirSwitches) {
+    TestItem3D item(view);
+    KindPage<OutlinedPlotItemPage> page;
+    const Color red{255, 0, 0, 76};
+    EXPECT_TRUE(Modify(page, item, [&] {
+        // One row below the scaled page's controls.
+        std::int32_t bottom = 0;
+        for (const auto &d : Open().Body().descriptors)
+            if (d->id > 2 && (d->id < 100 || d->id > 105))
+                bottom = std::max(bottom, d->bottom);
+        for (const auto &d : Open().Body().descriptors)
+            if (d->id >= 100 && d->id <= 105)
+                EXPECT_EQ(d->top, bottom + 5) << d->id;
+        EXPECT_FALSE(Enabled(105));
+        EXPECT_TRUE(Enabled(104));
+        Press(103);
+        EXPECT_FALSE(Enabled(104));
+        Press(100);
+        EXPECT_TRUE(Enabled(105));
+        Open().SetColor(105, red);
+        Press(105);
+        Press(103);
+        EXPECT_TRUE(Enabled(104));
+        Type(104, "4");
+        Press(101);
+        EXPECT_EQ(Open().GetInt(101), 1);
+        Press(102);
+    }));
+    EXPECT_TRUE(item.OwnList().Outline());
+    EXPECT_EQ(item.OwnList().OutlineColor().red, 255);
+    EXPECT_TRUE(item.Shade());
+    EXPECT_EQ(item.NumShade(), 4);
+    EXPECT_TRUE(item.OwnList().SortEnabled());
+    EXPECT_TRUE(item.Linked());
+    // The outline off keeps its colour.
+    EXPECT_TRUE(Modify(page, item, [] {
+        Press(100);
+        EXPECT_FALSE(Enabled(105));
+        Press(103);
+    }));
+    EXPECT_FALSE(item.OwnList().Outline());
+    EXPECT_FALSE(item.Shade());
+    EXPECT_EQ(item.OwnList().OutlineColor().red, 255);
 }

@@ -7,7 +7,7 @@
 #include "gui/devices/DeviceManager.h"
 #include "gui/frames/ChildFrame.h"
 #include "gui/menus/CreateMenuList.h"
-#include "gui/views/ViewMdiWindow.h"
+#include "gui/views/AppViewWindow.h"
 #include "gui/views/ViewMenu.h"
 #include "gui/views/ViewPaneWindow.h"
 #include "gui/windows/WindowTimers.h"
@@ -83,6 +83,23 @@ TEST_F(ViewWindowTest, EscapeClosesTheWindowAndQOnlyLeavesIt) {
     // The view stays in its list and can be shown again.
     EXPECT_NE(views.Find(ViewKey(1)), nullptr);
     Show();
+}
+
+TEST_F(ViewWindowTest, F5InTheProgramsViewWindowQueuesALongCycleEachPress) {
+    ViewMdiWindow &window = Show();
+    EXPECT_NE(dynamic_cast<AppViewWindow *>(&window), nullptr);
+    const std::int32_t f5 = KeyVirtualBit + 0x74;
+    EXPECT_FALSE(window.HandleKey(f5));
+    window.OnMessage(Key(f5));
+    std::vector<std::pair<std::string, int>> lines;
+    while (manager.HasLine()) {
+        std::uint8_t flag = 9;
+        const String line = manager.PopLine(&flag);
+        lines.emplace_back(line.Text(), flag);
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::pair<std::string, int>>{{"cycle 1000000\n", 0}, {"cycle 1000000\n", 0}}));
+    EXPECT_EQ(Shown(), &window);
 }
 
 TEST_F(ViewWindowTest, DraggingTheCaptionEdgeSetsItsWidthWithinItsLimits) {

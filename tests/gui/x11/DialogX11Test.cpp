@@ -1,9 +1,13 @@
+#include "durv/histories/History.h"
+#include "durv/histories/HistoryHandler.h"
 #include "durv/ranges/RangeElement.h"
 #include "graph/ScreenDevice.h"
+#include "graph/charts/HistLocPlotItem.h"
 #include "graph/devices/WindowDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/dialogs/DialogPage.h"
 #include "gui/dialogs/DialogWindow.h"
+#include "gui/items/HistLocPlotItemPage.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeDialog.h"
 #include "gui/ranges/RangeElementGui.h"
@@ -134,6 +138,23 @@ struct DialogX11Test : ::testing::Test {
 
 using PageCommand = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
 
+// A history sampled at the origin.
+class PlacedHistory : public History {
+public:
+    PlacedHistory(std::int32_t number, const char *label) {
+        id = number;
+        name = String(label);
+    }
+    std::int32_t TypeId() override { return 952; }
+    double Value() override { return 0.0; }
+    History *Create(Command &, Console &) override { return nullptr; }
+    History *Clone() override { return new PlacedHistory(0, ""); }
+    bool Position(double place[3]) override {
+        place[0] = place[1] = place[2] = 0.0;
+        return true;
+    }
+};
+
 } // namespace
 
 TEST_F(DialogX11Test, ARadioClickReportsTheStateAndEscapeCancels) {
@@ -195,4 +216,29 @@ TEST_F(DialogX11Test, TheRangeDialogTakesAnIdIntervalTypedBackwardsInOrder) {
     const auto &ids = static_cast<const RangeIdInterval &>(*range.ElementAt(0));
     EXPECT_EQ(ids.low, 5);
     EXPECT_EQ(ids.high, 10);
+}
+
+// The history-locations page on the real server: the space bar on the second line of its
+// multiple-selection list deselects it, and the item keeps only the first history.
+TEST_F(DialogX11Test, TheHistoryLocationsPageDeselectsALineByItsSpaceBar) {
+    HistoryHandler histories;
+    histories.Add(new PlacedHistory(1, "xvel"));
+    histories.Add(new PlacedHistory(2, "yvel"));
+    HistLocPlotItem item(histories, nullptr);
+    item.Select(1);
+    item.Select(2);
+    Scripted<HistLocPlotItemPage> page;
+    page.steps = {{0,
+                   [&] {
+                       page.FocusControl(102);
+                       Key(XK_Down);
+                       Key(XK_space);
+                   }},
+                  {1, [&] {
+                       page.FocusControl(1);
+                       Key(XK_Return);
+                   }}};
+    EXPECT_TRUE(page.Modify(nullptr, item));
+    EXPECT_EQ(page.commands.front(), (PageCommand{102, 1, 3}));
+    EXPECT_EQ(item.Selection(), (std::vector<std::int32_t>{1}));
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -90,19 +91,18 @@ TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
     std::filesystem::remove_all(config);
 }
 
-// The item's page from the view window's Items menu by keyboard: an alias typed and taken by Enter,
-// then OK, and the view's listing shows the alias.
-TEST(ViewWindowX11, TheAxesPageFromTheItemsMenuSetsTheAlias) {
-    if (!std::getenv("DISPLAY"))
-        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
-    if (Shell("command -v xdotool").empty())
-        GRN_NEEDS_INSTALLED("xdotool");
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("grn3d-axes-" + std::to_string(getpid()));
+namespace {
+
+// grn3d shows a view whose first item is made by the lines; the item's page is opened from the view
+// window's Items menu by keyboard, the keys are typed into it, then the item is listed. Answers the
+// log.
+std::string ModifyFirstItem(const char *name, const std::string &lines, const std::function<void()> &keys) {
+    const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                         ("grn3d-" + std::string(name) + "-" + std::to_string(getpid()));
     const std::filesystem::path folder = config / "run";
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nplot add axes\nplot show\n";
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n" << lines << "plot show\n";
     Grn3dRun program(config, folder, "start.dat");
     FocusWindow("^GRN3D 3\\.10 $");
     Shell("xdotool mousemove 640 400 click 1");
@@ -110,10 +110,7 @@ TEST(ViewWindowX11, TheAxesPageFromTheItemsMenuSetsTheAlias) {
     Shell("xdotool key 1");
     Shell("xdotool key m");
     FocusWindow("^Modify ");
-    Shell("xdotool key alt+a");
-    TypeLines("frame\n");
-    // Past "Active" to OK, the page's default button.
-    Shell("xdotool key Tab Tab Return");
+    keys();
     FocusWindow("^GRN3D 3\\.10 $");
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key Escape");
@@ -122,6 +119,35 @@ TEST(ViewWindowX11, TheAxesPageFromTheItemsMenuSetsTheAlias) {
     std::ifstream in(folder / "run.log");
     std::stringstream log;
     log << in.rdbuf();
-    EXPECT_NE(log.str().find("       Alias : frame\n"), std::string::npos) << log.str();
     std::filesystem::remove_all(config);
+    return log.str();
+}
+
+} // namespace
+
+// An alias typed and taken by Enter, then OK past "Active".
+TEST(ViewWindowX11, TheAxesPageFromTheItemsMenuSetsTheAlias) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::string log = ModifyFirstItem("axes", "plot add axes\n", [] {
+        Shell("xdotool key alt+a");
+        TypeLines("frame\n");
+        Shell("xdotool key Tab Tab Return");
+    });
+    EXPECT_NE(log.find("       Alias : frame\n"), std::string::npos) << log;
+}
+
+// The table chart's page: its check box "X~Log" by its letter, then Enter takes the page's OK.
+TEST(ViewWindowX11, TheTableChartsPageMakesTheXAxisLogarithmic) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::string log = ModifyFirstItem("table", "table 7 name loads 1 1 2 4\nplot add table 7\n", [] {
+        Shell("xdotool key alt+l");
+        Shell("xdotool key Return");
+    });
+    EXPECT_NE(log.find(" X Log Scale : On\n"), std::string::npos) << log;
 }

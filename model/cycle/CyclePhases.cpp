@@ -1,0 +1,21 @@
+#include "model/cycle/CyclePhases.h"
+
+#include "model/cycle/CriticalTimestep.h"
+#include "model/cycle/CycleServices.h"
+
+namespace {
+
+constexpr CyclePhases Space = {&PrepareMechanics, &PrepareBrickRun, &CriticalTimestep,
+                               &AgreeTimestep,    &MoveBodies,      &GatherRatioSumsAndResetForces,
+                               &MoveBoundaries,   &ExchangeMotion,  &StepFluid,
+                               &ComputeForces};
+
+CyclePhases current = Space;
+
+} // namespace
+
+const CyclePhases &CurrentCyclePhases() { return current; }
+
+void SetCyclePhases(const CyclePhases &phases) { current = phases; }
+
+const CyclePhases &SpaceCyclePhases() { return Space; }

@@ -1,0 +1,181 @@
+#include "kernel/file/File.h"
+#include "lawbase/ContactModel.h"
+#include "lawbase/PropBlock.h"
+#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/DefaultContactModel.h"
+#include "model/module/ModelServices.h"
+#include "model/module/SavedIndex.h"
+#include "model/module/VectorFile.h"
+#include "model/thermal/ThermalPipe.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/walls/Wall.h"
+#include "model2d/walls/WallList.h"
+
+// The contact's record in a save file, and its links after a restore.
+
+namespace model2d {
+
+namespace {
+
+int32_t IndexOf(ListNode *node) { return node != nullptr ? node->Index() : 0; }
+
+// The plane has no old walls: a wall saved as one, or as a plain wall by a build before the wall list
+// took them, finds no end.
+Body *BodyFromList(uint8_t kind, uint32_t index) {
+    switch (kind) {
+    case BallKind:
+        return static_cast<Ball *>(BallList::Instance().At(index));
+    case WallKind:
+        return RestoredFileBuild() > 154 ? static_cast<Wall *>(WallList::Instance().At(index)) : nullptr;
+    case FlatWallKind:
+    case 255:
+        return static_cast<Wall *>(WallList::Instance().At(index));
+    default:
+        return nullptr;
+    }
+}
+
+// A 16-bit number, low byte first.
+void WriteU16(File &stream, uint16_t value) {
+    stream.WriteU8(value & 0xff);
+    stream.WriteU8(value >> 8);
+}
+
+void SkipU16(File &stream) {
+    stream.ReadU8();
+    stream.ReadU8();
+}
+
+} // namespace
+
+void Contact::Save(File &stream) {
+    stream.WriteI32(IndexOf(end1));
+    stream.WriteI32(IndexOf(end2));
+    stream.WriteU8(end2 != nullptr ? end2->Kind() : end2Kind);
+    stream.WriteI32(IndexOf(nextAtEnd1));
+    stream.WriteI32(IndexOf(nextAtEnd2));
+    // The parallel bond's flag: the plane's contacts carry none yet.
+    stream.WriteU8(0);
+    ContactModel *userModel = GetUserModel();
+    stream.WriteU8(userModel != nullptr ? 1 : 0);
+    if (userModel != nullptr)
+        SaveModelBlock(stream, *userModel);
+    const ContactRare &fields = Rare();
+    stream.WriteU32(static_cast<uint32_t>(lawKind));
+    WriteVector(stream, point);
+    for (double value : {normalForce, kn, ks, fields.hertzNormalCoeff, fields.hertzShearCoeff, friction,
+                         fields.n_bond, fields.s_bond})
+        stream.WriteF64(value);
+    fields.durvValue.Save(stream);
+    WriteVector(stream, normal);
+    stream.WriteF64(frictionWork);
+    stream.WriteI32(fields.jointSet);
+    stream.WriteU8(bonded);
+    stream.WriteU8(broken);
+    stream.WriteU8(skip);
+    fields.extras.Save(stream);
+    stream.WriteF64(shearForce);
+    // The segment of a line or old wall: the plane has neither yet.
+    WriteU16(stream, 0);
+    stream.WriteI32(featureKind);
+    WriteU16(stream, 0);
+    stream.WriteF64(NormalDampingRatio());
+    stream.WriteF64(ShearDampingRatio());
+    stream.WriteU8(normalNoTension);
+    stream.WriteF64(normalDampingCoeff);
+    stream.WriteF64(shearDampingCoeff);
+    stream.WriteI32(dampingMode);
+    SaveDefaultModelRecord(stream, defaultModel);
+    stream.WriteU8(fields.thermalPipe != nullptr ? 1 : 0);
+    if (fields.thermalPipe != nullptr)
+        fields.thermalPipe->Save(stream);
+}
+
+void Contact::Restore(File &stream) {
+    const int32_t version = RestoredFileVersion();
+    const int32_t build = RestoredFileBuild();
+    end1 = IndexAsPointer<Body>(stream.ReadI32());
+    end2 = IndexAsPointer<Body>(stream.ReadI32());
+    end2Kind = stream.ReadU8();
+    nextAtEnd1 = IndexAsPointer<Contact>(stream.ReadI32());
+    nextAtEnd2 = IndexAsPointer<Contact>(stream.ReadI32());
+    // A parallel bond's record: not read by this build.
+    if (stream.ReadU8() != 0)
+        throw File::ReadExcept(stream);
+    RestoreModelItem(stream);
+    ContactRare &fields = MakeRare();
+    lawKind = static_cast<int32_t>(stream.ReadU32());
+    point = ReadVector2D(stream);
+    for (double *value : {&normalForce, &kn, &ks, &fields.hertzNormalCoeff, &fields.hertzShearCoeff,
+                          &friction, &fields.n_bond, &fields.s_bond})
+        *value = stream.ReadF64();
+    fields.durvValue.Restore(stream);
+    normal = ReadVector2D(stream);
+    frictionWork = stream.ReadF64();
+    fields.jointSet = stream.ReadI32();
+    bonded = stream.ReadU8();
+    broken = stream.ReadU8();
+    skip = stream.ReadU8();
+    fields.extras.Restore(stream);
+    shearForce = stream.ReadF64();
+    SkipU16(stream);
+    featureKind = stream.ReadI32();
+    SkipU16(stream);
+    const double normalRatio = stream.ReadF64();
+    SetDampingRatios(normalRatio, stream.ReadF64());
+    if (build > 135)
+        normalNoTension = stream.ReadU8();
+    normalDampingCoeff = stream.ReadF64();
+    shearDampingCoeff = stream.ReadF64();
+    if ((version == 300 && build > 174) || (version > 300 && build > 182))
+        dampingMode = stream.ReadI32();
+    RestoreDefaultModelRecord(stream, defaultModel, ModelSource());
+    RestorePipeItem(stream, build > 139);
+    DropRareIfUnused();
+}
+
+void Contact::RestoreModelItem(File &stream) {
+    delete GetUserModel();
+    AttachUserModel(nullptr);
+    if (stream.ReadU8() == 1)
+        AttachUserModel(RestoreModelBlock(stream));
+}
+
+// Files before the pipe was saved drop the pipe the contact was made with.
+void Contact::RestorePipeItem(File &stream, bool saved) {
+    ThermalPipe *&pipe = MakeRare().thermalPipe;
+    if (saved && stream.ReadU8() == 1) {
+        if (pipe == nullptr)
+            pipe = new ThermalPipe;
+        pipe->Restore(stream);
+        return;
+    }
+    delete pipe;
+    pipe = nullptr;
+}
+
+void Contact::Relink() {
+    end1 = static_cast<Ball *>(BallList::Instance().At(PointerAsIndex(end1)));
+    end2 = BodyFromList(end2Kind, PointerAsIndex(end2));
+    ContactList &list = ContactList::Instance();
+    nextAtEnd1 = static_cast<Contact *>(list.At(PointerAsIndex(nextAtEnd1)));
+    nextAtEnd2 = static_cast<Contact *>(list.At(PointerAsIndex(nextAtEnd2)));
+    if (ContactModel *userModel = GetUserModel()) {
+        UpdateProperties();
+        PropBlock block;
+        FillPropBlock(block);
+        userModel->remap(block);
+    }
+    if (rare != nullptr) {
+        rare->durvValue.Remap();
+        rare->extras.RemapAll();
+    }
+    if (end2Kind == 255)
+        end2Kind = WallKind;
+    if (defaultModel != nullptr)
+        RefreshDefaultModel();
+}
+
+} // namespace model2d

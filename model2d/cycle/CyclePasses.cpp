@@ -1,0 +1,98 @@
+#include "model2d/cycle/CyclePasses.h"
+
+#include "model/balls/BallList.h"
+#include "model/balls/BallMotion.h"
+#include "model/contacts/ContactModelsPreCycle.h"
+#include "model/cycle/CyclePhases.h"
+#include "model/cycle/CycleServices.h"
+#include "model/cycle/ModelState.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/cycle/CriticalTimestep.h"
+#include "model2d/cycle/DiskMotion.h"
+#include "model2d/space/CellSpace.h"
+#include "model2d/walls/Wall.h"
+#include "model2d/walls/WallList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace model2d {
+
+namespace {
+
+// The disks' density check, then the contacts' properties and their user models' checks.
+void PrepareMechanics() {
+    CheckBallDensities<Dim2>();
+    ContactModelsPreCycleOf<Dim2>();
+}
+
+void MoveBodies(ModelState &, MotionSums &sums, Console &) { BallsLawOfMotion(sums.sum, sums.count); }
+
+// The ratio terms see the forces of the last force pass, which are then cleared.
+void GatherRatioSumsAndResetForces(ModelState &state) {
+    RatioSums sums;
+    model2d::BallRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    if (sums.count > 0) {
+        state.meanBodyUnbalanced = sums.unbalanced / sums.count;
+        state.meanForceScale = sums.forceScale / sums.count;
+    }
+    ResetBallForceSums();
+}
+
+void ComputeForces(ModelState &, Console &) {
+    ResetBallStiffnessSums();
+    ContactForcePass();
+}
+
+// The plane has no brick model and no partition exchange yet.
+void NoBrickRun(ModelState &) {}
+void NoMotionExchange() {}
+
+constexpr CyclePhases Plane = {&PrepareMechanics, &NoBrickRun,       &CriticalTimestep,
+                               &AgreeTimestep,    &MoveBodies,       &GatherRatioSumsAndResetForces,
+                               &WallsMove,        &NoMotionExchange, &StepFluid,
+                               &ComputeForces};
+
+} // namespace
+
+const CyclePhases &PlaneCyclePhases() { return Plane; }
+
+void WallsMove() {
+    ModelState &state = ModelState::Instance();
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
+        if (wall->Move())
+            CellSpace::Instance().OnObjectMoved(*wall);
+        if (state.energyOn)
+            state.boundaryWork -=
+                state.timestep * (wall->spin * wall->moment + wall->force.Dot(wall->velocity));
+        wall->ClearForces();
+    }
+}
+
+void ContactForcePass() {
+    ModelState &state = ModelState::Instance();
+    state.meanContactForce = 0.0;
+    state.maxContactForce = 0.0;
+    state.contactCount = 0;
+    double sum = 0.0;
+    int32_t loaded = 0;
+    for (Contact *contact = ContactList::Instance().First(); contact != nullptr;
+         contact = ContactList::Next(contact)) {
+        ++state.contactCount;
+        if (contact->skip != 0 || contact->end2 == nullptr)
+            continue;
+        contact->end2->ForceDisplacement(*contact);
+        const double force = std::fabs(contact->normalForce);
+        if (force > 0.0) {
+            state.maxContactForce = std::max(state.maxContactForce, force);
+            sum += force;
+            ++loaded;
+        }
+    }
+    if (loaded > 0)
+        state.meanContactForce = sum / loaded;
+}
+
+} // namespace model2d

@@ -1,0 +1,162 @@
+#include "model2d/cycle/DiskMotion.h"
+
+#include "model/balls/BallMotion.h"
+#include "model/cycle/ModelState.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/space/CellSpace.h"
+
+#include <cmath>
+
+namespace model2d {
+
+namespace {
+
+// The single-precision value of 1e-14, as the three-dimensional ratio walk has it.
+constexpr double SmallForceScale = static_cast<double>(1e-14f);
+
+constexpr int32_t PeriodicSource = 1;
+constexpr int32_t PeriodicCrossing = 6;
+
+// The model values the law of motion reads for every disk, read again after anything that may run
+// user code.
+struct MotionConstants {
+    double dt;
+    Vector2D gravity;
+    double tolerance;
+    bool periodic;
+    bool energy;
+
+    explicit MotionConstants(const ModelState &state)
+        : dt(state.timestep), gravity(state.gravity.x, state.gravity.y), tolerance(state.tolerance),
+          periodic(state.periodicOn != 0), energy(state.energyOn != 0) {}
+};
+
+// The walk's running totals, kept out of the model until the walk ends or user code may run.
+struct MotionTotals {
+    double sum;
+    int32_t count;
+    double maxUnbalanced;
+};
+
+// A periodic image moves with its source.
+bool IsSkipped(const Ball &ball, const MotionConstants &k) {
+    return k.periodic && (ball.periodicFlags & PeriodicCrossing) != 0 &&
+           (ball.periodicFlags & PeriodicSource) == 0;
+}
+
+// One axis: the velocity from the unbalanced force, unless fixed; the step along it.
+double AxisStep(Ball &ball, int axis, double g, const MotionConstants &k, MotionTotals &totals) {
+    double &v = axis == 0 ? ball.velocity.x : ball.velocity.y;
+    if (ball.velocityFixed[axis] != 1) {
+        const double extra = axis == 0 ? ball.extraForce.x : ball.extraForce.y;
+        const double applied = axis == 0 ? ball.appliedForce.x : ball.appliedForce.y;
+        const double gravityForce = g * ball.mass;
+        const double force = axis == 0 ? ball.force.x : ball.force.y;
+        const double a = (force + extra + applied + gravityForce) / ball.scaledMass;
+        v = DampedUpdate(v, k.dt * a, ball.damping);
+        const double unbalanced = std::fabs(ball.scaledMass * a);
+        ++totals.count;
+        totals.sum += unbalanced;
+        if (unbalanced > totals.maxUnbalanced)
+            totals.maxUnbalanced = unbalanced;
+        ball.forceScale += std::fabs(applied) + std::fabs(gravityForce) + std::fabs(extra);
+    }
+    return k.dt * v;
+}
+
+// One disk's translation and rotation; true when it has moved a tolerance since its last mapping.
+bool MoveDisk(Ball &ball, const MotionConstants &k, MotionTotals &totals) {
+    const double dx = AxisStep(ball, 0, k.gravity.x, k, totals);
+    ball.position.x += dx;
+    ball.mapShift.x += dx;
+    ball.displacement.x += dx;
+    const double dy = AxisStep(ball, 1, k.gravity.y, k, totals);
+    ball.position.y += dy;
+    ball.mapShift.y += dy;
+    ball.displacement.y += dy;
+    if (ball.spinFixed != 1)
+        ball.spin = DampedUpdate(ball.spin, k.dt * (ball.appliedMoment + ball.moment) / ball.scaledInertia,
+                                 ball.damping);
+    ball.angle += k.dt * ball.spin;
+    ball.moment = 0.0;
+    return std::fabs(ball.mapShift.y) >= k.tolerance || std::fabs(ball.mapShift.x) >= k.tolerance;
+}
+
+void AddEnergy(ModelState &state, const Ball &ball, const MotionConstants &k) {
+    const Vector2D &v = ball.velocity;
+    const Vector2D &g = k.gravity;
+    state.kineticEnergy +=
+        0.5 * (ball.scaledMass * (v.x * v.x + v.y * v.y) + ball.scaledInertia * ball.spin * ball.spin);
+    state.bodyWork +=
+        k.dt * ((g.y * v.y + g.x * v.x) * ball.mass + v.y * (ball.extraForce.y + ball.appliedForce.y) +
+                v.x * (ball.extraForce.x + ball.appliedForce.x) + ball.appliedMoment * ball.spin);
+}
+
+double AxisUnbalanced(double g, double mass, double applied, double force) {
+    return std::fabs(g * mass + applied + force);
+}
+
+} // namespace
+
+void BallsLawOfMotion(double &sum, int32_t &count) {
+    ModelState &state = ModelState::Instance();
+    state.kineticEnergy = 0.0;
+    MotionConstants constants(state);
+    MotionTotals totals{sum, count, state.maxUnbalanced};
+    CellSpace &space = CellSpace::Instance();
+    BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
+        if (IsSkipped(ball, constants))
+            return;
+        if (MoveDisk(ball, constants, totals)) {
+            // Contact detection may run user code, which may read and change the model.
+            state.maxUnbalanced = totals.maxUnbalanced;
+            space.OnObjectMoved(ball);
+            constants = MotionConstants(state);
+            totals.maxUnbalanced = state.maxUnbalanced;
+        }
+        if (constants.energy)
+            AddEnergy(state, ball, constants);
+    });
+    sum = totals.sum;
+    count = totals.count;
+    state.maxUnbalanced = totals.maxUnbalanced;
+}
+
+void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
+    const Vector3D &g = ModelState::Instance().gravity;
+    BallList::Instance().ForEach([&](const Ball &ball) {
+        const uint8_t *fixed = ball.velocityFixed;
+        if (fixed[0] == 1 && fixed[1] == 1)
+            return;
+        double f = 0.0;
+        if (fixed[0] != 1)
+            f += AxisUnbalanced(g.x, ball.mass, ball.appliedForce.x, ball.force.x);
+        if (fixed[1] != 1)
+            f += AxisUnbalanced(g.y, ball.mass, ball.appliedForce.y, ball.force.y);
+        sums.unbalanced += f;
+        if (f >= maxUnbalanced)
+            maxUnbalanced = f;
+        sums.forceScale += ball.forceScale;
+        const double ratio = ball.forceScale > SmallForceScale ? f / ball.forceScale : 0.0;
+        if (ratio >= maxRatio)
+            maxRatio = ratio;
+        ++sums.count;
+    });
+}
+
+void ResetBallForceSums() {
+    BallList::Instance().ForEachAhead<Ball>([](Ball &ball) {
+        ball.force = Vector2D();
+        ball.forceScale = 0.0;
+    });
+}
+
+void ResetBallStiffnessSums() {
+    BallList::Instance().ForEachAhead<Ball>([](Ball &ball) {
+        ball.stiffnessSum = Vector2D();
+        ball.rotStiffnessSum = 0.0;
+    });
+}
+
+} // namespace model2d

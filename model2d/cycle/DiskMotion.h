@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+struct RatioSums;
+
+namespace model2d {
+
+// The disks' per-sub-step passes of the plane's cycle: law of motion, ratio statistics and the resets
+// of the per-step sums. The sums are the cycle's running totals, added to in place.
+
+// The explicit scheme with local damping for every disk that is not a periodic image: two axes, a
+// spin about the normal integrated into the angle. Adds each free axis's unbalanced force to sum and
+// counts it.
+void BallsLawOfMotion(double &sum, int32_t &count);
+// Every disk free along x or y adds its unbalanced force and force scale, and raises the largest
+// unbalanced force and local ratio.
+void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
+// Zeroes every disk's force and force scale.
+void ResetBallForceSums();
+// Zeroes every disk's stiffness sums.
+void ResetBallStiffnessSums();
+
+} // namespace model2d

@@ -1,0 +1,229 @@
+#include "modelgui/ModelSettingsDialog.h"
+
+#include "durv/histories/HistoryHandler.h"
+#include "gui/settings/SystemSettingsDialog.h"
+#include "kernel/commands/Command.h"
+#include "model/clumps/ClumpList.h"
+#include "model/cycle/ModelState.h"
+
+#include <algorithm>
+
+namespace {
+
+enum : std::int32_t {
+    MaxBallsEdit = 100,
+    GravityX = 101,
+    GravityZ = 103,
+    HistoryEdit = 106,
+    DtcalcEdit = 107,
+    TimeEdit = 108,
+    AutomaticRadio = 109,
+    MaxTimestepEdit = 110,
+    StaticRadio = 111,
+    DensityRadio = 112,
+    AutoScalingRadio = 113,
+    ScaledRadio = 114,
+    TimestepEdit = 115,
+    SafetyEdit = 116,
+};
+// The model's time-step modes.
+enum : std::uint8_t { ModeAutomatic = 0, ModeGiven = 1, ModeDensity = 2 };
+
+String Real(double value) { return RealToString(value, 2); }
+
+String FormatVector3(const Vector3D &v) {
+    return String("(") + Real(v.x) + "," + Real(v.y) + "," + Real(v.z) + ")";
+}
+
+const char *OnOff(bool on) { return on ? "on" : "off"; }
+
+} // namespace
+
+ModelSettingsDialog::ModelSettingsDialog(ModelState &state)
+    : DialogPage(String("Model Settings")), state_(state) {}
+
+DialogBody &ModelSettingsDialog::Build() {
+    struct Row {
+        std::uint8_t kind;
+        std::int32_t id;
+        const char *label;
+        std::int32_t x, y, width;
+        std::uint32_t flags;
+    };
+    static const Row rows[] = {
+        {KindLabelledEdit, MaxBallsEdit, "~Maximum balls: ", 0, 0, 350, 3},
+        {KindLabelledEdit, SafetyEdit, "~Safety factor: ", 0, 20, 350, 1},
+        {KindLabelledEdit, HistoryEdit, "~History interval: ", 0, 40, 350, 1},
+        {KindLabelledEdit, DtcalcEdit, "Timestep ~calculation interval: ", 0, 60, 350, 1},
+        {KindStaticText, 0, "~Gravity:", 0, 80, 350, 1},
+        {KindLabelledEdit, GravityX, "X: ", 30, 100, 320, 1},
+        {KindLabelledEdit, GravityX + 1, "Y: ", 30, 120, 320, 1},
+        {KindLabelledEdit, GravityZ, "Z: ", 30, 140, 320, 1},
+        {KindLabelledEdit, TimeEdit, "~Accumulated time: ", 370, 0, 300, 1},
+        {KindRadioButton, AutomaticRadio, "A~uto (Dynamic)", 370, 20, 300, 1},
+        {KindLabelledEdit, MaxTimestepEdit, "Ma~ximum timestep: ", 400, 40, 270, 1},
+        {KindRadioButton, StaticRadio, "Stati~c mode", 370, 60, 300, 1},
+        {KindRadioButton, DensityRadio, "D~ensity scaling", 370, 80, 300, 1},
+        {KindRadioButton, AutoScalingRadio, "Aut~o", 400, 100, 270, 1},
+        {KindRadioButton, ScaledRadio, "Sca~led to timestep", 400, 120, 270, 1},
+        {KindLabelledEdit, TimestepEdit, "Timeste~p: ", 430, 140, 240, 1},
+    };
+    for (const Row &row : rows)
+        AddControl(row.kind, row.id, row.x, row.y, row.width, 15, String(row.label), row.flags);
+    return DialogPage::Build();
+}
+
+void ModelSettingsDialog::AddOkCancel() { AddOkCancelBelow(*this); }
+
+void ModelSettingsDialog::Fill() {
+    maxBalls_ = state_.maxBalls == 0 ? 100 : state_.maxBalls;
+    gravity_ = state_.gravity;
+    safetyFactor_ = state_.safetyFactor;
+    historyInterval_ = state_.histories->SampleInterval();
+    dtInterval_ = state_.dtInterval;
+    time_ = state_.time;
+    automatic_ = state_.timestepMode == ModeAutomatic;
+    maxTimestep_ = state_.maxTimestep;
+    static_ = state_.staticMode != 0;
+    densityScaling_ = state_.timestepMode != ModeAutomatic;
+    automaticScaling_ = state_.timestepMode != ModeGiven;
+    timestep_ = state_.givenTimestep;
+    if (static_)
+        automatic_ = densityScaling_ = false;
+}
+
+void ModelSettingsDialog::ShowModes() {
+    SetInt(AutomaticRadio, automatic_);
+    SetInt(StaticRadio, static_);
+    SetInt(DensityRadio, densityScaling_);
+    SetInt(AutoScalingRadio, automaticScaling_);
+    SetInt(ScaledRadio, !automaticScaling_);
+    Enable(MaxTimestepEdit, automatic_);
+    EnableRange(AutoScalingRadio, TimestepEdit, densityScaling_);
+    if (densityScaling_) {
+        if (state_.timestep == 0.0)
+            Enable(ScaledRadio, false);
+        if (automaticScaling_)
+            Enable(TimestepEdit, false);
+    }
+}
+
+void ModelSettingsDialog::SetValues() {
+    SetInt(MaxBallsEdit, maxBalls_);
+    SetInt(HistoryEdit, historyInterval_);
+    SetInt(DtcalcEdit, dtInterval_);
+    for (int i = 0; i < 3; ++i)
+        SetFloat(GravityX + i, gravity_.Component(i));
+    SetFloat(MaxTimestepEdit, maxTimestep_);
+    SetFloat(SafetyEdit, safetyFactor_);
+    SetFloat(TimeEdit, time_);
+    SetFloat(TimestepEdit, timestep_);
+    ShowModes();
+    if (ClumpList::Instance().First())
+        Enable(DensityRadio, false);
+    DialogPage::SetValues();
+}
+
+void ModelSettingsDialog::ReadAtLeastOne(std::int32_t id, std::int32_t &value) {
+    value = std::max(GetInt(id), 1);
+    SetInt(id, value);
+}
+
+void ModelSettingsDialog::ReadNonNegative(std::int32_t id, double &value) {
+    value = std::max(0.0, double(float(GetFloat(id))));
+    SetFloat(id, value);
+}
+
+void ModelSettingsDialog::ChooseMode(std::int32_t id) {
+    automatic_ = id == AutomaticRadio;
+    static_ = id == StaticRadio;
+    densityScaling_ = id == DensityRadio;
+    ShowModes();
+}
+
+void ModelSettingsDialog::ChooseScaling(bool automatic) {
+    automaticScaling_ = automatic;
+    SetInt(AutoScalingRadio, automatic);
+    SetInt(ScaledRadio, !automatic);
+    Enable(TimestepEdit, !automatic);
+}
+
+bool ModelSettingsDialog::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                    std::int32_t value4) {
+    switch (id) {
+    case MaxBallsEdit:
+        ReadAtLeastOne(id, maxBalls_);
+        return true;
+    case HistoryEdit:
+        ReadAtLeastOne(id, historyInterval_);
+        return true;
+    case DtcalcEdit:
+        ReadAtLeastOne(id, dtInterval_);
+        return true;
+    case GravityX:
+    case GravityX + 1:
+    case GravityZ:
+        gravity_.Component(id - GravityX) = GetFloat(id);
+        return true;
+    case SafetyEdit:
+        safetyFactor_ = GetFloat(id);
+        return true;
+    case TimeEdit:
+        ReadNonNegative(id, time_);
+        return true;
+    case MaxTimestepEdit:
+        ReadNonNegative(id, maxTimestep_);
+        return true;
+    case TimestepEdit:
+        ReadNonNegative(id, timestep_);
+        return true;
+    case AutomaticRadio:
+    case StaticRadio:
+    case DensityRadio:
+        ChooseMode(id);
+        return true;
+    case AutoScalingRadio:
+    case ScaledRadio:
+        ChooseScaling(id == AutoScalingRadio);
+        return true;
+    default:
+        return DialogPage::OnCommand(id, control, value2, value4);
+    }
+}
+
+String ModelSettingsDialog::CommandText() const {
+    String text;
+    if (maxBalls_ != state_.maxBalls)
+        text.Append(JoinWords("set", "max_balls", IntToString(maxBalls_).Text()));
+    if (!(gravity_.x == state_.gravity.x && gravity_.y == state_.gravity.y && gravity_.z == state_.gravity.z))
+        text.Append(JoinWords("set", "gravity", FormatVector3(gravity_).Text()));
+    if (safetyFactor_ != state_.safetyFactor)
+        text.Append(JoinWords("set", "safety_fac", Real(safetyFactor_).Text()));
+    if (historyInterval_ != state_.histories->SampleInterval())
+        text.Append(JoinWords("history", "nstep", IntToString(historyInterval_).Text()));
+    if (dtInterval_ != state_.dtInterval)
+        text.Append(JoinWords("set", "dtcalc", IntToString(dtInterval_).Text()));
+    if (time_ != state_.time)
+        text.Append(JoinWords("set", "time", Real(time_).Text()));
+    if (static_ != (state_.staticMode != 0))
+        text.Append(JoinWords("set", "static", OnOff(static_)));
+    if (static_)
+        return text;
+    if (automatic_ && state_.timestepMode != ModeAutomatic)
+        text.Append(JoinWords("set", "dt", "automatic"));
+    if (maxTimestep_ != state_.maxTimestep)
+        text.Append(JoinWords("set", "dt", "maximum", Real(maxTimestep_).Text()));
+    if (densityScaling_ && automaticScaling_ && state_.timestepMode != ModeDensity)
+        text.Append(JoinWords("set", "dt", "dscale"));
+    if (densityScaling_ && !automaticScaling_ && state_.timestepMode != ModeGiven)
+        text.Append(JoinWords("set", "dt", Real(timestep_).Text()));
+    return text;
+}
+
+bool ModelSettingsDialog::Run(::Window *owner) {
+    Fill();
+    if (RunModal(owner) != 1)
+        return false;
+    PostCommandLines(CommandText());
+    return true;
+}

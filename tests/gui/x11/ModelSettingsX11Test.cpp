@@ -1,0 +1,88 @@
+#include "tests/Installed.h"
+#include "tests/gui/x11/ProgramRun.h"
+#include "tests/gui/x11/XGeometry.h"
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *FramePattern = "^GRN3D 3\\.10 $";
+
+std::string ReadFile(const std::filesystem::path &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// Settings > Model... by keyboard: 0 typed as the ball limit shows 1, and OK queues its "set" line,
+// which the kernel runs after the dialog closed. Then F5 in a view window starts a long run that
+// Escape stops early.
+TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-model-settings-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    TypeLines("ball id 1 x 0 y 0 z 5 rad 1\nprop dens 1000\nset gravity 0 0 -10\ncycle 100\nprint ball\n");
+    Shell("xdotool key alt+s Up Return");
+    FocusWindow("^Model Settings$");
+    Shell("xdotool key alt+m");
+    TypeLines("0\n");
+    // Back from the first field to OK.
+    Shell("xdotool key shift+Tab Return");
+    FocusWindow(FramePattern);
+    TypeLines("plot add ball\nplot show\n");
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto blue = [&] {
+        const std::vector<int> ball = XScreenPixel(display, 640, 400);
+        return ball.size() == 3 && ball[2] > ball[0] + 60;
+    };
+    for (int i = 0; i < 300 && !blue(); ++i)
+        usleep(100000);
+    EXPECT_TRUE(blue());
+    XCloseDisplay(display);
+    Shell("xdotool mousemove 640 400 click 1");
+    Shell("xdotool key F5");
+    sleep(1);
+    Shell("xdotool key Escape");
+    // The run stopped; a second Escape closes the message that says so.
+    sleep(1);
+    Shell("xdotool key Escape");
+    FocusWindow(FramePattern);
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    const std::string log = ReadFile(folder / "run.log");
+    const std::size_t dialogLine = log.find("Grn3D>set max_balls 1\n");
+    EXPECT_NE(dialogLine, std::string::npos) << log;
+    EXPECT_GT(dialogLine, log.find("Ball Information...")) << log;
+    const std::size_t longRun = log.find("Grn3D>cycle 1000000\n");
+    ASSERT_NE(longRun, std::string::npos) << log;
+    std::smatch cycles;
+    const std::string after = log.substr(longRun);
+    ASSERT_TRUE(std::regex_search(after, cycles, std::regex("ending cycle: +(\\d+)"))) << log;
+    const long total = std::stol(cycles[1]);
+    EXPECT_GT(total, 100) << log;
+    EXPECT_LT(total, 900000) << log;
+    std::filesystem::remove_all(config);
+}
