@@ -63,6 +63,7 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "modelgui/ModelMenuHandler.h"
+#include "modelgui/items/ModelEntryPages.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
 #include "parallel/OpenMpiMode.h"
@@ -205,7 +206,10 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterGenericRangeElements();
         RegisterModelRangeElements();
         RegisterRangeElementGuis();
-        RegisterPlotItemPages();
+        if constexpr (std::is_same_v<Application, App3D>)
+            RegisterModelPlotItemPages();
+        else
+            RegisterPlotItemPages();
         RegisterWallTypes();
         // grn2d runs the three-dimensional model core, and so its fluid model and its cycle's passes,
         // until the plane has its own.

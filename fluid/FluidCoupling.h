@@ -9,6 +9,7 @@
 #include "model/contacts/Contact.h"
 
 #include <cmath>
+#include <tuple>
 
 // The coupling of the balls and the grid: the balls' means on the faces, the cells' porosity, the
 // faces' drag and the balls' fluid force.
@@ -153,9 +154,7 @@ template <class D> void FluidModelOf<D>::ComputePorosity() {
                 solidVolume[CellIndex(at[0], at[1], at[2])] += share;
         }
     });
-    // The plane's contacts are not yet listed: its disks' lenses wait for them.
-    if constexpr (Axes == 3)
-        ContactList::Instance().ForEach([&](const typename D::Contact &contact) { AddLens(contact); });
+    D::ContactList::Instance().ForEach([&](const typename D::Contact &contact) { AddLens(contact); });
     double volume = CellVolume();
     if constexpr (Axes == 2)
         volume *= counted > 0 ? diameterSum / counted : 0.0;
@@ -167,16 +166,23 @@ template <class D> void FluidModelOf<D>::ComputePorosity() {
     CopyPorosityToGhosts();
 }
 
+// The plane's contact keeps its ends and point in plain fields, the space's behind accessors.
 template <class D> template <class Contact> void FluidModelOf<D>::AddLens(const Contact &contact) {
-    if (contact.End2Kind() != BallKind || contact.End1()->Kind() != BallKind)
+    const auto ends = [&contact] {
+        if constexpr (Axes == 3)
+            return std::tuple(contact.End1(), contact.End2(), contact.End2Kind(), contact.Point());
+        else
+            return std::tuple(contact.end1, contact.end2, contact.end2Kind, contact.point);
+    }();
+    const auto &[end1, end2, end2Kind, point] = ends;
+    if (end2Kind != BallKind || end1->Kind() != BallKind)
         return;
     int32_t at[3] = {0, 0, 0};
     for (int a = 0; a < Axes; ++a)
-        if (!fluidcoupling::IndexIn(contact.Point().Component(a), lower.Component(a), size[a], 1, count[a],
-                                    at[a]))
+        if (!fluidcoupling::IndexIn(point.Component(a), lower.Component(a), size[a], 1, count[a], at[a]))
             return;
-    const auto &first = static_cast<const typename D::Ball &>(*contact.End1());
-    const auto &second = static_cast<const typename D::Ball &>(*contact.End2());
+    const auto &first = static_cast<const typename D::Ball &>(*end1);
+    const auto &second = static_cast<const typename D::Ball &>(*end2);
     const double distance = (second.position - first.position).Length();
     solidVolume[CellIndex(at[0], at[1], at[2])] -=
         fluidcoupling::LensVolume(first.radius, second.radius, distance);

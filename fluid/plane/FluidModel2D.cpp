@@ -13,6 +13,7 @@
 #include "model2d/Dim2.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "graph/views/ModelView.h"
 #include "gui/common/SmallDialogs.h"
 #include "gui/controls/Control.h"
+#include "gui/menus/CreateMenuList.h"
 
 #include <algorithm>
 
@@ -102,6 +103,28 @@ bool PlotItemPage::Modify(::Window *owner, PlotItem &item) {
     }
     edited_.reset();
     return ok;
+}
+
+void PlotItemPage::SetMenuEntry(const char *group, const char *label) {
+    menuGroup_ = group;
+    menuLabel_ = label;
+}
+
+void PlotItemPage::AddToCreateMenu(CreateMenuList &list) {
+    if (!menuLabel_)
+        return;
+    if (!menuGroup_) {
+        list.Add(String(menuLabel_), TypeId(), 0);
+        return;
+    }
+    list.Add(String(menuGroup_), 0, 0);
+    list.AddToGroup(String(menuGroup_), String(menuLabel_), TypeId(), 0);
+}
+
+void BuildCreateMenuList(CreateMenuList &list) {
+    list.Clear();
+    for (PlotItemPage *page : PlotItemPageList())
+        page->AddToCreateMenu(list);
 }
 
 std::vector<PlotItemPage *> &PlotItemPageList() {

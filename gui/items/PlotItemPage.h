@@ -22,11 +22,16 @@ public:
     bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
 
     virtual std::int32_t TypeId() = 0;
+    // The page's entry in a view window's "~Add" menu, in its group when it names one; nothing for a
+    // page without an entry.
+    virtual void AddToCreateMenu(CreateMenuList &list);
     // A new item of the kind for the view, from its prototype; the flag is the menu entry's.
     virtual std::unique_ptr<PlotItem> CreateItem(ModelView *view, std::int32_t flag);
 
     // Edits a copy of the item; OK gives it back and marks the view changed.
     bool Modify(::Window *owner, PlotItem &item);
+    // Group null: the entry stands alone. The texts must outlive the page.
+    void SetMenuEntry(const char *group, const char *label);
 
 protected:
     PlotItem &Item() const { return *edited_; }
@@ -35,10 +40,14 @@ private:
     std::int32_t SwatchCount() const;
 
     std::unique_ptr<PlotItem> edited_;
+    const char *menuGroup_ = nullptr;
+    const char *menuLabel_ = nullptr;
 };
 
 // The pages in registration order.
 std::vector<PlotItemPage *> &PlotItemPageList();
 PlotItemPage *FindPlotItemPage(std::int32_t typeId);
+// The list emptied, then every registered page's entries in registration order.
+void BuildCreateMenuList(CreateMenuList &list);
 // The item's page runs; without one the user is told so and the answer is true.
 bool RunPlotItemPage(::Window *owner, PlotItem &item);

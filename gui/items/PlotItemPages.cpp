@@ -6,6 +6,8 @@
 #include "gui/items/HistoryPlotItemPage.h"
 #include "gui/items/TablePlotItemPage.h"
 
+#include <algorithm>
+
 void RegisterPlotItemPages() {
     static AxesPlotItemPage axes;
     static HistoryPlotItemPage history;
@@ -13,6 +15,12 @@ void RegisterPlotItemPages() {
     static HistLocPlotItemPage locations;
     static DurvFunctionPlotItemPage durvFunction;
     std::vector<PlotItemPage *> &list = PlotItemPageList();
-    if (list.empty())
-        list = {&axes, &history, &table, &locations, &durvFunction};
+    if (std::find(list.begin(), list.end(), &axes) != list.end())
+        return;
+    axes.SetMenuEntry(nullptr, "Axes...");
+    history.SetMenuEntry("Chart", "History...");
+    table.SetMenuEntry("Chart", "Table...");
+    locations.SetMenuEntry(nullptr, "History Locations...");
+    durvFunction.SetMenuEntry(nullptr, "DURV Function...");
+    list.insert(list.end(), {&axes, &history, &table, &locations, &durvFunction});
 }

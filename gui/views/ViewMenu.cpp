@@ -141,6 +141,7 @@ void ViewMenu::FillItemsPopup() {
 void ViewMenu::FillAddPopup() {
     ClearMenu(AddItemId);
     CreateMenuList list;
+    BuildCreateMenuList(list);
     lastAddId_ = DummyItem;
     AppendCreateEntries(AddItemId, list);
     if (list.Entries().empty()) {
@@ -354,6 +355,19 @@ bool ViewMenu::PlotItemCommand(std::int32_t id) {
     return true;
 }
 
+void ViewMenu::AddPlotItem(std::int32_t typeId, std::int32_t flag) {
+    ModelView *model = ModelOf(view_);
+    PlotItemPage *page = typeId != 0 ? FindPlotItemPage(typeId) : nullptr;
+    if (!model || !page)
+        return;
+    std::unique_ptr<PlotItem> item = page->CreateItem(model, flag);
+    if (!item ||
+        !page->Modify(GuiManager::Current() ? GuiManager::Current()->ClientWindow() : nullptr, *item))
+        return;
+    model->Items().Add(item.release());
+    view_->MarkChanged();
+}
+
 bool ViewMenu::OnCommand(std::int32_t id) {
     if (FixedCommand(id))
         return true;
@@ -364,7 +378,11 @@ bool ViewMenu::OnCommand(std::int32_t id) {
     }
     if (PlotItemCommand(id))
         return true;
-    if (id >= DummyItem && id <= lastAddId_)
+    if (id > DummyItem && id <= lastAddId_) {
+        AddPlotItem(ItemTag(id), ItemValue(id));
+        return true;
+    }
+    if (id == DummyItem)
         return true;
     return WindowMenu::OnCommand(id);
 }

@@ -32,6 +32,8 @@ private:
     void EditCamera();
     void EditCuttingPlane();
     bool PlotItemCommand(std::int32_t id);
+    // The kind's page makes the item and edits it; OK adds it to the view.
+    void AddPlotItem(std::int32_t typeId, std::int32_t flag);
 
     View *view_;
     std::int32_t lastAddId_ = 0xE000;

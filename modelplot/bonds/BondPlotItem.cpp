@@ -92,9 +92,13 @@ int BondPlotItem::Parse(Command &command, int *position) {
     code = ParseFlag(KwShort, command, position);
     if (code != ReadUnrecognized || !MatchesKeyword(KwNumseg, command, position))
         return code;
-    segments_ = std::uint8_t(command.Int(position));
-    Touch();
+    SetSegments(std::uint8_t(command.Int(position)));
     return ReadOk;
+}
+
+void BondPlotItem::SetSegments(std::uint8_t segments) {
+    segments_ = segments;
+    Touch();
 }
 
 void BondPlotItem::List(Console &console) {

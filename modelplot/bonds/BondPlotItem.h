@@ -58,7 +58,9 @@ public:
     std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     bool Short() const { return Flag(); }
+    void SetShort(bool on) { SetFlag(on); }
     std::uint8_t Segments() const { return segments_; }
+    void SetSegments(std::uint8_t segments);
 
     // A client's answer to the master's bond call: the bonds between balls its filter passes.
     static void SendSlaveData(std::int32_t requester);

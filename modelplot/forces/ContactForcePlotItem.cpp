@@ -118,6 +118,16 @@ int ContactForcePlotItem::Parse(Command &command, int *position) {
     return ReadOk;
 }
 
+void ContactForcePlotItem::SetShear(bool on) {
+    shear_ = on;
+    Touch();
+}
+
+void ContactForcePlotItem::SetNormal(bool on) {
+    normal_ = on;
+    Touch();
+}
+
 void ContactForcePlotItem::List(Console &console) {
     PaginationScope scope(console);
     Item3D::List(console);

@@ -74,6 +74,9 @@ public:
 
     bool Shear() const { return shear_ != 0; }
     bool Normal() const { return normal_ != 0; }
+    // The item rebuilds and its view redraws.
+    void SetShear(bool on);
+    void SetNormal(bool on);
     // The magnitude of the forces the flags admit, negative in tension.
     static float Magnitude(double normal, const Vector3D &shear, bool withNormal, bool withShear);
     // The bar centred on the point along the admitted force, n the unit normal.

@@ -4,12 +4,17 @@
 #include "fluid/plane/FluidModel2D.h"
 #include "kernel/commands/ConfigFlags.h"
 #include "kernel/console/Console.h"
+#include "model/cycle/Cycle.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
 #include "model2d/Dim2.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/cycle/CyclePasses.h"
+#include "model2d/space/CellSpace.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model/CommandLine.h"
@@ -33,19 +38,26 @@ class FluidPlaneTest : public ModelFixture {
 protected:
     void SetUp() override {
         ModelFixture::SetUp();
-        model2d::BallList::Instance().Reset();
+        ClearDisks();
         // A block restored into a model of its own leaves the program-wide flags set.
         FluidSetupDone = FluidGridReady = false;
         FluidMode = 1;
         SetFluidModelMaker(&NewFluidModel2D);
     }
     void TearDown() override {
-        model2d::BallList::Instance().Reset();
+        SetCyclePhases(SpaceCyclePhases());
+        ClearDisks();
         ModelFixture::TearDown();
         SetFluidModelMaker(&NewFluidModel3D);
         FluidMode = 0;
     }
 
+    // A new disk is listed in the plane's cells and makes contacts with the disks it touches.
+    static void ClearDisks() {
+        model2d::CellSpace::Instance().Clear();
+        model2d::ContactList::Instance().Reset();
+        model2d::BallList::Instance().Reset();
+    }
     static std::string Run(const std::string &line) {
         CommandLine input(("fluid " + line).c_str());
         input.command.Skip();
@@ -288,6 +300,24 @@ TEST_F(FluidPlaneTest, ASphereSplitAmongFourCells) {
     EXPECT_NEAR(CellAt(1, 1).newPorosity, 0.9979547, 1e-7);
 }
 
+// Two disks of radius 0.5 0.6 apart touch, and share a lens of pi (4r + d)(2r - d)^2 / 12 = 0.1089085
+// that is taken back from the cell of their contact point: in a 2 x 2 cell under a slab 1 deep, a
+// quarter of it in porosity.
+TEST_F(FluidPlaneTest, TouchingDisksGiveBackTheirLensAtTheirContactPoint) {
+    Run("model 0 8 0 4 size 4 2 property density 1000 viscosity 1e-3");
+    Disk(0.8, 1, 0.5);
+    Disk(1.4, 1, 0.5);
+    ASSERT_EQ(model2d::ContactList::Instance().Count(), 1);
+    Model().Setup();
+    const double apart = 1.0 - 2 * 4.1887902047863905 * 0.125 / 4.0;
+    EXPECT_NEAR(CellAt(1, 1).newPorosity, apart + 0.1089085 / 4.0, 1e-7);
+    // A contact point off the interior cells takes nothing back.
+    model2d::ContactList::Instance().ForEach(
+        [](model2d::Contact &contact) { contact.point = Vector2D(-1, 1); });
+    Model().ComputePorosity();
+    EXPECT_NEAR(CellAt(1, 1).newPorosity, apart, 1e-15);
+}
+
 TEST_F(FluidPlaneTest, NoDiskOnTheGridLeavesItOpen) {
     Run("model 0 1 0 1 size 2 2 property density 1000 viscosity 1e-3");
     Disk(5, 5, 0.1);
@@ -325,6 +355,32 @@ TEST_F(FluidPlaneTest, UniformFlowInThePlane) {
         EXPECT_NEAR(CellAt(i, 1).velocity.y, 0.0, 1e-9) << i;
         EXPECT_NEAR(CellAt(i, 1).pressure, 0.0, 1e-2) << i;
     }
+}
+
+// The plane's cycle solves the fluid when its step has elapsed, and the disks' law of motion adds the
+// drag of the solve in every later step: a free disk in a uniform flow gains dt F / m a step.
+TEST_F(FluidPlaneTest, ThePlanesCycleDragsADiskAlongTheFlow) {
+    SetCyclePhases(model2d::PlaneCyclePhases());
+    ModelState &state = ModelState::Instance();
+    state.timestepMode = 1;
+    state.givenTimestep = 1e-4;
+    Run("model 0 0.4 0 0.2 size 4 2 property density 1000 viscosity 1e-3");
+    Run("set crit 1e-12 tdel 1e-3");
+    Run("boundary velocity 0.1 0 xl pressure 0 xu slipwall yl slipwall yu");
+    model2d::Ball &disk = *Disk(0.15, 0.1, 0.02);
+    disk.damping = 0.0;
+    FakeTerminal terminal;
+    Console console(&terminal);
+    for (int step = 0; step < 20 && Model().solveCount == 0; ++step)
+        RunCycles(1, console, nullptr);
+    ASSERT_EQ(Model().solveCount, 1);
+    const Vector2D drag = disk.extraForce, before = disk.velocity;
+    EXPECT_GT(drag.x, 0.0);
+    RunCycles(5, console, nullptr);
+    EXPECT_EQ(Model().solveCount, 1);
+    EXPECT_NEAR(disk.velocity.x, before.x + 5 * 1e-4 * drag.x / disk.mass, 1e-12 * disk.velocity.x);
+    EXPECT_NEAR(disk.velocity.y, before.y + 5 * 1e-4 * drag.y / disk.mass,
+                1e-12 * std::fabs(disk.velocity.y));
 }
 
 // Lines of one cell along x: the x velocity's y lines have no interior face to solve.

@@ -1,0 +1,314 @@
+#include "modelgui/items/ModelEntryPages.h"
+
+#include "gui/common/VectorDialog.h"
+#include "gui/items/PlotItemPages.h"
+#include "model/balls/BallList.h"
+#include "model/thermal/ThermalModel.h"
+#include "modelplot/balls/BallPlotItem.h"
+#include "modelplot/bonds/BondPlotItem.h"
+#include "modelplot/bonds/ContactBondPlotItem.h"
+#include "modelplot/brick/BrickPlotItems.h"
+#include "modelplot/cells/CellPlotItem.h"
+#include "modelplot/contacts/ContactPlotItem.h"
+#include "modelplot/fluid/FluidPlotItems.h"
+#include "modelplot/forces/ContactForcePlotItem.h"
+#include "modelplot/groups/ClusterPlotItem.h"
+#include "modelplot/groups/GroupPlotItem.h"
+#include "modelplot/measures/MeasurePlotItem.h"
+#include "modelplot/pipes/PipePlotItem.h"
+#include "modelplot/vectors/ContactVectorPlotItem.h"
+#include "modelplot/vectors/VectorKinds.h"
+#include "modelplot/walls/WallPlotItem.h"
+
+#include <algorithm>
+
+namespace {
+enum : std::int32_t {
+    NormalBox = 100,
+    ShearBox = 101,
+    FirstOwnControl = 200,
+    SecondOwnControl = 201,
+    ProcessorBox = 202,
+    LevelEdit = 300
+};
+} // namespace
+
+template <class Family>
+std::unique_ptr<PlotItem> ThermalEntryPage<Family>::CreateItem(ModelView *view, std::int32_t flag) {
+    return CurrentThermalModel() ? Family::CreateItem(view, flag) : nullptr;
+}
+
+BallPlotItem &BallPlotItemPage::Balls() const { return static_cast<BallPlotItem &>(Item()); }
+
+bool BallPlotItemPage::OffersProcessor() const { return Balls().OffersProcessor(); }
+
+DialogBody &BallPlotItemPage::Build() {
+    DialogBody &body = OutlinedEntryPage::Build();
+    processorTop_ = Bottom() + 5;
+    if (OffersProcessor())
+        AddControl(KindCheckBox, ProcessorBox, 0, processorTop_, 210, 15, String("Color by processor"), 3);
+    return body;
+}
+
+void BallPlotItemPage::MatchProcessorControl() {
+    if (OffersProcessor() == HasDescriptor(ProcessorBox))
+        return;
+    if (OffersProcessor())
+        AddControl(KindCheckBox, ProcessorBox, 0, processorTop_, 210, 15, String("Color by processor"), 3);
+    else
+        RemoveControls(ProcessorBox, 0);
+}
+
+void BallPlotItemPage::SetValues() {
+    MatchProcessorControl();
+    if (HasDescriptor(ProcessorBox))
+        SetInt(ProcessorBox, Balls().ColorByProcessor());
+    OutlinedEntryPage::SetValues();
+}
+
+bool BallPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                 std::int32_t value4) {
+    if (id != ProcessorBox)
+        return OutlinedEntryPage::OnCommand(id, control, value2, value4);
+    Balls().SetColorByProcessor(!Balls().ColorByProcessor());
+    SetInt(id, Balls().ColorByProcessor());
+    return true;
+}
+
+GroupPlotItemPage::GroupPlotItemPage() : BallPlotItemPage(GroupPlotItem::Type) {}
+
+GroupPlotItem &GroupPlotItemPage::Group() const { return static_cast<GroupPlotItem &>(Item()); }
+
+DialogBody &GroupPlotItemPage::Build() {
+    DialogBody &body = BallPlotItemPage::Build();
+    AddControl(KindLabelledEdit, LevelEdit, 0, Bottom() + 5, 90, 15, String("Level: "), 3);
+    return body;
+}
+
+void GroupPlotItemPage::SetValues() {
+    SetInt(LevelEdit, std::int32_t(Group().Level()));
+    BallPlotItemPage::SetValues();
+}
+
+bool GroupPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                  std::int32_t value4) {
+    if (id != LevelEdit)
+        return BallPlotItemPage::OnCommand(id, control, value2, value4);
+    Group().SetLevel(std::uint32_t(std::max(GetInt(id), 1)));
+    SetInt(id, std::int32_t(Group().Level()));
+    return true;
+}
+
+WallPlotItemPage::WallPlotItemPage() : OutlinedEntryPage(WallPlotItem::Type, true) {}
+
+DialogBody &WallPlotItemPage::Build() {
+    DialogBody &body = OutlinedEntryPage::Build();
+    AddControl(KindCheckBox, FirstOwnControl, 560, Bottom() - 15, 150, 15, String("Wireframe"), 3);
+    return body;
+}
+
+void WallPlotItemPage::SetValues() {
+    SetInt(FirstOwnControl, Scaled().Wireframe());
+    OutlinedEntryPage::SetValues();
+}
+
+bool WallPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                 std::int32_t value4) {
+    if (id != FirstOwnControl)
+        return OutlinedEntryPage::OnCommand(id, control, value2, value4);
+    Scaled().SetWireframe(!Scaled().Wireframe());
+    SetInt(id, Scaled().Wireframe());
+    return true;
+}
+
+ContactPlotItemPage::ContactPlotItemPage() : OutlinedEntryPage(ContactPlotItem::Type, false) {}
+
+ContactPlotItem &ContactPlotItemPage::Contacts() const { return static_cast<ContactPlotItem &>(Item()); }
+
+DialogBody &ContactPlotItemPage::Build() {
+    DialogBody &body = OutlinedEntryPage::Build();
+    const std::int32_t y = Bottom() - 15;
+    AddControl(KindCheckBox, FirstOwnControl, 240, y, 110, 15, String("Model"), 0);
+    AddControl(KindCheckBox, SecondOwnControl, 360, y, 110, 15, String("Virtual"), 0);
+    return body;
+}
+
+void ContactPlotItemPage::ApplyScaleRule() { Enable(ScaleControl, Contacts().ColourByModel()); }
+
+void ContactPlotItemPage::SetValues() {
+    SetInt(FirstOwnControl, Contacts().ColourByModel());
+    SetInt(SecondOwnControl, Contacts().ShowVirtual());
+    OutlinedEntryPage::SetValues();
+}
+
+bool ContactPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                    std::int32_t value4) {
+    ContactPlotItem &item = Contacts();
+    switch (id) {
+    case FirstOwnControl:
+        item.SetColourByModel(!item.ColourByModel());
+        SetInt(id, item.ColourByModel());
+        ApplyScaleRule();
+        return true;
+    case SecondOwnControl:
+        item.SetShowVirtual(!item.ShowVirtual());
+        SetInt(id, item.ShowVirtual());
+        return true;
+    default:
+        return OutlinedEntryPage::OnCommand(id, control, value2, value4);
+    }
+}
+
+BondPlotItemPage::BondPlotItemPage() : OutlinedEntryPage(BondPlotItem::Type, false) {}
+
+BondPlotItem &BondPlotItemPage::Bonds() const { return static_cast<BondPlotItem &>(Item()); }
+
+DialogBody &BondPlotItemPage::Build() {
+    DialogBody &body = OutlinedEntryPage::Build();
+    const std::int32_t y = Bottom() + 5;
+    AddControl(KindCheckBox, FirstOwnControl, 0, y, 150, 15, String("Short Length"), 3);
+    AddControl(KindLabelledEdit, SecondOwnControl, 160, y, 150, 15, String("Segments: "), 3);
+    return body;
+}
+
+void BondPlotItemPage::SetValues() {
+    SetInt(FirstOwnControl, Bonds().Short());
+    SetInt(SecondOwnControl, Bonds().Segments());
+    OutlinedEntryPage::SetValues();
+}
+
+bool BondPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                 std::int32_t value4) {
+    BondPlotItem &item = Bonds();
+    switch (id) {
+    case FirstOwnControl:
+        item.SetShort(!item.Short());
+        SetInt(id, item.Short());
+        return true;
+    case SecondOwnControl:
+        // One byte, as the item's "numseg" keeps it.
+        item.SetSegments(std::uint8_t(GetInt(id)));
+        SetInt(id, item.Segments());
+        return true;
+    default:
+        return OutlinedEntryPage::OnCommand(id, control, value2, value4);
+    }
+}
+
+ContactForcePlotItemPage::ContactForcePlotItemPage() : ScaledEntryPage(ContactForcePlotItem::Type, false) {}
+
+ContactForcePlotItem &ContactForcePlotItemPage::Forces() const {
+    return static_cast<ContactForcePlotItem &>(Item());
+}
+
+DialogBody &ContactForcePlotItemPage::Build() {
+    DialogBody &body = ScaledEntryPage::Build();
+    const std::int32_t y = Bottom() + 5;
+    AddControl(KindCheckBox, NormalBox, 0, y, 90, 15, String("Normal"), 3);
+    AddControl(KindCheckBox, ShearBox, 100, y, 80, 15, String("Shear"), 3);
+    return body;
+}
+
+void ContactForcePlotItemPage::SetValues() {
+    SetInt(NormalBox, Forces().Normal());
+    SetInt(ShearBox, Forces().Shear());
+    ScaledEntryPage::SetValues();
+}
+
+bool ContactForcePlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                         std::int32_t value4) {
+    ContactForcePlotItem &item = Forces();
+    switch (id) {
+    case NormalBox:
+        item.SetNormal(!item.Normal());
+        SetInt(id, item.Normal());
+        return true;
+    case ShearBox:
+        item.SetShear(!item.Shear());
+        SetInt(id, item.Shear());
+        return true;
+    default:
+        return ScaledEntryPage::OnCommand(id, control, value2, value4);
+    }
+}
+
+ExtraVectorPlotItemPage::ExtraVectorPlotItemPage() : ScaledEntryPage(ExtraVectorPlotItem::Type, false) {}
+
+// With fewer extra values than asked for (none at all, say) the dialog cannot name three that
+// exist, and an item of those numbers would read past the balls' values: no item is made.
+std::unique_ptr<PlotItem> ExtraVectorPlotItemPage::CreateItem(ModelView *view, std::int32_t) {
+    const std::int32_t count = BallList::Instance().extraCount;
+    IntVector numbers{1, 2, 3};
+    if (!RunVectorDialog(nullptr, numbers, {1, 1, 1}, {count, count, count}))
+        return nullptr;
+    for (const std::int32_t n : numbers)
+        if (n < 1 || n > count)
+            return nullptr;
+    return std::make_unique<ExtraVectorPlotItem>(view, false, numbers[0], numbers[1], numbers[2]);
+}
+
+void RegisterModelPlotItemPages() {
+    static BallPlotItemPage ball(BallPlotItem::Type);
+    static WallPlotItemPage wall;
+    static GroupPlotItemPage group;
+    static BallPlotItemPage cluster(ClusterPlotItem::Type);
+    static BallPlotItemPage clump(ClumpPlotItem::Type);
+    static ContactPlotItemPage contact;
+    static OutlinedEntryPage contactBond(ContactBondPlotItem::Type, false);
+    static BondPlotItemPage bond;
+    static ContactForcePlotItemPage force;
+    static ScaledEntryPage measure(MeasurePlotItem::Type, true);
+    static ScaledEntryPage velocity(VelocityPlotItem::Type, false);
+    static ScaledEntryPage displacement(DisplacementPlotItem::Type, false);
+    static ExtraVectorPlotItemPage extra;
+    static OutlinedEntryPage cell(CellPlotItem::Type, true);
+    static ThermalEntryPage<ScaledPlotItemPage> temperature(TemperaturePlotItem::Type);
+    static ThermalEntryPage<OutlinedPlotItemPage> pipe(PipePlotItem::Type);
+    static ThermalEntryPage<ScaledPlotItemPage> power(PowerPlotItem::Type);
+    static ThermalEntryPage<ScaledPlotItemPage> pob(PobPlotItem::Type);
+    static OutlinedEntryPage dof(DofPlotItem::Type, false);
+    static OutlinedEntryPage elem(ElemPlotItem::Type, false);
+    static OutlinedEntryPage fluidCell(FluidCellPlotItem::Type, true);
+    static ScaledEntryPage fluidVelocity(FluidVelocityPlotItem::Type, false);
+    struct Entry {
+        PlotItemPage *page;
+        const char *group;
+        const char *label;
+    };
+    static const Entry before[] = {
+        {&ball, "Geometry", "Balls..."},
+        {&wall, "Geometry", "Walls..."},
+        {&group, "Geometry", "Groups..."},
+        {&cluster, "Geometry", "Clusters..."},
+        {&clump, "Geometry", "Clumps..."},
+        {&contact, nullptr, "Contacts..."},
+        {&contactBond, "Bonds", "Contact Bonds..."},
+        {&bond, "Bonds", "Parallel Bonds..."},
+        {&force, "Forces", "Contact Forces..."},
+        {&measure, nullptr, "Measurement Circles..."},
+        {&velocity, "Vectors", "Velocity..."},
+        {&displacement, "Vectors", "Displacement..."},
+        {&extra, "Vectors", "Extra Variable..."},
+    };
+    static const Entry after[] = {
+        {&cell, "Geometry", "Cell..."},
+        {&temperature, "Thermal", "Temperature..."},
+        {&pipe, "Thermal", "Pipe..."},
+        {&power, "Thermal", "Power..."},
+        {&pob, "Thermal", "POB..."},
+        {&dof, "Geometry", "Matrix DoFs..."},
+        {&elem, "Geometry", "Matrix elements..."},
+        {&fluidCell, "Fluid", "Cells..."},
+        {&fluidVelocity, "Fluid", "Velocity Vectores..."},
+    };
+    std::vector<PlotItemPage *> &list = PlotItemPageList();
+    if (std::find(list.begin(), list.end(), &ball) != list.end())
+        return;
+    const auto add = [&list](const Entry &entry) {
+        entry.page->SetMenuEntry(entry.group, entry.label);
+        list.push_back(entry.page);
+    };
+    std::for_each(std::begin(before), std::end(before), add);
+    RegisterPlotItemPages();
+    std::for_each(std::begin(after), std::end(after), add);
+}

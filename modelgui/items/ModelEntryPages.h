@@ -1,0 +1,101 @@
+#pragma once
+
+#include "modelgui/items/EntryPage.h"
+
+class BallPlotItem;
+class BondPlotItem;
+class ContactForcePlotItem;
+class ContactPlotItem;
+class GroupPlotItem;
+
+// The ball, cluster and clump pages; "Color by processor" only while the item can colour by
+// process, which the ball item does while process communication runs.
+class BallPlotItemPage : public OutlinedEntryPage {
+public:
+    explicit BallPlotItemPage(std::int32_t typeId) : OutlinedEntryPage(typeId, true) {}
+
+    DialogBody &Build() override;
+    void SetValues() override;
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
+
+private:
+    BallPlotItem &Balls() const;
+    bool OffersProcessor() const;
+    // Added or removed as process communication started or ended since the page was built.
+    void MatchProcessorControl();
+
+    std::int32_t processorTop_ = 0;
+};
+
+class GroupPlotItemPage : public BallPlotItemPage {
+public:
+    GroupPlotItemPage();
+
+    DialogBody &Build() override;
+    void SetValues() override;
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
+
+private:
+    GroupPlotItem &Group() const;
+};
+
+class WallPlotItemPage : public OutlinedEntryPage {
+public:
+    WallPlotItemPage();
+
+    DialogBody &Build() override;
+    void SetValues() override;
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
+};
+
+// The scale sizes the model labels, so it is offered only while the contacts are coloured by model.
+class ContactPlotItemPage : public OutlinedEntryPage {
+public:
+    ContactPlotItemPage();
+
+    DialogBody &Build() override;
+    void SetValues() override;
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
+
+protected:
+    void ApplyScaleRule() override;
+
+private:
+    ContactPlotItem &Contacts() const;
+};
+
+class BondPlotItemPage : public OutlinedEntryPage {
+public:
+    BondPlotItemPage();
+
+    DialogBody &Build() override;
+    void SetValues() override;
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
+
+private:
+    BondPlotItem &Bonds() const;
+};
+
+class ContactForcePlotItemPage : public ScaledEntryPage {
+public:
+    ContactForcePlotItemPage();
+
+    DialogBody &Build() override;
+    void SetValues() override;
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
+
+private:
+    ContactForcePlotItem &Forces() const;
+};
+
+// The item is made for the three extra values the user names, each one the balls have.
+class ExtraVectorPlotItemPage : public ScaledEntryPage {
+public:
+    ExtraVectorPlotItemPage();
+
+    std::unique_ptr<PlotItem> CreateItem(ModelView *view, std::int32_t flag) override;
+};
+
+// Every model kind's page, around the graphics' pages, in the order of the "~Add" menu; a second
+// call adds nothing.
+void RegisterModelPlotItemPages();
