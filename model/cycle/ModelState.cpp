@@ -309,16 +309,19 @@ void ModelState::Receive(BrickWire &wire) {
     periodicHigh = wire.ReceiveVector(Dimension());
 }
 
+void AddSpringEnergy(double &energy, double normalForce, double shearSquared, double kn, double ks) {
+    if (normalForce == 0.0)
+        return;
+    if (ks > 0.0)
+        energy += shearSquared / (2.0 * ks);
+    if (kn > 0.0)
+        energy += normalForce * normalForce / (2.0 * kn);
+}
+
 double ContactStrainEnergy() {
     double energy = 0.0;
-    for (const Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
-        if (c->NormalForce() == 0.0)
-            continue;
-        if (c->Ks() > 0.0)
-            energy += c->ShearForce().Dot(c->ShearForce()) / (2.0 * c->Ks());
-        if (c->Kn() > 0.0)
-            energy += c->NormalForce() * c->NormalForce() / (2.0 * c->Kn());
-    }
+    for (const Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
+        AddSpringEnergy(energy, c->NormalForce(), c->ShearForce().Dot(c->ShearForce()), c->Kn(), c->Ks());
     ModelState::Instance().strainEnergy = energy;
     return energy;
 }

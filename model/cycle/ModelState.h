@@ -106,3 +106,5 @@ private:
 
 // The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();
+// Adds a contact's spring energy, F²/2k of each spring with stiffness, when it carries a normal force.
+void AddSpringEnergy(double &energy, double normalForce, double shearSquared, double kn, double ks);

@@ -1,9 +1,12 @@
+#include "lawbase/ContactModel.h"
+#include "lawbase/FdBlock.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The disk-disk law: the linear or Hertz contact in the plane with viscous damping, friction and the
 // contact bond. The shear force is one double along the tangent t = (-n.y, n.x); positive shear turns
@@ -13,19 +16,27 @@ namespace model2d {
 
 namespace {
 
-// The forces of one step, before they reach the disks.
+// The forces of one step, before they reach the disks, and the stiffnesses for the time step.
 struct PairForces {
     double normal = 0.0;
     // The shear force applied: the elastic one with its damping part.
     double applied = 0.0;
+    // A user model's moment on the pair, added to the first disk and taken from the second.
+    double moment = 0.0;
+    double kn = 0.0;
+    double ks = 0.0;
+    bool sliding = false;
 };
 
-// The elastic and damping forces of the built-in laws, the bond's strength and the slip work. A bond
-// that breaks in tension leaves the contact's forces cleared.
+void ClampTension(Contact &c, double &force) {
+    if (c.normalNoTension == 1 && !c.bonded && c.normalDampingCoeff != 0.0)
+        force = std::max(force, 0.0);
+}
+
+// The elastic and damping forces of the built-in laws and the bond's strength. A bond that breaks in
+// tension leaves the contact's forces cleared.
 void BuiltInLaw(Contact &c, double overlap, double vn, double vs, double mass, PairForces &out) {
-    const ModelState &state = ModelState::Instance();
-    const double dt = state.timestep;
-    const double oldShear = c.shearForce;
+    const double dt = ModelState::Instance().timestep;
     double fn = 0.0;
     if (c.lawKind == 1) {
         const ContactRare &rare = c.Rare();
@@ -39,21 +50,16 @@ void BuiltInLaw(Contact &c, double overlap, double vn, double vs, double mass, P
     } else {
         fn = overlap * c.kn;
     }
-    double fs = oldShear - dt * c.ks * vs;
+    double fs = c.shearForce - dt * c.ks * vs;
     double fu = 0.0;
     const bool modeOne = c.dampingMode == 1;
-    const auto clampTension = [&c](double &force) {
-        if (c.normalNoTension == 1 && !c.bonded && c.normalDampingCoeff != 0.0)
-            force = std::max(force, 0.0);
-    };
     double x = std::abs(fs);
     if (modeOne) {
         fn -= vn * c.normalDampingCoeff;
-        clampTension(fn);
+        ClampTension(c, fn);
         fu = fs - vs * c.shearDampingCoeff;
         x = std::abs(fu);
     }
-    bool sliding = false;
     if (!c.bonded) {
         const double limit = c.friction * fn;
         if (x > limit) {
@@ -62,7 +68,7 @@ void BuiltInLaw(Contact &c, double overlap, double vn, double vs, double mass, P
                 fs = fu + vs * c.shearDampingCoeff;
             } else {
                 fs = std::copysign(std::abs(limit), fs);
-                sliding = true;
+                out.sliding = true;
             }
         }
     } else if (-fn >= c.Rare().n_bond) {
@@ -74,20 +80,64 @@ void BuiltInLaw(Contact &c, double overlap, double vn, double vs, double mass, P
     } else if (x >= c.Rare().s_bond) {
         c.BreakBond(1);
     }
-    if (!modeOne) {
-        fn -= vn * c.normalDampingCoeff;
-        clampTension(fn);
-        fu = sliding ? fs : fs - vs * c.shearDampingCoeff;
-    }
     c.normalForce = fn;
     c.shearForce = fs;
-    out.normal = fn;
     out.applied = fu;
-    if (state.energyOn && c.ks > 0.0 && !c.bonded) {
-        const double work = -(((fs - oldShear) / c.ks + vs * dt) * (fs + oldShear) / 2.0);
-        c.frictionWork = std::max(work, 0.0);
-        ModelState::Instance().frictionEnergy += c.frictionWork;
+    out.kn = c.kn;
+    out.ks = c.ks;
+}
+
+// The contact's user model computes the step; false when it says the contact carries no force. A
+// model without a dashpot of its own (burger, hysdamp) never writes the applied shear force: it is
+// then the new shear force.
+bool UserLaw(Contact &c, ContactModel &model, double overlap, double vn, double vs, double relativeSpin,
+             PairForces &out) {
+    const double unset = std::numeric_limits<double>::quiet_NaN();
+    FdBlock block;
+    block.overlap = overlap;
+    block.normalVelocity = vn;
+    block.shearVelocity2D = vs;
+    block.shearForce2D = c.shearForce;
+    block.spin2D = relativeSpin;
+    block.timestep = ModelState::Instance().timestep;
+    block.totalShearForce2D = unset;
+    c.FillFdBlock(block);
+    model.FDlaw(block, 2);
+    c.ReadFdBlock(block);
+    out.applied = std::isnan(block.totalShearForce2D) ? c.shearForce : block.totalShearForce2D;
+    out.sliding = block.slipped;
+    if (block.noForce)
+        return false;
+    if (block.normalBreak) {
+        c.BreakBond(0);
+        c.ClearForces();
+    } else if (block.shearBreak) {
+        c.BreakBond(1);
     }
+    out.kn = block.kn;
+    out.ks = block.ks;
+    out.moment = block.moment2D;
+    return true;
+}
+
+// In damping mode 0 the damping follows either law; the shear damping acts only while the contact
+// sticks.
+void DampModeZero(Contact &c, double vn, double vs, PairForces &out) {
+    double fn = c.normalForce - vn * c.normalDampingCoeff;
+    ClampTension(c, fn);
+    c.normalForce = fn;
+    out.applied = out.sliding ? c.shearForce : c.shearForce - vs * c.shearDampingCoeff;
+}
+
+// The slip work of an unbonded contact with shear stiffness, while energy is tracked.
+void AddSlipWork(Contact &c, double oldShear, double vs, double ks) {
+    ModelState &state = ModelState::Instance();
+    if (!state.energyOn || ks <= 0.0 || c.bonded)
+        return;
+    const double fs = c.shearForce;
+    const double work = -(((fs - oldShear) / ks + vs * state.timestep) * (fs + oldShear) / 2.0);
+    c.frictionWork = std::max(work, 0.0);
+    state.frictionEnergy += c.frictionWork;
 }
 
 // The force's magnitudes on the free axes, the disk's reference force for the solve ratio.
@@ -108,7 +158,7 @@ void Ball::ForceDisplacement(Contact &c) {
     const Vector2D delta = b2.position - b1.position;
     const double d = delta.Length();
     const double overlap = b1.radius + b2.radius - d;
-    if (overlap <= 0.0 && !c.bonded) {
+    if (overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
         c.ClearForces();
         return;
     }
@@ -124,23 +174,40 @@ void Ball::ForceDisplacement(Contact &c) {
     c.normal = n;
     c.point = b1.position + arm1 * n;
 
+    const double oldShear = c.shearForce;
     PairForces forces;
-    BuiltInLaw(c, overlap, vn, vs, b1.mass * b2.mass / (b1.mass + b2.mass), forces);
+    if (ContactModel *model = c.GetUserModel()) {
+        if (!UserLaw(c, *model, overlap, vn, vs, b2.spin - b1.spin, forces))
+            return;
+    } else {
+        if (overlap <= 0.0 && !c.bonded) {
+            c.ClearForces();
+            return;
+        }
+        BuiltInLaw(c, overlap, vn, vs, b1.mass * b2.mass / (b1.mass + b2.mass), forces);
+    }
+    if (c.dampingMode == 0)
+        DampModeZero(c, vn, vs, forces);
 
-    const Vector2D f(n.x * forces.normal - n.y * forces.applied, n.y * forces.normal + n.x * forces.applied);
+    const double fn = c.normalForce;
+    const double fu = forces.applied;
+    const Vector2D f(n.x * fn - n.y * fu, n.y * fn + n.x * fu);
     AddForceScale(b1, f);
     AddForceScale(b2, f);
     b1.force -= f;
-    b1.moment -= forces.applied * arm1;
+    b1.moment -= fu * arm1 + forces.moment;
     b2.force += f;
-    b2.moment -= forces.applied * arm2;
+    b2.moment -= fu * arm2 - forces.moment;
     if (state.dtDue) {
-        const Vector2D sum(n.y * n.y * c.ks + n.x * n.x * c.kn, n.x * n.x * c.ks + n.y * n.y * c.kn);
+        const double kn = forces.kn;
+        const double ks = forces.ks;
+        const Vector2D sum(n.y * n.y * ks + n.x * n.x * kn, n.x * n.x * ks + n.y * n.y * kn);
         b1.stiffnessSum += sum;
         b2.stiffnessSum += sum;
-        b1.rotStiffnessSum += b1.radius * b1.radius * c.ks;
-        b2.rotStiffnessSum += b2.radius * b2.radius * c.ks;
+        b1.rotStiffnessSum += b1.radius * b1.radius * ks;
+        b2.rotStiffnessSum += b2.radius * b2.radius * ks;
     }
+    AddSlipWork(c, oldShear, vs, forces.ks);
 }
 
 } // namespace model2d

@@ -264,6 +264,15 @@ void Contact::SetDamping() {
     shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), ks, mass);
 }
 
+double ContactStrainEnergy() {
+    double energy = 0.0;
+    ContactList::Instance().ForEach([&energy](const Contact &c) {
+        AddSpringEnergy(energy, c.normalForce, c.shearForce * c.shearForce, c.kn, c.ks);
+    });
+    ModelState::Instance().strainEnergy = energy;
+    return energy;
+}
+
 Contact *FindContact(const Body &body, const Body &other) {
     for (Contact *contact = body.contacts; contact != nullptr; contact = contact->NextAt(&body))
         if (contact->OtherEnd(&body) == &other)

@@ -211,6 +211,8 @@ private:
 
 // The contact that joins the two bodies, or null.
 Contact *FindContact(const Body &body, const Body &other);
+// The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
+double ContactStrainEnergy();
 
 using ContactList = ContactListOf<Dim2>;
 

@@ -270,4 +270,34 @@ TEST_F(PlaneContactSaveTest, AUserModelSeesItsBlocks) {
     EXPECT_EQ(contact.broken, 1);
 }
 
+// A disk pair's law run by its burger model, which never writes the applied shear force: in both
+// damping modes the disks get the model's normal and shear force, and the contact its state.
+TEST_F(PlaneContactSaveTest, AUserModelRunsTheLaw) {
+    for (int32_t mode : {0, 1}) {
+        Clear();
+        ModelState::Instance().timestep = 1e-3;
+        Chain();
+        Contact &contact = Only(0);
+        contact.dampingMode = mode;
+        PropBlock props;
+        contact.FillPropBlock(props);
+        ContactModel *model = Burger().Clone(&props);
+        for (int i = 0; i < 9; ++i)
+            model->AcceptProp(i, i == 8 ? 0.5 : 1e6);
+        ASSERT_EQ(model->PreCycle(props), nullptr);
+        contact.AttachUserModel(model);
+        Ball &moving = *static_cast<Ball *>(contact.end1);
+        Ball &other = *static_cast<Ball *>(contact.end2);
+        moving.velocity = Vector2D(0, 1);
+        other.ForceDisplacement(contact);
+        EXPECT_GT(contact.normalForce, 0.0) << mode;
+        EXPECT_NE(contact.shearForce, 0.0) << mode;
+        // The normal runs along -x, from the disk at 1.9 towards the one at 0.
+        EXPECT_DOUBLE_EQ(other.force.x, -contact.normalForce) << mode;
+        EXPECT_DOUBLE_EQ(other.force.y, -contact.shearForce) << mode;
+        EXPECT_EQ(moving.force, -1.0 * other.force) << mode;
+        EXPECT_NE(other.moment, 0.0) << mode;
+    }
+}
+
 } // namespace model2d

@@ -178,4 +178,16 @@ TEST_F(PlaneContactTest, FarContactsGoOneADetection) {
     EXPECT_EQ(a->contacts, nullptr);
 }
 
+// Fs²/2ks + Fn²/2kn of each contact with a normal force: 100²/2e4 + 20²/2e3.
+TEST_F(PlaneContactTest, StrainEnergyOfTheSprings) {
+    TwoDisks(1.9, 2e4, 2e3);
+    Contact &contact = OnlyContact();
+    contact.normalForce = 100;
+    contact.shearForce = -20;
+    EXPECT_DOUBLE_EQ(ContactStrainEnergy(), 0.7);
+    EXPECT_DOUBLE_EQ(ModelState::Instance().strainEnergy, 0.7);
+    contact.normalForce = 0;
+    EXPECT_EQ(ContactStrainEnergy(), 0.0);
+}
+
 } // namespace model2d
