@@ -23,8 +23,7 @@ double LargestFree(const Vector3D &sum, const uint8_t fixed[3]) {
 }
 
 // Mode 2: each ball's mass makes the grown step stable.
-void ScaleToAutomaticStep(ModelState &state) {
-    const double d = GrowScaledTimestep(state);
+void ScaleMasses(const ModelState &state, double d) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         double kt = LargestFree(ball->stiffnessSum, ball->velocityFixed);
         double kr = LargestFree(ball->rotStiffnessSum, ball->spinFixed);
@@ -43,7 +42,6 @@ void ScaleToAutomaticStep(ModelState &state) {
             ball->scaledInertia = j * kt * d;
         }
     }
-    CheckClumpMasses();
 }
 
 // Lowers b with the ball's mass (or inertia) over each free positive stiffness sum; true when the
@@ -117,16 +115,11 @@ double CandidateFromEstimates(const ModelState &state) {
     return CandidateFromEstimate(state, mass, k);
 }
 
-} // namespace
-
+// The step grows 5 % a computation up to 1; the factor dt²/S² of the scaled masses.
 double GrowScaledTimestep(ModelState &state) {
     const double t = 1.05 * state.timestep;
     state.timestep = t == 0.0 || t >= 1.0 ? 1.0 : t;
     return state.timestep * state.timestep / (state.safetyFactor * state.safetyFactor);
-}
-
-bool ViscousTimestep(const ModelState &state) {
-    return state.viscousNormal != 0.0 || state.viscousShear != 0.0;
 }
 
 double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
@@ -144,17 +137,8 @@ double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
     return c * state.safetyFactor;
 }
 
-double CandidateFromEstimate(const ModelState &state, double mass, double k) {
-    if (!(k > 0.0))
-        return 0.0;
-    double step = std::sqrt(mass / k);
-    if (ViscousTimestep(state) && step != 0.0) {
-        const double q = DampingShortening(state.viscousNormal, k, mass, step);
-        step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
-    }
-    return step * state.safetyFactor;
-}
-
+// The first step takes c (or the default); later steps grow by at most 5 % but shrink at once; then
+// the maximum and the free balls' cap.
 void AcceptCandidate(ModelState &state, double c, double freeStep) {
     if (state.timestep == 0.0) {
         state.timestep = c != 0.0 ? c : state.defaultTimestep;
@@ -169,22 +153,45 @@ void AcceptCandidate(ModelState &state, double c, double freeStep) {
         state.timestep = freeStep;
 }
 
-void CriticalTimestep() {
+constexpr TimestepWalks SpaceWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness,
+                                      &CandidateFromEstimates, &CheckClumpMasses};
+
+} // namespace
+
+bool ViscousTimestep(const ModelState &state) {
+    return state.viscousNormal != 0.0 || state.viscousShear != 0.0;
+}
+
+double CandidateFromEstimate(const ModelState &state, double mass, double k) {
+    if (!(k > 0.0))
+        return 0.0;
+    double step = std::sqrt(mass / k);
+    if (ViscousTimestep(state) && step != 0.0) {
+        const double q = DampingShortening(state.viscousNormal, k, mass, step);
+        step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
+    }
+    return step * state.safetyFactor;
+}
+
+void CriticalTimestepWith(const TimestepWalks &walks) {
     ModelState &state = ModelState::Instance();
     if (state.dtDue == 0) {
-        ResetBallStiffnessSums();
+        walks.clearStiffnessSums();
         return;
     }
     if (state.timestepMode == 2) {
-        ScaleToAutomaticStep(state);
+        walks.scaleMasses(state, GrowScaledTimestep(state));
+        walks.checkClumpMasses();
         return;
     }
-    const StiffnessPass pass = GatherStiffness(state);
+    const StiffnessPass pass = walks.gatherStiffness(state);
     if (state.timestepMode == 1) {
         state.timestep = state.givenTimestep;
-        CheckClumpMasses();
+        walks.checkClumpMasses();
         return;
     }
-    const double c = pass.found ? CandidateFromSums(state, pass) : CandidateFromEstimates(state);
+    const double c = pass.found ? CandidateFromSums(state, pass) : walks.candidateFromEstimates(state);
     AcceptCandidate(state, c, pass.freeStep);
 }
+
+void CriticalTimestep() { CriticalTimestepWith(SpaceWalks); }

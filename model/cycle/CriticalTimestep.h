@@ -6,10 +6,7 @@ class ModelState;
 // density-scaling modes it keeps a chosen step and scales the balls' masses instead.
 void CriticalTimestep();
 
-// The rules around the balls' walk, the same in both dimensions; each model walks its own balls.
-
-// Mode 2: the step grows 5 % a computation up to 1; the factor dt²/S² the balls' scaled masses take.
-double GrowScaledTimestep(ModelState &state);
+// The rules around the balls' walks, the same in both dimensions; each model walks its own balls.
 
 // What one walk over the balls gathers for modes 0 and 1.
 struct StiffnessPass {
@@ -22,12 +19,28 @@ struct StiffnessPass {
     double largestKs = 0.0;
 };
 
+// One dimension's walks over its balls (and contacts and clumps).
+struct TimestepWalks {
+    // The step is not due: the stiffness sums cleared.
+    void (*clearStiffnessSums)();
+    // Mode 2: each ball's scaled mass and inertia from its stiffness sums (then cleared) and the
+    // factor dt²/S².
+    void (*scaleMasses)(const ModelState &state, double factor);
+    // Modes 0 and 1: the pass's terms; mode 1 scales each ball's mass for the given step.
+    StiffnessPass (*gatherStiffness)(const ModelState &state);
+    // The candidate step when no stiffness was summed: CandidateFromEstimate of the smallest scaled
+    // mass and the largest stiffness estimate of balls and contacts.
+    double (*candidateFromEstimates)(const ModelState &state);
+    // The clumps' masses recomputed after a scaling.
+    void (*checkClumpMasses)();
+};
+
+// The time step by the walks: mode 2 grows it 5 % a computation up to 1 and scales the masses, mode 1
+// takes the given step, mode 0 the candidate of the stiffness sums or estimates, growing at most 5 % a
+// computation, capped by the maximum and the free balls' cap.
+void CriticalTimestepWith(const TimestepWalks &walks);
+
 // Whether a viscous damping ratio is set: the walk then gathers the smallest mass and largest kn, ks.
 bool ViscousTimestep(const ModelState &state);
-// The candidate step from the gathered stiffness sums.
-double CandidateFromSums(const ModelState &state, const StiffnessPass &pass);
-// The candidate step of the smallest mass on the largest stiffness estimate, when nothing was summed.
+// The candidate step of the smallest mass on the largest stiffness estimate.
 double CandidateFromEstimate(const ModelState &state, double mass, double k);
-// The first step takes the candidate (or the default); later steps grow by at most 5 % but shrink at
-// once; then the maximum and the free balls' cap.
-void AcceptCandidate(ModelState &state, double c, double freeStep);

@@ -26,8 +26,7 @@ double LargestFree(const Ball &ball) {
 }
 
 // Mode 2: each disk's scaled mass and inertia make the grown step stable.
-void ScaleToAutomaticStep(ModelState &state) {
-    const double c = GrowScaledTimestep(state);
+void ScaleMasses(const ModelState &state, double c) {
     const double share = state.diskThickness > 0.0 ? 0.5 : 0.4;
     BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
         double kt = LargestFree(ball);
@@ -125,25 +124,14 @@ double CandidateFromEstimates(const ModelState &state) {
     return CandidateFromEstimate(state, mass, k);
 }
 
+// The plane has no clumps yet.
+void NoClumpMasses() {}
+
+constexpr TimestepWalks PlaneWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness,
+                                      &CandidateFromEstimates, &NoClumpMasses};
+
 } // namespace
 
-void CriticalTimestep() {
-    ModelState &state = ModelState::Instance();
-    if (state.dtDue == 0) {
-        ResetBallStiffnessSums();
-        return;
-    }
-    if (state.timestepMode == 2) {
-        ScaleToAutomaticStep(state);
-        return;
-    }
-    const StiffnessPass pass = GatherStiffness(state);
-    if (state.timestepMode == 1) {
-        state.timestep = state.givenTimestep;
-        return;
-    }
-    const double c = pass.found ? CandidateFromSums(state, pass) : CandidateFromEstimates(state);
-    AcceptCandidate(state, c, pass.freeStep);
-}
+void CriticalTimestep() { CriticalTimestepWith(PlaneWalks); }
 
 } // namespace model2d

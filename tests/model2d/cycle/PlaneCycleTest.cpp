@@ -8,6 +8,7 @@
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/CyclePasses.h"
 #include "model2d/cycle/DiskMotion.h"
+#include "model2d/walls/Wall.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -256,6 +257,40 @@ TEST_F(PlaneCycleTest, EscapeInTheFifthStepStillFiresTheClosingNotifiers) {
     EXPECT_THROW(RunCycles(100, keyed, nullptr), ESCInterrupt);
     EXPECT_EQ(ModelState::Instance().stepCount, 5);
     EXPECT_EQ(balls.fired, 2);
+}
+
+// Each wall moves, pays the work of its forces into the boundary work and starts the next step clear.
+TEST_F(PlaneCycleTest, WallsMoveAndPayTheirForcesWork) {
+    ModelState &state = ModelState::Instance();
+    state.timestep = 0.1;
+    state.energyOn = 1;
+    Wall *wall = new Wall(1, false);
+    wall->velocity = Vector2D(1, 0);
+    wall->force = Vector2D(2, 5);
+    wall->spin = 0.5;
+    wall->moment = 3.0;
+    WallsMove();
+    EXPECT_DOUBLE_EQ(state.boundaryWork, -0.1 * (0.5 * 3.0 + 2.0));
+    EXPECT_DOUBLE_EQ(wall->origin.x, 0.1);
+    EXPECT_DOUBLE_EQ(wall->rotation, 0.05);
+    EXPECT_EQ(wall->force.x, 0.0);
+    EXPECT_EQ(wall->force.y, 0.0);
+    EXPECT_EQ(wall->moment, 0.0);
+}
+
+// The pass counts every contact and averages the loaded ones' normal forces.
+TEST_F(PlaneCycleTest, TheForcePassGathersTheContactForceStatistics) {
+    ModelState &state = ModelState::Instance();
+    state.timestep = 1e-3;
+    for (double x : {0.0, 1.9, 3.7})
+        Disk(x, 0).kn = 2e6;
+    Disk(5.75, 0).kn = 2e6;
+    ContactList::Instance().ForEach([](Contact &contact) { contact.UpdateProperties(); });
+    ASSERT_EQ(ContactList::Instance().Count(), 3);
+    ContactForcePass();
+    EXPECT_EQ(state.contactCount, 3);
+    EXPECT_NEAR(state.maxContactForce, 2e5, 1e-6);
+    EXPECT_NEAR(state.meanContactForce, 1.5e5, 1e-6);
 }
 
 // Energy: the kinetic energy of the new velocities, and the work of gravity.
