@@ -55,16 +55,21 @@ template <class D> void FluidModelOf<D>::DrawGrid(FluidGridSink &sink, bool &not
             low[a] = cell.centre.Component(a) - size[a] / 2.0;
             high[a] = low[a] + size[a];
         }
-        for (int along = 0; along < Axes; ++along)
-            for (int corner = 0; corner < 1 << (Axes - 1); ++corner) {
-                double from[3], to[3];
-                const int b = (along + 1) % 3, c = (along + 2) % 3;
-                from[b] = to[b] = corner & 1 ? high[b] : low[b];
-                from[c] = to[c] = corner & 2 ? high[c] : low[c];
+        // Along each axis, an edge at every corner of the other axes (in the plane the one other).
+        for (int along = 0; along < Axes; ++along) {
+            int others[2], n = 0;
+            for (int step = 1; step <= 2; ++step)
+                if ((along + step) % 3 < Axes)
+                    others[n++] = (along + step) % 3;
+            for (int corner = 0; corner < 1 << n; ++corner) {
+                double from[3] = {}, to[3] = {};
+                for (int o = 0; o < n; ++o)
+                    from[others[o]] = to[others[o]] = corner >> o & 1 ? high[others[o]] : low[others[o]];
                 from[along] = low[along];
                 to[along] = high[along];
                 sink.AddLine(fluiddisplay::Point(from), fluiddisplay::Point(to), true);
             }
+        }
     }
 }
 

@@ -36,6 +36,18 @@ std::string Describe(const CreateMenuList &list) {
     return text;
 }
 
+// A ball item whose process colouring is offered as the test says, as it is while process
+// communication runs.
+class ProcessBalls : public BallPlotItem {
+public:
+    using BallPlotItem::BallPlotItem;
+    bool OffersProcessor() override { return offered; }
+    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override {
+        return std::make_unique<ProcessBalls>(view);
+    }
+    static inline bool offered = false;
+};
+
 struct ModelEntryPagesTest : ModelGuiFixture {
     ModelViewList views;
     ModelView *view = nullptr;
@@ -201,4 +213,32 @@ TEST_F(ModelEntryPagesTest, TheGroupLevelAndTheBondSegmentsShowWhatTheItemKeeps)
     EXPECT_TRUE(FindPlotItemPage(BondPlotItem::Type)->Modify(nullptr, bonds));
     EXPECT_EQ(bonds.Segments(), 5);
     EXPECT_TRUE(bonds.Short());
+}
+
+TEST_F(ModelEntryPagesTest, ColorByProcessorComesAndGoesWithProcessCommunication) {
+    ProcessBalls balls(view);
+    PlotItemPage &page = *FindPlotItemPage(BallPlotItem::Type);
+    ProcessBalls::offered = true;
+    Then([] {
+        ASSERT_NE(Open().Control(202), nullptr);
+        EXPECT_EQ(std::string(Open().GetText(202).Text()), "Color by processor");
+        EXPECT_EQ(Open().GetInt(202), 0);
+        Press(202);
+        Press(1);
+    });
+    EXPECT_TRUE(page.Modify(nullptr, balls));
+    EXPECT_TRUE(balls.ColorByProcessor());
+    ProcessBalls::offered = false;
+    Then([] {
+        EXPECT_EQ(Open().Control(202), nullptr);
+        Press(2);
+    });
+    page.Modify(nullptr, balls);
+    ProcessBalls::offered = true;
+    Then([] {
+        ASSERT_NE(Open().Control(202), nullptr);
+        EXPECT_EQ(Open().GetInt(202), 1);
+        Press(2);
+    });
+    page.Modify(nullptr, balls);
 }

@@ -2,6 +2,10 @@
 #include "fluid/FluidModelOf.h"
 #include "fluid/plane/FluidCellIntrinsic2D.h"
 #include "fluid/plane/FluidModel2D.h"
+#include "graph/display/DrawList2D.h"
+#include "graph/display/FluidGridDrawing.h"
+#include "graph/surface/GraphicsWindow.h"
+#include "graph/window3d/Window3D.h"
 #include "kernel/commands/ConfigFlags.h"
 #include "kernel/console/Console.h"
 #include "model/cycle/Cycle.h"
@@ -15,6 +19,9 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/cycle/CyclePasses.h"
 #include "model2d/space/CellSpace.h"
+#include "platform/gdi/FontConfigSystem.h"
+#include "platform/gdi/ImageDC.h"
+#include "tests/graph/devices/TestGdiDevice.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model/CommandLine.h"
@@ -273,6 +280,54 @@ TEST_F(FluidPlaneTest, GridDisplayAndExtent) {
     EXPECT_EQ(sink.nonactiveLines, 8);
     CellAt(3, 3).velocity = Vector2D(3, 4);
     EXPECT_EQ(Model().MaxCellSpeed(), 5.0) << "every cell, the ghost layer included";
+}
+
+// The grid drawn through a plane list onto 280 x 280 pixels over the world square -2..5 (40 pixels a
+// unit, y up): black lines on the cell edges, ghost layer included, the nonactive cell's edges red.
+TEST_F(FluidPlaneTest, GridPictureInThePlane) {
+    Run("model 0 3 0 2 size 3 2 property density 1000 viscosity 1e-3");
+    Run("boundary nonactive at 1 1");
+    Model().Setup();
+    DrawList2D list;
+    FluidGridDrawing2D drawing(list, Color{0, 0, 0, 0}, Color{255, 0, 0, 102});
+    bool nothing = true;
+    Model().DrawGrid(drawing, nothing);
+    ASSERT_FALSE(nothing);
+
+    gdi::FontConfigSystem fonts;
+    gdi::Bitmap bitmap{280, 280};
+    gdi::ImageDC dc{bitmap, fonts};
+    dc.FillRect({0, 0, 280, 280}, {false, 0xFFFFFF});
+    TestGdiDevice device{dc, 280, 280};
+    GraphicsWindow graphics{&device};
+    Window3D window;
+    window.SetGraphics(&graphics);
+    window.targetRange.SetResolution(100, 100);
+    window.targetRange.SetViewport(0, 0, 280, 280);
+    window.threeD = 0;
+    window.targetRange.Set(-2, -2, 5, 5);
+    list.Draw(window);
+
+    // Whether the pixel at a world point or one of its neighbours has the colour.
+    const auto shows = [&](double x, double y, std::uint32_t colour) {
+        const int px = int(std::lround((x + 2) * 40)), py = int(std::lround((5 - y) * 40));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (bitmap.Pixel(px + dx, py + dy) == colour)
+                    return true;
+        return false;
+    };
+    constexpr std::uint32_t Black = 0, Red = 0xFF0000, White = 0xFFFFFF;
+    for (double x : {-1.0, 0.0, 2.0, 4.0})
+        EXPECT_TRUE(shows(x, 2.5, Black)) << "the vertical line at x = " << x;
+    for (double y : {-1.0, 1.0, 3.0})
+        EXPECT_TRUE(shows(2.5, y, Black)) << "the horizontal line at y = " << y;
+    for (const auto &[x, y] : {std::pair{0.5, 0.0}, {0.5, 1.0}, {0.0, 0.5}, {1.0, 0.5}})
+        EXPECT_TRUE(shows(x, y, Red)) << "the nonactive cell's edge at " << x << ", " << y;
+    EXPECT_FALSE(shows(2.5, 2.5, Red)) << "an active cell's edges stay black";
+    for (const auto &[x, y] : {std::pair{1.5, 1.5}, {0.5, 0.5}, {-1.5, 1.5}})
+        EXPECT_FALSE(shows(x, y, Black) || shows(x, y, Red)) << "inside a cell or beyond the ghost layer";
+    EXPECT_TRUE(shows(1.5, 1.5, White));
 }
 
 // A disk's sphere in a slab as thick as the mean diameter of the disks on the grid.

@@ -187,6 +187,22 @@ TEST_F(DrawList2DTest, DepthsAreZeroInAPlainViewAndAlongTheViewInACameraView) {
     EXPECT_TRUE(list.At(0).InFrontOf(list.At(1)) == (list.At(1).MiddleDepth() > list.At(0).MiddleDepth()));
 }
 
+// Seen from -y, a disk at y = 2 lies behind one at y = -2 and is drawn first once sorted.
+TEST_F(DrawList2DTest, ASortedListDrawsTheFartherPrimitiveFirstInACameraView) {
+    window.threeD = 1;
+    ModelView();
+    list.SetSort(true);
+    list.AddDisk(Point2f{1, -2}, 0.5f, Red, 1);
+    list.AddLine(Point2f{-1, 0}, Point2f{1, 0}, Red, 2);
+    list.AddDisk(Point2f{-1, 2}, 0.5f, Red, 3);
+    list.Draw(window);
+    EXPECT_FALSE(list.Unsorted());
+    EXPECT_EQ(static_cast<const DrawDisk2D &>(list.At(0)).id, 3);
+    EXPECT_EQ(static_cast<const DrawLine2D &>(list.At(1)).id, 2);
+    EXPECT_EQ(static_cast<const DrawDisk2D &>(list.At(2)).id, 1);
+    EXPECT_EQ(Count("FillCircle"), 2);
+}
+
 TEST_F(DrawList2DTest, TheModelsSeamAddsItsShapesInTheCallsColourWithTheirIds) {
     ModelDrawing2D drawing(list, Blue);
     drawing.AddLine(Point2f{0, 0}, Point2f{1, 0}, 21);

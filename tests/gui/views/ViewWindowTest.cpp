@@ -6,7 +6,7 @@
 #include "graph/views/ModelView.h"
 #include "gui/devices/DeviceManager.h"
 #include "gui/frames/ChildFrame.h"
-#include "gui/menus/CreateMenuList.h"
+#include "gui/items/PlotItemPages.h"
 #include "gui/views/AppViewWindow.h"
 #include "gui/views/ViewMenu.h"
 #include "gui/views/ViewPaneWindow.h"
@@ -150,19 +150,19 @@ TEST_F(ViewWindowTest, AnArmedZoomIsCancelledByAPressOutsideThePlot) {
     EXPECT_EQ(plot->State(), PlotPaneWindow::ZoomIdle);
 }
 
-TEST_F(ViewWindowTest, TheAddMenuNumbersItsEntriesDepthFirstAfresh) {
+TEST_F(ViewWindowTest, TheAddMenuNumbersTheRegisteredPagesEntriesDepthFirstAfresh) {
+    RegisterPlotItemPages();
     ViewMenu menu(view);
     menu.Build();
-    CreateMenuList list;
-    list.Add(String("Geometry"), 0, 0);
-    list.AddToGroup(String("Geometry"), String("Ball"), 7, 1);
-    list.AddToGroup(String("Geometry"), String("Wall"), 8, 2);
     for (int pass = 0; pass < 2; ++pass) {
         menu.OnPopup(301);
-        menu.AppendCreateEntries(301, list);
-        EXPECT_EQ(menu.LastAddId(), 0xE003);
-        EXPECT_EQ(menu.ItemTag(0xE002), 7);
-        EXPECT_EQ(menu.ItemValue(0xE003), 2);
+        // Axes..., Chart (History..., Table...), History Locations..., DURV Function...
+        EXPECT_EQ(menu.LastAddId(), 0xE006);
+        EXPECT_EQ(std::string(menu.Bar().Find(0xE002)->text.Text()), "Chart");
+        EXPECT_EQ(menu.ItemTag(0xE002), 0);
+        EXPECT_EQ(std::string(menu.Bar().Find(0xE004)->text.Text()), "Table...");
+        EXPECT_EQ(menu.ItemTag(0xE004), 2);
+        EXPECT_EQ(menu.ItemValue(0xE004), 0);
     }
 }
 

@@ -86,3 +86,42 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     EXPECT_LT(total, 900000) << log;
     std::filesystem::remove_all(config);
 }
+
+// Items > Add > Geometry > Balls... in a view window by keyboard, and OK on the ball page: the new
+// item draws the ball, blue in the middle of the plot.
+TEST(ModelSettingsX11, BallsFromTheAddMenuAppearInTheView) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-add-balls-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\nplot show\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow(FramePattern);
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto blue = [&] {
+        const std::vector<int> ball = XScreenPixel(display, 640, 400);
+        return ball.size() == 3 && ball[2] > ball[0] + 60;
+    };
+    // The view has no item yet.
+    sleep(1);
+    EXPECT_FALSE(blue());
+    Shell("xdotool mousemove 640 400 click 1");
+    Shell("xdotool key alt+i a Right Return");
+    FocusWindow("^Modify Ball PlotItem$");
+    Shell("xdotool key Return");
+    for (int i = 0; i < 300 && !blue(); ++i)
+        usleep(100000);
+    EXPECT_TRUE(blue());
+    XCloseDisplay(display);
+    Shell("xdotool key Escape");
+    FocusWindow(FramePattern);
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}
