@@ -15,7 +15,8 @@ class Console;
 class Contact;
 class File;
 class Range;
-struct ValueModifier;
+template <class V> struct ValueModifierOf;
+using ValueModifier = ValueModifierOf<Vector3D>;
 class String;
 
 // The brick model: a large assembly built from copies of one small periodic assembly, the brick,

@@ -1,12 +1,11 @@
-#include "model/contacts/Contact.h"
+#include "model/contacts/ContactListingOf.h"
 
 #include "kernel/commands/Command.h"
-#include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "kernel/core/StreamFormat.h"
 #include "kernel/core/TVRExcept.h"
 #include "lawbase/ContactModel.h"
 #include "model/bodies/Body.h"
+#include "model/contacts/Contact.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/DefaultContactModel.h"
 
@@ -21,8 +20,6 @@ const ModelCommandKeyword KwForce("force");
 const ModelCommandKeyword KwStrength("strength");
 const ModelCommandKeyword KwExtra("extra");
 const ModelCommandKeyword KwDamping("damping");
-
-enum Listing { Information = 1, Properties, Position, Force, Strength, Extra, Damping };
 
 const Message *const ListingTable[] = {&KwInformation, &KwProperties, &KwPosition, &KwForce,
                                        &KwStrength,    &KwExtra,      &KwDamping,  nullptr};
@@ -56,57 +53,39 @@ const DurvErrorMessage ExtraIndexTooLarge("Extra array index too large");
 
 constexpr int PrefixWidth = 37;
 
-const Message &Heading(int listing) {
+const Message &Heading(int table) {
     static const Message *const headings[] = {&InformationHeading, &PropertiesHeading, &PositionHeading,
                                               &ForceHeading,       &StrengthHeading,   &ExtraHeading,
                                               &DampingHeading};
-    return *headings[listing - 1];
+    return *headings[table - 1];
 }
 
-const Message &Header(int listing) {
+const Message &Header(int table, const Message &informationHeader, const Message &forceHeader) {
     static const Message *const headers[] = {&InformationHeader, &PropertiesHeader, &PositionHeader,
                                              &ForceHeader,       &StrengthHeader,   &ExtraHeader,
                                              &DampingHeader};
-    return *headers[listing - 1];
+    return table == ContactListing::Information ? informationHeader
+           : table == ContactListing::Force     ? forceHeader
+                                                : *headers[table - 1];
 }
 
-// " id1 id2" with the tag of the second body and the model name: 37 characters.
-void WritePrefix(Console &console, const Contact &contact) {
-    console << ' ' << std::setw(6) << (contact.End1() ? contact.End1()->id : 0) << ' ' << std::setw(6)
-            << (contact.End2() ? contact.End2()->id : 0);
-    const uint8_t kind = contact.End2() ? contact.End2()->Kind() : contact.End2Kind();
-    if (kind == BallKind)
-        console << "  ";
-    else if (kind == WallKind || kind == FlatWallKind)
-        console << "W ";
-    console << std::setw(20) << contact.ModelName() << ' ';
-}
-
-void WriteInformation(Console &console, const Contact &contact) {
-    const bool ballBond = contact.Bonded() && contact.End2() && contact.End2()->Kind() == BallKind;
-    const char element = contact.Rare().wallElementKind == 3   ? 'V'
-                         : contact.Rare().wallElementKind == 4 ? 'E'
-                                                               : 'F';
-    console << (ballBond ? "XXXXX" : "     ") << ' ' << (contact.GetParallelBond() ? "XXXXX" : "     ") << ' '
-            << std::setw(4) << contact.Rare().jointSet << ' ' << std::setw(2) << element;
-}
-
-// The property names of a contact's model, user or default.
+// The property names and values of a contact's model, user or built-in.
 class ModelProperties {
 public:
-    explicit ModelProperties(const Contact &contact) : contact_(contact) {}
+    ModelProperties(const ContactModel *userModel, const DefaultContactModel *defaultModel)
+        : userModel_(userModel), defaultModel_(defaultModel) {}
 
     String Name(int index) const {
-        if (contact_.GetUserModel()) {
-            const char *name = contact_.GetUserModel()->GetPropName(index);
+        if (userModel_) {
+            const char *name = userModel_->GetPropName(index);
             return String(name ? name : "");
         }
-        return contact_.DefaultModel() ? contact_.DefaultModel()->GetPropName(index) : String();
+        return defaultModel_ ? defaultModel_->GetPropName(index) : String();
     }
     double Value(int index) const {
-        if (contact_.GetUserModel())
-            return contact_.GetUserModel()->ReturnProp(index);
-        return contact_.DefaultModel() ? contact_.DefaultModel()->GetProp(index) : 0.0;
+        if (userModel_)
+            return userModel_->ReturnProp(index);
+        return defaultModel_ ? defaultModel_->GetProp(index) : 0.0;
     }
     // Blank-separated, for the keyword reader.
     String Words() const {
@@ -122,107 +101,108 @@ public:
     }
 
 private:
-    const Contact &contact_;
+    const ContactModel *userModel_;
+    const DefaultContactModel *defaultModel_;
 };
-
-// The properties listing matches the property name once, at the first printed contact.
-struct PropertyChoice {
-    bool matched = false;
-    int code = ReadMissing;
-    int index = 0;
-    String name;
-};
-
-void WriteProperties(Console &console, Command &command, const Contact &contact, PropertyChoice &choice) {
-    const ModelProperties properties(contact);
-    if (!choice.matched) {
-        choice.matched = true;
-        const String words = properties.Words();
-        choice.code = command.MatchKeywords(words.Text(), &choice.index);
-        if (choice.code == ReadOk)
-            choice.name = properties.Name(choice.index - 1);
-    }
-    if (choice.name.IsEmpty() && choice.code == ReadMissing) {
-        int j = 0;
-        for (String name = properties.Name(j); !name.IsEmpty(); name = properties.Name(++j)) {
-            if (j > 0)
-                PadSpaces(console, PrefixWidth);
-            console << ' ' << name.Text() << '=' << properties.Value(j) << '\n';
-        }
-        if (j == 0)
-            console << '\n';
-        return;
-    }
-    if (!choice.name.IsEmpty() && properties.Name(choice.index - 1).Compare(choice.name) == 0) {
-        console << ' ' << choice.name.Text() << '=' << properties.Value(choice.index - 1) << '\n';
-        return;
-    }
-    console << " xxxxxxxxxxxx \n";
-}
-
-void WriteLine(Console &console, Command &command, const Contact &contact, int listing, int32_t extra,
-               PropertyChoice &choice) {
-    // Checked first, so that the error does not leave half a line behind.
-    if (listing == Extra && (extra < 1 || extra > contact.Rare().extras.Count()))
-        throw TVRExcept(ExtraIndexTooLarge.Text());
-    WritePrefix(console, contact);
-    switch (listing) {
-    case Information:
-        WriteInformation(console, contact);
-        break;
-    case Properties:
-        WriteProperties(console, command, contact, choice);
-        return;
-    case Position:
-        console << std::setw(11);
-        WriteVec3(console, contact.Point());
-        break;
-    case Force:
-        console << std::setw(11) << contact.NormalForce() << ' ' << std::setw(11);
-        WriteVec3(console, contact.ShearForce());
-        break;
-    case Strength:
-        console << std::setw(11) << contact.Rare().n_bond << ' ' << std::setw(11) << contact.Rare().s_bond;
-        break;
-    case Extra:
-        const_cast<ExtraArray &>(contact.Rare().extras).At(extra - 1).Print(console);
-        break;
-    case Damping:
-        console << std::setw(12) << contact.NormalDampingRatio() << ' ' << std::setw(12)
-                << contact.ShearDampingRatio() << ' ' << std::setw(13)
-                << (contact.NormalNoTension() ? "true" : "false") << ' ' << std::setw(13)
-                << contact.DampingMode();
-        break;
-    }
-    console << '\n';
-}
 
 } // namespace
 
-void PrintContacts(Command &command, Console &console, const Range *range, bool includeInactive) {
-    const PaginationScope pagination(console);
-    int listing = Information;
-    const int code = command.MatchKeywordList(ListingTable, &listing);
+// The three-dimensional contact's own columns: the wall element it touches, its point and its shear
+// force vector. Outside the unnamed namespace, where the listing's template finds them.
+static void WriteFeature(Console &console, const Contact &contact) {
+    const int32_t kind = contact.Rare().wallElementKind;
+    console << std::setw(2) << (kind == 3 ? 'V' : kind == 4 ? 'E' : 'F');
+}
+
+static void WriteContactPoint(Console &console, const Contact &contact) {
+    console << std::setw(11);
+    WriteVec3(console, contact.Point());
+}
+
+static void WriteShearForce(Console &console, const Contact &contact) {
+    console << std::setw(11);
+    WriteVec3(console, contact.ShearForce());
+}
+
+static bool HasParallelBond(const Contact &contact) { return contact.GetParallelBond() != nullptr; }
+
+ContactListing::ContactListing(Command &command, Console &console, const Message &informationHeader,
+                               const Message &forceHeader)
+    : command_(command), console_(console), pagination_(console), format_(console) {
+    const int code = command.MatchKeywordList(ListingTable, &table_);
     if (code == ReadMissing)
-        listing = Information;
+        table_ = Information;
     else
         command.CheckParameters(code);
-    const StreamFormat format(console);
     console << std::right << std::scientific << std::setprecision(3);
-    int32_t extra = 0;
-    if (listing == Extra)
-        extra = command.Int();
-    const String number = IntToString(extra);
-    console << FormatMessageArgs(Heading(listing).Text(), number.Text()).Text() << '\n'
-            << FormatMessageArgs(Header(listing).Text(), number.Text()).Text() << '\n';
+    if (table_ == Extra)
+        extra_ = command.Int();
+    const String number = IntToString(extra_);
+    console << FormatMessageArgs(Heading(table_).Text(), number.Text()).Text() << '\n'
+            << FormatMessageArgs(Header(table_, informationHeader, forceHeader).Text(), number.Text()).Text()
+            << '\n';
+}
 
-    PropertyChoice choice;
-    ContactList &list = ContactList::Instance();
-    for (Contact *contact = list.First(); contact; contact = ContactList::Next(contact)) {
-        // A contact without a record gets one; one with a user model drops its record.
-        if (!contact->GetUserModel() == !contact->DefaultModel())
-            contact->InstallDefaultModel();
-        if ((includeInactive || contact->IsActive()) && RangeContains(range, *contact))
-            WriteLine(console, command, *contact, listing, extra, choice);
+void ContactListing::CheckExtraIndex(const ExtraArray &extras) const {
+    if (extra_ < 1 || extra_ > extras.Count())
+        throw TVRExcept(ExtraIndexTooLarge.Text());
+}
+
+void ContactListing::WritePrefix(int32_t id1, int32_t id2, uint8_t kind, const char *modelName) {
+    console_ << ' ' << std::setw(6) << id1 << ' ' << std::setw(6) << id2;
+    if (kind == BallKind)
+        console_ << "  ";
+    else if (kind == WallKind || kind == FlatWallKind)
+        console_ << "W ";
+    console_ << std::setw(20) << modelName << ' ';
+}
+
+void ContactListing::WriteBonds(bool contactBond, bool parallelBond, int32_t jointSet) {
+    console_ << (contactBond ? "XXXXX" : "     ") << ' ' << (parallelBond ? "XXXXX" : "     ") << ' '
+             << std::setw(4) << jointSet << ' ';
+}
+
+void ContactListing::WriteProperties(const ContactModel *userModel, const DefaultContactModel *defaultModel) {
+    const ModelProperties properties(userModel, defaultModel);
+    if (!matched_) {
+        matched_ = true;
+        const String words = properties.Words();
+        code_ = command_.MatchKeywords(words.Text(), &index_);
+        if (code_ == ReadOk)
+            name_ = properties.Name(index_ - 1);
     }
+    if (name_.IsEmpty() && code_ == ReadMissing) {
+        int j = 0;
+        for (String name = properties.Name(j); !name.IsEmpty(); name = properties.Name(++j)) {
+            if (j > 0)
+                PadSpaces(console_, PrefixWidth);
+            console_ << ' ' << name.Text() << '=' << properties.Value(j) << '\n';
+        }
+        if (j == 0)
+            console_ << '\n';
+        return;
+    }
+    if (!name_.IsEmpty() && properties.Name(index_ - 1).Compare(name_) == 0) {
+        console_ << ' ' << name_.Text() << '=' << properties.Value(index_ - 1) << '\n';
+        return;
+    }
+    console_ << " xxxxxxxxxxxx \n";
+}
+
+void ContactListing::WriteStrengths(double normal, double shear) {
+    console_ << std::setw(11) << normal << ' ' << std::setw(11) << shear;
+}
+
+void ContactListing::WriteExtra(const ExtraArray &extras) {
+    const_cast<ExtraArray &>(extras).At(extra_ - 1).Print(console_);
+}
+
+void ContactListing::WriteDamping(double normalRatio, double shearRatio, bool noTension, int32_t mode) {
+    console_ << std::setw(12) << normalRatio << ' ' << std::setw(12) << shearRatio << ' ' << std::setw(13)
+             << (noTension ? "true" : "false") << ' ' << std::setw(13) << mode;
+}
+
+void PrintContacts(Command &command, Console &console, const Range *range, bool includeInactive) {
+    PrintContactsOf(ContactList::Instance(), command, console, range, includeInactive, InformationHeader,
+                    ForceHeader);
 }

@@ -58,94 +58,74 @@ const Message *const ContactPropertyTable[] = {
     &KwPbSStrength,    &KwPbondRadius,   &KwPbondKn,     &KwPbondKs,     &KwPbondNStrength,
     &KwPbondSStrength, nullptr};
 
-// What a table entry (1-based) changes: a contact-bond strength or a parallel-bond value.
-struct ContactProperty {
-    double ContactRare::*contactField = nullptr;
-    double ParallelBond::*bondField = nullptr;
-};
-
-ContactProperty PropertyOf(int entry) {
-    static const ContactProperty bondProperties[] = {{nullptr, &ParallelBond::radiusMultiplier},
-                                                     {nullptr, &ParallelBond::kn},
-                                                     {nullptr, &ParallelBond::ks},
-                                                     {nullptr, &ParallelBond::normalStrength},
-                                                     {nullptr, &ParallelBond::shearStrength}};
-    switch (entry) {
-    case 1:
-    case 9:
-    case 11:
-        return {&ContactRare::n_bond, nullptr};
-    case 2:
-    case 8:
-    case 10:
-        return {&ContactRare::s_bond, nullptr};
-    default:
-        // bond_*, pb_* and pbond_* list the same five values in the same order.
-        return bondProperties[(entry < 8 ? entry - 3 : (entry - 12) % 5)];
-    }
+// The parallel-bond value an entry (1-based, not a contact-bond one) changes: bond_*, pb_* and
+// pbond_* list the same five values in the same order.
+double ParallelBond::*BondFieldOf(int entry) {
+    static double ParallelBond::*const fields[] = {&ParallelBond::radiusMultiplier, &ParallelBond::kn,
+                                                   &ParallelBond::ks, &ParallelBond::normalStrength,
+                                                   &ParallelBond::shearStrength};
+    return fields[entry < 8 ? entry - 3 : (entry - 12) % 5];
 }
 
-struct BondCounts {
-    int32_t contacts = 0;
-    int32_t contactBondsCreated = 0;
-    int32_t parallelBondsCreated = 0;
-    int32_t contactBondsDeleted = 0;
-    int32_t parallelBondsDeleted = 0;
-};
-
-// A contact-bond strength is kept only where the bond holds; a parallel-bond value makes, keeps or
-// (when not positive) deletes the bond.
-void SetContactProperty(Contact &contact, const ContactProperty &property, const ValueModifier &modifier,
-                        BondCounts &counts) {
-    const bool wasBonded = contact.Bonded();
-    const bool hadBond = contact.GetParallelBond() != nullptr;
-    if (property.contactField) {
-        double strength = contact.Rare().*property.contactField;
-        modifier.Apply(strength, contact.Point());
-        if (!contact.SetBond(strength))
-            strength = 0.0;
-        if (contact.Rare().*property.contactField != strength)
-            contact.MakeRare().*property.contactField = strength;
-    } else {
-        double value = hadBond ? contact.GetParallelBond()->*property.bondField : 0.0;
-        modifier.Apply(value, contact.Point());
-        contact.SetParallelBond(value);
-        if (contact.GetParallelBond())
-            contact.GetParallelBond()->*property.bondField = value;
-    }
-    const bool hasBond = contact.GetParallelBond() != nullptr;
-    ++counts.contacts;
-    counts.contactBondsCreated += !wasBonded && contact.Bonded();
-    counts.parallelBondsCreated += !hadBond && hasBond;
-    counts.contactBondsDeleted += wasBonded && !contact.Bonded();
-    counts.parallelBondsDeleted += hadBond && !hasBond;
+// A parallel-bond value makes, keeps or (when not positive) deletes the bond.
+void SetParallelBondValue(Contact &contact, double ParallelBond::*field, const ValueModifier &modifier) {
+    double value = contact.GetParallelBond() ? contact.GetParallelBond()->*field : 0.0;
+    modifier.Apply(value, contact.Point());
+    contact.SetParallelBond(value);
+    if (contact.GetParallelBond())
+        contact.GetParallelBond()->*field = value;
 }
 
 } // namespace
 
 int ContactPropertyCommand(Command &command, Console &console, const Range *range) {
     int entry = 0;
-    if (const int code = command.MatchKeywordList(ContactPropertyTable, &entry))
+    if (const int code = MatchContactProperty(command, entry))
         return code;
-    const ContactProperty property = PropertyOf(entry);
     ValueModifier modifier;
     modifier.Parse(command);
 
-    BondCounts counts;
+    ContactBondCounts counts;
     ContactList::Instance().ForEach([&](Contact &contact) {
-        if (RangeContains(range, contact))
-            SetContactProperty(contact, property, modifier, counts);
+        if (!RangeContains(range, contact))
+            return;
+        const bool wasBonded = contact.Bonded();
+        const bool hadBond = contact.GetParallelBond() != nullptr;
+        if (IsContactBondEntry(entry))
+            SetContactBondStrength(contact, IsNormalStrengthEntry(entry), modifier, contact.Point());
+        else
+            SetParallelBondValue(contact, BondFieldOf(entry), modifier);
+        counts.Count(wasBonded, contact.Bonded(), hadBond, contact.GetParallelBond() != nullptr);
     });
-    NoticeCount(console, ModifiedInContacts, counts.contacts, ContactPropertyTable[entry - 1]->Text());
-    const std::pair<int32_t, const Message *> notices[] = {
-        {counts.contactBondsCreated, &ContactBondsCreated},
-        {counts.parallelBondsCreated, &ParallelBondsCreated},
-        {counts.contactBondsDeleted, &ContactBondsDeleted},
-        {counts.parallelBondsDeleted, &ParallelBondsDeleted}};
+    counts.Report(console, entry);
+    return ReadOk;
+}
+
+int MatchContactProperty(Command &command, int &entry) {
+    return command.MatchKeywordList(ContactPropertyTable, &entry);
+}
+
+bool IsContactBondEntry(int entry) { return entry == 1 || entry == 2 || (entry >= 8 && entry <= 11); }
+
+bool IsNormalStrengthEntry(int entry) { return entry == 1 || entry == 9 || entry == 11; }
+
+void ContactBondCounts::Count(bool wasBonded, bool isBonded, bool hadBond, bool hasBond) {
+    ++contacts;
+    contactBondsCreated += !wasBonded && isBonded;
+    parallelBondsCreated += !hadBond && hasBond;
+    contactBondsDeleted += wasBonded && !isBonded;
+    parallelBondsDeleted += hadBond && !hasBond;
+}
+
+void ContactBondCounts::Report(Console &console, int entry) const {
+    NoticeCount(console, ModifiedInContacts, contacts, ContactPropertyTable[entry - 1]->Text());
+    const std::pair<int32_t, const Message *> notices[] = {{contactBondsCreated, &ContactBondsCreated},
+                                                           {parallelBondsCreated, &ParallelBondsCreated},
+                                                           {contactBondsDeleted, &ContactBondsDeleted},
+                                                           {parallelBondsDeleted, &ParallelBondsDeleted}};
     for (const auto &[count, text] : notices)
         if (count)
             NoticeCount(console, *text, count);
-    return ReadOk;
 }
 
 void InstallUserModel(Command &command, Console &console, const Range *range) {

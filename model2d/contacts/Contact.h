@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+class Command;
+class Console;
 class ContactModel;
 class DefaultContactModel;
 class File;
+class Range;
 struct DefaultModelSource;
 struct FdBlock;
 struct PropBlock;
@@ -143,6 +146,16 @@ public:
     void AttachUserModel(ContactModel *userModel);
     static constexpr uint8_t OwnsUserModel = 2;
 
+    // The fields under the names the code written once for both programs reads them by.
+    Body *End1() const { return end1; }
+    Body *End2() const { return end2; }
+    uint8_t End2Kind() const { return end2Kind; }
+    uint8_t Bonded() const { return bonded; }
+    double NormalForce() const { return normalForce; }
+    uint8_t NormalNoTension() const { return normalNoTension; }
+    int32_t DampingMode() const { return dampingMode; }
+    DefaultContactModel *DefaultModel() const { return defaultModel; }
+
     // The critical-damping ratios of the viscous damping, kept in the table of ratio pairs.
     double NormalDampingRatio() const {
         return dampingRatios != DampingRatioTable::Full ? DampingRatioTable::Normal(dampingRatios)
@@ -217,6 +230,14 @@ private:
 Contact *FindContact(const Body &body, const Body &other);
 // The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();
+// True when the range accepts the contact at its point; no range accepts every contact.
+bool RangeContains(const Range *range, const Contact &contact);
+
+// The contact part of PROPERTY: contact-bond strengths with their value modifiers at the contacts the
+// range accepts. 0 when handled, else the keyword reader's code.
+int ContactPropertyCommand(Command &command, Console &console, const Range *range);
+// "print contacts" (include inactive false) and "print zcontacts" (true).
+void PrintContacts(Command &command, Console &console, const Range *range, bool includeInactive);
 
 using ContactList = ContactListOf<Dim2>;
 

@@ -40,10 +40,11 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     const std::filesystem::path folder = config / "run";
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n";
+    // The model from the start file: the first keys typed while the program starts up may be lost.
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nball id 1 x 0 y 0 z 5 rad 1\n"
+                                           "prop dens 1000\nset gravity 0 0 -10\ncycle 100\nprint ball\n";
     Grn3dRun program(config, folder, "start.dat");
     FocusWindow(FramePattern);
-    TypeLines("ball id 1 x 0 y 0 z 5 rad 1\nprop dens 1000\nset gravity 0 0 -10\ncycle 100\nprint ball\n");
     Shell("xdotool key alt+s Up Return");
     FocusWindow("^Model Settings$");
     Shell("xdotool key alt+m");
