@@ -34,6 +34,7 @@
 #include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
+#include "gui/devices/DeviceSetupPage.h"
 #include "gui/items/PlotItemPages.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeElementGui.h"
@@ -112,6 +113,7 @@ void AssembleHardcopyDevices() {
     devices.Add(metafile);
     devices.Add(bitmap);
     devices.Add(postScript);
+    RegisterDeviceSetupPages(postScript, printer, clipboard, metafile, bitmap);
 }
 
 // The plot-item prototypes, in the order a new item's keyword is offered to them: the graphics' own,

@@ -9,6 +9,7 @@
 #include "graph/devices/DeviceList.h"
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/items/PlotItem.h"
+#include "gui/devices/DeviceSetupPage.h"
 #include "graph/items/PlotItemPrototypes.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
@@ -152,6 +153,17 @@ TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
     EXPECT_EQ(names, (std::vector<std::string>{"Windows Printer", "Windows Clipboard", "Windows Metafile",
                                                "JPEG bitmap", "PostScript"}));
     EXPECT_EQ(defaults, (std::vector<int>{1, 0, 0, 0, 0}));
+}
+
+TEST(ProgramAssemblyTest, DeviceSetupPagesInTheirOrderEachForItsDevice) {
+    AssembleGrn3d();
+    std::vector<std::string> devices;
+    for (DeviceSetupPage *page : DeviceSetupPageList()) {
+        devices.emplace_back(page->Device().Name().Text());
+        EXPECT_EQ(FindDeviceSetupPage(&page->Device()), page);
+    }
+    EXPECT_EQ(devices, (std::vector<std::string>{"PostScript", "Windows Printer", "Windows Clipboard",
+                                                 "Windows Metafile", "JPEG bitmap"}));
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {
