@@ -160,6 +160,8 @@ void LineWall::DropNodesAfter(int16_t count) {
         return;
     }
     WallNode *keep = FindNode(count);
+    if (keep == nullptr)
+        return;
     WallNode *drop = keep->next;
     keep->next = nullptr;
     nodes->prev = nullptr;

@@ -44,6 +44,10 @@ public:
     void ForceDisplacement(Contact &contact) override;
 
     Wall *Create(uint32_t wallId) override;
+    // "nodes" x y ... (a word that is no number ends the list) and "close".
+    void ParseTypeKeywords(Command &command, int &result) override;
+    // "position" x y (the origin) and "velocity" vx vy.
+    void ParseExtraKeywords(Command &command, int &result) override;
     bool ContactTest(const Ball &ball, int32_t &featureKind, WallNode *&node) const override;
     void Extent(Vector2D &low, Vector2D &high) const override;
     bool Move() override;

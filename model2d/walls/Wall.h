@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class Command;
 class ModelDrawList2D;
 class String;
 
@@ -56,6 +57,11 @@ public:
     // Adds the wall's shapes, with its id, to a drawing list; the plain wall has none.
     virtual void Draw(ModelDrawList2D &) {}
 
+    // The type's own words of the WALL command (for a new wall, and for line walls); then the words of
+    // both wall commands. Each sets the reader's code of the word at the command's position and leaves
+    // it when the word is none of its own; the plain wall has none.
+    virtual void ParseTypeKeywords(Command &, int &) {}
+    virtual void ParseExtraKeywords(Command &, int &) {}
     // A new wall of this type with the id, in no list unless the type puts it there.
     virtual Wall *Create(uint32_t wallId);
     // One step of rigid motion; true when the wall has moved far enough to be mapped again.

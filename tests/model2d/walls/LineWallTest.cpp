@@ -1,11 +1,15 @@
 #include "model2d/walls/LineWall.h"
 
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/console/InputStack.h"
 #include "kernel/core/List.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/walls/SegmentRaster.h"
 #include "model2d/walls/WallLaw.h"
+#include "tests/kernel/FakeTerminal.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -13,6 +17,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace model2d {
@@ -333,6 +338,50 @@ TEST_F(LineWallTest, ResetCopiesNodesAndClosure) {
     EXPECT_EQ(copy.NodeCount(), 3);
     EXPECT_EQ(copy.nodesFixed, 1);
     EXPECT_EQ(copy.FindNode(3)->normal, box->FindNode(3)->normal);
+}
+
+// The type's words of the WALL command, read from the line's position.
+TEST_F(LineWallTest, NodesAndCloseWords) {
+    FakeTerminal terminal;
+    Console console(&terminal);
+    InputStack input(&console);
+    input.SetEcho(false);
+    Command command(&input);
+    const auto line = [&](const char *text) {
+        terminal.lines.emplace_back(text);
+        command.ReadLine(String(">"));
+    };
+    LineWall *wall = new LineWall(1, false);
+    int result = ReadUnrecognized;
+    line("nodes 0 0 10 0 10 10 0 10 close kn 1e6");
+    wall->ParseTypeKeywords(command, result);
+    EXPECT_EQ(result, ReadOk);
+    EXPECT_EQ(wall->NodeCount(), 4);
+    EXPECT_TRUE(wall->Closed());
+    EXPECT_EQ(command.Token().Text(), std::string("kn"));
+    // The next word is not the type's: left for the command.
+    wall->ParseTypeKeywords(command, result);
+    EXPECT_NE(result, ReadOk);
+    EXPECT_EQ(command.Position(), 10);
+
+    line("nodes 20 20");
+    EXPECT_THROW(wall->ParseTypeKeywords(command, result), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Closed list ... cannot add node(s)");
+
+    LineWall *open = new LineWall(2, false);
+    line("nodes 1 2 3");
+    EXPECT_THROW(open->ParseTypeKeywords(command, result), TVRExcept);
+    EXPECT_EQ(open->NodeCount(), 1);
+    line("close");
+    EXPECT_THROW(open->ParseTypeKeywords(command, result), TVRExcept);
+    EXPECT_STREQ(LastErrorText(), "Cannot close - only one node");
+
+    line("position 1 2 velocity 3 4");
+    open->ParseExtraKeywords(command, result);
+    open->ParseExtraKeywords(command, result);
+    EXPECT_EQ(result, ReadOk);
+    EXPECT_EQ(open->origin, Vector2D(1, 2));
+    EXPECT_EQ(open->velocity, Vector2D(3, 4));
 }
 
 } // namespace model2d
