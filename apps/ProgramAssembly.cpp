@@ -63,6 +63,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "modelgui/ModelMenuHandler.h"
 #include "modelgui/items/ModelEntryPages.h"
 #include "modelplot/MechViewList.h"
@@ -205,13 +206,17 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
-        RegisterGenericRangeElements();
-        RegisterModelRangeElements();
-        RegisterRangeElementGuis();
-        if constexpr (std::is_same_v<Application, App3D>)
+        if constexpr (std::is_same_v<Application, App3D>) {
+            RegisterGenericRangeElements();
+            RegisterModelRangeElements();
+            RegisterRangeElementGuis();
             RegisterModelPlotItemPages();
-        else
+        } else {
+            RegisterRangeElements2D();
+            RegisterModelRangeElements();
+            RegisterRangeElementGuis2D();
             RegisterPlotItemPages();
+        }
         RegisterWallTypes();
         // grn2d runs the three-dimensional model core, and so its fluid model and its cycle's passes,
         // until the plane has its own.

@@ -6,17 +6,20 @@
 #include "graph/devices/WindowDevice.h"
 #include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "gui/common/VectorDialog.h"
 #include "gui/devices/PrintSetupPage.h"
 #include "gui/dialogs/DialogPage.h"
 #include "gui/dialogs/DialogWindow.h"
 #include "gui/items/HistLocPlotItemPage.h"
 #include "gui/managers/AppGuiManager.h"
+#include "gui/ranges/LineRangeGui.h"
 #include "gui/ranges/RangeDialog.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "model/intrinsics/ModelRangeElements.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/Display.h"
@@ -134,6 +137,16 @@ struct DialogX11Test : ::testing::Test {
     }
 
     void Key(std::uint32_t keysym) { XKey(display, keysym); }
+    // Empties the field, types the keys and Enter.
+    void TypeInto(DialogPage &page, std::int32_t id, std::initializer_list<std::uint32_t> keys) {
+        page.FocusControl(id);
+        for (std::uint32_t key : {std::uint32_t(XK_End), std::uint32_t(XK_BackSpace),
+                                  std::uint32_t(XK_BackSpace), std::uint32_t(XK_BackSpace)})
+            Key(key);
+        for (std::uint32_t key : keys)
+            Key(key);
+        Key(XK_Return);
+    }
     void Click(DialogPage &page, std::int32_t id) {
         gdi::Rect r;
         manager->Desktop()->GetWindowRect(page.Control(id)->Hwnd(), r);
@@ -246,6 +259,59 @@ TEST_F(DialogX11Test, TheHistoryLocationsPageDeselectsALineByItsSpaceBar) {
     EXPECT_TRUE(page.Modify(nullptr, item));
     EXPECT_EQ(page.commands.front(), (PageCommand{102, 1, 3}));
     EXPECT_EQ(item.Selection(), (std::vector<std::int32_t>{1}));
+}
+
+// The plane's "Enter a Vector" on the real server: 5 typed into a field limited to 1 .. 3 shows 3,
+// -2 shows 1, and OK gives both back.
+TEST_F(DialogX11Test, ThePlaneVectorPageClampsWhatIsTyped) {
+    Scripted<VectorDialog2D> page;
+    page.steps = {{0, [&] { TypeInto(page, 10, {XK_5}); }},
+                  {1,
+                   [&] {
+                       EXPECT_EQ(page.GetInt(10), 3);
+                       TypeInto(page, 11, {XK_minus, XK_2});
+                   }},
+                  {2, [&] {
+                       EXPECT_EQ(page.GetInt(11), 1);
+                       page.FocusControl(1);
+                       Key(XK_Return);
+                   }}};
+    IntVector2 value{2, 2};
+    EXPECT_TRUE(page.Run(nullptr, value, {1, 1}, {3, 3}));
+    EXPECT_EQ(value, (IntVector2{3, 1}));
+}
+
+// The line editor of the plane's range dialog on the real server: "Normal" chosen and (1, 1) typed
+// (a change and Enter each), then "Dip" shows 45 degrees and gives the line that normal.
+TEST_F(DialogX11Test, TheLineEditorTurnsATypedNormalIntoItsDip) {
+    SetProgramIdentity(2, 0x04526DCA, "Two");
+    LineRangeGui line;
+    const std::vector<RangeElementGui *> spaceEditors = RangeElementGuiList();
+    RangeElementGuiList() = {&line};
+    Range range;
+    range.Add(std::make_unique<RangePlane2D>());
+    Scripted<RangeDialog> dialog;
+    const auto choose = [&](std::int32_t id) {
+        dialog.FocusControl(id);
+        Key(XK_space);
+    };
+    dialog.steps = {{0, [&] { choose(120); }},
+                    {1, [&] { TypeInto(dialog, 121, {XK_1}); }},
+                    {3, [&] { TypeInto(dialog, 122, {XK_1}); }},
+                    {5, [&] { choose(123); }},
+                    {6, [&] {
+                         EXPECT_NEAR(dialog.GetFloat(124), 45, 1e-4);
+                         EXPECT_FALSE(dialog.Control(121)->IsEnabled());
+                         dialog.FocusControl(1);
+                         Key(XK_Return);
+                     }}};
+    const bool ok = dialog.Run(range, nullptr);
+    RangeElementGuiList() = spaceEditors;
+    EXPECT_TRUE(ok);
+    const Plane2D &plane = static_cast<const RangePlane2D &>(*range.ElementAt(0)).plane;
+    EXPECT_NEAR(plane.Normal().x, 0.7071068, 1e-7);
+    EXPECT_NEAR(plane.Normal().y, 0.7071068, 1e-7);
+    EXPECT_FALSE(plane.NormalGiven());
 }
 
 namespace {
