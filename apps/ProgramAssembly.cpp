@@ -34,6 +34,7 @@
 #include "graph/hardcopy/PrinterDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
+#include "gui/devices/DeviceSetupPage.h"
 #include "gui/items/PlotItemPages.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeElementGui.h"
@@ -62,6 +63,7 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "modelgui/ModelMenuHandler.h"
 #include "modelgui/items/ModelEntryPages.h"
 #include "modelplot/MechViewList.h"
@@ -112,6 +114,7 @@ void AssembleHardcopyDevices() {
     devices.Add(metafile);
     devices.Add(bitmap);
     devices.Add(postScript);
+    RegisterDeviceSetupPages(postScript, printer, clipboard, metafile, bitmap);
 }
 
 // The plot-item prototypes, in the order a new item's keyword is offered to them: the graphics' own,
@@ -203,13 +206,17 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static ModelModule model;
         RegisterProcessor(model);
         RegisterBuiltinContactModels();
-        RegisterGenericRangeElements();
-        RegisterModelRangeElements();
-        RegisterRangeElementGuis();
-        if constexpr (std::is_same_v<Application, App3D>)
+        if constexpr (std::is_same_v<Application, App3D>) {
+            RegisterGenericRangeElements();
+            RegisterModelRangeElements();
+            RegisterRangeElementGuis();
             RegisterModelPlotItemPages();
-        else
+        } else {
+            RegisterRangeElements2D();
+            RegisterModelRangeElements();
+            RegisterRangeElementGuis2D();
             RegisterPlotItemPages();
+        }
         RegisterWallTypes();
         // grn2d runs the three-dimensional model core, and so its fluid model and its cycle's passes,
         // until the plane has its own.

@@ -51,24 +51,10 @@ const ErrorMessage NotRangeFunction("DURV symbol %1 is not a range element funct
 const ErrorMessage NoSuchSymbolThere("DURV symbol %1 does not exist on processor %2");
 const ErrorMessage NotAFunctionThere("DURV symbol %1 is not a function on processor %2");
 
-// The word at the position, matched against the list; 0 when none matches (nothing consumed).
-int Choose(Command &command, int &position, std::initializer_list<const Message *> words) {
-    std::vector<const Message *> list(words);
-    list.push_back(nullptr);
-    int which = 0;
-    return command.MatchKeywordList(list.data(), &which, &position) == ReadOk ? which : 0;
-}
-
 Vector3D ReadVector(Command &command, int &position) {
     double v[3];
     command.CheckParameters(command.GetVec3(v, &position), &position);
     return Vector3D(v[0], v[1], v[2]);
-}
-
-double ReadReal(Command &command, int &position) {
-    double v = 0.0;
-    command.CheckParameters(command.GetReal(&v, &position), &position);
-    return v;
 }
 
 void WriteVector(RangeFieldWriter &out, const Vector3D &v) {
@@ -82,10 +68,6 @@ Vector3D ReadVector(RangeFieldReader &in) {
     const double y = in.F64();
     const double z = in.F64();
     return Vector3D(x, y, z);
-}
-
-std::ostream &Line(std::ostream &out, int indent, const Message &label) {
-    return out << String(' ', unsigned(indent + 2)).Text() << label.Text() << " = ";
 }
 
 } // namespace
@@ -165,12 +147,12 @@ void RangeSphere::SetValueText(const String &text, int i) {
 int RangeSphere::ParseModifier(Command &command, int &position) {
     if (RangeElement::ParseModifier(command, position) == ReadOk)
         return ReadOk;
-    switch (Choose(command, position, {&KwCenter, &KwRadius})) {
+    switch (ChooseKeyword(command, position, {&KwCenter, &KwRadius})) {
     case 1:
         centre = ReadVector(command, position);
         return ReadOk;
     case 2:
-        radius = ReadReal(command, position);
+        radius = ReadRealParameter(command, position);
         return ReadOk;
     default:
         return ReadUnrecognized;
@@ -180,8 +162,8 @@ int RangeSphere::ParseModifier(Command &command, int &position) {
 void RangeSphere::Print(std::ostream &out, int indent) const {
     RangeElement::Print(out, indent);
     out << std::endl;
-    WriteTriple(Line(out, indent, CenterText), centre) << std::endl;
-    Line(out, indent, RadiusText) << radius << std::endl;
+    WriteTriple(FieldLine(out, indent, CenterText), centre) << std::endl;
+    FieldLine(out, indent, RadiusText) << radius << std::endl;
 }
 
 void RangeSphere::Write(RangeFieldWriter &out) const {
@@ -213,7 +195,7 @@ bool RangeCylinder::Contains(const Vector3D &p, ListNode *) const {
 int RangeCylinder::ParseModifier(Command &command, int &position) {
     if (RangeElement::ParseModifier(command, position) == ReadOk)
         return ReadOk;
-    switch (Choose(command, position, {&KwEnd1, &KwEnd2, &KwRadius})) {
+    switch (ChooseKeyword(command, position, {&KwEnd1, &KwEnd2, &KwRadius})) {
     case 1:
         end1 = ReadVector(command, position);
         return ReadOk;
@@ -221,7 +203,7 @@ int RangeCylinder::ParseModifier(Command &command, int &position) {
         end2 = ReadVector(command, position);
         return ReadOk;
     case 3:
-        radius = ReadReal(command, position);
+        radius = ReadRealParameter(command, position);
         return ReadOk;
     default:
         return ReadUnrecognized;
@@ -231,9 +213,9 @@ int RangeCylinder::ParseModifier(Command &command, int &position) {
 void RangeCylinder::Print(std::ostream &out, int indent) const {
     RangeElement::Print(out, indent);
     out << std::endl;
-    WriteTriple(Line(out, indent, End1Text), end1) << std::endl;
-    WriteTriple(Line(out, indent, End2Text), end2) << std::endl;
-    Line(out, indent, RadiusText) << radius << std::endl;
+    WriteTriple(FieldLine(out, indent, End1Text), end1) << std::endl;
+    WriteTriple(FieldLine(out, indent, End2Text), end2) << std::endl;
+    FieldLine(out, indent, RadiusText) << radius << std::endl;
 }
 
 void RangeCylinder::Write(RangeFieldWriter &out) const {
@@ -254,45 +236,37 @@ std::unique_ptr<RangeElement> RangePlane::Parse(Command &command, int &position)
     return MatchesKeyword(KwPlane, command, position) ? std::make_unique<RangePlane>() : nullptr;
 }
 
-bool RangePlane::Contains(const Vector3D &p, ListNode *) const {
-    const double d = plane.Normal().Dot(p) - plane.Offset();
+bool RangePlane::SideHolds(uint8_t mode, double distance, double s) {
     switch (mode) {
     case Above:
-        return d >= 0.0;
+        return s >= 0.0;
     case Below:
-        return d <= 0.0;
+        return s <= 0.0;
     case Within:
-        return std::fabs(d) <= distance;
+        return std::fabs(s) <= distance;
     default:
         return false;
     }
 }
 
-int RangePlane::ParseModifier(Command &command, int &position) {
-    if (RangeElement::ParseModifier(command, position) == ReadOk)
-        return ReadOk;
-    if (plane.ReadKeyword(command, position) == ReadOk)
-        return ReadOk;
-    switch (Choose(command, position, {&KwAbove, &KwBelow, &KwDistance})) {
+bool RangePlane::ParseSide(Command &command, int &position, uint8_t &mode, double &distance) {
+    switch (ChooseKeyword(command, position, {&KwAbove, &KwBelow, &KwDistance})) {
     case 1:
         mode = Above;
-        return ReadOk;
+        return true;
     case 2:
         mode = Below;
-        return ReadOk;
+        return true;
     case 3:
         mode = Within;
-        distance = ReadReal(command, position);
-        return ReadOk;
+        distance = ReadRealParameter(command, position);
+        return true;
     default:
-        return ReadUnrecognized;
+        return false;
     }
 }
 
-void RangePlane::Print(std::ostream &out, int indent) const {
-    RangeElement::Print(out, indent);
-    out << std::endl;
-    plane.Print(out, indent + 2);
+void RangePlane::PrintSide(std::ostream &out, int indent, uint8_t mode, double distance) {
     out << String(' ', unsigned(indent + 2)).Text();
     if (mode == Above)
         out << AboveText.Text() << std::endl;
@@ -300,6 +274,25 @@ void RangePlane::Print(std::ostream &out, int indent) const {
         out << BelowText.Text() << std::endl;
     else
         out << DistanceText.Text() << " = " << distance << std::endl;
+}
+
+bool RangePlane::Contains(const Vector3D &p, ListNode *) const {
+    return SideHolds(mode, distance, plane.Normal().Dot(p) - plane.Offset());
+}
+
+int RangePlane::ParseModifier(Command &command, int &position) {
+    if (RangeElement::ParseModifier(command, position) == ReadOk)
+        return ReadOk;
+    if (plane.ReadKeyword(command, position) == ReadOk)
+        return ReadOk;
+    return ParseSide(command, position, mode, distance) ? ReadOk : ReadUnrecognized;
+}
+
+void RangePlane::Print(std::ostream &out, int indent) const {
+    RangeElement::Print(out, indent);
+    out << std::endl;
+    plane.Print(out, indent + 2);
+    PrintSide(out, indent, mode, distance);
 }
 
 void RangePlane::Write(RangeFieldWriter &out) const {
@@ -328,7 +321,7 @@ bool RangeAnnulus::Contains(const Vector3D &p, ListNode *) const {
 int RangeAnnulus::ParseModifier(Command &command, int &position) {
     if (RangeElement::ParseModifier(command, position) == ReadOk)
         return ReadOk;
-    switch (Choose(command, position, {&KwCenter, &KwRadius})) {
+    switch (ChooseKeyword(command, position, {&KwCenter, &KwRadius})) {
     case 1: {
         double v[2];
         command.CheckParameters(command.GetVec2(v, &position), &position);
@@ -338,8 +331,8 @@ int RangeAnnulus::ParseModifier(Command &command, int &position) {
         return ReadOk;
     }
     case 2: {
-        const double a = ReadReal(command, position);
-        const double b = ReadReal(command, position);
+        const double a = ReadRealParameter(command, position);
+        const double b = ReadRealParameter(command, position);
         inner = std::min(a, b);
         outer = std::max(a, b);
         return ReadOk;
@@ -352,7 +345,7 @@ int RangeAnnulus::ParseModifier(Command &command, int &position) {
 void RangeAnnulus::Print(std::ostream &out, int indent) const {
     RangeElement::Print(out, indent);
     out << std::endl;
-    Line(out, indent, CenterText) << '(' << centre.x << ',' << centre.y;
+    FieldLine(out, indent, CenterText) << '(' << centre.x << ',' << centre.y;
     if (!twoComponents)
         out << ',' << centre.z;
     out << ')' << std::endl;
@@ -446,15 +439,13 @@ void RangeDurv::Read(RangeFieldReader &in) {
 
 void RangeDurv::Relink() { function = Durv::SymbolAt(savedIndex_); }
 
-void RegisterGenericRangeElements() {
+void RegisterGenericRangeElements(const RangeElement &sphere, const RangeElement &cylinder,
+                                  const RangeElement &plane) {
     static const RangeX x;
     static const RangeY y;
     static const RangeNamed named;
     static const RangeAnnulus annulus;
     static const RangeZ z;
-    static const RangeSphere sphere;
-    static const RangeCylinder cylinder;
-    static const RangePlane plane;
     static const RangeDurv durv;
     static bool registered = false;
     if (registered)
@@ -463,4 +454,11 @@ void RegisterGenericRangeElements() {
     for (const RangeElement *prototype : std::initializer_list<const RangeElement *>{
              &x, &y, &named, &annulus, &z, &sphere, &cylinder, &plane, &durv})
         RegisterRangeElement(*prototype);
+}
+
+void RegisterGenericRangeElements() {
+    static const RangeSphere sphere;
+    static const RangeCylinder cylinder;
+    static const RangePlane plane;
+    RegisterGenericRangeElements(sphere, cylinder, plane);
 }

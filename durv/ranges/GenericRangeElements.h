@@ -114,6 +114,13 @@ public:
     void Read(RangeFieldReader &in) override;
     void SetMode(uint8_t m) { mode = m; }
 
+    // The side of a plane or line that a mode and distance accept: s is the signed distance.
+    static bool SideHolds(uint8_t mode, double distance, double s);
+    // "above", "below" or "distance" d into mode and distance; false, nothing read, for other words.
+    static bool ParseSide(Command &command, int &position, uint8_t &mode, double &distance);
+    // The side's listing line.
+    static void PrintSide(std::ostream &out, int indent, uint8_t mode, double distance);
+
     uint8_t mode = Above;
     double distance = 0.0;
     Plane plane;

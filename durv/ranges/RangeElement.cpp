@@ -35,6 +35,24 @@ bool RangeElement::MatchesKeyword(const Message &keyword, Command &command, int 
     return command.MatchKeywordList(list, &which, &position) == ReadOk;
 }
 
+int RangeElement::ChooseKeyword(Command &command, int &position,
+                                std::initializer_list<const Message *> words) {
+    std::vector<const Message *> list(words);
+    list.push_back(nullptr);
+    int which = 0;
+    return command.MatchKeywordList(list.data(), &which, &position) == ReadOk ? which : 0;
+}
+
+double RangeElement::ReadRealParameter(Command &command, int &position) {
+    double v = 0.0;
+    command.CheckParameters(command.GetReal(&v, &position), &position);
+    return v;
+}
+
+std::ostream &RangeElement::FieldLine(std::ostream &out, int indent, const Message &label) {
+    return out << String(' ', unsigned(indent + 2)).Text() << label.Text() << " = ";
+}
+
 int RangeElement::ParseModifier(Command &command, int &position) {
     static const Message *const modifiers[] = {&KwNot, &KwAny, nullptr};
     int which = 0;

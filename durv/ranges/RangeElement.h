@@ -3,6 +3,7 @@
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 
@@ -49,6 +50,13 @@ public:
 protected:
     // True, with the position moved past it, when the token is the keyword.
     static bool MatchesKeyword(const Message &keyword, Command &command, int &position);
+    // The word at the position matched against the keywords: its number from 1, or 0 when none
+    // matches (nothing consumed).
+    static int ChooseKeyword(Command &command, int &position, std::initializer_list<const Message *> words);
+    // A real after a keyword; a missing or bad one raises the parameter error.
+    static double ReadRealParameter(Command &command, int &position);
+    // A field's line of the listing: the indentation + 2, the label and " = ".
+    static std::ostream &FieldLine(std::ostream &out, int indent, const Message &label);
 };
 
 // A closed real interval: centre and half-width, given as one value (centre, default half-width
@@ -96,5 +104,9 @@ int32_t RangeElementPrototypeCount();
 const RangeElement *RangeElementPrototype(int32_t index);
 // A new default element of that type id; null for an unknown one.
 std::unique_ptr<RangeElement> NewRangeElement(int32_t typeId);
-// X, Y, named range, annulus, Z, sphere, cylinder, plane and DURV function, in this order.
+// X, Y, named range, annulus, Z, the three shapes and DURV function, in this order; the shapes are
+// the sphere, cylinder and plane in three dimensions, the circle, segment and line in two. Only the
+// first call registers.
+void RegisterGenericRangeElements(const RangeElement &sphere, const RangeElement &cylinder,
+                                  const RangeElement &plane);
 void RegisterGenericRangeElements();

@@ -105,11 +105,9 @@ int BitmapDevice::ParseKeywords(Command &command, Console &, int *position) {
         case TypeWord:
             type_ = typeOf[command.ChooseFromList(types, position) - 1];
             break;
-        case QualityWord: {
-            const std::int32_t q = command.Int(position);
-            quality_ = std::uint8_t(q > 1 ? std::min(q, 255) : 2);
+        case QualityWord:
+            SetQuality(command.Int(position));
             break;
-        }
         default: {
             const std::int32_t d = command.Int(position);
             depth_ = std::uint8_t(d <= 0 ? 1 : std::min(d, 24));
@@ -119,6 +117,13 @@ int BitmapDevice::ParseKeywords(Command &command, Console &, int *position) {
     }
     return ReadOk;
 }
+
+void BitmapDevice::SetSize(std::int32_t width, std::int32_t height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+}
+
+void BitmapDevice::SetQuality(std::int32_t quality) { quality_ = std::uint8_t(std::clamp(quality, 2, 255)); }
 
 String BitmapDevice::Name() { return String(Texts(type_).name); }
 

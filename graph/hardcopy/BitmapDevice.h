@@ -52,6 +52,11 @@ public:
     std::int32_t Height() const { return height_; }
     std::int32_t Depth() const { return depth_; }
     std::int32_t Quality() const { return quality_; }
+    // Each side at least 1.
+    void SetSize(std::int32_t width, std::int32_t height);
+    void SetBitmapType(Type type) { type_ = type; }
+    // Limited to 2..255, 2 the highest.
+    void SetQuality(std::int32_t quality);
     // The picture being drawn, while open: the imaging bitmap, or the video frame.
     const gdi::Bitmap *Pixels() const;
 

@@ -78,14 +78,20 @@ ClipboardDevice::~ClipboardDevice() {
 int ClipboardDevice::ParseKeywords(Command &command, Console &, int *position) {
     static const Message *const words[] = {&KwSize, nullptr};
     int which = 0;
+    std::int32_t width = width_;
+    std::int32_t height = height_;
     if ((position ? command.HasMore(*position) : command.HasMore()) &&
         command.MatchKeywordList(words, &which, position) == ReadOk) {
-        width_ = command.Int(position);
-        height_ = command.Int(position);
+        width = command.Int(position);
+        height = command.Int(position);
     }
-    width_ = std::max(width_, MinWidth);
-    height_ = std::max(height_, MinHeight);
+    SetVirtualSize(width, height);
     return ReadOk;
+}
+
+void ClipboardDevice::SetVirtualSize(std::int32_t width, std::int32_t height) {
+    width_ = std::max(width, MinWidth);
+    height_ = std::max(height, MinHeight);
 }
 
 void ClipboardDevice::StartRecording(const std::string &fileName, std::int32_t failureLine) {

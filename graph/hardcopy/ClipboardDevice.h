@@ -42,6 +42,8 @@ public:
 
     std::int32_t VirtualWidth() const { return width_; }
     std::int32_t VirtualHeight() const { return height_; }
+    // The target resolution, raised to at least MinWidth x MinHeight.
+    void SetVirtualSize(std::int32_t width, std::int32_t height);
 
 protected:
     // Starts recording into the file: isotropic mapping of the virtual grid, a solid pen of width 1

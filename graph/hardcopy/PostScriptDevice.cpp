@@ -72,11 +72,8 @@ constexpr float WidthToHeight = 0.72499996f;
 constexpr double RadiansToDegrees = 0.05729578; // thousandths of a radian to degrees
 constexpr unsigned char EndOfJob = 4;
 
-struct PaperSize {
-    float width;
-    float height;
-};
-constexpr PaperSize PaperSizes[] = {{8.5f, 11.0f}, {11.0f, 17.0f}, {8.27f, 11.69f}, {11.69f, 16.54f}};
+constexpr PostScriptDevice::PaperSize PaperSizes[] = {
+    {8.5f, 11.0f}, {11.0f, 17.0f}, {8.27f, 11.69f}, {11.69f, 16.54f}};
 
 bool SameFont(const FontSpec &a, const FontSpec &b) {
     return a.width == b.width && a.height == b.height && a.family == b.family &&
@@ -94,17 +91,42 @@ PostScriptDevice::~PostScriptDevice() {
         file_.Close();
 }
 
-void PostScriptDevice::DefaultLayout() {
-    positionX_ = 0.5f;
-    positionY_ = 0.5f;
-    const float along = portrait_ ? pageHeight_ : pageWidth_;
-    const float across = portrait_ ? pageWidth_ : pageHeight_;
-    plotHeight_ = along - 1.25f;
-    plotWidth_ = plotHeight_ * HeightToWidth;
-    if (plotWidth_ > across - 1.0f) {
-        plotWidth_ = across - 1.0f;
-        plotHeight_ = plotWidth_ * WidthToHeight;
+PostScriptDevice::PaperSize PostScriptDevice::PageSize(std::int32_t paper) {
+    return paper >= Letter && paper < Custom ? PaperSizes[paper] : PaperSizes[Letter];
+}
+
+PostScriptDevice::Placement PostScriptDevice::DefaultLayout(float pageWidth, float pageHeight,
+                                                            bool portrait) {
+    const float along = portrait ? pageHeight : pageWidth;
+    const float across = portrait ? pageWidth : pageHeight;
+    Placement placement{0.5f, 0.5f, 0.0f, along - 1.25f};
+    placement.plotWidth = placement.plotHeight * HeightToWidth;
+    if (placement.plotWidth > across - 1.0f) {
+        placement.plotWidth = across - 1.0f;
+        placement.plotHeight = placement.plotWidth * WidthToHeight;
     }
+    return placement;
+}
+
+// A landscape plot is turned onto the portrait paper.
+std::array<double, 4> PostScriptDevice::BoundingBox(float pageWidth, const Placement &placement,
+                                                    bool portrait) {
+    const float w = placement.plotWidth, h = placement.plotHeight, x = placement.positionX,
+                y = placement.positionY;
+    const double box[4] = {portrait ? x : pageWidth - y - h, portrait ? y : x,
+                           portrait ? x + w : pageWidth - y, portrait ? y + h : x + w};
+    return {box[0] * 72, box[1] * 72, box[2] * 72, box[3] * 72};
+}
+
+void PostScriptDevice::DefaultLayout() {
+    SetPlacement(DefaultLayout(pageWidth_, pageHeight_, portrait_ != 0));
+}
+
+void PostScriptDevice::SetPlacement(const Placement &placement) {
+    positionX_ = placement.positionX;
+    positionY_ = placement.positionY;
+    plotWidth_ = placement.plotWidth;
+    plotHeight_ = placement.plotHeight;
 }
 
 void PostScriptDevice::SetPaper(Paper paper, float width, float height) {
@@ -294,13 +316,11 @@ void PostScriptDevice::WriteHeader() {
     Put(' ');
     Put(ReleaseKindText());
     Put("\n%%Pages: 1\n%%DocumentFonts: (atend)\n%%BoundingBox: ");
-    const float w = plotWidth_, h = plotHeight_, x = positionX_, y = positionY_;
-    const double box[4] = {portrait_ ? x : pageWidth_ - y - h, portrait_ ? y : x,
-                           portrait_ ? x + w : pageWidth_ - y, portrait_ ? y + h : x + w};
+    const std::array<double, 4> box = BoundingBox(pageWidth_, PlotPlacement(), portrait_ != 0);
     for (int i = 0; i < 4; ++i) {
         if (i)
             Put(' ');
-        PutReal(box[i] * 72);
+        PutReal(box[i]);
     }
     Put("\n%%EndComments\n");
 }

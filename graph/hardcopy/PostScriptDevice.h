@@ -5,6 +5,7 @@
 #include "graph/hardcopy/PostScriptFonts.h"
 #include "kernel/file/File.h"
 
+#include <array>
 #include <cstdint>
 
 // Writes each picture as a one-page PostScript file: a fixed prologue of short procedures, one
@@ -14,6 +15,27 @@
 class PostScriptDevice : public GraphicsDevice {
 public:
     enum Paper : std::int32_t { Letter = 0, Tabloid = 1, A4 = 2, A3 = 3, Custom = 4 };
+
+    // Inches.
+    struct PaperSize {
+        float width;
+        float height;
+    };
+    // The plot's lower left corner on the paper and its size, in inches.
+    struct Placement {
+        float positionX;
+        float positionY;
+        float plotWidth;
+        float plotHeight;
+    };
+
+    // The standard size of a paper type; Letter's for Custom.
+    static PaperSize PageSize(std::int32_t paper);
+    // The plot placed on the paper: half an inch from the edges, as large as the long side allows
+    // at the screen's aspect.
+    static Placement DefaultLayout(float pageWidth, float pageHeight, bool portrait);
+    // The plot's box on the portrait paper in points: left, bottom, right, top.
+    static std::array<double, 4> BoundingBox(float pageWidth, const Placement &placement, bool portrait);
 
     // The file devices take their file name and mode from the program's hardcopy output file.
     explicit PostScriptDevice(const File &hardcopyOutput);
@@ -74,12 +96,20 @@ public:
     float PositionY() const { return positionY_; }
     float PlotWidth() const { return plotWidth_; }
     float PlotHeight() const { return plotHeight_; }
+    bool ColorMode() const { return colorMode_ != 0; }
+    Placement PlotPlacement() const { return {positionX_, positionY_, plotWidth_, plotHeight_}; }
+
+    void SetColorMode(bool on) { colorMode_ = on; }
+    // Orientation alone: the placement stays.
+    void SetPortrait(bool on) { portrait_ = on; }
+    // The paper type with its size, then the default layout.
+    void SetPaper(Paper paper, float width, float height);
+    void SetPlacement(const Placement &placement);
 
 private:
     enum FlushBits : unsigned { StrokeBit = 1, ClipBit = 2, ColorBit = 4, WidthBit = 8, FontBit = 16 };
 
     void DefaultLayout();
-    void SetPaper(Paper paper, float width, float height);
     void ResetState();
     void WriteHeader();
     void WritePrologue();

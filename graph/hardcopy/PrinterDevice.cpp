@@ -9,6 +9,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/win/Printing.h"
+#include "platform/win/WindowSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +34,7 @@ const GeneralMessage PositionLabel("    Position: ");
 const GeneralMessage AutomaticText("Automatic");
 const GeneralMessage PrintingNotice("Printing view to %1");
 const ErrorMessage NoPrinterText("Unable to select default printer");
+const ErrorMessage NotFoundText("Failed to find selected printer");
 
 enum FailureLine : std::int32_t {
     StartDocLine = 196,
@@ -46,18 +48,6 @@ constexpr float PageMargin = 1.25f;
 constexpr float SideMargin = 1.0f;
 constexpr float HeightToWidth = 1.3793104f;
 constexpr float WidthToHeight = 0.72499996f;
-
-// The fields of a profile entry "device,driver,port"; missing ones are empty.
-std::string Field(const std::string &entry, int index) {
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = entry.find(',', start);
-        if (start == std::string::npos)
-            return std::string();
-        ++start;
-    }
-    return entry.substr(start, entry.find(',', start) - start);
-}
 
 String Pair(float x, float y) { return "(" + RealToString(x, 0, 2) + "," + RealToString(y, 0, 2) + ")"; }
 
@@ -108,15 +98,36 @@ void PrinterDevice::DeleteDC() {
     printer_.reset();
 }
 
-std::unique_ptr<gdi::PrintDC> PrinterDevice::MakeDefaultDC() {
+std::unique_ptr<gdi::PrintDC> PrinterDevice::DefaultDC() {
     std::string entry;
-    std::unique_ptr<gdi::PrintDC> dc;
-    if (win::DefaultDeviceEntry(entry))
-        dc = win::CreatePrinterDC(Field(entry, 1), Field(entry, 2), gdi::ProgramFonts());
+    if (!win::DefaultDeviceEntry(entry))
+        return nullptr;
+    return win::CreatePrinterDC(win::EntryField(entry, 1), win::EntryField(entry, 2), gdi::ProgramFonts());
+}
+
+std::unique_ptr<gdi::PrintDC> PrinterDevice::MakeDefaultDC() {
+    std::unique_ptr<gdi::PrintDC> dc = DefaultDC();
     if (!dc)
         throw DeviceExcept(NoPrinterText.Text());
     return dc;
 }
+
+std::unique_ptr<gdi::PrintDC> PrinterDevice::ChooseDC() {
+    switch (win::PrintDialog(nullptr)) {
+    case win::PrintDialogNone:
+        return MakeDefaultDC();
+    case win::PrintDialogOk:
+        break;
+    default:
+        throw ESCInterrupt();
+    }
+    std::unique_ptr<gdi::PrintDC> dc = DefaultDC();
+    if (!dc)
+        throw DeviceExcept(NotFoundText.Text());
+    return dc;
+}
+
+void PrinterDevice::SetupDialog(win::NativeWindow *owner) { win::PrintDialog(owner); }
 
 void PrinterDevice::StartDocument() {
     if (printer_->StartDoc(ProgramName()) <= 0) {
@@ -131,10 +142,9 @@ void PrinterDevice::StartDocument() {
     }
 }
 
-// Until the print dialog exists, an interactive picture goes to the default printer as well.
-void PrinterDevice::Open(Console &console, bool) {
+void PrinterDevice::Open(Console &console, bool interactive) {
     DeleteDC();
-    printer_ = MakeDefaultDC();
+    printer_ = interactive ? ChooseDC() : MakeDefaultDC();
     StartDocument();
     ComputePage(page_);
     printer_->SetViewportOrigin({page_.originX, page_.originY});
@@ -147,7 +157,8 @@ void PrinterDevice::Open(Console &console, bool) {
         DeleteDC();
         throw WinExcept(ENOENT, ProfileLine, DeviceModule);
     }
-    console.WriteNoticeLine(FormatMessageArgs(PrintingNotice.Text(), Field(entry, 0).c_str()).Text());
+    console.WriteNoticeLine(
+        FormatMessageArgs(PrintingNotice.Text(), win::EntryField(entry, 0).c_str()).Text());
 }
 
 // A failure drops the printer with its document, so the next picture starts afresh.

@@ -59,10 +59,20 @@ public:
     // printer's, else the default printer's, made for the call. Raises DeviceExcept without one.
     void ComputePage(PrinterPage &page);
     const PrinterPage &Page() const { return page_; }
+    void SetPage(const PrinterPage &page) { page_ = page; }
+    // The print dialog, owned by the window (none: the frame): the printer chosen there becomes the
+    // profile's default printer. Nothing without a window layer.
+    static void SetupDialog(win::NativeWindow *owner);
 
 private:
     // The default printer of the profile; raises DeviceExcept "Unable to select default printer".
     static std::unique_ptr<gdi::PrintDC> MakeDefaultDC();
+    // The printer chosen in the print dialog, or without a window layer the default one. Raises
+    // ESCInterrupt when the dialog is cancelled and DeviceExcept "Failed to find selected printer"
+    // when the chosen printer makes no device context.
+    static std::unique_ptr<gdi::PrintDC> ChooseDC();
+    // None when the profile has no usable entry.
+    static std::unique_ptr<gdi::PrintDC> DefaultDC();
     void StartDocument();
     // Drops the printer and its objects; an unfinished document is abandoned.
     void DeleteDC();

@@ -11,6 +11,7 @@
 #include "graph/views/View.h"
 #include "gui/common/AboutDialog.h"
 #include "gui/common/FileDialog.h"
+#include "gui/devices/DeviceSetupPage.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/menus/HardcopyCommands.h"
 #include "gui/settings/OutputSettingsDialog.h"
@@ -97,8 +98,6 @@ void MainMenu::Build() {
     WindowMenu::Build();
     AddItem(0, HelpItem, String("~Help"));
     AddItem(HelpItem, AboutItem, String("~About..."));
-    // Its dialog comes later; until then it is shown greyed.
-    EnableItem(PrintSetupItem, false);
 }
 
 String MainMenu::Numbered(std::int32_t index, const String &text) {
@@ -251,6 +250,9 @@ bool MainMenu::OnCommand(std::int32_t id) {
         return true;
     case PrintViewItem:
     case OutputTypeItem:
+        return true;
+    case PrintSetupItem:
+        RunDeviceSetupDialog(ClientWindow());
         return true;
     case AboutItem:
         TheAboutDialog().RunModal(ClientWindow());

@@ -26,19 +26,6 @@ void RangeElementGui::AddVector(std::int32_t first, std::int32_t x, std::int32_t
         Add(KindLabelledEdit, first + i, x, y + 20 * i, width, AxisLabels[i], 1);
 }
 
-void RangeElementGui::ShowVector(std::int32_t first, const Vector3D &v) {
-    for (int i = 0; i < 3; ++i)
-        Show(first + i, v.Component(i));
-}
-
-bool RangeElementGui::TakeComponent(std::int32_t id, std::int32_t first, Vector3D &v) {
-    if (id < first || id > first + 2)
-        return false;
-    v.Component(id - first) = Read(id);
-    Show(id, v.Component(id - first));
-    return true;
-}
-
 void RangeElementGui::Show(std::int32_t id, double value) { dialog_->SetFloat(id, value); }
 
 double RangeElementGui::Read(std::int32_t id) const { return dialog_->GetFloat(id); }

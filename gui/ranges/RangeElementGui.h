@@ -2,9 +2,11 @@
 
 #include "graph/area/DeviceGeometry.h"
 #include "kernel/core/String.h"
+#include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 class Control;
@@ -44,11 +46,23 @@ protected:
     // two-dimensional program the third only when asked.
     void AddVector(std::int32_t first, std::int32_t x, std::int32_t y, std::int32_t width,
                    std::int32_t count = 3);
-    void ShowVector(std::int32_t first, const Vector3D &v);
-    // The control's number into one component of the vector when the id is among the three.
-    bool TakeComponent(std::int32_t id, std::int32_t first, Vector3D &v);
+    template <class V> void ShowVector(std::int32_t first, const V &v) {
+        for (int i = 0; i < Components<V>; ++i)
+            Show(first + i, v.Component(i));
+    }
+    // The control's number into one component of the vector when the id is among its edits.
+    template <class V> bool TakeComponent(std::int32_t id, std::int32_t first, V &v) {
+        if (id < first || id >= first + Components<V>)
+            return false;
+        v.Component(id - first) = Read(id);
+        Show(id, v.Component(id - first));
+        return true;
+    }
     void Show(std::int32_t id, double value);
     double Read(std::int32_t id) const;
+
+    // The number of a vector's edits.
+    template <class V> static constexpr int Components = std::is_same_v<V, Vector2D> ? 2 : 3;
 
     RangeDialog *dialog_ = nullptr;
     RangeElement *element_ = nullptr;
@@ -58,5 +72,7 @@ protected:
 std::vector<RangeElementGui *> &RangeElementGuiList();
 // The first editor of the type, or none.
 RangeElementGui *FindRangeElementGui(std::int32_t typeId);
-// The fourteen editors of the generic and the model's range elements, in their table's order.
+// The fourteen editors of the generic and the model's range elements, in their table's order; in the
+// plane those of the circle, segment and line take the places of the sphere's, cylinder's and plane's.
 void RegisterRangeElementGuis();
+void RegisterRangeElementGuis2D();

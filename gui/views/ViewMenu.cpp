@@ -10,6 +10,7 @@
 #include "graph/views/ViewKeyExcept.h"
 #include "graph/window3d/Window3D.h"
 #include "gui/common/FileDialog.h"
+#include "gui/devices/DeviceSetupPage.h"
 #include "gui/items/PlotItemPage.h"
 #include "gui/managers/GuiManager.h"
 #include "gui/menus/CreateMenuList.h"
@@ -100,8 +101,6 @@ void ViewMenu::Build() {
     AddItem(ItemsItem, ClearItem, String("~Clear"));
     AddSeparator(ItemsItem);
     WindowMenu::Build();
-    // Its dialog comes later; until then it is shown greyed.
-    EnableItem(PrintSetupItem, false);
 }
 
 void ViewMenu::FillFilePopup() {
@@ -272,6 +271,9 @@ bool ViewMenu::FixedCommand(std::int32_t id) {
         return true;
     case PrintItem:
         Print();
+        return true;
+    case PrintSetupItem:
+        RunDeviceSetupDialog(GuiManager::Current() ? GuiManager::Current()->ClientWindow() : nullptr);
         return true;
     case InformationItem:
         if (view_->Owner() && view_->ShownConsole())

@@ -5,6 +5,16 @@
 
 #include <cstring>
 
+void RangeFieldWriter::Block(const std::vector<uint8_t> &bytes) {
+    for (uint8_t byte : bytes)
+        U8(byte);
+}
+
+void RangeFieldReader::Block(std::vector<uint8_t> &bytes) {
+    for (uint8_t &byte : bytes)
+        byte = U8();
+}
+
 void FileFieldWriter::U8(uint8_t value) { stream_.WriteU8(value); }
 
 void FileFieldWriter::I32(int32_t value) { stream_.WriteI32(value); }
@@ -38,6 +48,10 @@ void ChannelFieldWriter::F64(double value) { ProcessComm::SendDouble(process_, v
 
 void ChannelFieldWriter::Text(const String &text) { CommSendString(process_, text); }
 
+void ChannelFieldWriter::Block(const std::vector<uint8_t> &bytes) {
+    CommSend(process_, bytes.data(), int32_t(bytes.size()), PacketType::Data, 0);
+}
+
 uint8_t ChannelFieldReader::U8() {
     uint8_t value;
     CommReceiveBool(process_, &value);
@@ -52,6 +66,10 @@ String ChannelFieldReader::Text() {
     String text;
     CommReceiveStringInto(process_, text);
     return text;
+}
+
+void ChannelFieldReader::Block(std::vector<uint8_t> &bytes) {
+    CommReceiveValue(process_, bytes.data(), uint32_t(bytes.size()));
 }
 
 void ByteFieldWriter::F64(double value) {

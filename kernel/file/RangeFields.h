@@ -18,6 +18,8 @@ public:
     virtual void I32(int32_t value) = 0;
     virtual void F64(double value) = 0;
     virtual void Text(const String &text) = 0;
+    // A record's bytes, which the process channel carries as one packet.
+    virtual void Block(const std::vector<uint8_t> &bytes);
     virtual bool ToChannel() const = 0;
 };
 
@@ -28,6 +30,8 @@ public:
     virtual int32_t I32() = 0;
     virtual double F64() = 0;
     virtual String Text() = 0;
+    // As many bytes as the vector holds, a record written by RangeFieldWriter::Block.
+    virtual void Block(std::vector<uint8_t> &bytes);
     // The sending process, -1 for the save file.
     virtual int32_t Process() const = 0;
     bool FromChannel() const { return Process() >= 0; }
@@ -70,6 +74,7 @@ public:
     void I32(int32_t value) override;
     void F64(double value) override;
     void Text(const String &text) override;
+    void Block(const std::vector<uint8_t> &bytes) override;
     bool ToChannel() const override { return true; }
 
 private:
@@ -83,6 +88,7 @@ public:
     int32_t I32() override;
     double F64() override;
     String Text() override;
+    void Block(std::vector<uint8_t> &bytes) override;
     int32_t Process() const override { return process_; }
     void CheckCount(int32_t, int) override {}
 

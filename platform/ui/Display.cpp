@@ -72,13 +72,19 @@ bool StartDisplay(gdi::FontSystem &fonts) {
     if (!display)
         return false;
     XSetIOErrorHandler(ConnectionLost);
-    Program() = std::make_unique<Desktop>(std::make_unique<X11Host>(display), fonts);
+    auto host = std::make_unique<X11Host>(display);
+    win::Clipboard::Install(&host->Clipboard());
+    Program() = std::make_unique<Desktop>(std::move(host), fonts);
     return true;
 }
 
 Desktop *ProgramDesktop() { return Program().get(); }
 
-void StopDisplay() { Program().reset(); }
+void StopDisplay() {
+    if (Program())
+        win::Clipboard::Install(nullptr);
+    Program().reset();
+}
 
 void SetConnectionLostHandler(void (*handler)()) { connectionLost = handler; }
 

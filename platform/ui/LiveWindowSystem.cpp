@@ -1,6 +1,7 @@
 #include "platform/ui/LiveWindowSystem.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintDialog.h"
 
 namespace ui {
 namespace {
@@ -69,6 +70,13 @@ win::NativeWindow *LiveWindowSystem::View(WindowId window) {
 int LiveWindowSystem::MessageBox(const char *text, const char *caption, unsigned style) {
     return ShowMessageBox(desktop_, desktop_.IsWindow(frame_) ? frame_ : 0, text ? text : "",
                           caption ? caption : "", style);
+}
+
+int LiveWindowSystem::PrintDialog(win::NativeWindow *owner) {
+    const auto *view = dynamic_cast<const WindowView *>(owner);
+    const WindowId window = view && desktop_.IsWindow(view->Id()) ? view->Id() : frame_;
+    return RunPrintDialog(desktop_, desktop_.IsWindow(window) ? window : 0) == IDOK ? win::PrintDialogOk
+                                                                                    : win::PrintDialogCancel;
 }
 
 win::Event LiveWindowSystem::ToEvent(const Message &message) {

@@ -47,6 +47,7 @@ public:
     win::EventQueue &Events() override { return *this; }
     win::Cursor &MouseCursor() override { return *this; }
     int MessageBox(const char *text, const char *caption, unsigned style) override;
+    int PrintDialog(win::NativeWindow *owner) override;
     std::int32_t LastError() override { return desktop_.LastError(); }
 
     bool Peek(win::Event &event) override;

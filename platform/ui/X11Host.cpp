@@ -77,9 +77,16 @@ X11Host::X11Host(Display *display) : display_(display) {
     deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     protocolsAtom_ = XInternAtom(display_, "WM_PROTOCOLS", False);
     gc_ = DefaultGC(display_, DefaultScreen(display_));
+    clipboard_ = std::make_unique<X11Clipboard>(display_, [this]() -> unsigned long {
+        for (const auto &[window, top] : windows_)
+            if (top.kind == TopLevelKind::Frame)
+                return window;
+        return 0;
+    });
 }
 
 X11Host::~X11Host() {
+    clipboard_.reset();
     for (const auto &[window, top] : windows_)
         XDestroyWindow(display_, window);
     for (const auto &[code, cursor] : cursors_)
@@ -262,6 +269,8 @@ bool X11Host::TranslateKey(XEvent &xevent, HostEvent &event) {
 bool X11Host::Translate(XEvent &xevent, HostEvent &event) {
     event = HostEvent{};
     event.window = xevent.xany.window;
+    if (clipboard_->Handle(xevent))
+        return false;
     auto found = windows_.find(event.window);
     if (found == windows_.end())
         return false;

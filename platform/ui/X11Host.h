@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/ui/Host.h"
+#include "platform/ui/X11Clipboard.h"
 
 #include <map>
+#include <memory>
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
@@ -36,6 +38,8 @@ public:
     std::int32_t TakeError() override;
 
     Display *Connection() const { return display_; }
+    // The display's clipboard, owned through the first frame window.
+    X11Clipboard &Clipboard() { return *clipboard_; }
 
 private:
     struct TopLevel {
@@ -63,6 +67,7 @@ private:
     int cursor_ = 0;
     bool scrollLock_ = false;
     std::uint64_t lastRead_ = 0;
+    std::unique_ptr<X11Clipboard> clipboard_;
 };
 
 } // namespace ui

@@ -43,6 +43,8 @@ int MessageBox(const char *text, const char *caption, unsigned style) {
     return installed ? installed->MessageBox(text, caption, style) : 0;
 }
 
+int PrintDialog(NativeWindow *owner) { return installed ? installed->PrintDialog(owner) : PrintDialogNone; }
+
 std::int32_t LastError() { return installed ? installed->LastError() : 0; }
 
 std::uint32_t TickCount() {

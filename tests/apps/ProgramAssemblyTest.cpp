@@ -10,6 +10,8 @@
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/items/PlotItem.h"
 #include "graph/items/PlotItemPrototypes.h"
+#include "gui/devices/DeviceSetupPage.h"
+#include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
@@ -139,6 +141,20 @@ TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
     EXPECT_EQ(types, (std::vector<std::int32_t>{2, 3, 1, 11, 4, 5, 7, 9, 12, 100, 101, 102, 103, 104}));
 }
 
+// grn2d: the circle, segment and line and their editors in the places of the sphere, cylinder and
+// plane.
+TEST(ProgramAssemblyTest, Grn2dRangeElementsAndTheirEditorsHaveThePlanesShapes) {
+    AssembleGrn2d();
+    std::vector<std::int32_t> types;
+    for (std::int32_t i = 0; i < RangeElementPrototypeCount(); ++i)
+        types.push_back(RangeElementPrototype(i)->TypeId());
+    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 3, 1, 11, 4, 6, 8, 10, 12, 100, 101, 102, 103, 104}));
+    std::vector<std::int32_t> editors;
+    for (const RangeElementGui *editor : RangeElementGuiList())
+        editors.push_back(editor->TypeId());
+    EXPECT_EQ(editors, (std::vector<std::int32_t>{1, 2, 3, 4, 6, 8, 10, 11, 12, 100, 101, 102, 103, 104}));
+}
+
 TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
     AssembleGrn3d();
     std::vector<std::string> names;
@@ -152,6 +168,17 @@ TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
     EXPECT_EQ(names, (std::vector<std::string>{"Windows Printer", "Windows Clipboard", "Windows Metafile",
                                                "JPEG bitmap", "PostScript"}));
     EXPECT_EQ(defaults, (std::vector<int>{1, 0, 0, 0, 0}));
+}
+
+TEST(ProgramAssemblyTest, DeviceSetupPagesInTheirOrderEachForItsDevice) {
+    AssembleGrn3d();
+    std::vector<std::string> devices;
+    for (DeviceSetupPage *page : DeviceSetupPageList()) {
+        devices.emplace_back(page->Device().Name().Text());
+        EXPECT_EQ(FindDeviceSetupPage(&page->Device()), page);
+    }
+    EXPECT_EQ(devices, (std::vector<std::string>{"PostScript", "Windows Printer", "Windows Clipboard",
+                                                 "Windows Metafile", "JPEG bitmap"}));
 }
 
 TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {

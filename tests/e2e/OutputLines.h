@@ -19,7 +19,10 @@ inline Lines Answer(const Lines &lines, const std::string &line) {
     if (it == lines.end())
         return {"<no line " + line + ">"};
     Lines answer;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
+    const auto prompt = [](const std::string &text) {
+        return text.rfind("Grn3D>", 0) == 0 || text.rfind("Grn2D>", 0) == 0;
+    };
+    for (++it; it != lines.end() && !prompt(*it); ++it)
         answer.push_back(*it);
     return answer;
 }
@@ -45,7 +48,10 @@ inline Lines AnswerAt(const Lines &lines, const std::string &line, int occurrenc
             return {"<no line " + line + ">"};
     }
     Lines answer;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
+    const auto prompt = [](const std::string &text) {
+        return text.rfind("Grn3D>", 0) == 0 || text.rfind("Grn2D>", 0) == 0;
+    };
+    for (++it; it != lines.end() && !prompt(*it); ++it)
         answer.push_back(*it);
     return answer;
 }

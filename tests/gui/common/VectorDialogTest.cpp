@@ -46,3 +46,50 @@ TEST_F(VectorDialogTest, AMaximumBelowTheMinimumWinsAndCancelKeepsTheValue) {
     EXPECT_FALSE(dialog.Run(nullptr, value, {1, 1, 1}, {0, 0, 0}));
     EXPECT_EQ(value, (IntVector{2, 3, 4}));
 }
+
+namespace {
+
+struct VectorDialog2DTest : DialogFixture {
+    VectorDialog2D dialog;
+
+    void Type(std::int32_t id, const std::string &text) {
+        Then([this, id] { dialog.Control(id)->SetFocus(); });
+        script.push_back([this, text] { host->Text(text); });
+        Key(XK_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(VectorDialog2DTest, TwoFieldsClampedToTheirLimitsAndCopiedBackOnlyOnOk) {
+    IntVector2 value{2, 2};
+    Then([&] {
+        EXPECT_EQ(dialog.Control(12), nullptr);
+        EXPECT_EQ(dialog.GetInt(10), 2);
+    });
+    Type(10, "5");
+    Then([&] { EXPECT_EQ(dialog.GetInt(10), 3); });
+    Type(10, "-2");
+    Type(11, "3");
+    Then([&] { EXPECT_EQ(dialog.GetInt(10), 1); });
+    Click(dialog, 2);
+    EXPECT_FALSE(dialog.Run(nullptr, value, {1, 1}, {3, 3}));
+    EXPECT_EQ(value, (IntVector2{2, 2}));
+
+    VectorDialog2D again;
+    Then([&] {
+        const ControlDescriptor *ok = nullptr;
+        for (const auto &d : again.Body().descriptors)
+            if (d->id == 1)
+                ok = d.get();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->top, 40);
+        again.Control(10)->SetText(String("7"));
+        again.OnCommand(10, again.Control(10), 0, 0);
+        again.Control(11)->SetText(String("0"));
+        again.OnCommand(11, again.Control(11), 0, 0);
+        again.OnCommand(1, again.Control(1), 0, 0);
+    });
+    EXPECT_TRUE(again.Run(nullptr, value, {1, 1}, {3, 3}));
+    EXPECT_EQ(value, (IntVector2{3, 1}));
+}

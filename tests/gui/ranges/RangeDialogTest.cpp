@@ -3,11 +3,14 @@
 #include "durv/ranges/NamedRanges.h"
 #include "gui/controls/Control.h"
 #include "gui/controls/ListBox.h"
+#include "gui/ranges/LineRangeGui.h"
 #include "gui/ranges/ListRangeGuis.h"
 #include "gui/ranges/RangeElementGui.h"
+#include "gui/ranges/ShapeRangeGuis.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "model/groups/BallGroup.h"
 #include "model/intrinsics/ModelRangeElements.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "tests/gui/dialogs/DialogFixture.h"
 
 #include <X11/keysym.h>
@@ -69,7 +72,130 @@ struct RangeDialogTest : DialogFixture {
     }
 };
 
+// The plane's program: the editors of the circle, segment and line in place of the sphere's,
+// cylinder's and plane's.
+struct RangeDialog2DTest : RangeDialogTest {
+    CircleRangeGui circle;
+    SegmentRangeGui segment;
+    LineRangeGui line;
+    std::vector<RangeElementGui *> spaceEditors = RangeElementGuiList();
+
+    RangeDialog2DTest() {
+        SetProgramIdentity(2, 0x04526DCA, "Two");
+        RangeElementGuiList() = {&circle, &segment, &line};
+    }
+    ~RangeDialog2DTest() override { RangeElementGuiList() = spaceEditors; }
+
+    template <class Element> void Add() { range.Add(std::make_unique<Element>()); }
+    // The element at the index: of the dialog's copy while it runs, else of the range.
+    template <class Element> const Element &At(std::int32_t index) {
+        const Range &of = OpenDialogList().empty() ? range : Open().Edited();
+        return static_cast<const Element &>(*of.ElementAt(index));
+    }
+    static const ControlDescriptor *Descriptor(DialogPage &page, std::int32_t id) {
+        for (const auto &d : page.Body().descriptors)
+            if (d->id == id)
+                return d.get();
+        return nullptr;
+    }
+};
+
 } // namespace
+
+TEST_F(RangeDialog2DTest, TheBlocksOfThePlaneAreTwentyLowerThanSpaceAndTheLineKeepsItsHorizontalNormal) {
+    const auto size = [](const RangeElementGui &editor) {
+        return std::vector<std::int32_t>{editor.ControlSize().width, editor.ControlSize().height};
+    };
+    EXPECT_EQ(size(circle), (std::vector<std::int32_t>{200, 90}));
+    EXPECT_EQ(size(segment), (std::vector<std::int32_t>{410, 90}));
+    EXPECT_EQ(size(line), (std::vector<std::int32_t>{410, 160}));
+    Add<RangePlane2D>();
+    const auto edited = [&] { return At<RangePlane2D>(0); };
+    EXPECT_TRUE(Run([&] {
+        RangeDialog &dialog = Open();
+        EXPECT_EQ(Descriptor(dialog, 131)->top, 15 + 130);
+        EXPECT_EQ(Descriptor(dialog, 124)->left, Descriptor(dialog, 125)->left + 220);
+        EXPECT_TRUE(dialog.GetInt(123));
+        EXPECT_FALSE(dialog.Control(121)->IsEnabled());
+        EXPECT_FALSE(dialog.Control(131)->IsEnabled());
+        EXPECT_EQ(dialog.Control(132), nullptr);
+        // The normal (0, 1) typed and "Dip": the dip 0, and the normal stays.
+        Press(dialog, 120);
+        EXPECT_TRUE(dialog.Control(121)->IsEnabled());
+        Put(dialog, 121, "0");
+        Put(dialog, 122, "1");
+        Press(dialog, 123);
+        EXPECT_EQ(dialog.GetFloat(124), 0.0);
+        EXPECT_EQ(edited().plane.Normal(), Vector2D(0, 1));
+        // The normal (1, 1): 45 degrees.
+        Press(dialog, 120);
+        Put(dialog, 121, "1");
+        Put(dialog, 122, "1");
+        Press(dialog, 123);
+        EXPECT_NEAR(dialog.GetFloat(124), 45, 1e-4);
+        EXPECT_FALSE(dialog.Control(121)->IsEnabled());
+        EXPECT_FALSE(dialog.Control(122)->IsEnabled());
+        EXPECT_TRUE(dialog.Control(124)->IsEnabled());
+        EXPECT_NEAR(edited().plane.Normal().x, 0.7071068, 1e-7);
+        EXPECT_NEAR(edited().plane.Normal().y, 0.7071068, 1e-7);
+        EXPECT_FALSE(edited().plane.NormalGiven());
+        Type(dialog, 124, "90");
+        EXPECT_NEAR(dialog.GetFloat(121), 1, 1e-7);
+        EXPECT_NEAR(dialog.GetFloat(122), 0, 1e-7);
+        Type(dialog, 127, "2");
+        EXPECT_NEAR(edited().plane.Offset(), 0, 1e-12);
+        Type(dialog, 126, "3");
+        EXPECT_NEAR(edited().plane.Offset(), 3, 1e-12);
+        Press(dialog, 130);
+        EXPECT_TRUE(dialog.Control(131)->IsEnabled());
+        EXPECT_EQ(edited().mode, 3);
+        Type(dialog, 131, "0.5");
+        Press(dialog, 128);
+        EXPECT_FALSE(dialog.Control(131)->IsEnabled());
+        EXPECT_TRUE(dialog.GetInt(128));
+        EXPECT_FALSE(dialog.GetInt(130));
+        EXPECT_EQ(edited().mode, 1);
+        // A normal typed into a line given by its normal counts on OK.
+        Press(dialog, 120);
+        Put(dialog, 121, "0");
+        Put(dialog, 122, "-3");
+    }));
+    EXPECT_EQ(edited().plane.Normal(), Vector2D(0, -1));
+    EXPECT_TRUE(edited().plane.NormalGiven());
+    EXPECT_NEAR(edited().plane.Dip(), 3.141592653589793, 1e-12);
+    EXPECT_EQ(edited().distance, 0.5);
+}
+
+TEST_F(RangeDialog2DTest, CircleAndSegmentEditsStoreInSinglePrecisionAndGoWithTheirEditor) {
+    Add<RangeCircle>();
+    // An element without an editor here.
+    Add<RangeX>();
+    Add<RangeSegment>();
+    EXPECT_TRUE(Run([&] {
+        RangeDialog &dialog = Open();
+        EXPECT_EQ(dialog.Control(123), nullptr);
+        EXPECT_EQ(Descriptor(dialog, 124)->top, 15 + 60);
+        Type(dialog, 121, "2.5");
+        EXPECT_EQ(std::string(dialog.Control(121)->GetText().Text()), "2.5");
+        Type(dialog, 122, "0.1");
+        Type(dialog, 124, "3");
+        Press(dialog, 110);
+        Select(dialog, 1);
+        for (std::int32_t id = 110; id <= 131; ++id)
+            EXPECT_EQ(Descriptor(dialog, id), nullptr) << id;
+        Select(dialog, 2);
+        EXPECT_EQ(Descriptor(dialog, 128)->top, 15 + 60);
+        Type(dialog, 125, "4");
+        Type(dialog, 126, "5");
+        Type(dialog, 128, "0.25");
+        Select(dialog, 0);
+    }));
+    EXPECT_EQ(At<RangeCircle>(0).centre, Vector2D(2.5, double(0.1f)));
+    EXPECT_EQ(At<RangeCircle>(0).radius, 3.0);
+    EXPECT_EQ(At<RangeCircle>(0).notFlag, 1);
+    EXPECT_EQ(At<RangeSegment>(2).end2, Vector2D(4, 5));
+    EXPECT_EQ(At<RangeSegment>(2).distance, 0.25);
+}
 
 TEST_F(RangeDialogTest, TheEditorsRegisterInTheTableOrderAndTheDialogMakesRoomForTheLargest) {
     std::vector<std::int32_t> types;

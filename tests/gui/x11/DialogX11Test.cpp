@@ -4,23 +4,29 @@
 #include "graph/ScreenDevice.h"
 #include "graph/charts/HistLocPlotItem.h"
 #include "graph/devices/WindowDevice.h"
+#include "graph/hardcopy/PostScriptDevice.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "gui/common/VectorDialog.h"
+#include "gui/devices/PrintSetupPage.h"
 #include "gui/dialogs/DialogPage.h"
 #include "gui/dialogs/DialogWindow.h"
 #include "gui/items/HistLocPlotItemPage.h"
 #include "gui/managers/AppGuiManager.h"
+#include "gui/ranges/LineRangeGui.h"
 #include "gui/ranges/RangeDialog.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "model/intrinsics/ModelRangeElements.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/LiveWindowSystem.h"
 #include "platform/ui/X11Host.h"
 #include "tests/Installed.h"
+#include "tests/gui/x11/ProgramRun.h"
 #include "tests/gui/x11/XInput.h"
 
 #include <X11/keysym.h>
@@ -28,7 +34,9 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <tuple>
 #include <unistd.h>
 
@@ -129,6 +137,16 @@ struct DialogX11Test : ::testing::Test {
     }
 
     void Key(std::uint32_t keysym) { XKey(display, keysym); }
+    // Empties the field, types the keys and Enter.
+    void TypeInto(DialogPage &page, std::int32_t id, std::initializer_list<std::uint32_t> keys) {
+        page.FocusControl(id);
+        for (std::uint32_t key : {std::uint32_t(XK_End), std::uint32_t(XK_BackSpace),
+                                  std::uint32_t(XK_BackSpace), std::uint32_t(XK_BackSpace)})
+            Key(key);
+        for (std::uint32_t key : keys)
+            Key(key);
+        Key(XK_Return);
+    }
     void Click(DialogPage &page, std::int32_t id) {
         gdi::Rect r;
         manager->Desktop()->GetWindowRect(page.Control(id)->Hwnd(), r);
@@ -241,4 +259,133 @@ TEST_F(DialogX11Test, TheHistoryLocationsPageDeselectsALineByItsSpaceBar) {
     EXPECT_TRUE(page.Modify(nullptr, item));
     EXPECT_EQ(page.commands.front(), (PageCommand{102, 1, 3}));
     EXPECT_EQ(item.Selection(), (std::vector<std::int32_t>{1}));
+}
+
+// The plane's "Enter a Vector" on the real server: 5 typed into a field limited to 1 .. 3 shows 3,
+// -2 shows 1, and OK gives both back.
+TEST_F(DialogX11Test, ThePlaneVectorPageClampsWhatIsTyped) {
+    Scripted<VectorDialog2D> page;
+    page.steps = {{0, [&] { TypeInto(page, 10, {XK_5}); }},
+                  {1,
+                   [&] {
+                       EXPECT_EQ(page.GetInt(10), 3);
+                       TypeInto(page, 11, {XK_minus, XK_2});
+                   }},
+                  {2, [&] {
+                       EXPECT_EQ(page.GetInt(11), 1);
+                       page.FocusControl(1);
+                       Key(XK_Return);
+                   }}};
+    IntVector2 value{2, 2};
+    EXPECT_TRUE(page.Run(nullptr, value, {1, 1}, {3, 3}));
+    EXPECT_EQ(value, (IntVector2{3, 1}));
+}
+
+// The line editor of the plane's range dialog on the real server: "Normal" chosen and (1, 1) typed
+// (a change and Enter each), then "Dip" shows 45 degrees and gives the line that normal.
+TEST_F(DialogX11Test, TheLineEditorTurnsATypedNormalIntoItsDip) {
+    SetProgramIdentity(2, 0x04526DCA, "Two");
+    LineRangeGui line;
+    const std::vector<RangeElementGui *> spaceEditors = RangeElementGuiList();
+    RangeElementGuiList() = {&line};
+    Range range;
+    range.Add(std::make_unique<RangePlane2D>());
+    Scripted<RangeDialog> dialog;
+    const auto choose = [&](std::int32_t id) {
+        dialog.FocusControl(id);
+        Key(XK_space);
+    };
+    dialog.steps = {{0, [&] { choose(120); }},
+                    {1, [&] { TypeInto(dialog, 121, {XK_1}); }},
+                    {3, [&] { TypeInto(dialog, 122, {XK_1}); }},
+                    {5, [&] { choose(123); }},
+                    {6, [&] {
+                         EXPECT_NEAR(dialog.GetFloat(124), 45, 1e-4);
+                         EXPECT_FALSE(dialog.Control(121)->IsEnabled());
+                         dialog.FocusControl(1);
+                         Key(XK_Return);
+                     }}};
+    const bool ok = dialog.Run(range, nullptr);
+    RangeElementGuiList() = spaceEditors;
+    EXPECT_TRUE(ok);
+    const Plane2D &plane = static_cast<const RangePlane2D &>(*range.ElementAt(0)).plane;
+    EXPECT_NEAR(plane.Normal().x, 0.7071068, 1e-7);
+    EXPECT_NEAR(plane.Normal().y, 0.7071068, 1e-7);
+    EXPECT_FALSE(plane.NormalGiven());
+}
+
+namespace {
+
+struct PostScriptTarget {
+    File output;
+    PostScriptDevice device{output};
+};
+
+// The PostScript page of a device of its own.
+class PostScriptPage : private PostScriptTarget, public PrintSetupPage {
+public:
+    PostScriptPage() : PrintSetupPage(device) {}
+    PostScriptDevice &Target() { return device; }
+};
+
+} // namespace
+
+// The "A4" radio clicked on the server, then Enter: the device's paper is A4 after OK. The radio's
+// place in the dialog is the same in grn3d, whose dialog font is measured the same way: there File >
+// Print Setup... by keyboard opens the page, the click at that place chooses A4 and Enter stores it.
+TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    Scripted<PostScriptPage> page;
+    gdi::Point offset;
+    page.steps = {{0, [&] { Click(page, 16); }},
+                  {1, [&] {
+                       gdi::Rect radio, dialog;
+                       manager->Desktop()->GetWindowRect(page.Control(16)->Hwnd(), radio);
+                       manager->Desktop()->GetWindowRect(page.Window()->Hwnd(), dialog);
+                       offset = {(radio.left + radio.right) / 2 - dialog.left,
+                                 (radio.top + radio.bottom) / 2 - dialog.top};
+                       Key(XK_Return);
+                   }}};
+    EXPECT_TRUE(page.Run(nullptr));
+    EXPECT_EQ(page.Target().PaperType(), PostScriptDevice::A4);
+    EXPECT_FLOAT_EQ(page.Target().PageWidth(), 8.27f);
+    // This process's frame may carry grn3d's title: it goes before grn3d comes.
+    TearDown();
+
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-setup-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nset plot postscript\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow("^GRN3D 3\\.10 $");
+    Shell("xdotool key alt+f");
+    Shell("xdotool key t");
+    std::istringstream geometry(Shell("timeout 30 xdotool search --sync --onlyvisible --name "
+                                      "'^Setup Device PostScript$' getwindowgeometry --shell"));
+    int x = -1, y = -1;
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("X=", 0) == 0)
+            x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0)
+            y = std::stoi(line.substr(2));
+    }
+    ASSERT_GE(x, 0) << geometry.str();
+    Shell("xdotool mousemove " + std::to_string(x + offset.x) + " " + std::to_string(y + offset.y) +
+          " click 1");
+    FocusWindow("^Setup Device PostScript$");
+    Shell("xdotool key Return");
+    Shell(
+        "for i in $(seq 100); do xdotool search --onlyvisible --name '^Setup Device PostScript$' >/dev/null "
+        "|| break; sleep 0.1; done");
+    FocusWindow("^GRN3D 3\\.10 $");
+    TypeLines("print plot information\nquit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::ifstream in(folder / "run.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("   Page Size: A4 (8.27\" X 11.68\")\n"), std::string::npos) << log.str();
+    std::filesystem::remove_all(config);
 }

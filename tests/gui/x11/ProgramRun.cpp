@@ -60,9 +60,9 @@ int Grn3dRun::Finish(int seconds) {
 std::string Shell(const std::string &command) {
     std::string text;
     if (FILE *pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer;
-        while (fgets(buffer.data(), int(buffer.size()), pipe))
-            text += buffer.data();
+        std::array<char, 4096> buffer;
+        for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+            text.append(buffer.data(), n);
         pclose(pipe);
     }
     return text;

@@ -24,7 +24,7 @@ private:
     bool waited_ = false;
 };
 
-// The standard output of the shell command.
+// The standard output of the shell command, bytes as they come.
 std::string Shell(const std::string &command);
 
 // Gives the keyboard focus to the visible window whose name matches the pattern, once it is there.

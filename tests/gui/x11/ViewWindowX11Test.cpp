@@ -151,3 +151,42 @@ TEST(ViewWindowX11, TheTableChartsPageMakesTheXAxisLogarithmic) {
     });
     EXPECT_NE(log.find(" X Log Scale : On\n"), std::string::npos) << log;
 }
+
+// "set plot clipboard" puts the picture on the display's CLIPBOARD selection as "image/emf", the
+// bytes the metafile device writes for the same view; another client taking the selection ends the
+// offer, and the next hardcopy takes it back.
+TEST(ViewWindowX11, TheClipboardDeviceOffersThePictureToOtherClients) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty() || Shell("command -v xclip").empty())
+        GRN_NEEDS_INSTALLED("xdotool and xclip");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-clipboard-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    // Without title and caption the picture holds no clock time, so both recordings are alike.
+    std::ofstream(folder / "start.dat") << "plot add axes\nplot set title off\nplot set caption off\n"
+                                           "set plot emf\nplot hardcopy\nset plot clipboard\nplot hardcopy\n";
+    Grn3dRun program(config, folder, "start.dat");
+    FocusWindow("^GRN3D 3\\.10 $");
+    std::ifstream file(folder / "grn3d.emf", std::ios::binary);
+    std::stringstream written;
+    written << file.rdbuf();
+    ASSERT_FALSE(written.str().empty());
+    const std::string read = "timeout 30 xclip -selection clipboard -o -t ";
+    EXPECT_NE(Shell(read + "TARGETS").find("image/emf"), std::string::npos);
+    EXPECT_TRUE(Shell(read + "image/emf") == written.str());
+    Shell("printf other | xclip -selection clipboard -i >/dev/null 2>&1");
+    EXPECT_EQ(Shell(read + "TARGETS").find("image/emf"), std::string::npos);
+    TypeLines("plot hardcopy\n");
+    std::string targets;
+    for (int i = 0; i < 100 && targets.find("image/emf") == std::string::npos; ++i) {
+        usleep(100000);
+        targets = Shell(read + "TARGETS");
+    }
+    EXPECT_TRUE(Shell(read + "image/emf") == written.str());
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}

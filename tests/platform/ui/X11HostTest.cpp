@@ -2,6 +2,7 @@
 #include "platform/ui/X11Host.h"
 #include "platform/gdi/FontConfigSystem.h"
 #include "platform/ui/Display.h"
+#include "platform/win/Clipboard.h"
 #include "tests/Installed.h"
 #include "tests/platform/ui/InputScenarios.h"
 
@@ -10,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +213,73 @@ void LeaveWithThree() { std::_Exit(3); }
 } // namespace
 
 // The child process makes its own connection: nothing of the parent's may be shared across fork.
+namespace {
+// The standard output of the shell command, while the desktop's messages are dispatched (the program
+// must answer the selection requests of the command).
+std::string ReadWhilePumping(Desktop &desktop, const std::string &command) {
+    std::atomic<bool> done{false};
+    std::string output;
+    std::thread reader([&] {
+        if (FILE *pipe = popen(command.c_str(), "r")) {
+            char buffer[65536];
+            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                output.append(buffer, n);
+            pclose(pipe);
+        }
+        done = true;
+    });
+    while (!done) {
+        Message message;
+        while (desktop.PeekMessage(message, 0, 0, 0, PM_REMOVE))
+            desktop.DispatchMessage(message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    reader.join();
+    return output;
+}
+
+std::vector<std::uint8_t> Picture(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(i * 7 % 251);
+    return bytes;
+}
+
+void HandOver(const std::vector<std::uint8_t> &bytes) {
+    ASSERT_EQ(win::Clipboard::Open(), 0);
+    ASSERT_EQ(win::Clipboard::Empty(), 0);
+    ASSERT_EQ(win::Clipboard::SetEnhMetafile(bytes), 0);
+    ASSERT_EQ(win::Clipboard::Close(), 0);
+}
+} // namespace
+
+// The program's picture reaches other clients through the CLIPBOARD selection as "image/emf" (one
+// larger than the server's request limit in pieces) until another client takes the selection.
+TEST_F(X11Fixture, TheClipboardOffersThePictureUntilAnotherClientTakesIt) {
+    if (ReadWhilePumping(*desktop, "command -v xclip").empty())
+        GRN_NEEDS_INSTALLED("xclip");
+    X11Clipboard &clipboard = static_cast<X11Host &>(desktop->HostDevice()).Clipboard();
+    ASSERT_EQ(win::Clipboard::Installed(), &clipboard);
+    const std::string read = "timeout 30 xclip -selection clipboard -o -t ";
+    for (std::size_t size : {std::size_t(1000), std::size_t(3000000)}) {
+        const std::vector<std::uint8_t> picture = Picture(size);
+        HandOver(picture);
+        EXPECT_TRUE(clipboard.Holds());
+        EXPECT_NE(ReadWhilePumping(*desktop, read + "TARGETS").find("image/emf"), std::string::npos);
+        EXPECT_TRUE(ReadWhilePumping(*desktop, read + "image/emf") ==
+                    std::string(picture.begin(), picture.end()))
+            << size;
+    }
+    ReadWhilePumping(*desktop, "printf other | xclip -selection clipboard -i >/dev/null 2>&1");
+    for (int i = 0; i < 2000 && clipboard.Holds(); ++i)
+        ReadWhilePumping(*desktop, "true");
+    EXPECT_FALSE(clipboard.Holds());
+    EXPECT_EQ(ReadWhilePumping(*desktop, read + "UTF8_STRING"), "other");
+    const std::vector<std::uint8_t> again = Picture(500);
+    HandOver(again);
+    EXPECT_TRUE(ReadWhilePumping(*desktop, read + "image/emf") == std::string(again.begin(), again.end()));
+}
+
 TEST(X11Host, ALostConnectionCallsTheProgramsHandler) {
     if (!std::getenv("DISPLAY"))
         GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
