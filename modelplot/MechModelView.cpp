@@ -114,7 +114,7 @@ bool MechModelView::Redraw() {
 
 namespace {
 
-void ModelBox(Vector3D &low, Vector3D &high) {
+void SpaceModelBox(Vector3D &low, Vector3D &high) {
     low = Vector3D(Far, Far, Far);
     high = Vector3D(-Far, -Far, -Far);
     Merge(low, high, BallsExtent<Dim3>);
@@ -123,6 +123,13 @@ void ModelBox(Vector3D &low, Vector3D &high) {
     Merge(low, high, GeneralBallsExtent<Dim3>);
     Merge(low, high, BrickExtent);
 }
+
+MechModelView::ModelBoxFunction &TheModelBox() {
+    static MechModelView::ModelBoxFunction box = &SpaceModelBox;
+    return box;
+}
+
+void ModelBox(Vector3D &low, Vector3D &high) { TheModelBox()(low, high); }
 
 Box3f ToFloats(const Vector3D &low, const Vector3D &high) {
     Box3f box;
@@ -162,6 +169,8 @@ void Widen(Box3f &box) {
 }
 
 } // namespace
+
+void MechModelView::SetModelBox(ModelBoxFunction box) { TheModelBox() = box; }
 
 void MechModelView::ComputeExtent(Box3f &extent) {
     Vector3D low, high;

@@ -3,6 +3,7 @@
 #include "graph/views/ModelView.h"
 
 class RemoteFunctionCall;
+class Vector3D;
 
 // The view of the mechanical model: its plot window is three-dimensional, its caption shows the
 // model's step, its extent is the whole model's (the client processes' parts too), and keys it does
@@ -25,6 +26,11 @@ public:
     // its size on each side: minimum x, y, z, then maximum x, y, z. An empty model gives 1.1e20 for the
     // minima and -1.1e20 for the maxima, which no camera fits.
     void ComputeExtent(Box3f &extent) override;
+
+    // The box of the program's model objects, without the fluid grid: grn3d's by default; grn2d's
+    // assembly gives the plane's, in the plane z = 0.
+    using ModelBoxFunction = void (*)(Vector3D &low, Vector3D &high);
+    static void SetModelBox(ModelBoxFunction box);
 
     // A client's answer to the master's extent call: its own box, without the fluid grid and not
     // widened, as six floats.

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs two grn3d programs on the same models and compares what they print and save, byte for byte.
 
-Each model (a falling run, a restored bed, bonded, jointed, periodic, clumped and thermal models) is
-run by the reference program on one thread and by the program under test on every thread count
+Each model (a falling run, a restored bed, bonded, jointed, periodic, clumped, Hertz and thermal
+models) is run by the reference program on one thread and by the program under test on every thread count
 asked for; the transcripts must be equal once the lines that hold the time of day are masked, and
 every save file equal after its 64-byte header (which holds the time it was written). Used to check
 that a change to the cycle changes no bit of the results.
@@ -92,6 +92,11 @@ MODELS = {
                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
                 "clump range id 1 2 3\nclump range id 101 102\nclump full on range id 301 302 311\n"
                 "set dt maximum 5e-6\ncycle 3000\nprint clump\n" + LISTINGS + "save run.sav\n"),
+    "hertz": ("set gravity 0 0 -9.81\nset damp viscous normal 0.2155 shear 0.1\n" + box(8 * 0.00205, 0.02) +
+              lattice(8, 8, 6, 0.00205, 0.0, " hertz") +
+              "property shear 1e7 poiss 0.3 friction 0.5 damping 0.05\n"
+              "property xvelocity 0.2 zvelocity -0.3 range z 0.006 0.02\n"
+              "set dt maximum 5e-6\ncycle 3000\n" + LISTINGS + "save run.sav\n"),
     "thermal": (lattice(8, 8, 6, 0.00199, 0.0) +
                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
                 "property n_bond 0.5 s_bond 0.3 range z 0 0.006\n"

@@ -27,18 +27,18 @@ const GeneralMessage LinkLabel("        Link : ");
 
 enum Option { SortOption = 1, LinkOption, OutlineOption, ShadeOption, NumShadeOption };
 
-Color ReadColor(File &stream) {
+} // namespace
+
+::Color Item3D::ReadColorRecord(File &stream) {
     std::uint8_t bytes[4];
     stream.Read(bytes, 4);
-    return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
+    return ::Color{bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-void WriteColor(File &stream, const Color &color) {
+void Item3D::WriteColorRecord(File &stream, const ::Color &color) {
     const std::uint8_t bytes[4] = {color.red, color.green, color.blue, color.gray};
     stream.Write(bytes, 4);
 }
-
-} // namespace
 
 Item3D::Item3D(ModelView *view, bool prototype, float scale) : ModelPlotItem(view, prototype, scale) {}
 
@@ -287,7 +287,7 @@ void Item3D::ListOptions(Console &console) {
 void Item3D::Save(File &stream) {
     ModelPlotItem::Save(stream);
     stream.WriteU8(own_.Outline());
-    WriteColor(stream, own_.OutlineColor());
+    WriteColorRecord(stream, own_.OutlineColor());
     stream.WriteU8(own_.SortEnabled());
     stream.WriteU8(own_.Shade());
     stream.WriteU8(std::uint8_t(own_.NumShade()));
@@ -297,7 +297,7 @@ void Item3D::Save(File &stream) {
 void Item3D::Restore(File &stream) {
     ModelPlotItem::Restore(stream);
     const bool outline = stream.ReadU8() != 0;
-    own_.SetOutline(outline, ReadColor(stream));
+    own_.SetOutline(outline, ReadColorRecord(stream));
     Touch();
     own_.SetSort(stream.ReadU8() != 0);
     Touch();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/display/DisplayList3D.h"
+#include "graph/display/DrawList2D.h"
 #include "graph/modelitems/ModelPlotItem.h"
 #include "kernel/core/Scoped.h"
 
@@ -51,9 +51,15 @@ public:
     void SetSort(bool on);
 
     DisplayList3D &OwnList() { return own_; }
+    // The same list, for the items of the plane, which fill it with disks, lines and polygons.
+    DrawList2D &PlaneList() { return own_; }
     DisplayList3D &MergedList() { return merged_; }
 
 protected:
+    // A colour in a save file: red, green, blue and grey, one byte each.
+    static ::Color ReadColorRecord(File &stream);
+    static void WriteColorRecord(File &stream, const ::Color &color);
+
     // Builds the display list with sending pointing to gathered, where the item's adding keeps what
     // it would draw for a client; the list is built again at the next draw.
     template <class Gathered> void GatherFromBuild(Gathered *&sending, Gathered &gathered) {
@@ -78,7 +84,7 @@ private:
     void ParseOutline(Command &command, int *position);
     void ListOptions(Console &console);
 
-    DisplayList3D own_;
+    DrawList2D own_;
     DisplayList3D merged_;
     std::uint8_t link_ = 0;
     // 0 while a linked item drawn before this one in the pass drew its primitives.

@@ -88,6 +88,10 @@ void SignedVectorPlotItem::DrawSegment(const Vector3D &a, const Vector3D &b, flo
     VectorDrawing::FillPlotPolygon(*window, second, 3);
 }
 
+void SignedVectorPlotItem::DrawBar2D(const Vector2D &a, const Vector2D &b, float value) {
+    DrawSegment(Vector3D(a.x, a.y, 0.0), Vector3D(b.x, b.y, 0.0), value, value);
+}
+
 void SignedVectorPlotItem::Restore(File &stream) {
     if (RecordIsRecent())
         Item3D::Restore(stream);

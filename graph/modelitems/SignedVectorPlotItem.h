@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/modelitems/Item3D.h"
+#include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 
 // The base of the items that draw one bar per model object whose width follows a signed value along
@@ -30,6 +31,9 @@ protected:
     // A bar from a to b whose half-width is the value at each end; where the value changes sign the
     // bar becomes two triangles meeting at the zero.
     void DrawSegment(const Vector3D &a, const Vector3D &b, float valueA, float valueB);
+    // The bar of the plane, one value along it: a quadrilateral in the plane z = 0, kept as wide as
+    // the value at zero length.
+    void DrawBar2D(const Vector2D &a, const Vector2D &b, float value);
 
 private:
     // The colour of a value's sign, set on the plot window.

@@ -61,6 +61,10 @@ void VectorPlotItem::DrawDisc(const Vector3D &point, float value) {
         window->FillCircle3(VectorDrawing::ToWindow(point), value * lengthScale_);
 }
 
+void VectorPlotItem::DrawArrow2D(const Vector2D &point, const Vector2D &vector) {
+    DrawArrow(Vector3D(point.x, point.y, 0.0), Vector3D(vector.x, vector.y, 0.0));
+}
+
 void VectorPlotItem::DrawArrow(const Vector3D &point, const Vector3D &vector) {
     if (sending_) {
         if (vector.Length() == 0.0)

@@ -2,6 +2,7 @@
 
 #include "graph/modelitems/ModelPlotItem.h"
 
+#include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 #include <vector>
 
@@ -38,6 +39,8 @@ protected:
     // An arrow from the point along the vector, with its head's two barbs; while the item is sent
     // to a client, kept for the picture instead.
     void DrawArrow(const Vector3D &point, const Vector3D &vector);
+    // The arrow of the plane: the same arrow in the plane z = 0.
+    void DrawArrow2D(const Vector2D &point, const Vector2D &vector);
     bool Sending() const { return sending_ != nullptr; }
 
 private:

@@ -1,10 +1,7 @@
 #include "gui/devices/PrinterSizePage.h"
 
-#include "graph/devices/DeviceExcept.h"
-#include "gui/common/SmallDialogs.h"
 #include "gui/devices/PagePreview.h"
 #include "gui/dialogs/DialogWindow.h"
-#include "kernel/core/TVRExcept.h"
 
 namespace {
 enum : std::int32_t {
@@ -21,11 +18,8 @@ enum : std::int32_t {
 
 PrinterSizePage::PrinterSizePage(PrinterDevice &device) : DeviceSetupPage(device), device_(device) {}
 
-// Without a printer the page has no paper to show: the user is told why and nothing runs.
 bool PrinterSizePage::Run(::Window *owner) {
     page_ = device_.Page();
-    if (!ComputePage(owner))
-        return false;
     if (!DeviceSetupPage::Run(owner))
         return false;
     device_.SetPage(page_);
@@ -51,22 +45,12 @@ void PrinterSizePage::SetValues() {
     EnableRange(WidthEdit, HeightEdit, !page_.autoSize);
     SetInt(PositionAutoBox, page_.autoPosition);
     EnableRange(XEdit, YEdit, !page_.autoPosition);
-    ComputePage(Window());
+    device_.ComputePage(page_);
     SetFloat(WidthEdit, page_.plotWidth);
     SetFloat(HeightEdit, page_.plotHeight);
     SetFloat(XEdit, page_.positionX);
     SetFloat(YEdit, page_.positionY);
     DeviceSetupPage::SetValues();
-}
-
-bool PrinterSizePage::ComputePage(::Window *owner) {
-    try {
-        device_.ComputePage(page_);
-        return true;
-    } catch (const DeviceExcept &) {
-        ShowMessage(String(LastErrorText()), owner);
-        return false;
-    }
 }
 
 void PrinterSizePage::DrawPreview() {

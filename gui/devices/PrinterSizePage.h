@@ -18,9 +18,6 @@ public:
     void DrawPreview();
 
 private:
-    // The printer's page into the copy; false, having told the user why, without a printer.
-    bool ComputePage(::Window *owner);
-
     PrinterDevice &device_;
     PrinterPage page_;
 };

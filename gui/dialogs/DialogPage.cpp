@@ -139,12 +139,23 @@ DeviceRect DialogPage::ControlBounds() const {
     return bounds;
 }
 
-std::int32_t DialogPage::RunModal(::Window *owner) {
-    if (!body_->built) {
+// A build that fails part way leaves no descriptors behind, so the next run builds afresh rather
+// than adding the controls a second time.
+void DialogPage::BuildOnce() {
+    try {
         Build();
         AddOkCancel();
-        body_->built = true;
+    } catch (...) {
+        body_->descriptors.clear();
+        body_->built = false;
+        throw;
     }
+    body_->built = true;
+}
+
+std::int32_t DialogPage::RunModal(::Window *owner) {
+    if (!body_->built)
+        BuildOnce();
     GuiManager *manager = GuiManager::Current();
     if (!owner && manager)
         owner = manager->ClientWindow();
@@ -160,7 +171,7 @@ std::int32_t DialogPage::RunModal(::Window *owner) {
     try {
         result = ui::DialogBoxIndirectParam(*desktop, DialogBaseTemplate(), native, DialogProc,
                                             reinterpret_cast<ui::LParam>(this));
-    } catch (const TVRExcept &) {
+    } catch (...) {
         desktop->EnableWindow(native, true);
         throw;
     }

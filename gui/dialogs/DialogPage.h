@@ -67,7 +67,9 @@ public:
     bool HasDescriptor(std::int32_t id) const;
     // Over all descriptors, spacers included; (0, 0, 100, 100) without any.
     DeviceRect ControlBounds() const;
-    // Owner none: the MDI client. Answers the code given to End.
+    // Owner none: the MDI client. Answers the code given to End. An error while the dialog opens
+    // (in Build or SetValues) or runs ends it unanswered: the error goes on to the caller, so nothing
+    // is taken as confirmed, and the owner is enabled again.
     std::int32_t RunModal(::Window *owner);
     void End(std::int32_t code);
     void SetTitle(const String &text);
@@ -96,5 +98,7 @@ public:
     DialogBody &Body() const { return *body_; }
 
 private:
+    void BuildOnce();
+
     std::unique_ptr<DialogBody> body_;
 };

@@ -175,9 +175,11 @@ void BrickModel::InstallContact(int32_t t, Contact &contact) {
     const bool reversed =
         BrickIndexOf(contact.End1()) == record.end2 && BrickIndexOf(contact.End2()) == record.end1;
     contact.ShearForce() = reversed ? -1.0 * record.shearForce : record.shearForce;
-    contact.Ks() = record.ks;
-    contact.Kn() = record.kn;
-    contact.Friction() = record.friction;
+    PropertySet properties = contact.Properties();
+    properties.ks = record.ks;
+    properties.kn = record.kn;
+    properties.friction = record.friction;
+    contact.SetProperties(properties);
     const auto bondStrength = [&contact](double strength, bool normalPart) {
         const auto store = [&](double value) {
             if (value == 0.0 && contact.Rare().n_bond == 0.0 && contact.Rare().s_bond == 0.0)

@@ -84,13 +84,13 @@ struct LawResult {
 [[gnu::noinline]] void HertzNormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
     const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
     const double root = std::sqrt(u);
-    c.Kn() = 1.5 * root * c.Rare().hertzNormalCoeff;
+    c.SetKn(1.5 * root * c.Rare().hertzNormalCoeff);
     if (const double ratio = c.NormalDampingRatio(); ratio != 0.0)
-        c.NormalDampingCoeff() = 2.0 * ratio * std::sqrt(reducedMass * c.Kn());
+        c.SetNormalDampingCoeff(2.0 * ratio * std::sqrt(reducedMass * c.Kn()));
     c.NormalForce() = u * root * c.Rare().hertzNormalCoeff;
-    c.Ks() = std::cbrt(c.NormalForce()) * c.Rare().hertzShearCoeff;
+    c.SetKs(std::cbrt(c.NormalForce()) * c.Rare().hertzShearCoeff);
     if (const double ratio = c.ShearDampingRatio(); ratio != 0.0)
-        c.ShearDampingCoeff() = 2.0 * ratio * std::sqrt(reducedMass * c.Ks());
+        c.SetShearDampingCoeff(2.0 * ratio * std::sqrt(reducedMass * c.Ks()));
 }
 
 // The linear or Hertz normal force and stiffnesses. A bonded Hertz contact pulled apart has no

@@ -112,8 +112,10 @@ Contact::Contact() {
         MakeRare();
     const ModelState &model = ModelState::Instance();
     SetDampingRatios(model.viscousNormal, model.viscousShear);
-    normalNoTension = model.viscousNoTension;
-    dampingMode = model.viscousMode;
+    PropertySet values;
+    values.dampingMode = model.viscousMode;
+    values.normalNoTension = model.viscousNoTension;
+    UseProperties(PropertySets::Instance().Share(values));
     if (CurrentThermalModel())
         MakeRare().thermalPipe = new ThermalPipe{model.pipeResistance, 0};
     // Last: a constructor that throws leaves no record owned by a contact that never was.
@@ -180,6 +182,34 @@ void Contact::SetDampingRatios(double normal, double shear) {
     }
 }
 
+void Contact::UseProperties(uint32_t slot) {
+    PropertySets &sets = PropertySets::Instance();
+    if (properties != nullptr)
+        sets.Release(propertySlot);
+    propertySlot = slot;
+    properties = &sets.At(slot);
+}
+
+void Contact::SetProperties(const PropertySet &values) {
+    Forget();
+    PropertySets &sets = PropertySets::Instance();
+    if (lawKind != 1) {
+        if (!values.SameBits(*properties) || sets.IsOwn(propertySlot))
+            UseProperties(sets.Share(values));
+        return;
+    }
+    if (sets.IsOwn(propertySlot))
+        sets.At(propertySlot) = values;
+    else
+        UseProperties(sets.Own(values));
+}
+
+void Contact::SetLawKind(int32_t kind) {
+    Forget();
+    lawKind = kind;
+    SetProperties(*properties);
+}
+
 void Contact::DeleteParallelBond() {
     delete GetParallelBond();
     AttachParallelBond(nullptr);
@@ -199,6 +229,7 @@ Contact::~Contact() {
     delete GetUserModel();
     delete defaultModel;
     delete rare;
+    PropertySets::Instance().Release(propertySlot);
     StateRecords::Instance().Release(stateSlot);
 }
 
@@ -216,7 +247,7 @@ Contact *Contact::Link(Body &asking, Body &maker) {
 }
 
 void Contact::Announce() {
-    lawKind = end1->hertz || end2->hertz ? 1 : 0;
+    SetLawKind(end1->hertz || end2->hertz ? 1 : 0);
     UpdateProperties();
     RunContactCallback(6, *this);
 }
@@ -350,8 +381,9 @@ void Contact::Save(File &stream) {
     const ContactRare &fields = Rare();
     stream.WriteI32(lawKind);
     WriteVector(stream, state->point);
-    for (double value : {state->normalForce, kn, ks, fields.hertzNormalCoeff, fields.hertzShearCoeff,
-                         friction, fields.n_bond, fields.s_bond})
+    const PropertySet &p = Properties();
+    for (double value : {state->normalForce, p.kn, p.ks, fields.hertzNormalCoeff, fields.hertzShearCoeff,
+                         p.friction, fields.n_bond, fields.s_bond})
         stream.WriteF64(value);
     fields.durvValue.Save(stream);
     WriteVector(stream, state->normal);
@@ -372,10 +404,10 @@ void Contact::Save(File &stream) {
     stream.WriteU8(number >> 8);
     stream.WriteF64(NormalDampingRatio());
     stream.WriteF64(ShearDampingRatio());
-    stream.WriteU8(normalNoTension);
-    stream.WriteF64(normalDampingCoeff);
-    stream.WriteF64(shearDampingCoeff);
-    stream.WriteI32(dampingMode);
+    stream.WriteU8(p.normalNoTension);
+    stream.WriteF64(p.normalDampingCoeff);
+    stream.WriteF64(p.shearDampingCoeff);
+    stream.WriteI32(p.dampingMode);
     SaveDefaultModelRecord(stream, defaultModel);
     stream.WriteU8(fields.thermalPipe ? 1 : 0);
     if (fields.thermalPipe)
@@ -394,9 +426,10 @@ void Contact::Restore(File &stream) {
     RestoreModelItem(stream);
     ContactRare &fields = MakeRare();
     lawKind = stream.ReadI32();
+    PropertySet p = Properties();
     state->point = ReadVector(stream);
-    for (double *value : {&state->normalForce, &kn, &ks, &fields.hertzNormalCoeff, &fields.hertzShearCoeff,
-                          &friction, &fields.n_bond, &fields.s_bond})
+    for (double *value : {&state->normalForce, &p.kn, &p.ks, &fields.hertzNormalCoeff,
+                          &fields.hertzShearCoeff, &p.friction, &fields.n_bond, &fields.s_bond})
         *value = stream.ReadF64();
     fields.durvValue.Restore(stream);
     state->normal = ReadVector(stream);
@@ -413,11 +446,12 @@ void Contact::Restore(File &stream) {
     const double normalRatio = stream.ReadF64();
     SetDampingRatios(normalRatio, stream.ReadF64());
     if (build > 135)
-        normalNoTension = stream.ReadU8();
-    normalDampingCoeff = stream.ReadF64();
-    shearDampingCoeff = stream.ReadF64();
+        p.normalNoTension = stream.ReadU8();
+    p.normalDampingCoeff = stream.ReadF64();
+    p.shearDampingCoeff = stream.ReadF64();
     if ((version == 300 && build > 174) || (version > 300 && build > 182))
-        dampingMode = stream.ReadI32();
+        p.dampingMode = stream.ReadI32();
+    SetProperties(p);
     RestoreDefaultModelRecord(stream, defaultModel, ModelSource());
     RestorePipeItem(stream, build > 139);
     DropRareIfUnused();

@@ -30,8 +30,9 @@ struct ThermalPipe;
 // The fields of a contact that only some features use: Hertz coefficients, contact-bond strengths,
 // wall elements, joint sets, the DURV value and extras, the thermal pipe, the parallel bond and the
 // user model. Most contacts of a model use none of them and have no block: so a contact's own
-// record holds little more than what the force pass reads (a contact costs 160 bytes in its slab and
-// a 96-byte state record in the contact store; the block 136 more and the heap's header).
+// record holds little more than what the force pass reads (a contact costs 128 bytes in its slab,
+// a 96-byte state record in the contact store and its share of a property set; the block 136 more
+// and the heap's header).
 struct ContactRare {
     explicit ContactRare(int32_t extraCount) : extras(extraCount) {}
     ~ContactRare();
@@ -74,7 +75,7 @@ public:
     Contact();
     ~Contact() override;
 
-    // Contacts live in the model heap, in slabs (a contact's 152 bytes take 160, no header).
+    // Contacts live in the model heap, in slabs (128 bytes a contact, no header).
     static void *operator new(std::size_t size);
     static void operator delete(void *block, std::size_t size);
 
@@ -214,21 +215,9 @@ public:
         return skip;
     }
     const uint8_t &Skip() const { return skip; }
-    int32_t &LawKind() {
-        Forget();
-        return lawKind;
-    }
     const int32_t &LawKind() const { return lawKind; }
-    int32_t &DampingMode() {
-        Forget();
-        return dampingMode;
-    }
-    const int32_t &DampingMode() const { return dampingMode; }
-    uint8_t &NormalNoTension() {
-        Forget();
-        return normalNoTension;
-    }
-    const uint8_t &NormalNoTension() const { return normalNoTension; }
+    // The Hertz law (1) gives the contact a property set of its own, which its law rewrites each step.
+    void SetLawKind(int32_t kind);
     double &NormalForce() {
         Forget();
         return state->normalForce;
@@ -244,31 +233,28 @@ public:
         return state->shearForce;
     }
     const Vector3D &ShearForce() const { return state->shearForce; }
-    double &Kn() {
-        Forget();
-        return kn;
-    }
-    const double &Kn() const { return kn; }
-    double &Ks() {
-        Forget();
-        return ks;
-    }
-    const double &Ks() const { return ks; }
-    double &Friction() {
-        Forget();
-        return friction;
-    }
-    const double &Friction() const { return friction; }
-    double &NormalDampingCoeff() {
-        Forget();
-        return normalDampingCoeff;
-    }
-    const double &NormalDampingCoeff() const { return normalDampingCoeff; }
-    double &ShearDampingCoeff() {
-        Forget();
-        return shearDampingCoeff;
-    }
-    const double &ShearDampingCoeff() const { return shearDampingCoeff; }
+    // The properties, in a set the contact may share with others (PropertySets): read through these,
+    // written only through the setters.
+    const PropertySet &Properties() const { return *properties; }
+    double Kn() const { return properties->kn; }
+    double Ks() const { return properties->ks; }
+    double Friction() const { return properties->friction; }
+    double NormalDampingCoeff() const { return properties->normalDampingCoeff; }
+    double ShearDampingCoeff() const { return properties->shearDampingCoeff; }
+    int32_t DampingMode() const { return properties->dampingMode; }
+    uint8_t NormalNoTension() const { return properties->normalNoTension; }
+    void SetProperties(const PropertySet &values);
+    // The fields the force pass reads of the contact itself, its ends to its property set, for
+    // fetching them ahead: [begin, end).
+    const void *PassFieldsBegin() const { return &end1; }
+    const void *PassFieldsEnd() const { return &propertySlot + 1; }
+    void SetKn(double value) { SetProperty(&PropertySet::kn, value); }
+    void SetKs(double value) { SetProperty(&PropertySet::ks, value); }
+    void SetFriction(double value) { SetProperty(&PropertySet::friction, value); }
+    void SetNormalDampingCoeff(double value) { SetProperty(&PropertySet::normalDampingCoeff, value); }
+    void SetShearDampingCoeff(double value) { SetProperty(&PropertySet::shearDampingCoeff, value); }
+    void SetDampingMode(int32_t value) { SetProperty(&PropertySet::dampingMode, value); }
+    void SetNormalNoTension(uint8_t value) { SetProperty(&PropertySet::normalNoTension, value); }
     Vector3D &Normal() {
         Forget();
         return state->normal;
@@ -309,8 +295,8 @@ private:
     friend class StateRecords;
 
     // The fields are in the order of their use: a contact whose balls do not touch reads its ends and
-    // kinds, and through the state pointer its record's forces; one that touches, the rest up to the
-    // damping coefficients and the whole state record.
+    // kinds, and through the state pointer its record's forces; one that touches, its property set and
+    // the whole state record.
     Body *end1 = nullptr;
     Body *end2 = nullptr;
     uint8_t end2Kind = 0;
@@ -318,27 +304,31 @@ private:
     uint8_t broken = 0;
     uint8_t skip = 0;
     int32_t lawKind = 0;
-    int32_t dampingMode = 0;
-    uint8_t normalNoTension = 0;
     uint8_t owns = 0;
     uint16_t dampingRatios = 0;
     // The forces, normal and point, in the contact store; moved only by its compaction.
     StateRecord *state = nullptr;
-    double kn = 0.0;
-    double ks = 0.0;
-    double friction = 0.0;
-    double normalDampingCoeff = 0.0;
-    double shearDampingCoeff = 0.0;
+    // The properties, in the contact store's sets; a set never moves.
+    const PropertySet *properties = nullptr;
+    uint32_t propertySlot = 0;
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
     DefaultContactModel *defaultModel = nullptr;
 
     void Forget() const { ContactStore::Forget(SequenceSlot()); }
+    template <class Field> void SetProperty(Field PropertySet::*field, Field value) {
+        PropertySet values = *properties;
+        values.*field = value;
+        SetProperties(values);
+    }
+    void UseProperties(uint32_t slot);
     static const ContactRare &NoRare();
     // A restore reads the rare fields into a block and drops it when they all kept their
     // constructed values.
     void DropRareIfUnused();
     void SetDamping(bool normalPart, bool shearPart);
+    // The damping coefficients of the parts asked for, from the values' stiffnesses.
+    void Damping(PropertySet &values, bool normalPart, bool shearPart) const;
     void RefreshDefaultModel();
     void RestoreBondItem(File &stream);
     void RestoreModelItem(File &stream);

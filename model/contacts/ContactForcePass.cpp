@@ -50,12 +50,14 @@ template <class First, class Last>
         PrefetchBall(*static_cast<const Ball *>(contact.End2()));
 }
 
-// The contact's ends, kinds and flags, and where its state record is (just before the stiffness).
+// The contact's ends, kinds and flags, and where its state record and property set are.
 [[gnu::always_inline]] inline void PrefetchContact(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.End1(), contact.Kn());
+    const char *begin = static_cast<const char *>(contact.PassFieldsBegin());
+    List::PrefetchLines(begin,
+                        static_cast<std::size_t>(static_cast<const char *>(contact.PassFieldsEnd()) - begin));
 }
 
 // The forces in the contact's state record, all else a pair apart reads; the contact's lines of
@@ -67,13 +69,13 @@ template <class First, class Last>
     PrefetchSpan(contact.NormalForce(), contact.ShearForce());
 }
 
-// The rest of the contact's fields that a law of the built-in models uses, and its whole state record;
-// the contact's lines of PrefetchContact must have arrived.
+// What a law of the built-in models reads besides the contact's own fields: its property set and its
+// whole state record; the contact's lines of PrefetchContact must have arrived.
 [[gnu::always_inline]] inline void PrefetchLawFields(const ListNode *node) {
     if (node == nullptr)
         return;
     const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.Kn(), contact.ShearDampingCoeff());
+    List::PrefetchLines(&contact.Properties(), sizeof(PropertySet));
     PrefetchSpan(contact.NormalForce(), contact.Point());
 }
 

@@ -155,29 +155,37 @@ double *VectorComponent(Contact &contact, int32_t id, const IntrinsicRequest &re
     return nullptr;
 }
 
-// A value of the contact's own record or, with field null, of its rare fields.
+// A value of the contact's own record or state, of its property set, or of its rare fields: one of the
+// three fields set.
 struct ContactReal {
     int32_t id;
     const double &(Contact::*field)() const;
+    double PropertySet::*propertyField;
     double ContactRare::*rareField;
 };
 
 const ContactReal ContactReals[] = {
-    {CNforce, &Contact::NormalForce, nullptr},
-    {CKn, &Contact::Kn, nullptr},
-    {CKs, &Contact::Ks, nullptr},
-    {CHn, nullptr, &ContactRare::hertzNormalCoeff},
-    {CHs, nullptr, &ContactRare::hertzShearCoeff},
-    {CFric, &Contact::Friction, nullptr},
-    {CNstrength, nullptr, &ContactRare::n_bond},
-    {CSstrength, nullptr, &ContactRare::s_bond},
-    {CSlipwork, &Contact::FrictionWork, nullptr},
+    {CNforce, &Contact::NormalForce, nullptr, nullptr},
+    {CKn, nullptr, &PropertySet::kn, nullptr},
+    {CKs, nullptr, &PropertySet::ks, nullptr},
+    {CHn, nullptr, nullptr, &ContactRare::hertzNormalCoeff},
+    {CHs, nullptr, nullptr, &ContactRare::hertzShearCoeff},
+    {CFric, nullptr, &PropertySet::friction, nullptr},
+    {CNstrength, nullptr, nullptr, &ContactRare::n_bond},
+    {CSstrength, nullptr, nullptr, &ContactRare::s_bond},
+    {CSlipwork, &Contact::FrictionWork, nullptr, nullptr},
 };
 
 const double *RealOf(const Contact &contact, int32_t id) {
-    for (const ContactReal &real : ContactReals)
-        if (real.id == id)
-            return real.field != nullptr ? &(contact.*real.field)() : &(contact.Rare().*real.rareField);
+    for (const ContactReal &real : ContactReals) {
+        if (real.id != id)
+            continue;
+        if (real.field != nullptr)
+            return &(contact.*real.field)();
+        if (real.propertyField != nullptr)
+            return &(contact.Properties().*real.propertyField);
+        return &(contact.Rare().*real.rareField);
+    }
     return nullptr;
 }
 
@@ -357,7 +365,7 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
             contact.UpdateShearDamping();
         return;
     case CDampnt:
-        contact.NormalNoTension() = ModelIntrinsic::Flag(value);
+        contact.SetNormalNoTension(ModelIntrinsic::Flag(value));
         return;
     default:
         SetThermal(contact, value);

@@ -127,14 +127,18 @@ Vector3D FromModel(const UMdvect3 &v) { return {v.x, v.y, v.z}; }
 void Contact::UpdateProperties() {
     if (!end1 || !end2)
         return;
-    friction = ContactFriction(end1->friction, end2->friction,
-                               (end2->Kind() == WallKind || end2->Kind() == FlatWallKind) &&
-                                   WallUsesLargerFriction(*end2));
+    PropertySet values = Properties();
+    values.friction = ContactFriction(end1->friction, end2->friction,
+                                      (end2->Kind() == WallKind || end2->Kind() == FlatWallKind) &&
+                                          WallUsesLargerFriction(*end2));
     const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
-    if (law == ContactLaw::Mixed)
+    if (law == ContactLaw::Mixed) {
+        SetProperties(values);
         throw TVRExcept(CannotMixLaws.Text());
-    lawKind = static_cast<int32_t>(law);
+    }
+    SetLawKind(static_cast<int32_t>(law));
     if (law == ContactLaw::Hertz) {
+        SetProperties(values);
         if (bonded)
             throw TVRExcept(CannotMixLaws.Text());
         double shearModulus = 0.0;
@@ -148,11 +152,11 @@ void Contact::UpdateProperties() {
         fields.hertzShearCoeff = coefficients.shear;
         return;
     }
-    kn = SeriesStiffness(end1->kn, end2->kn);
-    ks = SeriesStiffness(end1->ks, end2->ks);
-    if (NormalDampingRatio() == 0.0 && ShearDampingRatio() == 0.0)
-        return;
-    SetDamping(true, true);
+    values.kn = SeriesStiffness(end1->kn, end2->kn);
+    values.ks = SeriesStiffness(end1->ks, end2->ks);
+    if (NormalDampingRatio() != 0.0 || ShearDampingRatio() != 0.0)
+        Damping(values, true, true);
+    SetProperties(values);
 }
 
 void Contact::UpdateNormalDamping() { SetDamping(true, false); }
@@ -160,11 +164,17 @@ void Contact::UpdateNormalDamping() { SetDamping(true, false); }
 void Contact::UpdateShearDamping() { SetDamping(false, true); }
 
 void Contact::SetDamping(bool normalPart, bool shearPart) {
+    PropertySet values = Properties();
+    Damping(values, normalPart, shearPart);
+    SetProperties(values);
+}
+
+void Contact::Damping(PropertySet &values, bool normalPart, bool shearPart) const {
     if (!end2 || !IsBall(end1))
         return;
     double mass = AsBall(end1).mass;
-    double normalStiffness = kn;
-    double shearStiffness = ks;
+    double normalStiffness = values.kn;
+    double shearStiffness = values.ks;
     if (IsBall(end2)) {
         mass = ReducedMass(mass, AsBall(end2).mass);
         if (const ParallelBond *bond = GetParallelBond()) {
@@ -174,9 +184,9 @@ void Contact::SetDamping(bool normalPart, bool shearPart) {
         }
     }
     if (normalPart)
-        normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
+        values.normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
     if (shearPart)
-        shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
+        values.shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
 }
 
 void Contact::HertzMaterial(double &shearModulus, double &poisson) const {
@@ -214,9 +224,9 @@ const DefaultContactModel *Contact::DefaultModelPrototype() const {
 
 DefaultModelSource Contact::ModelSource() const {
     DefaultModelSource source;
-    source.kn = kn;
-    source.ks = ks;
-    source.friction = friction;
+    source.kn = Kn();
+    source.ks = Ks();
+    source.friction = Friction();
     source.normalStrength = Rare().n_bond;
     source.shearStrength = Rare().s_bond;
     if (const ParallelBond *pb = GetParallelBond()) {
@@ -261,9 +271,9 @@ const char *Contact::ModelName() const {
 }
 
 void Contact::FillPropBlock(PropBlock &block) const {
-    block.kn = kn;
-    block.ks = ks;
-    block.friction = friction;
+    block.kn = Kn();
+    block.ks = Ks();
+    block.friction = Friction();
     block.normalStrength = Rare().n_bond;
     block.shearStrength = Rare().s_bond;
     block.endKind = end2 ? end2->Kind() : end2Kind;

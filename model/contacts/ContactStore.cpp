@@ -2,6 +2,8 @@
 
 #include "model/contacts/Contact.h"
 
+#include <cstring>
+
 StateRecords &StateRecords::Instance() {
     // Never destroyed: contacts of the static lists are destroyed at exit, after any static made later.
     static StateRecords &store = *new StateRecords;
@@ -49,4 +51,87 @@ void StateRecords::Compact() {
     size_ = kept;
     holes_ = 0;
     owners_.resize(kept);
+}
+
+bool PropertySet::SameBits(const PropertySet &other) const {
+    return std::memcmp(this, &other, sizeof other) == 0;
+}
+
+PropertySets &PropertySets::Instance() {
+    // Never destroyed, as the state records.
+    static PropertySets &sets = *new PropertySets;
+    return sets;
+}
+
+std::size_t PropertySets::KeyHash::operator()(const Key &key) const {
+    uint64_t words[sizeof(PropertySet) / sizeof(uint64_t)];
+    std::memcpy(words, &key.values, sizeof words);
+    uint64_t hash = 0;
+    for (const uint64_t word : words)
+        hash = (hash ^ word) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+uint32_t PropertySets::Take(const PropertySet &values) {
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(counts_.size());
+        if ((slot >> BlockBits) == blocks_.size())
+            blocks_.push_back(std::make_unique<PropertySet[]>(BlockSize));
+        counts_.push_back(0);
+        shared_.push_back(0);
+    }
+    At(slot) = values;
+    counts_[slot] = 1;
+    shared_[slot] = 0;
+    return slot;
+}
+
+uint32_t PropertySets::Share(const PropertySet &values) {
+    for (const uint32_t slot : recent_)
+        if (slot < counts_.size() && shared_[slot] && At(slot).SameBits(values)) {
+            Count(slot);
+            return slot;
+        }
+    if (const auto found = slots_.find(Key{values}); found != slots_.end()) {
+        Count(found->second);
+        return Recent(found->second);
+    }
+    const uint32_t slot = Take(values);
+    shared_[slot] = 1;
+    slots_.emplace(Key{values}, slot);
+    return Recent(slot);
+}
+
+uint32_t PropertySets::Recent(uint32_t slot) {
+    recent_[1] = recent_[0];
+    recent_[0] = slot;
+    return slot;
+}
+
+uint32_t PropertySets::Own(const PropertySet &values) { return Take(values); }
+
+void PropertySets::Release(uint32_t slot) {
+    if (--counts_[slot] != 0)
+        return;
+    if (!shared_[slot]) {
+        free_.push_back(slot);
+        return;
+    }
+    if (++idle_ > 64 && idle_ > Count())
+        Sweep();
+}
+
+void PropertySets::Sweep() {
+    for (uint32_t slot = 0; slot < counts_.size(); ++slot) {
+        if (counts_[slot] != 0 || !shared_[slot])
+            continue;
+        slots_.erase(Key{At(slot)});
+        shared_[slot] = 0;
+        free_.push_back(slot);
+    }
+    idle_ = 0;
 }

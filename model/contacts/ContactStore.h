@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Contact;
@@ -12,7 +13,8 @@ class Contact;
 // Contact objects (which never move, so DURV pointers and the bodies' chains stay valid) in arrays a
 // pass walks in list order. A pair record (PairRecord, by place in the contact list's sequence) is read
 // for every contact every step; a state record (StateRecord, by store slot) only when the pair touches
-// or carries force. The Contact's accessors reach both, so its users need not know where a field is.
+// or carries force; a property set (PropertySet, shared by every contact with the same values) with
+// the state record. The Contact's accessors reach all three, so its users need not know where a field is.
 
 // Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball (a
 // wall) or a ball the list does not hold.
@@ -99,4 +101,78 @@ private:
     std::vector<Contact *> owners_; // by slot; null for a hole
     uint32_t size_ = 0;
     uint32_t holes_ = 0;
+};
+
+// What a contact's law reads of its properties: the stiffnesses, the friction coefficient and the
+// viscous damping. Contacts made by the same rules from the same materials have the same values, so a
+// set is shared by all contacts whose values are equal bit for bit (-0.0 is not 0.0): a bed of one
+// material has a set for its ball-ball contacts and one for its wall contacts, and the law of a touching
+// pair reads them from lines that stay in the cache. 48 bytes.
+struct PropertySet {
+    double kn = 0.0;
+    double ks = 0.0;
+    double friction = 0.0;
+    double normalDampingCoeff = 0.0;
+    double shearDampingCoeff = 0.0;
+    int32_t dampingMode = 0;
+    uint8_t normalNoTension = 0;
+    uint8_t padding[3] = {}; // always 0: sets are compared as bytes
+
+    bool SameBits(const PropertySet &other) const;
+};
+
+// The property sets of every contact, by slot. A shared set is found by its values (Share); a contact
+// whose law rewrites its properties every step (the Hertz law) has a set of its own (Own), written in
+// place, so that a law running on one of the pass's threads never changes the table. A set is counted
+// by its contacts. An own set's slot is given again when its contact leaves; a shared set left unused
+// stays to be found again (every contact is made with the model's damping settings and leaves them at
+// once for its bodies' properties), until the unused ones outnumber those in use. Sets sit in blocks that
+// never move, so a reference to one stays good while other contacts take or leave sets. Only the thread that
+// makes and deletes contacts calls Share, Own and Release.
+class PropertySets {
+public:
+    static constexpr uint32_t BlockBits = 10;
+    static constexpr uint32_t BlockSize = 1u << BlockBits;
+
+    static PropertySets &Instance();
+
+    // The slot of the shared set of those values, counted once more; made when none has them.
+    uint32_t Share(const PropertySet &values);
+    // A slot of a set of its own, with those values.
+    uint32_t Own(const PropertySet &values);
+    // Whether the slot's set is one contact's own, which it may write in place.
+    bool IsOwn(uint32_t slot) const { return counts_[slot] == 1 && !shared_[slot]; }
+    void Release(uint32_t slot);
+    PropertySet &At(uint32_t slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
+
+    // The sets in use, shared or own.
+    uint32_t Count() const { return static_cast<uint32_t>(counts_.size() - free_.size()) - idle_; }
+
+private:
+    struct Key {
+        PropertySet values;
+        bool operator==(const Key &other) const { return values.SameBits(other.values); }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &key) const;
+    };
+
+    uint32_t Take(const PropertySet &values);
+    uint32_t Recent(uint32_t slot);
+    void Count(uint32_t slot) {
+        if (counts_[slot]++ == 0)
+            --idle_;
+    }
+    // Frees the shared sets no contact uses.
+    void Sweep();
+
+    std::vector<std::unique_ptr<PropertySet[]>> blocks_;
+    std::vector<uint32_t> counts_; // contacts by slot; 0 for a free slot
+    std::vector<uint8_t> shared_;  // by slot: found by its values
+    std::vector<uint32_t> free_;
+    uint32_t idle_ = 0;                                // shared sets no contact uses
+    std::unordered_map<Key, uint32_t, KeyHash> slots_; // the shared sets
+    // The last two sets shared: a contact is made with the model's damping settings and then takes the
+    // properties of its bodies, most often those of the contact made before.
+    uint32_t recent_[2] = {0, 0};
 };

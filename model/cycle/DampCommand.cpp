@@ -249,7 +249,7 @@ void DampViscous(Command &command, Console &console, const Range *range) {
             const uint8_t flag = command.Bool() ? 1 : 0;
             state.viscousNoTension = flag;
             const int32_t count =
-                ChangeContacts(range, [flag](Contact &contact) { contact.NormalNoTension() = flag; });
+                ChangeContacts(range, [flag](Contact &contact) { contact.SetNormalNoTension(flag); });
             Notice(console, NoTensionSet, OnOff(flag), IntToString(count).Text());
             break;
         }
@@ -257,7 +257,7 @@ void DampViscous(Command &command, Console &console, const Range *range) {
             const int32_t mode = ReadMode(command);
             state.viscousMode = mode;
             const int32_t count =
-                ChangeContacts(range, [mode](Contact &contact) { contact.DampingMode() = mode; });
+                ChangeContacts(range, [mode](Contact &contact) { contact.SetDampingMode(mode); });
             Notice(console, ModeSet, IntToString(mode).Text(), IntToString(count).Text());
             break;
         }

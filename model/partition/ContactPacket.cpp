@@ -108,17 +108,19 @@ Contact *FindShared(Ball *hint, int32_t first, int32_t second, bool wall, bool &
 void TakeState(Contact &contact, const ContactState &s, bool reversed) {
     contact.Bonded() = s.bonded;
     contact.Broken() = s.broken;
-    contact.NormalNoTension() = s.normalNoTension;
     contact.Point() = s.point;
     contact.Normal() = s.normal;
     contact.NormalForce() = s.normalForce;
     contact.ShearForce() = reversed ? -1.0 * s.shearForce : s.shearForce;
     contact.FrictionWork() = s.frictionWork;
-    contact.Kn() = s.kn;
-    contact.Ks() = s.ks;
-    contact.Friction() = s.friction;
-    contact.NormalDampingCoeff() = s.normalDamping;
-    contact.ShearDampingCoeff() = s.shearDamping;
+    PropertySet properties = contact.Properties();
+    properties.normalNoTension = s.normalNoTension;
+    properties.kn = s.kn;
+    properties.ks = s.ks;
+    properties.friction = s.friction;
+    properties.normalDampingCoeff = s.normalDamping;
+    properties.shearDampingCoeff = s.shearDamping;
+    contact.SetProperties(properties);
     if (s.hertzNormal != 0.0 || s.hertzShear != 0.0 || s.normalBond != 0.0 || s.shearBond != 0.0 ||
         contact.Rare().n_bond != 0.0 || contact.Rare().s_bond != 0.0) {
         ContactRare &rare = contact.MakeRare();

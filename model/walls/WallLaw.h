@@ -84,13 +84,13 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
     if (c.LawKind() == 1) {
         // A sphere against a plane: the Hertz law of two spheres with twice the overlap.
         const double delta = 2.0 * overlap;
-        c.Kn() = 1.5 * c.Rare().hertzNormalCoeff * std::sqrt(delta);
+        c.SetKn(1.5 * c.Rare().hertzNormalCoeff * std::sqrt(delta));
         if (const double ratio = c.NormalDampingRatio(); ratio != 0.0)
-            c.NormalDampingCoeff() = 2.0 * ratio * std::sqrt(c.Kn() * mass);
+            c.SetNormalDampingCoeff(2.0 * ratio * std::sqrt(c.Kn() * mass));
         fn = c.Rare().hertzNormalCoeff * std::pow(delta, 1.5);
-        c.Ks() = c.Rare().hertzShearCoeff * std::cbrt(fn);
+        c.SetKs(c.Rare().hertzShearCoeff * std::cbrt(fn));
         if (const double ratio = c.ShearDampingRatio(); ratio != 0.0)
-            c.ShearDampingCoeff() = 2.0 * ratio * std::sqrt(c.Ks() * mass);
+            c.SetShearDampingCoeff(2.0 * ratio * std::sqrt(c.Ks() * mass));
     } else {
         fn = c.Kn() * overlap;
     }

@@ -3,6 +3,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ContactLaw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,34 +17,25 @@ namespace model2d {
 
 namespace {
 
-// The forces of one step, before they reach the disks, and the stiffnesses for the time step.
-struct PairForces {
-    double normal = 0.0;
-    // The shear force applied: the elastic one with its damping part.
-    double applied = 0.0;
-    // A user model's moment on the pair, added to the first disk and taken from the second.
-    double moment = 0.0;
-    double kn = 0.0;
-    double ks = 0.0;
-    bool sliding = false;
-};
-
-void ClampTension(Contact &c, double &force) {
-    if (c.normalNoTension == 1 && !c.bonded && c.normalDampingCoeff != 0.0)
+// A dashpot may not pull an unbonded contact.
+void ClampTension(const Contact &c, bool bondable, double &force) {
+    if (c.normalNoTension == 1 && !(bondable && c.bonded) && c.normalDampingCoeff != 0.0)
         force = std::max(force, 0.0);
 }
 
-// The elastic and damping forces of the built-in laws and the bond's strength. A bond that breaks in
-// tension leaves the contact's forces cleared.
-void BuiltInLaw(Contact &c, double overlap, double vn, double vs, double mass, PairForces &out) {
+} // namespace
+
+void BuiltInLaw(Contact &c, double overlap, double vn, double vs, const LawSetting &setting,
+                PairForces &out) {
     const double dt = ModelState::Instance().timestep;
     double fn = 0.0;
     if (c.lawKind == 1) {
         const ContactRare &rare = c.Rare();
-        c.kn = 1.5 * rare.hertzNormalCoeff * std::sqrt(overlap);
+        const double mass = setting.mass;
+        c.kn = 1.5 * rare.hertzNormalCoeff * std::sqrt(setting.hertzOverlap);
         if (c.NormalDampingRatio() != 0.0)
             c.normalDampingCoeff = 2.0 * c.NormalDampingRatio() * std::sqrt(c.kn * mass);
-        fn = rare.hertzNormalCoeff * std::pow(overlap, 1.5);
+        fn = rare.hertzNormalCoeff * std::pow(setting.hertzOverlap, 1.5);
         c.ks = std::cbrt(fn) * rare.hertzShearCoeff;
         if (c.ShearDampingRatio() != 0.0)
             c.shearDampingCoeff = 2.0 * c.ShearDampingRatio() * std::sqrt(c.ks * mass);
@@ -56,11 +48,11 @@ void BuiltInLaw(Contact &c, double overlap, double vn, double vs, double mass, P
     double x = std::abs(fs);
     if (modeOne) {
         fn -= vn * c.normalDampingCoeff;
-        ClampTension(c, fn);
+        ClampTension(c, setting.bondable, fn);
         fu = fs - vs * c.shearDampingCoeff;
         x = std::abs(fu);
     }
-    if (!c.bonded) {
+    if (!(setting.bondable && c.bonded)) {
         const double limit = c.friction * fn;
         if (x > limit) {
             if (modeOne) {
@@ -87,11 +79,10 @@ void BuiltInLaw(Contact &c, double overlap, double vn, double vs, double mass, P
     out.ks = c.ks;
 }
 
-// The contact's user model computes the step; false when it says the contact carries no force. A
-// model without a dashpot of its own (burger, hysdamp) never writes the applied shear force: it is
+// A model without a dashpot of its own (burger, hysdamp) never writes the applied shear force: it is
 // then the new shear force.
 bool UserLaw(Contact &c, ContactModel &model, double overlap, double vn, double vs, double relativeSpin,
-             PairForces &out) {
+             bool bondable, PairForces &out) {
     const double unset = std::numeric_limits<double>::quiet_NaN();
     FdBlock block;
     block.overlap = overlap;
@@ -108,10 +99,10 @@ bool UserLaw(Contact &c, ContactModel &model, double overlap, double vn, double 
     out.sliding = block.slipped;
     if (block.noForce)
         return false;
-    if (block.normalBreak) {
+    if (bondable && block.normalBreak) {
         c.BreakBond(0);
         c.ClearForces();
-    } else if (block.shearBreak) {
+    } else if (bondable && block.shearBreak) {
         c.BreakBond(1);
     }
     out.kn = block.kn;
@@ -120,19 +111,17 @@ bool UserLaw(Contact &c, ContactModel &model, double overlap, double vn, double 
     return true;
 }
 
-// In damping mode 0 the damping follows either law; the shear damping acts only while the contact
-// sticks.
-void DampModeZero(Contact &c, double vn, double vs, PairForces &out) {
+// The shear damping acts only while the contact sticks.
+void DampModeZero(Contact &c, double vn, double vs, bool bondable, PairForces &out) {
     double fn = c.normalForce - vn * c.normalDampingCoeff;
-    ClampTension(c, fn);
+    ClampTension(c, bondable, fn);
     c.normalForce = fn;
     out.applied = out.sliding ? c.shearForce : c.shearForce - vs * c.shearDampingCoeff;
 }
 
-// The slip work of an unbonded contact with shear stiffness, while energy is tracked.
-void AddSlipWork(Contact &c, double oldShear, double vs, double ks) {
+void AddSlipWork(Contact &c, double oldShear, double vs, double ks, bool skipBonded) {
     ModelState &state = ModelState::Instance();
-    if (!state.energyOn || ks <= 0.0 || c.bonded)
+    if (!state.energyOn || ks <= 0.0 || (skipBonded && c.bonded))
         return;
     const double fs = c.shearForce;
     const double work = -(((fs - oldShear) / ks + vs * state.timestep) * (fs + oldShear) / 2.0);
@@ -140,15 +129,12 @@ void AddSlipWork(Contact &c, double oldShear, double vs, double ks) {
     state.frictionEnergy += c.frictionWork;
 }
 
-// The force's magnitudes on the free axes, the disk's reference force for the solve ratio.
 void AddForceScale(Ball &ball, const Vector2D &force) {
     if (ball.velocityFixed[0] != 1)
         ball.forceScale += std::abs(force.x);
     if (ball.velocityFixed[1] != 1)
         ball.forceScale += std::abs(force.y);
 }
-
-} // namespace
 
 void Ball::ForceDisplacement(Contact &c) {
     Ball &b1 = static_cast<Ball &>(*c.end1);
@@ -177,17 +163,18 @@ void Ball::ForceDisplacement(Contact &c) {
     const double oldShear = c.shearForce;
     PairForces forces;
     if (ContactModel *model = c.GetUserModel()) {
-        if (!UserLaw(c, *model, overlap, vn, vs, b2.spin - b1.spin, forces))
+        if (!UserLaw(c, *model, overlap, vn, vs, b2.spin - b1.spin, true, forces))
             return;
     } else {
         if (overlap <= 0.0 && !c.bonded) {
             c.ClearForces();
             return;
         }
-        BuiltInLaw(c, overlap, vn, vs, b1.mass * b2.mass / (b1.mass + b2.mass), forces);
+        const LawSetting setting{overlap, b1.mass * b2.mass / (b1.mass + b2.mass), true};
+        BuiltInLaw(c, overlap, vn, vs, setting, forces);
     }
     if (c.dampingMode == 0)
-        DampModeZero(c, vn, vs, forces);
+        DampModeZero(c, vn, vs, true, forces);
 
     const double fn = c.normalForce;
     const double fu = forces.applied;
@@ -207,7 +194,7 @@ void Ball::ForceDisplacement(Contact &c) {
         b1.rotStiffnessSum += b1.radius * b1.radius * ks;
         b2.rotStiffnessSum += b2.radius * b2.radius * ks;
     }
-    AddSlipWork(c, oldShear, vs, forces.ks);
+    AddSlipWork(c, oldShear, vs, forces.ks, true);
 }
 
 } // namespace model2d

@@ -25,6 +25,7 @@ struct ThermalPipe;
 namespace model2d {
 
 class Body;
+struct WallNode;
 
 // The fields of a contact of the plane that only some features use: the Hertz coefficients, the
 // contact-bond strengths, the joint set, the thermal pipe, the user model, the DURV value and extras,
@@ -204,8 +205,11 @@ public:
     Vector2D point;
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
-    // The wall feature the disk touches (0 for a disk).
+    // The wall feature the disk touches (0 for a disk), and of a line wall the node its segment starts
+    // at, as found and as followed along the wall.
     int32_t featureKind = 0;
+    WallNode *segment = nullptr;
+    WallNode *segment2 = nullptr;
     // The built-in model's record, made from the contact for listings; owned.
     DefaultContactModel *defaultModel = nullptr;
 

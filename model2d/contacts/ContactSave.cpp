@@ -10,6 +10,7 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/walls/LineWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -43,9 +44,9 @@ void WriteU16(File &stream, uint16_t value) {
     stream.WriteU8(value >> 8);
 }
 
-void SkipU16(File &stream) {
-    stream.ReadU8();
-    stream.ReadU8();
+uint16_t ReadU16(File &stream) {
+    const uint16_t low = stream.ReadU8();
+    return static_cast<uint16_t>(low | stream.ReadU8() << 8);
 }
 
 } // namespace
@@ -77,10 +78,10 @@ void Contact::Save(File &stream) {
     stream.WriteU8(skip);
     fields.extras.Save(stream);
     stream.WriteF64(shearForce);
-    // The segment of a line or old wall: the plane has neither yet.
-    WriteU16(stream, 0);
+    // The nodes of a line wall's segments, by their place in the wall's list.
+    WriteU16(stream, SegmentIndex(segment));
     stream.WriteI32(featureKind);
-    WriteU16(stream, 0);
+    WriteU16(stream, SegmentIndex(segment2));
     stream.WriteF64(NormalDampingRatio());
     stream.WriteF64(ShearDampingRatio());
     stream.WriteU8(normalNoTension);
@@ -120,9 +121,9 @@ void Contact::Restore(File &stream) {
     skip = stream.ReadU8();
     fields.extras.Restore(stream);
     shearForce = stream.ReadF64();
-    SkipU16(stream);
+    segment = IndexAsPointer<WallNode>(ReadU16(stream));
     featureKind = stream.ReadI32();
-    SkipU16(stream);
+    segment2 = IndexAsPointer<WallNode>(ReadU16(stream));
     const double normalRatio = stream.ReadF64();
     SetDampingRatios(normalRatio, stream.ReadF64());
     if (build > 135)
@@ -159,6 +160,8 @@ void Contact::RestorePipeItem(File &stream, bool saved) {
 void Contact::Relink() {
     end1 = static_cast<Ball *>(BallList::Instance().At(PointerAsIndex(end1)));
     end2 = BodyFromList(end2Kind, PointerAsIndex(end2));
+    segment = SegmentNode(end2, PointerAsIndex(segment));
+    segment2 = SegmentNode(end2, PointerAsIndex(segment2));
     ContactList &list = ContactList::Instance();
     nextAtEnd1 = static_cast<Contact *>(list.At(PointerAsIndex(nextAtEnd1)));
     nextAtEnd2 = static_cast<Contact *>(list.At(PointerAsIndex(nextAtEnd2)));

@@ -40,13 +40,21 @@ void Wall::UnmapFromCells() {
 
 void Wall::Extent(Vector2D &, Vector2D &) const {}
 
-bool Wall::ContactTest(const Ball &, int32_t &) const { return false; }
+bool Wall::ContactTest(const Ball &, int32_t &, WallNode *&) const { return false; }
+
+void Wall::Remove() {
+    while (contacts != nullptr)
+        Contact::Delete(contacts, true);
+    WallList::Instance().Remove(this);
+    NotifyWallsChanged();
+}
 
 void Wall::CreateContact(Body &body) {
     Ball &ball = static_cast<Ball &>(body);
     int32_t feature = 0;
+    WallNode *node = nullptr;
     Contact *contact = FindContact(ball, *this);
-    const bool touches = ContactTest(ball, feature);
+    const bool touches = ContactTest(ball, feature, node);
     if (contact != nullptr) {
         if (!touches && !contact->bonded)
             Contact::Delete(contact);
@@ -56,6 +64,8 @@ void Wall::CreateContact(Body &body) {
         return;
     contact = Contact::Link(ball, *this);
     contact->featureKind = feature;
+    contact->segment = node;
+    contact->segment2 = node;
     contact->Announce();
 }
 

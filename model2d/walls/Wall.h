@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+class Command;
 class ModelDrawList2D;
 class String;
 
 namespace model2d {
 
 class Ball;
+struct WallNode;
 
 // The base of every wall type of the plane: a body that moves only as the user tells it, translating
 // with its velocity and turning with its spin about its origin. A point carried with it (trackPoint) is
@@ -36,13 +38,30 @@ public:
     void UnmapFromCells() override;
     // Makes a contact with a disk that touches the wall, drops an unbonded one it has left.
     void CreateContact(Body &ball) override;
-    // Whether the disk touches the wall, with the feature it touches; the plain wall has no surface.
-    virtual bool ContactTest(const Ball &ball, int32_t &featureKind) const;
+    // Whether the disk touches the wall, with the feature it touches and the node of a line wall's
+    // segment; the plain wall has no surface.
+    virtual bool ContactTest(const Ball &ball, int32_t &featureKind, WallNode *&node) const;
+    // The disk-wall law on the normal and overlap of the wall's geometry.
+    void ForceDisplacement(Contact &contact) override;
+    // The unit normal from the disk into the wall and the overlap of the contact; the plain wall
+    // leaves both.
+    virtual void ContactGeometry(Contact &, Vector2D &, double &) {}
+    // Adds a contact's force along its normal to a type's own sum; the plain wall keeps none.
+    virtual void AddRadialForce(const Vector2D &, const Vector2D &) {}
+    // How far the disk reaches into the wall; 0 for the plain wall.
+    virtual double BallOverlap(const Ball &, bool) const { return 0.0; }
+    // Takes the wall out of the model (its contacts and the list); the caller frees it.
+    virtual void Remove();
     // Widens the box by the wall's own; the plain wall adds nothing.
     virtual void Extent(Vector2D &low, Vector2D &high) const;
     // Adds the wall's shapes, with its id, to a drawing list; the plain wall has none.
     virtual void Draw(ModelDrawList2D &) {}
 
+    // The type's own words of the WALL command (for a new wall, and for line walls); then the words of
+    // both wall commands. Each sets the reader's code of the word at the command's position and leaves
+    // it when the word is none of its own; the plain wall has none.
+    virtual void ParseTypeKeywords(Command &, int &) {}
+    virtual void ParseExtraKeywords(Command &, int &) {}
     // A new wall of this type with the id, in no list unless the type puts it there.
     virtual Wall *Create(uint32_t wallId);
     // One step of rigid motion; true when the wall has moved far enough to be mapped again.

@@ -12,4 +12,8 @@ namespace model2d {
 using WallList = WallListOf<Dim2>;
 using WallPrototypes = WallPrototypesOf<Dim2>;
 
+// Builds the prototype of every wall type of the plane once, in the order of the WALL command's
+// types; the plain wall is none.
+void RegisterWallTypes();
+
 } // namespace model2d

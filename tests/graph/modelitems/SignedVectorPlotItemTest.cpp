@@ -34,10 +34,15 @@ public:
     }
     void DrawSegments() override {
         for (const Segment &s : segments)
-            DrawSegment(s.a, s.b, s.valueA, s.valueB);
+            if (plane)
+                DrawBar2D(Vector2D(s.a.x, s.a.y), Vector2D(s.b.x, s.b.y), s.valueA);
+            else
+                DrawSegment(s.a, s.b, s.valueA, s.valueB);
     }
 
     std::vector<Segment> segments;
+    // The segments drawn as the plane's bars, of their first value.
+    bool plane = false;
 };
 
 // Plain x and y from 0 to 10 and 0 to 5; a bar along y = 2.5 has half-width 0.25 per unit of value
@@ -73,6 +78,16 @@ TEST_F(SignedVectorPlotItemTest, ABarChangingSignIsTwoTrianglesMeetingAtTheZero)
 TEST_F(SignedVectorPlotItemTest, ABarOfOneSignIsOneQuadrilateralInThatSignsColour) {
     item.segments = {{Vector3D(2, 2.5, 0), Vector3D(8, 2.5, 0), -2.0f, -1.0f}};
     EXPECT_EQ(Fills(), (std::vector<std::string>{"SetColor 255", "Polygon 200,300 200,200 800,225 800,275"}));
+}
+
+// Half-width 0.5 per unit of value (10 / 6 x 0.3): the bar (0, 0)-(2, 0) of -3 is the quadrilateral
+// (0, -1.5), (0, 1.5), (2, 1.5), (2, -1.5) in the negative colour.
+TEST_F(SignedVectorPlotItemTest, ABarOfThePlaneIsOneQuadrilateralAsWideAsItsValue) {
+    ParseAll(item, "maximum 6 scale 0.3");
+    item.plane = true;
+    item.segments = {{Vector3D(0, 0, 0), Vector3D(2, 0, 0), -3.0f, 0.0f}};
+    EXPECT_EQ(Fills(), (std::vector<std::string>{"SetColor 255", "Polygon 0,650 0,350 200,350 200,650"}));
+    EXPECT_EQ(item.Largest(), 3.0f);
 }
 
 TEST_F(SignedVectorPlotItemTest, BarsOutsideTheVisibleRangeAreNotFilledButCount) {

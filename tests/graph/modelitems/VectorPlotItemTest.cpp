@@ -30,13 +30,18 @@ public:
     }
     void DrawVectors() override {
         for (const auto &[point, vector] : arrows)
-            DrawArrow(point, vector);
+            if (plane)
+                DrawArrow2D(Vector2D(point.x, point.y), Vector2D(vector.x, vector.y));
+            else
+                DrawArrow(point, vector);
         for (const auto &[point, value] : discs)
             DrawDisc(point, value);
     }
 
     std::vector<std::pair<Vector3D, Vector3D>> arrows;
     std::vector<std::pair<Vector3D, float>> discs;
+    // The arrows drawn as the plane's.
+    bool plane = false;
 };
 
 class VectorPlotItemTest : public ::testing::Test {
@@ -91,6 +96,22 @@ TEST_F(VectorPlotItemTest, AnArrowHasItsShaftThenBothBarbsToTheTip) {
     EXPECT_EQ(Pen(), (std::vector<std::string>{"MoveTo 0 500", "LineTo 100 500", "MoveTo 75 487",
                                                "LineTo 100 500", "MoveTo 75 512", "LineTo 100 500"}));
     EXPECT_EQ(item.Largest(), 1.0f);
+}
+
+// The plane's arrow: the tip at the position plus the vector times the scale, the maximum kept.
+TEST_F(VectorPlotItemTest, AnArrowOfThePlaneEndsAtThePositionPlusTheScaledVector) {
+    ParseAll(item, "scale 0.1 maximum 2");
+    item.plane = true;
+    item.arrows = {{Vector3D(2, 1, 0), Vector3D(0, 2, 0)}, {Vector3D(5, 1, 0), Vector3D(1, 0, 0)}};
+    Draw(item);
+    EXPECT_EQ(item.LengthScale(), 0.5f);
+    const std::vector<std::string> pen = Pen();
+    ASSERT_EQ(pen.size(), 12u);
+    EXPECT_EQ(pen[0], "MoveTo 200 400");
+    EXPECT_EQ(pen[1], "LineTo 200 300");
+    EXPECT_EQ(pen[6], "MoveTo 500 400");
+    EXPECT_EQ(pen[7], "LineTo 550 400");
+    EXPECT_EQ(item.Largest(), 2.0f);
 }
 
 TEST_F(VectorPlotItemTest, ADiscHasTheValueTimesTheLengthScaleAsRadius) {

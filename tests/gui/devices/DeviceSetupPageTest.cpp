@@ -330,18 +330,13 @@ TEST_F(DeviceSetupPageTest, ADeviceWithoutAPageSaysSo) {
     EXPECT_EQ(texts, (std::vector<std::string>{"No setup dialog available for this device"}));
 }
 
-// Without a printer in the profile the page cannot show the printer's page: the user is told why and
-// the device keeps its settings.
+// Without a printer in the profile the page cannot show the printer's page: the error reaches the
+// command loop like any other, the dialog closes unanswered and the device keeps its settings.
 TEST_F(DeviceSetupPageTest, ThePrinterPageWithoutAPrinterSaysWhy) {
     PrinterDevice printer;
     PrinterSizePage page(printer);
-    std::vector<std::string> texts;
-    ui::SetMessageBoxHook([&](const std::string &text, const std::string &, unsigned) {
-        texts.push_back(text);
-        return ui::IDOK;
-    });
-    EXPECT_FALSE(page.Run(nullptr));
-    ui::SetMessageBoxHook(nullptr);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Unable to select default printer"}));
+    EXPECT_THROW(page.Run(nullptr), DeviceExcept);
+    EXPECT_STREQ(LastErrorText(), "Unable to select default printer");
+    EXPECT_TRUE(OpenDialogList().empty());
     EXPECT_EQ(printer.Page().autoSize, 1);
 }

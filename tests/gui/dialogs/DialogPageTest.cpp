@@ -349,3 +349,51 @@ TEST_F(DialogPageTest, AltWithOksLetterInAnEditFieldEndsTheDialog) {
     EXPECT_EQ(page.commands,
               (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{{5, 0, 0}, {1, 0, 0}}));
 }
+
+// An error while the dialog opens ends it unanswered: the error goes on to the caller (never a code
+// that reads as OK), the owner is enabled again, and once the cause is gone the page opens as built
+// once.
+TEST_F(DialogPageTest, AnErrorWhileTheDialogOpensLeavesItUnanswered) {
+    const struct {
+        const char *name;
+        bool inBuild;
+        bool tvr;
+    } cases[] = {{"values", false, true}, {"build part way", true, true}, {"values, not ours", false, false}};
+    for (const auto &c : cases) {
+        TestPage page;
+        bool fail = true;
+        const auto failure = [&] {
+            if (!fail)
+                return;
+            if (c.tvr)
+                throw TVRExcept("values failed");
+            throw std::runtime_error("values failed");
+        };
+        page.build = [&](TestPage &p) {
+            OkCancel(p);
+            if (c.inBuild)
+                failure();
+        };
+        page.fill = [&](TestPage &) {
+            if (!c.inBuild)
+                failure();
+        };
+        page.command = [](std::int32_t) { ADD_FAILURE() << "a command while the dialog opened"; };
+        if (c.tvr)
+            EXPECT_THROW(page.RunModal(nullptr), TVRExcept) << c.name;
+        else
+            EXPECT_THROW(page.RunModal(nullptr), std::runtime_error) << c.name;
+        EXPECT_TRUE(desktop.IsWindowEnabled(MainFrameWindow())) << c.name;
+        EXPECT_EQ(page.Window(), nullptr) << c.name;
+        EXPECT_TRUE(OpenDialogList().empty()) << c.name;
+
+        fail = false;
+        page.command = nullptr;
+        Then([&] {
+            EXPECT_EQ(desktop.Children(page.Window()->Hwnd()).size(), 2u) << c.name;
+            page.End(0);
+        });
+        EXPECT_EQ(page.RunModal(nullptr), 0) << c.name;
+        EXPECT_EQ(page.Body().descriptors.size(), 2u) << c.name;
+    }
+}

@@ -27,7 +27,7 @@ protected:
         ASSERT_NE(toC, nullptr);
         for (Contact *contact : {toA, toC}) {
             contact->Bonded() = 1;
-            contact->Kn() = 1e6;
+            contact->SetKn(1e6);
             contact->Normal() = Vector3D::Unit(contact->End2()->position - contact->End1()->position);
         }
     }

@@ -89,11 +89,11 @@ TEST_F(BallContactsTest, StressOfACompressedPair) {
 TEST_F(BallContactsTest, StrainEnergyOfTheLoadedContacts) {
     Contact *loaded = Join(*MakeBall(0, 1), *MakeBall(1, 2));
     loaded->NormalForce() = 4;
-    loaded->Kn() = 2;
-    loaded->Ks() = 1;
+    loaded->SetKn(2);
+    loaded->SetKs(1);
     loaded->ShearForce() = Vector3D(1, 1, 0);
     Contact *idle = Join(*MakeBall(5, 3), *MakeBall(6, 4));
-    idle->Kn() = 1;
+    idle->SetKn(1);
     idle->ShearForce() = Vector3D(3, 0, 0);
     EXPECT_EQ(ContactStrainEnergy(), 5.0);
     EXPECT_EQ(ModelState::Instance().strainEnergy, 5.0);

@@ -78,8 +78,8 @@ TEST_F(BallBallLawTest, ARigidRotationKeepsTheShearForce) {
 
 TEST_F(BallBallLawTest, SlidingInViscousModeZeroAddsNoShearDamping) {
     MakePair(0.0625, 0.1);
-    contact->DampingMode() = 0;
-    contact->ShearDampingCoeff() = 1e6;
+    contact->SetDampingMode(0);
+    contact->SetShearDampingCoeff(1e6);
     t->velocity = Vector3D(0, 100, 0);
     Step();
     const Vector3D applied = t->force - contact->NormalForce() * contact->Normal();
@@ -90,8 +90,8 @@ TEST_F(BallBallLawTest, SlidingInViscousModeZeroAddsNoShearDamping) {
 
 TEST_F(BallBallLawTest, ViscousModeOneLimitsTheDampedShear) {
     MakePair(0.0625, 0.1);
-    contact->DampingMode() = 1;
-    contact->ShearDampingCoeff() = 1e6;
+    contact->SetDampingMode(1);
+    contact->SetShearDampingCoeff(1e6);
     t->velocity = Vector3D(0, 1, 0);
     Step();
     const Vector3D applied = t->force - contact->NormalForce() * contact->Normal();

@@ -45,8 +45,8 @@ TEST_F(ContactListingTest, StrengthAndDamping) {
                                  "      1      2         default:cbond   1.000e+02   5.000e+01\n" +
                                      WallPrefix + "  0.000e+00   0.000e+00\n");
     wallContact->SetDampingRatios(0.25, wallContact->ShearDampingRatio());
-    wallContact->NormalNoTension() = 1;
-    wallContact->DampingMode() = 1;
+    wallContact->SetNormalNoTension(1);
+    wallContact->SetDampingMode(1);
     EXPECT_EQ(Print("damping"),
               " Viscous damping ratios and no-tension flag...\n"
               " ball-1 ball-2    contact model      normal_ratio  shear_ratio normal_notens     mode     \n"

@@ -332,9 +332,9 @@ TEST_F(ContactTest, SaveRestoreRoundTripsEveryItem) {
     contact->Bonded() = 1;
     contact->MakeRare().wallElementKind = 101;
     contact->SetDampingRatios(0.25, contact->ShearDampingRatio());
-    contact->NormalNoTension() = 1;
-    contact->NormalDampingCoeff() = 11.0;
-    contact->DampingMode() = 1;
+    contact->SetNormalNoTension(1);
+    contact->SetNormalDampingCoeff(11.0);
+    contact->SetDampingMode(1);
     auto *model = new RecordModel(9204, false);
     model->values[1] = 12.0;
     contact->AttachUserModel(model);
@@ -466,7 +466,7 @@ TEST_F(ContactTest, FilesBeforeBuild140DropThePipeMadeAtConstruction) {
     SetRestoredFile(300, 139);
     Contact restored;
     ASSERT_NE(restored.Rare().thermalPipe, nullptr);
-    restored.DampingMode() = 5;
+    restored.SetDampingMode(5);
     auto in = file.Reader();
     restored.Restore(*in);
     EXPECT_EQ(restored.Rare().thermalPipe, nullptr);
@@ -824,4 +824,44 @@ TEST_F(ContactTest, StateRecordsKeepTheirValuesWhenTheStoreClosesItsHoles) {
     // A store left empty starts again at its first slot.
     ContactList::Instance().Reset();
     EXPECT_EQ(store.Size(), 0u);
+}
+
+TEST_F(ContactTest, ContactsOfEqualPropertiesShareASetAndHertzContactsOwnTheirs) {
+    const PropertySets &sets = PropertySets::Instance();
+    const uint32_t before = sets.Count();
+    Ball *a = MakeBall(1, {0, 0, 0});
+    Ball *b = MakeBall(2, {1.5, 0, 0});
+    Ball *c = MakeBall(3, {3.0, 0, 0});
+    Contact *ab = Join(*a, *b);
+    Contact *bc = Join(*b, *c);
+    EXPECT_EQ(&ab->Properties(), &bc->Properties());
+    EXPECT_EQ(sets.Count(), before + 1);
+    // A value of its own moves the contact to another set and leaves the others' alone; the same
+    // values again bring it back.
+    bc->SetFriction(0.25);
+    EXPECT_EQ(ab->Friction(), 0.5);
+    EXPECT_EQ(bc->Friction(), 0.25);
+    EXPECT_EQ(bc->Kn(), ab->Kn());
+    EXPECT_EQ(sets.Count(), before + 2);
+    bc->SetFriction(0.5);
+    EXPECT_EQ(&ab->Properties(), &bc->Properties());
+    EXPECT_EQ(sets.Count(), before + 1);
+    // The Hertz law rewrites its stiffness every step in its own set, in place.
+    const double linearKn = ab->Kn();
+    for (Ball *ball : {a, b, c}) {
+        ball->hertz = 1;
+        ball->MakeRare().shearModulus = 1e9;
+        ball->MakeRare().poisson = 0.3;
+    }
+    ab->UpdateProperties();
+    bc->UpdateProperties();
+    ASSERT_EQ(ab->LawKind(), 1);
+    EXPECT_NE(&ab->Properties(), &bc->Properties());
+    const PropertySet *own = &ab->Properties();
+    ab->SetKn(123.0);
+    EXPECT_EQ(&ab->Properties(), own);
+    EXPECT_EQ(bc->Kn(), linearKn);
+    Contact::Delete(ab, false);
+    Contact::Delete(bc, false);
+    EXPECT_EQ(sets.Count(), before);
 }

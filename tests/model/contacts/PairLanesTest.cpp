@@ -62,13 +62,13 @@ protected:
         for (std::size_t k = 0; k + 1 < balls.size(); ++k) {
             Contact *c = Contact::Link(*balls[k], *balls[k + 1]);
             c->Announce();
-            c->Kn() = Draw(1e4, 1e6);
-            c->Ks() = Draw(1e4, 1e6);
-            c->Friction() = random() % 3 == 0 ? 0.0 : Draw(0.01, 2.0);
-            c->DampingMode() = static_cast<int32_t>(random() % 3);
-            c->NormalNoTension() = static_cast<uint8_t>(random() % 2);
-            c->NormalDampingCoeff() = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
-            c->ShearDampingCoeff() = random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3);
+            c->SetKn(Draw(1e4, 1e6));
+            c->SetKs(Draw(1e4, 1e6));
+            c->SetFriction(random() % 3 == 0 ? 0.0 : Draw(0.01, 2.0));
+            c->SetDampingMode(static_cast<int32_t>(random() % 3));
+            c->SetNormalNoTension(static_cast<uint8_t>(random() % 2));
+            c->SetNormalDampingCoeff(random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3));
+            c->SetShearDampingCoeff(random() % 4 == 0 ? 0.0 : Draw(0.0, 1e3));
             c->Normal() = Vector3D::Unit(DrawVector(1.0));
             c->ShearForce() = DrawVector(1e3);
             contacts.push_back(c);
@@ -180,7 +180,7 @@ TEST_F(PairLanesTest, DegenerateMotionsGiveTheSameBits) {
     t.velocity = (1.0 / h) * (t.position - a.position);
     balls[2]->velocity.y = std::numeric_limits<double>::quiet_NaN();
     contacts[3]->ShearForce() = Vector3D();
-    contacts[3]->Friction() = 0.0;
+    contacts[3]->SetFriction(0.0);
     balls[3]->velocity = balls[4]->velocity = balls[3]->spin = balls[4]->spin = Vector3D();
     KeepStart();
     ExpectSame(InLanes(), OnePairAtATime(), 0);

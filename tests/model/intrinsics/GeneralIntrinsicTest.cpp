@@ -87,7 +87,7 @@ TEST_F(GeneralIntrinsicTest, NearestBallKeepsTheFirstOfEqualDistances) {
 
 TEST_F(GeneralIntrinsicTest, StrainEnergyIsRecomputedOnEachRead) {
     Contact *contact = Contact::Link(*MakeBall(0, 0, 0, 1), *MakeBall(1, 0, 0, 2));
-    contact->Kn() = 2;
+    contact->SetKn(2);
     contact->NormalForce() = 4;
     EXPECT_EQ(IntrinsicCall("e_strain").Real(), 4.0);
     contact->NormalForce() = 2;

@@ -36,7 +36,7 @@ protected:
         const double gap = (b.position - a.position).Length() - a.radius - b.radius;
         contact->Point() = a.position + (a.radius + 0.5 * gap) * n;
         contact->NormalForce() = normalForce;
-        contact->Friction() = 0.5;
+        contact->SetFriction(0.5);
         return *contact;
     }
 };

@@ -51,9 +51,9 @@ protected:
     static Contact &ContactOf(Ball &ball, Wall &wall) {
         Contact *contact = FindContact(ball, wall);
         EXPECT_NE(contact, nullptr);
-        contact->Kn() = 1e6;
-        contact->Ks() = 1e6;
-        contact->Friction() = 0.5;
+        contact->SetKn(1e6);
+        contact->SetKs(1e6);
+        contact->SetFriction(0.5);
         return *contact;
     }
 

@@ -218,9 +218,9 @@ TEST_F(OldWallTest, AnOldWallClampsANoTensionContactAlsoWithoutDamping) {
         ASSERT_NE(c, nullptr);
         PullingModel model(-40.0);
         c->AttachUserModel(&model);
-        c->DampingMode() = 0;
-        c->NormalNoTension() = 1;
-        c->NormalDampingCoeff() = 0.0;
+        c->SetDampingMode(0);
+        c->SetNormalNoTension(1);
+        c->SetNormalDampingCoeff(0.0);
         wall->ForceDisplacement(*c);
         EXPECT_EQ(c->NormalForce(), old ? 0.0 : -40.0);
         c->AttachUserModel(nullptr);
@@ -234,7 +234,7 @@ TEST_F(OldWallTest, AnOldWallTouchesAndMovesTheBallLikeAFlatWall) {
     old.DetectContacts();
     Contact *c = FindContact(ball, old);
     ASSERT_NE(c, nullptr);
-    c->Kn() = 1e6;
+    c->SetKn(1e6);
     old.ForceDisplacement(*c);
     EXPECT_NEAR(c->NormalForce(), 1e6 * 0.05, 1e-6);
     EXPECT_NEAR(old.force.z, -1e6 * 0.05, 1e-6);

@@ -194,7 +194,7 @@ TEST_F(SpiralWallTest, ABallOnTheAxisOfAnOpenRibbonGetsNoFaceContact) {
     Ball &ball = MakeBall(Vector3D(0, 0, 0.5), 0.6);
     Contact *contact = FindContact(ball, wall);
     ASSERT_NE(contact, nullptr);
-    contact->Kn() = 1e6;
+    contact->SetKn(1e6);
     Vector3D n;
     double overlap = 0.0;
     wall.ContactGeometry(*contact, n, overlap);

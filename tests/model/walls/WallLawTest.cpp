@@ -39,6 +39,10 @@ struct LawContact {
     double &NormalDampingCoeff() { return normalDampingCoeff; }
     double &ShearDampingCoeff() { return shearDampingCoeff; }
     int32_t &DampingMode() { return dampingMode; }
+    void SetKn(double value) { kn = value; }
+    void SetKs(double value) { ks = value; }
+    void SetNormalDampingCoeff(double value) { normalDampingCoeff = value; }
+    void SetShearDampingCoeff(double value) { shearDampingCoeff = value; }
 };
 
 // A ball of radius 1 at the origin pressed down onto a floor below it.

@@ -50,9 +50,9 @@ protected:
         wall.CreateContact(ball);
         Contact *contact = FindContact(ball, wall);
         EXPECT_NE(contact, nullptr);
-        contact->Kn() = Kn;
-        contact->Ks() = Kn / 2.0;
-        contact->Friction() = friction;
+        contact->SetKn(Kn);
+        contact->SetKs(Kn / 2.0);
+        contact->SetFriction(friction);
         return *contact;
     }
 

@@ -1,0 +1,13 @@
+#include "modelplot2d/PlanePlotItems.h"
+
+#include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/cells/CellPlotItem.h"
+#include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/walls/WallPlotItem.h"
+
+void RegisterPlanePlotItemPrototypes() {
+    static plot2d::BallPlotItem ball(nullptr, true);
+    static plot2d::WallPlotItem wall(nullptr, true);
+    static plot2d::ClusterPlotItem cluster(nullptr, true);
+    static plot2d::CellPlotItem cell(nullptr, true);
+}

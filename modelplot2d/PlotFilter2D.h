@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+class ModelPlotItem;
+class Range;
+
+namespace model2d {
+class Body;
+}
+
+// What an item of the plane shows: the objects its range contains. The plane has no cutting plane,
+// so a client receives the range alone.
+bool PassesPlotFilter2D(const ModelPlotItem &item, model2d::Body &object);
+// To one process, or to every client with the broadcast destination.
+void SendPlotFilter2D(std::int32_t process, const ModelPlotItem &item);
+void ReceivePlotFilter2D(std::int32_t process, Range &range);

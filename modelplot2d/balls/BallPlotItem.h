@@ -1,0 +1,66 @@
+#pragma once
+
+#include "graph/style/Color.h"
+#include "modelplot/balls/PlotItemWithFlag.h"
+
+#include <cstdint>
+
+namespace model2d {
+class Ball;
+}
+
+namespace plot2d {
+
+// The plot item "ball" of the plane: every disk the item's range passes, labelled with its id, in
+// the item's colour for the disk's colour attribute or, with "processor" on, for the number of the
+// process that holds it. With "angle" on, a radius line from the centre at the disk's rotation
+// shows how far it has turned.
+class BallPlotItem : public PlotItemWithFlag {
+public:
+    static constexpr std::int32_t Type = 100;
+
+    explicit BallPlotItem(ModelView *view, bool prototype = false);
+
+    std::int32_t TypeId() override { return Type; }
+    String Name() override;
+    std::uint8_t Dimension() override { return 2; }
+    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
+    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
+    bool HasScale() override { return true; }
+    bool HasRange() override { return true; }
+    bool HasId() override { return true; }
+    bool HasShade() override { return true; }
+    bool HasNumShade() override { return true; }
+    bool HasOutline() override { return true; }
+    // The display-list options, "processor" while it is offered, then "angle".
+    int Parse(Command &command, int *position) override;
+    void List(Console &console) override;
+    void Save(File &stream) override;
+    void Restore(File &stream) override;
+    void CopyFrom(PlotItem &other) override;
+    void BuildDisplayList() override;
+
+    // Every item of the disks offers both; the group item draws neither.
+    virtual bool HasProcessorOption() { return true; }
+    virtual bool HasAngleOption() { return true; }
+
+    bool ColorByProcessor() const { return Flag(); }
+    void SetColorByProcessor(bool on) { SetFlag(on); }
+    bool AngleMark() const { return angleMark_ != 0; }
+    const ::Color &AngleColor() const { return angleColor_; }
+    // Each marks the view changed when the setting changes.
+    void SetAngle(bool on);
+    void SetAngleColor(const ::Color &color);
+
+protected:
+    // The disk in the item's colour of the index, labelled with the id, and its angle mark when on.
+    void AddDisk(const model2d::Ball &ball, std::int32_t colourIndex);
+
+private:
+    int ParseAngle(Command &command, int *position);
+
+    std::uint8_t angleMark_ = 0;
+    ::Color angleColor_;
+};
+
+} // namespace plot2d

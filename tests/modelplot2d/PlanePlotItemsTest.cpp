@@ -1,0 +1,43 @@
+#include "modelplot2d/PlanePlotItems.h"
+
+#include "graph/items/PlotItemPrototypes.h"
+#include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/cells/CellPlotItem.h"
+#include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/walls/WallPlotItem.h"
+#include "tests/graph/modelitems/ModelItemFixture.h"
+#include "tests/model2d/PlaneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PlanePlotItemsTest = PlaneFixture;
+
+template <class Item> bool MakesPlaneItem(const char *keyword, ItemView &view) {
+    PlotItem *prototype = PlotItemPrototypes::Instance().Find(Item::Type);
+    if (!prototype)
+        return false;
+    CommandLine line(keyword);
+    int position = 0;
+    std::unique_ptr<PlotItem> made = prototype->CreateFromKeyword(line.command, &position, &view);
+    return dynamic_cast<Item *>(made.get()) && made->Dimension() == 2;
+}
+
+} // namespace
+
+// Each keyword makes the plane's item of its type; the prototypes follow the type ids.
+TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
+    RegisterPlanePlotItemPrototypes();
+    ItemView view;
+    EXPECT_TRUE(MakesPlaneItem<plot2d::BallPlotItem>("ball", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::WallPlotItem>("wall", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ClusterPlotItem>("cluster", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::CellPlotItem>("cell", view));
+    CommandLine other("wall");
+    int position = 0;
+    EXPECT_EQ(PlotItemPrototypes::Instance()
+                  .Find(plot2d::BallPlotItem::Type)
+                  ->CreateFromKeyword(other.command, &position, &view),
+              nullptr);
+}
