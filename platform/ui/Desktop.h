@@ -102,6 +102,8 @@ public:
 
     // Messages. Window none: a message for the queue itself.
     bool PostMessage(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
+    // Posted or input messages wait in the queue (the host is not read for it).
+    bool HasPostedMessages() const { return queue_.HasPosted(); }
     LResult SendMessage(WindowId window, std::uint32_t message, WParam wParam, LParam lParam);
     // False when the message is WM_QUIT. A window filter takes its descendants' messages too; the
     // quit message only comes without one. first = last = 0: every message.

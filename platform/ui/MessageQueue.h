@@ -30,6 +30,7 @@ public:
     void PostInput(const Message &message);
     // Ahead of everything queued: characters follow their key at once.
     void PostFirst(const Message &message) { posted_.push_front(message); }
+    bool HasPosted() const { return !posted_.empty(); }
     template <typename Filter> std::optional<Message> TakePosted(const Filter &filter, bool remove) {
         for (auto it = posted_.begin(); it != posted_.end(); ++it)
             if (filter(*it)) {

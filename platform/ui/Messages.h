@@ -71,6 +71,8 @@ inline constexpr std::uint32_t WM_EXITSIZEMOVE = 0x0232;
 inline constexpr std::uint32_t WM_USER = 0x0400;
 // The layer's own: a step of menu mode, run when the owner's loop dispatches it.
 inline constexpr std::uint32_t WM_MENUACTION = 0x03F0;
+// The layer's own: a dialog's click of the button in wparam, once the queue holds nothing else.
+inline constexpr std::uint32_t WM_DLGCLICK = 0x03F1;
 
 // Mouse message wparam.
 inline constexpr WParam MK_LBUTTON = 0x01;

@@ -68,8 +68,8 @@ bool Usable(Desktop &desktop, WindowId window) {
     return (desktop.Style(window) & WS_VISIBLE) && desktop.IsWindowEnabled(window);
 }
 
-// Alt+letter: a button is clicked (and a check or radio button focused), a static text focuses the
-// tab item after it.
+// Alt+letter, from whichever control has the focus: a button is clicked, a static text focuses the tab
+// item after it.
 bool Mnemonic(Desktop &desktop, WindowId dialog, WParam key) {
     const char letter = char(std::tolower(int(key & 0xFF)));
     for (WindowId child : desktop.Children(dialog)) {
@@ -79,9 +79,11 @@ bool Mnemonic(Desktop &desktop, WindowId dialog, WParam key) {
         if (code & DLGC_STATIC) {
             desktop.SetFocus(GetNextDlgTabItem(desktop, dialog, child, false));
         } else if (code & DLGC_BUTTON) {
-            if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
-                desktop.SetFocus(child);
-            desktop.SendMessage(child, BM_CLICK, 0, 0);
+            // As by mouse: the press focuses the button, and the click comes after what the control
+            // that lost the focus set off (an edit reporting its last value), so the owner sees both
+            // in that order.
+            desktop.SetFocus(child);
+            desktop.PostMessage(dialog, WM_DLGCLICK, WParam(child), 0);
         } else {
             desktop.SetFocus(child);
         }
@@ -149,6 +151,14 @@ LResult DefDlgProc(WindowId dialog, std::uint32_t message, WParam wParam, LParam
     switch (message) {
     case WM_CLOSE:
         Command(desktop, dialog, IDCANCEL);
+        return 0;
+    case WM_DLGCLICK:
+        // Posted messages go first, also those that they post in turn.
+        if (desktop.HasPostedMessages())
+            desktop.PostMessage(dialog, WM_DLGCLICK, wParam, 0);
+        else if (const WindowId button = WindowId(wParam);
+                 IsInside(desktop, button, dialog) && Usable(desktop, button))
+            desktop.SendMessage(button, BM_CLICK, 0, 0);
         return 0;
     case WM_SETFONT:
     case WM_GETFONT:

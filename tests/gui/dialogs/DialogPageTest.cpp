@@ -331,6 +331,25 @@ TEST_F(DialogPageTest, AccessByIdOnAClosedDialogOrAMissingControlDoesNothing) {
     page.RunModal(nullptr);
 }
 
+// Alt with OK's letter from a labelled edit: the field reports what was typed as it loses the focus,
+// and then OK's press ends the dialog (it is not taken for Enter typed in the field).
+TEST_F(DialogPageTest, AltWithOksLetterInAnEditFieldEndsTheDialog) {
+    TestPage page;
+    page.build = [](TestPage &p) {
+        p.AddControl(KindLabelledEdit, 5, 0, 0, 100, 15, String("~Value: "), FlagTabStop);
+        p.AddControl(KindPushButton, 1, 0, 60, 60, 15, String("~OK"), FlagTabStop | FlagDefaultButton);
+        p.AddControl(KindPushButton, 2, 70, 60, 60, 15, String("Cancel"), FlagTabStop);
+    };
+    Then([&] { page.FocusControl(5); });
+    Key(XK_7);
+    Then([&] { EXPECT_EQ(page.GetText(5).Compare("7"), 0); });
+    Key(XK_o, ui::ModAlt);
+    Then([&] { page.End(9); });
+    EXPECT_EQ(page.RunModal(nullptr), 1);
+    EXPECT_EQ(page.commands,
+              (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{{5, 0, 0}, {1, 0, 0}}));
+}
+
 // An error while the dialog opens ends it unanswered: the error goes on to the caller (never a code
 // that reads as OK), the owner is enabled again, and once the cause is gone the page opens as built
 // once.

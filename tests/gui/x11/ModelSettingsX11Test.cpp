@@ -48,9 +48,9 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     Shell("xdotool key alt+s Up Return");
     FocusWindow("^Model Settings$");
     Shell("xdotool key alt+m");
-    TypeLines("0\n");
-    // Back from the first field to OK.
-    Shell("xdotool key shift+Tab Return");
+    Shell("xdotool type --delay 2 -- 0");
+    // OK by its letter, straight from the field.
+    Shell("xdotool key alt+o");
     FocusWindow(FramePattern);
     TypeLines("plot add ball\nplot show\n");
     Display *display = XOpenDisplay(nullptr);

@@ -3,6 +3,8 @@
 #include "platform/ui/KeyMap.h"
 #include "platform/ui/OffscreenHost.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ControlBase.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
 
 #include <X11/keysym.h>
@@ -20,6 +22,8 @@ namespace {
 struct Seen {
     // Id and the class of the window that sent it.
     std::vector<std::pair<std::uint32_t, std::string>> commands;
+    // Id of the control with the focus at each command.
+    std::vector<std::uintptr_t> focus;
     bool throwOnCommand = false;
 };
 Seen *seen = nullptr;
@@ -34,15 +38,18 @@ LResult TestDialogProc(WindowId dialog, std::uint32_t message, WParam wParam, LP
             desktop.SendToBack(desktop.CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, 10, y, 80,
                                                     20, dialog, id));
         };
-        child(ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 1, "OK");
+        child(ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 1, "&OK");
         child(ButtonClass, BS_CHECKBOX | WS_TABSTOP, 25, 3, "&Check");
         child(StaticClass, SS_LEFT, 50, 4, "&Name");
         child(ButtonClass, BS_CHECKBOX | WS_TABSTOP, 75, 5, "Other");
         child(ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 100, 2, "Cancel");
+        // Off the tab order; the tests that type into it focus it themselves.
+        child(EditClass, 0, 125, 6, "");
         return 1;
     }
     case WM_COMMAND:
         seen->commands.emplace_back(LowWord(wParam), desktop.ClassName(WindowId(lParam)));
+        seen->focus.push_back(desktop.ChildId(desktop.GetFocus()));
         if (seen->throwOnCommand)
             throw std::runtime_error("handler");
         if (LowWord(wParam) == IDOK || LowWord(wParam) == IDCANCEL)
@@ -143,6 +150,26 @@ TEST_F(DialogTest, MnemonicsClickButtonsAndMoveOnFromStaticTexts) {
     EXPECT_EQ(Run(), 20);
     ASSERT_EQ(record.commands.size(), 2u);
     EXPECT_EQ(record.commands[0].first, 3u);
+}
+
+TEST_F(DialogTest, AMnemonicWorksFromAnEditWhichTypesOnlyPlainKeys) {
+    script.push_back([this] {
+        desktop.SetFocus(GetDlgItem(desktop, dialog, 6));
+        host->Key(XK_x);
+    });
+    // No control has the letter z: the edit does not get it as a character either.
+    KeyFrom(6, XK_z, ModAlt);
+    KeyFrom(6, XK_y);
+    script.push_back([this] {
+        EXPECT_EQ(GetWindowText(desktop, GetDlgItem(desktop, dialog, 6)), "xy");
+        host->Key(XK_o, ModAlt);
+    });
+    EXPECT_EQ(Run(), 10);
+    ASSERT_EQ(record.commands.size(), 1u);
+    EXPECT_EQ(record.commands[0].first, 1u);
+    EXPECT_EQ(record.commands[0].second, ButtonClass);
+    // The click came from the button, as a mouse click's would.
+    EXPECT_EQ(record.focus, std::vector<std::uintptr_t>{1});
 }
 
 TEST_F(DialogTest, AnErrorInTheProcedureDestroysTheDialogAndGoesOn) {
