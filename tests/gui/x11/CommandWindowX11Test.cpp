@@ -47,7 +47,7 @@ TEST_F(CommandWindowX11, TypedLinesRunAsCommands) {
     const std::string box = Shell("timeout 30 xdotool search --sync --onlyvisible --name '^GRN3D Error!$'");
     EXPECT_FALSE(box.empty()) << "no error box";
     // A picture of the screen for whoever looks at the run; nothing checks it.
-    Shell("xwd -root -silent > command-window.xwd 2>/dev/null");
+    Shell("xwd -root -silent > '" + (folder / "command-window.xwd").string() + "' 2>/dev/null");
     FocusWindow("^GRN3D Error!$");
     Shell("xdotool key Return");
     FocusWindow(FramePattern);

@@ -42,7 +42,7 @@ TEST(ViewWindowX11, PlotShowOpensTheViewWindowAndEscapeClosesIt) {
     for (int i = 0; i < 100 && !blue(); ++i)
         usleep(100000);
     EXPECT_TRUE(blue());
-    Shell("xwd -root -out view-window.xwd 2>/dev/null");
+    Shell("xwd -root -out '" + (folder / "view-window.xwd").string() + "' 2>/dev/null");
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key F9");
     Shell("xdotool key Escape");
