@@ -146,10 +146,14 @@ void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
 }
 
 void ResetBallForceSums() {
-    BallList::Instance().ForEachAhead<Ball>([](Ball &ball) {
+    bool bending = false;
+    BallList::Instance().ForEachAhead<Ball>([&bending](Ball &ball) {
         ball.force = Vector2D();
         ball.forceScale = 0.0;
+        bending = bending || ball.bending != nullptr;
     });
+    if (bending)
+        BallList::Instance().ForEachAhead<Ball>([](Ball &ball) { ball.ApplyBending(); });
 }
 
 void ResetBallStiffnessSums() {

@@ -16,7 +16,7 @@ void BallsLawOfMotion(double &sum, int32_t &count);
 // Every disk free along x or y adds its unbalanced force and force scale, and raises the largest
 // unbalanced force and local ratio.
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
-// Zeroes every disk's force and force scale.
+// Zeroes every disk's force and force scale, then applies the bending springs when any disk has them.
 void ResetBallForceSums();
 // Zeroes every disk's stiffness sums.
 void ResetBallStiffnessSums();

@@ -159,6 +159,29 @@ TEST_F(PlaneCycleTest, ABondedPairOscillatesWithTheSpringsPeriod) {
     EXPECT_NEAR(swinging.position.y, 0.0, 1e-12);
 }
 
+// The cycle applies the bending springs after clearing the force sums: one neighbour of a chain's
+// middle disk moving across at 1 gives the pair k dt (-1/2) and pushes the disks.
+TEST_F(PlaneCycleTest, TheCycleAppliesTheBendingSprings) {
+    Ball &left = Disk(-1.99, 0);
+    Ball &centre = Disk(0, 0);
+    Ball &right = Disk(1.99, 0);
+    int bonds = 0;
+    ContactList::Instance().ForEach([&bonds](Contact &contact) {
+        bonds += contact.SetBond(1e20);
+        // Made by detection, the contacts get their normals at their first force pass.
+        contact.normal = Vector2D(contact.End2()->position.x > contact.End1()->position.x ? 1 : -1, 0);
+    });
+    ASSERT_EQ(bonds, 2);
+    ASSERT_TRUE(centre.SetBending(1.0));
+    centre.bending->stiffness = 1e4;
+    right.velocity = Vector2D(0, 1);
+    GivenStep(1e-3);
+    RunCycles(1, console, nullptr);
+    EXPECT_DOUBLE_EQ(std::abs(centre.bending->force), 5.0);
+    EXPECT_NE(left.force.y, 0.0);
+    EXPECT_NE(centre.force.y, 0.0);
+}
+
 TEST_F(PlaneCycleTest, WithoutStiffnessTheStepIsTheDefaultOrTheMovingDisksCap) {
     ModelState &state = ModelState::Instance();
     state.defaultTimestep = 1e-3;
