@@ -45,8 +45,7 @@ bool BallPlotItemPage::OffersProcessor() const { return Balls().OffersProcessor(
 DialogBody &BallPlotItemPage::Build() {
     DialogBody &body = OutlinedEntryPage::Build();
     processorTop_ = Bottom() + 5;
-    if (OffersProcessor())
-        AddControl(KindCheckBox, ProcessorBox, 0, processorTop_, 210, 15, String("Color by processor"), 3);
+    MatchProcessorControl();
     return body;
 }
 

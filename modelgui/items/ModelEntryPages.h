@@ -21,7 +21,8 @@ public:
 private:
     BallPlotItem &Balls() const;
     bool OffersProcessor() const;
-    // Added or removed as process communication started or ended since the page was built.
+    // Shows "Color by processor" exactly while process communication is on, which may start or end
+    // after the page is built.
     void MatchProcessorControl();
 
     std::int32_t processorTop_ = 0;
