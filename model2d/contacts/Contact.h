@@ -240,6 +240,8 @@ private:
 
 // The contact that joins the two bodies, or null.
 Contact *FindContact(const Body &body, const Body &other);
+// Every contact of the body's chain takes the body's new material at once.
+void UpdateContactProperties(const Body &body);
 // The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();
 inline bool HasParallelBond(const Contact &) { return false; }
