@@ -63,6 +63,10 @@ public:
     const BodyRare &Rare() const { return rare != nullptr ? *rare : NoBodyRare(); }
     // The block, made on the first call.
     BodyRare &MakeRare() { return MakeBodyRare(rare); }
+    // The extra values; without the block an empty array, which refuses every index.
+    ExtraArray &ExtraValues() {
+        return rare != nullptr ? rare->extras : const_cast<ExtraArray &>(NoBodyRare().extras);
+    }
     void ResizeExtras(int32_t n) { ResizeBodyExtras(rare, n); }
     // The other body's material, group and DURV value (not its extras).
     void CopyRareFields(const Body &other) { CopyBodyRare(rare, other.rare); }

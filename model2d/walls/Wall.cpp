@@ -11,6 +11,8 @@
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
+#include <cmath>
+
 template class WallListOf<Dim2>;
 template class WallPrototypesOf<Dim2>;
 
@@ -24,10 +26,43 @@ Wall *Wall::Create(uint32_t) { return nullptr; }
 
 bool Wall::MapToCells() {
     const CellSpace &space = CellSpace::Instance();
-    if (space.Grid().cellCount == 0 || space.ListCount() == 0)
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
         return true;
+    if (ModelState::Instance().wallsMapped == 0 || skipRemap != 0) {
+        mapShift = Vector2D();
+        skipRemap = 0;
+        return false;
+    }
+    Vector2D low;
+    Vector2D high;
+    WallsExtentOf<Dim2>(low, high);
+    const auto cellOf = [&grid](double at, double gridLow) {
+        return static_cast<int32_t>(std::floor((at - gridLow) / grid.cellSize));
+    };
+    const int32_t column0 = cellOf(low.x, grid.low.x);
+    const int32_t row0 = cellOf(low.y, grid.low.y);
+    const int32_t column1 = cellOf(high.x, grid.low.x);
+    const int32_t row1 = cellOf(high.y, grid.low.y);
+    if (column0 < 0 || row0 < 0 || column1 >= grid.nx || row1 >= grid.ny)
+        return true;
+    for (int32_t row = row0; row <= row1; ++row) {
+        for (int32_t column = column0; column <= column1; ++column) {
+            const double x0 = grid.low.x + column * grid.cellSize - trackPoint.x;
+            const double y0 = grid.low.y + row * grid.cellSize - trackPoint.y;
+            const double x1 = x0 + grid.cellSize;
+            const double y1 = y0 + grid.cellSize;
+            int32_t count1 = 0;
+            int32_t count2 = 0;
+            for (const Vector2D &corner :
+                 {Vector2D(x0, y0), Vector2D(x1, y0), Vector2D(x0, y1), Vector2D(x1, y1)})
+                CornerTest(corner, count1, count2);
+            const int32_t cell = column + grid.nx * row;
+            if (CrossesCell(count1, count2) && !InCell(cell))
+                AddToCell(cell);
+        }
+    }
     mapShift = Vector2D();
-    skipRemap = 0;
     return false;
 }
 

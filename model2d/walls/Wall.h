@@ -32,7 +32,9 @@ public:
     void Save(File &stream) override;
     void Position(Vector3D &out) const override { out = Vector3D(trackPoint.x, trackPoint.y, 0.0); }
 
-    // Without a type's own cells the wall is listed nowhere: it clears its map shift.
+    // With walls mapped into cells, enters every cell of the walls' box that the type's corner counts
+    // say it crosses (CornerTest, CrossesCell); true, entering none, when the box leaves the grid. With
+    // walls not mapped (or the next map skipped) it only clears the map shift.
     bool MapToCells() override;
     // Leaves every cell of the grid.
     void UnmapFromCells() override;
@@ -48,6 +50,10 @@ public:
     virtual void ContactGeometry(Contact &, Vector2D &, double &) {}
     // Adds a contact's force along its normal to a type's own sum; the plain wall keeps none.
     virtual void AddRadialForce(const Vector2D &, const Vector2D &) {}
+    // Counts a corner of a cell, relative to trackPoint, into the two counters of the type; then whether
+    // the counts of the cell's four corners say the wall crosses it. The plain wall crosses no cell.
+    virtual void CornerTest(const Vector2D &, int32_t &, int32_t &) const {}
+    virtual bool CrossesCell(int32_t, int32_t) const { return false; }
     // How far the disk reaches into the wall; 0 for the plain wall.
     virtual double BallOverlap(const Ball &, bool) const { return 0.0; }
     // Takes the wall out of the model (its contacts and the list); the caller frees it.
@@ -62,6 +68,8 @@ public:
     // it when the word is none of its own; the plain wall has none.
     virtual void ParseTypeKeywords(Command &, int &) {}
     virtual void ParseExtraKeywords(Command &, int &) {}
+    // The name the WALL command's "type" chooses and the listings show.
+    virtual const char *TypeName() const { return "GeneralWall"; }
     // A new wall of this type with the id, in no list unless the type puts it there.
     virtual Wall *Create(uint32_t wallId);
     // One step of rigid motion; true when the wall has moved far enough to be mapped again.
