@@ -11,8 +11,6 @@
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
-#include <cmath>
-
 template class WallListOf<Dim2>;
 template class WallPrototypesOf<Dim2>;
 
@@ -29,7 +27,7 @@ bool Wall::MapToCells() {
     const CellGrid &grid = space.Grid();
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return true;
-    if (ModelState::Instance().wallsMapped == 0 || skipRemap != 0) {
+    if (!ModelState::Instance().wallsMapped || skipRemap) {
         mapShift = Vector2D();
         skipRemap = 0;
         return false;
@@ -37,28 +35,26 @@ bool Wall::MapToCells() {
     Vector2D low;
     Vector2D high;
     WallsExtentOf<Dim2>(low, high);
-    const auto cellOf = [&grid](double at, double gridLow) {
-        return static_cast<int32_t>(std::floor((at - gridLow) / grid.cellSize));
-    };
-    const int32_t column0 = cellOf(low.x, grid.low.x);
-    const int32_t row0 = cellOf(low.y, grid.low.y);
-    const int32_t column1 = cellOf(high.x, grid.low.x);
-    const int32_t row1 = cellOf(high.y, grid.low.y);
-    if (column0 < 0 || row0 < 0 || column1 >= grid.nx || row1 >= grid.ny)
+    const double h = grid.cellSize;
+    const int32_t i0 = CellCoordinate(low.x, grid.low.x, h, grid.nx);
+    const int32_t i1 = CellCoordinate(high.x, grid.low.x, h, grid.nx);
+    const int32_t j0 = CellCoordinate(low.y, grid.low.y, h, grid.ny);
+    const int32_t j1 = CellCoordinate(high.y, grid.low.y, h, grid.ny);
+    if (i0 < 0 || i1 >= grid.nx || j0 < 0 || j1 >= grid.ny)
         return true;
-    for (int32_t row = row0; row <= row1; ++row) {
-        for (int32_t column = column0; column <= column1; ++column) {
-            const double x0 = grid.low.x + column * grid.cellSize - trackPoint.x;
-            const double y0 = grid.low.y + row * grid.cellSize - trackPoint.y;
-            const double x1 = x0 + grid.cellSize;
-            const double y1 = y0 + grid.cellSize;
-            int32_t count1 = 0;
-            int32_t count2 = 0;
-            for (const Vector2D &corner :
-                 {Vector2D(x0, y0), Vector2D(x1, y0), Vector2D(x0, y1), Vector2D(x1, y1)})
-                CornerTest(corner, count1, count2);
-            const int32_t cell = column + grid.nx * row;
-            if (CrossesCell(count1, count2) && !InCell(cell))
+    for (int32_t j = j0; j <= j1; ++j) {
+        for (int32_t i = i0; i <= i1; ++i) {
+            const double x0 = grid.low.x + i * h;
+            const double y0 = grid.low.y + j * h;
+            const double xs[] = {x0 - trackPoint.x, x0 + h - trackPoint.x};
+            const double ys[] = {y0 - trackPoint.y, y0 + h - trackPoint.y};
+            int outside = 0;
+            int beyond = 0;
+            for (const double y : ys)
+                for (const double x : xs)
+                    ClassifyCorner(x, y, outside, beyond);
+            const int32_t cell = i + grid.nx * j;
+            if (CrossesCell(outside, beyond) && !InCell(cell))
                 AddToCell(cell);
         }
     }
@@ -80,6 +76,8 @@ bool Wall::ContactTest(const Ball &, int32_t &, WallNode *&) const { return fals
 void Wall::Remove() {
     while (contacts != nullptr)
         Contact::Delete(contacts, true);
+    // A wall freed after this must leave no entry behind in the cells.
+    UnmapFromCells();
     WallList::Instance().Remove(this);
     NotifyWallsChanged();
 }

@@ -32,9 +32,8 @@ public:
     void Save(File &stream) override;
     void Position(Vector3D &out) const override { out = Vector3D(trackPoint.x, trackPoint.y, 0.0); }
 
-    // With walls mapped into cells, enters every cell of the walls' box that the type's corner counts
-    // say it crosses (CornerTest, CrossesCell); true, entering none, when the box leaves the grid. With
-    // walls not mapped (or the next map skipped) it only clears the map shift.
+    // With walls kept in the cells, lists the wall in every cell of the walls' box that it crosses by
+    // the type's test of the cell's corners; true when the box leaves the grid.
     bool MapToCells() override;
     // Leaves every cell of the grid.
     void UnmapFromCells() override;
@@ -50,16 +49,17 @@ public:
     virtual void ContactGeometry(Contact &, Vector2D &, double &) {}
     // Adds a contact's force along its normal to a type's own sum; the plain wall keeps none.
     virtual void AddRadialForce(const Vector2D &, const Vector2D &) {}
-    // Counts a corner of a cell, relative to trackPoint, into the two counters of the type; then whether
-    // the counts of the cell's four corners say the wall crosses it. The plain wall crosses no cell.
-    virtual void CornerTest(const Vector2D &, int32_t &, int32_t &) const {}
-    virtual bool CrossesCell(int32_t, int32_t) const { return false; }
     // How far the disk reaches into the wall; 0 for the plain wall.
     virtual double BallOverlap(const Ball &, bool) const { return 0.0; }
     // Takes the wall out of the model (its contacts and the list); the caller frees it.
     virtual void Remove();
     // Widens the box by the wall's own; the plain wall adds nothing.
     virtual void Extent(Vector2D &low, Vector2D &high) const;
+    // Counts a corner of a cell, taken relative to trackPoint, into the two counts of the type's
+    // test; whether the four corners' counts make the cell one the wall crosses. The plain wall
+    // crosses none.
+    virtual void ClassifyCorner(double, double, int &, int &) const {}
+    virtual bool CrossesCell(int, int) const { return false; }
     // Adds the wall's shapes, with its id, to a drawing list; the plain wall has none.
     virtual void Draw(ModelDrawList2D &) {}
 

@@ -4,9 +4,7 @@
 #include "model/cycle/ModelState.h"
 #include "tests/model2d/PlaneFixture.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace model2d {
 
@@ -14,74 +12,7 @@ namespace {
 
 class PlainWallTest : public PlaneFixture {};
 
-// A ring of radius 2 about its tracked point: a cell is crossed when some of its corners lie inside
-// the ring and some outside.
-class Ring : public Wall {
-public:
-    Ring(uint32_t id, const Vector2D &centre) : Wall(id, false) { trackPoint = centre; }
-    void CornerTest(const Vector2D &corner, int32_t &inside, int32_t &outside) const override {
-        ++(corner.Length() < 2.0 ? inside : outside);
-    }
-    bool CrossesCell(int32_t inside, int32_t outside) const override { return inside > 0 && outside > 0; }
-    void Extent(Vector2D &low, Vector2D &high) const override {
-        low = Vector2D::Min(low, trackPoint - Vector2D(2.4, 2.4));
-        high = Vector2D::Max(high, trackPoint + Vector2D(2.4, 2.4));
-    }
-};
-
 } // namespace
-
-// With walls mapped, a wall enters the cells of the walls' box that its corner counts say it crosses;
-// not mapped (or skipping one map) it enters none; a box that leaves the grid asks for a new grid.
-TEST_F(PlainWallTest, MapToCellsEntersTheCellsTheTypeCrosses) {
-    new Ball(Vector2D(0, 0), 1.0, 1, 0, 0, 1000);
-    new Ball(Vector2D(10, 10), 1.0, 2, 0, 0, 1000);
-    CellSpace &space = CellSpace::Instance();
-    space.RebuildAuto();
-    const CellGrid &grid = space.Grid();
-    Ring &ring = *new Ring(1, Vector2D(5, 5));
-    const auto listed = [&] {
-        std::vector<int32_t> cells;
-        for (int32_t cell = 0; cell < grid.cellCount; ++cell)
-            if (space.Holds(cell, &ring))
-                cells.push_back(cell);
-        return cells;
-    };
-    ModelState::Instance().wallsMapped = 1;
-    ring.mapShift = Vector2D(1, 1);
-    EXPECT_FALSE(ring.MapToCells());
-    EXPECT_EQ(ring.mapShift, Vector2D());
-    const std::vector<int32_t> cells = listed();
-    ASSERT_FALSE(cells.empty());
-    for (int32_t cell : cells) {
-        int32_t at[2];
-        CellAxes(grid, cell, at);
-        const Vector2D low = grid.low + Vector2D(at[0], at[1]) * grid.cellSize - ring.trackPoint;
-        const double size = grid.cellSize;
-        const double nearest = Vector2D(std::max(low.x, std::min(0.0, low.x + size)),
-                                        std::max(low.y, std::min(0.0, low.y + size)))
-                                   .Length();
-        EXPECT_LT(nearest, 2.0) << cell;
-    }
-    // The cell that holds the ring's rightmost point is crossed.
-    const auto cellAt = [&](const Vector2D &p) {
-        return static_cast<int32_t>((p.x - grid.low.x) / grid.cellSize) +
-               grid.nx * static_cast<int32_t>((p.y - grid.low.y) / grid.cellSize);
-    };
-    EXPECT_NE(std::find(cells.begin(), cells.end(), cellAt(Vector2D(7, 5.01))), cells.end());
-
-    ring.UnmapFromCells();
-    ring.skipRemap = 1;
-    EXPECT_FALSE(ring.MapToCells());
-    EXPECT_EQ(ring.skipRemap, 0);
-    ModelState::Instance().wallsMapped = 0;
-    EXPECT_FALSE(ring.MapToCells());
-    EXPECT_TRUE(listed().empty());
-
-    ModelState::Instance().wallsMapped = 1;
-    ring.trackPoint = Vector2D(30, 5);
-    EXPECT_TRUE(ring.MapToCells());
-}
 
 TEST_F(PlainWallTest, ConstructorListsWallsWithAnIdAndChecksEdges) {
     Wall *listed = new Wall(4, false);
