@@ -121,6 +121,20 @@ TEST_F(PlaneWallCommandTest, WallCreatesAndChangesWalls) {
     EXPECT_EQ(WallList::Instance().Count(), 2);
 }
 
+// "type" chooses among line, circle and point; the words that shape a wall reach an existing wall only
+// when it is a line wall.
+TEST_F(PlaneWallCommandTest, TypesAndTheirShapingWords) {
+    EXPECT_EQ(Wall("type c id 3 center 0 0 rad 1"), "");
+    EXPECT_STREQ(FindWallOf<Dim2>(3)->TypeName(), "circle");
+    EXPECT_EQ(Wall("id 3 rad 2").substr(0, 22), "Unrecognized parameter");
+    EXPECT_EQ(Wall("type poi center 5 5"), "");
+    EXPECT_STREQ(FindWallOf<Dim2>(4)->TypeName(), "point");
+    const std::string listing = Print("property");
+    EXPECT_EQ(listing.substr(listing.rfind("     3")),
+              "     3   circle  0.000   0.000e+00   0.000e+00       Off\n"
+              "     4    point  0.000   0.000e+00   0.000e+00       Off\n");
+}
+
 TEST_F(PlaneWallCommandTest, WallRefusesBadLines) {
     struct Case {
         const char *words;
