@@ -15,6 +15,8 @@
 #include "modelplot/groups/GroupPlotItem.h"
 #include "modelplot/pipes/PipePlotItem.h"
 #include "modelplot/vectors/ModelVectorPlotItem.h"
+#include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/groups/GroupPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     static const std::vector<ProgramRemoteCall> calls = {
@@ -32,6 +34,8 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"kernel operations", &Kernel::OperationsCall()},
         {"DURV variable", &Durv::SharedVariableCall()},
         {"named range", &NamedRanges::StoreCall()},
+        {"disk plot data", &plot2d::BallPlotItem::DataCall()},
+        {"disk group plot data", &plot2d::GroupPlotItem::DataCall()},
     };
     return calls;
 }

@@ -3,11 +3,16 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 
 void RegisterPlanePlotItemPrototypes() {
     static plot2d::BallPlotItem ball(nullptr, true);
     static plot2d::WallPlotItem wall(nullptr, true);
+    static plot2d::GroupPlotItem group(nullptr, true);
     static plot2d::ClusterPlotItem cluster(nullptr, true);
+    static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
+    static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static plot2d::CellPlotItem cell(nullptr, true);
 }

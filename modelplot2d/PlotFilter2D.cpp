@@ -2,14 +2,26 @@
 
 #include "durv/ranges/Range.h"
 #include "graph/modelitems/ModelPlotItem.h"
+#include "kernel/process/ProcessComm.h"
+#include "kernel/process/RemoteCall.h"
 #include "model2d/bodies/Body.h"
 
 bool PassesPlotFilter2D(const ModelPlotItem &item, model2d::Body &object) {
+    return PassesPlotFilter2D(item.Objects(), object);
+}
+
+bool PassesPlotFilter2D(const Range &range, model2d::Body &object) {
     Vector3D position;
     object.Position(position);
-    return item.Objects().Contains(position, &object);
+    return range.Contains(position, &object);
 }
 
 void SendPlotFilter2D(std::int32_t process, const ModelPlotItem &item) { item.Objects().Send(process); }
 
 void ReceivePlotFilter2D(std::int32_t process, Range &range) { range.Receive(process); }
+
+void RequestClients2D(const RemoteCall &call, const ModelPlotItem &item) {
+    call.Send(AllClients);
+    SendPlotFilter2D(AllClients, item);
+    CommFlush(AllClients);
+}

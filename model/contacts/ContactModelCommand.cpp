@@ -1,4 +1,5 @@
 #include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/ContactModelPropertyOf.h"
 
 #include "durv/ranges/Range.h"
 #include "kernel/commands/Command.h"
@@ -11,12 +12,11 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactPropertyCommand.h"
 #include "model/contacts/ContactServices.h"
-#include "model/module/ValueModifier.h"
+#include "model/dimension/Dim3.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
-#include <unordered_map>
 
 namespace {
 
@@ -79,36 +79,28 @@ int PrintContactModels(Console &console) {
     return count;
 }
 
-int ContactModelPropertyCommand(Command &command, Console &console, const Range *range) {
+int ReadContactModelProperty(Command &command, String &name) {
     if (!command.HasMore())
         return ReadMissing;
-    const String name = command.Token();
+    name = command.Token();
     if (!ContactModel::IsCprop(name.Text()))
         return ReadUnrecognized;
     command.Skip();
-    ValueModifier modifier;
-    modifier.Parse(command);
+    return ReadOk;
+}
 
-    // The property's index in each model type, looked up at the first contact of the type. Keyed by
-    // type rather than sized by the largest type code, which a plug-in chooses freely.
-    std::unordered_map<uint32_t, int> indexByType;
-    int32_t count = 0;
-    for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
-        ContactModel *model = contact->GetUserModel();
-        if (!model || !RangeContains(range, *contact))
-            continue;
-        const auto [entry, added] = indexByType.try_emplace(model->Type(), 0);
-        if (added)
-            entry->second = model->NameToIndex(name.Text());
-        const int index = entry->second;
-        if (index < 0)
-            continue;
-        double value = model->ReturnProp(index);
-        modifier.Apply(value, contact->Point());
-        model->AcceptProp(index, value);
-        ++count;
-    }
+int ContactModelPropertyIndex::Of(const ContactModel &model) {
+    const auto [entry, added] = indexByType_.try_emplace(model.Type(), 0);
+    if (added)
+        entry->second = model.NameToIndex(name_.Text());
+    return entry->second;
+}
+
+void ReportContactModelProperty(Console &console, const String &name, int32_t count) {
     const String number = IntToString(count);
     console.WriteNoticeLine(FormatMessageArgs(PropertyAccepted.Text(), name.Text(), number.Text()).Text());
-    return ReadOk;
+}
+
+int ContactModelPropertyCommand(Command &command, Console &console, const Range *range) {
+    return ContactModelPropertyCommandOf<Dim3>(command, console, range);
 }

@@ -24,6 +24,12 @@ void ReadLooseVector(Command &command, Vector3D &target) {
     target = Vector3D(v[0], v[1], v[2]);
 }
 
+void ReadLooseVector(Command &command, Vector2D &target) {
+    double v[2] = {target.x, target.y};
+    command.GetVec2(v);
+    target = Vector2D(v[0], v[1]);
+}
+
 void ParseEndChecks(Command &command, int &result, uint8_t &edgeA, uint8_t &edgeB, uint8_t &edgeCheck) {
     static const Message *const words[] = {&KwEdgeACheck, &KwEdgeBCheck, &KwEdgeCheck, nullptr};
     int which = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/core/Message.h"
+#include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
@@ -17,9 +18,10 @@ extern const ModelErrorMessage UnknownContactTypeMessage;
 // The contact reach beyond a ball's surface: 3.47 tolerances.
 double WallContactReach();
 
-// Three reals into the vector; a value that does not convert ends the reading and leaves the rest
+// Three (two) reals into the vector; a value that does not convert ends the reading and leaves the rest
 // of the vector as it was.
 void ReadLooseVector(Command &command, Vector3D &target);
+void ReadLooseVector(Command &command, Vector2D &target);
 
 // "edgeAcheck", "edgeBcheck" and "edgecheck" with their on/off values; result is the keyword match's.
 void ParseEndChecks(Command &command, int &result, uint8_t &edgeA, uint8_t &edgeB, uint8_t &edgeCheck);

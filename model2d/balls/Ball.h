@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class Command;
 struct BallThermal;
 template <class D> struct BallRecordOf;
 
@@ -34,8 +35,14 @@ public:
 
     // A new object of the type with the id (0 for a restore, which reads it); the base makes none.
     virtual GeneralBall *Create(int32_t id);
+    // May take a keyword the BALL command does not know, with its values, and set code to 0.
+    virtual void ParseKeyword(Command &command, int &code);
+    // The type's keyword in the BALL command.
+    virtual const char *TypeName() const;
     // The object's box; false when the type gives none.
     virtual bool Extent(Vector2D &low, Vector2D &high) const;
+    // Runs once the BALL command's line has been read.
+    virtual void AfterCommand();
 
     Vector2D appliedForce;
     Vector2D extraForce;

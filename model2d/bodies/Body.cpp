@@ -1,5 +1,6 @@
 #include "model2d/bodies/Body.h"
 
+#include "durv/ranges/Range.h"
 #include "kernel/system/ModelMemory.h"
 #include "model/bodies/BodyRecord.h"
 #include "model2d/Dim2.h"
@@ -34,5 +35,11 @@ void Body::Save(File &stream) { BodyRecordOf<Dim2>::Save(*this, stream); }
 void Body::Restore(File &stream) { BodyRecordOf<Dim2>::Restore(*this, stream); }
 
 void Body::Relink() { BodyRecordOf<Dim2>::Relink(*this); }
+
+bool RangeAccepts(const Range *range, Body &body) {
+    Vector3D position;
+    body.Position(position);
+    return range == nullptr || range->Contains(position, &body);
+}
 
 } // namespace model2d

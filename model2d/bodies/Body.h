@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class File;
+class Range;
 template <class D> struct BodyRecordOf;
 
 namespace model2d {
@@ -63,6 +64,8 @@ public:
     const BodyRare &Rare() const { return rare != nullptr ? *rare : NoBodyRare(); }
     // The block, made on the first call.
     BodyRare &MakeRare() { return MakeBodyRare(rare); }
+    // The extra values; without the block an empty array, which refuses every index.
+    ExtraArray &ExtraValues() { return const_cast<ExtraArray &>(Rare().extras); }
     void ResizeExtras(int32_t n) { ResizeBodyExtras(rare, n); }
     // The other body's material, group and DURV value (not its extras).
     void CopyRareFields(const Body &other) { CopyBodyRare(rare, other.rare); }
@@ -95,5 +98,8 @@ public:
 private:
     BodyRare *rare = nullptr;
 };
+
+// True when the range accepts the body at its place; no range accepts every body.
+bool RangeAccepts(const Range *range, Body &body);
 
 } // namespace model2d

@@ -284,4 +284,9 @@ Contact *FindContact(const Body &body, const Body &other) {
     return nullptr;
 }
 
+void UpdateContactProperties(const Body &body) {
+    for (Contact *contact = body.contacts; contact != nullptr; contact = contact->NextAt(&body))
+        contact->UpdateProperties();
+}
+
 } // namespace model2d

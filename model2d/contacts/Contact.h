@@ -156,6 +156,7 @@ public:
     int32_t DampingMode() const { return dampingMode; }
     DefaultContactModel *DefaultModel() const { return defaultModel; }
     const Vector2D &Normal() const { return normal; }
+    const Vector2D &Point() const { return point; }
     double Kn() const { return kn; }
     // The parallel bond's share of the normal stiffness: the plane's contacts carry no parallel bond
     // yet.
@@ -171,6 +172,12 @@ public:
                                                         : rare->shearDampingRatio;
     }
     void SetDampingRatios(double normal, double shear);
+
+    // A contact keeps no block for the joint set 0 alone.
+    void SetJointSet(int32_t id) {
+        if (rare != nullptr || id != 0)
+            MakeRare().jointSet = id;
+    }
 
     // The fields only some features use; reading them never makes the block.
     const ContactRare &Rare() const { return rare != nullptr ? *rare : NoRare(); }
@@ -233,6 +240,8 @@ private:
 
 // The contact that joins the two bodies, or null.
 Contact *FindContact(const Body &body, const Body &other);
+// Every contact of the body's chain takes the body's new material at once.
+void UpdateContactProperties(const Body &body);
 // The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();
 inline bool HasParallelBond(const Contact &) { return false; }

@@ -2,6 +2,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/walls/WallTypeSupport.h"
 #include "model2d/walls/LineWall.h"
 #include "model2d/walls/WallList.h"
 
@@ -20,13 +21,6 @@ const ModelErrorMessage ClosedList("Closed list ... cannot add node(s)");
 
 enum TypeWord { NodesWord = 1, CloseWord };
 enum ExtraWord { PositionWord = 1, VelocityWord };
-
-// The pair after the word, read loosely: what does not convert stays for the caller.
-void ReadLooseVector(Command &command, Vector2D &target) {
-    double v[2] = {target.x, target.y};
-    command.GetVec2(v);
-    target = Vector2D(v[0], v[1]);
-}
 
 bool NextIsClose(Command &command) {
     static const Message *const words[] = {&KwClose, nullptr};

@@ -24,10 +24,41 @@ Wall *Wall::Create(uint32_t) { return nullptr; }
 
 bool Wall::MapToCells() {
     const CellSpace &space = CellSpace::Instance();
-    if (space.Grid().cellCount == 0 || space.ListCount() == 0)
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
         return true;
+    if (!ModelState::Instance().wallsMapped || skipRemap) {
+        mapShift = Vector2D();
+        skipRemap = 0;
+        return false;
+    }
+    Vector2D low;
+    Vector2D high;
+    WallsExtentOf<Dim2>(low, high);
+    const double h = grid.cellSize;
+    const int32_t i0 = CellCoordinate(low.x, grid.low.x, h, grid.nx);
+    const int32_t i1 = CellCoordinate(high.x, grid.low.x, h, grid.nx);
+    const int32_t j0 = CellCoordinate(low.y, grid.low.y, h, grid.ny);
+    const int32_t j1 = CellCoordinate(high.y, grid.low.y, h, grid.ny);
+    if (i0 < 0 || i1 >= grid.nx || j0 < 0 || j1 >= grid.ny)
+        return true;
+    for (int32_t j = j0; j <= j1; ++j) {
+        for (int32_t i = i0; i <= i1; ++i) {
+            const double x0 = grid.low.x + i * h;
+            const double y0 = grid.low.y + j * h;
+            const double xs[] = {x0 - trackPoint.x, x0 + h - trackPoint.x};
+            const double ys[] = {y0 - trackPoint.y, y0 + h - trackPoint.y};
+            int outside = 0;
+            int beyond = 0;
+            for (const double y : ys)
+                for (const double x : xs)
+                    ClassifyCorner(x, y, outside, beyond);
+            const int32_t cell = i + grid.nx * j;
+            if (CrossesCell(outside, beyond) && !InCell(cell))
+                AddToCell(cell);
+        }
+    }
     mapShift = Vector2D();
-    skipRemap = 0;
     return false;
 }
 
@@ -45,6 +76,8 @@ bool Wall::ContactTest(const Ball &, int32_t &, WallNode *&) const { return fals
 void Wall::Remove() {
     while (contacts != nullptr)
         Contact::Delete(contacts, true);
+    // A wall freed after this must leave no entry behind in the cells.
+    UnmapFromCells();
     WallList::Instance().Remove(this);
     NotifyWallsChanged();
 }

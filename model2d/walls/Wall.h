@@ -32,7 +32,8 @@ public:
     void Save(File &stream) override;
     void Position(Vector3D &out) const override { out = Vector3D(trackPoint.x, trackPoint.y, 0.0); }
 
-    // Without a type's own cells the wall is listed nowhere: it clears its map shift.
+    // With walls kept in the cells, lists the wall in every cell of the walls' box that it crosses by
+    // the type's test of the cell's corners; true when the box leaves the grid.
     bool MapToCells() override;
     // Leaves every cell of the grid.
     void UnmapFromCells() override;
@@ -54,6 +55,11 @@ public:
     virtual void Remove();
     // Widens the box by the wall's own; the plain wall adds nothing.
     virtual void Extent(Vector2D &low, Vector2D &high) const;
+    // Counts a corner of a cell, taken relative to trackPoint, into the two counts of the type's
+    // test; whether the four corners' counts make the cell one the wall crosses. The plain wall
+    // crosses none.
+    virtual void ClassifyCorner(double, double, int &, int &) const {}
+    virtual bool CrossesCell(int, int) const { return false; }
     // Adds the wall's shapes, with its id, to a drawing list; the plain wall has none.
     virtual void Draw(ModelDrawList2D &) {}
 

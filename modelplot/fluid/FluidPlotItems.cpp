@@ -3,6 +3,7 @@
 #include "fluid/FluidDrawSinks.h"
 #include "fluid/FluidModel.h"
 #include "fluid/FluidState.h"
+#include "graph/display/FluidGridDrawing.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/core/Message.h"
@@ -18,21 +19,6 @@ const GeneralMessage FluidVelocityName("Fluid Velocity");
 const GeneralMessage ScanningText("<< Scanning matrix fluid cell>>");
 
 FluidModel *CurrentFluid() { return ModelState::Instance().fluidModel; }
-
-// The grid's lines into the display list, nonactive cells' edges in their own colour.
-class GridLines : public FluidGridSink {
-public:
-    GridLines(DisplayList3D &list, const Color &grid, const Color &nonactive)
-        : list_(list), grid_(grid), nonactive_(nonactive) {}
-    void AddLine(const Vec3f &first, const Vec3f &second, bool nonactive) override {
-        list_.AddLine(first, second, nonactive ? nonactive_ : grid_, 0);
-    }
-
-private:
-    DisplayList3D &list_;
-    Color grid_;
-    Color nonactive_;
-};
 
 template <class Draw> class Arrows : public FluidArrowSink {
 public:
@@ -76,11 +62,15 @@ void FluidCellPlotItem::BuildDisplayList() {
     FluidModel *fluid = CurrentFluid();
     if (!fluid)
         return;
-    GridLines lines(OwnList(), Color(0), Color(1));
     bool nothingDrawn = true;
-    fluid->DrawGrid(lines, nothingDrawn);
+    AddGrid(*fluid, nothingDrawn);
     if (!nothingDrawn)
         pending_ = 0;
+}
+
+void FluidCellPlotItem::AddGrid(FluidModel &fluid, bool &nothingDrawn) {
+    FluidGridDrawing lines(OwnList(), Color(0), Color(1));
+    fluid.DrawGrid(lines, nothingDrawn);
 }
 
 FluidVelocityPlotItem::FluidVelocityPlotItem(ModelView *view, bool prototype)
@@ -111,8 +101,12 @@ void FluidVelocityPlotItem::DrawVectors() {
     FluidModel *fluid = CurrentFluid();
     if (!fluid)
         return;
-    Arrows arrows([this](const Vector3D &point, const Vector3D &vector) { DrawArrow(point, vector); });
+    Arrows arrows([this](const Vector3D &point, const Vector3D &vector) { DrawCellArrow(point, vector); });
     fluid->ForEachCellVelocity(arrows);
+}
+
+void FluidVelocityPlotItem::DrawCellArrow(const Vector3D &centre, const Vector3D &velocity) {
+    DrawArrow(centre, velocity);
 }
 
 // The vector items' arrows are not sent for the fluid.

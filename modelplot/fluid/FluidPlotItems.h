@@ -3,6 +3,8 @@
 #include "graph/modelitems/Item3D.h"
 #include "graph/modelitems/VectorPlotItem.h"
 
+class FluidModel;
+
 // The plot item "fluidcell": the lines of the fluid grid in colour 0 and the edges of its
 // nonactive cells in colour 1. An item made before the grid is set up rebuilds at every draw until
 // the grid shows. Without a fluid model only its legend is drawn.
@@ -22,6 +24,10 @@ public:
     void BuildDisplayList() override;
 
     bool RebuildPending() const { return pending_ != 0; }
+
+protected:
+    // The grid's lines into the item's list in its two colours.
+    virtual void AddGrid(FluidModel &fluid, bool &nothingDrawn);
 
 private:
     std::uint8_t pending_ = 1;
@@ -43,4 +49,8 @@ public:
     float FindMaximum() override;
     void DrawVectors() override;
     std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
+
+protected:
+    // One cell's arrow, from its centre along its velocity.
+    virtual void DrawCellArrow(const Vector3D &centre, const Vector3D &velocity);
 };

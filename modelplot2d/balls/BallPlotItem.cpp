@@ -1,17 +1,22 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 
+#include "durv/ranges/Range.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
+#include "kernel/app/PlotClient.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/file/File.h"
 #include "kernel/process/ProcessComm.h"
+#include "kernel/process/RemoteCall.h"
 #include "model/balls/BallList.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "modelplot/ModelItemKeyword.h"
+#include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
+#include "modelplot2d/clients/DiskPlotRecord.h"
 
 #include <cmath>
 
@@ -27,6 +32,7 @@ const GeneralMessage ProcessorLabel("Color by Proc: ");
 const GeneralMessage AngleLabel("       Angle : ");
 const GeneralMessage AngleColorLabel(" Angle Color : ");
 const GeneralMessage ScanningText("<< Scanning Balls >>");
+const GeneralMessage ReceivingText("<< Receiving Balls >>");
 
 constexpr float StartScale = 0.015f;
 
@@ -121,24 +127,63 @@ void BallPlotItem::CopyFrom(PlotItem &other) {
 
 void BallPlotItem::BuildDisplayList() {
     PlaneList().Clear();
-    CaptionNotice notice(Caption(), String(ScanningText.Text()));
-    const std::int32_t process = ProcessId();
-    for (model2d::Ball *ball = model2d::BallList::Instance().First(); ball;
-         ball = model2d::BallList::Next(ball)) {
-        CheckInterrupt();
-        if (PassesPlotFilter2D(*this, *ball))
-            AddDisk(*ball, ColorByProcessor() ? process : ball->color);
+    {
+        CaptionNotice notice(Caption(), String(ScanningText.Text()));
+        const std::int32_t process = ProcessId();
+        for (model2d::Ball *ball = model2d::BallList::Instance().First(); ball;
+             ball = model2d::BallList::Next(ball)) {
+            CheckInterrupt();
+            if (PassesPlotFilter2D(*this, *ball))
+                AddDisk(DiskPlotRecord::Of(*ball), ColorByProcessor() ? process : ball->color);
+        }
     }
+    if (ClientRecords::PartitionMaster())
+        AddClientDisks();
 }
 
-void BallPlotItem::AddDisk(const model2d::Ball &ball, std::int32_t colourIndex) {
-    const Point2f centre = ToPlane(ball.position);
-    PlaneList().AddDisk(centre, float(ball.radius), Color(colourIndex), ball.id);
+void BallPlotItem::AddPlainDisk(const DiskPlotRecord &disk, std::int32_t colourIndex) {
+    PlaneList().AddDisk(ToPlane(disk.centre), float(disk.radius), Color(colourIndex), disk.id);
+}
+
+void BallPlotItem::AddDisk(const DiskPlotRecord &disk, std::int32_t colourIndex) {
+    AddPlainDisk(disk, colourIndex);
     if (!AngleMark())
         return;
-    const Vector2D rim(ball.position.x + ball.radius * std::cos(ball.angle),
-                       ball.position.y + ball.radius * std::sin(ball.angle));
-    PlaneList().AddLine(centre, ToPlane(rim), angleColor_, 0);
+    const Vector2D rim(disk.centre.x + disk.radius * std::cos(disk.angle),
+                       disk.centre.y + disk.radius * std::sin(disk.angle));
+    PlaneList().AddLine(ToPlane(disk.centre), ToPlane(rim), angleColor_, 0);
+}
+
+void BallPlotItem::AddClientDisks() {
+    CaptionNotice notice(Caption(), String(ReceivingText.Text()));
+    RequestClients2D(DataCall(), *this);
+    const bool byProcess = ColorByProcessor();
+    ClientRecords::ReadClients([&](std::int32_t client) {
+        const DiskPlotRecord record = DiskPlotRecord::Receive(client, true);
+        AddDisk(record, byProcess ? client : record.colour);
+    });
+}
+
+// The clients are read to their ends all the same, so that the group stays in step.
+std::int32_t BallPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                        std::int32_t itemNumber) {
+    const ClientPicture picture = StartPicture(viewNumber, itemNumber, ClientFlags(Shade()));
+    if (ClientRecords::PartitionMaster()) {
+        AddClientDisks();
+        SetChanged();
+    }
+    return SendPicture(client, &PlotClient::SendBalls, 0, picture, std::vector<GeometryCircle>{});
+}
+
+void BallPlotItem::SendSlaveData(std::int32_t requester) {
+    Range range;
+    ReceivePlotFilter2D(requester, range);
+    SendClientDisks(requester, range, true, [](const model2d::Ball &) {});
+}
+
+RemoteFunctionCall &BallPlotItem::DataCall() {
+    static RemoteFunctionCall call(&BallPlotItem::SendSlaveData);
+    return call;
 }
 
 } // namespace plot2d

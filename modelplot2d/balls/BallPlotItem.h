@@ -5,16 +5,17 @@
 
 #include <cstdint>
 
-namespace model2d {
-class Ball;
-}
+class RemoteFunctionCall;
 
 namespace plot2d {
+
+struct DiskPlotRecord;
 
 // The plot item "ball" of the plane: every disk the item's range passes, labelled with its id, in
 // the item's colour for the disk's colour attribute or, with "processor" on, for the number of the
 // process that holds it. With "angle" on, a radius line from the centre at the disk's rotation
-// shows how far it has turned.
+// shows how far it has turned. In partition mode the master adds the disks its clients send. An
+// automation client gets the item's header alone: the plane sends no geometry.
 class BallPlotItem : public PlotItemWithFlag {
 public:
     static constexpr std::int32_t Type = 100;
@@ -39,6 +40,7 @@ public:
     void Restore(File &stream) override;
     void CopyFrom(PlotItem &other) override;
     void BuildDisplayList() override;
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     // Every item of the disks offers both; the group item draws neither.
     virtual bool HasProcessorOption() { return true; }
@@ -52,12 +54,20 @@ public:
     void SetAngle(bool on);
     void SetAngleColor(const ::Color &color);
 
+    // A client's answer to the master's ball call: the disks its range passes, with their angles.
+    static void SendSlaveData(std::int32_t requester);
+    static RemoteFunctionCall &DataCall();
+
 protected:
-    // The disk in the item's colour of the index, labelled with the id, and its angle mark when on.
-    void AddDisk(const model2d::Ball &ball, std::int32_t colourIndex);
+    // The disk in the item's colour of the index, labelled with the id.
+    void AddPlainDisk(const DiskPlotRecord &disk, std::int32_t colourIndex);
+    // On the master of a partition: the disks of every client, read to each one's end.
+    virtual void AddClientDisks();
 
 private:
     int ParseAngle(Command &command, int *position);
+    // The plain disk, then its angle mark when on.
+    void AddDisk(const DiskPlotRecord &disk, std::int32_t colourIndex);
 
     std::uint8_t angleMark_ = 0;
     ::Color angleColor_;

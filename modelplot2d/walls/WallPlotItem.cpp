@@ -2,6 +2,7 @@
 
 #include "graph/display/ModelDrawing2D.h"
 #include "graph/subwindows/CaptionWindow.h"
+#include "kernel/app/PlotClient.h"
 #include "kernel/core/Message.h"
 #include "model/walls/WallList.h"
 #include "model2d/walls/Wall.h"
@@ -49,6 +50,13 @@ void WallPlotItem::BuildDisplayList() {
         ModelDrawing2D drawing(PlaneList(), Color(wall->color));
         wall->Draw(drawing);
     }
+}
+
+std::int32_t WallPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                        std::int32_t itemNumber) {
+    return SendPicture(client, &PlotClient::SendFlatWalls, 0,
+                       StartPicture(viewNumber, itemNumber, ClientFlags(Shade())),
+                       std::vector<GeometryVertex>{});
 }
 
 } // namespace plot2d

@@ -25,6 +25,8 @@ public:
     bool HasOutline() override { return false; }
     void Draw() override { DrawScaled(); }
     void BuildDisplayList() override;
+    // The header alone: the plane sends no geometry.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 };
 
 } // namespace plot2d

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "kernel/app/ProgramIdentity.h"
+#include "kernel/core/List.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
+#include "tests/kernel/MemoryStream.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -47,6 +50,26 @@ protected:
         walls.extraCount = 0;
         ModelState::Instance().Reset();
         CallbacksRun().clear();
+    }
+
+    using Bytes = std::vector<uint8_t>;
+
+    // The wall list's section of a save file, and the list read back from one.
+    static Bytes SavedWalls() {
+        MemoryStream stream;
+        List::NumberAll();
+        model2d::WallList::Instance().SaveSection(stream);
+        return stream.bytes;
+    }
+
+    static void RestoreWalls(const Bytes &bytes) {
+        MemoryStream stream;
+        stream.Load(bytes);
+        model2d::WallList &walls = model2d::WallList::Instance();
+        walls.RestoreSection(stream);
+        walls.RelinkAll();
+        List::FreeIndexTables();
+        EXPECT_TRUE(stream.AtEnd());
     }
 
     // The disks in list order.

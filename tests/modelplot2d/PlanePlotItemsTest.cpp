@@ -4,6 +4,8 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
 #include "tests/model2d/PlaneFixture.h"
@@ -32,7 +34,10 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     ItemView view;
     EXPECT_TRUE(MakesPlaneItem<plot2d::BallPlotItem>("ball", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::WallPlotItem>("wall", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::GroupPlotItem>("group", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ClusterPlotItem>("cluster", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::FluidCellPlotItem>("fluidcell", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::FluidVelocityPlotItem>("fluidvelocity", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::CellPlotItem>("cell", view));
     CommandLine other("wall");
     int position = 0;

@@ -24,8 +24,6 @@ namespace model2d {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 class LineWallTest : public PlaneFixture {
 protected:
     void SetUp() override {
@@ -73,22 +71,6 @@ protected:
         EXPECT_NE(contact, nullptr);
         contact->UpdateProperties();
         return contact;
-    }
-
-    static Bytes SavedWalls() {
-        MemoryStream stream;
-        List::NumberAll();
-        WallList::Instance().SaveSection(stream);
-        return stream.bytes;
-    }
-
-    static void RestoreWalls(const Bytes &bytes) {
-        MemoryStream stream;
-        stream.Load(bytes);
-        WallList::Instance().RestoreSection(stream);
-        WallList::Instance().RelinkAll();
-        List::FreeIndexTables();
-        EXPECT_TRUE(stream.AtEnd());
     }
 };
 

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "durv/ranges/Range.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
+#include "kernel/core/String.h"
+#include "kernel/maths/Vector2D.h"
+#include "kernel/maths/Vector3D.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/module/ValueModifier.h"
+#include "model/space/CellSpace.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// What a ball keyword of PROPERTY sets.
+enum class BallField {
+    Velocity,
+    Force,
+    Radius,
+    Density,
+    Kn,
+    Ks,
+    Friction,
+    Shear,
+    Poisson,
+    Color,
+    Damping,
+    Displacement,
+    Bending,
+    Spin,
+    Moment,
+};
+
+// The notifier a keyword fires once its balls are set.
+enum class BallNotice { None, Velocities, Changed, Displacements };
+
+// One keyword of the ball table: the field, its axis where the field is a vector (spin and moment are
+// vectors in space only), whether the ball's contacts take the new material at once, the notifier.
+struct BallPropertyEntry {
+    const Message *keyword;
+    BallField field;
+    int axis;
+    bool updatesContacts;
+    BallNotice notice;
+};
+
+// What PROPERTY of balls does its own way in a dimension, defined beside the dimension's records:
+//   static std::span<const BallPropertyEntry> OwnEntries();  the table's entries after the shared ones
+//   static void ModifyBrickNodes(const BallPropertyEntry &, const ValueModifierOf<Vector> &,
+//                                const Range *);           the brick model's repeat of the change
+// The dimension's UpdateContactProperties(body) is found beside its body.
+template <class D> struct BallPropertySteps;
+
+namespace ballproperty {
+
+// The notice and the warning of the command, and the first 21 entries of the table: the same in both
+// programs.
+extern const ModelGeneralMessage ModifiedInBalls;
+extern const ModelGeneralMessage ClumpVelocity;
+std::span<const BallPropertyEntry> SharedEntries();
+
+inline const Vector3D &SpacePoint(const Vector3D &point) { return point; }
+inline Vector3D SpacePoint(const Vector2D &point) { return Vector3D(point.x, point.y, 0.0); }
+
+// A spin or moment component: the vector's in space, the scalar itself in the plane.
+inline double *RotationPart(Vector3D &rotation, int axis) { return &rotation.Component(axis); }
+inline double *RotationPart(double &rotation, int) { return &rotation; }
+
+// The real field an entry sets, or null for those with their own handling.
+template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &entry) {
+    switch (entry.field) {
+    case BallField::Velocity:
+        return &ball.velocity.Component(entry.axis);
+    case BallField::Force:
+        return &ball.appliedForce.Component(entry.axis);
+    case BallField::Kn:
+        return &ball.kn;
+    case BallField::Ks:
+        return &ball.ks;
+    case BallField::Friction:
+        return &ball.friction;
+    case BallField::Shear:
+        return &ball.MakeRare().shearModulus;
+    case BallField::Poisson:
+        return &ball.MakeRare().poisson;
+    case BallField::Damping:
+        return &ball.damping;
+    case BallField::Displacement:
+        return &ball.displacement.Component(entry.axis);
+    case BallField::Spin:
+        return RotationPart(ball.spin, entry.axis);
+    case BallField::Moment:
+        return RotationPart(ball.appliedMoment, entry.axis);
+    default:
+        return nullptr;
+    }
+}
+
+// A new radius: the ball leaves its cells, takes its new mass and enters them again (all bodies are
+// mapped anew when it leaves the grid), then finds its contacts.
+template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const Modifier &value) {
+    if (ball.Kind() != BallKind)
+        return;
+    double radius = ball.radius;
+    value.Apply(radius, ball.position);
+    RefuseUnboundedBall(SpacePoint(ball.position), radius);
+    ball.UnmapFromCells();
+    ball.radius = radius;
+    ball.SetMassFromDensity();
+    if (ball.MapToCells())
+        CellSpaceOf<D>::Instance().RemapAll();
+    ball.DetectContacts();
+}
+
+template <class D, class Modifier>
+void Apply(typename D::Ball &ball, const BallPropertyEntry &entry, const Modifier &value) {
+    if (double *field = RealField(ball, entry)) {
+        value.Apply(*field, ball.position);
+        if (entry.updatesContacts)
+            UpdateContactProperties(ball);
+        return;
+    }
+    switch (entry.field) {
+    case BallField::Radius:
+        SetRadius<D>(ball, value);
+        break;
+    case BallField::Density:
+        value.Apply(ball.density, ball.position);
+        ball.SetMassFromDensity();
+        break;
+    case BallField::Color:
+        value.ApplyToByte(ball.color, ball.position);
+        break;
+    default:
+        break;
+    }
+}
+
+inline void FireNotice(BallNotice notice) {
+    switch (notice) {
+    case BallNotice::Velocities:
+        NotifyBallVelocities();
+        break;
+    case BallNotice::Changed:
+        NotifyBallsChanged();
+        break;
+    case BallNotice::Displacements:
+        NotifyBallDisplacements();
+        break;
+    case BallNotice::None:
+        break;
+    }
+}
+
+// The dimension's table in match order.
+template <class D> const std::vector<BallPropertyEntry> &Entries() {
+    static const std::vector<BallPropertyEntry> entries = [] {
+        std::vector<BallPropertyEntry> table(SharedEntries().begin(), SharedEntries().end());
+        const std::span<const BallPropertyEntry> own = BallPropertySteps<D>::OwnEntries();
+        table.insert(table.end(), own.begin(), own.end());
+        return table;
+    }();
+    return entries;
+}
+
+// The table's keywords, ended by null, for the keyword reader.
+template <class D> const Message *const *Keywords() {
+    static const std::vector<const Message *> keywords = [] {
+        std::vector<const Message *> list;
+        for (const BallPropertyEntry &entry : Entries<D>())
+            list.push_back(entry.keyword);
+        list.push_back(nullptr);
+        return list;
+    }();
+    return keywords.data();
+}
+
+} // namespace ballproperty
+
+// The ball part of PROPERTY: one keyword of the dimension's table and its value for every ball the
+// range accepts, in list order. Answers 0 when it handled a group, else the keyword reader's code.
+template <class D> int BallPropertyCommandOf(Command &command, Console &console, const Range *range) {
+    using namespace ballproperty;
+    using List = typename D::BallList;
+    int property = 0;
+    if (const int code = command.MatchKeywordList(Keywords<D>(), &property))
+        return code;
+    const BallPropertyEntry &entry = Entries<D>()[property - 1];
+    ValueModifierOf<typename D::Vector> value;
+    value.Parse(command);
+    const bool motion = entry.field == BallField::Velocity || entry.field == BallField::Spin;
+    int32_t count = 0;
+    bool refused = false;
+    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
+        if (range != nullptr && !range->Contains(SpacePoint(ball->position), ball))
+            continue;
+        if (motion && ball->clump != nullptr) {
+            refused = true;
+            continue;
+        }
+        if (entry.field == BallField::Bending) {
+            double a = 0.0;
+            value.Apply(a, ball->position);
+            if (ball->SetBending(a))
+                ++count;
+            continue;
+        }
+        ++count;
+        Apply<D>(*ball, entry, value);
+    }
+    const String number = IntToString(count);
+    console.WriteNoticeLine(
+        FormatMessageArgs(ModifiedInBalls.Text(), entry.keyword->Text(), number.Text()).Text());
+    if (refused)
+        console.WriteWarningLine(ClumpVelocity.Text());
+    BallPropertySteps<D>::ModifyBrickNodes(entry, value, range);
+    FireNotice(entry.notice);
+    return ReadOk;
+}

@@ -1,0 +1,43 @@
+#include "model2d/module/FixFreeCommand.h"
+
+#include "durv/ranges/Range.h"
+#include "kernel/core/Message.h"
+#include "model/module/FixFreeCommandOf.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+
+namespace {
+
+const ModelCommandKeyword KwX("x");
+const ModelCommandKeyword KwY("y");
+const ModelCommandKeyword KwSpin("spin");
+
+} // namespace
+
+// Directions 0 and 1 are the translations, 2 the rotation.
+template <> struct FixFreeSteps<Dim2> {
+    static const Message *const *Directions() {
+        static const Message *const table[] = {&KwX, &KwY, &KwSpin, nullptr};
+        return table;
+    }
+    static bool Accepts(const Range *range, model2d::Ball &disk) {
+        Vector3D position;
+        disk.Position(position);
+        return range == nullptr || range->Contains(position, &disk);
+    }
+    static uint8_t &Fixity(model2d::Ball &disk, int direction) {
+        return direction < 2 ? disk.velocityFixed[direction] : disk.spinFixed;
+    }
+    // The plane's clumps come with their own part of the model: until then no disk is a member.
+    static void FixClump(model2d::Clump &, int, uint8_t) {}
+    // The plane's brick model comes with its own part of the model: until then there is none.
+    static void FixBricks(int, uint8_t, const Range *) {}
+};
+
+namespace model2d {
+
+void FixFreeCommand(Command &command, const Range *range, uint8_t value) {
+    FixFreeCommandOf<Dim2>(command, range, value);
+}
+
+} // namespace model2d
