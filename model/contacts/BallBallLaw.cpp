@@ -219,19 +219,19 @@ bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) 
     return true;
 }
 
-// The contact's friction work; false when it has none to add to the energy.
-bool FrictionWork(const ModelState &state, Contact &c, const Vector3D &carriedShear,
+// The friction work in the contact's state record; false when it has none to add to the energy.
+bool FrictionWork(const ModelState &state, StateRecord &s, bool bonded, const Vector3D &carriedShear,
                   const Vector3D &shearVelocity, double ksUsed) {
-    if (!state.energyOn || !(ksUsed > 0.0) || c.Bonded())
+    if (!state.energyOn || !(ksUsed > 0.0) || bonded)
         return false;
-    const Vector3D mean = 0.5 * (carriedShear + c.ShearForce());
-    const Vector3D slip = (1.0 / ksUsed) * (c.ShearForce() - carriedShear) + state.timestep * shearVelocity;
-    c.FrictionWork() = std::max(0.0, -slip.Dot(mean));
+    const Vector3D mean = 0.5 * (carriedShear + s.shearForce);
+    const Vector3D slip = (1.0 / ksUsed) * (s.shearForce - carriedShear) + state.timestep * shearVelocity;
+    s.frictionWork = std::max(0.0, -slip.Dot(mean));
     return true;
 }
 
 bool FrictionWork(const ModelState &state, Contact &c, const PairMotion &m, const LawResult &r) {
-    return FrictionWork(state, c, m.carriedShear, m.shearVelocity, r.ksUsed);
+    return FrictionWork(state, c.State(), c.Bonded() != 0, m.carriedShear, m.shearVelocity, r.ksUsed);
 }
 
 // The terms the stiffness sums of both balls take.
@@ -256,7 +256,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
 }
 
 // What the pair gives the balls and the model state, as the target's share.
-[[gnu::always_inline]] inline void SharePair(const Ball &a, const Ball &t, Contact &c,
+[[gnu::always_inline]] inline void SharePair(const Ball &a, const Ball &t, StateRecord &record, bool bonded,
                                              const ModelState &state, bool imageA, bool imageT,
                                              const PairOutcome &o, ShareTarget &target) {
     ContactShare &s = target.share;
@@ -272,7 +272,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     s.to2 = toT ? 1 : 0;
     s.send = static_cast<uint8_t>((a.image != nullptr && t.image == nullptr ? 1 : 0) |
                                   (t.image != nullptr && a.image == nullptr ? 2 : 0));
-    s.friction = FrictionWork(state, c, o.carriedShear, o.shearVelocity, o.ks) ? 1 : 0;
+    s.friction = FrictionWork(state, record, bonded, o.carriedShear, o.shearVelocity, o.ks) ? 1 : 0;
     if (!state.dtDue)
         return;
     s.stiffness = 1;
@@ -294,8 +294,8 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     return o;
 }
 
-[[gnu::always_inline]] inline void TakePair(Ball &a, Ball &t, Contact &c, ModelState &state,
-                                            const PairOutcome &o) {
+[[gnu::always_inline]] inline void TakePair(Ball &a, Ball &t, StateRecord &record, bool bonded,
+                                            ModelState &state, const PairOutcome &o) {
     a.AddForceScale(o.force);
     t.AddForceScale(o.force);
     ApplyOrdinary(a, t, PairForce{o.force, o.momentA, o.momentT});
@@ -303,8 +303,8 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
         AddToImageRecord(a, -1.0 * o.force, -1.0 * o.momentA);
     if (t.image != nullptr && a.image == nullptr)
         AddToImageRecord(t, o.force, -1.0 * o.momentT);
-    if (state.energyOn && FrictionWork(state, c, o.carriedShear, o.shearVelocity, o.ks))
-        state.frictionEnergy += c.FrictionWork();
+    if (state.energyOn && FrictionWork(state, record, bonded, o.carriedShear, o.shearVelocity, o.ks))
+        state.frictionEnergy += record.frictionWork;
     if (state.dtDue)
         AddStiffness(a, t, o.normal, o.kn, o.ks);
 }
@@ -321,7 +321,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
         return;
     if (c.DampingMode() == 0)
         DampMode0(c, m, r);
-    TakePair(a, t, c, state, Outcome(c, m, r));
+    TakePair(a, t, c.State(), c.Bonded() != 0, state, Outcome(c, m, r));
 }
 
 // The same law with its results to the target, for a pass shared between threads.
@@ -335,20 +335,20 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
         return;
     if (c.DampingMode() == 0)
         DampMode0(c, m, r);
-    SharePair(a, t, c, state, false, false, Outcome(c, m, r), target);
+    SharePair(a, t, c.State(), c.Bonded() != 0, state, false, false, Outcome(c, m, r), target);
 }
 
 } // namespace
 
 void AnnounceBrokenBond(Contact &c, int32_t mode) { RunContactCallback(BondBrokenEvent, c, mode); }
 
-void TakePlainPair(Ball &a, Ball &t, Contact &c, ModelState &state, const PairOutcome &outcome) {
-    TakePair(a, t, c, state, outcome);
+void TakePlainPair(Ball &a, Ball &t, StateRecord &record, ModelState &state, const PairOutcome &outcome) {
+    TakePair(a, t, record, false, state, outcome);
 }
 
-void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state,
+void SharePlainPair(const Ball &a, const Ball &t, StateRecord &record, const ModelState &state,
                     const PairOutcome &outcome, ShareTarget &target) {
-    SharePair(a, t, c, state, false, false, outcome, target);
+    SharePair(a, t, record, false, state, false, false, outcome, target);
 }
 
 void Ball::ForceDisplacement(Contact &c) { BallBallLaw(*this, c, ModelState::Instance()); }
@@ -386,7 +386,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         PairForce f;
         f.force = c.NormalForce() * m.normal + r.applied;
         if (target != nullptr) {
-            SharePair(a, t, c, state, imageA, imageT, Outcome(c, m, r), *target);
+            SharePair(a, t, c.State(), c.Bonded() != 0, state, imageA, imageT, Outcome(c, m, r), *target);
             return;
         }
         a.AddForceScale(f.force);

@@ -27,15 +27,25 @@ struct PairOutcome {
     double ks = 0.0;
 };
 
+// Whether the model runs that law at all: no periodic space and no bricks.
+inline bool PlainPairsRun(const ModelState &state) { return !state.periodicOn && !state.brickOn; }
+
+// Whether the contact follows that law with a linear spring, when its balls touch: no bond, user model or
+// Hertz law.
+inline bool LinearPlainLaw(const Contact &c) {
+    return c.LawKind() != 1 && !c.Bonded() && !c.HasBondOrUserModel();
+}
+
 // Whether the contact between two balls, touching and unbonded, follows that law with a linear spring:
 // the one the pass may run in lanes.
 inline bool LinearPlainPair(const Contact &c, const ModelState &state) {
-    return c.LawKind() != 1 && !c.Bonded() && !c.HasBondOrUserModel() && !state.periodicOn && !state.brickOn;
+    return LinearPlainLaw(c) && PlainPairsRun(state);
 }
 
-// The pair's outcome added to its balls and the model state, or given to the target as its share.
-void TakePlainPair(Ball &a, Ball &t, Contact &c, ModelState &state, const PairOutcome &outcome);
-void SharePlainPair(const Ball &a, const Ball &t, Contact &c, const ModelState &state,
+// The pair's outcome added to its balls and the model state, or given to the target as its share; the
+// friction work goes to the contact's state record.
+void TakePlainPair(Ball &a, Ball &t, StateRecord &record, ModelState &state, const PairOutcome &outcome);
+void SharePlainPair(const Ball &a, const Ball &t, StateRecord &record, const ModelState &state,
                     const PairOutcome &outcome, ShareTarget &target);
 
 // The bond-broken callback event of the contact, its mode 0 for tension, 1 for shear.

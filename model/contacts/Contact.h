@@ -9,7 +9,6 @@
 #include "model/contacts/DampingRatioTable.h"
 #include "model/dimension/Dim3.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -105,19 +104,8 @@ public:
     // Null when the contact does not name the body.
     Body *OtherEnd(const Body *body) const { return body == end1 ? end2 : body == end2 ? end1 : nullptr; }
 
-    void ClearForces() {
-        state->normalForce = 0.0;
-        state->frictionWork = 0.0;
-        state->shearForce = Vector3D();
-    }
-    // Clears the forces when one is set (to any bits but +0): a pair that stays apart writes nothing.
-    void ClearSetForces() {
-        const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
-        const StateRecord &s = *state;
-        if ((bits(s.normalForce) | bits(s.frictionWork) | bits(s.shearForce.x) | bits(s.shearForce.y) |
-             bits(s.shearForce.z)) != 0)
-            ClearForces();
-    }
+    void ClearForces() { state->ClearForces(); }
+    void ClearSetForces() { state->ClearSetForces(); }
     bool IsTouching() const;
     bool IsActive() const;
     bool BallsOverlap() const;
@@ -189,7 +177,8 @@ public:
 
     // The state of the force-displacement law and the pair's properties, read and written through
     // these accessors so that where they are kept can change without their users. Taking a field to
-    // write takes away the force pass's mark of the contact (ContactStore).
+    // write takes away the force pass's marks of the contact (ContactStore), so the pass reads the
+    // contact again instead of running it from its pair record.
     Body *&End1() {
         Forget();
         return end1;
@@ -265,6 +254,14 @@ public:
         return state->point;
     }
     const Vector3D &Point() const { return state->point; }
+    // The whole state record, and where it and the property set are in the contact store.
+    StateRecord &State() {
+        Forget();
+        return *state;
+    }
+    const StateRecord &State() const { return *state; }
+    uint32_t StateSlot() const { return stateSlot; }
+    uint32_t PropertySlot() const { return propertySlot; }
 
     uint8_t &Broken() {
         Forget();

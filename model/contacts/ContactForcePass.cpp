@@ -19,6 +19,7 @@
 #include <exception>
 #include <omp.h>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The force-displacement pass over the contact list, on one thread or shared between threads.
@@ -158,6 +159,7 @@ struct PassKey {
     uint64_t balls = 0;
     uint64_t laws = 0;
     std::size_t ballCount = 0;
+    bool plainPairsRun = false;
 
     bool operator==(const PassKey &) const = default;
 };
@@ -167,6 +169,11 @@ struct PassKey {
 // threads keep and what each chunk leaves, for the threaded pass.
 struct PassTables {
     std::vector<BallPoint> points; // by ball
+    // What a plain pair is run from, set at each pass: the balls of the ball list's sequence, the state
+    // records and the property sets.
+    const std::vector<ListNode *> *balls = nullptr;
+    StateRecords *records = nullptr;
+    PropertySets *sets = nullptr;
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
     std::vector<ChunkPart> chunks;
@@ -210,6 +217,17 @@ bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, Pair
     return found1 && found2 && !contact.HasBondOrUserModel();
 }
 
+// Marks the record of a contact whose law the pass may run from the record alone, with where its state
+// record and property set are; the pass's own writes keep the mark, every other write takes it away.
+void NotePlain(PairRecord &record, const Contact &contact) {
+    if (record.ends.BallsKnown() && HasLaw(contact) && LinearPlainLaw(contact) &&
+        contact.PropertySlot() <= ContactStore::MaxPropertySet) {
+        record.stateSlot = contact.StateSlot();
+        record.propertySet = static_cast<uint16_t>(contact.PropertySlot());
+        record.marks |= ContactStore::Plain;
+    }
+}
+
 // The ends of the contacts [from, count), in as many blocks as the pass has threads; whether all can run
 // beside each other.
 bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
@@ -221,10 +239,14 @@ bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
         const Block block(sequence.size() - from, b, count);
         part.unshareable = false;
         for (std::size_t k = from + block.begin; k < from + block.end; ++k) {
-            Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0};
-            if (sequence[k] != nullptr &&
-                !FindEnds(*static_cast<Contact *>(sequence[k]), balls, Pairs()[k].ends))
+            PairRecord &record = Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0, 0, 0};
+            if (sequence[k] == nullptr)
+                continue;
+            const Contact &contact = *static_cast<const Contact *>(sequence[k]);
+            if (!FindEnds(contact, balls, record.ends))
                 part.unshareable = true;
+            if (pass.key.plainPairsRun)
+                NotePlain(record, contact);
         }
     }
     for (const ThreadPart &part : pass.Team())
@@ -238,13 +260,13 @@ bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
 void UpdateEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
                 const std::vector<ListNode *> &balls) {
     const PassKey key{ContactList::Instance().Placement(), BallList::Instance().Revision(),
-                      ContactLawRevision(), balls.size()};
+                      ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
     const std::size_t from = rebuild ? 0 : pass.covered;
     Pairs().resize(sequence.size());
+    pass.key = key;
     const bool shareable = FindAllEnds(pass, sequence, balls, from);
     pass.shareable = shareable && (rebuild || pass.shareable);
-    pass.key = key;
     pass.built = true;
     pass.covered = sequence.size();
 }
@@ -318,9 +340,13 @@ struct ReachRing {
 
 // A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
 // lets the next passes leave the contact unread while the pair stays apart.
+[[gnu::always_inline]] inline void SettleApart(StateRecord &record, std::size_t k) {
+    record.ClearSetForces();
+    Pairs()[k].marks |= ContactStore::Settled;
+}
 [[gnu::always_inline]] inline void SettleApart(Contact &c, std::size_t k) {
     c.ClearSetForces();
-    Pairs()[k].mark = ContactStore::Settled;
+    Pairs()[k].marks |= ContactStore::Settled;
 }
 
 // A pair marked settled, apart again: the same test as the laws' (a root near the reach), from the
@@ -329,7 +355,16 @@ struct ReachRing {
     return r.SurelyApart() || (!r.SurelyTouching() && r.reach - std::sqrt(r.squared) <= 0.0);
 }
 
-[[gnu::always_inline]] inline bool Settled(std::size_t k) { return Pairs()[k].mark == ContactStore::Settled; }
+[[gnu::always_inline]] inline bool Settled(std::size_t k) {
+    return (Pairs()[k].marks & ContactStore::Settled) != 0;
+}
+[[gnu::always_inline]] inline bool Plain(std::size_t k) {
+    return (Pairs()[k].marks & ContactStore::Plain) != 0;
+}
+// The pair is touching again: the next pass reads its forces.
+[[gnu::always_inline]] inline void Unsettle(std::size_t k) {
+    Pairs()[k].marks &= static_cast<uint16_t>(~ContactStore::Settled);
+}
 
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
@@ -353,30 +388,51 @@ struct ReachRing {
     return false;
 }
 
-// A contact whose law runs in lanes (unbound, between two balls of the list): whether its balls touch;
-// otherwise it is settled apart.
-[[gnu::always_inline]] inline bool TouchesForLanes(const PairReach &r, Contact &c, std::size_t k) {
-    if (!r.SurelyApart() && (r.SurelyTouching() || !(r.reach - std::sqrt(r.squared) <= 0.0)))
-        return true;
-    SettleApart(c, k);
-    return false;
+// Whether the balls of a pair whose law runs in lanes touch (the test of the law: a root near the reach).
+[[gnu::always_inline]] inline bool TouchesForLanes(const PairReach &r) {
+    return !r.SurelyApart() && (r.SurelyTouching() || !(r.reach - std::sqrt(r.squared) <= 0.0));
 }
 
-// Whether the contact's law is the lanes' one: then its pair is added to the batch when its balls touch
-// (the batch flushed when full), or settled apart.
+// A pair whose law runs in lanes, from its record: added to the batch when its balls touch (the batch
+// flushed when full), otherwise settled apart. The balls come from the ball list's sequence.
 template <class Flush>
-[[gnu::always_inline]] inline bool TakenByLanes(const ReachRing &ring, std::size_t k, Contact &contact,
-                                                const ModelState &state, PairBatch &batch,
-                                                const Flush &flush) {
-    if (!Pairs()[k].ends.BallsKnown() || !LinearPlainPair(contact, state))
-        return false;
+[[gnu::always_inline]] inline void RunPlainPair(const PassTables &pass, const ReachRing &ring, std::size_t k,
+                                                StateRecord &s, const PropertySet &properties,
+                                                PairBatch &batch, const Flush &flush) {
     const PairReach &r = ring[k];
-    if (!TouchesForLanes(r, contact, k))
-        return true;
-    batch.Add(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact, r.squared,
+    if (!TouchesForLanes(r)) {
+        SettleApart(s, k);
+        return;
+    }
+    const PairEnds &ends = Pairs()[k].ends;
+    const std::vector<ListNode *> &balls = *pass.balls;
+    batch.Add(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]),
+              *static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball2)]), s, properties, r.squared,
               r.radiusA, r.radiusT, k);
     if (batch.Full())
         flush();
+}
+
+// A pair marked plain, run from its record alone.
+template <class Flush>
+[[gnu::always_inline]] inline void RunMarkedPlainPair(const PassTables &pass, const ReachRing &ring,
+                                                      std::size_t k, PairBatch &batch, const Flush &flush) {
+    const PairRecord &record = Pairs()[k];
+    RunPlainPair(pass, ring, k, pass.records->At(record.stateSlot), pass.sets->At(record.propertySet), batch,
+                 flush);
+}
+
+// Whether the contact's law is the lanes' one: then it is run as a plain pair, and its record marked so
+// that the next passes run it without reading the contact.
+template <class Flush>
+[[gnu::always_inline]] inline bool TakenByLanes(const PassTables &pass, const ReachRing &ring, std::size_t k,
+                                                Contact &contact, const ModelState &state, PairBatch &batch,
+                                                const Flush &flush) {
+    PairRecord &record = Pairs()[k];
+    if (!record.ends.BallsKnown() || !LinearPlainPair(contact, state))
+        return false;
+    RunPlainPair(pass, ring, k, contact.State(), contact.Properties(), batch, flush);
+    NotePlain(record, contact);
     return true;
 }
 
@@ -387,13 +443,34 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
             ring[k] = Reach(pass, Pairs()[k].ends);
 }
 
+// The forces in a plain pair's state record, all a pair apart reads.
+[[gnu::always_inline]] inline void PrefetchPlainForces(const PassTables &pass, const PairRecord &record) {
+    const StateRecord &s = pass.records->At(record.stateSlot);
+    PrefetchSpan(s.normalForce, s.shearForce);
+}
+
+// What the law of a touching plain pair reads: its state record, its property set and its balls.
+[[gnu::always_inline]] inline void PrefetchPlainLaw(const PassTables &pass, const PairRecord &record) {
+    const StateRecord &s = pass.records->At(record.stateSlot);
+    PrefetchSpan(s.normalForce, s.point);
+    List::PrefetchLines(&pass.sets->At(record.propertySet), sizeof(PropertySet));
+    const std::vector<ListNode *> &balls = *pass.balls;
+    PrefetchBall(*static_cast<const Ball *>(balls[static_cast<std::size_t>(record.ends.ball1)]));
+    PrefetchBall(*static_cast<const Ball *>(balls[static_cast<std::size_t>(record.ends.ball2)]));
+}
+
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<ListNode *> &sequence,
                                                  const PassTables &pass, ReachRing &ring, std::size_t i,
                                                  std::size_t end) {
     if (i + ContactsAhead < end) {
-        if (!Settled(i + ContactsAhead))
-            PrefetchContact(sequence[i + ContactsAhead]);
-        const PairEnds &ends = Pairs()[i + ContactsAhead].ends;
+        const std::size_t far = i + ContactsAhead;
+        if (Plain(far)) {
+            if (!Settled(far))
+                PrefetchPlainForces(pass, Pairs()[far]);
+        } else if (!Settled(far)) {
+            PrefetchContact(sequence[far]);
+        }
+        const PairEnds &ends = Pairs()[far].ends;
         if (ends.BallsKnown()) {
             __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball1)]);
             __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball2)]);
@@ -406,8 +483,12 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     if (ends.BallsKnown()) {
         const PairReach &r = ring[k] = Reach(pass, ends);
         if (r.squared > r.reach * r.reach) {
-            if (!Settled(k))
+            if (!Settled(k) && !Plain(k))
                 PrefetchForces(sequence[k]);
+            return;
+        }
+        if (Plain(k)) {
+            PrefetchPlainLaw(pass, Pairs()[k]);
             return;
         }
         if (Settled(k))
@@ -417,11 +498,27 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchEnds(sequence[k]);
 }
 
+// The walk's step for a contact its record settles: a pair marked settled and still apart, or a plain
+// pair run from its record; false when the contact must be read.
+template <class Flush>
+[[gnu::always_inline]] inline bool RunFromRecord(const PassTables &pass, const ReachRing &ring, std::size_t k,
+                                                 PairBatch &batch, const Flush &flush) {
+    if (Settled(k)) {
+        if (StillApart(ring[k]))
+            return true;
+        Unsettle(k);
+    }
+    if (!Plain(k))
+        return false;
+    RunMarkedPlainPair(pass, ring, k, batch, flush);
+    return true;
+}
+
 // The touching pairs' laws of a batch, added to the balls in order.
 void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        TakePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome);
-        statistics.Add(state, std::fabs(pair.contact->NormalForce()));
+        TakePlainPair(*pair.a, *pair.t, *pair.state, state, outcome);
+        statistics.Add(state, std::fabs(pair.state->normalForce));
     });
 }
 
@@ -443,12 +540,9 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
             PrefetchLawFields(sequence[i + ContactsAhead / 2]);
             PrefetchEnds(sequence[i + ContactsAhead / 2]);
         }
-        if (i < covered && Settled(i)) {
-            if (StillApart(ring[i])) {
-                ++state.contactCount;
-                continue;
-            }
-            Pairs()[i].mark = 0;
+        if (i < covered && RunFromRecord(*tables, ring, i, batch, flush)) {
+            ++state.contactCount;
+            continue;
         }
         if (sequence[i] == nullptr)
             continue;
@@ -457,7 +551,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         if (!HasLaw(contact))
             continue;
         if (i < covered) {
-            if (TakenByLanes(ring, i, contact, state, batch, flush))
+            if (TakenByLanes(*tables, ring, i, contact, state, batch, flush))
                 continue;
             double distance = 0.0;
             double overlap = 0.0;
@@ -473,17 +567,16 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
             flush();
             RunLaw(contact, state, nullptr);
         }
-        statistics.Add(state, std::fabs(contact.NormalForce()));
+        statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
     }
     flush();
 }
 
-// What a contact whose law ran with a target leaves: its load, and when it acted its share with its
-// ends, and a note for one thread when its results need one.
-[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, const Contact &contact, std::size_t k,
-                                             bool ball) {
+// What a contact whose law ran with a target leaves: its load (from its normal force), and when it
+// acted its share with its ends, and a note for one thread when its results need one.
+[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, double normalForce, std::size_t k, bool ball) {
     const ContactShare &s = chunk.shares.back();
-    const double load = std::fabs(contact.NormalForce());
+    const double load = std::fabs(normalForce);
     if (load > 0.0)
         chunk.loads.push_back(load);
     if (!s.acted) {
@@ -517,7 +610,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         }
         running = nullptr;
     }
-    NoteShare(chunk, contact, k, ball);
+    NoteShare(chunk, std::as_const(contact).NormalForce(), k, ball);
 }
 
 // The touching pairs' laws of a batch, to their shares in order.
@@ -525,8 +618,8 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
         ContactShare &s = chunk.shares.emplace_back();
         ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome, target);
-        NoteShare(chunk, *pair.contact, pair.index, true);
+        SharePlainPair(*pair.a, *pair.t, *pair.state, state, outcome, target);
+        NoteShare(chunk, pair.state->normalForce, pair.index, true);
     });
 }
 
@@ -548,18 +641,15 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
     try {
         for (std::size_t k = c * ContactChunk; k < end; ++k) {
             PrefetchAhead(sequence, pass, ring, k, end);
-            if (Settled(k)) {
-                if (StillApart(ring[k])) {
-                    ++chunk.contacts;
-                    continue;
-                }
-                Pairs()[k].mark = 0;
+            if (RunFromRecord(pass, ring, k, batch, flush)) {
+                ++chunk.contacts;
+                continue;
             }
             if (sequence[k] == nullptr)
                 continue;
             ++chunk.contacts;
             Contact &contact = *static_cast<Contact *>(sequence[k]);
-            if (!HasLaw(contact) || TakenByLanes(ring, k, contact, state, batch, flush))
+            if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
                 continue;
             double distance = 0.0;
             double overlap = 0.0;
@@ -654,7 +744,7 @@ void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, c
             if (s.send & 2)
                 AddToImageRecord(*contact.End2(), s.force, -1.0 * s.moment2);
             if (s.friction)
-                state.frictionEnergy += contact.FrictionWork();
+                state.frictionEnergy += std::as_const(contact).FrictionWork();
             if (contact.End2Kind() == BallKind)
                 continue;
             Body &wall = *contact.End2();
@@ -730,6 +820,9 @@ void ContactForcePass() {
         const bool threaded = PassThreads(sequence.size()) > 1 && CyclePassesThreaded(state);
         tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
         tables->parts.resize(std::max(tables->parts.size(), tables->team));
+        tables->balls = &balls;
+        tables->records = &StateRecords::Instance();
+        tables->sets = &PropertySets::Instance();
         UpdateEnds(*tables, sequence, balls);
         RefreshPoints(*tables, balls);
         if (tables->shareable && threaded)

@@ -45,6 +45,7 @@ void StateRecords::Compact() {
             owners_[kept] = owner;
             owner->state = &At(kept);
             owner->stateSlot = kept;
+            owner->Forget();
         }
         ++kept;
     }

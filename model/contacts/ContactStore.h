@@ -2,6 +2,7 @@
 
 #include "kernel/maths/Vector3D.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -15,6 +16,10 @@ class Contact;
 // for every contact every step; a state record (StateRecord, by store slot) only when the pair touches
 // or carries force; a property set (PropertySet, shared by every contact with the same values) with
 // the state record. The Contact's accessors reach all three, so its users need not know where a field is.
+// The pass runs a plain pair of balls (the linear law, no bond or user model) from these alone: its pair
+// record says where both balls are in the ball list's sequence and where its state record and property
+// set are, and the lanes write the state record by that slot. Any other contact is read through its
+// object, at its turn in the list.
 
 // Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball (a
 // wall) or a ball the list does not hold.
@@ -27,34 +32,45 @@ struct PairEnds {
     bool BallsKnown() const { return ball1 != NoBall && ball2 != NoBall; }
 };
 
-// What the force pass reads of every contact every step: a 12-byte record by the contact's place in
+// What the force pass reads of every contact every step: a 16-byte record by the contact's place in
 // the contact list's sequence, in list order, so that the pass walks one array. A contact keeps its
 // place until the sequence is compacted or rebuilt, which changes the list's Placement; the pass then
 // makes every record afresh, as it does when the ball list changes. Records of contacts appended since
 // the last pass are added at the end.
 struct PairRecord {
     PairEnds ends;
-    // `ContactStore::Settled` when the contact joins two balls of the ball list, has a law and no bond,
-    // parallel bond or user model, and its forces are all +0. Such a pair, found apart again from its
-    // balls' points, has nothing to write, and the pass passes over it without reading the contact (nor
-    // its place in the sequence): most contacts of a resting bed are such pairs. 16-bit: a store to it
-    // cannot alias the contacts' doubles (a byte's could), so a law whose accessors take the mark away
-    // still keeps its values in registers.
-    uint16_t mark;
+    // Where the contact's state record and property set are (StateRecords, PropertySets): meaningful
+    // only with the Plain mark.
+    uint32_t stateSlot;
+    uint16_t propertySet;
+    // The marks (ContactStore::Settled, ContactStore::Plain), which only the pass sets. 16-bit: a store
+    // to them cannot alias the contacts' doubles (a byte's could), so a law whose accessors take the
+    // marks away still keeps its values in registers.
+    uint16_t marks;
 };
 
-// The records of the contact list, owned by the force pass, which sizes them. Only the pass sets a
-// mark, right after it settled the pair apart; every write through the contact's accessors, every
-// change of its bond or models and its deletion take it away, so the pass reads the contact again at
-// its next visit (and finds a deleted one's place empty).
+// The records of the contact list, owned by the force pass, which sizes them. Every write through the
+// contact's accessors, every change of its bond, models, law or properties, the move of its state
+// record and its deletion take both marks away, so the pass reads the contact again at its next visit
+// (and finds a deleted one's place empty).
 struct ContactStore {
+    // The contact joins two balls of the ball list, has a law and no bond, parallel bond or user model,
+    // and its forces are all +0. Such a pair, found apart again from its balls' points, has nothing to
+    // write, and the pass passes over it without reading the contact (nor its place in the sequence):
+    // most contacts of a resting bed are such pairs.
     static constexpr uint16_t Settled = 1;
+    // The contact joins two balls of the ball list and follows the linear law of a plain pair (no bond,
+    // parallel bond, user model or Hertz law): the pass runs it from its record, the balls of the ball
+    // list's sequence, its state record and its property set, without reading the contact.
+    static constexpr uint16_t Plain = 2;
+    // Property sets past this index are not found from a record: their contacts are read.
+    static constexpr uint32_t MaxPropertySet = UINT16_MAX;
 
     static inline std::vector<PairRecord> pairs;
 
     static void Forget(int32_t slot) {
         if (static_cast<uint32_t>(slot) < pairs.size())
-            pairs[static_cast<uint32_t>(slot)].mark = 0;
+            pairs[static_cast<uint32_t>(slot)].marks = 0;
     }
 };
 
@@ -68,6 +84,19 @@ struct alignas(32) StateRecord {
     Vector3D shearForce;
     Vector3D normal;
     Vector3D point;
+
+    // Clears the forces when one is set (to any bits but +0): a pair that stays apart writes nothing.
+    void ClearSetForces() {
+        const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+        if ((bits(normalForce) | bits(frictionWork) | bits(shearForce.x) | bits(shearForce.y) |
+             bits(shearForce.z)) != 0)
+            ClearForces();
+    }
+    void ClearForces() {
+        normalForce = 0.0;
+        frictionWork = 0.0;
+        shearForce = Vector3D();
+    }
 };
 
 // The state records of every contact, one a contact from its construction to its destruction, by
@@ -87,6 +116,7 @@ public:
     // A record of constructed values for the owner, at the end of the store; its slot.
     StateRecord *Take(Contact *owner, uint32_t &slot);
     void Release(uint32_t slot);
+    StateRecord &At(uint32_t slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
     // Closes the holes when they are more than an eighth of the records.
     void CompactIfSparse();
 
@@ -94,7 +124,6 @@ public:
     uint32_t Holes() const { return holes_; }
 
 private:
-    StateRecord &At(uint32_t slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
     void Compact();
 
     std::vector<std::unique_ptr<StateRecord[]>> blocks_;

@@ -7,19 +7,19 @@ Vector3D Get(const PairLanes::Axes &from, int lane) { return {from[0][lane], fro
 } // namespace
 
 PairOutcome PairBatch::Finish(int lane) {
-    Contact &c = *pairs[lane].contact;
-    c.Normal() = Get(lanes.normal, lane);
-    c.Point() = Get(lanes.point, lane);
-    c.ShearForce() = Get(lanes.shearForce, lane);
-    c.NormalForce() = lanes.normalForce[lane];
+    StateRecord &s = *pairs[lane].state;
+    s.normal = Get(lanes.normal, lane);
+    s.point = Get(lanes.point, lane);
+    s.shearForce = Get(lanes.shearForce, lane);
+    s.normalForce = lanes.normalForce[lane];
     PairOutcome o;
     o.force = Get(lanes.force, lane);
     o.momentA = Get(lanes.momentA, lane);
     o.momentT = Get(lanes.momentT, lane);
-    o.normal = c.Normal();
+    o.normal = s.normal;
     o.carriedShear = Get(lanes.carriedShear, lane);
     o.shearVelocity = Get(lanes.shearVelocity, lane);
-    o.kn = c.Kn();
-    o.ks = c.Ks();
+    o.kn = lanes.properties[lane]->kn;
+    o.ks = lanes.properties[lane]->ks;
     return o;
 }

@@ -2,38 +2,40 @@
 
 #include "model/balls/Ball.h"
 #include "model/contacts/BallBallLaw.h"
-#include "model/contacts/Contact.h"
+#include "model/contacts/ContactStore.h"
 #include "model/contacts/PairLanes.h"
 
 #include <cstddef>
 
 // Touching pairs met along the contact list whose laws run together in lanes (see LinearPlainPair). The
 // outcomes are handed on in the order the pairs were added, so that each ball adds its terms in
-// contact-list order: whatever else adds to the balls waits until the batch is flushed.
+// contact-list order: whatever else adds to the balls waits until the batch is flushed. A pair is its
+// balls, its contact's state record and property set: the batch never reads the contact.
 class PairBatch {
 public:
     struct Pair {
         Ball *a;
         Ball *t;
-        Contact *contact;
+        StateRecord *state;
         std::size_t index; // in the contact sequence
     };
 
     // The pair with the square of its centres' distance and the balls' radii.
-    void Add(Ball &a, Ball &t, Contact &c, double squared, double radiusA, double radiusT, std::size_t index) {
-        pairs[count] = Pair{&a, &t, &c, index};
-        Fill(count++, a, t, c, squared, radiusA, radiusT);
+    void Add(Ball &a, Ball &t, StateRecord &state, const PropertySet &properties, double squared,
+             double radiusA, double radiusT, std::size_t index) {
+        pairs[count] = Pair{&a, &t, &state, index};
+        Fill(count++, a, t, state, properties, squared, radiusA, radiusT);
     }
     bool Full() const { return count == PairLanes::Width; }
 
-    // Runs the laws, sets each contact's fields and hands each pair with its outcome to take, in order.
+    // Runs the laws, sets each state record and hands each pair with its outcome to take, in order.
     template <class Take> void Flush(double timestep, Take &&take) {
         if (count == 0)
             return;
         // The lanes left over repeat the first pair, whose results go nowhere.
         for (int lane = count; lane < PairLanes::Width; ++lane)
-            Fill(lane, *pairs[0].a, *pairs[0].t, *pairs[0].contact, lanes.squared[0], lanes.radiusA[0],
-                 lanes.radiusT[0]);
+            Fill(lane, *pairs[0].a, *pairs[0].t, *pairs[0].state, *lanes.properties[0], lanes.squared[0],
+                 lanes.radiusA[0], lanes.radiusT[0]);
         lanes.timestep = timestep;
         RunPairLanes(lanes);
         for (int lane = 0; lane < count; ++lane)
@@ -42,11 +44,12 @@ public:
     }
 
 private:
-    void Fill(int lane, const Ball &a, const Ball &t, const Contact &c, double squared, double radiusA,
-              double radiusT) {
+    void Fill(int lane, const Ball &a, const Ball &t, const StateRecord &state, const PropertySet &properties,
+              double squared, double radiusA, double radiusT) {
         lanes.a[lane] = &a;
         lanes.t[lane] = &t;
-        lanes.contact[lane] = &c;
+        lanes.state[lane] = &state;
+        lanes.properties[lane] = &properties;
         lanes.squared[lane] = squared;
         lanes.radiusA[lane] = radiusA;
         lanes.radiusT[lane] = radiusT;

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 class Ball;
-class Contact;
+struct PropertySet;
+struct StateRecord;
 
 // The built-in linear law of touching pairs of balls (no bond, no user model), four pairs at a time in
 // vector lanes: two SSE2 lanes twice, or four AVX2 lanes where the processor has them. Every lane
@@ -12,13 +13,14 @@ struct PairLanes {
     static constexpr int Width = 4;
     using Axes = double[3][Width]; // x, y and z of a vector for each lane
 
-    // What the law reads: the balls A and T, the contact, the square of the centres' distance and the
-    // radii (copies, whose line in a ball record the law would read for nothing else), the step.
-    // The lanes read the records themselves: a copy would keep the copying stores waiting for the
-    // records' lines, and hold up the pass's other loads behind them.
+    // What the law reads: the balls A and T, the contact's state record and property set, the square of the
+    // centres' distance and the radii (copies, whose line in a ball record the law would read for nothing
+    // else), the step. The lanes read the records themselves: a copy would keep the copying stores waiting
+    // for the records' lines, and hold up the pass's other loads behind them.
     const Ball *a[Width] = {};
     const Ball *t[Width] = {};
-    const Contact *contact[Width] = {};
+    const StateRecord *state[Width] = {};
+    const PropertySet *properties[Width] = {};
     alignas(32) double squared[Width] = {};
     alignas(32) double radiusA[Width] = {};
     alignas(32) double radiusT[Width] = {};

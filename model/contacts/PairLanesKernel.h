@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/balls/Ball.h"
-#include "model/contacts/Contact.h"
+#include "model/contacts/ContactStore.h"
 #include "model/contacts/PairLanes.h"
 
 #include <cstring>
@@ -99,7 +99,8 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const V dtV = Splat<V>(dt);
     const auto a = [&](int l) -> const Ball & { return *p.a[l]; };
     const auto t = [&](int l) -> const Ball & { return *p.t[l]; };
-    const auto c = [&](int l) -> const Contact & { return *p.contact[l]; };
+    const auto record = [&](int l) -> const StateRecord & { return *p.state[l]; };
+    const auto set = [&](int l) -> const PropertySet & { return *p.properties[l]; };
     const Vec<V> positionA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).position; });
     const Vec<V> positionT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).position; });
     const Vec<V> velocityA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).velocity; });
@@ -115,7 +116,7 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> nh = Unit((positionT - Scale(velocityT, half)) - (positionA - Scale(velocityA, half)), root);
     const Vec<V> relative = velocityT - velocityA;
     const Vec<V> normalTurn =
-        Cross(Gather3<V>(lane, [&](int l) -> const Vector3D & { return c(l).Normal(); }), normal);
+        Cross(Gather3<V>(lane, [&](int l) -> const Vector3D & { return record(l).normal; }), normal);
     const V lengthA = radiusA - overlap / Splat<V>(2.0);
     const V lengthT = radiusT - overlap / Splat<V>(2.0);
     const Vec<V> armA = Scale(normal, lengthA);
@@ -126,25 +127,26 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> shearVelocity = ((relative - Scale(nh, normalVelocity)) - Cross(spinT, Scale(nh, lengthT))) -
                                  Cross(spinA, Scale(nh, lengthA));
     const Vec<V> twist = Scale(nh, (Dot(spinA + spinT, nh) * dtV) * Splat<V>(0.5));
-    const Vec<V> lastShear = Gather3<V>(lane, [&](int l) -> const Vector3D & { return c(l).ShearForce(); });
+    const Vec<V> lastShear =
+        Gather3<V>(lane, [&](int l) -> const Vector3D & { return record(l).shearForce; });
     const Vec<V> f1 = lastShear + Cross(normalTurn, lastShear);
     const Vec<V> carried = f1 + Cross(twist, f1);
 
     // The law: the spring forces, the damping of mode 1, the slip, the damping of mode 0.
-    const Mask<V> mode0 = GatherMask<V>(lane, [&](int l) { return c(l).DampingMode() == 0; });
-    const Mask<V> mode1 = GatherMask<V>(lane, [&](int l) { return c(l).DampingMode() == 1; });
+    const Mask<V> mode0 = GatherMask<V>(lane, [&](int l) { return set(l).dampingMode == 0; });
+    const Mask<V> mode1 = GatherMask<V>(lane, [&](int l) { return set(l).dampingMode == 1; });
     // The bond and the parallel bond that would lift the clamp are absent here.
     const Mask<V> clamp = GatherMask<V>(
-        lane, [&](int l) { return c(l).NormalNoTension() == 1 && c(l).NormalDampingCoeff() != 0.0; });
-    const V normalDamping = Gather<V>(lane, [&](int l) { return c(l).NormalDampingCoeff(); });
-    const V shearDamping = Gather<V>(lane, [&](int l) { return c(l).ShearDampingCoeff(); });
+        lane, [&](int l) { return set(l).normalNoTension == 1 && set(l).normalDampingCoeff != 0.0; });
+    const V normalDamping = Gather<V>(lane, [&](int l) { return set(l).normalDampingCoeff; });
+    const V shearDamping = Gather<V>(lane, [&](int l) { return set(l).shearDampingCoeff; });
     const Vec<V> spring =
-        carried - Scale(shearVelocity, Gather<V>(lane, [&](int l) { return c(l).Ks(); }) * dtV);
+        carried - Scale(shearVelocity, Gather<V>(lane, [&](int l) { return set(l).ks; }) * dtV);
     const Vec<V> viscous = Scale(shearVelocity, shearDamping);
-    V normalForce = overlap * Gather<V>(lane, [&](int l) { return c(l).Kn(); });
+    V normalForce = overlap * Gather<V>(lane, [&](int l) { return set(l).kn; });
     normalForce = mode1 ? ClampTension(normalForce - normalVelocity * normalDamping, clamp) : normalForce;
     Vec<V> applied = Select<V>(mode1, spring - viscous, spring);
-    const V limit = Gather<V>(lane, [&](int l) { return c(l).Friction(); }) * normalForce;
+    const V limit = Gather<V>(lane, [&](int l) { return set(l).friction; }) * normalForce;
     const V shear = root(Dot(applied, applied));
     const Mask<V> slip = shear > limit;
     const V ratio = limit / shear;

@@ -865,3 +865,45 @@ TEST_F(ContactTest, ContactsOfEqualPropertiesShareASetAndHertzContactsOwnTheirs)
     Contact::Delete(bc, false);
     EXPECT_EQ(sets.Count(), before);
 }
+
+TEST_F(ContactTest, APlainPairRunFromItsRecordSeesEveryChangeToItsContact) {
+    ModelState &state = ModelState::Instance();
+    state.timestep = 1e-3;
+    // A row of balls at rest, each pair overlapping by 0.5: after its first visit the pass runs a pair
+    // from its pair record, its state record and its property set.
+    std::vector<Ball *> balls;
+    for (int32_t id = 1; id <= 201; ++id)
+        balls.push_back(MakeBall(id, {1.5 * (id - 1), 0, 0}));
+    std::vector<Contact *> contacts;
+    for (std::size_t k = 0; k + 1 < balls.size(); ++k)
+        contacts.push_back(Join(*balls[k], *balls[k + 1]));
+    Contact *last = contacts.back();
+    ContactForcePass();
+    ContactForcePass();
+    EXPECT_EQ(last->NormalForce(), 0.5 * last->Kn());
+    // New properties: another set, which the next pass reads.
+    last->SetKn(2.0 * last->Kn());
+    ContactForcePass();
+    EXPECT_EQ(last->NormalForce(), 0.5 * last->Kn());
+    // 23 of 200 contacts go: the list closes its holes (and the pass makes its records afresh), the
+    // state records not yet. Three more: now the state records close theirs, moving the last one's,
+    // while the list keeps its order.
+    for (std::size_t k = 0; k < 23; ++k)
+        Contact::Delete(contacts[k], false);
+    ContactForcePass();
+    EXPECT_EQ(StateRecords::Instance().Holes(), 23u);
+    for (std::size_t k = 23; k < 26; ++k)
+        Contact::Delete(contacts[k], false);
+    balls.back()->position.x += 0.125;
+    ContactForcePass();
+    EXPECT_EQ(StateRecords::Instance().Holes(), 0u);
+    EXPECT_EQ(last->NormalForce(), 0.375 * last->Kn());
+    EXPECT_EQ(state.contactCount, 174);
+    // A pair apart is cleared, and a deleted contact no longer counted.
+    balls.back()->position.x += 1.0;
+    ContactForcePass();
+    EXPECT_EQ(last->NormalForce(), 0.0);
+    Contact::Delete(last, false);
+    ContactForcePass();
+    EXPECT_EQ(state.contactCount, 173);
+}

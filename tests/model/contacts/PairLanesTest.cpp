@@ -124,7 +124,7 @@ protected:
         Reset();
         PairBatch batch;
         const auto take = [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-            TakePlainPair(*pair.a, *pair.t, *pair.contact, state, outcome);
+            TakePlainPair(*pair.a, *pair.t, *pair.state, state, outcome);
         };
         for (std::size_t k = 0; k < contacts.size(); ++k) {
             if (k == first)
@@ -134,7 +134,7 @@ protected:
             Ball &t = static_cast<Ball &>(*c.End2());
             const Vector3D d = t.position - a.position;
             EXPECT_TRUE(LinearPlainPair(c, state));
-            batch.Add(a, t, c, d.Dot(d), a.radius, t.radius, k);
+            batch.Add(a, t, c.State(), c.Properties(), d.Dot(d), a.radius, t.radius, k);
         }
         batch.Flush(state.timestep, take);
         return Read();
@@ -196,7 +196,8 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
             const Contact &c = *contacts[static_cast<std::size_t>(lane)];
             sse2.a[lane] = static_cast<const Ball *>(c.End1());
             sse2.t[lane] = static_cast<const Ball *>(c.End2());
-            sse2.contact[lane] = &c;
+            sse2.state[lane] = &c.State();
+            sse2.properties[lane] = &c.Properties();
             const Vector3D d = sse2.t[lane]->position - sse2.a[lane]->position;
             sse2.squared[lane] = d.Dot(d);
             sse2.radiusA[lane] = sse2.a[lane]->radius;

@@ -120,6 +120,12 @@ TEST_F(PlaneBallCommandTest, NoticesModifiersAndClumpMembers) {
     EXPECT_EQ(Property("spin 1"), "--- spin modified in 2 balls\n"
                                   "+++ Velocity assignment ignored for balls within clumps\n");
     EXPECT_EQ(Disk(2).spin, 0.0);
+    // The plane's spin is a velocity to the views, as the x and y velocities are.
+    CountingListener velocities;
+    SubscribeBallVelocities(velocities, 0);
+    Property("spin 2");
+    Property("moment 2");
+    EXPECT_EQ(velocities.count, 1);
     EXPECT_EQ(Property("kn 7"), "--- kn modified in 3 balls\n");
     Disk(2).clump = nullptr;
 }
