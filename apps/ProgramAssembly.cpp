@@ -16,6 +16,7 @@
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
 #include "fluid/FluidModel3D.h"
+#include "fluid/plane/FluidModel2D.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
 #include "graph/charts/AxesPlotItem.h"
@@ -63,11 +64,17 @@
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
+#include "model2d/cycle/CyclePasses.h"
+#include "model2d/module/PlaneModel.h"
 #include "model2d/ranges/RangeElements2D.h"
+#include "model2d/walls/WallList.h"
 #include "modelgui/ModelMenuHandler.h"
 #include "modelgui/items/ModelEntryPages.h"
+#include "modelplot/MechModelView.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
+#include "modelplot2d/PlaneModelBox.h"
+#include "modelplot2d/PlanePlotItems.h"
 #include "parallel/OpenMpiMode.h"
 #include "parallel/SocketProcessConnector.h"
 #include "platform/console/ConsoleTerminal.h"
@@ -100,6 +107,17 @@ template <class Application> ViewList1 &ProgramViewList() {
     }
 }
 
+// The mechanics command processor with the handlers of the program's dimension.
+template <class Application> ModelModule &ProgramModelModule() {
+    if constexpr (std::is_same_v<Application, App3D>) {
+        static ModelModule model;
+        return model;
+    } else {
+        static ModelModule model(model2d::PlaneModel());
+        return model;
+    }
+}
+
 // The hardcopy devices in the order "set plot" tries their keywords: printer (the default device),
 // clipboard, metafile, bitmap, PostScript. The file devices write the hardcopy output file.
 void AssembleHardcopyDevices() {
@@ -118,19 +136,23 @@ void AssembleHardcopyDevices() {
 }
 
 // The plot-item prototypes, in the order a new item's keyword is offered to them: the graphics' own,
-// then the three-dimensional model's.
-void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories, bool modelItems) {
+// then the program's model's, which frame the model's views by the box of its dimension.
+template <class Application> void RegisterPlotItemPrototypes(Table2List &tables, HistoryHandler &histories) {
     static TablePlotItem table(tables, nullptr, true);
     static HistoryPlotItem history(histories, nullptr, true);
     static DurvFunctionPlotItem durvFunction(nullptr, true);
     static AxesPlotItem axes(nullptr, true);
     static HistLocPlotItem locations(histories, nullptr, true);
-    if (modelItems)
+    if constexpr (std::is_same_v<Application, App3D>) {
         RegisterModelPlotItemPrototypes();
+    } else {
+        RegisterPlanePlotItemPrototypes();
+        MechModelView::SetModelBox(&PlaneModelBox);
+    }
 }
 
 // The processors and modules both programs share, after the model's own processor.
-void AssembleSharedModules(ViewList1 &views, bool modelItems) {
+template <class Application> void AssembleSharedModules(ViewList1 &views) {
     static ModelDurvProcessor durv;
     static const auto libraryFunctions = MakeDurvLibraryFunctions();
     static Table2List tables;
@@ -143,7 +165,7 @@ void AssembleSharedModules(ViewList1 &views, bool modelItems) {
         [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
             return RunHistoryColumnKeyword(handler, tables, command, input, console);
         });
-    RegisterPlotItemPrototypes(tables, histories, modelItems);
+    RegisterPlotItemPrototypes<Application>(tables, histories);
     static DeviceManager devices;
     static AppGuiManager gui(&ProgramConsole());
     static ModelHeapModule modelHeap;
@@ -203,26 +225,26 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         static SocketProcessConnector connector;
         ProcessConnector::Current() = &connector;
         RegisterRemoteCalls();
-        static ModelModule model;
-        RegisterProcessor(model);
+        RegisterProcessor(ProgramModelModule<Application>());
         RegisterBuiltinContactModels();
         if constexpr (std::is_same_v<Application, App3D>) {
             RegisterGenericRangeElements();
             RegisterModelRangeElements();
             RegisterRangeElementGuis();
             RegisterModelPlotItemPages();
+            RegisterWallTypes();
+            SetFluidModelMaker(&NewFluidModel3D);
+            SetCyclePhases(SpaceCyclePhases());
         } else {
             RegisterRangeElements2D();
             RegisterModelRangeElements();
             RegisterRangeElementGuis2D();
             RegisterPlotItemPages();
+            model2d::RegisterWallTypes();
+            SetFluidModelMaker(&NewFluidModel2D);
+            SetCyclePhases(model2d::PlaneCyclePhases());
         }
-        RegisterWallTypes();
-        // grn2d runs the three-dimensional model core, and so its fluid model and its cycle's passes,
-        // until the plane has its own.
-        SetFluidModelMaker(&NewFluidModel3D);
-        SetCyclePhases(SpaceCyclePhases());
-        AssembleSharedModules(ProgramViewList<Application>(), std::is_same_v<Application, App3D>);
+        AssembleSharedModules<Application>(ProgramViewList<Application>());
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         if constexpr (std::is_same_v<Application, App3D>) {
             AssembleModelIntrinsics();

@@ -7,6 +7,7 @@
 #include "kernel/file/File.h"
 #include "kernel/system/ModelSlabPool.h"
 #include "model/balls/BallBendingOf.h"
+#include "model/balls/BallCommandOf.h"
 #include "model/balls/BallList.h"
 #include "model/balls/BallRecord.h"
 #include "model/clumps/Clump.h"
@@ -29,15 +30,6 @@ const ModelErrorMessage CorruptData("Corrupt data structure");
 const ModelErrorMessage RadiusMissing("Must specify radius to create ball");
 const ModelErrorMessage BallExists("Ball ID %1 already exists");
 const ModelErrorMessage ExtentTooLarge("Ball extent too large");
-
-const ModelCommandKeyword KwX("x");
-const ModelCommandKeyword KwY("y");
-const ModelCommandKeyword KwRadius("radius");
-const ModelCommandKeyword KwDensity("density");
-const ModelCommandKeyword KwId("id");
-const ModelCommandKeyword KwHertz("hertz");
-const ModelCommandKeyword KwPosition("position");
-const ModelCommandKeyword KwZ("z");
 
 constexpr int BallCreatedEvent = 4;
 // Every ball's box stays within this bound, so the box round all balls, widened for the cell grid,
@@ -279,75 +271,40 @@ void Ball::Restore(File &stream) { BallRecordOf<Dim3>::Restore(*this, stream); }
 
 void Ball::Relink() { BallRecordOf<Dim3>::Relink(*this); }
 
-void RefuseUnboundedBall(const Vector3D &centre, double radius) {
-    const double coordinates[3] = {centre.x, centre.y, centre.z};
-    for (const double c : coordinates)
-        if (!(std::fabs(c) + radius <= ExtentBound))
+namespace {
+
+void RefuseUnboundedExtent(const double *coordinates, int axes, double radius) {
+    for (int a = 0; a < axes; ++a)
+        if (!(std::fabs(coordinates[a]) + radius <= ExtentBound))
             throw TVRExcept(ExtentTooLarge.Text());
 }
 
-void BallCommand(Command &command) {
-    static const Message *const keywords[] = {&KwX,     &KwY,        &KwRadius, &KwDensity, &KwId,
-                                              &KwHertz, &KwPosition, &KwZ,      nullptr};
-    InvalidateMeasures();
-    Vector3D centre;
-    double radius = 0.0;
-    double density = 0.0;
-    int32_t id = 0;
-    uint8_t hertz = 0;
-    while (command.HasMore()) {
-        switch (command.ChooseFromList(keywords)) {
-        case 1:
-            centre.x = command.Real();
-            break;
-        case 2:
-            centre.y = command.Real();
-            break;
-        case 3:
-            radius = command.Real();
-            break;
-        case 4:
-            density = command.Real();
-            break;
-        case 5:
-            id = command.Int();
-            break;
-        case 6:
-            hertz = 1;
-            break;
-        case 7: {
-            double p[3];
-            command.Vec3(p);
-            centre = Vector3D(p[0], p[1], p[2]);
-            break;
-        }
-        case 8:
-            centre.z = command.Real();
-            break;
-        }
-    }
+} // namespace
+
+void RefuseUnboundedBall(const Vector3D &centre, double radius) {
+    const double coordinates[3] = {centre.x, centre.y, centre.z};
+    RefuseUnboundedExtent(coordinates, 3, radius);
+}
+
+void RefuseUnboundedBall(const Vector2D &centre, double radius) {
+    const double coordinates[2] = {centre.x, centre.y};
+    RefuseUnboundedExtent(coordinates, 2, radius);
+}
+
+void RefuseBallRadius(double radius) {
     if (!(radius > 0.0))
         throw TVRExcept(RadiusMissing.Text());
-    RefuseUnboundedBall(centre, radius);
-    BallList &list = BallList::Instance();
-    uint32_t ballId = static_cast<uint32_t>(id);
-    if (ballId == 0)
-        ballId = list.highestId + 1;
-    const auto exists = [ballId] {
-        return TVRExcept(
-            FormatMessageArgs(BallExists.Text(), IntToString(static_cast<int32_t>(ballId)).Text()));
-    };
-    if (Par::Active()) {
-        if (Par::AnyProcessHas(static_cast<int32_t>(ballId)))
-            throw exists();
-        Par::AddBall(centre, radius, ballId, hertz, density);
-    } else {
-        // The list's highest id bounds every id in it, so a larger one needs no search.
-        if (ballId <= list.highestId && FindBall(static_cast<int32_t>(ballId)) != nullptr)
-            throw exists();
-        new Ball(centre, radius, ballId, hertz, 0, density);
-    }
-    NotifyBallsChanged();
-    if (ballId >= list.highestId)
-        list.highestId = ballId;
+}
+
+void RefuseBallId(uint32_t id) {
+    throw TVRExcept(FormatMessageArgs(BallExists.Text(), IntToString(static_cast<int32_t>(id)).Text()));
+}
+
+bool AddPartitionBall(const Vector3D &centre, double radius, uint32_t id, uint8_t hertz, double density) {
+    if (!Par::Active())
+        return false;
+    if (Par::AnyProcessHas(static_cast<int32_t>(id)))
+        RefuseBallId(id);
+    Par::AddBall(centre, radius, id, hertz, density);
+    return true;
 }

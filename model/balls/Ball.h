@@ -202,6 +202,3 @@ inline Vector3D ContactPointOf(const Vector3D &a, double ra, const Vector3D &b, 
 
 // Refuses a ball whose box would take the model's extent beyond what the cell grid can lay out.
 void RefuseUnboundedBall(const Vector3D &centre, double radius);
-
-// The BALL command without "type".
-void BallCommand(Command &command);

@@ -54,12 +54,7 @@ void SubscribeBallDisplacements(Listener &listener, int32_t datum) {
     BallDisplacements().Subscribe(listener, datum);
 }
 
-Ball *FindBall(int32_t id) {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->id == id)
-            return ball;
-    return nullptr;
-}
+Ball *FindBall(int32_t id) { return FindBallOf<Dim3>(id); }
 
 Ball *FindMasterBall(int32_t id) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))

@@ -137,6 +137,15 @@ template <class D> typename D::Ball *FindNearestBall(const typename D::Vector &p
     return nearest;
 }
 
+// The first ball in list order with the id, or null.
+template <class D> typename D::Ball *FindBallOf(int32_t id) {
+    using List = typename D::BallList;
+    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball))
+        if (ball->id == id)
+            return ball;
+    return nullptr;
+}
+
 // The box of all balls; (1e20, ...) and (-1e20, ...) without balls.
 template <class D> void BallsExtent(typename D::Vector &low, typename D::Vector &high) {
     using List = typename D::BallList;
@@ -182,7 +191,7 @@ void SubscribeBallsChanged(Listener &listener, int32_t datum);
 void SubscribeBallVelocities(Listener &listener, int32_t datum);
 void SubscribeBallDisplacements(Listener &listener, int32_t datum);
 
-// The first ball in list order with the id.
+// The first ball in list order with the id (FindBallOf).
 Ball *FindBall(int32_t id);
 // The first ball with the id that is a periodic master.
 Ball *FindMasterBall(int32_t id);

@@ -5,14 +5,10 @@
 #include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
-#include "model/balls/BallList.h"
-#include "model/clumps/ClumpList.h"
-#include "model/contacts/Contact.h"
 #include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelState.h"
 #include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
-#include "model/walls/WallList.h"
 
 #include <algorithm>
 
@@ -115,19 +111,41 @@ void SetTimestep(Command &command, ModelState &state) {
     state.timestepMode = 1;
 }
 
-// "periodic": on/off, then optionally lower and upper x, y and z; an empty box is refused with the
-// flag and bounds left as read.
-void SetPeriodicSpace(Command &command, ModelState &state) {
+// "periodic": on/off, then optionally the lower and upper bound of each axis in turn; an empty box is
+// refused with the flag and bounds left as read.
+void SetPeriodicSpace(Command &command, ModelState &state, int axes) {
     state.periodicOn = command.Bool() ? 1 : 0;
-    if (command.HasMore()) {
-        Vector3D &lo = state.periodicLow;
-        Vector3D &hi = state.periodicHigh;
-        for (double *bound : {&lo.x, &hi.x, &lo.y, &hi.y, &lo.z, &hi.z})
-            *bound = command.Real();
-    }
-    const Vector3D size = state.periodicHigh - state.periodicLow;
-    if (state.periodicOn && (!(size.x > 0.0) || !(size.y > 0.0) || !(size.z > 0.0)))
+    if (command.HasMore())
+        for (int a = 0; a < axes; ++a) {
+            state.periodicLow.Component(a) = command.Real();
+            state.periodicHigh.Component(a) = command.Real();
+        }
+    bool empty = false;
+    for (int a = 0; a < axes; ++a)
+        empty = empty || !(state.periodicHigh.Component(a) - state.periodicLow.Component(a) > 0.0);
+    if (state.periodicOn && empty)
         throw TVRExcept(BadPeriodic.Text());
+}
+
+// "gravity": a component per axis.
+void ReadGravity(Command &command, ModelState &state, int axes) {
+    double g[3] = {};
+    if (axes == 3)
+        command.Vec3(g);
+    else
+        command.Vec2(g);
+    state.gravity = Vector3D(g[0], g[1], g[2]);
+}
+
+// "disk": the plane's disk thickness, a real or on (1) / off (-1).
+void SetDiskThickness(Command &command, ModelState &state, int axes) {
+    if (axes == 3)
+        throw TVRExcept(DiskIn3D.Text());
+    double thickness = 0.0;
+    if (command.GetReal(&thickness) == ReadOk)
+        state.diskThickness = thickness;
+    else
+        state.diskThickness = command.Bool() ? 1.0 : -1.0;
 }
 
 // "display": "history" id, "off", or "durv" and a symbol name.
@@ -180,27 +198,17 @@ void SetThermalFlag(Command &command) {
 int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
 
 // "extra": the list, then the number of extra values of each of its objects.
-void SetExtraCount(Command &command) {
+void SetExtraCount(Command &command, const SettingsDimension &dimension) {
     static const Message *const lists[] = {&KwBall, &KwWall, &KwContact, &KwClump, nullptr};
-    switch (command.ChooseFromList(lists)) {
-    case 1:
-        BallList::Instance().SetExtraCount(std::max(command.Int(), 0));
-        break;
-    case 2:
-        WallList::Instance().SetExtraCount(std::max(command.Int(), 0));
-        break;
-    case 3:
-        ContactList::Instance().SetExtraCount(std::max(command.Int(), 0));
-        break;
-    default:
-        ClumpList::Instance().SetExtraCount(std::max(command.Int(), 0));
-        break;
-    }
+    const int list = command.ChooseFromList(lists);
+    dimension.setExtraCount(list, command.Int());
 }
 
 } // namespace
 
-int SetModelKeyword(Command &command, Console &console, ModelState &state) {
+int SetModelKeyword(Command &command, Console &console, ModelState &state,
+                    const SettingsDimension &dimension) {
+    const int axes = dimension.axes;
     int which = 0;
     if (const int code = command.MatchKeywordList(SetTable, &which))
         return code;
@@ -208,12 +216,9 @@ int SetModelKeyword(Command &command, Console &console, ModelState &state) {
     case SetMaxBalls:
         state.maxBalls = command.Int();
         break;
-    case SetGravity: {
-        double g[3];
-        command.Vec3(g);
-        state.gravity = Vector3D(g[0], g[1], g[2]);
+    case SetGravity:
+        ReadGravity(command, state, axes);
         break;
-    }
     case SetSafetyFac:
         state.safetyFactor = command.Real();
         break;
@@ -230,7 +235,7 @@ int SetModelKeyword(Command &command, Console &console, ModelState &state) {
         state.dtInterval = AtLeastOne(command.Int());
         break;
     case SetExtra:
-        SetExtraCount(command);
+        SetExtraCount(command, dimension);
         break;
     case SetDisplay:
         SetDisplayTarget(command, state);
@@ -248,7 +253,8 @@ int SetModelKeyword(Command &command, Console &console, ModelState &state) {
         SetThermalFlag(command);
         break;
     case SetDisk:
-        throw TVRExcept(DiskIn3D.Text());
+        SetDiskThickness(command, state, axes);
+        break;
     case SetGwCellmap:
         state.wallsMapped = command.Bool() ? 1 : 0;
         break;
@@ -263,7 +269,7 @@ int SetModelKeyword(Command &command, Console &console, ModelState &state) {
         state.mechanicalOn = command.Bool() ? 1 : 0;
         break;
     case SetPeriodic:
-        SetPeriodicSpace(command, state);
+        SetPeriodicSpace(command, state, axes);
         break;
     case SetDamp:
         SetDampDefaults(command, console, state);

@@ -2,14 +2,12 @@
 
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "model/balls/BallList.h"
-#include "model/clumps/ClumpList.h"
+#include "kernel/maths/Vector2D.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
 #include "model/thermal/ThermalModel.h"
-#include "model/walls/WallList.h"
 
 #include <iomanip>
 #include <ios>
@@ -99,18 +97,22 @@ const Message &RatioText(int32_t mode) {
 
 } // namespace
 
-void ListModelSettings(Console &console, const ModelState &state) {
+void ListModelSettings(Console &console, const ModelState &state, const SettingsDimension &dimension) {
+    const ModelListCounts counts = dimension.counts();
     FormatKeeper keeper(console);
     console << std::scientific << std::setprecision(3) << std::left;
     console << GravityLabel.Text() << std::setw(ValueWidth);
-    WriteVec3(console, state.gravity) << '\n';
+    if (dimension.axes == 3)
+        WriteVec3(console, state.gravity) << '\n';
+    else
+        WriteVec2(console, Vector2D(state.gravity.x, state.gravity.y)) << '\n';
     WideLine(console, SafetyLabel, state.safetyFactor);
     WideLine(console, TimestepLabel, state.timestep);
     Line(console, ScalingLabel, ScalingText(state.timestepMode));
-    Line(console, BallExtraLabel, BallList::Instance().extraCount);
-    Line(console, WallExtraLabel, WallList::Instance().extraCount);
-    Line(console, ContactExtraLabel, ContactList::Instance().ExtraCount());
-    Line(console, ClumpExtraLabel, ClumpList::Instance().extraCount);
+    Line(console, BallExtraLabel, counts.ballExtras);
+    Line(console, WallExtraLabel, counts.wallExtras);
+    Line(console, ContactExtraLabel, counts.contactExtras);
+    Line(console, ClumpExtraLabel, counts.clumpExtras);
     if (state.timestepMode == 1)
         WideLine(console, GivenLabel, state.givenTimestep);
     Line(console, TimeLabel, state.time);
@@ -122,12 +124,9 @@ void ListModelSettings(Console &console, const ModelState &state) {
     Line(console, StaticLabel, OnOffText(state.staticMode != 0));
     Line(console, CyclesLabel, state.stepCount);
     Line(console, MaxBallsLabel, state.maxBalls);
-    Line(console, BallsLabel, BallList::Instance().Count());
-    int32_t active = 0;
-    for (const Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c))
-        active += c->IsActive() ? 1 : 0;
-    Line(console, ActualLabel, active);
-    Line(console, VirtualLabel, ContactList::Instance().Count() - active);
+    Line(console, BallsLabel, counts.balls);
+    Line(console, ActualLabel, counts.activeContacts);
+    Line(console, VirtualLabel, counts.inactiveContacts);
     Line(console, RatioModeLabel, RatioText(state.solveRatioMode));
     Line(console, MechRatioLabel, state.MechanicalRatio());
     if (const ThermalModel *thermal = CurrentThermalModel())
@@ -148,6 +147,10 @@ void ListModelSettings(Console &console, const ModelState &state) {
 void PrintEnergy(Console &console, ModelState &state) {
     state.strainEnergy = ContactStrainEnergy();
     state.bondEnergy = BondStrainEnergy();
+    ListEnergy(console, state);
+}
+
+void ListEnergy(Console &console, const ModelState &state) {
     FormatKeeper keeper(console);
     console << std::scientific << std::setprecision(4);
     const struct {

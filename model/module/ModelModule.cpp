@@ -6,42 +6,18 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
-#include "model/balls/Ball.h"
-#include "model/balls/BallList.h"
-#include "model/balls/BallListings.h"
-#include "model/balls/GeneralBalls.h"
-#include "model/balls/GenerateCommand.h"
 #include "model/bodies/LiveObjects.h"
-#include "model/clumps/ClumpCommand.h"
-#include "model/clumps/ClumpList.h"
-#include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelCommand.h"
-#include "model/contacts/JsetCommand.h"
-#include "model/contacts/ParallelBond.h"
 #include "model/cycle/Cycle.h"
-#include "model/cycle/DampCommand.h"
-#include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
-#include "model/groups/BallGroup.h"
-#include "model/groups/GroupCommand.h"
-#include "model/measures/MeasureCommand.h"
-#include "model/measures/MeasureList.h"
-#include "model/module/BuildCommand.h"
 #include "model/module/ConfigCommand.h"
-#include "model/module/DeleteCommand.h"
-#include "model/module/FixFreeCommand.h"
 #include "model/module/FluidCommand.h"
 #include "model/module/PropertyCommand.h"
 #include "model/partition/Par.h"
-#include "model/space/CellSpace.h"
-#include "model/thermal/ThermalCommand.h"
 #include "model/thermal/ThermalModel.h"
-#include "model/walls/OldWall.h"
-#include "model/walls/WallCommand.h"
-#include "model/walls/WallConversion.h"
-#include "model/walls/WallList.h"
 
 namespace {
 
@@ -117,7 +93,7 @@ enum ModelCommand {
     CmdMoo,
     CmdUcode,
     CmdBuild,
-    CmdFluid,
+    CmdFluidCommand,
 };
 
 const Message *const *CommandTable() {
@@ -191,104 +167,136 @@ int NotYetHandled(Command &command) {
     return ReadUnrecognized;
 }
 
-// Runs the handler of a table-1 command; false when the handler has not arrived yet.
-bool RunModelCommand(int which, Command &command, Console &console, const Range &range) {
+bool NextWordIs(Command &command, const Message &word) {
+    return command.HasMore() && String(word).CompareAbbrev(command.Token()) == 0;
+}
+
+// The caller of a dimension's handler that may not have arrived yet.
+bool Run(ModelDimension::Handler handler, Command &command, Console &console, const Range &range) {
+    if (handler == nullptr)
+        return false;
+    handler(command, console, range);
+    return true;
+}
+
+} // namespace
+
+bool ModelModule::RunCommand(int which, Command &command, Console &console, const Range &range) {
+    const ModelDimension::Commands &run = dimension_.commands;
     switch (which) {
     case CmdInitialize:
     case CmdProperty:
     case CmdChange:
-        PropertyCommand(command, console);
+        PropertyCommand(command, console, dimension_);
         return true;
     case CmdCycle:
     case CmdStep:
         CycleCommand(command, console);
         return true;
     case CmdBall:
-        if (command.HasMore() && String(KwType).CompareAbbrev(command.Token()) == 0) {
+        if (NextWordIs(command, KwType)) {
             command.Skip();
-            CmdBallCreate(command);
-            return true;
+            return Run(run.ballType, command, console, range);
         }
-        BallCommand(command);
-        return true;
+        return Run(run.ball, command, console, range);
     case CmdDelete:
-        DeleteCommand(command, console, &range);
-        return true;
+        return Run(run.remove, command, console, range);
     case CmdFix:
+        return Run(run.fix, command, console, range);
     case CmdFree:
-        FixFreeCommand(command, &range, which == CmdFix ? 1 : 0);
-        return true;
+        return Run(run.free, command, console, range);
     case CmdTrace:
         TraceCommand(command);
         return true;
     case CmdDamp:
-        DampCommand(command, console, &range);
-        return true;
+        return Run(run.damp, command, console, range);
     case CmdJset:
-        JsetCommand(command, console, &range);
-        return true;
+        return Run(run.jset, command, console, range);
     case CmdSolve:
         SolveCommand(command, console);
         return true;
     case CmdWall:
-        if (command.HasMore() && String(KwProperty).CompareAbbrev(command.Token()) == 0) {
+        if (NextWordIs(command, KwProperty)) {
             command.Skip();
-            WallPropertyCommand(command);
-        } else {
-            WallCommand(command);
+            return Run(run.wallProperty, command, console, range);
         }
-        return true;
+        return Run(run.wall, command, console, range);
     case CmdGenerate:
-        GenerateCommand(command, console);
-        return true;
+        return Run(run.generate, command, console, range);
     case CmdMeasure:
-        MeasureCommand(command);
-        return true;
+        return Run(run.measure, command, console, range);
     case CmdGroup:
-        GroupCommand(command, console, range);
-        return true;
+        return Run(run.group, command, console, range);
     case CmdModel:
-        ContactModelCommand(command, console);
-        return true;
+        return Run(run.model, command, console, range);
     case CmdClump:
-        ClumpCommand(command, range);
-        return true;
+        return Run(run.clump, command, console, range);
     case CmdConfig:
         ConfigCommand(command, console);
         return true;
     case CmdThermal:
-        ThermalCommand(command, console, range);
-        return true;
+        return Run(run.thermal, command, console, range);
     case CmdBuild:
-        BuildCommand(command, console);
-        return true;
+        return Run(run.build, command, console, range);
     case CmdMoo:
         ErrorTestCommand(command, IsMaster(), ProcessId());
         return true;
     case CmdUcode:
         UserCode::Install(command, console);
         return true;
-    case CmdFluid:
+    case CmdFluidCommand:
         return ::CmdFluid(command, console);
     default:
         return false;
     }
 }
 
-} // namespace
+bool ModelModule::RunPrint(int which, Command &command, Console &console, const Range &range) {
+    const ModelDimension::Prints &run = dimension_.prints;
+    switch (which) {
+    case PrintContactTable:
+        return Run(run.contacts, command, console, range);
+    case PrintZcontacts:
+        return Run(run.zcontacts, command, console, range);
+    case PrintBallTable:
+        return Run(run.balls, command, console, range);
+    case PrintCells:
+        return Run(run.cells, command, console, range);
+    case PrintEntries:
+    case PrintEntry:
+        return Run(run.entries, command, console, range);
+    case PrintWallTable:
+        return Run(run.walls, command, console, range);
+    case PrintWs:
+        return Run(run.ws, command, console, range);
+    case PrintMeasureTable:
+        return Run(run.measures, command, console, range);
+    case PrintGroup:
+        return Run(run.group, command, console, range);
+    case PrintBc:
+        return Run(run.bc, command, console, range);
+    case PrintEnergyTable:
+        return Run(run.energy, command, console, range);
+    case PrintPbond:
+        return Run(run.pbond, command, console, range);
+    case PrintModel:
+        PrintContactModels(console);
+        return true;
+    case PrintDamp:
+        return Run(run.damp, command, console, range);
+    case PrintClumpTable:
+        return Run(run.clump, command, console, range);
+    case PrintImage:
+        return Run(run.image, command, console, range);
+    case PrintPartitions:
+        return Run(run.partitions, command, console, range);
+    default:
+        return false;
+    }
+}
 
 void ModelModule::Reset() {
-    // Clumps first: releasing members touches the balls and their contacts, which go next.
-    ClumpList::Instance().Reset();
-    ContactList::Instance().Reset();
-    BallList::Instance().Reset();
-    ClearOldWallList();
-    ClearWallList();
-    ResetWallConversion();
-    GroupList::Instance().Clear();
-    ClearMeasureList();
-    GeneralBallList::Instance().Reset();
-    CellSpace::Instance().Clear();
+    dimension_.reset();
     ModelState::Instance().Reset();
     Par::Reset();
     if (ThermalModel *thermal = CurrentThermalModel()) {
@@ -311,77 +319,38 @@ int ModelModule::ProcessCommand(Command &command, InputStack &, Console &console
     Range range;
     if (which != CmdBall && which != CmdWall)
         range.Parse(command);
-    if (!RunModelCommand(which, command, console, range))
+    if (!RunCommand(which, command, console, range))
         return NotYetHandled(command);
     return ReadOk;
 }
 
 int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) {
+    const int start = command.Position();
     int which = 0;
     if (const int code = command.MatchKeywordList(PrintTable(), &which))
         return code;
     Range range;
     range.Parse(command);
-    switch (which) {
-    case PrintContactTable:
-    case PrintZcontacts:
-        PrintContacts(command, console, &range, which == PrintZcontacts);
-        break;
-    case PrintBallTable:
-        PrintBalls(command, console, &range);
-        break;
-    case PrintCells:
-        CellSpace::Instance().PrintInfo(console);
-        break;
-    case PrintEntries:
-    case PrintEntry:
-        CellSpace::Instance().PrintEntries(console);
-        break;
-    case PrintWallTable:
-        PrintWalls(command, console);
-        break;
-    case PrintWs:
-        PrintWallSegments(console);
-        break;
-    case PrintMeasureTable:
-        PrintMeasures(command, console);
-        break;
-    case PrintGroup:
-        PrintGroups(console);
-        break;
-    case PrintBc:
-        PrintBallNeighbours(console, &range);
-        break;
-    case PrintEnergyTable:
-        ::PrintEnergy(console, ModelState::Instance());
-        break;
-    case PrintPbond:
-        PrintParallelBonds(command, console, &range);
-        break;
-    case PrintModel:
-        PrintContactModels(console);
-        break;
-    case PrintDamp:
-        PrintDamping(command, console, &range);
-        break;
-    case PrintClumpTable:
-        PrintClump(command, console, range);
-        break;
-    case PrintImage:
-        Par::PrintImages(console);
-        break;
-    case PrintPartitions:
-        Par::PrintPartitions(console);
-        break;
+    if (!RunPrint(which, command, console, range)) {
+        command.SetPosition(start);
+        return ReadUnrecognized;
     }
     return ReadOk;
 }
 
 int ModelModule::SetCommand(Command &command, InputStack &, Console &console) {
-    return SetModelKeyword(command, console, ModelState::Instance());
+    return dimension_.set(command, console, ModelState::Instance());
 }
 
-void ModelModule::ListSettings(Console &console) { ListModelSettings(console, ModelState::Instance()); }
+void ModelModule::ListSettings(Console &console) { dimension_.listSettings(console, ModelState::Instance()); }
+
+void ModelModule::Save(File &stream) { dimension_.save(stream); }
+
+void ModelModule::Restore(File &stream) { dimension_.restore(stream); }
+
+void ModelModule::Relink() { dimension_.relink(); }
+
+void ModelModule::AfterRestore(Console &console) { dimension_.afterRestore(console); }
 
 void TraceCommand(Command &command) {
     static const Message *const words[] = {&KwEnergy, nullptr};

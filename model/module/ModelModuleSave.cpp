@@ -1,9 +1,9 @@
-// The model's section of the save file: what ModelModule writes, reads and re-links, in a fixed
-// order with gates on the identity of the file being read.
+// The three-dimensional model's re-link after a restore, with the conversion of the old walls of
+// early files (the section itself is ModelSectionOf.h).
 
-#include "durv/runtime/UserObjectList.h"
+#include "model/module/ModelModuleSave.h"
+
 #include "kernel/app/SaveHeader.h"
-#include "kernel/app/UserCode.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/List.h"
 #include "kernel/core/Message.h"
@@ -17,7 +17,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
 #include "model/measures/MeasureList.h"
-#include "model/module/ModelModule.h"
+#include "model/module/ModelSectionOf.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
@@ -27,10 +27,6 @@
 #include "model/walls/WallList.h"
 
 namespace {
-
-bool UserObjectsRelinked(std::int32_t v, std::int32_t b) {
-    return (v == 300 && b > 176) || (v > 300 && b > 184);
-}
 
 const ModelGeneralMessage DifferentWallIds("Warning ! different ID number specified for %1 walls");
 
@@ -60,43 +56,11 @@ std::vector<const Body *> FileBodies() {
 
 } // namespace
 
-void ModelModule::Save(File &stream) {
-    BallList::Instance().SaveSection(stream);
-    OldWallList::Instance().SaveSection(stream);
-    WallList::Instance().SaveSection(stream);
-    ContactList::Instance().Save(stream);
-    MeasureList::Instance().SaveSection(stream);
-    GroupList::Instance().Save(stream);
-    ClumpList::Instance().SaveSection(stream);
-    CellSpace::Instance().Save(stream);
-    ModelState::Instance().Save(stream);
-    Par::Save(stream);
-    UserObjectList::Instance().SaveSection(stream);
-    UserCode::Save(stream);
-    SaveThermalSection(stream);
-}
+void SaveSpaceModel(File &stream) { SaveModelSection<Dim3>(stream); }
 
-void ModelModule::Restore(File &stream) {
-    const std::int32_t b = RestoredBuild();
-    BallList::Instance().RestoreSection(stream);
-    OldWallList::Instance().RestoreSection(stream);
-    WallList::Instance().RestoreSection(stream);
-    ContactList::Instance().Restore(stream);
-    MeasureList::Instance().RestoreSection(stream);
-    GroupList::Instance().Restore(stream);
-    ClumpList::Instance().RestoreSection(stream);
-    CellSpace::Instance().Restore(stream);
-    ModelState::Instance().Restore(stream);
-    Par::Restore(stream);
-    if (b > 155)
-        UserObjectList::Instance().RestoreSection(stream);
-    if (b > 139 && b != 155)
-        UserCode::Restore(stream);
-    if (b > 139)
-        RestoreThermalSection(stream);
-}
+void RestoreSpaceModel(File &stream) { RestoreModelSection<Dim3>(stream); }
 
-void ModelModule::Relink() {
+void RelinkSpaceModel() {
     // A reference met on the way may convert the old walls early: their surfaces must be linked by
     // then, and the flat walls made from them are linked already.
     OldWallList::Instance().RelinkAll();
@@ -110,13 +74,7 @@ void ModelModule::Relink() {
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();
-    ModelState::Instance().Relink();
-    if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {
-        UserObjectList::Instance().RelinkAll();
-        UserCode::Relink();
-    }
-    if (ThermalModel *thermal = CurrentThermalModel())
-        thermal->Relink();
+    RelinkModelTail();
     if (RestoredBuild() <= LastOldWallBuild) {
         BuildWallConversion();
         RepointOldWallContacts();
@@ -124,7 +82,7 @@ void ModelModule::Relink() {
     }
 }
 
-void ModelModule::AfterRestore(Console &console) {
+void AfterSpaceModelRestore(Console &console) {
     if (RestoredBuild() > LastOldWallBuild)
         return;
     if (const std::int32_t renumbered = FinishWallConversion(); renumbered != 0)

@@ -3,15 +3,27 @@
 #include "durv/ranges/Range.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
-#include "model/balls/BallPropertyCommand.h"
-#include "model/contacts/ContactModelCommand.h"
-#include "model/contacts/ContactPropertyCommand.h"
 #include "model/measures/MeasureList.h"
+#include "model/module/ModelModule.h"
 #include "model/module/ModelServices.h"
 
 #include <ostream>
 
 namespace {
+
+// One keyword group offered to the handlers in turn, until one takes it; the last one's code.
+int PropertyGroup(Command &command, Console &console, const Range &range, const ModelDimension &dimension) {
+    int code = ReadUnrecognized;
+    for (const ModelDimension::PropertyHandler handler :
+         {dimension.ballProperty, dimension.contactProperty, dimension.modelProperty}) {
+        if (handler == nullptr)
+            continue;
+        code = handler(command, console, &range);
+        if (code == ReadOk)
+            break;
+    }
+    return code;
+}
 
 // The line's output ends with a line feed, also when a handler raises.
 class LineEndGuard {
@@ -25,7 +37,7 @@ private:
 
 } // namespace
 
-void PropertyCommand(Command &command, Console &console) {
+void PropertyCommand(Command &command, Console &console, const ModelDimension &dimension) {
     LineEndGuard guard(console);
     InvalidateMeasures();
     Range range;
@@ -33,11 +45,7 @@ void PropertyCommand(Command &command, Console &console) {
     const int start = command.Position();
     int code = ReadOk;
     for (;;) {
-        code = BallPropertyCommand(command, console, &range);
-        if (code != ReadOk)
-            code = ContactPropertyCommand(command, console, &range);
-        if (code != ReadOk)
-            code = ContactModelPropertyCommand(command, console, &range);
+        code = PropertyGroup(command, console, range, dimension);
         if (code != ReadOk)
             break;
         console << '\n';

@@ -41,12 +41,7 @@ void RegisterWallTypes() {
     static RingWall ring(0, true);
 }
 
-Wall *FindWall(int32_t id) {
-    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
-        if (wall->id == id)
-            return wall;
-    return nullptr;
-}
+Wall *FindWall(int32_t id) { return FindWallOf<Dim3>(id); }
 
 void WallsExtent(Vector3D &low, Vector3D &high) { WallsExtentOf<Dim3>(low, high); }
 

@@ -117,6 +117,13 @@ template <class D> typename D::Wall *WallPrototypesOf<D>::ForTypeId(int32_t type
 void RegisterWallTypes();
 
 // The first wall in list order with the id, or null.
+template <class D> typename D::Wall *FindWallOf(int32_t id) {
+    using List = typename D::WallList;
+    for (typename D::Wall *wall = List::Instance().First(); wall != nullptr; wall = List::Next(wall))
+        if (wall->id == id)
+            return wall;
+    return nullptr;
+}
 Wall *FindWall(int32_t id);
 // The box of the walls kept in the cell space; (1e20, ...) and (-1e20, ...) when none adds to it.
 void WallsExtent(Vector3D &low, Vector3D &high);

@@ -6,6 +6,7 @@
 #include "model/bodies/BodyListing.h"
 #include "model/walls/FlatWall.h"
 #include "model/walls/WallCommand.h"
+#include "model/walls/WallCommandOf.h"
 #include "model/walls/WallList.h"
 
 #include <iomanip>
@@ -54,31 +55,14 @@ const ModelGeneralMessage RecordEdge(" edge ");
 const ModelGeneralMessage RecordFace("    Face: ");
 const ModelGeneralMessage RecordNormal(" normal vector = ");
 
-enum Listing { Property = 1, Position, Velocity, Spin, Force, Moment, Extra };
-
 // The vector each listing from Position to Moment shows.
 constexpr Vector3D Wall::*Vectors[] = {&Wall::rotationCentre, &Wall::velocity, &Wall::spin, &Wall::force,
                                        &Wall::moment};
 
-void WriteRow(Console &console, Wall &wall, int listing, int32_t extra) {
-    // The value is looked up before the line starts, so that a bad index leaves no half line.
-    DurvValue *value = listing == Extra ? &wall.ExtraValues().At(extra - 1) : nullptr;
-    console << std::setw(6) << wall.id << ' ' << std::setw(8) << wall.TypeName() << ' ';
-    switch (listing) {
-    case Property:
-        console << std::fixed << std::setw(6) << wall.friction << std::scientific << ' ' << std::setw(11)
-                << wall.kn << ' ' << std::setw(11) << wall.ks << ' ' << std::setw(9)
-                << (wall.maxFriction ? On : Off).Text();
-        break;
-    case Extra:
-        value->Print(console);
-        break;
-    default:
-        WriteVec3(console << std::setw(11), wall.*Vectors[listing - Position]);
-        break;
-    }
-    console << '\n';
-}
+const Message *const Titles[] = {&PropertyTitle, &PositionTitle, &VelocityTitle, &SpinTitle,
+                                 &ForceTitle,    &MomentTitle,   &ExtraTitle};
+const Message *const Headers[] = {&PropertyHeader, &PositionHeader, &VelocityHeader, &SpinHeader,
+                                  &ForceHeader,    &MomentHeader,   &ExtraHeader};
 
 template <class F> void ForEachFlatWall(F action) {
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
@@ -102,19 +86,25 @@ void WriteVector(Console &console, const Vector3D &v, int width) {
 
 } // namespace
 
-void PrintWalls(Command &command, Console &console) {
+// A row of the listings from Position to Moment, where the template finds it.
+static void WriteWallColumns(Console &console, Wall &wall, int listing) {
+    WriteVec3(console << std::setw(11), wall.*Vectors[listing - WallPositionListing]);
+}
+
+namespace wallcommand {
+
+const Message *const *ListingKeywords() {
     static const Message *const keywords[] = {&KwProperty, &KwPosition, &KwVelocity, &KwSpin,
                                               &KwForce,    &KwMoment,   &KwExtra,    nullptr};
-    static const Message *const titles[] = {&PropertyTitle, &PositionTitle, &VelocityTitle, &SpinTitle,
-                                            &ForceTitle,    &MomentTitle,   &ExtraTitle};
-    static const Message *const headers[] = {&PropertyHeader, &PositionHeader, &VelocityHeader, &SpinHeader,
-                                             &ForceHeader,    &MomentHeader,   &ExtraHeader};
-    const BodyListing choice(command, keywords, titles, headers, Position, Extra);
-    PaginationScope scope(console);
-    const StreamFormat format(console);
-    choice.Start(console);
-    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
-        WriteRow(console, *wall, choice.listing, choice.extra);
+    return keywords;
+}
+
+const char *OnOff(uint8_t on) { return (on ? On : Off).Text(); }
+
+} // namespace wallcommand
+
+void PrintWalls(Command &command, Console &console) {
+    PrintWallsOf<Dim3>(command, console, {Titles, Headers});
 }
 
 void PrintWallSegments(Console &console) {

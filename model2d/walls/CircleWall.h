@@ -23,6 +23,7 @@ public:
     void Restore(File &stream) override;
 
     Wall *Create(uint32_t wallId) override;
+    const char *TypeName() const override { return "circle"; }
     // "center" x y, "rad" r and "angle" begin end (degrees, making the wall an arc); a value that is
     // missing or no number leaves the field, which the check then finds.
     void ParseTypeKeywords(Command &command, int &result) override;

@@ -44,6 +44,7 @@ public:
     void ForceDisplacement(Contact &contact) override;
 
     Wall *Create(uint32_t wallId) override;
+    const char *TypeName() const override { return "line"; }
     // "nodes" x y ... (a word that is no number ends the list) and "close".
     void ParseTypeKeywords(Command &command, int &result) override;
     // "position" x y (the origin) and "velocity" vx vy.
@@ -55,6 +56,8 @@ public:
     bool Validate(String &message) override;
     void Reset(Body *source) override;
     void Remove() override;
+    // One line a segment, with the wall's id.
+    void Draw(ModelDrawList2D &drawing) override;
 
     // A node at the point, appended at the end of the list; null (nothing added) for a closed list.
     WallNode *AddNode(const Vector2D &at);

@@ -16,6 +16,7 @@ public:
 
     int32_t TypeId() override { return PointTypeId; }
     Wall *Create(uint32_t wallId) override;
+    const char *TypeName() const override { return "point"; }
     // "center" x y.
     void ParseTypeKeywords(Command &command, int &result) override;
     void Extent(Vector2D &low, Vector2D &high) const override;

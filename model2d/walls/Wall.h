@@ -68,6 +68,8 @@ public:
     // it when the word is none of its own; the plain wall has none.
     virtual void ParseTypeKeywords(Command &, int &) {}
     virtual void ParseExtraKeywords(Command &, int &) {}
+    // The name the WALL command's "type" chooses and the listings show.
+    virtual const char *TypeName() const { return "GeneralWall"; }
     // A new wall of this type with the id, in no list unless the type puts it there.
     virtual Wall *Create(uint32_t wallId);
     // One step of rigid motion; true when the wall has moved far enough to be mapped again.

@@ -225,10 +225,8 @@ TEST(SaveFileTest, Grn2dHasItsOwnSaveFiles) {
     EXPECT_EQ(U32(twoD, 33), 0x40466666u);
 
     const std::string threeD = Run3d("ball id 5 radius 2\nsave three\n").FileText("three.sav");
-    const ProgramResult result = RunWith(GRN2D_PATH,
-                                         "ball id 3 radius 1\nprint balls position\nrestore three\n"
-                                         "print balls position\n",
-                                         {{"three.sav", threeD}});
+    const ProgramResult result = RunWith(
+        GRN2D_PATH, "ball id 3 radius 1\nprint cells\nrestore three\nprint cells\n", {{"three.sav", threeD}});
     const auto answer = [&](std::size_t from) {
         Lines lines;
         for (std::size_t i = from + 1;
@@ -244,9 +242,10 @@ TEST(SaveFileTest, Grn2dHasItsOwnSaveFiles) {
         return found;
     };
     EXPECT_EQ(answer(at("Grn2D>restore three", 0)), Lines{"*** Not GRN2D save file"});
-    const Lines before = answer(at("Grn2D>print balls position", 0));
+    // The cell grid laid out round the disk stays.
+    const Lines before = answer(at("Grn2D>print cells", 0));
     EXPECT_GE(before.size(), 3u);
-    EXPECT_EQ(answer(at("Grn2D>print balls position", 1)), before);
+    EXPECT_EQ(answer(at("Grn2D>print cells", 1)), before);
 }
 
 // A file that fails while its sections are read or relinked leaves the model as it was: its balls,

@@ -10,6 +10,9 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/balls/BallList.h"
+#include "model/contacts/Contact.h"
+#include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
@@ -32,7 +35,7 @@ int Set(ModelState &state, const char *words) {
     Command command(&input);
     terminal.lines.emplace_back(words);
     command.ReadLine(String(">"));
-    return SetModelKeyword(command, console, state);
+    return SetModelKeyword<Dim3>(command, console, state);
 }
 
 } // namespace

@@ -231,3 +231,20 @@ TEST_F(ModelModuleTest, SettingsListingOptionalLines) {
 }
 
 } // namespace
+
+// A dimension whose handlers have not arrived: its commands and PRINT items go back whole to the
+// other processors, while the shared commands still run.
+TEST_F(ModelModuleTest, EntriesWithoutAHandlerAreNotTaken) {
+    ModelDimension empty = SpaceModel();
+    empty.commands = {};
+    empty.prints = {};
+    ModelModule partial(empty);
+    for (const char *line : {"wall id 1", "wall property kn 1", "ball type 7", "fix x", "jset id 1"}) {
+        EXPECT_EQ(partial.ProcessCommand(Line(line), input, console), ReadUnrecognized) << line;
+        EXPECT_EQ(command.Position(), 0) << line;
+    }
+    EXPECT_EQ(partial.PrintCommand(Line("walls range x 0 1"), input, console), ReadUnrecognized);
+    EXPECT_EQ(command.Position(), 0);
+    EXPECT_EQ(partial.ProcessCommand(Line("trace energy on"), input, console), ReadOk);
+    EXPECT_EQ(ModelState::Instance().energyOn, 1);
+}

@@ -7,6 +7,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
+#include "model/module/ModelModule.h"
 #include "tests/kernel/RecordingTerminal.h"
 #include "tests/lawbase/RecordModel.h"
 #include "tests/model/ModelFixture.h"
@@ -57,7 +58,7 @@ protected:
         command.Skip();
         terminal.output.clear();
         try {
-            PropertyCommand(command, console);
+            PropertyCommand(command, console, SpaceModel());
         } catch (const TVRExcept &) {
             return LastErrorText();
         }

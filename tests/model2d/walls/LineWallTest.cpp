@@ -7,6 +7,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/cycle/ModelState.h"
+#include "model2d/ModelDrawList2D.h"
 #include "model2d/walls/SegmentRaster.h"
 #include "model2d/walls/WallLaw.h"
 #include "tests/kernel/FakeTerminal.h"
@@ -320,6 +321,31 @@ TEST_F(LineWallTest, ResetCopiesNodesAndClosure) {
     EXPECT_EQ(copy.NodeCount(), 3);
     EXPECT_EQ(copy.nodesFixed, 1);
     EXPECT_EQ(copy.FindNode(3)->normal, box->FindNode(3)->normal);
+}
+
+// An open wall draws one line a segment, a closed one also the closing segment; one node draws none.
+TEST_F(LineWallTest, DrawAddsOneLineASegment) {
+    struct Lines : ModelDrawList2D {
+        void AddLine(const Point2f &first, const Point2f &second, std::int32_t id) override {
+            drawn.push_back({first.x, first.y, second.x, second.y, static_cast<float>(id)});
+        }
+        void AddCircle(const Point2f &, float, std::int32_t) override {}
+        void AddArc(const Point2f &, float, float, float, std::int32_t) override {}
+        void AddGrid(const Vector2D &, std::int32_t, std::int32_t, double, std::int32_t) override {}
+        std::vector<std::vector<float>> drawn;
+    };
+    Lines open;
+    MakeWall({0, 0, 2, 0, 2, 1}, false, 4)->Draw(open);
+    EXPECT_EQ(open.drawn, (std::vector<std::vector<float>>{{0, 0, 2, 0, 4}, {2, 0, 2, 1, 4}}));
+    Lines closed;
+    MakeWall({0, 0, 1, 0, 1, 1}, true, 5)->Draw(closed);
+    ASSERT_EQ(closed.drawn.size(), 3u);
+    EXPECT_EQ(closed.drawn[2], (std::vector<float>{1, 1, 0, 0, 5}));
+    Lines single;
+    LineWall one(0, false);
+    one.AddNode(Vector2D(1, 1));
+    one.Draw(single);
+    EXPECT_TRUE(single.drawn.empty());
 }
 
 // The type's words of the WALL command, read from the line's position.

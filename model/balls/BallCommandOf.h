@@ -1,0 +1,92 @@
+#pragma once
+
+// BALL, written once for both programs: a ball (a disk in grn2d) from the line's words.
+
+#include "kernel/commands/Command.h"
+#include "kernel/core/Message.h"
+#include "model/balls/BallList.h"
+#include "model/measures/MeasureList.h"
+
+#include <cstdint>
+
+class Vector2D;
+class Vector3D;
+
+// Raise "Must specify radius to create ball" for a radius that is not positive, "Ball extent too
+// large" for a ball whose box leaves the bound every ball keeps, "Ball ID %1 already exists".
+void RefuseBallRadius(double radius);
+void RefuseUnboundedBall(const Vector3D &centre, double radius);
+void RefuseUnboundedBall(const Vector2D &centre, double radius);
+[[noreturn]] void RefuseBallId(uint32_t id);
+// In partition mode the processes make grn3d's new ball (true); false outside it.
+bool AddPartitionBall(const Vector3D &centre, double radius, uint32_t id, uint8_t hertz, double density);
+
+// "x", "y", "radius", "density", "id", "hertz", "position" (a component per axis), and "z" in
+// grn3d; the last value of a coordinate wins. Without an id the ball takes the largest so far plus 1.
+template <class D> void BallCommandOf(Command &command) {
+    static const ModelCommandKeyword x("x"), y("y"), radiusWord("radius"), densityWord("density"),
+        idWord("id"), hertzWord("hertz"), positionWord("position"), z("z");
+    static const Message *const keywords[] = {&x,      &y,         &radiusWord,   &densityWord,
+                                              &idWord, &hertzWord, &positionWord, D::Axes == 3 ? &z : nullptr,
+                                              nullptr};
+    InvalidateMeasures();
+    typename D::Vector centre;
+    double radius = 0.0;
+    double density = 0.0;
+    int32_t id = 0;
+    uint8_t hertz = 0;
+    while (command.HasMore()) {
+        switch (command.ChooseFromList(keywords)) {
+        case 1:
+            centre.x = command.Real();
+            break;
+        case 2:
+            centre.y = command.Real();
+            break;
+        case 3:
+            radius = command.Real();
+            break;
+        case 4:
+            density = command.Real();
+            break;
+        case 5:
+            id = command.Int();
+            break;
+        case 6:
+            hertz = 1;
+            break;
+        case 7: {
+            double p[3] = {};
+            if constexpr (D::Axes == 3)
+                command.Vec3(p);
+            else
+                command.Vec2(p);
+            for (int a = 0; a < D::Axes; ++a)
+                centre.Component(a) = p[a];
+            break;
+        }
+        case 8:
+            centre.Component(2) = command.Real();
+            break;
+        }
+    }
+    RefuseBallRadius(radius);
+    RefuseUnboundedBall(centre, radius);
+    typename D::BallList &list = D::BallList::Instance();
+    uint32_t ballId = static_cast<uint32_t>(id);
+    if (ballId == 0)
+        ballId = list.highestId + 1;
+    bool placed = false;
+    // The plane's partition mode comes with its partition exchange.
+    if constexpr (D::Axes == 3)
+        placed = AddPartitionBall(centre, radius, ballId, hertz, density);
+    if (!placed) {
+        // The list's highest id bounds every id in it, so a larger one needs no search.
+        if (ballId <= list.highestId && FindBallOf<D>(static_cast<int32_t>(ballId)) != nullptr)
+            RefuseBallId(ballId);
+        new typename D::Ball(centre, radius, ballId, hertz, 0, density);
+    }
+    NotifyBallsChanged();
+    if (ballId >= list.highestId)
+        list.highestId = ballId;
+}

@@ -1,0 +1,98 @@
+// The plane's handlers behind the model module's tables. An empty entry waits for the plane's form of
+// its command: the line goes on to the other processors, which report it.
+
+#include "model2d/module/PlaneModel.h"
+
+#include "durv/ranges/Range.h"
+#include "kernel/commands/Command.h"
+#include "kernel/console/Console.h"
+#include "model/balls/BallCommandOf.h"
+#include "model/clumps/ClumpList.h"
+#include "model/cycle/ModelSettingsOf.h"
+#include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
+#include "model/measures/MeasureList.h"
+#include "model/module/ModelModule.h"
+#include "model/module/ModelSectionOf.h"
+#include "model/walls/OldWall.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/balls/BallListings.h"
+#include "model2d/balls/BallPropertyCommand.h"
+#include "model2d/balls/GeneralBalls.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/space/CellSpace.h"
+#include "model2d/walls/Wall.h"
+#include "model2d/walls/WallList.h"
+
+namespace model2d {
+
+namespace {
+
+// The lists the plane has no form of yet are the three-dimensional ones, which its save file carries
+// empty.
+void Reset() {
+    ClumpList::Instance().Reset();
+    ContactList::Instance().Reset();
+    BallList::Instance().Reset();
+    ClearOldWallList();
+    WallList &walls = WallList::Instance();
+    walls.Clear();
+    walls.highestId = 0;
+    walls.extraCount = 0;
+    GroupList::Instance().Clear();
+    ClearMeasureList();
+    GeneralBallList::Instance().Reset();
+    CellSpace::Instance().Clear();
+}
+
+void Relink() {
+    BallList::Instance().RelinkAll();
+    WallList::Instance().RelinkAll();
+    ContactList::Instance().RelinkAll();
+    CellSpace::Instance().ResolveIds();
+    RelinkModelTail();
+}
+
+// The plane's files have no old walls to convert.
+void AfterRestore(Console &) {}
+
+void PrintEnergy(Command &, Console &console, const Range &) {
+    ModelState &state = ModelState::Instance();
+    state.strainEnergy = ContactStrainEnergy();
+    // The plane's parallel bonds come later.
+    state.bondEnergy = 0.0;
+    ListEnergy(console, state);
+}
+
+using RangeRef = const Range &;
+
+const ModelDimension Plane = {
+    .commands = {
+        .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
+        .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
+    },
+    .ballProperty = &BallPropertyCommand,
+    .contactProperty = &ContactPropertyCommand,
+    .prints = {
+        .contacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); },
+        .zcontacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, true); },
+        .balls = [](Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); },
+        .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
+        .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
+        .energy = &PrintEnergy,
+    },
+    .set = &SetModelKeyword<Dim2>,
+    .listSettings = &ListModelSettings<Dim2>,
+    .reset = &Reset,
+    .save = &SaveModelSection<Dim2>,
+    .restore = &RestoreModelSection<Dim2>,
+    .relink = &Relink,
+    .afterRestore = &AfterRestore,
+};
+
+} // namespace
+
+const ModelDimension &PlaneModel() { return Plane; }
+
+} // namespace model2d
