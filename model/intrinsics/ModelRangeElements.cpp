@@ -1,12 +1,12 @@
 #include "model/intrinsics/ModelRangeElements.h"
 
+#include "durv/ranges/RangeElement.h"
 #include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 #include "kernel/file/RangeFields.h"
 #include "model/balls/Ball.h"
-#include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
-#include "model/dimension/Dim3.h"
+#include "model/groups/BallGroup.h"
 #include "model/intrinsics/ModelRangeElementsOf.h"
 
 #include <ostream>
@@ -18,29 +18,32 @@ const ModelCommandKeyword KwGroup("group");
 const ModelCommandKeyword KwId("id");
 const ModelCommandKeyword KwJset("jset");
 const ModelCommandKeyword KwColor("color");
-const ModelGeneralMessage RadiusLabel("Radius");
-const ModelGeneralMessage GroupLabel("Group %1");
-const ModelGeneralMessage IdLabel("ID");
-const ModelGeneralMessage JsetLabel("Jset");
-const ModelGeneralMessage ColorLabel("Color");
+const ModelGeneralMessage RadiusText("Radius");
+const ModelGeneralMessage GroupText("Group %1");
+const ModelGeneralMessage IdText("ID");
+const ModelGeneralMessage JsetText("Jset");
+const ModelGeneralMessage ColorText("Color");
 
 } // namespace
 
-const char *RadiusRangeElement::Name() const { return RadiusLabel.Text(); }
-bool RadiusRangeElement::Matches(Command &command, int &position) {
-    return MatchesKeyword(KwRadius, command, position);
-}
+namespace modelranges {
 
-const char *GroupRangeElement::Name() const {
-    name_ = FormatMessageArgs(GroupLabel.Text(), GroupName(Group()));
+const Message &RadiusKeyword = KwRadius;
+const Message &GroupKeyword = KwGroup;
+const Message &IdKeyword = KwId;
+const Message &JsetKeyword = KwJset;
+const Message &ColorKeyword = KwColor;
+const Message &RadiusLabel = RadiusText;
+const Message &IdLabel = IdText;
+const Message &JsetLabel = JsetText;
+const Message &ColorLabel = ColorText;
+
+const char *GroupRangeElementBase::Name() const {
+    name_ = FormatMessageArgs(GroupText.Text(), GroupName(Group()));
     return name_.Text();
 }
 
-bool GroupRangeElement::Matches(Command &command, int &position) {
-    return MatchesKeyword(KwGroup, command, position);
-}
-
-int GroupRangeElement::ParseModifier(Command &command, int &position) {
+int GroupRangeElementBase::ParseModifier(Command &command, int &position) {
     if (RangeElement::ParseModifier(command, position) == ReadOk)
         return ReadOk;
     int next = position;
@@ -55,12 +58,12 @@ int GroupRangeElement::ParseModifier(Command &command, int &position) {
     return ReadOk;
 }
 
-void GroupRangeElement::Print(std::ostream &out, int indent) const {
+void GroupRangeElementBase::Print(std::ostream &out, int indent) const {
     RangeElement::Print(out, indent);
     out << std::endl;
 }
 
-void GroupRangeElement::Write(RangeFieldWriter &out) const {
+void GroupRangeElementBase::Write(RangeFieldWriter &out) const {
     RangeElement::Write(out);
     if (out.ToChannel())
         out.Text(String(GroupName(Group())));
@@ -68,7 +71,7 @@ void GroupRangeElement::Write(RangeFieldWriter &out) const {
         out.I32(GroupIndex(Group()));
 }
 
-void GroupRangeElement::Read(RangeFieldReader &in) {
+void GroupRangeElementBase::Read(RangeFieldReader &in) {
     RangeElement::Read(in);
     group_ = nullptr;
     if (!in.FromChannel()) {
@@ -80,39 +83,20 @@ void GroupRangeElement::Read(RangeFieldReader &in) {
         group_ = &FindOrCreateGroup(name, nullptr);
 }
 
-void GroupRangeElement::Relink() { group_ = GroupAt(static_cast<uint32_t>(savedIndex_)); }
+void GroupRangeElementBase::Relink() { group_ = GroupAt(static_cast<uint32_t>(savedIndex_)); }
 
-const char *IdRangeElement::Name() const { return IdLabel.Text(); }
-bool IdRangeElement::Matches(Command &command, int &position) {
-    return MatchesKeyword(KwId, command, position);
-}
-
-const char *JsetRangeElement::Name() const { return JsetLabel.Text(); }
-bool JsetRangeElement::Matches(Command &command, int &position) {
-    return MatchesKeyword(KwJset, command, position);
-}
-
-const char *ColorRangeElement::Name() const { return ColorLabel.Text(); }
-bool ColorRangeElement::Matches(Command &command, int &position) {
-    return MatchesKeyword(KwColor, command, position);
-}
-
-template <> bool ClumpIdOf<Dim3>(ListNode *object, int32_t &id) {
-    if (object->KindId() != Clump::KindCode)
-        return false;
-    id = static_cast<Clump *>(object)->id;
-    return true;
-}
+} // namespace modelranges
 
 BallGroup *RangeElementGroup(const RangeElement &element) {
-    return element.TypeId() == GroupRangeElement::GroupTypeId
-               ? static_cast<const GroupRangeElement &>(element).Group()
+    using modelranges::GroupRangeElementBase;
+    return element.TypeId() == modelranges::GroupTypeId
+               ? static_cast<const GroupRangeElementBase &>(element).Group()
                : nullptr;
 }
 
 void SetRangeElementGroup(RangeElement &element, BallGroup *group) {
-    if (element.TypeId() == GroupRangeElement::GroupTypeId)
-        static_cast<GroupRangeElement &>(element).SetGroup(group);
+    if (element.TypeId() == modelranges::GroupTypeId)
+        static_cast<modelranges::GroupRangeElementBase &>(element).SetGroup(group);
 }
 
 void RegisterModelRangeElements() { RegisterModelRangeElementsOf<Dim3>(); }

@@ -1,34 +1,75 @@
 #pragma once
 
 #include "durv/ranges/RangeElement.h"
+#include "kernel/core/Message.h"
 #include "kernel/core/String.h"
+#include "kernel/maths/Vector3D.h"
 #include "model/bodies/ModelKind.h"
+#include "model/clumps/Clump.h"
 #include "model/groups/BallGroup.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 
-struct Dim2;
-struct Dim3;
+class Command;
 
-// The model's range elements "radius", "group", "id", "jset" and "color": what each reads of a body or
-// contact is the same in both programs, the records are the dimension's. Each element's name, keyword
-// and fields are its base class's (ModelRangeElements.cpp); the class over the dimension D tests the
-// objects.
+// The model's range elements "radius", "group", "id", "jset" and "color", written once for both
+// programs: each reads the bodies and contacts of its dimension (D::Ball, D::Body, D::Contact). Their
+// keywords, labels and the group element's reading and saving are in ModelRangeElements.cpp.
+namespace modelranges {
 
-class RadiusRangeElement : public RangeInterval {
+extern const Message &RadiusKeyword;
+extern const Message &GroupKeyword;
+extern const Message &IdKeyword;
+extern const Message &JsetKeyword;
+extern const Message &ColorKeyword;
+extern const Message &RadiusLabel;
+extern const Message &IdLabel;
+extern const Message &JsetLabel;
+extern const Message &ColorLabel;
+
+constexpr int32_t GroupTypeId = 101;
+
+inline bool IsBodyKind(int32_t kind) {
+    return kind == BallKind || kind == WallKind || kind == OldWallKind || kind == FlatWallKind;
+}
+
+// The test of a body property: bodies by their own value, contacts by both ends'; other objects pass.
+template <class D, class Test> bool TestBodies(ListNode *object, Test test) {
+    using Body = typename D::Body;
+    using Contact = typename D::Contact;
+    const int32_t kind = object->KindId();
+    if (IsBodyKind(kind))
+        return test(*static_cast<Body *>(object));
+    if (kind == Contact::KindCode) {
+        const Contact &contact = *static_cast<Contact *>(object);
+        return contact.End1() != nullptr && contact.End2() != nullptr && test(*contact.End1()) &&
+               test(*contact.End2());
+    }
+    return true;
+}
+
+template <class D> class RadiusRangeElement : public RangeInterval {
 public:
+    std::unique_ptr<RangeElement> Clone() const override {
+        return std::make_unique<RadiusRangeElement>(*this);
+    }
     int32_t TypeId() const override { return 100; }
-    const char *Name() const override;
-
-protected:
-    static bool Matches(Command &command, int &position);
+    const char *Name() const override { return RadiusLabel.Text(); }
+    std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
+        return MatchesKeyword(RadiusKeyword, command, position) ? std::make_unique<RadiusRangeElement>()
+                                                                : nullptr;
+    }
+    bool Contains(const Vector3D &, ListNode *object) const override {
+        return object->KindId() != BallKind || Holds(static_cast<typename D::Ball *>(object)->radius);
+    }
 };
 
-// Balls of the group or of the groups below it; a contact when both its bodies are such balls.
-class GroupRangeElement : public RangeElement {
+// Balls of the group or of the groups below it; a contact when both its bodies are such balls. The
+// group, its reading, listing and saving are the same in both programs.
+class GroupRangeElementBase : public RangeElement {
 public:
-    static constexpr int32_t GroupTypeId = 101;
-
     int32_t TypeId() const override { return GroupTypeId; }
     const char *Name() const override;
     // "not", "any", or a group's name; a later name replaces an earlier one.
@@ -44,7 +85,12 @@ public:
     void SetGroup(BallGroup *group) { group_ = group; }
 
 protected:
-    static bool Matches(Command &command, int &position);
+    // Whether a body is a ball of the group.
+    template <class Body> bool InGroup(const Body *body) const {
+        const BallGroup *group = Group();
+        return body != nullptr && body->Kind() == BallKind && group != nullptr &&
+               OwnerChainIndex(body->Rare().group, group) != 0;
+    }
 
 private:
     BallGroup *group_ = nullptr;
@@ -52,144 +98,100 @@ private:
     mutable String name_;
 };
 
-class IdRangeElement : public RangeIdInterval {
-public:
-    int32_t TypeId() const override { return 102; }
-    const char *Name() const override;
-
-protected:
-    static bool Matches(Command &command, int &position);
-};
-
-// A ball with a contact of the joint set, or a contact of it.
-class JsetRangeElement : public RangeIdInterval {
-public:
-    int32_t TypeId() const override { return 103; }
-    const char *Name() const override;
-
-protected:
-    static bool Matches(Command &command, int &position);
-};
-
-class ColorRangeElement : public RangeIdInterval {
-public:
-    int32_t TypeId() const override { return 104; }
-    const char *Name() const override;
-
-protected:
-    static bool Matches(Command &command, int &position);
-};
-
-// The dimension's bodies and contacts as the elements read them.
-template <class D> struct RangeObjects {
-    using Body = typename D::Body;
-    using Contact = typename D::Contact;
-
-    static bool IsBody(int32_t kind) {
-        return kind == BallKind || kind == WallKind || kind == OldWallKind || kind == FlatWallKind;
-    }
-    // The test of a body property: bodies by their own value, contacts by both ends'; other objects pass.
-    template <class Test> static bool TestBodies(ListNode *object, Test test) {
-        const int32_t kind = object->KindId();
-        if (IsBody(kind))
-            return test(*static_cast<Body *>(object));
-        if (kind == Contact::KindCode) {
-            const Contact &contact = *static_cast<Contact *>(object);
-            return contact.End1() != nullptr && contact.End2() != nullptr && test(*contact.End1()) &&
-                   test(*contact.End2());
-        }
-        return true;
-    }
-};
-
-// The element of the base E that tests the objects of the dimension D with Test.
-template <class E, class Test> class ModelRangeElement final : public E {
+template <class D> class GroupRangeElement : public GroupRangeElementBase {
 public:
     std::unique_ptr<RangeElement> Clone() const override {
-        return std::make_unique<ModelRangeElement>(*this);
+        return std::make_unique<GroupRangeElement>(*this);
     }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
-        return E::Matches(command, position) ? std::make_unique<ModelRangeElement>() : nullptr;
+        return MatchesKeyword(GroupKeyword, command, position) ? std::make_unique<GroupRangeElement>()
+                                                               : nullptr;
     }
-    bool Contains(const Vector3D &, ListNode *object) const override { return Test::Contains(*this, object); }
-};
-
-template <class D> struct RadiusTest {
-    static bool Contains(const RangeInterval &element, ListNode *object) {
-        return object->KindId() != BallKind || element.Holds(static_cast<typename D::Ball *>(object)->radius);
-    }
-};
-
-template <class D> struct GroupTest {
-    static bool Contains(const GroupRangeElement &element, ListNode *object) {
+    bool Contains(const Vector3D &, ListNode *object) const override {
         using Contact = typename D::Contact;
         const int32_t kind = object->KindId();
         if (kind != BallKind && kind != Contact::KindCode)
             return true;
-        const BallGroup *group = element.Group();
-        const auto inGroup = [group](const typename D::Body *body) {
-            return body != nullptr && body->Kind() == BallKind && group != nullptr &&
-                   OwnerChainIndex(body->Rare().group, group) != 0;
-        };
         if (kind == BallKind)
-            return inGroup(static_cast<typename D::Body *>(object));
+            return InGroup(static_cast<typename D::Body *>(object));
         const Contact &contact = *static_cast<Contact *>(object);
-        return inGroup(contact.End1()) && inGroup(contact.End2());
+        return InGroup(contact.End1()) && InGroup(contact.End2());
     }
 };
 
-// A clump's id: true with the id when the object is a clump of the dimension D.
-template <class D> bool ClumpIdOf(ListNode *object, int32_t &id);
-template <> bool ClumpIdOf<Dim3>(ListNode *object, int32_t &id);
-template <> bool ClumpIdOf<Dim2>(ListNode *object, int32_t &id);
-
-template <class D> struct IdTest {
-    static bool Contains(const RangeIdInterval &element, ListNode *object) {
-        int32_t clumpId = 0;
-        if (ClumpIdOf<D>(object, clumpId))
-            return element.Holds(clumpId);
-        return RangeObjects<D>::TestBodies(
-            object, [&element](const typename D::Body &body) { return element.Holds(body.id); });
+template <class D> class IdRangeElement : public RangeIdInterval {
+public:
+    std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<IdRangeElement>(*this); }
+    int32_t TypeId() const override { return 102; }
+    const char *Name() const override { return IdLabel.Text(); }
+    std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
+        return MatchesKeyword(IdKeyword, command, position) ? std::make_unique<IdRangeElement>() : nullptr;
+    }
+    bool Contains(const Vector3D &, ListNode *object) const override {
+        // The plane's clumps come with their own record; until then only space's are ranged by id.
+        if constexpr (D::Axes == 3)
+            if (object->KindId() == Clump::KindCode)
+                return Holds(static_cast<Clump *>(object)->id);
+        return TestBodies<D>(object, [this](const typename D::Body &body) { return Holds(body.id); });
     }
 };
 
-template <class D> struct JsetTest {
-    static bool Contains(const RangeIdInterval &element, ListNode *object) {
+// A ball with a contact of the joint set, or a contact of it.
+template <class D> class JsetRangeElement : public RangeIdInterval {
+public:
+    std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<JsetRangeElement>(*this); }
+    int32_t TypeId() const override { return 103; }
+    const char *Name() const override { return JsetLabel.Text(); }
+    std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
+        return MatchesKeyword(JsetKeyword, command, position) ? std::make_unique<JsetRangeElement>()
+                                                              : nullptr;
+    }
+    bool Contains(const Vector3D &, ListNode *object) const override {
         using Contact = typename D::Contact;
         const int32_t kind = object->KindId();
         if (kind == Contact::KindCode)
-            return element.Holds(static_cast<Contact *>(object)->Rare().jointSet);
+            return Holds(static_cast<Contact *>(object)->Rare().jointSet);
         if (kind != BallKind)
             return true;
         const typename D::Ball *ball = static_cast<typename D::Ball *>(object);
         for (const Contact *c = ball->contacts; c != nullptr; c = c->NextAt(ball))
-            if (element.Holds(c->Rare().jointSet))
+            if (Holds(c->Rare().jointSet))
                 return true;
         return false;
     }
 };
 
-template <class D> struct ColorTest {
-    static bool Contains(const RangeIdInterval &element, ListNode *object) {
-        return RangeObjects<D>::TestBodies(
-            object, [&element](const typename D::Body &body) { return element.Holds(body.color); });
+template <class D> class ColorRangeElement : public RangeIdInterval {
+public:
+    std::unique_ptr<RangeElement> Clone() const override {
+        return std::make_unique<ColorRangeElement>(*this);
+    }
+    int32_t TypeId() const override { return 104; }
+    const char *Name() const override { return ColorLabel.Text(); }
+    std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
+        return MatchesKeyword(ColorKeyword, command, position) ? std::make_unique<ColorRangeElement>()
+                                                               : nullptr;
+    }
+    bool Contains(const Vector3D &, ListNode *object) const override {
+        return TestBodies<D>(object, [this](const typename D::Body &body) { return Holds(body.color); });
     }
 };
 
-// Registers the five elements of the dimension after the generic ones; only the first call registers.
+} // namespace modelranges
+
+// The model's range elements of the dimension, after the generic ones; once.
 template <class D> void RegisterModelRangeElementsOf() {
-    static const ModelRangeElement<RadiusRangeElement, RadiusTest<D>> radius;
-    static const ModelRangeElement<GroupRangeElement, GroupTest<D>> group;
-    static const ModelRangeElement<IdRangeElement, IdTest<D>> id;
-    static const ModelRangeElement<JsetRangeElement, JsetTest<D>> jset;
-    static const ModelRangeElement<ColorRangeElement, ColorTest<D>> color;
+    using namespace modelranges;
+    static const RadiusRangeElement<D> radius;
+    static const GroupRangeElement<D> group;
+    static const IdRangeElement<D> id;
+    static const JsetRangeElement<D> jset;
+    static const ColorRangeElement<D> color;
     static bool registered = false;
     if (registered)
         return;
     registered = true;
     for (const RangeElement *prototype :
-         {static_cast<const RangeElement *>(&radius), static_cast<const RangeElement *>(&group),
-          static_cast<const RangeElement *>(&id), static_cast<const RangeElement *>(&jset),
-          static_cast<const RangeElement *>(&color)})
+         std::initializer_list<const RangeElement *>{&radius, &group, &id, &jset, &color})
         RegisterRangeElement(*prototype);
 }

@@ -4,7 +4,8 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 
-// The plane's clumps come with their own part of the model: until then no object is one.
-template <> bool ClumpIdOf<Dim2>(ListNode *, int32_t &) { return false; }
+namespace model2d {
 
-void RegisterModelRangeElements2D() { RegisterModelRangeElementsOf<Dim2>(); }
+void RegisterModelRangeElements() { RegisterModelRangeElementsOf<Dim2>(); }
+
+} // namespace model2d

@@ -1,5 +1,9 @@
 #pragma once
 
-// The model's range elements "radius", "group", "id", "jset" and "color" over the plane's disks and
-// contacts, after the generic ones; only the first call registers.
-void RegisterModelRangeElements2D();
+namespace model2d {
+
+// grn2d's model range elements "radius", "group", "id", "jset" and "color" on the plane's disks,
+// walls and contacts, after the generic ones.
+void RegisterModelRangeElements();
+
+} // namespace model2d
