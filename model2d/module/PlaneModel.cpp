@@ -26,6 +26,7 @@
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
+#include "model2d/walls/WallCommand.h"
 #include "model2d/walls/WallList.h"
 
 namespace model2d {
@@ -76,6 +77,8 @@ const ModelDimension Plane = {
         .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
         .fix = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 1); },
         .free = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 0); },
+        .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
+        .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
     },
     .ballProperty = &BallPropertyCommand,
@@ -85,8 +88,10 @@ const ModelDimension Plane = {
         .contacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); },
         .zcontacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, true); },
         .balls = [](Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); },
+        .walls = [](Command &c, Console &out, RangeRef) { PrintWalls(c, out); },
         .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
+        .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
     },
     .set = &SetModelKeyword<Dim2>,
