@@ -1,137 +1,166 @@
+#include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
-#include <map>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <utility>
 
-// The plane's circle and point walls as a grn2d user types them.
+// grn2d's walls from its command line: line walls made, changed and listed, disks that come to rest
+// on one, and the walls a save file keeps.
 
 namespace {
 
-ProgramResult Run2d(const std::string &input, std::map<std::string, std::string> files = {}) {
-    return RunProgram({.program = GRN2D_PATH, .input = input, .files = std::move(files)});
+ProgramResult Run2d(const std::string &input) { return RunProgram({.program = GRN2D_PATH, .input = input}); }
+
+// The value of the row's n-th word (from 0), with "(", "," and ")" taken as blanks.
+double Column(std::string row, int n) {
+    for (char &c : row)
+        if (c == '(' || c == ',' || c == ')')
+            c = ' ';
+    std::istringstream words(row);
+    std::string word;
+    for (int i = 0; i <= n; ++i)
+        words >> word;
+    return std::stod(word);
 }
 
-const Lines WallHeader{"Wall Information ... ",
-                       "  ID     Type        X           Y           X-Vel       Y-Vel       Spin      ",
-                       "------ --------  ----------- -----------   ----------- -----------  -----------"};
+// One disk of radius 1 and mass 1000 (in a slab of unit thickness) at height y, its normal stiffness
+// that of the wall.
+std::string Disk(int id, double y) {
+    return "ball id " + std::to_string(id) + " x 0 y " + std::to_string(y) +
+           " radius 1 density 318.3098861837907\n";
+}
+
+const char *const Floor = "set disk 1\nset gravity 0 -10\nwall nodes -5 0 5 0 kn 1e6\n";
 
 } // namespace
 
-// A disk of mass 1000 inside a circle of radius 5 sinks into the rim until the spring (kn 5e5 in
-// series) carries its weight: 0.02 deep, 1e4 on the contact, the wall pushed down by as much.
-TEST(PlaneWallTest, ADiskRestsInsideACircleWall) {
-    const ProgramResult r = Run2d("set disk 1\n"
-                                  "set grav 0 -10\n"
-                                  "wall type circle center 0 0 rad 5 kn 1e6\n"
-                                  "ball rad 1 x 0 y -4\n"
-                                  "property density 318.3098861837907 kn 1e6\n"
-                                  "cycle 500\n"
-                                  "print ball position\n"
-                                  "print contact force\n"
-                                  "print walls force\n"
-                                  "print walls\n"
-                                  "quit\n");
-    const Lines &out = r.outLines;
-    EXPECT_FALSE(AnyErrorLine(out)) << r.out;
-    EXPECT_EQ(Answer(out, "Grn2D>print ball position").back(), "     1 (  0.000e+00, -4.020e+00)   0.000e+00")
-        << r.out;
-    EXPECT_EQ(Answer(out, "Grn2D>print contact force").back(),
-              "      1      1W       default:linear   1.000e+04   0.000e+00")
-        << r.out;
-    EXPECT_EQ(Answer(out, "Grn2D>print walls force").back(), "     1   circle (  0.000e+00, -1.000e+04)")
-        << r.out;
-    Lines listing = WallHeader;
-    listing.push_back("     1   circle (  0.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)   0.000e+00");
-    EXPECT_EQ(Answer(out, "Grn2D>print walls"), listing) << r.out;
+TEST(PlaneWallTest, ListingsOfABox) {
+    const ProgramResult r = Run2d("wall nodes 0 0 10 0 10 10 0 10 close kn 1e6\n"
+                                  "wall id 2 nodes -5 0 5 0 kn 1e6\n"
+                                  "wall property friction 0.5 velocity 1 0\n"
+                                  "print walls\nprint walls property\nprint walls force\nprint walls moment\n"
+                                  "print ws\nquit\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls"),
+              (Lines{"Wall Information ... ",
+                     "  ID     Type        X           Y           X-Vel       Y-Vel       Spin      ",
+                     "------ --------  ----------- -----------   ----------- -----------  -----------",
+                     "     1     line (  0.000e+00,  0.000e+00) (  1.000e+00,  0.000e+00)   0.000e+00",
+                     "     2     line (  0.000e+00,  0.000e+00) (  1.000e+00,  0.000e+00)   0.000e+00"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls property"),
+              (Lines{"Wall Properties ...", "  ID     Type    Fric.     KN          KS       Maxfric ",
+                     "------ -------- ------ ----------- ----------- ---------",
+                     "     1     line  0.500   1.000e+06   0.000e+00       Off",
+                     "     2     line  0.500   1.000e+06   0.000e+00       Off"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls force"),
+              (Lines{"Wall Forces...", "  ID     Type     X-Force     Y-Force   ",
+                     "------ --------  ----------- -----------", "     1     line (  0.000e+00,  0.000e+00)",
+                     "     2     line (  0.000e+00,  0.000e+00)"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls moment"),
+              (Lines{"Wall Moment...", "  ID     Type       Z-Mom   ", "------ --------  -----------",
+                     "     1     line   0.000e+00", "     2     line   0.000e+00"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print ws"),
+              (Lines{"  Wall-segment data ...",
+                     "  ID =      1           x           y         x-vel       y-vel  (closed)",
+                     "            (  0.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)",
+                     "            (  1.000e+01,  0.000e+00) (  0.000e+00,  0.000e+00)",
+                     "            (  1.000e+01,  1.000e+01) (  0.000e+00,  0.000e+00)",
+                     "            (  0.000e+00,  1.000e+01) (  0.000e+00,  0.000e+00)",
+                     "  ID =      2           x           y         x-vel       y-vel  ",
+                     "            ( -5.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)",
+                     "            (  5.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)"}));
+    EXPECT_FALSE(AnyErrorLine(r.outLines));
+}
+
+TEST(PlaneWallTest, BadWallLines) {
+    const ProgramResult r = Run2d("wall nodes 0 0 0 0 1 0\nprint walls\n"
+                                  "wall id 0 nodes 0 0 1 0\n"
+                                  "wall nodes 0 0 1 0 property kn 1\n"
+                                  "wall property id 9 kn 1\nquit\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall nodes 0 0 0 0 1 0"), (Lines{"*** Zero-length wall segment"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls").size(), 3u);
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall id 0 nodes 0 0 1 0"),
+              (Lines{"*** ID number of zero not allowed"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall nodes 0 0 1 0 property kn 1"),
+              (Lines{"*** PROPERTY keyword should be just after WALL"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall property id 9 kn 1"), (Lines{"*** Can not find ID 9 Wall"}));
     EXPECT_EQ(r.exitCode, 0);
 }
 
-// A point wall pushes a disk resting 0.1 on it with 1e5 (kn 1e6 in series); kept in the cells, it is
-// listed in the one cell that holds the point.
-TEST(PlaneWallTest, APointWallPushesTheDiskAndSitsInOneCell) {
-    const ProgramResult r = Run2d("set gw_cellmap on\n"
-                                  "wall type point id 7 center 0 0 kn 2e6\n"
-                                  "ball rad 1 x 0 y 0.9 id 1\n"
-                                  "property density 1000 kn 2e6\n"
-                                  "cycle 1\n"
-                                  "print ball force\n"
-                                  "print entries\n"
-                                  "quit\n");
-    const Lines &out = r.outLines;
-    EXPECT_FALSE(AnyErrorLine(out)) << r.out;
-    EXPECT_EQ(Answer(out, "Grn2D>print ball force").back(), "     1 (  0.000e+00,  1.000e+05)   0.000e+00")
-        << r.out;
-    const Lines entries = Answer(out, "Grn2D>print entries");
-    const auto holdsWall = [](const std::string &line) { return line.find("     7") != std::string::npos; };
-    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), holdsWall), 1) << r.out;
-    EXPECT_EQ(r.exitCode, 0);
+// A disk of mass 1000 on a wall of kn 1e6 (and its own 1e6) under gravity 10 comes to rest with an
+// overlap of 2 x 1e4 / 1e6: its centre at 0.98, the wall pushed down by its weight.
+TEST(PlaneWallTest, ADiskRestsOnALineWall) {
+    const ProgramResult r = Run2d(std::string(Floor) + Disk(1, 1) +
+                                  "property kn 1e6\ncycle 500\nprint ball position\n"
+                                  "print contacts force\nprint walls force\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines ball = Answer(r.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(ball.size(), 4u) << r.out;
+    EXPECT_EQ(ball[3], "     1 (  0.000e+00,  9.800e-01)   0.000e+00");
+    const Lines contacts = Answer(r.outLines, "Grn2D>print contacts force");
+    ASSERT_EQ(contacts.size(), 4u) << r.out;
+    EXPECT_NEAR(Column(contacts[3], 3), 1e4, 1e4 * 1e-3);
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls force")[3], "     1     line (  0.000e+00, -1.000e+04)");
 }
 
-// A circle without a radius or an arc without two angles in a full turn is refused and leaves no
-// wall; an existing circle takes none of its shaping words.
-TEST(PlaneWallTest, BadCircleWallsLeaveNoWall) {
-    const ProgramResult r = Run2d("wall type circle center 0 0 rad 1 angle 90 90\n"
-                                  "wall type circle center 0 0 rad 1 angle 400 10\n"
-                                  "wall type circle center 0 0\n"
-                                  "print walls\n"
-                                  "wall type c id 3 center 0 0 rad 1\n"
-                                  "wall id 3 rad 2\n"
-                                  "quit\n");
-    const Lines &out = r.outLines;
-    EXPECT_EQ(Answer(out, "Grn2D>wall type circle center 0 0 rad 1 angle 90 90"),
-              Lines{"*** Must specify different angle : begin, end"});
-    EXPECT_EQ(Answer(out, "Grn2D>wall type circle center 0 0 rad 1 angle 400 10"),
-              Lines{"*** Must specify angle : 0 - 360 deg."});
-    EXPECT_EQ(Answer(out, "Grn2D>wall type circle center 0 0"), Lines{"*** Must specify radius : rad "});
-    EXPECT_EQ(Answer(out, "Grn2D>print walls"), WallHeader) << r.out;
-    EXPECT_EQ(Answer(out, "Grn2D>wall id 3 rad 2"), Lines{"*** Unrecognized parameter 3 (rad)"}) << r.out;
+// Three disks stacked on the wall carry 3, 2 and 1 times the weight of one.
+TEST(PlaneWallTest, AStackOfDisksRestsOnALineWall) {
+    const ProgramResult r =
+        Run2d(std::string(Floor) + Disk(1, 1) + Disk(2, 3) + Disk(3, 5) +
+              "property kn 1e6\ncycle 1000\nprint ball position\nprint contacts force\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines balls = Answer(r.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(balls.size(), 6u) << r.out;
+    // Newest first.
+    EXPECT_NEAR(Column(balls[3], 2), 4.88, 5e-4);
+    EXPECT_NEAR(Column(balls[4], 2), 2.90, 5e-4);
+    EXPECT_NEAR(Column(balls[5], 2), 0.94, 5e-4);
+    const Lines contacts = Answer(r.outLines, "Grn2D>print contacts force");
+    ASSERT_EQ(contacts.size(), 6u) << r.out;
+    double forces[3] = {};
+    for (int i = 3; i < 6; ++i)
+        forces[i - 3] = Column(contacts[i], 3);
+    std::sort(forces, forces + 3);
+    EXPECT_NEAR(forces[0], 1e4, 10);
+    EXPECT_NEAR(forces[1], 2e4, 20);
+    EXPECT_NEAR(forces[2], 3e4, 30);
 }
 
-// A disk past the end of an arc through angle 0 is pushed off the end point, along the line from its
-// centre to the point; with "edgecheck off" its contact stays but carries nothing.
-TEST(PlaneWallTest, AnArcEndPushesOnlyWithTheEdgeCheck) {
-    const std::string model = "wall type circle id 3 center 0 0 rad 5 angle 350 10 kn 1e6\n"
-                              "ball rad 1 x 4.698463 y -1.710101 id 1\n"
-                              "property density 1000 kn 1e6\n";
-    const ProgramResult on = Run2d(model + "cycle 1\nprint ball force\nquit\n");
-    // 0.128443 deep at 5e5: 6.42215e4 along (0.258819, 0.965926), on the disk the other way.
-    EXPECT_EQ(Answer(on.outLines, "Grn2D>print ball force").back(),
-              "     1 ( -1.662e+04, -6.203e+04)   0.000e+00")
-        << on.out;
-    const ProgramResult off = Run2d(
-        model + "wall property edgecheck off range id 3\ncycle 1\nprint ball force\nprint zcontacts\nquit\n");
-    EXPECT_FALSE(AnyErrorLine(off.outLines)) << off.out;
-    EXPECT_EQ(Answer(off.outLines, "Grn2D>print ball force").back(),
-              "     1 (  0.000e+00,  0.000e+00)   0.000e+00")
-        << off.out;
-    EXPECT_EQ(Answer(off.outLines, "Grn2D>print zcontacts").back(),
-              "      1      3W       default:linear                0   0")
-        << off.out;
+// Saving, restoring and saving again gives the same file with an open, a closed and a one-node wall.
+TEST(PlaneWallTest, SaveRestoreSaveKeepsTheWalls) {
+    const ProgramResult r = Run2d("wall nodes 0 0 10 0 10 10 0 10 close kn 1e6\n"
+                                  "wall nodes -5 -1 5 -1 velocity 0 1\nwall nodes 3 3\n"
+                                  "save a.sav\nrestore a.sav\nsave b.sav\nprint ws\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const std::string a = r.FileText("a.sav");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, r.FileText("b.sav"));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print ws").size(), 11u) << r.out;
 }
 
-// Disks on an arc and against a point: saved, restored and cycled on, the model ends as the run that
-// was never interrupted.
-TEST(PlaneWallTest, SaveRestoreAndContinueEqualsTheUninterruptedRun) {
-    const std::string model = "set disk 1\n"
-                              "set grav 0 -10\n"
-                              "wall type circle center 0 0 rad 5 angle 200 340 kn 1e6 spin 0.1\n"
-                              "wall type point center 3 -2 kn 1e6\n"
-                              "ball rad 1 x 0 y -4 id 1\n"
-                              "ball rad 0.5 x 2.5 y -1 id 2\n"
-                              "property density 318.3098861837907 kn 1e6\n";
-    const ProgramResult first = Run2d(model + "cycle 300\nsave half\nquit\n");
-    const ProgramResult rest =
-        Run2d("restore half\ncycle 300\nsave end\nquit\n", {{"half.sav", first.FileText("half.sav")}});
-    const ProgramResult whole = Run2d(model + "cycle 600\nsave end\nquit\n");
-    EXPECT_FALSE(AnyErrorLine(first.outLines)) << first.out;
-    EXPECT_FALSE(AnyErrorLine(rest.outLines)) << rest.out;
-    const std::string continued = rest.FileText("end.sav");
-    const std::string uninterrupted = whole.FileText("end.sav");
-    ASSERT_GT(uninterrupted.size(), 54u);
-    ASSERT_EQ(continued.size(), uninterrupted.size());
-    // Equal but for the header's time stamp.
-    EXPECT_TRUE(continued.substr(54) == uninterrupted.substr(54));
+// A closed box of line walls, 10 by 5, around a disk of radius 1 at its middle, in a plane view: the
+// wall item draws the box's four sides in red, the disk sits at its middle, a fifth of its width.
+TEST(PlaneWallTest, TheWallItemDrawsTheSegmentsWhereTheModelPutsThem) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "wall nodes 0 0 10 0 10 5 0 5 close\nball id 1 x 5 y 2.5 radius 1\n",
+        "plot create 1\nplot set 3d off\nplot add wall red\nplot add ball shade off blue\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot box = FindColour(picture.image, ModelPicture::Red);
+    const ColourSpot disk = FindColour(picture.image, ModelPicture::Blue);
+    ASSERT_GT(box.count, 100);
+    ASSERT_GT(disk.count, 50);
+    EXPECT_NEAR(double(box.Width() - 1) / (box.Height() - 1), 2.0, 0.05);
+    EXPECT_NEAR(disk.x, (box.left + box.right) / 2.0, 1);
+    EXPECT_NEAR(disk.y, (box.top + box.bottom) / 2.0, 1);
+    EXPECT_NEAR(double(disk.Width()) / (box.Width() - 1), 0.2, 0.02);
+    // The four sides are lines; inside the box between its side and the disk is the background.
+    const int middleY = (box.top + box.bottom) / 2;
+    const int middleX = (box.left + box.right) / 2;
+    for (const auto &[x, y] : {std::pair{box.left, middleY}, std::pair{box.right, middleY},
+                               std::pair{middleX, box.top}, std::pair{middleX, box.bottom}})
+        EXPECT_EQ(picture.image.At(x, y), ModelPicture::Red) << x << " " << y;
+    EXPECT_EQ(picture.image.At((box.left + disk.left) / 2, middleY), ModelPicture::Background);
 }
