@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         PlaneFixture::SetUp();
         RegisterGenericRangeElements();
-        RegisterModelRangeElements2D();
+        RegisterModelRangeElements();
         new Ball(Vector2D(0, 0), 1.0, 1, 0, 0, 1000);
         new Ball(Vector2D(1.9, 0), 1.0, 2, 0, 0, 1000);
         Ball *apart = new Ball(Vector2D(20, 0), 2.0, 3, 0, 0, 1000);
