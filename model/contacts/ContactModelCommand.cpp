@@ -1,4 +1,5 @@
 #include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/ContactModelCommandOf.h"
 #include "model/contacts/ContactModelPropertyOf.h"
 
 #include "durv/ranges/Range.h"
@@ -12,11 +13,13 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactPropertyCommand.h"
 #include "model/contacts/ContactServices.h"
+#include "model/contacts/ContactShare.h"
 #include "model/dimension/Dim3.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
+#include <vector>
 
 namespace {
 
@@ -28,13 +31,19 @@ const ModelGeneralMessage ModelLoaded("+++ Contact Model in file %1 loaded");
 const ModelGeneralMessage ModelHeading("Model ...");
 const ModelGeneralMessage ModelHeader("      Name  Version\n"
                                       "---------- --------");
+const ModelGeneralMessage ModelInstalled("user-defined contact model [%1] installed at %2 contacts");
 const ModelGeneralMessage PropertyAccepted("%1 accepted by %2 user-defined contact models");
 
 // Plug-in libraries are Windows-named in command files: a name without a dot gets ".dll", which
 // the loader then also tries as ".so" and "lib<stem>.so".
 constexpr const char *PluginExtension = "dll";
 
-void LoadPlugin(Command &command, Console &console) {
+} // namespace
+
+bool LoadContactModelPlugin(Command &command, Console &console) {
+    int which = 0;
+    if (command.MatchKeywordList(LoadTable, &which) != ReadOk)
+        return false;
     if (!UdmMode)
         throw TVRExcept(UdmModeOff.Text());
     const String file = command.Filename(PluginExtension);
@@ -42,28 +51,41 @@ void LoadPlugin(Command &command, Console &console) {
     const char *answer = ContactModel::Load(file.Text(), nonFatal);
     if (!answer) {
         console.WriteNoticeLine(FormatMessageArgs(ModelLoaded.Text(), file.Text()).Text());
-        return;
+        return true;
     }
     // The loader's text lives only until its next call.
     const String text(answer);
     if (!nonFatal)
         throw TVRExcept(text.Text());
     console.WriteNoticeLine(text.Text());
+    return true;
 }
 
-} // namespace
+const ContactModel *ChooseContactModel(Command &command) {
+    std::vector<const ContactModel *> models;
+    String names;
+    for (int i = 0; i < ContactModel::NumModels(); ++i) {
+        const ContactModel *model = ContactModel::GetModel(i);
+        if (!model)
+            continue;
+        if (!models.empty())
+            names.Append(" ");
+        names.Append(model->Name());
+        models.push_back(model);
+    }
+    const int which = command.Choose(names.Text());
+    return which < 1 ? nullptr : models[which - 1];
+}
+
+void ReportContactModelInstalled(Console &console, const ContactModel &model, int32_t count) {
+    const String number = IntToString(count);
+    console.WriteNoticeLine(FormatMessageArgs(ModelInstalled.Text(), model.Name(), number.Text()).Text());
+}
 
 void ContactModelCommand(Command &command, Console &console) {
-    Range range;
-    range.Parse(command);
-    if (!command.HasMore())
-        command.CheckParameters(ReadMissing);
-    int which = 0;
-    if (command.MatchKeywordList(LoadTable, &which) == ReadOk) {
-        LoadPlugin(command, console);
-        return;
-    }
-    InstallUserModel(command, console, &range);
+    // The cycle's cached pair runs know their laws by this revision.
+    if (ContactModelCommandOf<Dim3>(command, console))
+        ++ContactLawRevision();
 }
 
 int PrintContactModels(Console &console) {

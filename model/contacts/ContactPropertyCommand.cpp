@@ -20,7 +20,6 @@ const ModelGeneralMessage ContactBondsCreated("%1 contact bonds created");
 const ModelGeneralMessage ParallelBondsCreated("%1 parallel bonds created");
 const ModelGeneralMessage ContactBondsDeleted("%1 contact bonds deleted");
 const ModelGeneralMessage ParallelBondsDeleted("%1 parallel bonds deleted");
-const ModelGeneralMessage ModelInstalled("user-defined contact model [%1] installed at %2 contacts");
 
 void NoticeCount(Console &console, const Message &text, int32_t count, const char *name = nullptr) {
     const String number = IntToString(count);
@@ -126,37 +125,4 @@ void ContactBondCounts::Report(Console &console, int entry) const {
     for (const auto &[count, text] : notices)
         if (count)
             NoticeCount(console, *text, count);
-}
-
-void InstallUserModel(Command &command, Console &console, const Range *range) {
-    std::vector<ContactModel *> models;
-    String names;
-    for (int i = 0; i < ContactModel::NumModels(); ++i) {
-        ContactModel *model = ContactModel::GetModel(i);
-        if (!model)
-            continue;
-        if (!models.empty())
-            names.Append(" ");
-        names.Append(model->Name());
-        models.push_back(model);
-    }
-    const int which = command.Choose(names.Text());
-    if (which < 1)
-        return;
-    const ContactModel &chosen = *models[which - 1];
-    int32_t count = 0;
-    ContactList::Instance().ForEach([&](Contact &contact) {
-        if (!RangeContains(range, contact))
-            return;
-        delete contact.GetUserModel();
-        contact.AttachUserModel(nullptr);
-        contact.UpdateProperties();
-        PropBlock block;
-        contact.FillPropBlock(block);
-        contact.AttachUserModel(chosen.Clone(&block));
-        ++ContactLawRevision();
-        ++count;
-    });
-    const String number = IntToString(count);
-    console.WriteNoticeLine(FormatMessageArgs(ModelInstalled.Text(), chosen.Name(), number.Text()).Text());
 }

@@ -11,8 +11,6 @@ class Range;
 // The contact part of PROPERTY: contact-bond strengths and parallel-bond values with their value
 // modifiers, at the contacts the range accepts. 0 when handled, else the keyword reader's code.
 int ContactPropertyCommand(Command &command, Console &console, const Range *range);
-// Clones the named loaded model onto every contact the range accepts.
-void InstallUserModel(Command &command, Console &console, const Range *range);
 
 // The pieces of the contact part of PROPERTY that both programs share.
 

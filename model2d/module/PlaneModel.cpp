@@ -80,6 +80,7 @@ const ModelDimension Plane = {
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
+        .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,

@@ -71,3 +71,29 @@ TEST(ContactModelPluginTest, BadLinesEndInErrorLines) {
     EXPECT_EQ(Answer(result.outLines, "Grn3D>config bogus"), (Lines{"*** Unrecognized parameter 1 (bogus)"}));
     EXPECT_EQ(result.exitCode, 1);
 }
+
+// grn2d installs a plug-in's model on the disks' contacts of a range only; PROPERTY reaches it there
+// and "print contacts" names it beside the contact left on the built-in law.
+TEST(ContactModelPluginTest, APlugInModelServesTheContactsOfDisks) {
+    const ProgramResult result = RunProgram(
+        {.program = GRN2D_PATH,
+         .input = "config cppudm\nmodel load creeplink\nball id 1 x 0 y 0 rad 1\nball id 2 x 1.9 y 0 rad 1\n"
+                  "ball id 3 x 5 y 0 rad 1\nball id 4 x 6.9 y 0 rad 1\nmodel burger range id 1 2\n"
+                  "property bur_knk 1e6 range id 1 4\nproperty bur_knk multiply 2\nprint contacts\n"
+                  "model nosuch\nquit\n"});
+    EXPECT_EQ(Answer(result.outLines, "Grn2D>model burger range id 1 2"),
+              (Lines{"--- user-defined contact model [burger] installed at 1 contacts"}));
+    for (const char *line :
+         {"Grn2D>property bur_knk 1e6 range id 1 4", "Grn2D>property bur_knk multiply 2"}) {
+        const Lines answer = Answer(result.outLines, line);
+        ASSERT_FALSE(answer.empty()) << line;
+        EXPECT_EQ(answer[0], "--- bur_knk accepted by 1 user-defined contact models");
+    }
+    const Lines contacts = Answer(result.outLines, "Grn2D>print contacts");
+    ASSERT_EQ(contacts.size(), 5u);
+    EXPECT_EQ(contacts[3], "      2      1                burger                0   0");
+    EXPECT_EQ(contacts[4], "      4      3        default:linear                0   0");
+    EXPECT_EQ(Answer(result.outLines, "Grn2D>model nosuch"),
+              (Lines{"*** Unrecognized parameter 1 (nosuch)"}));
+    EXPECT_EQ(result.exitCode, 0);
+}

@@ -2,8 +2,11 @@
 
 #include "kernel/core/TVRExcept.h"
 #include "lawbase/ContactModel.h"
+#include "model/contacts/ContactModelCommandOf.h"
 #include "model/contacts/ContactModelUse.h"
+#include "model/contacts/ContactServices.h"
 #include "model/contacts/ParallelBond.h"
+#include "model/dimension/Dim3.h"
 #include "tests/model/TwoContactsFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +53,14 @@ TEST_F(ContactPropertyCommandTest, InstallUserModelClonesOntoEveryContact) {
     delete wallContact->GetUserModel();
     wallContact->AttachUserModel(nullptr);
     Read("kel");
-    InstallUserModel(command, console, nullptr);
+    InstallUserModelOf<Dim3>(command, console, nullptr);
     EXPECT_EQ(terminal.output, "--- user-defined contact model [kelvin] installed at 2 contacts\n");
     for (Contact *contact : {ballPair, wallContact}) {
         ASSERT_NE(contact->GetUserModel(), nullptr);
         EXPECT_EQ(contact->GetUserModel()->Type(), 4u);
     }
     Read("nosuchmodel");
-    EXPECT_THROW(InstallUserModel(command, console, nullptr), CommandExcept);
+    EXPECT_THROW(InstallUserModelOf<Dim3>(command, console, nullptr), CommandExcept);
 }
 
 TEST_F(ContactPropertyCommandTest, PropertyModifiersApplyAtTheContactPoint) {
