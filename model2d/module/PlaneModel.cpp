@@ -17,6 +17,9 @@
 #include "model/walls/OldWall.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/balls/BallListings.h"
+#include "model2d/balls/BallPropertyCommand.h"
+#include "model2d/balls/GeneralBalls.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
@@ -65,14 +68,16 @@ void PrintEnergy(Command &, Console &console, const Range &) {
 using RangeRef = const Range &;
 
 const ModelDimension Plane = {
-    .commands =
-        {
-            .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
-        },
+    .commands = {
+        .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
+        .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
+    },
+    .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
     .prints = {
         .contacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); },
         .zcontacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, true); },
+        .balls = [](Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); },
         .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
         .energy = &PrintEnergy,
