@@ -66,6 +66,7 @@
 #include "model/walls/WallList.h"
 #include "model2d/cycle/CyclePasses.h"
 #include "model2d/module/PlaneModel.h"
+#include "model2d/ranges/ModelRangeElements2D.h"
 #include "model2d/ranges/RangeElements2D.h"
 #include "model2d/walls/WallList.h"
 #include "modelgui/ModelMenuHandler.h"
@@ -237,7 +238,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             SetCyclePhases(SpaceCyclePhases());
         } else {
             RegisterRangeElements2D();
-            RegisterModelRangeElements();
+            model2d::RegisterModelRangeElements();
             RegisterRangeElementGuis2D();
             RegisterPlotItemPages();
             model2d::RegisterWallTypes();

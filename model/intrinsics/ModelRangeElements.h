@@ -1,6 +1,6 @@
 #pragma once
 
-// The model's range elements "radius", "group", "id", "jset" and "color", after the generic ones.
+// grn3d's model range elements "radius", "group", "id", "jset" and "color", after the generic ones.
 void RegisterModelRangeElements();
 
 class BallGroup;

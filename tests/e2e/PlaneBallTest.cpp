@@ -21,9 +21,11 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
                                   "ball x 1 position 2 3 radius 1\n"
                                   "ball radius 0\n"
                                   "print ball position\n"
-                                  "property xvelocity 1 range x -0.5 0.5\n"
+                                  "property xvelocity 1 range id 1\n"
                                   "print ball velocity\n"
                                   "print ball\n"
+                                  "property color 3 range radius 0.5 1.5 id 2 3\n"
+                                  "print ball velocity range color 3\n"
                                   "quit\n");
     const Lines &out = r.outLines;
     EXPECT_EQ(Answer(out, "Grn2D>ball id 2 radius 1"), Lines{"*** Ball ID 2 already exists"}) << r.out;
@@ -35,8 +37,8 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
                "     2 (  3.000e+00,  0.000e+00)   0.000e+00",
                "     1 (  0.000e+00,  0.000e+00)   0.000e+00"}))
         << r.out;
-    EXPECT_TRUE(Contains(Answer(out, "Grn2D>property xvelocity 1 range x -0.5 0.5"),
-                         "--- xvelocity modified in 1 balls"))
+    EXPECT_TRUE(
+        Contains(Answer(out, "Grn2D>property xvelocity 1 range id 1"), "--- xvelocity modified in 1 balls"))
         << r.out;
     EXPECT_EQ(
         Answer(out, "Grn2D>print ball velocity"),
@@ -53,6 +55,11 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
                "     2  Linear                              0   --  -     1.000e+00  0",
                "     1  Linear                              0   --  -     1.000e+00  0"}))
         << r.out;
+    // The model's range elements read the plane's disks.
+    EXPECT_TRUE(Contains(Answer(out, "Grn2D>property color 3 range radius 0.5 1.5 id 2 3"),
+                         "--- color modified in 2 balls"))
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print ball velocity range color 3").size(), 5u) << r.out;
     EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -60,8 +67,8 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
 TEST(PlaneBallTest, PropertyModifierWithAGradient) {
     const ProgramResult r = Run2d("ball id 1 y 3 radius 1 density 1000\n"
                                   "ball id 2 x 5 radius 1 density 1000\n"
-                                  "property xvelocity 1 range x -0.5 0.5\n"
-                                  "property xvelocity multiply 2 gradient 0 1 range x -0.5 0.5\n"
+                                  "property xvelocity 1 range id 1\n"
+                                  "property xvelocity multiply 2 gradient 0 1 range id 1\n"
                                   "print ball velocity\n"
                                   "quit\n");
     EXPECT_EQ(Answer(r.outLines, "Grn2D>print ball velocity").back(),
