@@ -128,8 +128,10 @@ public:
         return MatchesKeyword(IdKeyword, command, position) ? std::make_unique<IdRangeElement>() : nullptr;
     }
     bool Contains(const Vector3D &, ListNode *object) const override {
-        if (object->KindId() == Clump::KindCode)
-            return Holds(static_cast<Clump *>(object)->id);
+        // The plane's clumps come with their own record; until then only space's are ranged by id.
+        if constexpr (D::Axes == 3)
+            if (object->KindId() == Clump::KindCode)
+                return Holds(static_cast<Clump *>(object)->id);
         return TestBodies<D>(object, [this](const typename D::Body &body) { return Holds(body.id); });
     }
 };
