@@ -1,3 +1,4 @@
+#include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -134,4 +135,33 @@ TEST(PlaneCircleWallTest, SaveRestoreAndContinueEqualsTheUninterruptedRun) {
     ASSERT_EQ(continued.size(), uninterrupted.size());
     // Equal but for the header's time stamp.
     EXPECT_TRUE(continued.substr(54) == uninterrupted.substr(54));
+}
+
+// The wall item draws a circle wall as a ring about its centre and an arc as the part between its
+// angles: here the upper half, whose ends lie level with the centre.
+TEST(PlaneCircleWallTest, TheWallItemDrawsCirclesAndArcsWhereTheModelPutsThem) {
+    const std::string view =
+        "plot create 1\nplot set 3d off\nplot add wall red\nplot add ball shade off blue\n";
+    const ModelPicture ring =
+        ModelPicture::Draw2D("wall type circle center 0 0 rad 5\nball id 1 x 0 y 0 radius 1\n", view);
+    EXPECT_FALSE(AnyErrorLine(ring.run.outLines)) << ring.run.out;
+    const ColourSpot circle = FindColour(ring.image, ModelPicture::Red);
+    const ColourSpot disk = FindColour(ring.image, ModelPicture::Blue);
+    ASSERT_GT(circle.count, 100);
+    ASSERT_GT(disk.count, 20);
+    EXPECT_NEAR(double(circle.Width()) / circle.Height(), 1.0, 0.05);
+    EXPECT_NEAR(disk.x, (circle.left + circle.right) / 2.0, 1);
+    EXPECT_NEAR(disk.y, (circle.top + circle.bottom) / 2.0, 1);
+    EXPECT_NEAR(double(disk.Width()) / circle.Width(), 0.2, 0.02);
+    EXPECT_EQ(ring.image.At((circle.left + disk.left) / 2, int(disk.y)), ModelPicture::Background);
+
+    const ModelPicture half = ModelPicture::Draw2D(
+        "wall type circle center 0 0 rad 5 angle 0 180\nball id 1 x 0 y 0 radius 1\n", view);
+    EXPECT_FALSE(AnyErrorLine(half.run.outLines)) << half.run.out;
+    const ColourSpot arc = FindColour(half.image, ModelPicture::Red);
+    const ColourSpot centre = FindColour(half.image, ModelPicture::Blue);
+    ASSERT_GT(arc.count, 50);
+    EXPECT_NEAR(double(arc.Width()) / arc.Height(), 2.0, 0.1);
+    EXPECT_NEAR(centre.x, (arc.left + arc.right) / 2.0, 1);
+    EXPECT_NEAR(centre.y, arc.bottom, 2);
 }
