@@ -21,6 +21,7 @@
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ParallelBond.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
@@ -60,8 +61,7 @@ void AfterRestore(Console &) {}
 void PrintEnergy(Command &, Console &console, const Range &) {
     ModelState &state = ModelState::Instance();
     state.strainEnergy = ContactStrainEnergy();
-    // The plane's parallel bonds come later.
-    state.bondEnergy = 0.0;
+    BondStrainEnergy();
     ListEnergy(console, state);
 }
 
@@ -81,6 +81,7 @@ const ModelDimension Plane = {
         .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
         .energy = &PrintEnergy,
+        .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
     },
     .set = &SetModelKeyword<Dim2>,
     .listSettings = &ListModelSettings<Dim2>,
