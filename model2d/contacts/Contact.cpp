@@ -298,8 +298,16 @@ void Contact::SetDamping() {
     double mass = AsBall(end1).mass;
     if (IsBall(end2))
         mass = ReducedMass(mass, AsBall(end2).mass);
-    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), kn, mass);
-    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), ks, mass);
+    // A parallel bond stiffens the pair the dashpots damp.
+    double normalStiffness = kn;
+    double shearStiffness = ks;
+    if (const ParallelBond *bond = GetParallelBond()) {
+        const double area = bond->Section().area;
+        normalStiffness += area * bond->kn;
+        shearStiffness += area * bond->ks;
+    }
+    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
+    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
 }
 
 double ContactStrainEnergy() {

@@ -192,6 +192,25 @@ TEST_F(PlaneParallelBondTest, PulledPairBreaksAtItsStrength) {
     }
 }
 
+// A bond loads the disk's stress though its contact carries no force, and stiffens the pair its
+// dashpot damps: 2 beta sqrt((A kn_b + kn) m*).
+TEST_F(PlaneParallelBondTest, BondEntersStressAndDamping) {
+    Contact &contact = Pair(1, 1);
+    ParallelBond &bond = Bond(contact, 1e6, 0);
+    bond.normalForce = 10;
+    contact.point = Vector2D(1, 0);
+    double sigma[4];
+    Ball &origin = End(contact, contact.end1->position.x == 0 ? 1 : 2);
+    origin.Stress(sigma);
+    EXPECT_DOUBLE_EQ(sigma[0], -10 / Pi);
+    EXPECT_EQ(sigma[3], 0.0);
+
+    contact.SetDampingRatios(0.1, 0.0);
+    contact.UpdateProperties();
+    const double reduced = origin.mass / 2;
+    EXPECT_DOUBLE_EQ(contact.normalDampingCoeff, 0.2 * std::sqrt((Pi / 16 * 1e6 + contact.kn) * reduced));
+}
+
 // R 0.25, Fn 10, Fs 0, M 1 on kn_b 1e6: the energy by hand for both sections; no normal stiffness, no
 // normal or bending energy.
 TEST_F(PlaneParallelBondTest, StrainEnergyByHand) {
