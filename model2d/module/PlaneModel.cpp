@@ -24,6 +24,7 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactModelCommand.h"
 #include "model2d/contacts/JsetCommand.h"
+#include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
@@ -65,8 +66,7 @@ void AfterRestore(Console &) {}
 void PrintEnergy(Command &, Console &console, const Range &) {
     ModelState &state = ModelState::Instance();
     state.strainEnergy = ContactStrainEnergy();
-    // The plane's parallel bonds come later.
-    state.bondEnergy = 0.0;
+    BondStrainEnergy();
     ListEnergy(console, state);
 }
 
@@ -102,6 +102,7 @@ const ModelDimension Plane = {
         .bc = [](Command &, Console &out, RangeRef r) { PrintBallNeighbours(out, &r); },
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
+        .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
         .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim2>,
