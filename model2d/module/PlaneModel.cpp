@@ -11,6 +11,7 @@
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
+#include "model/groups/GroupCommand.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
@@ -51,6 +52,7 @@ void Relink() {
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
+    GroupList::Instance().RelinkGroups();
     CellSpace::Instance().ResolveIds();
     RelinkModelTail();
 }
@@ -74,6 +76,7 @@ const ModelDimension Plane = {
         .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
+        .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
@@ -86,6 +89,7 @@ const ModelDimension Plane = {
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
+        .group = [](Command &, Console &out, RangeRef) { PrintGroups(out); },
     },
     .set = &SetModelKeyword<Dim2>,
     .listSettings = &ListModelSettings<Dim2>,
