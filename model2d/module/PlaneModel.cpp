@@ -8,6 +8,7 @@
 #include "kernel/console/Console.h"
 #include "model/balls/BallCommandOf.h"
 #include "model/clumps/ClumpList.h"
+#include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
@@ -71,6 +72,13 @@ void PrintEnergy(Command &, Console &console, const Range &) {
 
 using RangeRef = const Range &;
 
+// "print damp local" and "viscous" list the damping columns of PRINT ball and PRINT contacts.
+void PrintDamp(Command &command, Console &console, RangeRef range) {
+    PrintDamping(
+        command, console, range, [](Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); },
+        [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); });
+}
+
 const ModelDimension Plane = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
@@ -91,9 +99,11 @@ const ModelDimension Plane = {
         .walls = [](Command &c, Console &out, RangeRef) { PrintWalls(c, out); },
         .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
+        .bc = [](Command &, Console &out, RangeRef r) { PrintBallNeighbours(out, &r); },
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
         .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
+        .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim2>,
     .listSettings = &ListModelSettings<Dim2>,
