@@ -12,6 +12,7 @@
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
+#include "model/groups/GroupCommand.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
@@ -56,6 +57,7 @@ void Relink() {
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
+    GroupList::Instance().RelinkGroups();
     CellSpace::Instance().ResolveIds();
     RelinkModelTail();
 }
@@ -88,6 +90,7 @@ const ModelDimension Plane = {
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
+        .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
     },
     .ballProperty = &BallPropertyCommand,
@@ -104,6 +107,7 @@ const ModelDimension Plane = {
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
         .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
+        .group = [](Command &, Console &out, RangeRef) { PrintGroups(out); },
         .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim2>,
