@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Runs two grn3d programs on the same models and compares what they print and save, byte for byte.
+"""Runs two grn3d (and grn2d) programs on the same models and compares what they print and save, byte for byte.
 
 Each model (a falling run, a restored bed, bonded, jointed, periodic, clumped, Hertz and thermal
-models) is run by the reference program on one thread and by the program under test on every thread count
+models; in the plane, two blocks of disks colliding, run straight and through a save and restore)
+is run by the reference program on one thread and by the program under test on every thread count
 asked for; the transcripts must be equal once the lines that hold the time of day are masked, and
 every save file equal after its 64-byte header (which holds the time it was written). Used to check
 that a change to the cycle changes no bit of the results.
 
     bench/identical/compare.py --old /tmp/grn3d.before --new build/apps/grn3d --threads 1,3,8
+
+The plane's models run the grn2d beside each program (--old2d and --new2d name others).
 """
 
 import argparse
@@ -108,6 +111,50 @@ MODELS = {
 }
 
 
+def disk_blocks(nx, ny):
+    """Two blocks of nx x ny disks on a 1.99 mm lattice, of radii 1 mm +- 0.06 mm and shifted off
+    their places by a fixed pattern, driven into each other at 0.5 m/s. The plane has no walls or
+    fixed disks to settle a bed against yet, so the blocks collide and spread freely: contacts are
+    made, loaded, slid and broken (and, bonded, break their bonds)."""
+    spacing = 0.00199
+    lines = []
+    n = 0
+    for block, (low, speed) in enumerate([(0.0, 0.5), (ny * spacing, -0.5)]):
+        for j in range(ny):
+            for i in range(nx):
+                n += 1
+                shift = 1e-5 * ((i * 7 + j * 3 + block * 5) % 11 - 5)
+                radius = 0.001 + 2e-5 * ((i * 3 + j * 5) % 7 - 3)
+                lines.append("ball id %d x %.6f y %.6f radius %.6f density 2500" % (
+                    n, (i + 0.5) * spacing + shift, low + (j + 0.5) * spacing - shift, radius))
+        first = block * nx * ny + 1
+        lines.append("property yvelocity %g xvelocity %g range id %d %d" % (
+            speed, 0.1 * speed, first, first + nx * ny - 1))
+    return "\n".join(lines) + "\n"
+
+
+PLANE_LISTINGS = """print balls position
+print balls velocity
+print balls force
+print balls information
+print contacts
+print contacts force
+print contacts position
+print zcontacts
+print energy
+print info
+"""
+
+DISKS = disk_blocks(40, 25) + "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+STEPPING = "set dt maximum 5e-6\nset dtcalc 100\ntrace energy on\n"
+
+PLANE_MODELS = {
+    "disks": DISKS + STEPPING + "cycle 3000\n" + PLANE_LISTINGS + "save run.sav\n",
+    "disks-bonded": DISKS + "property n_bond 0.5 s_bond 0.3\n" + STEPPING +
+                    "cycle 2000\nsave bed.sav\nrestore bed.sav\ncycle 1000\n" + PLANE_LISTINGS + "save run.sav\n",
+}
+
+
 def run(program, commands, threads, folder):
     os.makedirs(folder, exist_ok=True)
     env = dict(os.environ, OMP_NUM_THREADS=str(threads))
@@ -137,28 +184,34 @@ def main():
     p.add_argument("--old", required=True, help="the reference program")
     p.add_argument("--new", required=True, help="the program under test")
     p.add_argument("--threads", default="1,3,8", help="thread counts of the program under test")
-    p.add_argument("--models", default=",".join(MODELS), help="models to run")
+    p.add_argument("--old2d", help="the reference grn2d (default: the grn2d beside --old)")
+    p.add_argument("--new2d", help="the grn2d under test (default: the grn2d beside --new)")
+    p.add_argument("--models", default=",".join(list(MODELS) + list(PLANE_MODELS)), help="models to run")
     p.add_argument("--keep", help="folder for the runs (kept)")
     args = p.parse_args()
     work = args.keep or tempfile.mkdtemp(prefix="identical-")
+    beside = lambda program: os.path.join(os.path.dirname(os.path.abspath(program)), "grn2d")
+    programs = {"space": (args.old, args.new),
+                "plane": (args.old2d or beside(args.old), args.new2d or beside(args.new))}
     failures = 0
     for model in args.models.split(","):
-        commands = MODELS[model]
-        reference, saves = run(os.path.abspath(args.old), commands, 1, os.path.join(work, model, "old"))
+        old, new = programs["plane" if model in PLANE_MODELS else "space"]
+        commands = PLANE_MODELS.get(model) or MODELS[model]
+        reference, saves = run(os.path.abspath(old), commands, 1, os.path.join(work, model, "old"))
         errors = [line for line in reference.splitlines() if line.startswith("***")]
         status = "reference has errors: %s" % errors[0] if errors else ""
         for threads in args.threads.split(","):
-            text, new_saves = run(os.path.abspath(args.new), commands, threads,
+            text, new_saves = run(os.path.abspath(new), commands, threads,
                                   os.path.join(work, model, "new%s" % threads))
             if text != reference:
                 failures += 1
-                print("%-9s %s threads: transcripts differ at %s" % (model, threads,
+                print("%-14s %s threads: transcripts differ at %s" % (model, threads,
                                                                      first_difference(reference, text)))
             elif new_saves != saves:
                 failures += 1
-                print("%-9s %s threads: save files differ" % (model, threads))
+                print("%-14s %s threads: save files differ" % (model, threads))
             else:
-                print("%-9s %s threads: identical (%d lines, %d save files) %s" % (
+                print("%-14s %s threads: identical (%d lines, %d save files) %s" % (
                     model, threads, len(text.splitlines()), len(saves), status))
     print("%d passed, %d failed" % (len(args.models.split(",")) * len(args.threads.split(",")) - failures,
                                      failures))
