@@ -23,11 +23,10 @@ void ClampTension(const Contact &c, bool bondable, double &force) {
         force = std::max(force, 0.0);
 }
 
-} // namespace
-
-void BuiltInLaw(Contact &c, double overlap, double vn, double vs, const LawSetting &setting,
-                PairForces &out) {
-    const double dt = ModelState::Instance().timestep;
+// The law and the slip work with the model state the caller holds: the disk-disk pass runs them for
+// every touching pair, where fetching the state again costs more than their arithmetic.
+void BuiltInLawWith(double dt, Contact &c, double overlap, double vn, double vs, const LawSetting &setting,
+                    PairForces &out) {
     double fn = 0.0;
     if (c.lawKind == 1) {
         const ContactRare &rare = c.Rare();
@@ -79,6 +78,22 @@ void BuiltInLaw(Contact &c, double overlap, double vn, double vs, const LawSetti
     out.ks = c.ks;
 }
 
+void AddSlipWorkTo(ModelState &state, Contact &c, double oldShear, double vs, double ks, bool skipBonded) {
+    if (!state.energyOn || ks <= 0.0 || (skipBonded && c.bonded))
+        return;
+    const double fs = c.shearForce;
+    const double work = -(((fs - oldShear) / ks + vs * state.timestep) * (fs + oldShear) / 2.0);
+    c.frictionWork = std::max(work, 0.0);
+    state.frictionEnergy += c.frictionWork;
+}
+
+} // namespace
+
+void BuiltInLaw(Contact &c, double overlap, double vn, double vs, const LawSetting &setting,
+                PairForces &out) {
+    BuiltInLawWith(ModelState::Instance().timestep, c, overlap, vn, vs, setting, out);
+}
+
 // A model without a dashpot of its own (burger, hysdamp) never writes the applied shear force: it is
 // then the new shear force.
 bool UserLaw(Contact &c, ContactModel &model, double overlap, double vn, double vs, double relativeSpin,
@@ -120,13 +135,7 @@ void DampModeZero(Contact &c, double vn, double vs, bool bondable, PairForces &o
 }
 
 void AddSlipWork(Contact &c, double oldShear, double vs, double ks, bool skipBonded) {
-    ModelState &state = ModelState::Instance();
-    if (!state.energyOn || ks <= 0.0 || (skipBonded && c.bonded))
-        return;
-    const double fs = c.shearForce;
-    const double work = -(((fs - oldShear) / ks + vs * state.timestep) * (fs + oldShear) / 2.0);
-    c.frictionWork = std::max(work, 0.0);
-    state.frictionEnergy += c.frictionWork;
+    AddSlipWorkTo(ModelState::Instance(), c, oldShear, vs, ks, skipBonded);
 }
 
 void AddForceScale(Ball &ball, const Vector2D &force) {
@@ -139,7 +148,7 @@ void AddForceScale(Ball &ball, const Vector2D &force) {
 void Ball::ForceDisplacement(Contact &c) {
     Ball &b1 = static_cast<Ball &>(*c.end1);
     Ball &b2 = *this;
-    const ModelState &state = ModelState::Instance();
+    ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
     const Vector2D delta = b2.position - b1.position;
     const double d = delta.Length();
@@ -171,7 +180,7 @@ void Ball::ForceDisplacement(Contact &c) {
             return;
         }
         const LawSetting setting{overlap, b1.mass * b2.mass / (b1.mass + b2.mass), true};
-        BuiltInLaw(c, overlap, vn, vs, setting, forces);
+        BuiltInLawWith(dt, c, overlap, vn, vs, setting, forces);
     }
     if (c.dampingMode == 0)
         DampModeZero(c, vn, vs, true, forces);
@@ -194,7 +203,7 @@ void Ball::ForceDisplacement(Contact &c) {
         b1.rotStiffnessSum += b1.radius * b1.radius * ks;
         b2.rotStiffnessSum += b2.radius * b2.radius * ks;
     }
-    AddSlipWork(c, oldShear, vs, forces.ks, true);
+    AddSlipWorkTo(state, c, oldShear, vs, forces.ks, true);
 }
 
 } // namespace model2d
