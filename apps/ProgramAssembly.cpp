@@ -16,6 +16,7 @@
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
 #include "fluid/FluidModel3D.h"
+#include "fluid/plane/FluidCellIntrinsic2D.h"
 #include "fluid/plane/FluidModel2D.h"
 #include "graph/ScreenDevice.h"
 #include "graph/ViewList1.h"
@@ -97,15 +98,10 @@ Console &ProgramConsole() {
     return console;
 }
 
-// The program's view list: the three-dimensional program's redraws its views while the model cycles.
-template <class Application> ViewList1 &ProgramViewList() {
-    if constexpr (std::is_same_v<Application, App3D>) {
-        static MechViewList views;
-        return views;
-    } else {
-        static ViewList1 views;
-        return views;
-    }
+// The program's view list: model views, redrawn while the model cycles.
+ViewList1 &ProgramViewList() {
+    static MechViewList views;
+    return views;
 }
 
 // The mechanics command processor with the handlers of the program's dimension.
@@ -210,6 +206,9 @@ void AssembleModelIntrinsics() {
     InstallModelObjectHooks();
 }
 
+// The plane's intrinsic groups; so far those of its fluid cells.
+void AssemblePlaneIntrinsics() { static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics2D(); }
+
 // Builds the program's objects once; later calls answer the same application.
 template <class Application> Kernel &Assemble(std::initializer_list<UserClass *> userClasses) {
     static Kernel &application = [userClasses]() -> Kernel & {
@@ -245,11 +244,13 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             SetFluidModelMaker(&NewFluidModel2D);
             SetCyclePhases(model2d::PlaneCyclePhases());
         }
-        AssembleSharedModules<Application>(ProgramViewList<Application>());
+        AssembleSharedModules<Application>(ProgramViewList());
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
         if constexpr (std::is_same_v<Application, App3D>) {
             AssembleModelIntrinsics();
             SetMainMenuMaker(&NewModelMenuHandler);
+        } else {
+            AssemblePlaneIntrinsics();
         }
         return kernel;
     }();

@@ -23,6 +23,7 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
+#include "model2d/walls/WallCommand.h"
 #include "model2d/walls/WallList.h"
 
 namespace model2d {
@@ -71,6 +72,8 @@ const ModelDimension Plane = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
         .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
+        .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
+        .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
@@ -78,8 +81,10 @@ const ModelDimension Plane = {
         .contacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); },
         .zcontacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, true); },
         .balls = [](Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); },
+        .walls = [](Command &c, Console &out, RangeRef) { PrintWalls(c, out); },
         .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
+        .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
     },
     .set = &SetModelKeyword<Dim2>,

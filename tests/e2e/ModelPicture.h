@@ -23,8 +23,16 @@ struct ModelPicture {
     // The same with the files given in the working directory.
     static ModelPicture DrawWith(const std::string &model, const std::string &view,
                                  const std::map<std::string, std::string> &files) {
+        return DrawIn(GRN3D_PATH, model, view, files);
+    }
+    // The same in grn2d.
+    static ModelPicture Draw2D(const std::string &model, const std::string &view) {
+        return DrawIn(GRN2D_PATH, model, view, {});
+    }
+    static ModelPicture DrawIn(const char *program, const std::string &model, const std::string &view,
+                               const std::map<std::string, std::string> &files) {
         ModelPicture picture;
-        picture.run = RunProgram({.program = GRN3D_PATH,
+        picture.run = RunProgram({.program = program,
                                   .input = model + view +
                                            "plot set caption off\nset plot bmp size 200 100\n"
                                            "plot hardcopy file x.bmp\nquit\n",

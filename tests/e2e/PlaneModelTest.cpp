@@ -1,0 +1,194 @@
+#include "tests/e2e/ModelPicture.h"
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+#include "tests/graph/hardcopy/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// grn2d as a user sees it: the plane's disks in a view's bitmap hardcopy, the plot items' settings
+// listed, saved and restored from a command file, and the fluid solved in the plane.
+namespace {
+
+constexpr std::uint32_t Background = ModelPicture::Background;
+constexpr std::uint32_t Blue = ModelPicture::Blue;
+constexpr std::uint32_t Red = ModelPicture::Red;
+
+const char *const TwoDisks = "ball id 1 x -3 y 0 rad 1\nball id 2 x 3 y 0 rad 1\n";
+
+ProgramResult Run2d(const std::string &input, std::map<std::string, std::string> files = {},
+                    std::vector<std::string> arguments = {}) {
+    return RunProgram({.program = GRN2D_PATH,
+                       .arguments = std::move(arguments),
+                       .input = input,
+                       .files = std::move(files),
+                       .environment = {{"OMP_NUM_THREADS", "1"}},
+                       .timeout = std::chrono::seconds(120)});
+}
+
+// A DURV function that reads the values named into v_1, v_2, ..., then prints them.
+std::string ReadAndPrint(const std::vector<std::string> &reads) {
+    std::string text = "define rd\n";
+    for (std::size_t n = 0; n < reads.size(); ++n)
+        text += " v_" + std::to_string(n + 1) + " = " + reads[n] + "\n";
+    text += "end\nrd\n";
+    for (std::size_t n = 1; n <= reads.size(); ++n)
+        text += "print v_" + std::to_string(n) + "\n";
+    return text;
+}
+
+// The value the occurrence of a "print v_n" line printed.
+double Printed(const ProgramResult &result, std::size_t n, int occurrence = 0) {
+    const std::string name = "v_" + std::to_string(n);
+    const Lines answer = AnswerAt(result.outLines, "Grn2D>print " + name, occurrence);
+    if (answer.empty() || answer[0].rfind(name + " = ", 0) != 0)
+        return NAN;
+    return std::stod(answer[0].substr(name.size() + 3));
+}
+
+// 0.1 m/s into a grid of 4 x 2 cells of 0.1 m, no disks.
+const char *const UniformFlow = "config fluid\nfluid model 0 0.4 0 0.2 size 4 2 property density 1000 "
+                                "viscosity 1e-3\nfluid set crit 1e-12\n"
+                                "fluid boundary velocity 0.1 0 xl pressure 0 xu slipwall yl slipwall yu\n";
+
+// 12 disks of radius 0.045, so heavy that they stay put, one a cell of 6 x 2 cells of 0.1 m, with
+// 0.01 m/s through them.
+std::string ErgunBed() {
+    std::string text = "config fluid\nset def_dt 0.01\n"
+                       "fluid model 0 0.6 0 0.2 size 6 2 property density 1000 viscosity 1e-3\n"
+                       "fluid set tdel 1 crit 1e-13\n"
+                       "fluid boundary velocity 0.01 0 xl pressure 0 xu slipwall yl slipwall yu\n";
+    int id = 0;
+    char line[160];
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 2; ++j) {
+            std::snprintf(line, sizeof line, "ball id %d x %.3f y %.3f radius 0.045 density 1e12\n", ++id,
+                          0.1 * (i - 0.46), 0.1 * (j - 0.46));
+            text += line;
+        }
+    return text;
+}
+
+} // namespace
+
+// One disk at the origin fills the middle of the fitted view in blue, outlined; its angle mark runs
+// from its centre to its rim along +x, at its angle 0.
+TEST(PlaneModelTest, TheBallItemShowsTheDiskAndItsAngleMarkWhereTheModelPutsThem) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x 0 y 0 rad 1\n", "plot create 1\nplot add ball shade off angle on angle red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    ASSERT_EQ(picture.image.width, 200);
+    const ColourSpot disk = FindColour(picture.image, Blue);
+    const ColourSpot mark = FindColour(picture.image, Red);
+    EXPECT_GT(disk.count, 100);
+    EXPECT_NEAR(disk.x, 100, 2);
+    EXPECT_NEAR(disk.y, 50, 2);
+    EXPECT_NEAR(disk.Width(), disk.Height(), 1) << "equal scales across and up";
+    EXPECT_GT(mark.count, 3);
+    EXPECT_LE(mark.Height(), 2) << "a horizontal line";
+    EXPECT_NEAR(mark.y, disk.y, 1);
+    EXPECT_NEAR(mark.left, disk.x, 2);
+    EXPECT_NEAR(mark.right, disk.right, 2);
+    EXPECT_EQ(picture.image.At(int(disk.x), disk.top - 3), Background);
+}
+
+// From a command file: the ball item's angle mark and the group item's level are listed, saved with
+// the views and listed the same after a restore.
+TEST(PlaneModelTest, ACommandFileListsSavesAndRestoresThePlanesItems) {
+    const std::string file = std::string(TwoDisks) +
+                             "plot create 1\nplot add ball angle on angle green\nplot add group level 2\n"
+                             "print plot item 1\nprint plot item 2\nsave p.sav\nnew\nrestore p.sav\n"
+                             "print plot item 1\nprint plot item 2\n";
+    const ProgramResult run = Run2d("", {{"t.dat", file}}, {"t.dat", "quit"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines ball = Answer(run.outLines, "Grn2D>print plot item 1");
+    const Lines group = Answer(run.outLines, "Grn2D>print plot item 2");
+    EXPECT_TRUE(Contains(ball, " Plot Item 1 - Ball")) << run.out;
+    EXPECT_TRUE(Contains(ball, "       Angle : On"));
+    EXPECT_TRUE(Contains(ball, " Angle Color : Green"));
+    EXPECT_TRUE(Contains(group, " Plot Item 2 - Group"));
+    EXPECT_TRUE(Contains(group, "       Level : 2"));
+    EXPECT_FALSE(Contains(group, "       Angle : On"));
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), ball);
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 2", 1), group);
+}
+
+// The FLUID command in the plane: the cells' centres, ghost layer included, the notices of cells set
+// one by one (the last pair named, once) and none for faces, its refusals, and the set-up refused in
+// disk mode until disk mode is off again.
+TEST(PlaneModelTest, TheFluidGridOfThePlaneIsSetUpAsTyped) {
+    const ProgramResult run =
+        Run2d("config fluid\nfluid model 0 10 0 5 size 10 5 property density 1000 viscosity 1e-3\n"
+              "fluid boundary velocity 1 2 at 0 3\nfluid boundary pressure 2 at 11 3 11 4\n"
+              "fluid boundary velocity 0.1 0 xl pressure 0 xu slipwall yl slipwall yu\n"
+              "fluid boundary nonactive yu\nfluid boundary slipwall at 12 1\n"
+              "fluid property density 1000 set crit 1e-5\nset disk 0.5\ncycle 1\nset disk off\ncycle 1\n" +
+              ReadAndPrint({"fc_x(1,1)", "fc_y(1,1)", "fc_x(0,0)", "fc_x(11,6)"}) + "quit\n");
+    const Lines expected[][2] = {
+        {{"Grn2D>fluid boundary velocity 1 2 at 0 3"}, {"--- fluid velocity 1 2 is set at [0 3] cells"}},
+        {{"Grn2D>fluid boundary pressure 2 at 11 3 11 4"}, {"--- pressure 2 is set at [11 4] cells"}},
+        {{"Grn2D>fluid boundary nonactive yu"}, {"*** non-active should not be set on boundary"}},
+        {{"Grn2D>fluid boundary slipwall at 12 1"}, {"*** Unrecognized parameter 4 (12)"}},
+        {{"Grn2D>fluid property density 1000 set crit 1e-5"}, {"*** Unrecognized parameter 4 (set)"}}};
+    for (const Lines(&pair)[2] : expected)
+        EXPECT_EQ(Answer(run.outLines, pair[0][0]), pair[1]) << pair[0][0];
+    EXPECT_TRUE(
+        Answer(run.outLines, "Grn2D>fluid boundary velocity 0.1 0 xl pressure 0 xu slipwall yl slipwall yu")
+            .empty());
+    EXPECT_TRUE(Contains(AnswerAt(run.outLines, "Grn2D>cycle 1", 0), "*** not available for disk ball"));
+    EXPECT_FALSE(AnyErrorLine(AnswerAt(run.outLines, "Grn2D>cycle 1", 1)));
+    const double centres[] = {0.5, 0.5, -0.5, 10.5};
+    for (std::size_t n = 1; n <= 4; ++n)
+        EXPECT_EQ(Printed(run, n), centres[n - 1]) << n;
+}
+
+// 0.1 m/s into an empty grid: the pressure first falls across it as the inflow accelerates the fluid
+// (1e5 a cell after 150 steps of 1e-4 s), then the flow is uniform, at rest in y and without a
+// pressure drop.
+TEST(PlaneModelTest, AUniformFlowSettlesInThePlane) {
+    const ProgramResult run =
+        Run2d(std::string(UniformFlow) + "cycle 150\n" +
+              ReadAndPrint({"fc_pre(1,1)", "fc_pre(2,1)", "fc_pre(3,1)", "fc_pre(4,1)"}) + "cycle 850\n" +
+              ReadAndPrint({"fc_xvel(0,1)", "fc_xvel(2,1)", "fc_xvel(4,1)", "fc_yvel(2,1)", "fc_pre(2,1)"}) +
+              "quit\n");
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const double pressures[] = {4e5, 3e5, 2e5, 1e5};
+    for (std::size_t n = 1; n <= 4; ++n)
+        EXPECT_NEAR(Printed(run, n), pressures[n - 1], pressures[n - 1] * 1e-6) << n;
+    for (std::size_t n = 1; n <= 3; ++n)
+        EXPECT_NEAR(Printed(run, n, 1), 0.1, 1e-9) << n;
+    EXPECT_LT(std::fabs(Printed(run, 4, 1)), 1e-9);
+    EXPECT_LT(std::fabs(Printed(run, 5)), 1e-2);
+}
+
+// A bed of disks taken as spheres in a slab of their diameter: porosity 1 - 2 (4/3 pi r^3) /
+// (dx dy 2r) = 0.5758850, and the pressure falls 0.4492301 a cell, dx times Ergun's
+// 150 mu (1-n)^2 U / (n^3 d^2) + 1.75 rho (1-n) U^2 / (n^3 d) at the superficial speed 0.01.
+// Saved half way, restored and run on, it ends in the save file of the uninterrupted run.
+TEST(PlaneModelTest, AnErgunBedInThePlaneDropsThePressureAsTheLawSays) {
+    const std::string reads = ReadAndPrint({"fc_por(1,1)", "fc_xvel(3,1)", "fc_pre(1,1)", "fc_pre(2,1)",
+                                            "fc_pre(3,1)", "fc_pre(4,1)", "fc_pre(5,1)", "fc_pre(6,1)"});
+    const ProgramResult whole = Run2d(ErgunBed() + "cycle 500\nsave whole.sav\n" + reads + "quit\n");
+    EXPECT_FALSE(AnyErrorLine(whole.outLines)) << whole.out;
+    const double expected[] = {0.5758850, 0.01736458, 2.470766,  2.021536,
+                               1.572305,  1.123075,   0.6738452, 0.2246151};
+    for (std::size_t n = 1; n <= 8; ++n)
+        EXPECT_NEAR(Printed(whole, n), expected[n - 1], expected[n - 1] * 1e-6) << n;
+
+    const ProgramResult first = Run2d(ErgunBed() + "cycle 250\nsave half.sav\nquit\n");
+    const ProgramResult second = Run2d("config fluid\nrestore half.sav\ncycle 250\nsave whole.sav\nquit\n",
+                                       {{"half.sav", first.FileText("half.sav")}});
+    EXPECT_FALSE(AnyErrorLine(second.outLines)) << second.out;
+    const std::string uninterrupted = whole.FileText("whole.sav");
+    const std::string resumed = second.FileText("whole.sav");
+    ASSERT_GT(uninterrupted.size(), 1000u);
+    // Past the header, whose time stamp differs.
+    const std::size_t header = 200;
+    EXPECT_EQ(resumed.size(), uninterrupted.size());
+    EXPECT_TRUE(resumed.substr(header) == uninterrupted.substr(header));
+}

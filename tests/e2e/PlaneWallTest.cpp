@@ -1,0 +1,166 @@
+#include "tests/e2e/ModelPicture.h"
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <utility>
+
+// grn2d's walls from its command line: line walls made, changed and listed, disks that come to rest
+// on one, and the walls a save file keeps.
+
+namespace {
+
+ProgramResult Run2d(const std::string &input) { return RunProgram({.program = GRN2D_PATH, .input = input}); }
+
+// The value of the row's n-th word (from 0), with "(", "," and ")" taken as blanks.
+double Column(std::string row, int n) {
+    for (char &c : row)
+        if (c == '(' || c == ',' || c == ')')
+            c = ' ';
+    std::istringstream words(row);
+    std::string word;
+    for (int i = 0; i <= n; ++i)
+        words >> word;
+    return std::stod(word);
+}
+
+// One disk of radius 1 and mass 1000 (in a slab of unit thickness) at height y, its normal stiffness
+// that of the wall.
+std::string Disk(int id, double y) {
+    return "ball id " + std::to_string(id) + " x 0 y " + std::to_string(y) +
+           " radius 1 density 318.3098861837907\n";
+}
+
+const char *const Floor = "set disk 1\nset gravity 0 -10\nwall nodes -5 0 5 0 kn 1e6\n";
+
+} // namespace
+
+TEST(PlaneWallTest, ListingsOfABox) {
+    const ProgramResult r = Run2d("wall nodes 0 0 10 0 10 10 0 10 close kn 1e6\n"
+                                  "wall id 2 nodes -5 0 5 0 kn 1e6\n"
+                                  "wall property friction 0.5 velocity 1 0\n"
+                                  "print walls\nprint walls property\nprint walls force\nprint walls moment\n"
+                                  "print ws\nquit\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls"),
+              (Lines{"Wall Information ... ",
+                     "  ID     Type        X           Y           X-Vel       Y-Vel       Spin      ",
+                     "------ --------  ----------- -----------   ----------- -----------  -----------",
+                     "     1     line (  0.000e+00,  0.000e+00) (  1.000e+00,  0.000e+00)   0.000e+00",
+                     "     2     line (  0.000e+00,  0.000e+00) (  1.000e+00,  0.000e+00)   0.000e+00"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls property"),
+              (Lines{"Wall Properties ...", "  ID     Type    Fric.     KN          KS       Maxfric ",
+                     "------ -------- ------ ----------- ----------- ---------",
+                     "     1     line  0.500   1.000e+06   0.000e+00       Off",
+                     "     2     line  0.500   1.000e+06   0.000e+00       Off"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls force"),
+              (Lines{"Wall Forces...", "  ID     Type     X-Force     Y-Force   ",
+                     "------ --------  ----------- -----------", "     1     line (  0.000e+00,  0.000e+00)",
+                     "     2     line (  0.000e+00,  0.000e+00)"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls moment"),
+              (Lines{"Wall Moment...", "  ID     Type       Z-Mom   ", "------ --------  -----------",
+                     "     1     line   0.000e+00", "     2     line   0.000e+00"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print ws"),
+              (Lines{"  Wall-segment data ...",
+                     "  ID =      1           x           y         x-vel       y-vel  (closed)",
+                     "            (  0.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)",
+                     "            (  1.000e+01,  0.000e+00) (  0.000e+00,  0.000e+00)",
+                     "            (  1.000e+01,  1.000e+01) (  0.000e+00,  0.000e+00)",
+                     "            (  0.000e+00,  1.000e+01) (  0.000e+00,  0.000e+00)",
+                     "  ID =      2           x           y         x-vel       y-vel  ",
+                     "            ( -5.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)",
+                     "            (  5.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)"}));
+    EXPECT_FALSE(AnyErrorLine(r.outLines));
+}
+
+TEST(PlaneWallTest, BadWallLines) {
+    const ProgramResult r = Run2d("wall nodes 0 0 0 0 1 0\nprint walls\n"
+                                  "wall id 0 nodes 0 0 1 0\n"
+                                  "wall nodes 0 0 1 0 property kn 1\n"
+                                  "wall property id 9 kn 1\nquit\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall nodes 0 0 0 0 1 0"), (Lines{"*** Zero-length wall segment"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls").size(), 3u);
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall id 0 nodes 0 0 1 0"),
+              (Lines{"*** ID number of zero not allowed"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall nodes 0 0 1 0 property kn 1"),
+              (Lines{"*** PROPERTY keyword should be just after WALL"}));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>wall property id 9 kn 1"), (Lines{"*** Can not find ID 9 Wall"}));
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// A disk of mass 1000 on a wall of kn 1e6 (and its own 1e6) under gravity 10 comes to rest with an
+// overlap of 2 x 1e4 / 1e6: its centre at 0.98, the wall pushed down by its weight.
+TEST(PlaneWallTest, ADiskRestsOnALineWall) {
+    const ProgramResult r = Run2d(std::string(Floor) + Disk(1, 1) +
+                                  "property kn 1e6\ncycle 500\nprint ball position\n"
+                                  "print contacts force\nprint walls force\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines ball = Answer(r.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(ball.size(), 4u) << r.out;
+    EXPECT_EQ(ball[3], "     1 (  0.000e+00,  9.800e-01)   0.000e+00");
+    const Lines contacts = Answer(r.outLines, "Grn2D>print contacts force");
+    ASSERT_EQ(contacts.size(), 4u) << r.out;
+    EXPECT_NEAR(Column(contacts[3], 3), 1e4, 1e4 * 1e-3);
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls force")[3], "     1     line (  0.000e+00, -1.000e+04)");
+}
+
+// Three disks stacked on the wall carry 3, 2 and 1 times the weight of one.
+TEST(PlaneWallTest, AStackOfDisksRestsOnALineWall) {
+    const ProgramResult r =
+        Run2d(std::string(Floor) + Disk(1, 1) + Disk(2, 3) + Disk(3, 5) +
+              "property kn 1e6\ncycle 1000\nprint ball position\nprint contacts force\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines balls = Answer(r.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(balls.size(), 6u) << r.out;
+    // Newest first.
+    EXPECT_NEAR(Column(balls[3], 2), 4.88, 5e-4);
+    EXPECT_NEAR(Column(balls[4], 2), 2.90, 5e-4);
+    EXPECT_NEAR(Column(balls[5], 2), 0.94, 5e-4);
+    const Lines contacts = Answer(r.outLines, "Grn2D>print contacts force");
+    ASSERT_EQ(contacts.size(), 6u) << r.out;
+    double forces[3] = {};
+    for (int i = 3; i < 6; ++i)
+        forces[i - 3] = Column(contacts[i], 3);
+    std::sort(forces, forces + 3);
+    EXPECT_NEAR(forces[0], 1e4, 10);
+    EXPECT_NEAR(forces[1], 2e4, 20);
+    EXPECT_NEAR(forces[2], 3e4, 30);
+}
+
+// Saving, restoring and saving again gives the same file with an open, a closed and a one-node wall.
+TEST(PlaneWallTest, SaveRestoreSaveKeepsTheWalls) {
+    const ProgramResult r = Run2d("wall nodes 0 0 10 0 10 10 0 10 close kn 1e6\n"
+                                  "wall nodes -5 -1 5 -1 velocity 0 1\nwall nodes 3 3\n"
+                                  "save a.sav\nrestore a.sav\nsave b.sav\nprint ws\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const std::string a = r.FileText("a.sav");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, r.FileText("b.sav"));
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print ws").size(), 11u) << r.out;
+}
+
+// A closed box of line walls, 10 by 5, around a disk of radius 1 at its middle, in a plane view: the
+// wall item draws the box's four sides in red, the disk sits at its middle, a fifth of its width.
+TEST(PlaneWallTest, TheWallItemDrawsTheSegmentsWhereTheModelPutsThem) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "wall nodes 0 0 10 0 10 5 0 5 close\nball id 1 x 5 y 2.5 radius 1\n",
+        "plot create 1\nplot set 3d off\nplot add wall red\nplot add ball shade off blue\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot box = FindColour(picture.image, ModelPicture::Red);
+    const ColourSpot disk = FindColour(picture.image, ModelPicture::Blue);
+    ASSERT_GT(box.count, 100);
+    ASSERT_GT(disk.count, 50);
+    EXPECT_NEAR(double(box.Width() - 1) / (box.Height() - 1), 2.0, 0.05);
+    EXPECT_NEAR(disk.x, (box.left + box.right) / 2.0, 1);
+    EXPECT_NEAR(disk.y, (box.top + box.bottom) / 2.0, 1);
+    EXPECT_NEAR(double(disk.Width()) / (box.Width() - 1), 0.2, 0.02);
+    // The four sides are lines; inside the box between its side and the disk is the background.
+    const int middleY = (box.top + box.bottom) / 2;
+    const int middleX = (box.left + box.right) / 2;
+    for (const auto &[x, y] : {std::pair{box.left, middleY}, std::pair{box.right, middleY},
+                               std::pair{middleX, box.top}, std::pair{middleX, box.bottom}})
+        EXPECT_EQ(picture.image.At(x, y), ModelPicture::Red) << x << " " << y;
+    EXPECT_EQ(picture.image.At((box.left + disk.left) / 2, middleY), ModelPicture::Background);
+}
