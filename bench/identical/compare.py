@@ -2,7 +2,8 @@
 """Runs two grn3d (and grn2d) programs on the same models and compares what they print and save, byte for byte.
 
 Each model (a falling run, a restored bed, bonded, jointed, periodic, clumped, Hertz and thermal
-models; in the plane, two blocks of disks colliding, run straight and through a save and restore)
+models; in the plane, disks settling in a box of line walls, run straight and through a save and
+restore, and two bonded blocks of disks colliding)
 is run by the reference program on one thread and by the program under test on every thread count
 asked for; the transcripts must be equal once the lines that hold the time of day are masked, and
 every save file equal after its 64-byte header (which holds the time it was written). Used to check
@@ -111,23 +112,38 @@ MODELS = {
 }
 
 
+def disk_lattice(nx, ny, spacing, low=0.0, pattern=0):
+    """Disks of radius 1 mm +- 0.06 mm on a lattice, each moved off its place by a fixed pattern."""
+    lines = []
+    for j in range(ny):
+        for i in range(nx):
+            shift = 1e-5 * ((i * 7 + j * 3 + pattern) % 11 - 5)
+            radius = 0.001 + 2e-5 * ((i * 3 + j * 5) % 7 - 3)
+            lines.append("x %.6f y %.6f radius %.6f density 2500" % (
+                (i + 0.5) * spacing + shift, low + (j + 0.5) * spacing - shift, radius))
+    return lines
+
+
+def disk_box(nx, ny):
+    """A closed box of line walls and nx x ny disks on a 2.4 mm lattice falling in it, with gravity
+    and viscous contact damping: a bed that settles."""
+    spacing = 0.0024
+    side, height = nx * spacing, ny * spacing + 0.004
+    disks = ["ball id %d %s" % (n, disk) for n, disk in enumerate(disk_lattice(nx, ny, spacing), 1)]
+    return ("set gravity 0 -9.81\nset damp viscous normal 0.2155\n"
+            "wall id 1 nodes 0 0 %.6f 0 %.6f %.6f 0 %.6f close kn 4000 ks 1142.8 friction 0.5\n" % (
+                side, side, height, height) + "\n".join(disks) + "\n")
+
+
 def disk_blocks(nx, ny):
-    """Two blocks of nx x ny disks on a 1.99 mm lattice, of radii 1 mm +- 0.06 mm and shifted off
-    their places by a fixed pattern, driven into each other at 0.5 m/s. The plane has no walls or
-    fixed disks to settle a bed against yet, so the blocks collide and spread freely: contacts are
-    made, loaded, slid and broken (and, bonded, break their bonds)."""
+    """Two blocks of nx x ny disks on a 1.99 mm lattice driven into each other at 0.5 m/s, without
+    walls or gravity: contacts are made, loaded, slid and broken, and, bonded, break their bonds."""
     spacing = 0.00199
     lines = []
-    n = 0
-    for block, (low, speed) in enumerate([(0.0, 0.5), (ny * spacing, -0.5)]):
-        for j in range(ny):
-            for i in range(nx):
-                n += 1
-                shift = 1e-5 * ((i * 7 + j * 3 + block * 5) % 11 - 5)
-                radius = 0.001 + 2e-5 * ((i * 3 + j * 5) % 7 - 3)
-                lines.append("ball id %d x %.6f y %.6f radius %.6f density 2500" % (
-                    n, (i + 0.5) * spacing + shift, low + (j + 0.5) * spacing - shift, radius))
+    for block, speed in enumerate([0.5, -0.5]):
         first = block * nx * ny + 1
+        lattice = disk_lattice(nx, ny, spacing, block * ny * spacing, block * 5)
+        lines += ["ball id %d %s" % (first + n, disk) for n, disk in enumerate(lattice)]
         lines.append("property yvelocity %g xvelocity %g range id %d %d" % (
             speed, 0.1 * speed, first, first + nx * ny - 1))
     return "\n".join(lines) + "\n"
@@ -145,13 +161,16 @@ print energy
 print info
 """
 
-DISKS = disk_blocks(40, 25) + "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+DISK_PAIRS = "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
 STEPPING = "set dt maximum 5e-6\nset dtcalc 100\ntrace energy on\n"
+SETTLING = disk_box(50, 40) + DISK_PAIRS + STEPPING
 
 PLANE_MODELS = {
-    "disks": DISKS + STEPPING + "cycle 3000\n" + PLANE_LISTINGS + "save run.sav\n",
-    "disks-bonded": DISKS + "property n_bond 0.5 s_bond 0.3\n" + STEPPING +
-                    "cycle 2000\nsave bed.sav\nrestore bed.sav\ncycle 1000\n" + PLANE_LISTINGS + "save run.sav\n",
+    "disks": SETTLING + "cycle 4000\n" + PLANE_LISTINGS + "save run.sav\n",
+    "disks-restored": SETTLING + "cycle 3000\nsave bed.sav\nrestore bed.sav\ncycle 1000\n" + PLANE_LISTINGS +
+                      "print walls\nsave run.sav\n",
+    "disks-bonded": disk_blocks(40, 25) + DISK_PAIRS + "property n_bond 0.5 s_bond 0.3\n" + STEPPING +
+                    "cycle 3000\n" + PLANE_LISTINGS + "save run.sav\n",
 }
 
 
