@@ -145,18 +145,13 @@ void AddForceScale(Ball &ball, const Vector2D &force) {
         ball.forceScale += std::abs(force.y);
 }
 
-void Ball::ForceDisplacement(Contact &c) {
-    Ball &b1 = static_cast<Ball &>(*c.end1);
-    Ball &b2 = *this;
+namespace {
+
+// A pair that touches, or is held by a bond or a model of its own. Kept out of line so that the
+// many pairs the cell space keeps in reach but apart leave the pass at the cost of their distance.
+[[gnu::noinline]] void TouchingPair(Contact &c, Ball &b1, Ball &b2, const Vector2D &delta, double overlap) {
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
-    const Vector2D delta = b2.position - b1.position;
-    const double d = delta.Length();
-    const double overlap = b1.radius + b2.radius - d;
-    if (overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
-        c.ClearForces();
-        return;
-    }
     const Vector2D n = UnitVector2D(delta);
     // The normal at the half step, which the relative velocity is resolved along.
     const Vector2D m =
@@ -204,6 +199,19 @@ void Ball::ForceDisplacement(Contact &c) {
         b2.rotStiffnessSum += b2.radius * b2.radius * ks;
     }
     AddSlipWorkTo(state, c, oldShear, vs, forces.ks, true);
+}
+
+} // namespace
+
+void Ball::ForceDisplacement(Contact &c) {
+    Ball &b1 = static_cast<Ball &>(*c.end1);
+    const Vector2D delta = position - b1.position;
+    const double overlap = b1.radius + radius - delta.Length();
+    if (overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
+        c.ClearForces();
+        return;
+    }
+    TouchingPair(c, b1, *this, delta, overlap);
 }
 
 } // namespace model2d
