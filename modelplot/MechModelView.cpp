@@ -4,6 +4,7 @@
 #include "graph/items/PlotItemList.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/window3d/Window3D.h"
+#include "kernel/app/ProgramIdentity.h"
 #include "kernel/core/Message.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/maths/Vector3D.h"
@@ -69,7 +70,13 @@ void BrickExtent(Vector3D &low, Vector3D &high) {
 
 ViewBase *MechModelView::Clone() { return new MechModelView(Owner()); }
 
-std::unique_ptr<PlotWindow> MechModelView::NewPlotWindow() { return std::make_unique<Window3D>(this); }
+// The plane's model is seen flat, x across and y up, fitted to the model's box.
+std::unique_ptr<PlotWindow> MechModelView::NewPlotWindow() {
+    auto window = std::make_unique<Window3D>(this);
+    if (Dimension() == 2)
+        window->threeD = 0;
+    return window;
+}
 
 bool MechModelView::HandleKey(int key) {
     if (ModelView::HandleKey(key))

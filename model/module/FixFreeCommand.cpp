@@ -27,7 +27,6 @@ template <> struct FixFreeSteps<Dim3> {
         static const Message *const table[] = {&KwX, &KwY, &KwZ, &KwXspin, &KwYspin, &KwZspin, nullptr};
         return table;
     }
-    static bool Accepts(const Range *range, Ball &ball) { return RangeAccepts(range, ball); }
     static uint8_t &Fixity(Ball &ball, int direction) {
         return direction < 3 ? ball.velocityFixed[direction] : ball.spinFixed[direction - 3];
     }

@@ -7,13 +7,13 @@
 class Range;
 
 // What FIX and FREE do differently by dimension, one specialisation each: the direction keywords in
-// table order, the range test of a ball, a ball's fixity byte of a direction, the clump's part and the
-// brick model's nodes.
+// table order, a ball's fixity byte of a direction, the clump's part and the brick model's nodes.
 template <class D> struct FixFreeSteps;
 
 // "fix" (value 1) and "free" (value 0), written once for both programs: after the range, one direction
-// a keyword to the end of the line, each set on every ball the range accepts, in list order. A member
-// of a clump tells its clump first (the clump's axis is the direction's place in the table, from 1).
+// a keyword to the end of the line, each set on every ball the range accepts (RangeAccepts is the
+// dimension's, found beside its body), in list order. A member of a clump tells its clump first (the
+// clump's axis is the direction's place in the table, from 1).
 template <class D> void FixFreeCommandOf(Command &command, const Range *range, uint8_t value) {
     using Steps = FixFreeSteps<D>;
     using List = typename D::BallList;
@@ -24,7 +24,7 @@ template <class D> void FixFreeCommandOf(Command &command, const Range *range, u
             return;
         const int direction = which - 1;
         for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-            if (!Steps::Accepts(range, *ball))
+            if (!RangeAccepts(range, *ball))
                 continue;
             if (ball->clump != nullptr)
                 Steps::FixClump(*ball->clump, which, value);

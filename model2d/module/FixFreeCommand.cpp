@@ -1,6 +1,5 @@
 #include "model2d/module/FixFreeCommand.h"
 
-#include "durv/ranges/Range.h"
 #include "kernel/core/Message.h"
 #include "model/module/FixFreeCommandOf.h"
 #include "model2d/balls/Ball.h"
@@ -19,11 +18,6 @@ template <> struct FixFreeSteps<Dim2> {
     static const Message *const *Directions() {
         static const Message *const table[] = {&KwX, &KwY, &KwSpin, nullptr};
         return table;
-    }
-    static bool Accepts(const Range *range, model2d::Ball &disk) {
-        Vector3D position;
-        disk.Position(position);
-        return range == nullptr || range->Contains(position, &disk);
     }
     static uint8_t &Fixity(model2d::Ball &disk, int direction) {
         return direction < 2 ? disk.velocityFixed[direction] : disk.spinFixed;

@@ -21,6 +21,9 @@
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ContactModelCommand.h"
+#include "model2d/contacts/JsetCommand.h"
+#include "model2d/module/FixFreeCommand.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallCommand.h"
@@ -72,11 +75,15 @@ const ModelDimension Plane = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
         .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
+        .fix = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 1); },
+        .free = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 0); },
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
+        .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
+    .modelProperty = &ContactModelPropertyCommand,
     .prints = {
         .contacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); },
         .zcontacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, true); },

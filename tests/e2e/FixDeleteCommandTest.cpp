@@ -262,3 +262,32 @@ TEST(FixDeleteCommandTest, AClumpFollowsItsMembersFixity) {
     EXPECT_EQ(Answer(Lines(second, out.end()), "Grn3D>print clump").back(), clumpRow + "---  Off     10");
     EXPECT_TRUE(fixed.empty());
 }
+
+// grn2d: "x", "y" and "spin" hold the disks in the range under gravity (1, -10) and a moment of 1; a
+// freed disk then falls as the free ones did from rest. The plane has no z or axis spins.
+TEST(FixDeleteCommandTest, ThePlanesDirectionsHoldTheDisksInTheRange) {
+    const std::string model =
+        "set gravity 1 -10\nball id 1 x 0 y 0 radius 1 density 1000\n"
+        "ball id 2 x 5 y 0 radius 1 density 1000\nball id 3 x 10 y 0 radius 1 density 1000\n"
+        "fix y spin range id 1\nfix x range id 2 3\nfree x range id 3\nfix z\n"
+        "property moment 1\n";
+    const ProgramResult result =
+        RunProgram({.program = GRN2D_PATH,
+                    .input = model + "cycle 1000\nprint ball information\nprint ball velocity\n"
+                                     "free y spin range id 1\ncycle 1000\nprint ball velocity\nquit\n"});
+    const Lines &out = result.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>fix z"), Lines{"*** Unrecognized parameter 1 (z)"});
+    const Lines information = Answer(out, "Grn2D>print ball information");
+    ASSERT_EQ(information.size(), 6u) << result.out;
+    EXPECT_EQ(information[3].substr(0, 53), "     3  Linear                              0   --  -");
+    EXPECT_EQ(information[4].substr(0, 53), "     2  Linear                              0   X-  -");
+    EXPECT_EQ(information[5].substr(0, 53), "     1  Linear                              0   -Y  R");
+    const Lines held = AnswerAt(out, "Grn2D>print ball velocity", 0);
+    const Lines freed = AnswerAt(out, "Grn2D>print ball velocity", 1);
+    ASSERT_EQ(held.size(), 6u);
+    ASSERT_EQ(freed.size(), 6u);
+    EXPECT_EQ(held[3], "     3 (  3.007e-04, -3.007e-03)   1.795e-07");
+    EXPECT_EQ(held[4], "     2 (  0.000e+00, -3.007e-03)   1.795e-07");
+    EXPECT_EQ(held[5], "     1 (  3.007e-04,  0.000e+00)   0.000e+00");
+    EXPECT_EQ(freed[5], "     1 (  6.007e-04, -3.007e-03)   1.795e-07");
+}

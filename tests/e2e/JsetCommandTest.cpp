@@ -120,3 +120,49 @@ TEST(JsetCommandTest, APlaneBesideTheBallsDrawsOnlyItsOrientation) {
     EXPECT_EQ(Answer(Lines(unbounded, out.end()), "Grn3D>print v_u"), third);
     EXPECT_EQ(result.exitCode, 0);
 }
+
+// grn2d: lines in the plane, on three touching pairs of disks of radius 1: across the x axis at x = 0,
+// above it at x = 5 and below it at x = 10.
+namespace {
+
+ProgramResult Run2d(const std::string &input) {
+    return RunProgram({.program = GRN2D_PATH, .input = input + "quit\n"});
+}
+
+const std::string PlanePairs = "ball id 1 x 0 y 0.95 radius 1\nball id 2 x 0 y -0.95 radius 1\n"
+                               "ball id 3 x 5 y 0.5 radius 1\nball id 4 x 5 y 2.4 radius 1\n"
+                               "ball id 5 x 10 y -0.5 radius 1\nball id 6 x 10 y -2.4 radius 1\n";
+
+} // namespace
+
+// The line y = 0 (dip 0: normal (0, 1)) cuts the pair across the axis alone; again, nothing changes.
+// Lines at +1.5 and -1.5 cut the other pairs, which the range then picks.
+TEST(JsetCommandTest, PlaneLinesMarkTheContactsTheyCut) {
+    const ProgramResult result =
+        Run2d(PlanePairs + "jset id 1\njset id 1\njset id 2 number 3 spacing 1.5 range x 4 11\n"
+                           "jset id 2 radius 1\njset dip 10\njset id 3 dd 10\nprint contacts\n");
+    const Lines &out = result.outLines;
+    EXPECT_EQ(AnswerAt(out, "Grn2D>jset id 1", 0), Lines{"--- jset modified in 1 contacts"}) << result.out;
+    EXPECT_EQ(AnswerAt(out, "Grn2D>jset id 1", 1), Lines{"--- jset modified in 0 contacts"});
+    EXPECT_EQ(Answer(out, "Grn2D>jset id 2 number 3 spacing 1.5 range x 4 11"),
+              Lines{"--- jset modified in 2 contacts"});
+    EXPECT_EQ(Answer(out, "Grn2D>jset id 2 radius 1"), Lines{"+++ Area_ratio = 0.0"});
+    EXPECT_EQ(Answer(out, "Grn2D>jset dip 10"), Lines{"+++ No ID"});
+    // The plane's joints have no dip direction.
+    EXPECT_EQ(Answer(out, "Grn2D>jset id 3 dd 10"), Lines{"*** Unrecognized parameter 3 (dd)"});
+    const Lines contacts = Answer(out, "Grn2D>print contacts");
+    EXPECT_EQ(CountJointSet(contacts, "1"), 1) << result.out;
+    EXPECT_EQ(CountJointSet(contacts, "2"), 2);
+}
+
+// A line beside the disks draws its dip alone (no dip direction, area ratio or segment): after
+// "set random" the next uniform number is the second, 0.6230658596974386.
+TEST(JsetCommandTest, APlaneLineBesideTheDisksDrawsOnlyItsDip) {
+    const ProgramResult result = Run2d(
+        PlanePairs + "define draw_next\nv_u = urand\nend\n"
+                     "set random\njset id 3 origin 0 100 radius 0.1 area_ratio 0.5\ndraw_next\nprint v_u\n");
+    EXPECT_EQ(Answer(result.outLines, "Grn2D>jset id 3 origin 0 100 radius 0.1 area_ratio 0.5"),
+              Lines{"--- jset modified in 0 contacts"});
+    EXPECT_EQ(Answer(result.outLines, "Grn2D>print v_u"), Lines{"v_u = 6.230658596974e-01"});
+    EXPECT_EQ(result.exitCode, 0);
+}

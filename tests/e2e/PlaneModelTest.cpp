@@ -17,6 +17,7 @@ namespace {
 constexpr std::uint32_t Background = ModelPicture::Background;
 constexpr std::uint32_t Blue = ModelPicture::Blue;
 constexpr std::uint32_t Red = ModelPicture::Red;
+constexpr std::uint32_t Green = ModelPicture::Green;
 
 const char *const TwoDisks = "ball id 1 x -3 y 0 rad 1\nball id 2 x 3 y 0 rad 1\n";
 
@@ -164,6 +165,24 @@ TEST(PlaneModelTest, AUniformFlowSettlesInThePlane) {
         EXPECT_NEAR(Printed(run, n, 1), 0.1, 1e-9) << n;
     EXPECT_LT(std::fabs(Printed(run, 4, 1)), 1e-9);
     EXPECT_LT(std::fabs(Printed(run, 5)), 1e-2);
+}
+
+// The settled uniform flow drawn: the grid's lines in green, its middle lines crossing in the middle
+// of the fitted view, and each of the 8 cells' arrows in red pointing along +x from the cell's
+// centre, in two rows either side of the middle line.
+TEST(PlaneModelTest, TheFluidGridAndItsArrowsAreDrawnInThePlane) {
+    const ModelPicture picture =
+        ModelPicture::Draw2D(std::string(UniformFlow) + "cycle 1000\n",
+                             "plot create 1\nplot add fluidcell green\nplot add fluidvelocity red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot arrows = FindColour(picture.image, Red);
+    EXPECT_GT(arrows.count, 40);
+    EXPECT_EQ(picture.image.At(100, 50), Green);
+    EXPECT_NEAR(arrows.y, 50, 1);
+    EXPECT_GT(arrows.x, 100) << "the arrows start at the centres and point right";
+    for (int y = 45; y <= 55; ++y)
+        for (int x = 0; x < 200; ++x)
+            EXPECT_NE(picture.image.At(x, y), Red) << x << " " << y;
 }
 
 // A bed of disks taken as spheres in a slab of their diameter: porosity 1 - 2 (4/3 pi r^3) /

@@ -64,3 +64,28 @@ TEST(RangeTest, ThePlaneProgramKeepsCirclesSegmentsAndLines) {
                      "    Distance = 0.1"}))
         << r.out;
 }
+
+// The plane's shapes select disks by their centres: the circle takes the two disks within 1.5 of the
+// origin; "not" a band about y = 0 takes none of the four disks on it.
+TEST(RangeTest, ThePlanesShapesSelectDisks) {
+    const ProgramResult r = RunProgram({.program = GRN2D_PATH,
+                                        .input = "ball rad 0.4 x 0 y 0 id 1\n"
+                                                 "ball rad 0.4 x 1 y 0 id 2\n"
+                                                 "ball rad 0.4 x 2 y 0 id 3\n"
+                                                 "ball rad 0.4 x 3 y 0 id 4\n"
+                                                 "property color 3 range circle center 0 0 radius 1.5\n"
+                                                 "property color 5 range line origin 0 0 normal 0 1 "
+                                                 "distance 0.1 not\n"
+                                                 "print ball\n"
+                                                 "quit\n"});
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    EXPECT_EQ(
+        Answer(r.outLines, "Grn2D>print ball"),
+        (Lines{"Ball Information...", "    ID    Type                 Group  C_Index  FIX Spn       Radius",
+               "------  ------  --------------------  -------  --- ---  -----------",
+               "     4  Linear                              0   --  -     4.000e-01  0",
+               "     3  Linear                              0   --  -     4.000e-01  0",
+               "     2  Linear                              3   --  -     4.000e-01  0",
+               "     1  Linear                              3   --  -     4.000e-01  0"}))
+        << r.out;
+}

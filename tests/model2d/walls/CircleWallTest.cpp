@@ -6,6 +6,7 @@
 #include "kernel/core/List.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/file/File.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model2d/ModelDrawList2D.h"
@@ -403,6 +404,12 @@ TEST_F(CircleWallTest, SaveRestoreSaveIsByteIdentical) {
     EXPECT_EQ(restored->radius, 3.0);
     EXPECT_EQ(restored->radiusRate, 0.0);
     EXPECT_EQ(restored->normalForceSum, 0.0);
+
+    // A damaged shape is a damaged file, not a circle the cycle would meet.
+    restored->radius = std::nan("");
+    const Bytes damaged = SavedWalls();
+    SetRestoredFile(309, 258);
+    EXPECT_THROW(RestoreWalls(damaged), File::ReadExcept);
 }
 
 } // namespace model2d
