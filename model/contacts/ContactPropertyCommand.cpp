@@ -5,6 +5,7 @@
 #include "kernel/core/Message.h"
 #include "lawbase/ContactModel.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactPropertyOf.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/ContactShare.h"
 #include "model/contacts/ParallelBond.h"
@@ -58,47 +59,10 @@ const Message *const ContactPropertyTable[] = {
     &KwPbSStrength,    &KwPbondRadius,   &KwPbondKn,     &KwPbondKs,     &KwPbondNStrength,
     &KwPbondSStrength, nullptr};
 
-// The parallel-bond value an entry (1-based, not a contact-bond one) changes: bond_*, pb_* and
-// pbond_* list the same five values in the same order.
-double ParallelBond::*BondFieldOf(int entry) {
-    static double ParallelBond::*const fields[] = {&ParallelBond::radiusMultiplier, &ParallelBond::kn,
-                                                   &ParallelBond::ks, &ParallelBond::normalStrength,
-                                                   &ParallelBond::shearStrength};
-    return fields[entry < 8 ? entry - 3 : (entry - 12) % 5];
-}
-
-// A parallel-bond value makes, keeps or (when not positive) deletes the bond.
-void SetParallelBondValue(Contact &contact, double ParallelBond::*field, const ValueModifier &modifier) {
-    double value = contact.GetParallelBond() ? contact.GetParallelBond()->*field : 0.0;
-    modifier.Apply(value, contact.Point());
-    contact.SetParallelBond(value);
-    if (contact.GetParallelBond())
-        contact.GetParallelBond()->*field = value;
-}
-
 } // namespace
 
 int ContactPropertyCommand(Command &command, Console &console, const Range *range) {
-    int entry = 0;
-    if (const int code = MatchContactProperty(command, entry))
-        return code;
-    ValueModifier modifier;
-    modifier.Parse(command);
-
-    ContactBondCounts counts;
-    ContactList::Instance().ForEach([&](Contact &contact) {
-        if (!RangeContains(range, contact))
-            return;
-        const bool wasBonded = contact.Bonded();
-        const bool hadBond = contact.GetParallelBond() != nullptr;
-        if (IsContactBondEntry(entry))
-            SetContactBondStrength(contact, IsNormalStrengthEntry(entry), modifier, contact.Point());
-        else
-            SetParallelBondValue(contact, BondFieldOf(entry), modifier);
-        counts.Count(wasBonded, contact.Bonded(), hadBond, contact.GetParallelBond() != nullptr);
-    });
-    counts.Report(console, entry);
-    return ReadOk;
+    return ContactPropertyOf<ContactList, Vector3D>(command, console, range);
 }
 
 int MatchContactProperty(Command &command, int &entry) {

@@ -73,7 +73,7 @@ ParallelBond::ParallelBond(Contact *owner, bool quiet) : contact(owner) {
         return;
     if (contact)
         RunContactCallback(10, *contact);
-    BondsNotifier().Fire(0, nullptr);
+    FireParallelBondsChanged();
 }
 
 void *ParallelBond::operator new(std::size_t size) { return ModelAlloc(size); }
@@ -178,13 +178,15 @@ void BreakParallelBond(Contact &contact, BondBreak mode) {
     if (!contact.GetParallelBond())
         return;
     RunContactCallback(11, contact, static_cast<int32_t>(mode));
-    BondsNotifier().Fire(0, nullptr);
+    FireParallelBondsChanged();
     contact.DeleteParallelBond();
 }
 
 void SubscribeParallelBondsChanged(Listener &listener, int32_t datum) {
     BondsNotifier().Subscribe(listener, datum);
 }
+
+void FireParallelBondsChanged() { BondsNotifier().Fire(0, nullptr); }
 
 double BondStrainEnergy() {
     double energy = 0.0;
@@ -216,8 +218,6 @@ const ModelCommandKeyword KwForce("force");
 const ModelCommandKeyword KwMoment("moment");
 const ModelCommandKeyword KwStress("stress");
 
-enum BondListing { ListPosition = 1, ListForce, ListMoment, ListStress };
-
 const Message *const BondListingTable[] = {&KwPosition, &KwForce, &KwMoment, &KwStress, nullptr};
 
 const ModelGeneralMessage BondHeading("  Bond data ...");
@@ -231,10 +231,7 @@ const ModelGeneralMessage MomentHeader("ball-1 ball-2                Moment     
 const ModelGeneralMessage StressHeader("ball-1 ball-2   n-stress    s-stress    pb_nstr     pb_sstr\n"
                                        "------ ------ ----------- ----------- ----------- -----------");
 
-const Message &BondHeader(int listing) {
-    static const Message *const headers[] = {&PositionHeader, &ForceHeader, &MomentHeader, &StressHeader};
-    return *headers[listing - 1];
-}
+const Message *const BondHeaders[] = {&PositionHeader, &ForceHeader, &MomentHeader, &StressHeader};
 
 void WriteBondLine(Console &console, const Contact &contact, int listing) {
     const ParallelBond &bond = *contact.GetParallelBond();
@@ -266,7 +263,8 @@ void WriteBondLine(Console &console, const Contact &contact, int listing) {
 
 } // namespace
 
-void PrintParallelBonds(Command &command, Console &console, const Range *range) {
+void PrintBondListing(Command &command, Console &console, const Message *const (&headers)[4],
+                      const std::function<void(int listing)> &rows) {
     const PaginationScope pagination(console);
     console << BondHeading.Text() << '\n';
     int listing = ListPosition;
@@ -275,9 +273,15 @@ void PrintParallelBonds(Command &command, Console &console, const Range *range) 
         listing = ListPosition;
     else
         command.CheckParameters(code);
-    console << BondHeader(listing).Text() << '\n';
+    console << headers[listing - 1]->Text() << '\n';
     const StreamFormat format(console);
-    for (Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c))
-        if (c->GetParallelBond() && RangeContains(range, *c))
-            WriteBondLine(console, *c, listing);
+    rows(listing);
+}
+
+void PrintParallelBonds(Command &command, Console &console, const Range *range) {
+    PrintBondListing(command, console, BondHeaders, [&](int listing) {
+        for (Contact *c = ContactList::Instance().First(); c; c = ContactList::Next(c))
+            if (c->GetParallelBond() && RangeContains(range, *c))
+                WriteBondLine(console, *c, listing);
+    });
 }

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class Command;
 class Console;
 class Contact;
 class File;
 class Listener;
+class Message;
 class Range;
 
 // What the ball-ball law hands a contact's parallel bond for one step.
@@ -99,7 +101,17 @@ void BreakParallelBond(Contact &contact, BondBreak mode);
 // PRINT pbond position|force|moment|stress.
 void PrintParallelBonds(Command &command, Console &console, const Range *range);
 
+// The listings of PRINT pbond, in the order their keywords are matched.
+enum BondListing { ListPosition = 1, ListForce, ListMoment, ListStress };
+
+// PRINT pbond's frame, one for both dimensions: the title, the table the keyword chooses (position
+// without one), its header headers[listing - 1], then rows(listing) in the listing's number format.
+void PrintBondListing(Command &command, Console &console, const Message *const (&headers)[4],
+                      const std::function<void(int listing)> &rows);
+
 void SubscribeParallelBondsChanged(Listener &listener, int32_t datum);
+// Bonds were created, broken or deleted.
+void FireParallelBondsChanged();
 
 // The strain energy stored in the parallel bonds; kept in the model state's bondEnergy.
 double BondStrainEnergy();

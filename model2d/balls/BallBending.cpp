@@ -4,6 +4,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ParallelBond.h"
 
 #include <numbers>
 
@@ -64,16 +65,23 @@ void Ball::Stress(double sigma[4]) const {
     const double area = std::numbers::pi * radius * radius;
     for (const Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
         const Ball *other = OtherDisk(*c, *this);
-        if (other == nullptr || c->normalForce == 0.0)
+        const ParallelBond *bond = c->GetParallelBond();
+        if (other == nullptr || (c->normalForce == 0.0 && bond == nullptr))
             continue;
         const Vector2D n = UnitVector2D(other->position - position);
         const double e = (c->point - position).Length() / area;
-        const double fx = c->normalForce * n.x - c->shearForce * n.y;
-        const double fy = c->normalForce * n.y + c->shearForce * n.x;
-        sigma[0] -= e * n.x * fx;
-        sigma[1] -= e * n.x * fy;
-        sigma[2] -= e * n.y * fx;
-        sigma[3] -= e * n.y * fy;
+        // The contact's normal and shear force, then the bond's, along n and the tangent.
+        const auto add = [&](double normal, double shear) {
+            const double fx = normal * n.x - shear * n.y;
+            const double fy = normal * n.y + shear * n.x;
+            sigma[0] -= e * n.x * fx;
+            sigma[1] -= e * n.x * fy;
+            sigma[2] -= e * n.y * fx;
+            sigma[3] -= e * n.y * fy;
+        };
+        add(c->normalForce, c->shearForce);
+        if (bond != nullptr)
+            add(bond->normalForce, bond->shearForce);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactLaw.h"
+#include "model2d/contacts/ParallelBond.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,8 @@ namespace {
 
 // A dashpot may not pull an unbonded contact.
 void ClampTension(const Contact &c, bool bondable, double &force) {
-    if (c.normalNoTension == 1 && !(bondable && c.bonded) && c.normalDampingCoeff != 0.0)
+    if (c.normalNoTension == 1 && !(bondable && c.bonded) && !HasParallelBond(c) &&
+        c.normalDampingCoeff != 0.0)
         force = std::max(force, 0.0);
 }
 
@@ -147,48 +149,45 @@ void AddForceScale(Ball &ball, const Vector2D &force) {
 
 namespace {
 
-// A pair that touches, or is held by a bond or a model of its own. Kept out of line so that the
-// many pairs the cell space keeps in reach but apart leave the pass at the cost of their distance.
-[[gnu::noinline]] void TouchingPair(Contact &c, Ball &b1, Ball &b2, const Vector2D &delta, double overlap) {
-    ModelState &state = ModelState::Instance();
-    const double dt = state.timestep;
-    const Vector2D n = UnitVector2D(delta);
-    // The normal at the half step, which the relative velocity is resolved along.
-    const Vector2D m =
-        UnitVector2D((b2.position - dt / 2.0 * b2.velocity) - (b1.position - dt / 2.0 * b1.velocity));
-    const Vector2D dv = b2.velocity - b1.velocity;
-    const double arm1 = b1.radius - overlap / 2.0;
-    const double arm2 = b2.radius - overlap / 2.0;
-    const double vn = dv.Dot(m);
-    const double vs = (dv.y * m.x - dv.x * m.y) - arm1 * b1.spin - arm2 * b2.spin;
-    c.normal = n;
-    c.point = b1.position + arm1 * n;
+// The relative motion of the two disks in one step, resolved on the contact.
+struct PairMotion {
+    double overlap = 0.0;
+    double vn = 0.0;
+    double vs = 0.0;
+    Vector2D normal;
+    double arm1 = 0.0;
+    double arm2 = 0.0;
+};
 
+// The contact's own law and its loads on both disks; none when the disks are apart and unbonded or
+// when the user model says the contact carries no force.
+void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
     const double oldShear = c.shearForce;
     PairForces forces;
     if (ContactModel *model = c.GetUserModel()) {
-        if (!UserLaw(c, *model, overlap, vn, vs, b2.spin - b1.spin, true, forces))
+        if (!UserLaw(c, *model, p.overlap, p.vn, p.vs, b2.spin - b1.spin, true, forces))
             return;
     } else {
-        if (overlap <= 0.0 && !c.bonded) {
+        if (p.overlap <= 0.0 && !c.bonded) {
             c.ClearForces();
             return;
         }
-        const LawSetting setting{overlap, b1.mass * b2.mass / (b1.mass + b2.mass), true};
-        BuiltInLawWith(dt, c, overlap, vn, vs, setting, forces);
+        const LawSetting setting{p.overlap, b1.mass * b2.mass / (b1.mass + b2.mass), true};
+        BuiltInLawWith(state.timestep, c, p.overlap, p.vn, p.vs, setting, forces);
     }
     if (c.dampingMode == 0)
-        DampModeZero(c, vn, vs, true, forces);
+        DampModeZero(c, p.vn, p.vs, true, forces);
 
+    const Vector2D &n = p.normal;
     const double fn = c.normalForce;
     const double fu = forces.applied;
     const Vector2D f(n.x * fn - n.y * fu, n.y * fn + n.x * fu);
     AddForceScale(b1, f);
     AddForceScale(b2, f);
     b1.force -= f;
-    b1.moment -= fu * arm1 + forces.moment;
+    b1.moment -= fu * p.arm1 + forces.moment;
     b2.force += f;
-    b2.moment -= fu * arm2 - forces.moment;
+    b2.moment -= fu * p.arm2 - forces.moment;
     if (state.dtDue) {
         const double kn = forces.kn;
         const double ks = forces.ks;
@@ -198,7 +197,31 @@ namespace {
         b1.rotStiffnessSum += b1.radius * b1.radius * ks;
         b2.rotStiffnessSum += b2.radius * b2.radius * ks;
     }
-    AddSlipWorkTo(state, c, oldShear, vs, forces.ks, true);
+    AddSlipWorkTo(state, c, oldShear, p.vs, forces.ks, true);
+}
+
+// A pair that touches, or is held by a bond or a model of its own. Kept out of line so that the
+// many pairs the cell space keeps in reach but apart leave the pass at the cost of their distance.
+[[gnu::noinline]] void TouchingPair(Contact &c, Ball &b1, Ball &b2, const Vector2D &delta, double overlap) {
+    ModelState &state = ModelState::Instance();
+    const double dt = state.timestep;
+    PairMotion p;
+    p.overlap = overlap;
+    p.normal = UnitVector2D(delta);
+    // The normal at the half step, which the relative velocity is resolved along.
+    const Vector2D m =
+        UnitVector2D((b2.position - dt / 2.0 * b2.velocity) - (b1.position - dt / 2.0 * b1.velocity));
+    const Vector2D dv = b2.velocity - b1.velocity;
+    p.arm1 = b1.radius - p.overlap / 2.0;
+    p.arm2 = b2.radius - p.overlap / 2.0;
+    p.vn = dv.Dot(m);
+    p.vs = (dv.y * m.x - dv.x * m.y) - p.arm1 * b1.spin - p.arm2 * b2.spin;
+    c.normal = p.normal;
+    c.point = b1.position + p.arm1 * p.normal;
+
+    ApplyContactLaw(state, c, b1, b2, p);
+    if (ParallelBond *bond = c.GetParallelBond())
+        bond->ForceDisplacement(PlaneBondStep{p.vn, p.vs, p.overlap, 0});
 }
 
 } // namespace

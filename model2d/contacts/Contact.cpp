@@ -14,6 +14,7 @@
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalPipe.h"
 #include "model2d/balls/Ball.h"
+#include "model2d/contacts/ParallelBond.h"
 #include "model2d/walls/Wall.h"
 
 #include <bit>
@@ -52,6 +53,7 @@ ModelSlabPool &ContactPool() {
 } // namespace
 
 ContactRare::~ContactRare() {
+    delete parallelBond;
     delete thermalPipe;
     delete model;
 }
@@ -65,7 +67,7 @@ bool ContactRare::Unused() const {
     const auto zero = [](double value) { return std::bit_cast<uint64_t>(value) == 0; };
     return zero(hertzNormalCoeff) && zero(hertzShearCoeff) && zero(n_bond) && zero(s_bond) &&
            zero(normalDampingRatio) && zero(shearDampingRatio) && jointSet == 0 && thermalPipe == nullptr &&
-           model == nullptr && durvValue.AsConstructed() && extras.Count() == 0;
+           parallelBond == nullptr && model == nullptr && durvValue.AsConstructed() && extras.Count() == 0;
 }
 
 Contact::Contact() {
@@ -106,6 +108,38 @@ void Contact::DropRareIfUnused() {
         delete rare;
         rare = nullptr;
     }
+}
+
+void Contact::AttachParallelBond(ParallelBond *bond) {
+    if (bond == nullptr && rare == nullptr)
+        return;
+    MakeRare().parallelBond = bond;
+    owns = bond != nullptr ? owns | OwnsParallelBond : owns & ~OwnsParallelBond;
+    DropRareIfUnused();
+}
+
+void Contact::DeleteParallelBond() {
+    delete GetParallelBond();
+    AttachParallelBond(nullptr);
+}
+
+bool Contact::SetParallelBond(double value) {
+    if (!IsBall(end2))
+        return false;
+    if (GetParallelBond() == nullptr && !IsTouching())
+        return false;
+    if (value <= 0.0) {
+        DeleteParallelBond();
+        return false;
+    }
+    if (GetParallelBond() == nullptr)
+        (new ParallelBond(this, false))->radiusMultiplier = 0.25;
+    return true;
+}
+
+double Contact::ParallelBondNormalStiffness() const {
+    const ParallelBond *bond = GetParallelBond();
+    return bond != nullptr ? bond->kn * bond->Section().area : 0.0;
 }
 
 void Contact::AttachUserModel(ContactModel *userModel) {
@@ -264,8 +298,16 @@ void Contact::SetDamping() {
     double mass = AsBall(end1).mass;
     if (IsBall(end2))
         mass = ReducedMass(mass, AsBall(end2).mass);
-    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), kn, mass);
-    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), ks, mass);
+    // A parallel bond stiffens the pair the dashpots damp.
+    double normalStiffness = kn;
+    double shearStiffness = ks;
+    if (const ParallelBond *bond = GetParallelBond()) {
+        const double area = bond->Section().area;
+        normalStiffness += area * bond->kn;
+        shearStiffness += area * bond->ks;
+    }
+    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
+    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
 }
 
 double ContactStrainEnergy() {

@@ -25,6 +25,7 @@ struct ThermalPipe;
 namespace model2d {
 
 class Body;
+class ParallelBond;
 struct WallNode;
 
 // The fields of a contact of the plane that only some features use: the Hertz coefficients, the
@@ -49,7 +50,8 @@ struct ContactRare {
     double s_bond = 0.0;
     int32_t jointSet = 0;
     ThermalPipe *thermalPipe = nullptr;
-    // Owned by the contact, which sets it through Contact::AttachUserModel.
+    // Owned by the contact, which sets them through Contact::AttachParallelBond and AttachUserModel.
+    ParallelBond *parallelBond = nullptr;
     ContactModel *model = nullptr;
     double normalDampingRatio = 0.0;
     double shearDampingRatio = 0.0;
@@ -138,12 +140,21 @@ public:
     void FillFdBlock(FdBlock &block) const;
     void ReadFdBlock(const FdBlock &block);
 
-    // The owned user model, or null; `owns` tells whether the rare block holds one, so that the law
-    // tests one byte.
+    // The owned parallel bond and user model, or null; `owns` tells whether the rare block holds
+    // them, so that the law tests one byte.
+    ParallelBond *GetParallelBond() const {
+        return (owns & OwnsParallelBond) != 0 ? rare->parallelBond : nullptr;
+    }
     ContactModel *GetUserModel() const { return (owns & OwnsUserModel) != 0 ? rare->model : nullptr; }
     bool HasBondOrUserModel() const { return owns != 0; }
-    // Takes the model (null for none) without deleting the one it had.
+    // Take the bond or model (null for none) without deleting the one the contact had.
+    void AttachParallelBond(ParallelBond *bond);
     void AttachUserModel(ContactModel *userModel);
+    void DeleteParallelBond();
+    // Between two disks: a touching contact or one with a bond gets a bond of radius multiplier 0.25
+    // for a positive value and loses it for 0 or less. Answers whether the contact has a bond.
+    bool SetParallelBond(double value);
+    static constexpr uint8_t OwnsParallelBond = 1;
     static constexpr uint8_t OwnsUserModel = 2;
 
     // The fields under the names the code written once for both programs reads them by.
@@ -158,9 +169,8 @@ public:
     const Vector2D &Normal() const { return normal; }
     const Vector2D &Point() const { return point; }
     double Kn() const { return kn; }
-    // The parallel bond's share of the normal stiffness: the plane's contacts carry no parallel bond
-    // yet.
-    double ParallelBondNormalStiffness() const { return 0.0; }
+    // The parallel bond's share of the normal stiffness, A kn of the bond; 0 without one.
+    double ParallelBondNormalStiffness() const;
 
     // The critical-damping ratios of the viscous damping, kept in the table of ratio pairs.
     double NormalDampingRatio() const {
@@ -234,6 +244,7 @@ private:
     void RefreshDefaultModel();
     void RestoreModelItem(File &stream);
     void RestorePipeItem(File &stream, bool saved);
+    void RestoreBondItem(File &stream);
 
     ContactRare *rare = nullptr;
 };
@@ -244,12 +255,12 @@ Contact *FindContact(const Body &body, const Body &other);
 void UpdateContactProperties(const Body &body);
 // The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();
-inline bool HasParallelBond(const Contact &) { return false; }
+inline bool HasParallelBond(const Contact &contact) { return contact.GetParallelBond() != nullptr; }
 // True when the range accepts the contact at its point; no range accepts every contact.
 bool RangeContains(const Range *range, const Contact &contact);
 
-// The contact part of PROPERTY: contact-bond strengths with their value modifiers at the contacts the
-// range accepts. 0 when handled, else the keyword reader's code.
+// The contact part of PROPERTY: contact-bond strengths and parallel-bond values with their value
+// modifiers at the contacts the range accepts. 0 when handled, else the keyword reader's code.
 int ContactPropertyCommand(Command &command, Console &console, const Range *range);
 // "print contacts" (include inactive false) and "print zcontacts" (true).
 void PrintContacts(Command &command, Console &console, const Range *range, bool includeInactive);

@@ -4,6 +4,7 @@
 #include "model/contacts/ContactListingOf.h"
 #include "model2d/bodies/Body.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/walls/LineWall.h"
 
 #include <iomanip>
 
@@ -22,8 +23,11 @@ const ModelGeneralMessage ForceHeader(" ball-1 ball-2    contact model        No
 } // namespace
 
 // The plane's own columns, where the listing's template finds them: the segment of a line wall (the
-// plane has none yet, so 0), the point and the scalar shear force.
-static void WriteFeature(Console &console, const Contact &) { console << std::setw(3) << 0; }
+// place of its first node in the wall's list, from 1; else 0), the point and the scalar shear force.
+static void WriteFeature(Console &console, const Contact &contact) {
+    const bool lineWall = contact.End2() != nullptr && contact.End2()->Kind() == FlatWallKind;
+    console << std::setw(3) << (lineWall ? SegmentIndex(contact.segment) : 0);
+}
 
 static void WriteContactPoint(Console &console, const Contact &contact) {
     console << std::setw(11);

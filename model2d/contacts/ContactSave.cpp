@@ -10,6 +10,7 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ParallelBond.h"
 #include "model2d/walls/LineWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
@@ -57,8 +58,10 @@ void Contact::Save(File &stream) {
     stream.WriteU8(end2 != nullptr ? end2->Kind() : end2Kind);
     stream.WriteI32(IndexOf(nextAtEnd1));
     stream.WriteI32(IndexOf(nextAtEnd2));
-    // The parallel bond's flag: the plane's contacts carry none yet.
-    stream.WriteU8(0);
+    const ParallelBond *bond = GetParallelBond();
+    stream.WriteU8(bond != nullptr ? 1 : 0);
+    if (bond != nullptr)
+        bond->Save(stream);
     ContactModel *userModel = GetUserModel();
     stream.WriteU8(userModel != nullptr ? 1 : 0);
     if (userModel != nullptr)
@@ -102,9 +105,7 @@ void Contact::Restore(File &stream) {
     end2Kind = stream.ReadU8();
     nextAtEnd1 = IndexAsPointer<Contact>(stream.ReadI32());
     nextAtEnd2 = IndexAsPointer<Contact>(stream.ReadI32());
-    // A parallel bond's record: not read by this build.
-    if (stream.ReadU8() != 0)
-        throw File::ReadExcept(stream);
+    RestoreBondItem(stream);
     RestoreModelItem(stream);
     ContactRare &fields = MakeRare();
     lawKind = static_cast<int32_t>(stream.ReadU32());
@@ -137,6 +138,16 @@ void Contact::Restore(File &stream) {
     DropRareIfUnused();
 }
 
+void Contact::RestoreBondItem(File &stream) {
+    if (stream.ReadU8() != 1) {
+        DeleteParallelBond();
+        return;
+    }
+    if (GetParallelBond() == nullptr)
+        AttachParallelBond(new ParallelBond(nullptr, true));
+    GetParallelBond()->Restore(stream);
+}
+
 void Contact::RestoreModelItem(File &stream) {
     delete GetUserModel();
     AttachUserModel(nullptr);
@@ -165,6 +176,10 @@ void Contact::Relink() {
     ContactList &list = ContactList::Instance();
     nextAtEnd1 = static_cast<Contact *>(list.At(PointerAsIndex(nextAtEnd1)));
     nextAtEnd2 = static_cast<Contact *>(list.At(PointerAsIndex(nextAtEnd2)));
+    // The bond's saved contact index is its owner's: a damaged file's must not hand the bond to
+    // another contact, which would break or free it behind its owner's back.
+    if (ParallelBond *bond = GetParallelBond())
+        bond->contact = this;
     if (ContactModel *userModel = GetUserModel()) {
         UpdateProperties();
         PropBlock block;

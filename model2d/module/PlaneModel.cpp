@@ -23,6 +23,7 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactModelCommand.h"
 #include "model2d/contacts/JsetCommand.h"
+#include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
@@ -64,8 +65,7 @@ void AfterRestore(Console &) {}
 void PrintEnergy(Command &, Console &console, const Range &) {
     ModelState &state = ModelState::Instance();
     state.strainEnergy = ContactStrainEnergy();
-    // The plane's parallel bonds come later.
-    state.bondEnergy = 0.0;
+    BondStrainEnergy();
     ListEnergy(console, state);
 }
 
@@ -93,6 +93,7 @@ const ModelDimension Plane = {
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
+        .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
     },
     .set = &SetModelKeyword<Dim2>,
     .listSettings = &ListModelSettings<Dim2>,

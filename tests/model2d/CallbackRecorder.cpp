@@ -23,7 +23,7 @@ void RunCallbackPoint(int point) {
         argument.kind == BallKind ? static_cast<model2d::Ball *>(argument.GetPointer(BallKind)) : nullptr;
     void *contact =
         argument.kind == model2d::Contact::KindCode ? argument.GetPointer(argument.kind) : nullptr;
-    const int32_t value = point == 9 ? Durv::DurvcallSlot(1).GetIntInRange(0, 1) : -1;
+    const int32_t value = point == 9 || point == 11 ? Durv::DurvcallSlot(1).GetIntInRange(0, 1) : -1;
     CallbacksRun().push_back({point, ball, model2d::BallList::Instance().Count(),
                               ball != nullptr ? ball->id : -1, contact, value});
     if (failNext) {

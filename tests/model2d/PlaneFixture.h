@@ -22,7 +22,7 @@ struct CallbackRun {
     // Ball-list count and the ball's id at the time of the call.
     int32_t listed;
     int32_t id;
-    // The contact of a contact callback, and the mode of a broken bond (callback 9).
+    // The contact of a contact callback, and the mode of a broken bond (callbacks 9 and 11).
     void *contact;
     int32_t value;
 };

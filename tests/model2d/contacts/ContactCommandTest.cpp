@@ -1,6 +1,7 @@
 #include "kernel/commands/Command.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ParallelBond.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -103,16 +104,32 @@ TEST_F(PlaneContactCommandTest, PropertyOfContactBonds) {
     EXPECT_EQ(first.Rare().n_bond, 0.0);
 }
 
-// The parallel-bond entries and unknown words are left to the next handler, the line as it was.
+// The parallel-bond entries start from the bond's value, make the bond at the touching contact only
+// and delete it at a value of 0.
+TEST_F(PlaneContactCommandTest, PropertyOfParallelBonds) {
+    int code = -1;
+    EXPECT_EQ(Property("pb_kn 1e6", code),
+              "--- pb_kn modified in 2 contacts\n--- 1 parallel bonds created\n");
+    Contact &first = *ContactList::Instance().First();
+    Contact &separated = *ContactList::Next(&first);
+    ASSERT_NE(first.GetParallelBond(), nullptr);
+    EXPECT_EQ(separated.GetParallelBond(), nullptr);
+    EXPECT_EQ(first.GetParallelBond()->kn, 1e6);
+    EXPECT_EQ(Property("pbond_radius multiply 2", code), "--- pbond_radius modified in 2 contacts\n");
+    EXPECT_EQ(first.GetParallelBond()->radiusMultiplier, 0.5);
+    EXPECT_EQ(Property("bond_s_strength 7", code), "--- bond_s_strength modified in 2 contacts\n");
+    EXPECT_EQ(first.GetParallelBond()->shearStrength, 7.0);
+    EXPECT_EQ(Property("pb_kn 0", code), "--- pb_kn modified in 2 contacts\n--- 1 parallel bonds deleted\n");
+    EXPECT_EQ(first.GetParallelBond(), nullptr);
+}
+
+// Unknown words are left to the next handler, the line as it was.
 TEST_F(PlaneContactCommandTest, OtherPropertiesAreNotTheContacts) {
-    for (const char *line : {"pb_kn 5", "pbond_radius 1", "bond_kn 1", "colour 3"}) {
-        CommandLine property(line);
-        const int start = property.command.Position();
-        EXPECT_NE(ContactPropertyCommand(property.command, property.console, nullptr), ReadOk) << line;
-        EXPECT_EQ(property.command.Position(), start) << line;
-        EXPECT_EQ(property.terminal.output, "") << line;
-    }
-    EXPECT_EQ(ContactList::Instance().First()->Rare().n_bond, 0.0);
+    CommandLine property("colour 3");
+    const int start = property.command.Position();
+    EXPECT_NE(ContactPropertyCommand(property.command, property.console, nullptr), ReadOk);
+    EXPECT_EQ(property.command.Position(), start);
+    EXPECT_EQ(property.terminal.output, "");
 }
 
 } // namespace model2d

@@ -6,12 +6,14 @@
 #include "kernel/core/List.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/ModelDrawList2D.h"
 #include "model2d/walls/SegmentRaster.h"
 #include "model2d/walls/WallLaw.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/kernel/MemoryStream.h"
+#include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <algorithm>
@@ -248,6 +250,52 @@ TEST_F(LineWallTest, ContactFollowsTheDiskAlongTheWall) {
     disk->position = Vector2D(4, 0);
     wall->ForceDisplacement(*contact);
     EXPECT_EQ(contact->normalForce, 0.0);
+}
+
+// The contact listing's seg column names the segment the disk touches by the place of its first node
+// in the wall's list.
+TEST_F(LineWallTest, ContactListingNamesTheSegment) {
+    RegisterDefaultContactModels();
+    LineWall *wall = MakeWall({0, 0, 1, 0, 2, -0.5});
+    Ball *disk = Disk(0.5, 0.9, 1, 2e6);
+    Contact *contact = Touch(*wall, *disk);
+    const auto listedRow = [] {
+        CommandLine print("");
+        PrintContacts(print.command, print.console, nullptr, true);
+        const std::string &text = print.terminal.output;
+        return text.substr(text.rfind('\n', text.size() - 2) + 1);
+    };
+    EXPECT_EQ(listedRow(), "      1      1W       default:linear                0   1\n");
+    disk->position = Vector2D(1.6, 0.5);
+    wall->ForceDisplacement(*contact);
+    EXPECT_EQ(listedRow(), "      1      1W       default:linear                0   2\n");
+}
+
+// A contact saved on a segment other than the first is restored on it.
+TEST_F(LineWallTest, TheContactsSegmentIsSavedAndRestored) {
+    LineWall *wall = MakeWall({0, 0, 1, 0, 2, -0.5});
+    Ball *disk = Disk(0.5, 0.9, 1, 2e6);
+    Contact *contact = Touch(*wall, *disk);
+    disk->position = Vector2D(1.6, 0.5);
+    wall->ForceDisplacement(*contact);
+    ASSERT_EQ(contact->segment, wall->FindNode(2));
+    MemoryStream stream;
+    List::NumberAll();
+    BallList::Instance().SaveSection(stream);
+    WallList::Instance().SaveSection(stream);
+    ContactList::Instance().Save(stream);
+    Clear();
+    BallList::Instance().RestoreSection(stream);
+    WallList::Instance().RestoreSection(stream);
+    ContactList::Instance().Restore(stream);
+    for (List *list : std::initializer_list<List *>{&BallList::Instance(), &WallList::Instance(),
+                                                    &ContactList::Instance()})
+        list->RelinkAll();
+    List::FreeIndexTables();
+    EXPECT_TRUE(stream.AtEnd());
+    const auto *restored = static_cast<LineWall *>(WallList::Instance().First());
+    ASSERT_EQ(ContactList::Instance().Count(), 1);
+    EXPECT_EQ(ContactList::Instance().First()->segment, restored->FindNode(2));
 }
 
 // The nodes follow the wall's velocity and spin; the wall asks for a re-map once a node has moved a
