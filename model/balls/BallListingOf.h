@@ -4,6 +4,7 @@
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/StreamFormat.h"
+#include "kernel/core/TVRExcept.h"
 #include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/bodies/BodyListing.h"
@@ -30,6 +31,8 @@ extern const ModelGeneralMessage InformationHeader;
 extern const ModelGeneralMessage PropertyHeader;
 extern const ModelGeneralMessage DampingHeader;
 extern const ModelGeneralMessage ExtraHeader;
+extern const ModelGeneralMessage NeighboursHeader;
+extern const ModelErrorMessage CorruptData;
 const char *LawName(uint8_t hertz);
 
 inline std::string Fixities(const uint8_t (&flags)[3]) {
@@ -102,6 +105,10 @@ template <class Ball> void WriteRow(Console &console, Ball &ball, int listing, i
     console << '\n';
 }
 
+constexpr int NeighbourStart = 8;
+constexpr int NeighbourWidth = 7;
+constexpr int NeighbourLineEnd = 80;
+
 } // namespace balllisting
 
 // The listing with the dimension's headers, one for each table keyword in order.
@@ -116,4 +123,33 @@ void PrintBallsOf(Command &command, Console &console, const Range *range, const 
     for (typename D::Ball *ball = List::Instance().Last(); ball != nullptr; ball = List::Previous(ball))
         if (RangeAccepts(range, *ball))
             WriteRow(console, *ball, choice.listing, choice.extra);
+}
+
+// PRINT "bc": per ball the range accepts, in the order of PRINT "ball", the ids of its contact partners,
+// wrapped before the 80th column.
+template <class D> void PrintBallNeighboursOf(Console &console, const Range *range) {
+    using namespace balllisting;
+    using List = typename D::BallList;
+    PaginationScope scope(console);
+    console << NeighboursHeader;
+    console.SetPageHeader(NeighboursHeader);
+    for (typename D::Ball *ball = List::Instance().Last(); ball != nullptr; ball = List::Previous(ball)) {
+        if (!RangeAccepts(range, *ball))
+            continue;
+        console << std::setw(6) << ball->id << "  ";
+        int column = NeighbourStart;
+        for (typename D::Contact *contact = ball->contacts; contact != nullptr;
+             contact = contact->NextAt(ball)) {
+            const typename D::Body *other = contact->OtherEnd(ball);
+            if (other == nullptr)
+                throw TVRExcept(CorruptData.Text());
+            if (column + NeighbourWidth >= NeighbourLineEnd) {
+                console << '\n' << std::string(NeighbourStart, ' ');
+                column = NeighbourStart;
+            }
+            console << std::setw(6) << other->id << ' ';
+            column += NeighbourWidth;
+        }
+        console << '\n';
+    }
 }

@@ -10,7 +10,7 @@
 #include "model/balls/BallList.h"
 #include "model/balls/BallListingOf.h"
 #include "model/bodies/BodyListing.h"
-#include "model/contacts/ContactChain.h"
+#include "model/contacts/Contact.h"
 #include "model/groups/BallGroup.h"
 #include "model/module/ModelServices.h"
 
@@ -46,18 +46,15 @@ const ModelGeneralMessage ExtraTitle("Ball Extra Variable %1...");
 const ModelGeneralMessage DisplacementTitle("Ball Displacements ...");
 const ModelGeneralMessage DisplacementHeader("    ID       X-Disp      Y-Disp      Z-Disp\n"
                                              "------  ----------- ----------- -----------\n");
-const ModelGeneralMessage
-    NeighboursHeader(" Ball   Neighors...\n"
-                     "------  ------ ------ ------ ------ ------ ------ ------ ------ ------ ------\n");
-const ModelErrorMessage CorruptData("Corrupt data structure");
-
-constexpr int NeighbourStart = 8;
-constexpr int NeighbourWidth = 7;
-constexpr int NeighbourLineEnd = 80;
 
 } // namespace
 
 namespace balllisting {
+
+const ModelGeneralMessage
+    NeighboursHeader(" Ball   Neighors...\n"
+                     "------  ------ ------ ------ ------ ------ ------ ------ ------ ------ ------\n");
+const ModelErrorMessage CorruptData("Corrupt data structure");
 
 const ModelGeneralMessage
     InformationHeader("    ID    Type                 Group  C_Index  FIX Spn       Radius\n"
@@ -90,25 +87,5 @@ void PrintBalls(Command &command, Console &console, const Range *range) {
 }
 
 void PrintBallNeighbours(Console &console, const Range *range) {
-    PaginationScope scope(console);
-    console << NeighboursHeader;
-    console.SetPageHeader(NeighboursHeader);
-    for (Ball *ball = BallList::Instance().Last(); ball != nullptr; ball = BallList::Previous(ball)) {
-        if (!RangeAccepts(range, *ball))
-            continue;
-        console << std::setw(6) << ball->id << "  ";
-        int column = NeighbourStart;
-        for (Contact *contact = ball->contacts; contact != nullptr; contact = NextInChain(contact, ball)) {
-            const Body *other = OtherEndOf(contact, ball);
-            if (other == nullptr)
-                throw TVRExcept(CorruptData.Text());
-            if (column + NeighbourWidth >= NeighbourLineEnd) {
-                console << '\n' << std::string(NeighbourStart, ' ');
-                column = NeighbourStart;
-            }
-            console << std::setw(6) << other->id << ' ';
-            column += NeighbourWidth;
-        }
-        console << '\n';
-    }
+    PrintBallNeighboursOf<Dim3>(console, range);
 }

@@ -7,7 +7,6 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/balls/BallListings.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
@@ -269,7 +268,8 @@ void DampDefault(Command &command, Console &console) {
     DefaultGroups(command, console, ModelState::Instance(), false);
 }
 
-void PrintDamping(Command &command, Console &console, const Range *range) {
+void PrintDamping(Command &command, Console &console, const Range &range, DampListing balls,
+                  DampListing contacts) {
     static const Message *const items[] = {&KwDefault, &KwLocal, &KwViscous, nullptr};
     int item = 1;
     const int code = command.MatchKeywordList(items, &item);
@@ -283,10 +283,7 @@ void PrintDamping(Command &command, Console &console, const Range *range) {
         // The listings read "damp" as their own column keyword; then the item word is passed.
         command.Back();
         command.Back();
-        if (item == 2)
-            PrintBalls(command, console, range);
-        else
-            PrintContacts(command, console, range, false);
+        (item == 2 ? balls : contacts)(command, console, range);
         command.Skip();
         break;
     default:

@@ -18,9 +18,12 @@ void DampViscous(Command &command, Console &console, const Range *range);
 // reset values.
 void DampDefault(Command &command, Console &console);
 
+// A PRINT listing of the dimension's balls or contacts, which reads its column keyword from the line.
+using DampListing = void (*)(Command &command, Console &console, const Range &range);
 // PRINT "damp": "default" (also without a word) lists the defaults; "local" and "viscous" list the
-// damping columns of the balls and contacts in the range.
-void PrintDamping(Command &command, Console &console, const Range *range);
+// damping columns of the dimension's balls and contacts in the range.
+void PrintDamping(Command &command, Console &console, const Range &range, DampListing balls,
+                  DampListing contacts);
 
 // The "set" keywords: "damp" as "damp default" with a required no-tension value and the "dt_sfac"
 // group; "visdamp_sfac" as that "dt_sfac" group and "visdamp_mode" as the "mode" group.

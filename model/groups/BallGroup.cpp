@@ -6,6 +6,8 @@
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/dimension/Dim3.h"
+#include "model/groups/BallGroupOf.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/Par.h"
 
@@ -19,15 +21,6 @@ const ModelErrorMessage OtherOwner("Group %1 already exists with a different own
 Notifier &GroupsChanged() {
     static Notifier notifier;
     return notifier;
-}
-
-void FireGroups() { GroupsChanged().Fire(0, nullptr); }
-
-// Adds n balls to the group's count and to the subCount of every owner above it.
-void CountBalls(BallGroup &group, std::int32_t n) {
-    group.count += n;
-    for (BallGroup *g = group.owner; g != nullptr; g = g->owner)
-        g->subCount += n;
 }
 
 class CreateGroupCall : public RemoteCall {
@@ -73,39 +66,12 @@ void BallGroup::Receive(std::int32_t process) {
     owner = ownerName.IsEmpty() ? nullptr : LookupGroup(ownerName);
 }
 
-std::int32_t BallGroup::AddBalls(const Range &range) {
-    std::int32_t accepted = 0;
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (!RangeAccepts(&range, *ball))
-            continue;
-        if (BallGroup *group = ball->Rare().group; group != this) {
-            if (group != nullptr)
-                group->RemoveBall(*ball);
-            ball->MakeRare().group = this;
-            CountBalls(*this, 1);
-        }
-        ++accepted;
-    }
-    FireGroups();
-    return accepted;
-}
+std::int32_t BallGroup::AddBalls(const Range &range) { return AddBallsOf<Dim3>(range); }
 
-void BallGroup::RemoveBall(Ball &ball) {
-    if (ball.Rare().group != this)
-        return;
-    ball.MakeRare().group = nullptr;
-    CountBalls(*this, -1);
-}
-
-std::int32_t BallGroup::ClearBalls() {
-    std::int32_t removed = 0;
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (ball->Rare().group == this) {
-            RemoveBall(*ball);
-            ++removed;
-        }
-    }
-    return removed;
+void BallGroup::CountBalls(std::int32_t n) {
+    count += n;
+    for (BallGroup *g = owner; g != nullptr; g = g->owner)
+        g->subCount += n;
 }
 
 std::int32_t BallGroup::OwnerDepth() const {
@@ -169,24 +135,7 @@ BallGroup &FindOrCreateGroup(const String &name, BallGroup *owner) {
     return *group;
 }
 
-std::int32_t DeleteGroup(BallGroup *group) {
-    std::int32_t removed = 0;
-    GroupList &list = GroupList::Instance();
-    // Each deletion can remove any number of groups, so the search starts again after each one.
-    for (;;) {
-        BallGroup *below = list.First();
-        while (below != nullptr && below->owner != group)
-            below = GroupList::Next(below);
-        if (below == nullptr)
-            break;
-        removed += DeleteGroup(below);
-    }
-    removed += group->ClearBalls();
-    list.Remove(group);
-    delete group;
-    FireGroups();
-    return removed;
-}
+std::int32_t DeleteGroup(BallGroup *group) { return DeleteGroupOf<Dim3>(group); }
 
 bool IsListedGroup(const BallGroup *group) {
     for (BallGroup *g = GroupList::Instance().First(); g != nullptr; g = GroupList::Next(g))
@@ -210,6 +159,12 @@ BallGroup *GroupAt(std::uint32_t index) { return static_cast<BallGroup *>(GroupL
 const char *GroupName(const BallGroup *group) { return group != nullptr ? group->name.Text() : ""; }
 
 void SubscribeGroups(Listener &listener, std::int32_t datum) { GroupsChanged().Subscribe(listener, datum); }
+
+void FireGroups() { GroupsChanged().Fire(0, nullptr); }
+
+template std::int32_t BallGroup::AddBallsOf<Dim3>(const Range &range);
+template std::int32_t BallGroup::ClearBallsOf<Dim3>();
+template std::int32_t DeleteGroupOf<Dim3>(BallGroup *group);
 
 RemoteCall &GroupCreateCall() {
     static CreateGroupCall call;

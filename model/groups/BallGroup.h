@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-class Ball;
 class Listener;
 class Range;
 class RemoteCall;
@@ -33,13 +32,19 @@ public:
     void Send(std::int32_t process) override;
     void Receive(std::int32_t process) override;
 
-    // Puts every ball the range accepts into this group; answers the number accepted, counting
-    // the balls that already were in it. Fires the groups notifier.
+    // Puts every ball of dimension D (BallGroupOf.h) the range accepts into this group; answers the
+    // number accepted, counting the balls that already were in it. Fires the groups notifier.
+    template <class D> std::int32_t AddBallsOf(const Range &range);
     std::int32_t AddBalls(const Range &range);
-    // When the ball's group is this one, the ball leaves it.
-    void RemoveBall(Ball &ball);
-    // Every ball of this group leaves it; answers their number.
-    std::int32_t ClearBalls();
+    // When the ball's (or disk's) group is this one, it leaves it.
+    template <class B> void RemoveBall(B &ball) {
+        if (ball.Rare().group != this)
+            return;
+        ball.MakeRare().group = nullptr;
+        CountBalls(-1);
+    }
+    // Every ball of dimension D of this group leaves it; answers their number.
+    template <class D> std::int32_t ClearBallsOf();
     // The number of owner levels above the group.
     std::int32_t OwnerDepth() const;
     // The group n levels up counting this one as 1; the topmost group when the chain is shorter.
@@ -51,6 +56,9 @@ public:
     BallGroup *owner = nullptr;
 
 private:
+    // Adds n balls to the count and to the subCount of every owner above.
+    void CountBalls(std::int32_t n);
+
     std::int32_t savedOwner_ = 0;
 };
 
@@ -74,8 +82,9 @@ BallGroup *LookupGroup(const String &name);
 // The group with that name; a new one with that owner when there is none. Raises "Group %1 already
 // exists with a different owner" when an owner is given that is not the existing group's.
 BallGroup &FindOrCreateGroup(const String &name, BallGroup *owner);
-// Deletes the group and, first, every group below it; answers the number of balls that lost their
-// group. Fires the groups notifier.
+// Deletes the group and, first, every group below it; answers the number of balls of dimension D
+// (BallGroupOf.h) that lost their group. Fires the groups notifier.
+template <class D> std::int32_t DeleteGroupOf(BallGroup *group);
 std::int32_t DeleteGroup(BallGroup *group);
 // True while the group is in the group list.
 bool IsListedGroup(const BallGroup *group);
@@ -89,6 +98,8 @@ BallGroup *GroupAt(std::uint32_t index);
 const char *GroupName(const BallGroup *group);
 
 void SubscribeGroups(Listener &listener, std::int32_t datum);
+// Tells the subscribers that the groups or their balls changed.
+void FireGroups();
 
 // Run on a client for the partition master: receives a group and makes it there.
 RemoteCall &GroupCreateCall();

@@ -3,7 +3,9 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "model/groups/BallGroup.h"
+#include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
+#include "model/dimension/Dim3.h"
 
 #include <iomanip>
 
@@ -31,12 +33,15 @@ BallGroup &ExistingGroup(const String &name) {
 
 } // namespace
 
-void GroupCommand(Command &command, Console &console, const Range &range) {
-    if (NextIs(command, KwDelete)) {
-        const std::int32_t removed = DeleteGroup(&ExistingGroup(command.Text()));
-        console.WriteNoticeLine(FormatMessageArgs(BallsUngrouped.Text(), IntToString(removed).Text()).Text());
-        return;
-    }
+bool IsGroupDelete(Command &command) { return NextIs(command, KwDelete); }
+
+BallGroup &DeletedGroup(Command &command) { return ExistingGroup(command.Text()); }
+
+void ReportUngrouped(Console &console, std::int32_t removed) {
+    console.WriteNoticeLine(FormatMessageArgs(BallsUngrouped.Text(), IntToString(removed).Text()).Text());
+}
+
+BallGroup &NamedGroup(Command &command) {
     const String name = command.Text();
     BallGroup *owner = nullptr;
     if (command.HasMore()) {
@@ -49,10 +54,16 @@ void GroupCommand(Command &command, Console &console, const Range &range) {
         if (command.HasMore())
             command.CheckParameters(ReadUnrecognized);
     }
-    BallGroup &group = FindOrCreateGroup(name, owner);
-    const std::int32_t added = group.AddBalls(range);
+    return FindOrCreateGroup(name, owner);
+}
+
+void ReportAdded(Console &console, const BallGroup &group, std::int32_t added) {
     console.WriteNoticeLine(
         FormatMessageArgs(BallsAdded.Text(), IntToString(added).Text(), group.name.Text()).Text());
+}
+
+void GroupCommand(Command &command, Console &console, const Range &range) {
+    GroupCommandOf<Dim3>(command, console, range);
 }
 
 void PrintGroups(Console &console) {

@@ -56,6 +56,12 @@ void Reset() {
 
 using RangeRef = const Range &;
 
+void PrintBallTable(Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); }
+void PrintAllContacts(Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); }
+void PrintDamp(Command &c, Console &out, RangeRef r) {
+    PrintDamping(c, out, r, PrintBallTable, PrintAllContacts);
+}
+
 const ModelDimension Space = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim3>(c); },
@@ -79,9 +85,9 @@ const ModelDimension Space = {
     .contactProperty = &ContactPropertyCommand,
     .modelProperty = &ContactModelPropertyCommand,
     .prints = {
-        .contacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); },
+        .contacts = &PrintAllContacts,
         .zcontacts = [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, true); },
-        .balls = [](Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); },
+        .balls = &PrintBallTable,
         .walls = [](Command &c, Console &out, RangeRef) { PrintWalls(c, out); },
         .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
@@ -94,7 +100,7 @@ const ModelDimension Space = {
         .group = [](Command &, Console &out, RangeRef) { PrintGroups(out); },
         .clump = [](Command &c, Console &out, RangeRef r) { PrintClump(c, out, r); },
         .partitions = [](Command &, Console &out, RangeRef) { Par::PrintPartitions(out); },
-        .damp = [](Command &c, Console &out, RangeRef r) { PrintDamping(c, out, &r); },
+        .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim3>,
     .listSettings = &ListModelSettings<Dim3>,

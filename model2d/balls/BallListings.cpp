@@ -4,6 +4,7 @@
 #include "model/balls/BallListingOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
 
 namespace model2d {
 
@@ -26,6 +27,10 @@ void PrintBalls(Command &command, Console &console, const Range *range) {
                                              &VelocityHeader,    &ForceHeader,       &DampingHeader,
                                              &ExtraHeader,       &DisplacementHeader};
     PrintBallsOf<Dim2>(command, console, range, headers);
+}
+
+void PrintBallNeighbours(Console &console, const Range *range) {
+    PrintBallNeighboursOf<Dim2>(console, range);
 }
 
 } // namespace model2d

@@ -8,9 +8,11 @@
 #include "kernel/console/Console.h"
 #include "model/balls/BallCommandOf.h"
 #include "model/clumps/ClumpList.h"
+#include "model/cycle/DampCommand.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
+#include "model/groups/GroupCommand.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
@@ -55,6 +57,7 @@ void Relink() {
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
+    GroupList::Instance().RelinkGroups();
     CellSpace::Instance().ResolveIds();
     RelinkModelTail();
 }
@@ -71,6 +74,13 @@ void PrintEnergy(Command &, Console &console, const Range &) {
 
 using RangeRef = const Range &;
 
+// "print damp local" and "viscous" list the damping columns of PRINT ball and PRINT contacts.
+void PrintDamp(Command &command, Console &console, RangeRef range) {
+    PrintDamping(
+        command, console, range, [](Command &c, Console &out, RangeRef r) { PrintBalls(c, out, &r); },
+        [](Command &c, Console &out, RangeRef r) { PrintContacts(c, out, &r, false); });
+}
+
 const ModelDimension Plane = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
@@ -80,6 +90,7 @@ const ModelDimension Plane = {
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
+        .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
@@ -91,9 +102,12 @@ const ModelDimension Plane = {
         .walls = [](Command &c, Console &out, RangeRef) { PrintWalls(c, out); },
         .cells = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintInfo(out); },
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
+        .bc = [](Command &, Console &out, RangeRef r) { PrintBallNeighbours(out, &r); },
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
         .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
+        .group = [](Command &, Console &out, RangeRef) { PrintGroups(out); },
+        .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim2>,
     .listSettings = &ListModelSettings<Dim2>,

@@ -76,3 +76,47 @@ TEST(PlaneBallTest, PropertyModifierWithAGradient) {
         << r.out;
     EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
 }
+
+// PRINT bc lists each disk's contact partners, newest disk first as PRINT ball; PRINT damp lists the
+// defaults, the disks' local damping and the contacts' viscous ratios.
+TEST(PlaneBallTest, PrintBcAndPrintDampListTheDisks) {
+    const ProgramResult r = Run2d("set disk 1\n"
+                                  "set damp local 0.5 viscous normal 0.2\n"
+                                  "ball id 1 x 0 radius 1 density 1000\n"
+                                  "ball id 2 x 1.9 radius 1 density 1000\n"
+                                  "ball id 3 x 3.8 radius 1 density 1000\n"
+                                  "ball id 4 x 9 radius 1 density 1000\n"
+                                  "cycle 1\n"
+                                  "print bc\n"
+                                  "print bc range id 2\n"
+                                  "print damp\n"
+                                  "print damp local range id 1 2\n"
+                                  "print damp viscous\n"
+                                  "quit\n");
+    const Lines &out = r.outLines;
+    EXPECT_FALSE(AnyErrorLine(out)) << r.out;
+    const std::string header =
+        "------  ------ ------ ------ ------ ------ ------ ------ ------ ------ ------";
+    EXPECT_EQ(Answer(out, "Grn2D>print bc"),
+              (Lines{" Ball   Neighors...", header, "     4  ", "     3       2 ", "     2       3      1 ",
+                     "     1       2 "}))
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print bc range id 2"),
+              (Lines{" Ball   Neighors...", header, "     2       3      1 "}))
+        << r.out;
+    EXPECT_TRUE(Contains(Answer(out, "Grn2D>print damp"), " default local damping coefficient = 0.5"))
+        << r.out;
+    EXPECT_TRUE(Contains(Answer(out, "Grn2D>print damp"), " default critical damping ratio (NORMAL) = 0.2"))
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print damp local range id 1 2"),
+              (Lines{"Local damping coefficients ...", "    ID  damp_coeff", "------ -----------",
+                     "     2   5.000e-01", "     1   5.000e-01"}))
+        << r.out;
+    const Lines viscous = Answer(out, "Grn2D>print damp viscous");
+    ASSERT_EQ(viscous.size(), 5u) << r.out;
+    EXPECT_EQ(viscous[3],
+              "      2      1        default:linear    2.000e-01    0.000e+00         false             0");
+    EXPECT_EQ(viscous[4],
+              "      3      2        default:linear    2.000e-01    0.000e+00         false             0");
+    EXPECT_EQ(r.exitCode, 0);
+}

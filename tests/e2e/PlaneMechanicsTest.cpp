@@ -130,3 +130,34 @@ TEST(PlaneMechanicsTest, SetAndBallTakeThePlanesForms) {
     const ProgramResult space = RunProgram({.program = GRN3D_PATH, .input = "set disk 1\n"});
     EXPECT_EQ(Answer(space.outLines, "Grn3D>set disk 1"), Lines{"*** Cannot use SET DISK command in 3D"});
 }
+
+namespace {
+
+std::string F64s(std::initializer_list<double> values) {
+    std::string bytes;
+    for (double value : values)
+        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    return bytes;
+}
+
+} // namespace
+
+// The plane's model state holds its gravity and periodic box with two components: saved, restored
+// and saved again, grn2d writes the same file, and the record's vectors are x, y only (gravity is
+// followed by the time at once, the periodic flags by the box's low and high corners).
+TEST(PlaneMechanicsTest, TheModelStateSavesTwoComponentVectorsAndReadsThemBack) {
+    const ProgramResult r = Run2d("set disk 1\nset gravity 0.5 -9.75\nset periodic on 0 10 0 8\n"
+                                  "ball x 5 y 4 radius 1 density 1\nset def_dt 1e-6\ncycle 1\nsave a.sav\n"
+                                  "new\nrestore a.sav\nprint information\nsave b.sav\n");
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    EXPECT_EQ(Setting(r.outLines, "           Gravity: "), "(5.000e-01  ,-9.750e+00 )");
+    const std::string first = r.FileText("a.sav");
+    const std::string second = r.FileText("b.sav");
+    // Past the header, whose time stamp may differ.
+    const std::size_t header = 200;
+    ASSERT_GT(first.size(), header);
+    EXPECT_TRUE(first.substr(header) == second.substr(header));
+    EXPECT_NE(first.find(F64s({0.5, -9.75, 1e-6, 1e-6})), std::string::npos) << "gravity, time, step";
+    EXPECT_NE(first.find(std::string("\x01\x00", 2) + F64s({0, 0, 10, 8, 0, 0})), std::string::npos)
+        << "periodic and brick flags, then the low, high and extra corners";
+}

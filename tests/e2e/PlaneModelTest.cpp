@@ -185,6 +185,44 @@ TEST(PlaneModelTest, TheFluidGridAndItsArrowsAreDrawnInThePlane) {
             EXPECT_NE(picture.image.At(x, y), Red) << x << " " << y;
 }
 
+// The cell item over two disks at opposite corners of a 10 x 5 box: a grid of square cells in red
+// that covers both disks, its lines evenly spaced across and up.
+TEST(PlaneModelTest, TheCellItemDrawsTheCellSpacesGridOverTheDisks) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x 0 y 0 radius 1\nball id 2 x 10 y 5 radius 1\n",
+        "plot create 1\nplot set 3d off\nplot add cell red\nplot add ball shade off blue\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const PixelImage &image = picture.image;
+    const ColourSpot grid = FindColour(image, Red);
+    const ColourSpot disks = FindColour(image, Blue);
+    ASSERT_GT(disks.count, 100);
+    EXPECT_LT(grid.left, disks.left);
+    EXPECT_GT(grid.right, disks.right);
+    EXPECT_LT(grid.top, disks.top);
+    EXPECT_GT(grid.bottom, disks.bottom);
+    // The grid's lines: red just inside both of its ends, spaced by one step across and up.
+    auto redAt = [&](int x, int y) { return image.At(x, y) == Red; };
+    std::vector<int> across, up;
+    for (int x = grid.left; x <= grid.right; ++x)
+        if (redAt(x, grid.top + 1) && redAt(x, grid.bottom - 1))
+            across.push_back(x);
+    for (int y = grid.top; y <= grid.bottom; ++y)
+        if (redAt(grid.left + 1, y) && redAt(grid.right - 1, y))
+            up.push_back(y);
+    ASSERT_GE(across.size(), 3u);
+    ASSERT_GE(up.size(), 3u);
+    // The lines' ends may reach a pixel beyond the edges they meet.
+    EXPECT_NEAR(across.front(), grid.left, 1);
+    EXPECT_NEAR(across.back(), grid.right, 1);
+    EXPECT_NEAR(up.front(), grid.top, 1);
+    EXPECT_NEAR(up.back(), grid.bottom, 1);
+    const double step = double(across.back() - across.front()) / double(across.size() - 1);
+    for (std::size_t i = 0; i < across.size(); ++i)
+        EXPECT_NEAR(across[i], across.front() + i * step, 1.0) << i;
+    for (std::size_t j = 0; j < up.size(); ++j)
+        EXPECT_NEAR(up[j], up.front() + j * step, 1.5) << "square cells, row " << j;
+}
+
 // A bed of disks taken as spheres in a slab of their diameter: porosity 1 - 2 (4/3 pi r^3) /
 // (dx dy 2r) = 0.5758850, and the pressure falls 0.4492301 a cell, dx times Ergun's
 // 150 mu (1-n)^2 U / (n^3 d^2) + 1.75 rho (1-n) U^2 / (n^3 d) at the superficial speed 0.01.
