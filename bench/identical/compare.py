@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Runs two grn3d programs on the same models and compares what they print and save, byte for byte.
+"""Runs two grn3d (and grn2d) programs on the same models and compares what they print and save, byte for byte.
 
 Each model (a falling run, a restored bed, bonded, jointed, periodic, clumped, Hertz and thermal
-models) is run by the reference program on one thread and by the program under test on every thread count
+models; in the plane, disks settling in a box of line walls, run straight and through a save and
+restore, and two bonded blocks of disks colliding)
+is run by the reference program on one thread and by the program under test on every thread count
 asked for; the transcripts must be equal once the lines that hold the time of day are masked, and
 every save file equal after its 64-byte header (which holds the time it was written). Used to check
 that a change to the cycle changes no bit of the results.
 
     bench/identical/compare.py --old /tmp/grn3d.before --new build/apps/grn3d --threads 1,3,8
+
+The plane's models run the grn2d beside each program (--old2d and --new2d name others).
 """
 
 import argparse
@@ -108,6 +112,68 @@ MODELS = {
 }
 
 
+def disk_lattice(nx, ny, spacing, low=0.0, pattern=0):
+    """Disks of radius 1 mm +- 0.06 mm on a lattice, each moved off its place by a fixed pattern."""
+    lines = []
+    for j in range(ny):
+        for i in range(nx):
+            shift = 1e-5 * ((i * 7 + j * 3 + pattern) % 11 - 5)
+            radius = 0.001 + 2e-5 * ((i * 3 + j * 5) % 7 - 3)
+            lines.append("x %.6f y %.6f radius %.6f density 2500" % (
+                (i + 0.5) * spacing + shift, low + (j + 0.5) * spacing - shift, radius))
+    return lines
+
+
+def disk_box(nx, ny):
+    """A closed box of line walls and nx x ny disks on a 2.4 mm lattice falling in it, with gravity
+    and viscous contact damping: a bed that settles."""
+    spacing = 0.0024
+    side, height = nx * spacing, ny * spacing + 0.004
+    disks = ["ball id %d %s" % (n, disk) for n, disk in enumerate(disk_lattice(nx, ny, spacing), 1)]
+    return ("set gravity 0 -9.81\nset damp viscous normal 0.2155\n"
+            "wall id 1 nodes 0 0 %.6f 0 %.6f %.6f 0 %.6f close kn 4000 ks 1142.8 friction 0.5\n" % (
+                side, side, height, height) + "\n".join(disks) + "\n")
+
+
+def disk_blocks(nx, ny):
+    """Two blocks of nx x ny disks on a 1.99 mm lattice driven into each other at 0.5 m/s, without
+    walls or gravity: contacts are made, loaded, slid and broken, and, bonded, break their bonds."""
+    spacing = 0.00199
+    lines = []
+    for block, speed in enumerate([0.5, -0.5]):
+        first = block * nx * ny + 1
+        lattice = disk_lattice(nx, ny, spacing, block * ny * spacing, block * 5)
+        lines += ["ball id %d %s" % (first + n, disk) for n, disk in enumerate(lattice)]
+        lines.append("property yvelocity %g xvelocity %g range id %d %d" % (
+            speed, 0.1 * speed, first, first + nx * ny - 1))
+    return "\n".join(lines) + "\n"
+
+
+PLANE_LISTINGS = """print balls position
+print balls velocity
+print balls force
+print balls information
+print contacts
+print contacts force
+print contacts position
+print zcontacts
+print energy
+print info
+"""
+
+DISK_PAIRS = "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+STEPPING = "set dt maximum 5e-6\nset dtcalc 100\ntrace energy on\n"
+SETTLING = disk_box(50, 40) + DISK_PAIRS + STEPPING
+
+PLANE_MODELS = {
+    "disks": SETTLING + "cycle 4000\n" + PLANE_LISTINGS + "save run.sav\n",
+    "disks-restored": SETTLING + "cycle 3000\nsave bed.sav\nrestore bed.sav\ncycle 1000\n" + PLANE_LISTINGS +
+                      "print walls\nsave run.sav\n",
+    "disks-bonded": disk_blocks(40, 25) + DISK_PAIRS + "property n_bond 0.5 s_bond 0.3\n" + STEPPING +
+                    "cycle 3000\n" + PLANE_LISTINGS + "save run.sav\n",
+}
+
+
 def run(program, commands, threads, folder):
     os.makedirs(folder, exist_ok=True)
     env = dict(os.environ, OMP_NUM_THREADS=str(threads))
@@ -137,28 +203,34 @@ def main():
     p.add_argument("--old", required=True, help="the reference program")
     p.add_argument("--new", required=True, help="the program under test")
     p.add_argument("--threads", default="1,3,8", help="thread counts of the program under test")
-    p.add_argument("--models", default=",".join(MODELS), help="models to run")
+    p.add_argument("--old2d", help="the reference grn2d (default: the grn2d beside --old)")
+    p.add_argument("--new2d", help="the grn2d under test (default: the grn2d beside --new)")
+    p.add_argument("--models", default=",".join(list(MODELS) + list(PLANE_MODELS)), help="models to run")
     p.add_argument("--keep", help="folder for the runs (kept)")
     args = p.parse_args()
     work = args.keep or tempfile.mkdtemp(prefix="identical-")
+    beside = lambda program: os.path.join(os.path.dirname(os.path.abspath(program)), "grn2d")
+    programs = {"space": (args.old, args.new),
+                "plane": (args.old2d or beside(args.old), args.new2d or beside(args.new))}
     failures = 0
     for model in args.models.split(","):
-        commands = MODELS[model]
-        reference, saves = run(os.path.abspath(args.old), commands, 1, os.path.join(work, model, "old"))
+        old, new = programs["plane" if model in PLANE_MODELS else "space"]
+        commands = PLANE_MODELS.get(model) or MODELS[model]
+        reference, saves = run(os.path.abspath(old), commands, 1, os.path.join(work, model, "old"))
         errors = [line for line in reference.splitlines() if line.startswith("***")]
         status = "reference has errors: %s" % errors[0] if errors else ""
         for threads in args.threads.split(","):
-            text, new_saves = run(os.path.abspath(args.new), commands, threads,
+            text, new_saves = run(os.path.abspath(new), commands, threads,
                                   os.path.join(work, model, "new%s" % threads))
             if text != reference:
                 failures += 1
-                print("%-9s %s threads: transcripts differ at %s" % (model, threads,
+                print("%-14s %s threads: transcripts differ at %s" % (model, threads,
                                                                      first_difference(reference, text)))
             elif new_saves != saves:
                 failures += 1
-                print("%-9s %s threads: save files differ" % (model, threads))
+                print("%-14s %s threads: save files differ" % (model, threads))
             else:
-                print("%-9s %s threads: identical (%d lines, %d save files) %s" % (
+                print("%-14s %s threads: identical (%d lines, %d save files) %s" % (
                     model, threads, len(text.splitlines()), len(saves), status))
     print("%d passed, %d failed" % (len(args.models.split(",")) * len(args.threads.split(",")) - failures,
                                      failures))

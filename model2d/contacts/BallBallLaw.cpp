@@ -25,11 +25,10 @@ void ClampTension(const Contact &c, bool bondable, double &force) {
         force = std::max(force, 0.0);
 }
 
-} // namespace
-
-void BuiltInLaw(Contact &c, double overlap, double vn, double vs, const LawSetting &setting,
-                PairForces &out) {
-    const double dt = ModelState::Instance().timestep;
+// The law and the slip work with the model state the caller holds: the disk-disk pass runs them for
+// every touching pair, where fetching the state again costs more than their arithmetic.
+void BuiltInLawWith(double dt, Contact &c, double overlap, double vn, double vs, const LawSetting &setting,
+                    PairForces &out) {
     double fn = 0.0;
     if (c.lawKind == 1) {
         const ContactRare &rare = c.Rare();
@@ -81,6 +80,22 @@ void BuiltInLaw(Contact &c, double overlap, double vn, double vs, const LawSetti
     out.ks = c.ks;
 }
 
+void AddSlipWorkTo(ModelState &state, Contact &c, double oldShear, double vs, double ks, bool skipBonded) {
+    if (!state.energyOn || ks <= 0.0 || (skipBonded && c.bonded))
+        return;
+    const double fs = c.shearForce;
+    const double work = -(((fs - oldShear) / ks + vs * state.timestep) * (fs + oldShear) / 2.0);
+    c.frictionWork = std::max(work, 0.0);
+    state.frictionEnergy += c.frictionWork;
+}
+
+} // namespace
+
+void BuiltInLaw(Contact &c, double overlap, double vn, double vs, const LawSetting &setting,
+                PairForces &out) {
+    BuiltInLawWith(ModelState::Instance().timestep, c, overlap, vn, vs, setting, out);
+}
+
 // A model without a dashpot of its own (burger, hysdamp) never writes the applied shear force: it is
 // then the new shear force.
 bool UserLaw(Contact &c, ContactModel &model, double overlap, double vn, double vs, double relativeSpin,
@@ -122,13 +137,7 @@ void DampModeZero(Contact &c, double vn, double vs, bool bondable, PairForces &o
 }
 
 void AddSlipWork(Contact &c, double oldShear, double vs, double ks, bool skipBonded) {
-    ModelState &state = ModelState::Instance();
-    if (!state.energyOn || ks <= 0.0 || (skipBonded && c.bonded))
-        return;
-    const double fs = c.shearForce;
-    const double work = -(((fs - oldShear) / ks + vs * state.timestep) * (fs + oldShear) / 2.0);
-    c.frictionWork = std::max(work, 0.0);
-    state.frictionEnergy += c.frictionWork;
+    AddSlipWorkTo(ModelState::Instance(), c, oldShear, vs, ks, skipBonded);
 }
 
 void AddForceScale(Ball &ball, const Vector2D &force) {
@@ -152,7 +161,7 @@ struct PairMotion {
 
 // The contact's own law and its loads on both disks; none when the disks are apart and unbonded or
 // when the user model says the contact carries no force.
-void ApplyContactLaw(Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
+void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
     const double oldShear = c.shearForce;
     PairForces forces;
     if (ContactModel *model = c.GetUserModel()) {
@@ -164,7 +173,7 @@ void ApplyContactLaw(Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
             return;
         }
         const LawSetting setting{p.overlap, b1.mass * b2.mass / (b1.mass + b2.mass), true};
-        BuiltInLaw(c, p.overlap, p.vn, p.vs, setting, forces);
+        BuiltInLawWith(state.timestep, c, p.overlap, p.vn, p.vs, setting, forces);
     }
     if (c.dampingMode == 0)
         DampModeZero(c, p.vn, p.vs, true, forces);
@@ -179,7 +188,7 @@ void ApplyContactLaw(Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
     b1.moment -= fu * p.arm1 + forces.moment;
     b2.force += f;
     b2.moment -= fu * p.arm2 - forces.moment;
-    if (ModelState::Instance().dtDue) {
+    if (state.dtDue) {
         const double kn = forces.kn;
         const double ks = forces.ks;
         const Vector2D sum(n.y * n.y * ks + n.x * n.x * kn, n.x * n.x * ks + n.y * n.y * kn);
@@ -188,22 +197,16 @@ void ApplyContactLaw(Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
         b1.rotStiffnessSum += b1.radius * b1.radius * ks;
         b2.rotStiffnessSum += b2.radius * b2.radius * ks;
     }
-    AddSlipWork(c, oldShear, p.vs, forces.ks, true);
+    AddSlipWorkTo(state, c, oldShear, p.vs, forces.ks, true);
 }
 
-} // namespace
-
-void Ball::ForceDisplacement(Contact &c) {
-    Ball &b1 = static_cast<Ball &>(*c.end1);
-    Ball &b2 = *this;
-    const double dt = ModelState::Instance().timestep;
-    const Vector2D delta = b2.position - b1.position;
+// A pair that touches, or is held by a bond or a model of its own. Kept out of line so that the
+// many pairs the cell space keeps in reach but apart leave the pass at the cost of their distance.
+[[gnu::noinline]] void TouchingPair(Contact &c, Ball &b1, Ball &b2, const Vector2D &delta, double overlap) {
+    ModelState &state = ModelState::Instance();
+    const double dt = state.timestep;
     PairMotion p;
-    p.overlap = b1.radius + b2.radius - delta.Length();
-    if (p.overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
-        c.ClearForces();
-        return;
-    }
+    p.overlap = overlap;
     p.normal = UnitVector2D(delta);
     // The normal at the half step, which the relative velocity is resolved along.
     const Vector2D m =
@@ -216,9 +219,22 @@ void Ball::ForceDisplacement(Contact &c) {
     c.normal = p.normal;
     c.point = b1.position + p.arm1 * p.normal;
 
-    ApplyContactLaw(c, b1, b2, p);
+    ApplyContactLaw(state, c, b1, b2, p);
     if (ParallelBond *bond = c.GetParallelBond())
         bond->ForceDisplacement(PlaneBondStep{p.vn, p.vs, p.overlap, 0});
+}
+
+} // namespace
+
+void Ball::ForceDisplacement(Contact &c) {
+    Ball &b1 = static_cast<Ball &>(*c.end1);
+    const Vector2D delta = position - b1.position;
+    const double overlap = b1.radius + radius - delta.Length();
+    if (overlap <= 0.0 && !c.bonded && !c.HasBondOrUserModel()) {
+        c.ClearForces();
+        return;
+    }
+    TouchingPair(c, b1, *this, delta, overlap);
 }
 
 } // namespace model2d
