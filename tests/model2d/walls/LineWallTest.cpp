@@ -43,8 +43,9 @@ protected:
         for (auto it = xy.begin(); it != xy.end(); it += 2)
             wall->AddNode(Vector2D(it[0], it[1]));
         String message;
-        if (close)
+        if (close) {
             EXPECT_TRUE(wall->Close(message));
+        }
         EXPECT_TRUE(wall->Validate(message)) << message.Text();
         return wall;
     }
@@ -61,8 +62,9 @@ protected:
         WallNode *node = nullptr;
         const bool touch = wall.ContactTest(ball, feature, node);
         EXPECT_EQ(touch, node != nullptr);
-        if (touch)
+        if (touch) {
             EXPECT_EQ(feature, 0);
+        }
         return touch;
     }
 
