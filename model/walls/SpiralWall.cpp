@@ -24,7 +24,6 @@ const ModelCommandKeyword KwPitch("pitch");
 const ModelCommandKeyword KwFormation("formation");
 const ModelCommandKeyword KwRighthand("righthand");
 const ModelCommandKeyword KwLefthand("lefthand");
-const ModelCommandKeyword KwEdgeCheck("edgecheck");
 
 const ModelErrorMessage PitchMessage("Must specify pitch : pitch ");
 const ModelErrorMessage OuterRadiusMessage("Must specify outer radius : radout ");
@@ -77,12 +76,7 @@ void SpiralWall::ParseTypeKeywords(Command &command, int &result) {
 }
 
 void SpiralWall::ParseExtraKeywords(Command &command, int &result) {
-    static const Message *const words[] = {&KwEdgeCheck, nullptr};
-    int which = 0;
-    result = command.MatchKeywordList(words, &which);
-    bool on = false;
-    if (result == ReadOk && command.GetBool(&on) == ReadOk)
-        edgeCheck = on ? 1 : 0;
+    ParseEdgeCheck(command, result, edgeCheck);
 }
 
 bool SpiralWall::Validate(String &message) {

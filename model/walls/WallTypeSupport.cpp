@@ -42,6 +42,15 @@ void ParseEndChecks(Command &command, int &result, uint8_t &edgeA, uint8_t &edge
         *flags[which - 1] = on ? 1 : 0;
 }
 
+void ParseEdgeCheck(Command &command, int &result, uint8_t &edgeCheck) {
+    static const Message *const words[] = {&KwEdgeCheck, nullptr};
+    int which = 0;
+    result = command.MatchKeywordList(words, &which);
+    bool on = false;
+    if (result == ReadOk && command.GetBool(&on) == ReadOk)
+        edgeCheck = on ? 1 : 0;
+}
+
 void ApplyEndChecks(uint8_t &edgeCheck, uint8_t &edgeA, uint8_t &edgeB) {
     edgeCheck = edgeCheck != 0 ? 1 : 0;
     edgeA = edgeCheck;

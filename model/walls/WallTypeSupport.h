@@ -26,5 +26,8 @@ void ReadLooseVector(Command &command, Vector2D &target);
 // "edgeAcheck", "edgeBcheck" and "edgecheck" with their on/off values; result is the keyword match's.
 void ParseEndChecks(Command &command, int &result, uint8_t &edgeA, uint8_t &edgeB, uint8_t &edgeCheck);
 
+// "edgecheck" with its on/off value; result is the keyword match's.
+void ParseEdgeCheck(Command &command, int &result, uint8_t &edgeCheck);
+
 // Validation: both end checks follow the wall's edge check, which is stored as 0 or 1.
 void ApplyEndChecks(uint8_t &edgeCheck, uint8_t &edgeA, uint8_t &edgeB);

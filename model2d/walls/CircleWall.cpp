@@ -27,7 +27,6 @@ constexpr double Degree = 0.017453292519943295;
 const ModelCommandKeyword KwCenter("center");
 const ModelCommandKeyword KwRad("rad");
 const ModelCommandKeyword KwAngle("angle");
-const ModelCommandKeyword KwEdgeCheck("edgecheck");
 
 const ModelErrorMessage SameAngles("Must specify different angle : begin, end");
 const ModelErrorMessage AngleRange("Must specify angle : 0 - 360 deg.");
@@ -88,12 +87,7 @@ void CircleWall::ParseTypeKeywords(Command &command, int &result) {
 }
 
 void CircleWall::ParseExtraKeywords(Command &command, int &result) {
-    static const Message *const words[] = {&KwEdgeCheck, nullptr};
-    int which = 0;
-    result = command.MatchKeywordList(words, &which);
-    bool on = false;
-    if (result == ReadOk && command.GetBool(&on) == ReadOk)
-        edgeCheck = on ? 1 : 0;
+    ParseEdgeCheck(command, result, edgeCheck);
 }
 
 bool CircleWall::Validate(String &message) {

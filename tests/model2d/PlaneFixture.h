@@ -72,6 +72,30 @@ protected:
         EXPECT_TRUE(stream.AtEnd());
     }
 
+    // The ball and contact lists' sections of a save file, and the lists read back from one.
+    static Bytes SavedBallsAndContacts() {
+        MemoryStream stream;
+        List::NumberAll();
+        model2d::BallList::Instance().SaveSection(stream);
+        model2d::ContactList::Instance().Save(stream);
+        return stream.bytes;
+    }
+
+    static void RestoreBallsAndContacts(const Bytes &bytes) {
+        MemoryStream stream;
+        stream.Load(bytes);
+        model2d::ContactList &contacts = model2d::ContactList::Instance();
+        model2d::BallList &balls = model2d::BallList::Instance();
+        contacts.Reset();
+        balls.Reset();
+        balls.RestoreSection(stream);
+        contacts.Restore(stream);
+        balls.RelinkAll();
+        contacts.RelinkAll();
+        List::FreeIndexTables();
+        EXPECT_TRUE(stream.AtEnd());
+    }
+
     // The disks in list order.
     static std::vector<model2d::Ball *> Disks() {
         std::vector<model2d::Ball *> disks;

@@ -220,9 +220,11 @@ TEST_F(RangeDialogTest, TheEditorsRegisterInTheTableOrderAndTheDialogMakesRoomFo
             for (std::int32_t id = 120; id <= 126; ++id)
                 EXPECT_NE(dialog.Control(id), nullptr) << id;
             EXPECT_TRUE(dialog.HasDescriptor(120));
-            for (const auto &d : dialog.Body().descriptors)
-                if (d->id == 120)
+            for (const auto &d : dialog.Body().descriptors) {
+                if (d->id == 120) {
                     EXPECT_EQ(d->left, 300);
+                }
+            }
             Select(dialog, 1);
             for (std::int32_t id = 120; id <= 124; ++id)
                 EXPECT_NE(dialog.Control(id), nullptr) << id;

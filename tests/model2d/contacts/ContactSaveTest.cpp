@@ -30,27 +30,6 @@ ContactModel &Burger() {
     return *ContactModel::FindByType(BurgerType);
 }
 
-Bytes SavedModel() {
-    MemoryStream stream;
-    List::NumberAll();
-    BallList::Instance().SaveSection(stream);
-    ContactList::Instance().Save(stream);
-    return stream.bytes;
-}
-
-void RestoreModel(const Bytes &bytes) {
-    MemoryStream stream;
-    stream.Load(bytes);
-    ContactList::Instance().Reset();
-    BallList::Instance().Reset();
-    BallList::Instance().RestoreSection(stream);
-    ContactList::Instance().Restore(stream);
-    BallList::Instance().RelinkAll();
-    ContactList::Instance().RelinkAll();
-    List::FreeIndexTables();
-    EXPECT_TRUE(stream.AtEnd());
-}
-
 class PlaneContactSaveTest : public PlaneFixture {
 protected:
     void SetUp() override {
@@ -109,8 +88,8 @@ TEST_F(PlaneContactSaveTest, SaveRestoreSaveIsByteIdentical) {
     second.MakeRare().thermalPipe = new ThermalPipe{2.5, 1};
     second.featureKind = 7;
 
-    const Bytes saved = SavedModel();
-    RestoreModel(saved);
+    const Bytes saved = SavedBallsAndContacts();
+    RestoreBallsAndContacts(saved);
     Contact &bonded = Only(0);
     Contact &withModel = Only(1);
     EXPECT_EQ(bonded.end1, Disks()[1]);
@@ -128,7 +107,7 @@ TEST_F(PlaneContactSaveTest, SaveRestoreSaveIsByteIdentical) {
     EXPECT_EQ(withModel.Rare().thermalPipe->resistance, 2.5);
     EXPECT_EQ(withModel.featureKind, 7);
     EXPECT_TRUE(withModel.IsActive());
-    EXPECT_EQ(SavedModel(), saved);
+    EXPECT_EQ(SavedBallsAndContacts(), saved);
 }
 
 // The record's fields after its first items: type, point, eight reals, the DURV value, normal,

@@ -18,27 +18,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr double Pi = std::numbers::pi;
 
-Bytes SavedModel() {
-    MemoryStream stream;
-    List::NumberAll();
-    BallList::Instance().SaveSection(stream);
-    ContactList::Instance().Save(stream);
-    return stream.bytes;
-}
-
-void RestoreModel(const Bytes &bytes) {
-    MemoryStream stream;
-    stream.Load(bytes);
-    ContactList::Instance().Reset();
-    BallList::Instance().Reset();
-    BallList::Instance().RestoreSection(stream);
-    ContactList::Instance().Restore(stream);
-    BallList::Instance().RelinkAll();
-    ContactList::Instance().RelinkAll();
-    List::FreeIndexTables();
-    EXPECT_TRUE(stream.AtEnd());
-}
-
 class PlaneParallelBondTest : public PlaneFixture {
 protected:
     void TearDown() override {
@@ -242,15 +221,15 @@ TEST_F(PlaneParallelBondTest, SaveRestoreSaveIsByteIdentical) {
     bond.shearStress = 1.5;
     bond.shearForce = 3.75;
     bond.moment = -0.125;
-    const Bytes saved = SavedModel();
+    const Bytes saved = SavedBallsAndContacts();
     CallbacksRun().clear();
-    RestoreModel(saved);
+    RestoreBallsAndContacts(saved);
     EXPECT_TRUE(CallbacksRun().empty());
     Contact &restored = *ContactList::Instance().First();
     ASSERT_NE(restored.GetParallelBond(), nullptr);
     EXPECT_EQ(restored.GetParallelBond()->contact, &restored);
     EXPECT_EQ(restored.GetParallelBond()->moment, -0.125);
-    EXPECT_EQ(SavedModel(), saved);
+    EXPECT_EQ(SavedBallsAndContacts(), saved);
 
     // The spare word follows the contact index and the eight reals of the bond's record.
     Bytes spare = saved;
@@ -266,8 +245,8 @@ TEST_F(PlaneParallelBondTest, SaveRestoreSaveIsByteIdentical) {
     }
     ASSERT_NE(at, 0u);
     spare[at] = 7;
-    RestoreModel(spare);
-    EXPECT_EQ(SavedModel(), saved);
+    RestoreBallsAndContacts(spare);
+    EXPECT_EQ(SavedBallsAndContacts(), saved);
 }
 
 } // namespace model2d
