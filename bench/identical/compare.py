@@ -149,17 +149,8 @@ def disk_blocks(nx, ny):
     return "\n".join(lines) + "\n"
 
 
-PLANE_LISTINGS = """print balls position
-print balls velocity
-print balls force
-print balls information
-print contacts
-print contacts force
-print contacts position
-print zcontacts
-print energy
-print info
-"""
+# The plane's listings add its energy accounts.
+PLANE_LISTINGS = LISTINGS.replace("print info\n", "print energy\nprint info\n")
 
 DISK_PAIRS = "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
 STEPPING = "set dt maximum 5e-6\nset dtcalc 100\ntrace energy on\n"
