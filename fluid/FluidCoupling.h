@@ -84,7 +84,7 @@ template <class D> void FluidModelOf<D>::AverageBallsOnFaces() {
     BallListOf<D>::Instance().ForEach([&](const typename D::Ball &ball) {
         for (int a = 0; a < Axes; ++a) {
             int32_t at[3];
-            if (!FaceVolumeAt(ball.position, a, at))
+            if (!FaceVolumeAt(ball.Position(), a, at))
                 continue;
             const int32_t index = CellIndex(at[0], at[1], at[2]);
             Cell &cell = cells[index];
@@ -119,7 +119,7 @@ template <class D> void FluidModelOf<D>::ComputePorosity() {
     BallListOf<D>::Instance().ForEach([&](const typename D::Ball &ball) {
         int32_t home[3] = {0, 0, 0};
         for (int a = 0; a < Axes; ++a)
-            if (!IndexIn(ball.position.Component(a), lower.Component(a), size[a], 0, count[a] + 1, home[a]))
+            if (!IndexIn(ball.Position().Component(a), lower.Component(a), size[a], 0, count[a] + 1, home[a]))
                 return;
         const double radius = ball.radius;
         diameterSum += 2.0 * radius;
@@ -129,7 +129,7 @@ template <class D> void FluidModelOf<D>::ComputePorosity() {
         double stays[3] = {1.0, 1.0, 1.0};
         int32_t side[3] = {0, 0, 0};
         for (int a = 0; a < Axes; ++a) {
-            const double offset = ball.position.Component(a) - centreCell.centre.Component(a);
+            const double offset = ball.Position().Component(a) - centreCell.centre.Component(a);
             const double below = size[a] / 2.0 + offset, above = size[a] / 2.0 - offset;
             if (below < radius) {
                 stays[a] = CapVolumeFraction(below / radius);
@@ -183,7 +183,7 @@ template <class D> template <class Contact> void FluidModelOf<D>::AddLens(const 
             return;
     const auto &first = static_cast<const typename D::Ball &>(*end1);
     const auto &second = static_cast<const typename D::Ball &>(*end2);
-    const double distance = (second.position - first.position).Length();
+    const double distance = (second.Position() - first.Position()).Length();
     solidVolume[CellIndex(at[0], at[1], at[2])] -=
         fluidcoupling::LensVolume(first.radius, second.radius, distance);
 }
@@ -277,7 +277,7 @@ template <class D> void FluidModelOf<D>::ApplyBallForce(typename D::Ball &ball) 
     Vector force;
     for (int a = 0; a < Axes; ++a) {
         int32_t at[3];
-        if (!FaceVolumeAt(ball.position, a, at))
+        if (!FaceVolumeAt(ball.Position(), a, at))
             continue;
         const Cell &cell = cells[CellIndex(at[0], at[1], at[2])];
         const double n = FacePorosity(cell, at, a);

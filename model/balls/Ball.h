@@ -95,6 +95,9 @@ public:
     int32_t KindId() override { return BallTypeId; }
     uint8_t Kind() const override { return kind; }
     void Position(Vector3D &out) const override;
+    // The centre.
+    Vector3D &Position() { return position; }
+    const Vector3D &Position() const { return position; }
     bool MapToCells() override;
     void UnmapFromCells() override;
     void DetectContacts() override;
@@ -183,6 +186,8 @@ private:
     // Drops the bending pairs of the neighbours that name this ball's contacts, then its own.
     void ReleaseBending();
     void FreeBendingPairs();
+    // The hot fields are reached through the accessors above, so that where they live can change.
+    using Body::position;
 };
 
 // Whether balls of radii r and s centred at p and q are close enough for a contact.

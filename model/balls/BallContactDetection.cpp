@@ -36,7 +36,7 @@ void AskCellsAround(Ball &ball, double tolerance) {
         return;
     int32_t low[3];
     int32_t high[3];
-    CellsAround(grid, ball.position, ball.radius + Ball::ContactGap * tolerance, low, high);
+    CellsAround(grid, ball.Position(), ball.radius + Ball::ContactGap * tolerance, low, high);
     for (int32_t i = low[0]; i <= high[0]; ++i)
         for (int32_t j = low[1]; j <= high[1]; ++j)
             for (int32_t k = low[2]; k <= high[2]; ++k)
@@ -56,7 +56,7 @@ void AskCellsAround(Ball &ball, double tolerance) {
             continue;
         const Ball &b = static_cast<const Ball &>(*other);
         const double reach = ball.radius + b.radius + StaleGap * tolerance;
-        if ((ball.position - b.position).Length() > reach && !contact->Bonded() &&
+        if ((ball.Position() - b.Position()).Length() > reach && !contact->Bonded() &&
             contact->GetParallelBond() == nullptr && contact->NormalForce() == 0.0) {
             Contact::Delete(contact, false);
             return;
@@ -84,7 +84,7 @@ void AskWalls(Ball &ball) {
 void Make(Ball &asking, Ball &maker) {
     Contact *contact = Contact::Link(asking, maker);
     try {
-        contact->Point() = ContactPointOf(asking.position, asking.radius, maker.position, maker.radius);
+        contact->Point() = ContactPointOf(asking.Position(), asking.radius, maker.Position(), maker.radius);
         contact->Announce();
     } catch (...) {
         Contact::Delete(contact, true);

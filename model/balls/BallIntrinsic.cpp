@@ -193,24 +193,28 @@ const ModelIntrinsicRow Rows[] = {
 struct VectorAccess {
     int32_t first;   // id of the x intrinsic
     int32_t byIndex; // id of the "v" intrinsic, or 0
-    Vector3D Ball::*field;
+    Vector3D &(*field)(Ball &);
 };
 
 const VectorAccess Vectors[] = {
-    {BX, BVpos, &Ball::position},          {BUx, BVu, &Ball::mapShift},
-    {BXvel, BVvel, &Ball::velocity},       {BRxvel, BVrvel, &Ball::spin},
-    {BXfob, BVfob, &Ball::force},          {BXfap, BVfap, &Ball::appliedForce},
-    {BXmom, BVmom, &Ball::moment},         {BXmap, BVmap, &Ball::appliedMoment},
-    {BXdisp, BVdisp, &Ball::displacement},
+    {BX, BVpos, [](Ball &b) -> Vector3D & { return b.Position(); }},
+    {BUx, BVu, [](Ball &b) -> Vector3D & { return b.mapShift; }},
+    {BXvel, BVvel, [](Ball &b) -> Vector3D & { return b.velocity; }},
+    {BRxvel, BVrvel, [](Ball &b) -> Vector3D & { return b.spin; }},
+    {BXfob, BVfob, [](Ball &b) -> Vector3D & { return b.force; }},
+    {BXfap, BVfap, [](Ball &b) -> Vector3D & { return b.appliedForce; }},
+    {BXmom, BVmom, [](Ball &b) -> Vector3D & { return b.moment; }},
+    {BXmap, BVmap, [](Ball &b) -> Vector3D & { return b.appliedMoment; }},
+    {BXdisp, BVdisp, [](Ball &b) -> Vector3D & { return b.displacement; }},
 };
 
 // The vector and component an id reaches, or null.
 double *VectorComponent(Ball &ball, int32_t id, const IntrinsicRequest &request) {
     for (const VectorAccess &access : Vectors) {
         if (id >= access.first && id < access.first + 3)
-            return &(ball.*access.field).Component(id - access.first);
+            return &access.field(ball).Component(id - access.first);
         if (id == access.byIndex)
-            return &(ball.*access.field).Component(ModelIntrinsic::Component(request, 1));
+            return &access.field(ball).Component(ModelIntrinsic::Component(request, 1));
     }
     return nullptr;
 }
@@ -263,7 +267,7 @@ bool FixityOf(int32_t id, const IntrinsicRequest &request, bool &rotation, int32
 }
 
 void SetRadius(Ball &ball, double radius) {
-    RefuseUnboundedBall(ball.position, radius);
+    RefuseUnboundedBall(ball.Position(), radius);
     ball.UnmapFromCells();
     ball.radius = radius;
     ball.SetMassFromDensity();

@@ -128,7 +128,7 @@ template <class D> typename D::Ball *FindNearestBall(const typename D::Vector &p
     typename D::Ball *nearest = nullptr;
     double best = 1e20;
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-        const double distance = (ball->position - point).Length();
+        const double distance = (ball->Position() - point).Length();
         if (distance < best) {
             best = distance;
             nearest = ball;
@@ -156,7 +156,7 @@ template <class D> void BallsExtent(typename D::Vector &low, typename D::Vector 
     }
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
         const double r = ball->radius;
-        const Vector &c = ball->position;
+        const Vector &c = ball->Position();
         for (int a = 0; a < D::Axes; ++a) {
             low.Component(a) = std::min(low.Component(a), c.Component(a) - r);
             high.Component(a) = std::max(high.Component(a), c.Component(a) + r);

@@ -82,7 +82,7 @@ template <class Ball> void WriteRow(Console &console, Ball &ball, int listing, i
                 << ball.Rare().shearModulus;
         break;
     case Position:
-        WriteVector(console, ball.position);
+        WriteVector(console, ball.Position());
         if constexpr (requires { ball.angle; })
             console << ' ' << std::setw(11) << ball.angle;
         break;

@@ -162,7 +162,7 @@ template <class Totals>
     if (ball.velocityFixed[2] != 1)
         Accelerate(v.z, f.z, applied.z, extra.z, k.gravity.z, m, dt, totals, forceScale);
     ball.forceScale = forceScale;
-    Vector3D &p = ball.position;
+    Vector3D &p = ball.Position();
     Vector3D &d = ball.displacement;
     Vector3D &s = ball.mapShift;
     const Pair dxy = dt * LoadXY(v);
@@ -235,7 +235,7 @@ template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Th
         if (constants.energy)
             AddEnergy(state, ball);
         if (ball.image != nullptr)
-            CopyToBallImage(*ball.image, ball.velocity, ball.position, ball.spin);
+            CopyToBallImage(*ball.image, ball.velocity, ball.Position(), ball.spin);
         then(ball);
     });
     sum = totals.sum;
@@ -372,13 +372,13 @@ void ShowNewPositions(const std::vector<ListNode *> &balls, const std::vector<Ve
     if (to - from < ParallelRestore) {
         for (std::size_t j = from; j < to; ++j)
             if (balls[j] != nullptr)
-                static_cast<Ball *>(balls[j])->position = held[j];
+                static_cast<Ball *>(balls[j])->Position() = held[j];
         return;
     }
 #pragma omp taskloop num_tasks(TaskloopTasks(to - from, 4 * BallChunk)) default(shared)
     for (std::size_t j = from; j < to; ++j)
         if (balls[j] != nullptr)
-            static_cast<Ball *>(balls[j])->position = held[j];
+            static_cast<Ball *>(balls[j])->Position() = held[j];
 }
 
 // The team moves the balls and keeps their terms. From the first ball of all to re-map on, the later
@@ -400,7 +400,7 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
                 continue;
             Ball &ball = *static_cast<Ball *>(balls[i]);
             BallStep &step = walk.steps[i];
-            walk.held[i] = ball.position;
+            walk.held[i] = ball.Position();
             step.axes.count = 0;
             step.remap = MoveBall(ball, constants, step.axes);
             if (step.remap) {
@@ -422,7 +422,7 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
 #pragma omp taskloop num_tasks(TaskloopTasks(n - first, 4 * BallChunk)) default(shared)
     for (std::size_t i = first; i < n; ++i)
         if (balls[i] != nullptr)
-            std::swap(static_cast<Ball *>(balls[i])->position, walk.held[i]);
+            std::swap(static_cast<Ball *>(balls[i])->Position(), walk.held[i]);
 }
 
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
@@ -484,7 +484,7 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                 step.energy.AddTo(state);
             if (step.image) {
                 const Ball &ball = *static_cast<Ball *>(balls[i]);
-                CopyToBallImage(*ball.image, ball.velocity, i < shown ? ball.position : walk.held[i],
+                CopyToBallImage(*ball.image, ball.velocity, i < shown ? ball.Position() : walk.held[i],
                                 ball.spin);
             }
             step.ratio.AddTo(ratios);

@@ -106,8 +106,8 @@ template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const 
     if (ball.Kind() != BallKind)
         return;
     double radius = ball.radius;
-    value.Apply(radius, ball.position);
-    RefuseUnboundedBall(SpacePoint(ball.position), radius);
+    value.Apply(radius, ball.Position());
+    RefuseUnboundedBall(SpacePoint(ball.Position()), radius);
     ball.UnmapFromCells();
     ball.radius = radius;
     ball.SetMassFromDensity();
@@ -119,7 +119,7 @@ template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const 
 template <class D, class Modifier>
 void Apply(typename D::Ball &ball, const BallPropertyEntry &entry, const Modifier &value) {
     if (double *field = RealField(ball, entry)) {
-        value.Apply(*field, ball.position);
+        value.Apply(*field, ball.Position());
         if (entry.updatesContacts)
             UpdateContactProperties(ball);
         return;
@@ -129,11 +129,11 @@ void Apply(typename D::Ball &ball, const BallPropertyEntry &entry, const Modifie
         SetRadius<D>(ball, value);
         break;
     case BallField::Density:
-        value.Apply(ball.density, ball.position);
+        value.Apply(ball.density, ball.Position());
         ball.SetMassFromDensity();
         break;
     case BallField::Color:
-        value.ApplyToByte(ball.color, ball.position);
+        value.ApplyToByte(ball.color, ball.Position());
         break;
     default:
         break;
@@ -196,7 +196,7 @@ template <class D> int BallPropertyCommandOf(Command &command, Console &console,
     int32_t count = 0;
     bool refused = false;
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-        if (range != nullptr && !range->Contains(SpacePoint(ball->position), ball))
+        if (range != nullptr && !range->Contains(SpacePoint(ball->Position()), ball))
             continue;
         if (motion && ball->clump != nullptr) {
             refused = true;
@@ -204,7 +204,7 @@ template <class D> int BallPropertyCommandOf(Command &command, Console &console,
         }
         if (entry.field == BallField::Bending) {
             double a = 0.0;
-            value.Apply(a, ball->position);
+            value.Apply(a, ball->Position());
             if (ball->SetBending(a))
                 ++count;
             continue;

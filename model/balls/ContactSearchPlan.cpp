@@ -59,11 +59,11 @@ public:
 
 private:
     const Vector3D &NewPosition(std::size_t place) const {
-        return place < firstHeld_ ? static_cast<Ball *>(balls_[place])->position : held_[place];
+        return place < firstHeld_ ? static_cast<Ball *>(balls_[place])->Position() : held_[place];
     }
 
     const Vector3D &OldPosition(std::size_t place) const {
-        return place < firstHeld_ ? held_[place] : static_cast<Ball *>(balls_[place])->position;
+        return place < firstHeld_ ? held_[place] : static_cast<Ball *>(balls_[place])->Position();
     }
 
     // The ball's place in the sequence; false for a ball the sequence does not hold.
@@ -213,7 +213,7 @@ void ContactSearchPlan::Prepare(const std::vector<ListNode *> &balls, const std:
     for (std::size_t turn = 0; turn < turns; ++turn) {
         const std::size_t place = places_[turn];
         const Ball &ball = *static_cast<const Ball *>(balls[place]);
-        const Vector3D &at = place < firstHeld ? ball.position : held[place];
+        const Vector3D &at = place < firstHeld ? ball.Position() : held[place];
         CellsAround(grid, at, ball.radius, boxes_[turn].low, boxes_[turn].high);
     }
     ListNewCells();

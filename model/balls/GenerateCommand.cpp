@@ -318,7 +318,7 @@ double EntryOverlap(Body &body, Ball &candidate, bool noShadow) {
     switch (body.Kind()) {
     case BallKind: {
         const Ball &ball = static_cast<const Ball &>(body);
-        return ball.radius + candidate.radius - (ball.position - candidate.position).Length();
+        return ball.radius + candidate.radius - (ball.Position() - candidate.Position()).Length();
     }
     case WallKind:
         return static_cast<Wall &>(body).BallOverlap(candidate, noShadow);
@@ -352,7 +352,7 @@ bool GenerateTry(Ball &candidate, bool noShadow) {
     if (grid.cellSize == 0.0)
         return false;
     const double q = 1.01 * ModelState::Instance().tolerance + candidate.radius;
-    const Vector3D &c = candidate.position;
+    const Vector3D &c = candidate.Position();
     int32_t i0, i1, j0, j1, k0, k1;
     if (!CellSpan(c.x, q, grid.low.x, grid.cellSize, grid.nx, i0, i1) ||
         !CellSpan(c.y, q, grid.low.y, grid.cellSize, grid.ny, j0, j1) ||
@@ -383,7 +383,7 @@ void GenerateCommand(Command &command, Console &console) {
     const std::unique_ptr<Ball, BallDeleter> scratch(Ball::BallEmpty());
     const int32_t count = PlaceBalls(request, console, [&](const Vector3D &centre, double r, int32_t id) {
         scratch->id = id;
-        scratch->position = centre;
+        scratch->Position() = centre;
         scratch->radius = r;
         if (GenerateTry(*scratch, request.noShadow))
             return false;

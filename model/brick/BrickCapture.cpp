@@ -97,7 +97,7 @@ void BrickModel::ComputeNodeWeights(int32_t index, const Ball &ball) {
     const Vector3D &low = state.periodicLow;
     const Vector3D &high = state.periodicHigh;
     const Vector3D size = high - low;
-    const Vector3D &p = ball.position;
+    const Vector3D &p = ball.Position();
     const double lowDistance[3] = {p.x - low.x, p.y - low.y, p.z - low.z};
     const double highDistance[3] = {high.x - p.x, high.y - p.y, high.z - p.z};
     enum Face { None, XLow, YLow, XHigh, YHigh, ZLow, ZHigh };
@@ -223,7 +223,7 @@ void BrickModel::RecordBalls() {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball), ++index) {
         BrickBall &record = balls[static_cast<std::size_t>(index)];
         record.radius = ball->radius;
-        record.position = ball->position;
+        record.position = ball->Position();
         record.mass = ball->mass;
         record.ks = ball->ks;
         record.kn = ball->kn;
@@ -233,7 +233,7 @@ void BrickModel::RecordBalls() {
         record.flags = ball->periodicFlags;
         if ((record.flags & (FaceBits[0] | FaceBits[1] | FaceBits[2])) != 0)
             for (int axis = 0; axis < 3; ++axis)
-                if (ball->position.Component(axis) > middle.Component(axis))
+                if (ball->Position().Component(axis) > middle.Component(axis))
                     record.flags |= UpperBits[axis];
         record.partner = -1;
         ComputeNodeWeights(index, *ball);

@@ -231,7 +231,7 @@ void BrickModel::ConvertToMatrix(int32_t c) {
         if (ball == nullptr)
             continue;
         BrickNode &node = cell.nodes[t];
-        node.position = ball->position;
+        node.position = ball->Position();
         node.velocity = ball->velocity;
         node.displacement = ball->displacement;
         for (int axis = 0; axis < 3; ++axis)
@@ -267,7 +267,7 @@ void BrickModel::ConvertToBalls(int32_t c) {
     if (nodes != nullptr)
         for (int32_t t = 0; t < ballCount && t < nodeCount; ++t) {
             Ball &ball = *cell.balls[static_cast<std::size_t>(t)];
-            ball.position = nodes[t].position;
+            ball.Position() = nodes[t].position;
             ball.velocity = nodes[t].velocity;
             ball.displacement = nodes[t].displacement;
             for (int axis = 0; axis < 3; ++axis)
@@ -283,7 +283,7 @@ void BrickModel::ConvertToBalls(int32_t c) {
             continue;
         const Ball &first = static_cast<const Ball &>(*contact->End1());
         const Ball &second = static_cast<const Ball &>(*contact->End2());
-        const Vector3D between = second.position - first.position;
+        const Vector3D between = second.Position() - first.Position();
         const double length = between.Length();
         const Vector3D n = length != 0.0 ? (1.0 / length) * between : Vector3D();
         const Vector3D du = nodes[second.imageInfo].displacement - nodes[first.imageInfo].displacement;

@@ -209,7 +209,7 @@ void BrickModel::PackPairVelocities(int32_t i, int32_t j, int32_t k, BrickCell &
                 continue;
             SetReals(item, 0, ball->velocity);
             SetReals(item, 3, ball->displacement);
-            SetReals(item, 6, ball->position + shift);
+            SetReals(item, 6, ball->Position() + shift);
             SetReals(item, 9, ball->spin);
         } else if (cell.nodes != nullptr) {
             if (pair.ball < 0 || pair.ball >= cell.nodeCount)
@@ -270,7 +270,7 @@ void BrickModel::UnpackVelocities() {
                     continue;
                 ball->velocity = Reals(item, 0);
                 ball->displacement = Reals(item, 3);
-                ball->position = item.integers[0] == 1 ? ball->position + Reals(item, 6) : Reals(item, 6);
+                ball->Position() = item.integers[0] == 1 ? ball->Position() + Reals(item, 6) : Reals(item, 6);
                 ball->spin = Reals(item, 9);
             }
         } else if (cell.nodes != nullptr) {

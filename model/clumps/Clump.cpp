@@ -94,7 +94,7 @@ void Clump::AddBall(Ball &ball) {
         ball.nextInClump = nullptr;
         mass = ball.mass;
         scaledMass = ball.scaledMass;
-        centre = ball.position;
+        centre = ball.Position();
         velocity = ball.velocity;
         inertia[0] = inertia[1] = inertia[2] = ball.scaledInertia;
         spin = ball.spin;
@@ -118,7 +118,7 @@ void Clump::AddBall(Ball &ball) {
     const Vector3D momentum =
         before.angularMomentum + ball.scaledInertia * ball.spin +
         before.mass * Vector3D::Cross(before.centre - centre, before.velocity - velocity) +
-        m * Vector3D::Cross(ball.position - centre, ball.velocity - velocity);
+        m * Vector3D::Cross(ball.Position() - centre, ball.velocity - velocity);
     const Solver3 solver = InertiaSolver(inertia);
     if (solver.Regular())
         spin = solver.Solve(momentum);
@@ -167,8 +167,8 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
         ball->clumpMark = 0;
         s += ball->scaledMass;
         m += ball->mass;
-        weighted += ball->scaledMass * ball->position;
-        positions += ball->position;
+        weighted += ball->scaledMass * ball->Position();
+        positions += ball->Position();
         ++n;
     }
     if (overProcesses) {
@@ -184,7 +184,7 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
     centre = s != 0.0 ? Divided(weighted, s) : n != 0 ? Divided(positions, n) : Vector3D();
     std::fill(std::begin(inertia), std::end(inertia), 0.0);
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-        const Vector3D d = ball->position - centre;
+        const Vector3D d = ball->Position() - centre;
         const double bm = ball->scaledMass;
         const double bi = ball->scaledInertia;
         inertia[0] += bm * (d.y * d.y + d.z * d.z) + bi;
@@ -226,12 +226,12 @@ void Clump::RotateInternalContacts() {
                 continue;
             const Ball &first = static_cast<const Ball &>(*c->End1());
             const Ball &second = static_cast<const Ball &>(*c->End2());
-            const Vector3D d = second.position - first.position;
+            const Vector3D d = second.Position() - first.Position();
             const double f = d.Length();
             if (f != 0.0) {
                 c->Normal() = Divided(d, f);
-                c->Point() =
-                    first.position + c->Normal() * (first.radius - (first.radius + second.radius - f) / 2.0);
+                c->Point() = first.Position() +
+                             c->Normal() * (first.radius - (first.radius + second.radius - f) / 2.0);
             }
             NormaliseRows(rotation);
             c->ShearForce() = TurnedBack(rotation, c->ShearForce());

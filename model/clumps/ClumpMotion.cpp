@@ -41,7 +41,7 @@ void Clump::SumMemberForces() {
                 forceScale += std::fabs(ball->force.Component(k)) +
                               std::fabs(ball->appliedForce.Component(k)) +
                               std::fabs(ball->extraForce.Component(k));
-        m += ball->moment + ball->appliedMoment + Vector3D::Cross(ball->position - centre, total);
+        m += ball->moment + ball->appliedMoment + Vector3D::Cross(ball->Position() - centre, total);
     }
     force = f;
     moment = m;
@@ -102,14 +102,14 @@ void Clump::Move(double &sum, int32_t &count) {
     centre += velocity * dt;
     if (!full || spin == Vector3D()) {
         for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-            ball->velocity = velocity + Vector3D::Cross(spin, ball->position - centre);
+            ball->velocity = velocity + Vector3D::Cross(spin, ball->Position() - centre);
             ball->spin = spin;
         }
     } else {
         const Vector3D middle = (oldCentre + centre) * 0.5;
         const Solver3 solver = MidStepSolver(spin, dt / 2.0);
         for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-            ball->velocity = solver.Solve(velocity + Vector3D::Cross(spin, ball->position - middle));
+            ball->velocity = solver.Solve(velocity + Vector3D::Cross(spin, ball->Position() - middle));
             ball->spin = spin;
         }
     }

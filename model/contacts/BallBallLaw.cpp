@@ -35,15 +35,15 @@ struct PairMotion {
 // Built member by member: a default-constructed motion would first be cleared on every contact.
 [[gnu::always_inline]] inline PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt,
                                                        double distance, double overlap) {
-    const Vector3D normal = (1.0 / distance) * (t.position - a.position);
-    const Vector3D nh = Unit((t.position - 0.5 * dt * t.velocity) - (a.position - 0.5 * dt * a.velocity));
+    const Vector3D normal = (1.0 / distance) * (t.Position() - a.Position());
+    const Vector3D nh = Unit((t.Position() - 0.5 * dt * t.velocity) - (a.Position() - 0.5 * dt * a.velocity));
     const Vector3D relative = t.velocity - a.velocity;
     const Vector3D normalTurn = Vector3D::Cross(c.Normal(), normal);
     c.Normal() = normal;
     const double lengthA = a.radius - overlap / 2.0;
     const double lengthT = t.radius - overlap / 2.0;
     const Vector3D armA = lengthA * normal;
-    c.Point() = a.position + armA;
+    c.Point() = a.Position() + armA;
     const double normalVelocity = relative.Dot(nh);
     const Vector3D shearVelocity = (relative - normalVelocity * nh) - Vector3D::Cross(t.spin, lengthT * nh) -
                                    Vector3D::Cross(a.spin, lengthA * nh);

@@ -59,7 +59,7 @@ inline bool BallBallSettled(const Ball &t, Contact &c, double &distance, double 
     if (c.End1()->kind != BallKind)
         return true;
     const Ball &a = static_cast<const Ball &>(*c.End1());
-    distance = (t.position - a.position).Length();
+    distance = (t.Position() - a.Position()).Length();
     overlap = a.radius + t.radius - distance;
     if (overlap <= 0.0 && !c.Bonded() && !c.HasBondOrUserModel()) {
         c.ClearForces();

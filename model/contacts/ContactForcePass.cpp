@@ -282,12 +282,12 @@ void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
     for (std::size_t b = 0; b < n; ++b) {
         if (b + BallsAhead < n && balls[b + BallsAhead] != nullptr) {
             const Ball &next = *static_cast<const Ball *>(balls[b + BallsAhead]);
-            PrefetchSpan(next.position, next.position);
+            PrefetchSpan(next.Position(), next.Position());
             PrefetchSpan(next.radius, next.radius);
         }
         if (balls[b] != nullptr) {
             const Ball &ball = *static_cast<const Ball *>(balls[b]);
-            pass.points[b] = BallPoint{ball.position, ball.radius};
+            pass.points[b] = BallPoint{ball.Position(), ball.radius};
         }
     }
 }

@@ -101,8 +101,8 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const auto t = [&](int l) -> const Ball & { return *p.t[l]; };
     const auto record = [&](int l) -> const StateRecord & { return *p.state[l]; };
     const auto set = [&](int l) -> const PropertySet & { return *p.properties[l]; };
-    const Vec<V> positionA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).position; });
-    const Vec<V> positionT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).position; });
+    const Vec<V> positionA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).Position(); });
+    const Vec<V> positionT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).Position(); });
     const Vec<V> velocityA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).velocity; });
     const Vec<V> velocityT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).velocity; });
     const V radiusA = Load<V>(&p.radiusA[lane]);

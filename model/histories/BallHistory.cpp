@@ -90,7 +90,7 @@ History *BallHistory::Create(Command &command, Console &console) {
     }
     auto *history = new BallHistory(ball, code);
     console << FormatMessageArgs(PlaceLine.Text(), history->QuantityName(code), IntToString(ball->id).Text(),
-                                 CentreText(ball->position).Text())
+                                 CentreText(ball->Position()).Text())
                    .Text()
             << '\n';
     return history;
@@ -101,7 +101,7 @@ bool BallHistory::Position(double place[3]) {
     if (ball == nullptr)
         return false;
     for (int i = 0; i < 3; ++i)
-        place[i] = ball->position.Component(i);
+        place[i] = ball->Position().Component(i);
     return true;
 }
 
@@ -111,7 +111,7 @@ double BallHistory::Sample(ListNode &target) {
     const Ball &ball = static_cast<Ball &>(target);
     const std::int32_t code = quantity_;
     if (code >= 1 && code <= 3)
-        return ball.position.Component(code - 1);
+        return ball.Position().Component(code - 1);
     if (code >= 4 && code <= 6)
         return ball.velocity.Component(code - 4);
     if (code >= Spin && code < Stress11)

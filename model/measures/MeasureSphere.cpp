@@ -45,7 +45,7 @@ bool BallEnds(const Contact &contact, const Ball *&first, const Ball *&second) {
 
 // The lens of two balls that overlap (centre distance below the sum of the radii), else 0.
 double OverlapOf(const Ball &a, const Ball &b) {
-    const double d = Distance(a.position, b.position);
+    const double d = Distance(a.Position(), b.Position());
     return d < a.radius + b.radius ? Lens(a.radius, b.radius, d) : 0.0;
 }
 
@@ -54,7 +54,7 @@ bool InPermanentClump(const Ball &ball) { return ball.clump != nullptr && ball.c
 // A pair of members of one permanent clump has no contact: its overlap counts when the midpoint of
 // the centres lies strictly inside.
 double PairOverlapInside(const MeasureSphere &sphere, const Ball &a, const Ball &b) {
-    return sphere.HoldsStrictly(0.5 * (a.position + b.position)) ? OverlapOf(a, b) : 0.0;
+    return sphere.HoldsStrictly(0.5 * (a.Position() + b.Position())) ? OverlapOf(a, b) : 0.0;
 }
 
 } // namespace
@@ -94,7 +94,7 @@ double MeasureSphere::PorosityNow() const {
         const double r = ball->radius;
         if (r <= 0.0)
             continue;
-        const double d = Distance(ball->position, position);
+        const double d = Distance(ball->Position(), position);
         if (d + r <= R) {
             solid += BallVolume(r);
         } else if (d + R < r) {
@@ -133,7 +133,7 @@ void MeasureSphere::ComputeCoordination() {
     std::int32_t balls = 0;
     std::int32_t contacts = 0;
     for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (!HoldsStrictly(ball->position))
+        if (!HoldsStrictly(ball->Position()))
             continue;
         ++balls;
         for (const Contact *c = ball->contacts; c != nullptr; c = c->NextAt(ball))
@@ -179,7 +179,7 @@ void MeasureSphere::ComputeStress() {
     double sum[3][3] = {};
     double ballVolumes = 0.0;
     for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (!Holds(ball->position))
+        if (!Holds(ball->Position()))
             continue;
         double sigma[3][3];
         ball->Stress(sigma);
@@ -206,9 +206,9 @@ void MeasureSphere::ComputeStrainRate() {
     Vector3D meanPosition;
     Vector3D meanVelocity;
     for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (Holds(ball->position)) {
+        if (Holds(ball->Position())) {
             ++n;
-            meanPosition += ball->position;
+            meanPosition += ball->Position();
             meanVelocity += ball->velocity;
         }
     }
@@ -219,9 +219,9 @@ void MeasureSphere::ComputeStrainRate() {
     LuMatrix a = {};
     double b[3][4] = {};
     for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (!Holds(ball->position))
+        if (!Holds(ball->Position()))
             continue;
-        const Vector3D x = ball->position - meanPosition;
+        const Vector3D x = ball->Position() - meanPosition;
         const Vector3D v = ball->velocity - meanVelocity;
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j)

@@ -30,7 +30,7 @@ void Write(const Ball &ball, int32_t handle, uint8_t (&record)[Bytes]) {
     out.PutI32(ball.id);
     out.PutI32(handle);
     out.PutF64(ball.radius);
-    for (const Vector3D *v : {&ball.position, &ball.velocity, &ball.spin, &ball.displacement, &ball.force,
+    for (const Vector3D *v : {&ball.Position(), &ball.velocity, &ball.spin, &ball.displacement, &ball.force,
                               &ball.moment, &ball.mapShift, &ball.stiffnessSum, &ball.rotStiffnessSum,
                               &ball.appliedForce, &ball.extraForce, &ball.appliedMoment})
         PutVector(out, *v);
@@ -72,7 +72,7 @@ Ball *Read(const uint8_t (&record)[Bytes], int32_t &handle) {
     ball->id = in.GetI32();
     handle = in.GetI32();
     ball->radius = in.GetF64();
-    for (Vector3D *v : {&ball->position, &ball->velocity, &ball->spin, &ball->displacement, &ball->force,
+    for (Vector3D *v : {&ball->Position(), &ball->velocity, &ball->spin, &ball->displacement, &ball->force,
                         &ball->moment, &ball->mapShift, &ball->stiffnessSum, &ball->rotStiffnessSum,
                         &ball->appliedForce, &ball->extraForce, &ball->appliedMoment})
         *v = GetVector(in);

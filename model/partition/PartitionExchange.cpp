@@ -31,13 +31,13 @@ double Face(int32_t k) { return Par::State().coordinates[k]; }
 bool InRightZone(const Ball &ball) {
     const int32_t k = ProcessId();
     const double f = Par::ZoneFactor * ball.radius;
-    return k < ProcessCount() - 1 && ball.position.x + ball.radius > Face(k) - f;
+    return k < ProcessCount() - 1 && ball.Position().x + ball.radius > Face(k) - f;
 }
 
 bool InLeftZone(const Ball &ball) {
     const int32_t k = ProcessId();
     const double f = Par::ZoneFactor * ball.radius;
-    return k > 0 && ball.position.x - ball.radius < Face(k - 1) + f;
+    return k > 0 && ball.Position().x - ball.radius < Face(k - 1) + f;
 }
 
 // A contact that carries load (bonded, a parallel bond or a normal force) with a ball that lives on

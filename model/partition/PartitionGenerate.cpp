@@ -102,7 +102,7 @@ int32_t CopyNeighbour(int32_t owner, double x, double r) {
 
 bool Overlaps(Ball &scratch, const Trial &trial, bool noShadow) {
     scratch.id = trial.id;
-    scratch.position = trial.centre;
+    scratch.Position() = trial.centre;
     scratch.radius = trial.radius;
     return GenerateTry(scratch, noShadow);
 }

@@ -53,7 +53,7 @@ void DestroyImage(Ball *image) {
 
 // Step 3 of the wrap for one image of the master.
 void UpdateImage(Ball &image, const Ball &master, const Vector3D &shift, const Vector3D &length) {
-    image.position = ShiftedCentre(master.position, shift, image.periodicFlags, length);
+    image.Position() = ShiftedCentre(master.Position(), shift, image.periodicFlags, length);
     image.velocity = master.velocity;
     image.spin = master.spin;
     image.displacement = master.displacement;
@@ -71,7 +71,7 @@ struct FaceTest {
 FaceTest TestFaces(const Ball &ball, const ModelState &state) {
     FaceTest test;
     for (int i = 0; i < 3; ++i) {
-        const double c = ball.position.Component(i);
+        const double c = ball.Position().Component(i);
         const double lo = state.periodicLow.Component(i);
         const double hi = state.periodicHigh.Component(i);
         if (c < lo || c >= hi)

@@ -180,7 +180,7 @@ void ThermalModel::InitializeCommand(Command &command, const Range *range) {
         ThermalValueModifier modifier;
         modifier.Parse(command);
         ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
-            modifier.Apply(reservoir.temperature, ball.position);
+            modifier.Apply(reservoir.temperature, ball.Position());
         });
     } while (command.HasMore());
 }
@@ -196,7 +196,7 @@ void ThermalModel::PropertyCommand(Command &command, const Range *range) {
             continue;
         }
         ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
-            modifier.Apply(*BallProperty(reservoir, which), ball.position);
+            modifier.Apply(*BallProperty(reservoir, which), ball.Position());
         });
     } while (command.HasMore());
 }

@@ -53,7 +53,7 @@ MeasureSphere &SphereWithId(std::int32_t id) {
 double MaterialFactor(MeasureSphere &sphere) {
     double volume = 0.0;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (sphere.HoldsStrictly(ball->position))
+        if (sphere.HoldsStrictly(ball->Position()))
             volume += Volume(ball->radius);
     if (!(volume > 0.0))
         throw TVRExcept(FormatMessageArgs(NoBallsInside.Text(), std::to_string(sphere.id).c_str()));

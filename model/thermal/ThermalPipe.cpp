@@ -50,7 +50,7 @@ double CentreDistance(const Contact &contact) {
     if (first == nullptr)
         return 0.0;
     if (AsBall(contact.End2()) != nullptr)
-        return (contact.End2()->position - first->position).Length();
+        return (contact.End2()->position - first->Position()).Length();
     return first->radius;
 }
 

@@ -174,7 +174,7 @@ bool CylinderWall::CrossesCell(int outside, int beyond) const {
 
 CylinderWall::Place CylinderWall::ConeCoordinates(const Ball &ball) const {
     Place p;
-    p.local = LocalPoint(ball.position);
+    p.local = LocalPoint(ball.Position());
     p.axisDistance = std::sqrt(p.local.x * p.local.x + p.local.y * p.local.y);
     p.across = 0.0;
     p.along = 0.0;

@@ -417,7 +417,7 @@ void FlatWall::DetectContacts() {
     };
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const double reach = ball->radius + ReachFactor * tolerance;
-        const Vector3D &c = ball->position;
+        const Vector3D &c = ball->Position();
         const int32_t i0 = std::max(CellCoordinate(c.x - reach, grid.low.x, s, grid.nx), low[0]);
         const int32_t i1 = std::min(CellCoordinate(c.x + reach, grid.low.x, s, grid.nx), high[0]);
         const int32_t j0 = std::max(CellCoordinate(c.y - reach, grid.low.y, s, grid.ny), low[1]);
@@ -438,7 +438,7 @@ bool SurfaceGeometry(const WallSurface &surface, Contact &c, Vector3D &normal, d
         surface.ContactGeometry(ball, PlaneElement, nullptr, normal, overlap);
         return true;
     }
-    const Vector3D &centre = ball.position;
+    const Vector3D &centre = ball.Position();
     bool still = false;
     switch (c.Rare().wallElementKind) {
     case VertexElement:
@@ -478,7 +478,7 @@ void SurfaceForceDisplacement(Body &wall, const WallSurface &surface, Contact &c
     const Ball &ball = static_cast<const Ball &>(*c.End1());
     const Vector3D previous = c.Normal();
     c.Normal() = n;
-    c.Point() = ball.position + (ball.radius - overlap / 2.0) * n;
+    c.Point() = ball.Position() + (ball.radius - overlap / 2.0) * n;
     if (overlap <= 0.0 && c.GetUserModel() == nullptr) {
         c.ClearForces();
         return;

@@ -96,7 +96,7 @@ double Line3dWall::PastEnd(const Vector3D &local) const {
 
 bool Line3dWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
     datum = nullptr;
-    const Vector3D q = LocalPoint(ball.position);
+    const Vector3D q = LocalPoint(ball.Position());
     const double rho = AxisDistance(q);
     const double e = PastEnd(q);
     double distance = rho;
@@ -110,7 +110,7 @@ bool Line3dWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
 
 void Line3dWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
     Ball &ball = static_cast<Ball &>(*contact.End1());
-    const Vector3D q = LocalPoint(ball.position);
+    const Vector3D q = LocalPoint(ball.Position());
     const double e = PastEnd(q);
     const int32_t type = contact.Rare().wallElementKind;
     const bool valid = !((type == LineContact && e > 0.0) || (type == EndContact && (e <= 0.0 || infinite)));
@@ -148,7 +148,7 @@ void Line3dWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap)
 }
 
 double Line3dWall::BallOverlap(Ball &ball, bool) {
-    const Vector3D q = LocalPoint(ball.position);
+    const Vector3D q = LocalPoint(ball.Position());
     const double e = PastEnd(q);
     if (e > 0.0)
         return ball.radius - std::sqrt(q.x * q.x + q.y * q.y + e * e);

@@ -103,7 +103,7 @@ double RingWall::SurfaceDistance(const Vector3D &q) const {
 bool RingWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
     type = TubeContact;
     datum = nullptr;
-    return ball.radius + WallContactReach() - std::fabs(SurfaceDistance(LocalPoint(ball.position))) > 0.0;
+    return ball.radius + WallContactReach() - std::fabs(SurfaceDistance(LocalPoint(ball.Position()))) > 0.0;
 }
 
 void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
@@ -116,7 +116,7 @@ void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
     }
     if (contact.Rare().wallElementKind != TubeContact)
         throw TVRExcept(UnknownContactTypeMessage.Text());
-    const Vector3D q = LocalPoint(ball.position);
+    const Vector3D q = LocalPoint(ball.Position());
     const double s = std::sqrt(q.x * q.x + q.y * q.y);
     const double e = s - ringRadius;
     const double d = SurfaceDistance(q);
@@ -137,7 +137,7 @@ void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
 }
 
 double RingWall::BallOverlap(Ball &ball, bool) {
-    const double d = SurfaceDistance(LocalPoint(ball.position));
+    const double d = SurfaceDistance(LocalPoint(ball.Position()));
     return d > 0.0 ? ball.radius - d : ball.radius + d;
 }
 

@@ -134,7 +134,7 @@ double SpiralWall::FinishAngle() const { return StartAngle() + handedness * Full
 
 SpiralWall::Evaluation SpiralWall::Evaluate(const Ball &ball) {
     Evaluation ev;
-    ev.local = LocalPoint(ball.position);
+    ev.local = LocalPoint(ball.Position());
     const double x = ev.local.x;
     const double y = ev.local.y;
     ev.rho = std::sqrt(x * x + y * y);
@@ -227,7 +227,7 @@ bool SpiralWall::ContactTypeValid(const Ball &ball, const Evaluation &ev, int32_
 bool SpiralWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
     type = 0;
     datum = nullptr;
-    const double z = LocalPoint(ball.position).z;
+    const double z = LocalPoint(ball.Position()).z;
     const double r = ball.radius;
     if (z - r - axialStart > (turns + 1.0) * pitch || z + r - axialStart < pitch)
         return false;

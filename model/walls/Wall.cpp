@@ -202,7 +202,7 @@ void DetectWallContactsInCells(Body &wall) {
     const double h = grid.cellSize;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const double reach = ball->radius + ReachFactor * state.tolerance;
-        const Vector3D &c = ball->position;
+        const Vector3D &c = ball->Position();
         const int32_t i0 = CellCoordinate(c.x - reach, grid.low.x, h, grid.nx),
                       i1 = CellCoordinate(c.x + reach, grid.low.x, h, grid.nx);
         const int32_t j0 = CellCoordinate(c.y - reach, grid.low.y, h, grid.ny),
@@ -297,7 +297,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     in.overlap = overlap;
     in.radius = ball.radius;
     in.mass = ball.mass;
-    in.centre = frame.InPoint(ball.position);
+    in.centre = frame.InPoint(ball.Position());
     in.velocity = frame.In(ball.velocity);
     in.spin = frame.In(ball.spin);
     in.wallCentre = frame.InPoint(centre);

@@ -324,7 +324,7 @@ bool WallSurface::ContactTest(const Ball &ball, int32_t &kind, void *&element) c
     element = nullptr;
     if (Empty())
         return false;
-    const Vector3D &c = ball.position;
+    const Vector3D &c = ball.Position();
     const double reach = ball.radius + ReachFactor * ModelState::Instance().tolerance;
     if (IsPlane()) {
         const double d = (c - vertices->position).Dot(faces->normal);
@@ -357,7 +357,7 @@ bool WallSurface::ContactTest(const Ball &ball, int32_t &kind, void *&element) c
 
 void WallSurface::ContactGeometry(const Ball &ball, int32_t kind, const void *element, Vector3D &normal,
                                   double &overlap) const {
-    const Vector3D &c = ball.position;
+    const Vector3D &c = ball.Position();
     const double r = ball.radius;
     if (IsPlane()) {
         normal = -1.0 * faces->normal;
@@ -392,7 +392,7 @@ void WallSurface::ContactGeometry(const Ball &ball, int32_t kind, const void *el
 double WallSurface::Overlap(const Ball &ball, bool deep) const {
     if (Empty())
         return 0.0;
-    const Vector3D &c = ball.position;
+    const Vector3D &c = ball.Position();
     const double r = ball.radius;
     const auto plane = [&](const Vector3D &origin, const Vector3D &normal) {
         const double d = (c - origin).Dot(normal);

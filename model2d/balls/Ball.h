@@ -95,6 +95,9 @@ public:
     uint8_t Kind() const override { return kind; }
     // (x, y, 0) for a disk of kind 100, else zero.
     void Position(Vector3D &out) const override;
+    // The centre, read and written as the sphere's is (the shared templates use it).
+    Vector2D &Position() { return position; }
+    const Vector2D &Position() const { return position; }
 
     void Save(File &stream) override;
     void Restore(File &stream) override;

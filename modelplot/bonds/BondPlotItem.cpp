@@ -42,9 +42,9 @@ double CapLength(double r, float h) { return r * (1.0 - std::cos(std::asin(std::
 BondPlotRecord BondPlotRecord::Of(const Contact &contact) {
     const auto &first = *static_cast<const Ball *>(contact.End1());
     const auto &second = *static_cast<const Ball *>(contact.End2());
-    return BondPlotRecord{contact.Point(), first.position,
-                          second.position, contact.GetParallelBond()->radiusMultiplier,
-                          first.radius,    second.radius};
+    return BondPlotRecord{contact.Point(),   first.Position(),
+                          second.Position(), contact.GetParallelBond()->radiusMultiplier,
+                          first.radius,      second.radius};
 }
 
 void BondPlotRecord::Write(FieldBuffer &out) const {

@@ -21,7 +21,7 @@ const GeneralMessage ReceivingText("<< Receiving CBonds >>");
 
 bool IsContactBond(const Contact &contact) { return contact.HasBond() && contact.End2Kind() == BallKind; }
 
-const Vector3D &CentreOf(const Body *ball) { return static_cast<const Ball *>(ball)->position; }
+const Vector3D &CentreOf(const Body *ball) { return static_cast<const Ball *>(ball)->Position(); }
 
 } // namespace
 

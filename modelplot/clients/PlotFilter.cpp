@@ -75,12 +75,12 @@ bool PlotFilter::EndOnKeptSide(const Vector3D &centre, double radius) const {
     return (front_ && d >= radius) || (behind_ && d <= -radius) || (on_ && std::fabs(d) <= radius);
 }
 
-bool PlotFilter::PassesBall(Ball &ball) const { return PassesBallOf(ball, ball.position, ball); }
+bool PlotFilter::PassesBall(Ball &ball) const { return PassesBallOf(ball, ball.Position(), ball); }
 
 bool PlotFilter::PassesBallOf(Ball &ball, const Vector3D &ownerPosition, ListNode &owner) const {
     if (!range_->Contains(ownerPosition, &owner))
         return false;
-    return !active_ || BallOnKeptSide(ball.position, ball.radius);
+    return !active_ || BallOnKeptSide(ball.Position(), ball.radius);
 }
 
 bool PlotFilter::PassesContact(Contact &contact) const {
@@ -89,12 +89,12 @@ bool PlotFilter::PassesContact(Contact &contact) const {
     if (!active_)
         return true;
     const auto *first = static_cast<const Ball *>(contact.End1());
-    if (EndOnKeptSide(first->position, first->radius))
+    if (EndOnKeptSide(first->Position(), first->radius))
         return true;
     if (contact.End2Kind() != BallKind)
         return false;
     const auto *second = static_cast<const Ball *>(contact.End2());
-    return EndOnKeptSide(second->position, second->radius);
+    return EndOnKeptSide(second->Position(), second->radius);
 }
 
 void PlotFilter::Send(std::int32_t destination, ModelPlotItem &item) {

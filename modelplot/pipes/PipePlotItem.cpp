@@ -39,7 +39,7 @@ bool Drawn(const Contact &contact, bool inactive) {
 }
 
 PipeLine LineOf(const Contact &contact) {
-    const Vector3D &first = static_cast<const Ball *>(contact.End1())->position;
+    const Vector3D &first = static_cast<const Ball *>(contact.End1())->Position();
     return PipeLine{first, first + CentreDistance(contact) * contact.Normal()};
 }
 

@@ -43,8 +43,8 @@ void ForEachBallValue(ModelVectorPlotItem &kind, const PlotFilter &filter, Visib
                       Interrupt &&interrupt) {
     for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
         interrupt();
-        if (filter.PassesBall(*ball) && visible(ball->position))
-            visit(ball->position, kind.BallValue(*ball));
+        if (filter.PassesBall(*ball) && visible(ball->Position()))
+            visit(ball->Position(), kind.BallValue(*ball));
     }
 }
 

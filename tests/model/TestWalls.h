@@ -36,13 +36,13 @@ public:
     }
     bool ContactTest(Ball &ball, int32_t &type, void *&) override {
         type = 101;
-        const double d = ball.position.z - origin.z;
+        const double d = ball.Position().z - origin.z;
         return d > 0.0 && d <= WallReach(ball);
     }
     void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override {
         const Ball &ball = static_cast<const Ball &>(*contact.End1());
         normal = Vector3D(0, 0, -1);
-        overlap = ball.radius - (ball.position.z - origin.z);
+        overlap = ball.radius - (ball.Position().z - origin.z);
     }
 
     double halfWidth = 5.0;
@@ -61,7 +61,7 @@ public:
         axis = Vector3D::Unit(a);
         BuildFrame(toLocal, toModel);
     }
-    double Height(const Ball &ball) const { return Matrix3::Apply(toLocal, ball.position - origin).z; }
+    double Height(const Ball &ball) const { return Matrix3::Apply(toLocal, ball.Position() - origin).z; }
     bool ContactTest(Ball &ball, int32_t &type, void *&) override {
         type = 102;
         const double d = Height(ball);

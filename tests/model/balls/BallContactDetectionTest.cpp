@@ -59,7 +59,7 @@ TEST_F(BallContactDetectionTest, AContactOutOfRangeGoesWhenItsBallIsAskedUnlessB
     Contact *contact = FindContact(*a, *b);
     ASSERT_NE(contact, nullptr);
     contact->NormalForce() = 5.0;
-    b->position.x = 3.0;
+    b->Position().x = 3.0;
     contact->Bonded() = 1;
     b->CreateContact(*a);
     EXPECT_EQ(FindContact(*a, *b), contact);

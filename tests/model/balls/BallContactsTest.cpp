@@ -17,7 +17,7 @@ protected:
     // A contact made by hand: `asking` is its first body.
     static Contact *Join(Ball &asking, Ball &maker) {
         Contact *contact = Contact::Link(asking, maker);
-        contact->Point() = (asking.position + maker.position) * 0.5;
+        contact->Point() = (asking.Position() + maker.Position()) * 0.5;
         return contact;
     }
 

@@ -199,7 +199,7 @@ TEST_F(BallIntrinsicTest, ExtraValuesCountFromOne) {
 }
 
 TEST_F(BallIntrinsicTest, StressFillsAThreeByThreeArray) {
-    ball->position = Vector3D();
+    ball->Position() = Vector3D();
     Contact *x = Contact::Link(*ball, *MakeBall(1, 0, 0, 8));
     x->Point() = Vector3D(0.5, 0, 0);
     x->NormalForce() = 10;

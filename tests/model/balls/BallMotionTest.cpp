@@ -56,7 +56,7 @@ TEST_F(BallMotionTest, DampingNeverStartsOrReversesAMotion) {
         BallsLawOfMotion(sum, count);
         EXPECT_DOUBLE_EQ(ball->velocity.x, c.expected) << c.velocity << " " << c.force;
         EXPECT_DOUBLE_EQ(ball->spin.y, c.expected) << c.velocity << " " << c.force;
-        EXPECT_DOUBLE_EQ(ball->position.x, 0.1 * c.expected);
+        EXPECT_DOUBLE_EQ(ball->Position().x, 0.1 * c.expected);
         EXPECT_DOUBLE_EQ(sum, std::fabs(c.force));
         EXPECT_EQ(count, 3);
     }
@@ -77,9 +77,9 @@ TEST_F(BallMotionTest, FixedAxesMoveWithTheirVelocityAndCountNothing) {
     BallsLawOfMotion(sum, count);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(two->velocity, Vector3D(2, 0, 3));
-    EXPECT_DOUBLE_EQ(two->position.x, 0.2);
-    EXPECT_DOUBLE_EQ(two->position.z, 0.3);
-    EXPECT_DOUBLE_EQ(all->position.x, 10.1);
+    EXPECT_DOUBLE_EQ(two->Position().x, 0.2);
+    EXPECT_DOUBLE_EQ(two->Position().z, 0.3);
+    EXPECT_DOUBLE_EQ(all->Position().x, 10.1);
     EXPECT_EQ(all->moment, Vector3D());
     EXPECT_EQ(all->spin, Vector3D());
     EXPECT_EQ(state.kineticEnergy, 0.0) << "energy tracking is off";

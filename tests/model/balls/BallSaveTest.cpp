@@ -24,7 +24,7 @@ struct BallFields {
 
 BallFields Record(const Ball &b) {
     return {b.id,
-            b.position,
+            b.Position(),
             b.velocity,
             b.displacement,
             b.spin,

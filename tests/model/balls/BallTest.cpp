@@ -22,9 +22,9 @@ Ball *MakeBall(double x, double y, double z, double r, uint32_t id = 0) {
 bool ListedWhereItIs(const Ball &ball) {
     const CellGrid &grid = CellSpace::Instance().Grid();
     const auto cell = [&grid](double v, double low) { return int(std::floor((v - low) / grid.cellSize)); };
-    const int i = cell(ball.position.x, grid.low.x);
-    const int j = cell(ball.position.y, grid.low.y);
-    const int k = cell(ball.position.z, grid.low.z);
+    const int i = cell(ball.Position().x, grid.low.x);
+    const int j = cell(ball.Position().y, grid.low.y);
+    const int k = cell(ball.Position().z, grid.low.z);
     return ball.InCell(i + grid.nx * (j + grid.ny * k));
 }
 
@@ -74,7 +74,7 @@ TEST_F(BallTest, ABallThatLeavesTheGridRebuildsItOnce) {
     Ball *b = MakeBall(4, 0, 0, 1);
     RemapCounter counter;
     SubscribeCells(counter, 0);
-    b->position = Vector3D(40, 0, 0);
+    b->Position() = Vector3D(40, 0, 0);
     b->mapShift = Vector3D(36, 0, 0);
     CellSpace::Instance().OnObjectMoved(*b);
     EXPECT_EQ(counter.count, 1);

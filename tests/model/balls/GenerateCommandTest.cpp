@@ -19,7 +19,7 @@ public:
     DeepFloor() : FloorWall(1, false) {}
     double BallOverlap(Ball &ball, bool deep) override {
         ++(deep ? deepAsks : shallowAsks);
-        return deep ? ball.radius - (ball.position.z - origin.z) : 0.0;
+        return deep ? ball.radius - (ball.Position().z - origin.z) : 0.0;
     }
 
     int deepAsks = 0;
@@ -50,7 +50,7 @@ protected:
     }
 
     bool Overlaps(Vector3D centre, double radius, bool noShadow = false) {
-        candidate->position = centre;
+        candidate->Position() = centre;
         candidate->radius = radius;
         return GenerateTry(*candidate, noShadow);
     }

@@ -182,7 +182,7 @@ protected:
     static BrickModel &Brick() { return *ModelState::Instance().brickModel; }
     static Ball &CellBall(int32_t c, double x) {
         for (Ball *ball : Brick().Cell(c)->balls)
-            if (ball != nullptr && std::fabs(ball->position.x - x) < 1e-9)
+            if (ball != nullptr && std::fabs(ball->Position().x - x) < 1e-9)
                 return *ball;
         throw std::string("no ball");
     }
@@ -216,12 +216,12 @@ TEST_F(BrickCellTest, ABallCellHoldsTheBrickWithItsCapturedContacts) {
 TEST_F(BrickCellTest, ABallCellBecomesAMatrixAndBackWithItsMotion) {
     Brick().MakeBallCell(1);
     for (Ball *ball : Brick().Cell(1)->balls) {
-        ball->velocity = Vector3D(ball->position.x, 1, 2);
-        ball->displacement = Vector3D(0.01, 0.02, ball->position.x / 100);
+        ball->velocity = Vector3D(ball->Position().x, 1, 2);
+        ball->displacement = Vector3D(0.01, 0.02, ball->Position().x / 100);
     }
     std::vector<Vector3D> positions, velocities, displacements;
     for (const Ball *ball : Brick().Cell(1)->balls) {
-        positions.push_back(ball->position);
+        positions.push_back(ball->Position());
         velocities.push_back(ball->velocity);
         displacements.push_back(ball->displacement);
     }
@@ -238,7 +238,7 @@ TEST_F(BrickCellTest, ABallCellBecomesAMatrixAndBackWithItsMotion) {
     EXPECT_EQ(Brick().Cell(1)->nodes, nullptr);
     for (std::size_t t = 0; t < 4; ++t) {
         const Ball &ball = *Brick().Cell(1)->balls[t];
-        EXPECT_EQ(ball.position, positions[t]) << t;
+        EXPECT_EQ(ball.Position(), positions[t]) << t;
         EXPECT_EQ(ball.velocity, velocities[t]) << t;
         EXPECT_EQ(ball.displacement, displacements[t]) << t;
     }

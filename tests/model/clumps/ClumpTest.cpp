@@ -153,7 +153,7 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     Clump *clump = new Clump(0);
     clump->AddBall(*a);
     clump->AddBall(*b);
-    b->position = Vector3D(0, 1.5, 0);
+    b->Position() = Vector3D(0, 1.5, 0);
     b->scaledMass = 3.0 * a->scaledMass;
     contact->ShearForce() = Vector3D(1, 0, 0);
     contact->AttachParallelBond(new ParallelBond(contact, true));
@@ -178,7 +178,7 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     const Ball &first = static_cast<const Ball &>(*contact->End1());
     const double side = contact->End1() == a ? 1.0 : -1.0;
     ExpectVector(contact->Normal(), Vector3D(0, side, 0));
-    ExpectVector(contact->Point(), first.position + Vector3D(0, side * 0.75, 0));
+    ExpectVector(contact->Point(), first.Position() + Vector3D(0, side * 0.75, 0));
     ExpectVector(contact->ShearForce(), Vector3D(0, -1, 0));
     ExpectVector(contact->GetParallelBond()->shearForce, Vector3D(1, 0, 0));
     ExpectVector(contact->GetParallelBond()->bendMoment, Vector3D(0, 0, 2));
@@ -329,7 +329,7 @@ TEST_F(ClumpTest, FullTensorSpinKeepsTheSpinAndTheShape) {
         clump->updateInterval = 1;
         clump->spin = Vector3D(0, 0, 1);
         ModelState::Instance().timestep = 1e-2;
-        auto distance = [&](int i, int j) { return (balls[i]->position - balls[j]->position).Length(); };
+        auto distance = [&](int i, int j) { return (balls[i]->Position() - balls[j]->Position()).Length(); };
         const double d01 = distance(0, 1);
         const double d12 = distance(1, 2);
         double sum = 0.0;
@@ -344,7 +344,7 @@ TEST_F(ClumpTest, FullTensorSpinKeepsTheSpinAndTheShape) {
             EXPECT_NEAR(clump->spin.Length(), 1.0, 1e-9);
             EXPECT_LT(drift, 1e-9);
             // Ten radians turned: the first member has gone round more than one and a half times.
-            EXPECT_LT(balls[0]->position.x - clump->centre.x, 0.0);
+            EXPECT_LT(balls[0]->Position().x - clump->centre.x, 0.0);
         } else {
             EXPECT_GT(drift, 1e-3);
         }

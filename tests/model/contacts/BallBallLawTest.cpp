@@ -69,7 +69,7 @@ TEST_F(BallBallLawTest, ARigidRotationKeepsTheShearForce) {
     MakePair(0.01);
     contact->ShearForce() = Vector3D(0, 100, 0);
     const double angle = 1e-3;
-    t->position = Vector3D(1.99 * std::cos(angle), 1.99 * std::sin(angle), 0);
+    t->Position() = Vector3D(1.99 * std::cos(angle), 1.99 * std::sin(angle), 0);
     Step();
     EXPECT_NEAR(contact->ShearForce().Length(), 100.0, 1e-4);
     EXPECT_NEAR(contact->ShearForce().Dot(contact->Normal()), 0.0, 1e-6)
@@ -107,7 +107,7 @@ TEST_F(BallBallLawTest, BondsBreakInTensionAndInShear) {
     Step();
     EXPECT_EQ(contact->Bonded(), 1) << "a pull of 488 holds";
     EXPECT_EQ(contact->NormalForce(), -5e5 / 1024);
-    t->position.x = 2.0 + 1.0 / 512;
+    t->Position().x = 2.0 + 1.0 / 512;
     Step();
     EXPECT_EQ(contact->Bonded(), 0);
     EXPECT_EQ(contact->Broken(), 1);

@@ -894,13 +894,13 @@ TEST_F(ContactTest, APlainPairRunFromItsRecordSeesEveryChangeToItsContact) {
     EXPECT_EQ(StateRecords::Instance().Holes(), 23u);
     for (std::size_t k = 23; k < 26; ++k)
         Contact::Delete(contacts[k], false);
-    balls.back()->position.x += 0.125;
+    balls.back()->Position().x += 0.125;
     ContactForcePass();
     EXPECT_EQ(StateRecords::Instance().Holes(), 0u);
     EXPECT_EQ(last->NormalForce(), 0.375 * last->Kn());
     EXPECT_EQ(state.contactCount, 174);
     // A pair apart is cleared, and a deleted contact no longer counted.
-    balls.back()->position.x += 1.0;
+    balls.back()->Position().x += 1.0;
     ContactForcePass();
     EXPECT_EQ(last->NormalForce(), 0.0);
     Contact::Delete(last, false);

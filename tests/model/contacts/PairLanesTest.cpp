@@ -132,7 +132,7 @@ protected:
             Contact &c = *contacts[k];
             Ball &a = static_cast<Ball &>(*c.End1());
             Ball &t = static_cast<Ball &>(*c.End2());
-            const Vector3D d = t.position - a.position;
+            const Vector3D d = t.Position() - a.Position();
             EXPECT_TRUE(LinearPlainPair(c, state));
             batch.Add(a, t, c.State(), c.Properties(), d.Dot(d), a.radius, t.radius, k);
         }
@@ -177,7 +177,7 @@ TEST_F(PairLanesTest, DegenerateMotionsGiveTheSameBits) {
     Ball &a = *balls[0];
     Ball &t = *balls[1];
     a.velocity = Vector3D();
-    t.velocity = (1.0 / h) * (t.position - a.position);
+    t.velocity = (1.0 / h) * (t.Position() - a.Position());
     balls[2]->velocity.y = std::numeric_limits<double>::quiet_NaN();
     contacts[3]->ShearForce() = Vector3D();
     contacts[3]->SetFriction(0.0);
@@ -198,7 +198,7 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
             sse2.t[lane] = static_cast<const Ball *>(c.End2());
             sse2.state[lane] = &c.State();
             sse2.properties[lane] = &c.Properties();
-            const Vector3D d = sse2.t[lane]->position - sse2.a[lane]->position;
+            const Vector3D d = sse2.t[lane]->Position() - sse2.a[lane]->Position();
             sse2.squared[lane] = d.Dot(d);
             sse2.radiusA[lane] = sse2.a[lane]->radius;
             sse2.radiusT[lane] = sse2.t[lane]->radius;

@@ -89,17 +89,17 @@ TEST_F(RangeTest, ModelElementsTestBallsAndContacts) {
     Ball *large = LoneBall(Vector3D(1.5, 0, 0), 2.0, 11);
     Contact *contact = Contact::Link(*small, *large);
     const Range ids = Parsed("id 10 5");
-    EXPECT_TRUE(ids.Contains(small->position, small));
-    EXPECT_FALSE(ids.Contains(large->position, large));
+    EXPECT_TRUE(ids.Contains(small->Position(), small));
+    EXPECT_FALSE(ids.Contains(large->Position(), large));
     EXPECT_FALSE(ids.Contains(contact->Point(), contact)) << "a contact needs both ends inside";
     EXPECT_TRUE(Parsed("id 5 11").Contains(contact->Point(), contact));
     const Range radius = Parsed("radius 1.5 3");
-    EXPECT_FALSE(radius.Contains(small->position, small));
-    EXPECT_TRUE(radius.Contains(large->position, large));
+    EXPECT_FALSE(radius.Contains(small->Position(), small));
+    EXPECT_TRUE(radius.Contains(large->Position(), large));
     EXPECT_TRUE(radius.Contains(contact->Point(), contact)) << "the radius test passes every other object";
     small->color = 3;
-    EXPECT_TRUE(Parsed("color 3").Contains(small->position, small));
-    EXPECT_FALSE(Parsed("color 3").Contains(large->position, large));
+    EXPECT_TRUE(Parsed("color 3").Contains(small->Position(), small));
+    EXPECT_FALSE(Parsed("color 3").Contains(large->Position(), large));
 }
 
 TEST_F(RangeTest, TheCommandSeesOnlyTheWordsBeforeTheRange) {
@@ -211,5 +211,5 @@ TEST_F(RangeTest, AGroupElementOutlivesItsGroup) {
     range.Print(listing);
     EXPECT_EQ(listing.str(), "  Group  \n");
     Ball *ball = LoneBall(Vector3D(), 1.0, 1);
-    EXPECT_FALSE(range.Contains(ball->position, ball));
+    EXPECT_FALSE(range.Contains(ball->Position(), ball));
 }

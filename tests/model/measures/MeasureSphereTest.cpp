@@ -32,9 +32,9 @@ protected:
     // A contact between two balls with its point halfway between the surfaces, as detection puts it.
     static Contact &Touch(Ball &a, Ball &b, double normalForce = 0.0) {
         Contact *contact = Contact::Link(a, b);
-        const Vector3D n = Vector3D::Unit(b.position - a.position);
-        const double gap = (b.position - a.position).Length() - a.radius - b.radius;
-        contact->Point() = a.position + (a.radius + 0.5 * gap) * n;
+        const Vector3D n = Vector3D::Unit(b.Position() - a.Position());
+        const double gap = (b.Position() - a.Position()).Length() - a.radius - b.radius;
+        contact->Point() = a.Position() + (a.radius + 0.5 * gap) * n;
         contact->NormalForce() = normalForce;
         contact->SetFriction(0.5);
         return *contact;
@@ -123,7 +123,7 @@ TEST_F(MeasureSphereTest, StressOfTheMiddleBallOfACompressedChain) {
     Ball *right = LoneBall(Vector3D(2 * r - overlap, 0, 0), r, 3);
     Touch(*left, *middle, force);
     Touch(*middle, *right, force);
-    MeasureSphere &sphere = Sphere(middle->position, r / 2);
+    MeasureSphere &sphere = Sphere(middle->Position(), r / 2);
     sphere.ComputeAll();
     EXPECT_EQ(sphere.porosity, 0.0);
     double sigma[3][3];

@@ -46,7 +46,7 @@ protected:
     static Contact *Link(Ball &a, Ball &b, const RecordModel &prototype) {
         Contact *contact = Contact::Link(a, b);
         contact->Announce();
-        contact->Point() = (a.position + b.position) * 0.5;
+        contact->Point() = (a.Position() + b.Position()) * 0.5;
         contact->AttachUserModel(prototype.Clone(nullptr));
         return contact;
     }

@@ -201,7 +201,7 @@ TEST_F(PartitionFixture, TheBallRecordCarriesTheBallsFieldsAndTheSendersHandle) 
     Ball *copy = BallRecord::Read(record, handle);
     EXPECT_EQ(handle, 777);
     EXPECT_EQ(copy->id, 42);
-    EXPECT_EQ(copy->position, ball->position);
+    EXPECT_EQ(copy->Position(), ball->Position());
     EXPECT_EQ(copy->radius, 0.5);
     EXPECT_EQ(copy->velocity, ball->velocity);
     EXPECT_EQ(copy->spin, ball->spin);

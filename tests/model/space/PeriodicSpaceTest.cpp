@@ -36,15 +36,15 @@ TEST_F(PeriodicSpaceTest, ImagesFollowTheFacesInTheirFixedOrder) {
     EXPECT_EQ(ball->periodicFlags, 15);
     // Made in the order x, y, z, xy, yz, xz, xyz, each at the front of the chain.
     EXPECT_EQ(ImageFlags(*ball), (std::vector<int32_t>{14, 10, 12, 6, 8, 4, 2}));
-    EXPECT_EQ(ball->images->position, Vector3D(10.5, 10.5, 9.7 - 10));
+    EXPECT_EQ(ball->images->Position(), Vector3D(10.5, 10.5, 9.7 - 10));
     EXPECT_TRUE(ball->images->IsImage());
     EXPECT_FALSE(ball->IsImage());
 
-    ball->position = Vector3D(0.5, 5, 5);
+    ball->Position() = Vector3D(0.5, 5, 5);
     PeriodicWrap();
     EXPECT_EQ(ImageFlags(*ball), std::vector<int32_t>{2});
-    EXPECT_EQ(ball->images->position, Vector3D(10.5, 5, 5));
-    ball->position = Vector3D(5, 5, 5);
+    EXPECT_EQ(ball->images->Position(), Vector3D(10.5, 5, 5));
+    ball->Position() = Vector3D(5, 5, 5);
     PeriodicWrap();
     EXPECT_EQ(ball->periodicFlags, 0);
     EXPECT_EQ(ball->images, nullptr);
@@ -59,9 +59,9 @@ TEST_F(PeriodicSpaceTest, ImagesThatGoLeaveNoEntryInTheCells) {
     ASSERT_GT(CellSpace::Instance().Grid().nx, 4);
     Ball *ball = LoneBall(Vector3D(0.5, 0.5, 9.7), 1.0, 1);
     PeriodicWrap();
-    ball->position = Vector3D(0.5, 5, 5);
+    ball->Position() = Vector3D(0.5, 5, 5);
     PeriodicWrap();
-    ball->position = Vector3D(5, 5, 5);
+    ball->Position() = Vector3D(5, 5, 5);
     PeriodicWrap();
     EXPECT_EQ(BallList::Instance().Count(), 1);
     EXPECT_TRUE(CellsNameOnlyListedBalls());

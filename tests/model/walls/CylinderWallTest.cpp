@@ -316,7 +316,7 @@ TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
         {{0.8, 0, -0.3}, 1, 1, 0, true}, {{0.8, 0, -0.3}, 1, 0, 1, false},
     };
     for (const auto &c : cases) {
-        ball.position = c.centre;
+        ball.Position() = c.centre;
         wall.edgeCheck = c.edgeCheck;
         wall.edgeACheck = c.edgeA;
         wall.edgeBCheck = c.edgeB;
@@ -331,21 +331,21 @@ TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
     EXPECT_EQ(wall.edgeBCheck, 1);
 
     // Across the end plane the contact becomes lateral, and back again.
-    ball.position = Vector3D(0.8, 0, 3.9);
+    ball.Position() = Vector3D(0.8, 0, 3.9);
     wall.ContactGeometry(contact, n, overlap);
     EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::LateralContact);
     EXPECT_NEAR(overlap, 0.3, 1e-12);
-    ball.position = Vector3D(0.8, 0, 4.1);
+    ball.Position() = Vector3D(0.8, 0, 4.1);
     wall.ContactGeometry(contact, n, overlap);
     EXPECT_EQ(contact.Rare().wallElementKind, CylinderWall::RimContact);
 
     // Straight above the rim, and on the axis past an end (overlap scaled by 2 pi R, as built).
-    ball.position = Vector3D(0, 1, 4.3);
+    ball.Position() = Vector3D(0, 1, 4.3);
     wall.ContactGeometry(contact, n, overlap);
     EXPECT_NEAR(overlap, 0.2, 1e-12);
     EXPECT_EQ(n, Vector3D(0, 0, -1));
     ball.radius = 1.2;
-    ball.position = Vector3D(0, 0, -0.1);
+    ball.Position() = Vector3D(0, 0, -0.1);
     wall.ContactGeometry(contact, n, overlap);
     EXPECT_NEAR(overlap, 2 * M_PI * (1.2 - std::sqrt(1.01)), 1e-12);
     EXPECT_EQ(n, Vector3D(0, 0, 1));

@@ -111,7 +111,7 @@ TEST_F(FlatWallTest, TheContactFollowsTheBallFromFaceToEdgeAndLetsGoOutOfReach) 
     EXPECT_EQ(c.Rare().wallElementKind, FaceElement);
     wall.ForceDisplacement(c);
     EXPECT_NEAR(c.NormalForce(), 1e6 * 0.05, 1e-6);
-    ball.position = Vector3D(0.5, -0.3, 0.3);
+    ball.Position() = Vector3D(0.5, -0.3, 0.3);
     wall.ForceDisplacement(c);
     EXPECT_EQ(c.Rare().wallElementKind, EdgeElement);
     EXPECT_NEAR(c.NormalForce(), 1e6 * (0.5 - std::sqrt(0.18)), 1e-6);
@@ -120,7 +120,7 @@ TEST_F(FlatWallTest, TheContactFollowsTheBallFromFaceToEdgeAndLetsGoOutOfReach) 
     wall.ContactGeometry(c, n, overlap);
     EXPECT_NEAR(overlap, 0.5 - std::sqrt(0.18), 1e-15);
     EXPECT_NEAR((n - Vector3D::Unit({0, 0.3, -0.3})).Length(), 0.0, 1e-15);
-    ball.position = Vector3D(0.5, 0.5, 3.0);
+    ball.Position() = Vector3D(0.5, 0.5, 3.0);
     wall.ForceDisplacement(c);
     EXPECT_EQ(c.NormalForce(), 0.0);
     EXPECT_EQ(c.ShearForce(), Vector3D());
@@ -163,7 +163,7 @@ TEST_F(FlatWallTest, APlaneMadeAfterTheBallsTouchesEveryBallBesideIt) {
         FlatWall &wall = WallLine(plane.line);
         for (const Ball *ball : beside)
             EXPECT_NE(FindContact(*ball, wall), nullptr)
-                << ball->position.x << " " << ball->position.y << " " << ball->position.z;
+                << ball->Position().x << " " << ball->Position().y << " " << ball->Position().z;
         EXPECT_EQ(FindContact(away, wall), nullptr);
     }
 }

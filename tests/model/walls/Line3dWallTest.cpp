@@ -98,15 +98,15 @@ TEST_F(Line3dWallTest, AlongTheLineAndAtItsEnds) {
     EXPECT_NEAR(wall.BallOverlap(ball, false), 0.2, 1e-12);
 
     // Past the end at x = 2 the end point is touched; across the end plane the type switches.
-    ball.position = Vector3D(2.3, 0, 0.3);
+    ball.Position() = Vector3D(2.3, 0, 0.3);
     ExpectGeometry(wall, *contact, 0.5 - std::sqrt(0.18),
                    Vector3D::Unit(Matrix3::Apply(wall.toLocal, {-0.3, 0, -0.3})));
     EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::EndContact);
     EXPECT_NEAR(wall.BallOverlap(ball, false), 0.5 - std::sqrt(0.18), 1e-12);
     // On the line beyond the end: straight along it.
-    ball.position = Vector3D(2.3, 0, 0);
+    ball.Position() = Vector3D(2.3, 0, 0);
     ExpectGeometry(wall, *contact, 0.2, {0, 0, -1});
-    ball.position = Vector3D(-0.3, 0, 0);
+    ball.Position() = Vector3D(-0.3, 0, 0);
     ExpectGeometry(wall, *contact, 0.2, {0, 0, 1});
 
     // The end's contact carries no force without "edgecheck" or that end's flag.
@@ -121,7 +121,7 @@ TEST_F(Line3dWallTest, AlongTheLineAndAtItsEnds) {
                  {{2.3, 0, 0}, 1, 0, 1, 0.2},
                  {{-0.3, 0, 0}, 1, 0, 1, 0.0}};
     for (const auto &g : gates) {
-        ball.position = g.centre;
+        ball.Position() = g.centre;
         wall.edgeCheck = g.edgeCheck;
         wall.edgeACheck = g.edgeA;
         wall.edgeBCheck = g.edgeB;
@@ -133,7 +133,7 @@ TEST_F(Line3dWallTest, AlongTheLineAndAtItsEnds) {
     }
 
     // Back along the line, and a centre on it: no force.
-    ball.position = Vector3D(1, 0, 0);
+    ball.Position() = Vector3D(1, 0, 0);
     ExpectGeometry(wall, *contact, -1.0, Vector3D());
     EXPECT_EQ(contact->Rare().wallElementKind, Line3dWall::LineContact);
 

@@ -370,7 +370,7 @@ protected:
 
     static Outcome Now() {
         const Contact *c = TheContact();
-        return {c->NormalForce(), c->ShearForce(), BallList::Instance().First()->position};
+        return {c->NormalForce(), c->ShearForce(), BallList::Instance().First()->Position()};
     }
 };
 

@@ -130,7 +130,7 @@ TEST_F(RingWallTest, AForeignContactTypeIsRefusedAndALostContactCleared) {
     EXPECT_STREQ(LastErrorText(), "Not specified contact object type in F.D. Law");
     contact->MakeRare().wallElementKind = RingWall::TubeContact;
     contact->NormalForce() = 5.0;
-    ball.position = Vector3D(3, 0, 1);
+    ball.Position() = Vector3D(3, 0, 1);
     ring.ContactGeometry(*contact, n, overlap);
     EXPECT_EQ(overlap, 0.0);
     EXPECT_EQ(contact->NormalForce(), 0.0);

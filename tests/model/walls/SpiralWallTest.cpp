@@ -150,7 +150,7 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     EXPECT_NEAR(wall.BallOverlap(ball, false), 0.45 - 0.4 * 0.6 / ell + 3.47 * 0.01, 1e-12);
 
     // The face above: the opposite normal.
-    ball.position = AtAngle(0, 0.6, 0.6);
+    ball.Position() = AtAngle(0, 0.6, 0.6);
     wall.ContactGeometry(*contact, n, overlap);
     EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::FaceAbove);
     EXPECT_NEAR(overlap, 0.45 - 0.4 * 0.6 / ell, 1e-12);
@@ -158,7 +158,7 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     EXPECT_NEAR(n.z, 0.6 / ell, 1e-12);
 
     // The finish line, 0.2 above the ball along the axis at angle pi.
-    ball.position = AtAngle(M_PI, 0.6, 1.8);
+    ball.Position() = AtAngle(M_PI, 0.6, 1.8);
     ball.radius = 0.3;
     wall.ContactGeometry(*contact, n, overlap);
     EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::FinishLine);
@@ -167,7 +167,7 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
     ball.radius = 0.45;
 
     // The outer edge above, 0.2 outside it and 0.4 below its coil.
-    ball.position = AtAngle(0, 1.2, 0.6);
+    ball.Position() = AtAngle(0, 1.2, 0.6);
     wall.ContactGeometry(*contact, n, overlap);
     EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::OuterEdgeAbove);
     const double s = 1 / std::sqrt(1 + 1 / (Turn * Turn));

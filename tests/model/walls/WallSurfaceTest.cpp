@@ -201,7 +201,7 @@ TEST_F(WallSurfaceTest, AConcaveEdgeCountsInTheOverlapButMakesNoContact) {
     const WallEdge &valley = *s.edges;
     EXPECT_FALSE(valley.IsConvex());
     const Ball &below = Probe({0.5, 0, -0.3}, 0.5);
-    EXPECT_TRUE(valley.InRegion(below.position));
+    EXPECT_TRUE(valley.InRegion(below.Position()));
     EXPECT_EQ(Reach(s, below).kind, -1);
     EXPECT_NEAR(s.Overlap(below, false), 0.2, 1e-15);
     // A ball down in the valley touches both faces; the first in list order answers.

@@ -295,7 +295,7 @@ TEST_F(WallTest, AContactWhoseTestFailsIsDroppedUnlessBonded) {
     auto *wall = new FloorWall(1, false);
     Ball *ball = MakeBall({0, 0, 0.99});
     Touch(*wall, *ball);
-    ball->position = Vector3D(0, 0, 3);
+    ball->Position() = Vector3D(0, 0, 3);
     Contact *c = FindContact(*ball, *wall);
     c->Bonded() = 1;
     wall->CreateContact(*ball);
