@@ -118,6 +118,10 @@ public:
     // A restored entry lists the disk in the cell: the box of its cells grows to hold it.
     void ListedIn(int32_t cell);
 
+    // Takes the disk out of the model before its deletion: the ball-deleted callbacks, its cells, its
+    // contacts, the ball list and its group.
+    void Remove();
+
     // Mass and inertia from radius, density and the model state's disk thickness.
     void SetMassFromDensity();
 
