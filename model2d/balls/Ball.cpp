@@ -88,16 +88,6 @@ void Ball::Enter() {
     }
 }
 
-void Ball::Remove() {
-    RunObjectCallback(BallDeletedEvent, this, BallKind);
-    UnmapFromCells();
-    while (contacts != nullptr)
-        Contact::Delete(contacts, true);
-    BallList::Instance().Remove(this);
-    if (BallGroup *group = Rare().group)
-        group->RemoveBall(*this);
-}
-
 void Ball::Position(Vector3D &out) const {
     out = kind == BallKind ? Vector3D(position.x, position.y, 0.0) : Vector3D();
 }
@@ -177,6 +167,21 @@ void Ball::SetMassFromDensity() {
 }
 
 void Ball::FreeBendingPairs() { BendingOf<Dim2>::FreeAll(*this); }
+
+// The plane has no clumps yet, so a disk has none to leave.
+void Ball::Remove() {
+    RunObjectCallback(BallDeletedEvent, this, BallKind);
+    UnmapFromCells();
+    if (image != nullptr) {
+        Dim2::DeleteImage(image);
+        image = nullptr;
+    }
+    while (contacts != nullptr)
+        Contact::Delete(contacts, true);
+    BallList::Instance().Remove(this);
+    if (BallGroup *group = Rare().group)
+        group->RemoveBall(*this);
+}
 
 void Ball::Save(File &stream) { BallRecordOf<Dim2>::Save(*this, stream); }
 
