@@ -4,6 +4,7 @@
 #include "model/balls/BallBendingOf.h"
 #include "model/balls/BallRecord.h"
 #include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
 #include "model/module/ModelServices.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
@@ -20,6 +21,7 @@ namespace model2d {
 namespace {
 
 constexpr int BallCreatedEvent = 4;
+constexpr int BallDeletedEvent = 5;
 
 ModelSlabPool &BallPool() {
     static ModelSlabPool pool(sizeof(Ball), 128);
@@ -162,6 +164,17 @@ void Ball::SetMassFromDensity() {
         mass = scaledMass = radius * radius * density * thickness * std::numbers::pi;
         inertia = scaledInertia = 0.5 * mass * radius * radius;
     }
+}
+
+void Ball::Remove() {
+    RunObjectCallback(BallDeletedEvent, this, BallKind);
+    UnmapFromCells();
+    // Deleting a contact drops the bending pairs that name it, at both ends.
+    while (contacts != nullptr)
+        Contact::Delete(contacts, true);
+    BallList::Instance().Remove(this);
+    if (BallGroup *group = Rare().group)
+        group->RemoveBall(*this);
 }
 
 void Ball::FreeBendingPairs() { BendingOf<Dim2>::FreeAll(*this); }

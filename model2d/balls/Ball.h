@@ -120,6 +120,22 @@ public:
 
     // Mass and inertia from radius, density and the model state's disk thickness.
     void SetMassFromDensity();
+    // Detaches the disk from the model (callbacks, cells, bending pairs, contacts, list, group); the
+    // caller then deletes it.
+    void Remove();
+
+    // Periodic space: an image is a copy of its source shifted across the box, moved with it.
+    bool IsImage() const;
+    // A source re-maps each of its images in the cells.
+    void RemapImages();
+    // A source makes and drops images to match its direction bits; shift is +1 near a low side, -1
+    // near a high one.
+    void MaintainImages(const Vector2D &shift);
+    // Among this disk's contacts, the one between the same two ids as the other contact; it takes that
+    // contact's normal and shear force.
+    Contact *CopyContactForces(const Contact &other);
+    // True when one of this source's images has a contact with a source of that disk's id.
+    bool ImageTouchesBall(const Ball &ball) const;
 
     // Value 0 deletes the bending pairs; otherwise existing pairs take the new stiffness, or pairs are
     // made from the bonded contacts; true when the disk has pairs (with 0: had).
