@@ -179,6 +179,21 @@ void Ball::Remove() {
 
 void Ball::FreeBendingPairs() { BendingOf<Dim2>::FreeAll(*this); }
 
+// The plane has no clumps yet, so a disk has none to leave.
+void Ball::Remove() {
+    RunObjectCallback(BallDeletedEvent, this, BallKind);
+    UnmapFromCells();
+    if (image != nullptr) {
+        Dim2::DeleteImage(image);
+        image = nullptr;
+    }
+    while (contacts != nullptr)
+        Contact::Delete(contacts, true);
+    BallList::Instance().Remove(this);
+    if (BallGroup *group = Rare().group)
+        group->RemoveBall(*this);
+}
+
 void Ball::Save(File &stream) { BallRecordOf<Dim2>::Save(*this, stream); }
 
 void Ball::Restore(File &stream) { BallRecordOf<Dim2>::Restore(*this, stream); }
