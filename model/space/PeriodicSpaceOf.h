@@ -30,6 +30,15 @@ template <class D> struct PeriodicSpaceOf {
         return (ball.periodicFlags & Directions) != 0 && (ball.periodicFlags & Master) == 0;
     }
 
+    // A master's images deleted with it.
+    static void DeleteImages(Ball &ball) {
+        while (ball.images != nullptr) {
+            Ball *image = ball.images;
+            ball.images = image->images;
+            DestroyImage(image);
+        }
+    }
+
     // The update of every ball that is not an image, after the law of motion.
     static void Wrap() {
         const ModelState &state = ModelState::Instance();
@@ -310,11 +319,7 @@ private:
             return;
         }
         if (IsMaster(q)) {
-            while (q.images != nullptr) {
-                Ball *image = q.images;
-                q.images = image->images;
-                DestroyImage(image);
-            }
+            DeleteImages(q);
             q.periodicFlags = 0;
         }
     }

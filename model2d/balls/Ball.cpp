@@ -166,17 +166,6 @@ void Ball::SetMassFromDensity() {
     }
 }
 
-void Ball::Remove() {
-    RunObjectCallback(BallDeletedEvent, this, BallKind);
-    UnmapFromCells();
-    // Deleting a contact drops the bending pairs that name it, at both ends.
-    while (contacts != nullptr)
-        Contact::Delete(contacts, true);
-    BallList::Instance().Remove(this);
-    if (BallGroup *group = Rare().group)
-        group->RemoveBall(*this);
-}
-
 void Ball::FreeBendingPairs() { BendingOf<Dim2>::FreeAll(*this); }
 
 // The plane has no clumps yet, so a disk has none to leave.

@@ -125,12 +125,14 @@ public:
 
     // Mass and inertia from radius, density and the model state's disk thickness.
     void SetMassFromDensity();
-    // Detaches the disk from the model (callbacks, cells, bending pairs, contacts, list, group); the
-    // caller then deletes it.
-    void Remove();
 
     // Periodic space: an image is a copy of its source shifted across the box, moved with it.
     bool IsImage() const;
+    // Whether the disk's flags make it a periodic image, which lies in its source's chain also after
+    // periodic mode is switched off, and goes only with its source.
+    bool IsChainedImage() const;
+    // A source's images deleted with it.
+    void DeleteImages();
     // A source re-maps each of its images in the cells.
     void RemapImages();
     // A source makes and drops images to match its direction bits; shift is +1 near a low side, -1

@@ -16,6 +16,10 @@ using Periodic = PeriodicSpaceOf<Dim2>;
 
 bool Ball::IsImage() const { return ModelState::Instance().periodicOn && Periodic::IsPeriodicImage(*this); }
 
+bool Ball::IsChainedImage() const { return Periodic::IsPeriodicImage(*this); }
+
+void Ball::DeleteImages() { Periodic::DeleteImages(*this); }
+
 void Ball::RemapImages() { Periodic::RemapImages(*this); }
 
 void Ball::MaintainImages(const Vector2D &shift) { Periodic::MaintainImages(*this, shift); }

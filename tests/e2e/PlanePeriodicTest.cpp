@@ -48,13 +48,18 @@ const char *const UnitDisk = " rad 1 density 0.3183098861837907\n";
 
 // A disk at (9.5, 5) moving at 1 along x: once its centre passes x = 10 the disk inside the box is
 // the one at x - 10, with the image outside, both with id 1 and velocity (1, 0). A disk created
-// outside the box stops the next step.
+// outside the box stops the next step. A source deleted goes with its images.
 TEST(PlanePeriodicTest, ADiskCrossingASideComesBackInAtTheOther) {
     const ProgramResult r = Run2d(std::string(Box) + "set def_dt 0.01\nball id 1 x 9.5 y 5" + UnitDisk +
                                   "property kn 0 xvelocity 1\ncycle 40\nprint ball position\n"
                                   "cycle 15\nprint ball position\nprint ball velocity\nprint ball\n"
                                   "ball id 9 x -5 y 5" +
-                                  UnitDisk + "cycle 1\n");
+                                  UnitDisk +
+                                  "cycle 1\ndelete balls 9\n"
+                                  "ball id 2 x 5 y 9.5" +
+                                  UnitDisk +
+                                  "cycle 1\n"
+                                  "delete balls 1\ndelete balls range id 2\nprint ball\n");
     using Rows = std::vector<std::vector<double>>;
     EXPECT_EQ(SortedRows(r.outLines, "Grn2D>print ball position", 0),
               (Rows{{1, -0.1, 5, 0}, {1, 9.9, 5, 0}}));
@@ -68,6 +73,10 @@ TEST(PlanePeriodicTest, ADiskCrossingASideComesBackInAtTheOther) {
     EXPECT_EQ(balls[3].back(), '3');
     EXPECT_EQ(balls[4].back(), '2');
     EXPECT_EQ(Answer(r.outLines, "Grn2D>cycle 1").back(), "*** Ball is outside Periodic Space");
+    // A source deleted by its id or by a range takes its images along.
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>delete balls 1"), Lines{"--- Ball 1 deleted"});
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>delete balls range id 2"), Lines{"--- 1 balls deleted"});
+    EXPECT_EQ(AnswerAt(r.outLines, "Grn2D>print ball", 1).size(), 3u);
 }
 
 // Disks at x = 0.6 and 9.4 overlap by 0.8 across the side x = 0 (contact kn 5e5): after one step of
