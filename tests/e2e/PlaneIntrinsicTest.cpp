@@ -119,3 +119,19 @@ TEST(PlaneIntrinsicTest, WallSegmentsAndContactsAreReadByDurv) {
     EXPECT_EQ(Answer(out, "Grn2D>circ"), Lines{"*** This Wall type is not Line Wall"});
     EXPECT_EQ(Answer(out, "Grn2D>cells"), Lines{"*** Bad argument 1 to function cell_list"});
 }
+
+// A disk near the side of a periodic box has an image after a step; "del_ball" of the image takes it
+// out of its source's chain, so that deleting the source later frees no disk twice.
+TEST(PlaneIntrinsicTest, DeletingAPeriodicImageLeavesItsSourceSound) {
+    const ProgramResult r = Run2d("set periodic on 0 10 0 10\nset disk 1\n"
+                                  "ball id 1 x 9.5 y 5 rad 1 dens 1\nball id 2 x 3 y 3 rad 1 dens 1\n"
+                                  "set def_dt 0.01\ncycle 1\n"
+                                  "define images\nv_n = 0\nv_b = ball_head\nloop while v_b # null\n"
+                                  "v_next = b_next(v_b)\nif b_perflag(v_b) = 2 then\nv_q = del_ball(v_b)\n"
+                                  "v_n = v_n + 1\nend_if\nv_b = v_next\nend_loop\nend\n"
+                                  "images\nprint v_n\ncycle 2\n"
+                                  "define source\nv_q = del_ball(find_ball(1))\nend\nsource\nprint ball\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print v_n"), Lines{"v_n = 1"}) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print ball").size(), 4u) << "disk 2 alone is left";
+    EXPECT_EQ(r.exitCode, 0);
+}
