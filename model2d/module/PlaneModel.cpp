@@ -21,6 +21,7 @@
 #include "model2d/balls/BallListings.h"
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"
+#include "model2d/balls/GenerateCommand.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactModelCommand.h"
 #include "model2d/contacts/JsetCommand.h"
@@ -90,6 +91,7 @@ const ModelDimension Plane = {
         .free = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 0); },
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
+        .generate = [](Command &c, Console &out, RangeRef) { model2d::GenerateCommand(c, out); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
