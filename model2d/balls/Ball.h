@@ -118,6 +118,11 @@ public:
     // A restored entry lists the disk in the cell: the box of its cells grows to hold it.
     void ListedIn(int32_t cell);
 
+    // Takes the disk out of the model before it is freed: the ball-deleted callbacks run, then it leaves
+    // its cells, its partition image, its contacts (with the bending pairs that name them), the ball
+    // list and its group.
+    void Remove();
+
     // Mass and inertia from radius, density and the model state's disk thickness.
     void SetMassFromDensity();
 

@@ -293,11 +293,11 @@ void Contact::UpdateProperties() {
     ks = SeriesStiffness(end1->ks, end2->ks);
     if (NormalDampingRatio() == 0.0 && ShearDampingRatio() == 0.0)
         return;
-    SetDamping();
+    SetDamping(true, true);
 }
 
 // Against a disk the reduced mass of the two, against a wall the disk's own.
-void Contact::SetDamping() {
+void Contact::SetDamping(bool normalPart, bool shearPart) {
     if (!IsBall(end1))
         return;
     double mass = AsBall(end1).mass;
@@ -311,8 +311,10 @@ void Contact::SetDamping() {
         normalStiffness += area * bond->kn;
         shearStiffness += area * bond->ks;
     }
-    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
-    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
+    if (normalPart)
+        normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
+    if (shearPart)
+        shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
 }
 
 double ContactStrainEnergy() {

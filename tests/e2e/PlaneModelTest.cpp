@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -67,8 +68,8 @@ bool SameSaveFiles(const std::string &a, const std::string &b) {
     return a.size() > header && a.size() == b.size() && a.compare(header, std::string::npos, b, header) == 0;
 }
 
-// 12 disks of radius 0.045, so heavy that they stay put, one a cell of 6 x 2 cells of 0.1 m, with
-// 0.01 m/s through them.
+// 12 disks of radius 0.045, so heavy that they stay put, held in y and spin, one a cell of 6 x 2 cells of 0.1
+// m, with 0.01 m/s through them.
 std::string ErgunBed() {
     std::string text = "config fluid\nset def_dt 0.01\n"
                        "fluid model 0 0.6 0 0.2 size 6 2 property density 1000 viscosity 1e-3\n"
@@ -82,7 +83,7 @@ std::string ErgunBed() {
                           0.1 * (i - 0.46), 0.1 * (j - 0.46));
             text += line;
         }
-    return text;
+    return text + "fix y spin\n";
 }
 
 } // namespace
@@ -247,6 +248,13 @@ TEST(PlaneModelTest, AnErgunBedInThePlaneDropsThePressureAsTheLawSays) {
                                1.572305,  1.123075,   0.6738452, 0.2246151};
     for (std::size_t n = 1; n <= 8; ++n)
         EXPECT_NEAR(Printed(whole, n), expected[n - 1], expected[n - 1] * 1e-6) << n;
+    // The drag and pressure force on the disks, the only forces on them, as the cycle's last lines.
+    const Lines cycle = Answer(whole.outLines, "Grn2D>cycle 500");
+    EXPECT_TRUE(Contains(cycle, "   ending cycle:      500      av-unbal force:   3.900e-03")) << whole.out;
+    const std::string largest = "max-unbal force:   4.043e-03";
+    EXPECT_TRUE(std::any_of(cycle.begin(), cycle.end(), [&](const std::string &line) {
+        return line.rfind("    ending time: ", 0) == 0 && line.ends_with(largest);
+    })) << whole.out;
 
     const ProgramResult first = Run2d(ErgunBed() + "cycle 250\nsave half.sav\nquit\n");
     const ProgramResult second = Run2d("config fluid\nrestore half.sav\ncycle 250\nsave whole.sav\nquit\n",
