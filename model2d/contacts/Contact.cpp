@@ -8,6 +8,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/bodies/ModelKind.h"
 #include "model/contacts/ContactProperties.h"
+#include "model/contacts/ContactServices.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -183,7 +184,7 @@ Contact *Contact::Link(Body &asking, Body &maker) {
 void Contact::Announce() {
     lawKind = end1->hertz || end2->hertz ? 1 : 0;
     UpdateProperties();
-    RunObjectCallback(ContactCreatedEvent, this, KindCode);
+    RunContactCallbackOf(ContactCreatedEvent, this, KindCode);
 }
 
 void Contact::Delete(Contact *contact, bool forced) {
@@ -194,7 +195,7 @@ void Contact::Delete(Contact *contact, bool forced) {
     // and must not be left with half of them.
     std::exception_ptr raised;
     try {
-        RunObjectCallback(ContactDeletedEvent, contact, KindCode);
+        RunContactCallbackOf(ContactDeletedEvent, contact, KindCode);
     } catch (...) {
         if (!forced)
             throw;
@@ -262,7 +263,7 @@ bool Contact::SetBond(double strength) {
 }
 
 void Contact::BreakBond(int32_t mode) {
-    RunObjectCallback(BondBrokenEvent, this, KindCode, mode);
+    RunContactCallbackOf(BondBrokenEvent, this, KindCode, mode);
     bonded = 0;
     broken = 1;
 }

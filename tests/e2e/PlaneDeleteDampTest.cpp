@@ -144,3 +144,24 @@ TEST(PlaneDeleteDampTest, ViscousDampingOfAContactDampsItsRebound) {
     EXPECT_EQ(Answer(elastic.outLines, "Grn2D>print ball velocity")[4],
               "     1 ( -1.015e+00,  0.000e+00)   0.000e+00");
 }
+
+// A disk or wall deleted from a contact's callback would be freed under the walk that announces the
+// contact: DELETE refuses there, the new disk is taken back, and the model stays as it was.
+TEST(PlaneDeleteDampTest, NoDeletionFromAContactCallback) {
+    const ProgramResult r = Run2d("ball id 1 x 0 y 0 radius 1\nwall id 1 nodes -5 -2 5 -2 kn 1e6\n"
+                                  "define f_bad\ncommand\ndelete balls 1\nend_command\nend\n"
+                                  "define f_wall\ncommand\ndelete walls 1\nend_command\nend\n"
+                                  "set durvcall 6 f_bad\nball id 2 x 1.5 y 0 radius 1\n"
+                                  "set durvcall 6 f_wall\nball id 3 x 0 y -1.5 radius 1\n"
+                                  "print ball position\nprint walls\nquit\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>ball id 2 x 1.5 y 0 radius 1"),
+              (Lines{"DURV>delete balls 1", "*** Cannot delete balls from a contact callback"}))
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>ball id 3 x 0 y -1.5 radius 1"),
+              (Lines{"DURV>delete walls 1", "*** Cannot delete walls from a contact callback"}));
+    const Lines disks = Answer(out, "Grn2D>print ball position");
+    ASSERT_EQ(disks.size(), 4u) << r.out;
+    EXPECT_EQ(disks[3].substr(0, 6), "     1");
+    EXPECT_EQ(Answer(out, "Grn2D>print walls").size(), 4u) << r.out;
+}

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -240,22 +240,16 @@ TEST(PlaneModelTest, TheCellItemDrawsTheCellSpacesGridOverTheDisks) {
 // 150 mu (1-n)^2 U / (n^3 d^2) + 1.75 rho (1-n) U^2 / (n^3 d) at the superficial speed 0.01.
 // Saved half way, restored and run on, it ends in the save file of the uninterrupted run.
 TEST(PlaneModelTest, AnErgunBedInThePlaneDropsThePressureAsTheLawSays) {
-    const std::string reads = ReadAndPrint({"fc_por(1,1)", "fc_xvel(3,1)", "fc_pre(1,1)", "fc_pre(2,1)",
-                                            "fc_pre(3,1)", "fc_pre(4,1)", "fc_pre(5,1)", "fc_pre(6,1)"});
+    const std::string reads =
+        ReadAndPrint({"fc_por(1,1)", "fc_xvel(3,1)", "fc_pre(1,1)", "fc_pre(2,1)", "fc_pre(3,1)",
+                      "fc_pre(4,1)", "fc_pre(5,1)", "fc_pre(6,1)", "max_unbal", "av_unbal"});
     const ProgramResult whole = Run2d(ErgunBed() + "cycle 500\nsave whole.sav\n" + reads + "quit\n");
     EXPECT_FALSE(AnyErrorLine(whole.outLines)) << whole.out;
-    const double expected[] = {0.5758850, 0.01736458, 2.470766,  2.021536,
-                               1.572305,  1.123075,   0.6738452, 0.2246151};
-    for (std::size_t n = 1; n <= 8; ++n)
+    // The last two: the largest and the mean force on a disk, drag and pressure alone.
+    const double expected[] = {0.5758850, 0.01736458, 2.470766,  2.021536,    1.572305,
+                               1.123075,  0.6738452,  0.2246151, 4.043071e-3, 3.900177e-3};
+    for (std::size_t n = 1; n <= std::size(expected); ++n)
         EXPECT_NEAR(Printed(whole, n), expected[n - 1], expected[n - 1] * 1e-6) << n;
-    // The drag and pressure force on the disks, the only forces on them, as the cycle's last lines.
-    const Lines cycle = Answer(whole.outLines, "Grn2D>cycle 500");
-    EXPECT_TRUE(Contains(cycle, "   ending cycle:      500      av-unbal force:   3.900e-03")) << whole.out;
-    const std::string largest = "max-unbal force:   4.043e-03";
-    EXPECT_TRUE(std::any_of(cycle.begin(), cycle.end(), [&](const std::string &line) {
-        return line.rfind("    ending time: ", 0) == 0 && line.ends_with(largest);
-    })) << whole.out;
-
     const ProgramResult first = Run2d(ErgunBed() + "cycle 250\nsave half.sav\nquit\n");
     const ProgramResult second = Run2d("config fluid\nrestore half.sav\ncycle 250\nsave whole.sav\nquit\n",
                                        {{"half.sav", first.FileText("half.sav")}});
