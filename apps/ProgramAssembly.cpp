@@ -66,6 +66,7 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "model2d/cycle/CyclePasses.h"
+#include "model2d/histories/PlaneHistories.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/module/PlaneModel.h"
 #include "model2d/ranges/ModelRangeElements2D.h"
@@ -157,7 +158,10 @@ template <class Application> void AssembleSharedModules(ViewList1 &views) {
     static const auto tableFunctions = MakeTableFunctions();
     static const auto graphicsFunctions = MakeDurvGraphicsFunctions();
     RegisterDurvHistoryPrototype();
-    RegisterModelHistoryPrototypes();
+    if constexpr (std::is_same_v<Application, App3D>)
+        RegisterModelHistoryPrototypes();
+    else
+        model2d::RegisterPlaneHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
     histories.SetProgramKeywords(
         [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {
@@ -207,11 +211,19 @@ void AssembleModelIntrinsics() {
     InstallModelObjectHooks();
 }
 
-// The plane's intrinsic groups built so far, in the registry's order, and its DURV object pointers.
+// The plane's intrinsic groups, in the registry's order as grn3d's, and its DURV object pointers.
 void AssemblePlaneIntrinsics() {
     static IntrinsicGroup general = model2d::MakeGeneralIntrinsics();
     static IntrinsicGroup balls = model2d::MakeBallIntrinsics();
+    static IntrinsicGroup contacts = model2d::MakeContactIntrinsics();
+    static IntrinsicGroup bonds = model2d::MakeBondIntrinsics();
+    static IntrinsicGroup measures = model2d::MakeMeasureIntrinsics();
+    static IntrinsicGroup clumps = model2d::MakeClumpIntrinsics();
+    static IntrinsicGroup walls = model2d::MakeWallIntrinsics();
+    static IntrinsicGroup wallSegments = model2d::MakeWallsegIntrinsics();
+    static IntrinsicGroup wallFaces = model2d::MakeWallfaceIntrinsics();
     static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics2D();
+    static IntrinsicGroup cells = model2d::MakeCellIntrinsics();
     model2d::InstallPlaneObjectHooks();
 }
 
