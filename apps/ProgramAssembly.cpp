@@ -66,6 +66,7 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "model2d/cycle/CyclePasses.h"
+#include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/module/PlaneModel.h"
 #include "model2d/ranges/ModelRangeElements2D.h"
 #include "model2d/ranges/RangeElements2D.h"
@@ -206,8 +207,21 @@ void AssembleModelIntrinsics() {
     InstallModelObjectHooks();
 }
 
-// The plane's intrinsic groups; so far those of its fluid cells.
-void AssemblePlaneIntrinsics() { static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics2D(); }
+// The plane's intrinsic groups, in the registry's order as grn3d's, and its DURV object pointers.
+void AssemblePlaneIntrinsics() {
+    static IntrinsicGroup general = model2d::MakeGeneralIntrinsics();
+    static IntrinsicGroup balls = model2d::MakeBallIntrinsics();
+    static IntrinsicGroup contacts = model2d::MakeContactIntrinsics();
+    static IntrinsicGroup bonds = model2d::MakeBondIntrinsics();
+    static IntrinsicGroup measures = model2d::MakeMeasureIntrinsics();
+    static IntrinsicGroup clumps = model2d::MakeClumpIntrinsics();
+    static IntrinsicGroup walls = model2d::MakeWallIntrinsics();
+    static IntrinsicGroup wallSegments = model2d::MakeWallsegIntrinsics();
+    static IntrinsicGroup wallFaces = model2d::MakeWallfaceIntrinsics();
+    static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics2D();
+    static IntrinsicGroup cells = model2d::MakeCellIntrinsics();
+    model2d::InstallPlaneObjectHooks();
+}
 
 // Builds the program's objects once; later calls answer the same application.
 template <class Application> Kernel &Assemble(std::initializer_list<UserClass *> userClasses) {

@@ -8,6 +8,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/bodies/ModelKind.h"
 #include "model/contacts/ContactProperties.h"
+#include "model/contacts/ContactServices.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -37,8 +38,14 @@ const ModelErrorMessage CannotMixLaws("Cannot mix Hertz & linear models");
 
 bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
 
+// The old walls of early files among the walls.
 bool IsWall(const Body *body) {
-    return body != nullptr && (body->Kind() == WallKind || body->Kind() == FlatWallKind);
+    return body != nullptr &&
+           (body->Kind() == WallKind || body->Kind() == FlatWallKind || body->Kind() == OldWallKind);
+}
+
+bool TakesMaxFriction(const Body *body) {
+    return IsWall(body) && body->Kind() != OldWallKind && static_cast<const Wall *>(body)->maxFriction != 0;
 }
 
 const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
@@ -177,7 +184,7 @@ Contact *Contact::Link(Body &asking, Body &maker) {
 void Contact::Announce() {
     lawKind = end1->hertz || end2->hertz ? 1 : 0;
     UpdateProperties();
-    RunObjectCallback(ContactCreatedEvent, this, KindCode);
+    RunContactCallbackOf(ContactCreatedEvent, this, KindCode);
 }
 
 void Contact::Delete(Contact *contact, bool forced) {
@@ -188,7 +195,7 @@ void Contact::Delete(Contact *contact, bool forced) {
     // and must not be left with half of them.
     std::exception_ptr raised;
     try {
-        RunObjectCallback(ContactDeletedEvent, contact, KindCode);
+        RunContactCallbackOf(ContactDeletedEvent, contact, KindCode);
     } catch (...) {
         if (!forced)
             throw;
@@ -256,7 +263,7 @@ bool Contact::SetBond(double strength) {
 }
 
 void Contact::BreakBond(int32_t mode) {
-    RunObjectCallback(BondBrokenEvent, this, KindCode, mode);
+    RunContactCallbackOf(BondBrokenEvent, this, KindCode, mode);
     bonded = 0;
     broken = 1;
 }
@@ -264,8 +271,7 @@ void Contact::BreakBond(int32_t mode) {
 void Contact::UpdateProperties() {
     if (end1 == nullptr || end2 == nullptr)
         return;
-    friction = ContactFriction(end1->friction, end2->friction,
-                               IsWall(end2) && static_cast<const Wall *>(end2)->maxFriction != 0);
+    friction = ContactFriction(end1->friction, end2->friction, TakesMaxFriction(end2));
     const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
     if (law == ContactLaw::Mixed)
         throw TVRExcept(CannotMixLaws.Text());
@@ -288,11 +294,11 @@ void Contact::UpdateProperties() {
     ks = SeriesStiffness(end1->ks, end2->ks);
     if (NormalDampingRatio() == 0.0 && ShearDampingRatio() == 0.0)
         return;
-    SetDamping();
+    SetDamping(true, true);
 }
 
 // Against a disk the reduced mass of the two, against a wall the disk's own.
-void Contact::SetDamping() {
+void Contact::SetDamping(bool normalPart, bool shearPart) {
     if (!IsBall(end1))
         return;
     double mass = AsBall(end1).mass;
@@ -306,8 +312,10 @@ void Contact::SetDamping() {
         normalStiffness += area * bond->kn;
         shearStiffness += area * bond->ks;
     }
-    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
-    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
+    if (normalPart)
+        normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
+    if (shearPart)
+        shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
 }
 
 double ContactStrainEnergy() {

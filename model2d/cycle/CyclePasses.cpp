@@ -12,6 +12,8 @@
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/DiskMotion.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/space/PeriodicSpace.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -28,7 +30,11 @@ void PrepareMechanics() {
     ContactModelsPreCycleOf<Dim2>();
 }
 
-void MoveBodies(ModelState &, MotionSums &sums, Console &) { BallsLawOfMotion(sums.sum, sums.count); }
+void MoveBodies(ModelState &state, MotionSums &sums, Console &) {
+    BallsLawOfMotion(sums.sum, sums.count);
+    if (state.periodicOn)
+        PeriodicUpdate();
+}
 
 // The ratio terms see the forces of the last force pass, which are then cleared.
 void GatherRatioSumsAndResetForces(ModelState &state) {
@@ -41,9 +47,11 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     ResetBallForceSums();
 }
 
-void ComputeForces(ModelState &, Console &) {
+void ComputeForces(ModelState &state, Console &) {
     ResetBallStiffnessSums();
     ContactForcePass();
+    if (state.periodicOn)
+        PeriodicForceGather();
 }
 
 // The plane has no brick model and no partition exchange yet.
@@ -60,6 +68,7 @@ constexpr CyclePhases Plane = {&PrepareMechanics, &NoBrickRun,       &CriticalTi
 const CyclePhases &PlaneCyclePhases() { return Plane; }
 
 void WallsMove() {
+    MoveOldWalls();
     ModelState &state = ModelState::Instance();
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
         if (wall->Move())

@@ -8,7 +8,7 @@
 #include "kernel/console/Console.h"
 #include "model/balls/BallCommandOf.h"
 #include "model/clumps/ClumpList.h"
-#include "model/cycle/DampCommand.h"
+#include "model/cycle/DampCommandOf.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
@@ -16,7 +16,6 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
-#include "model/walls/OldWall.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/balls/BallListings.h"
@@ -28,7 +27,9 @@
 #include "model2d/contacts/JsetCommand.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"
+#include "model2d/module/PlaneDelete.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallCommand.h"
 #include "model2d/walls/WallList.h"
@@ -43,7 +44,7 @@ void Reset() {
     ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
-    ClearOldWallList();
+    OldWallList::Instance().Reset();
     WallList &walls = WallList::Instance();
     walls.Clear();
     walls.highestId = 0;
@@ -55,6 +56,7 @@ void Reset() {
 }
 
 void Relink() {
+    OldWallList::Instance().RelinkAll();
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
@@ -86,11 +88,13 @@ const ModelDimension Plane = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
         .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
+        .remove = [](Command &c, Console &out, RangeRef r) { DeleteCommand(c, out, &r, PlaneDeleteWalks()); },
         .fix = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 1); },
         .free = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 0); },
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
         .generate = [](Command &c, Console &out, RangeRef) { model2d::GenerateCommand(c, out); },
+        .damp = [](Command &c, Console &out, RangeRef r) { DampCommandOf<Dim2>(c, out, &r); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,8 @@ bool SameSaveFiles(const std::string &a, const std::string &b) {
     return a.size() > header && a.size() == b.size() && a.compare(header, std::string::npos, b, header) == 0;
 }
 
-// 12 disks of radius 0.045, so heavy that they stay put, one a cell of 6 x 2 cells of 0.1 m, with
-// 0.01 m/s through them.
+// 12 disks of radius 0.045, so heavy that they stay put, held in y and spin, one a cell of 6 x 2 cells of 0.1
+// m, with 0.01 m/s through them.
 std::string ErgunBed() {
     std::string text = "config fluid\nset def_dt 0.01\n"
                        "fluid model 0 0.6 0 0.2 size 6 2 property density 1000 viscosity 1e-3\n"
@@ -82,7 +83,7 @@ std::string ErgunBed() {
                           0.1 * (i - 0.46), 0.1 * (j - 0.46));
             text += line;
         }
-    return text;
+    return text + "fix y spin\n";
 }
 
 } // namespace
@@ -239,15 +240,16 @@ TEST(PlaneModelTest, TheCellItemDrawsTheCellSpacesGridOverTheDisks) {
 // 150 mu (1-n)^2 U / (n^3 d^2) + 1.75 rho (1-n) U^2 / (n^3 d) at the superficial speed 0.01.
 // Saved half way, restored and run on, it ends in the save file of the uninterrupted run.
 TEST(PlaneModelTest, AnErgunBedInThePlaneDropsThePressureAsTheLawSays) {
-    const std::string reads = ReadAndPrint({"fc_por(1,1)", "fc_xvel(3,1)", "fc_pre(1,1)", "fc_pre(2,1)",
-                                            "fc_pre(3,1)", "fc_pre(4,1)", "fc_pre(5,1)", "fc_pre(6,1)"});
+    const std::string reads =
+        ReadAndPrint({"fc_por(1,1)", "fc_xvel(3,1)", "fc_pre(1,1)", "fc_pre(2,1)", "fc_pre(3,1)",
+                      "fc_pre(4,1)", "fc_pre(5,1)", "fc_pre(6,1)", "max_unbal", "av_unbal"});
     const ProgramResult whole = Run2d(ErgunBed() + "cycle 500\nsave whole.sav\n" + reads + "quit\n");
     EXPECT_FALSE(AnyErrorLine(whole.outLines)) << whole.out;
-    const double expected[] = {0.5758850, 0.01736458, 2.470766,  2.021536,
-                               1.572305,  1.123075,   0.6738452, 0.2246151};
-    for (std::size_t n = 1; n <= 8; ++n)
+    // The last two: the largest and the mean force on a disk, drag and pressure alone.
+    const double expected[] = {0.5758850, 0.01736458, 2.470766,  2.021536,    1.572305,
+                               1.123075,  0.6738452,  0.2246151, 4.043071e-3, 3.900177e-3};
+    for (std::size_t n = 1; n <= std::size(expected); ++n)
         EXPECT_NEAR(Printed(whole, n), expected[n - 1], expected[n - 1] * 1e-6) << n;
-
     const ProgramResult first = Run2d(ErgunBed() + "cycle 250\nsave half.sav\nquit\n");
     const ProgramResult second = Run2d("config fluid\nrestore half.sav\ncycle 250\nsave whole.sav\nquit\n",
                                        {{"half.sav", first.FileText("half.sav")}});
