@@ -15,6 +15,7 @@ class File;
 class GeneralBall;
 class Wall;
 template <class D> class BallListOf;
+template <class D> class ClumpListOf;
 template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
@@ -43,6 +44,7 @@ struct Dim3 {
     using WallList = WallListOf<Dim3>;
     using ContactList = ContactListOf<Dim3>;
     using WallPrototypes = WallPrototypesOf<Dim3>;
+    using ClumpList = ClumpListOf<Dim3>;
     // A grid of cubes.
     using CellGrid = ::CellGrid;
 

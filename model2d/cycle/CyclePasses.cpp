@@ -8,6 +8,8 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
+#include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/DiskMotion.h"
@@ -26,14 +28,20 @@ namespace {
 void PrepareMechanics() {
     CheckBallDensities<Dim2>();
     ContactModelsPreCycleOf<Dim2>();
+    CheckClumpBallsOf<Dim2>();
 }
 
-void MoveBodies(ModelState &, MotionSums &sums, Console &) { BallsLawOfMotion(sums.sum, sums.count); }
+// The clumps read their members' forces and moments, which the disks' walk clears.
+void MoveBodies(ModelState &, MotionSums &sums, Console &) {
+    ClumpsCyclePass(sums.sum, sums.count);
+    BallsLawOfMotion(sums.sum, sums.count);
+}
 
 // The ratio terms see the forces of the last force pass, which are then cleared.
 void GatherRatioSumsAndResetForces(ModelState &state) {
     RatioSums sums;
     model2d::BallRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    ClumpRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
     if (sums.count > 0) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;
