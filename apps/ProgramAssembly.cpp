@@ -66,6 +66,7 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "model2d/cycle/CyclePasses.h"
+#include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/module/PlaneModel.h"
 #include "model2d/ranges/ModelRangeElements2D.h"
 #include "model2d/ranges/RangeElements2D.h"
@@ -206,8 +207,13 @@ void AssembleModelIntrinsics() {
     InstallModelObjectHooks();
 }
 
-// The plane's intrinsic groups; so far those of its fluid cells.
-void AssemblePlaneIntrinsics() { static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics2D(); }
+// The plane's intrinsic groups built so far, in the registry's order, and its DURV object pointers.
+void AssemblePlaneIntrinsics() {
+    static IntrinsicGroup general = model2d::MakeGeneralIntrinsics();
+    static IntrinsicGroup balls = model2d::MakeBallIntrinsics();
+    static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics2D();
+    model2d::InstallPlaneObjectHooks();
+}
 
 // Builds the program's objects once; later calls answer the same application.
 template <class Application> Kernel &Assemble(std::initializer_list<UserClass *> userClasses) {

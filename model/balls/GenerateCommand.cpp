@@ -1,4 +1,5 @@
 #include "model/balls/GenerateCommand.h"
+#include "model/balls/GenerateCommandOf.h"
 
 #include "durv/library/Random.h"
 #include "durv/runtime/DurvRunTime.h"
@@ -70,6 +71,10 @@ enum GenerateKeyword {
 const Message *const Keywords[] = {&KwGauss, &KwTries,  &KwMin,     &KwHertz, &KwNoShadow,
                                    &KwX,     &KwY,      &KwRadius,  &KwId,    &KwAnnulus,
                                    &KwLocal, &KwFilter, &KwDensity, &KwZ,     nullptr};
+// The plane's table ends before "z".
+const Message *const PlaneKeywords[] = {&KwGauss, &KwTries,  &KwMin,     &KwHertz, &KwNoShadow,
+                                        &KwX,     &KwY,      &KwRadius,  &KwId,    &KwAnnulus,
+                                        &KwLocal, &KwFilter, &KwDensity, nullptr};
 
 void ReadAxis(Command &command, GenerateRequest &request, int axis) {
     double bounds[2];
@@ -80,7 +85,7 @@ void ReadAxis(Command &command, GenerateRequest &request, int axis) {
 }
 
 void ReadKeyword(Command &command, GenerateRequest &request) {
-    switch (command.ChooseFromList(Keywords)) {
+    switch (command.ChooseFromList(request.axes == 3 ? Keywords : PlaneKeywords)) {
     case Gauss:
         request.gauss = true;
         break;
@@ -115,8 +120,11 @@ void ReadKeyword(Command &command, GenerateRequest &request) {
         request.idGiven = true;
         break;
     case Annulus: {
-        double c[3];
-        command.Vec3(c);
+        double c[3] = {0.0, 0.0, 0.0};
+        if (request.axes == 3)
+            command.Vec3(c);
+        else
+            command.Vec2(c);
         request.centre = Vector3D(c[0], c[1], c[2]);
         request.inner = command.Real();
         request.outer = command.Real();
@@ -143,7 +151,7 @@ void ReadKeyword(Command &command, GenerateRequest &request) {
 void CheckShell(GenerateRequest &request) {
     if (request.outer <= request.inner)
         Raise(IllegalValues);
-    for (int axis = 0; axis < 3; ++axis) {
+    for (int axis = 0; axis < request.axes; ++axis) {
         const double c = request.centre.Component(axis);
         double low = c - request.outer;
         double high = c + request.outer;
@@ -163,6 +171,8 @@ void CheckBox(const GenerateRequest &request) {
         Raise(MissingParameters);
     if (request.low[0] > request.high[0] || request.low[1] > request.high[1])
         Raise(IllegalValues);
+    if (request.axes < 3)
+        return;
     if (!request.axisGiven[2])
         Raise(MissingParameters);
     if (request.low[2] > request.high[2])
@@ -180,12 +190,6 @@ void CheckRequest(GenerateRequest &request) {
         Raise(IllegalValues);
     if (request.id[0] == 0 || request.id[1] == 0)
         Raise(MissingParameters);
-}
-
-void CheckIdsFree(const GenerateRequest &request) {
-    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->id >= request.id[0] && ball->id <= request.id[1])
-            Raise(IdConflict);
 }
 
 // The terminal's progress display, shown only when the percentage changes.
@@ -243,8 +247,8 @@ private:
 bool DrawCentre(const GenerateRequest &request, double r, Vector3D &centre) {
     const double diameter = 2.0 * r;
     bool placed = true;
-    double c[3];
-    for (int axis = 0; axis < 3; ++axis) {
+    double c[3] = {0.0, 0.0, 0.0};
+    for (int axis = 0; axis < request.axes; ++axis) {
         const double length = request.high[axis] - request.low[axis];
         c[axis] = request.low[axis];
         if (length > diameter)
@@ -261,17 +265,28 @@ bool InShell(const GenerateRequest &request, const Vector3D &centre, double r) {
     return d - r >= request.inner && d + r <= request.outer;
 }
 
-struct BallDeleter {
-    void operator()(Ball *ball) const { delete ball; }
-};
-
 } // namespace
 
+GenerateRequest ReadGenerateRequest(Command &command, int axes) {
+    GenerateRequest request;
+    request.axes = axes;
+    while (command.HasMore())
+        ReadKeyword(command, request);
+    CheckRequest(request);
+    return request;
+}
+
+void RaiseIdConflict() { Raise(IdConflict); }
+
 bool FilterRefuses(Symbol *filter, double r, const Vector3D &centre) {
+    Durv::DurvcallSlot(3).SetFloat(centre.z);
+    return FilterRefuses(filter, r, Vector2D(centre.x, centre.y));
+}
+
+bool FilterRefuses(Symbol *filter, double r, const Vector2D &centre) {
     Durv::DurvcallSlot(0).SetFloat(r);
     Durv::DurvcallSlot(1).SetFloat(centre.x);
     Durv::DurvcallSlot(2).SetFloat(centre.y);
-    Durv::DurvcallSlot(3).SetFloat(centre.z);
     return DurvFunctionSaysNonZero(filter);
 }
 
@@ -311,24 +326,8 @@ void ReportGenerated(const GenerateRequest &request, int32_t count, Console &con
     console.WriteNoticeLine(FormatMessageArgs(BallsGenerated.Text(), number.Text()).Text());
 }
 
-namespace {
-
-// The overlap of a body listed in a cell with the candidate; kinds that cannot overlap give 0.
-double EntryOverlap(Body &body, Ball &candidate, bool noShadow) {
-    switch (body.Kind()) {
-    case BallKind: {
-        const Ball &ball = static_cast<const Ball &>(body);
-        return ball.radius + candidate.radius - (ball.position - candidate.position).Length();
-    }
-    case WallKind:
-        return static_cast<Wall &>(body).BallOverlap(candidate, noShadow);
-    default:
-        return 0.0;
-    }
-}
-
-// The cell numbers along an axis that a window of half-width q about c touches, kept in the grid.
-bool CellSpan(double c, double q, double origin, double size, int32_t count, int32_t &first, int32_t &last) {
+bool GenerateCellSpan(double c, double q, double origin, double size, int32_t count, int32_t &first,
+                      int32_t &last) {
     const double low = std::floor((c - q - origin) / size);
     const double high = std::floor((c + q - origin) / size);
     if (high < 0.0 || low >= count)
@@ -338,60 +337,13 @@ bool CellSpan(double c, double q, double origin, double size, int32_t count, int
     return true;
 }
 
-} // namespace
-
-bool GenerateTry(Ball &candidate, bool noShadow) {
+bool GenerateOverlapsOldWalls(Ball &candidate, bool noShadow) {
     for (OldWall *wall = OldWallList::Instance().First(); wall != nullptr; wall = OldWallList::Next(wall))
         if (wall->BallOverlap(candidate, noShadow) > 0.0)
             return true;
-    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
-        if (wall->BallOverlap(candidate, wall->Kind() == FlatWallKind && noShadow) > 0.0)
-            return true;
-    const CellSpace &space = CellSpace::Instance();
-    const CellGrid &grid = space.Grid();
-    if (grid.cellSize == 0.0)
-        return false;
-    const double q = 1.01 * ModelState::Instance().tolerance + candidate.radius;
-    const Vector3D &c = candidate.position;
-    int32_t i0, i1, j0, j1, k0, k1;
-    if (!CellSpan(c.x, q, grid.low.x, grid.cellSize, grid.nx, i0, i1) ||
-        !CellSpan(c.y, q, grid.low.y, grid.cellSize, grid.ny, j0, j1) ||
-        !CellSpan(c.z, q, grid.low.z, grid.cellSize, grid.nz, k0, k1))
-        return false;
-    for (int32_t i = i0; i <= i1; ++i)
-        for (int32_t j = j0; j <= j1; ++j)
-            for (int32_t k = k0; k <= k1; ++k)
-                for (CellEntry *entry = space.List(i + grid.nx * (j + grid.ny * k)); entry != nullptr;
-                     entry = entry->next)
-                    if (entry->body != &candidate && EntryOverlap(*entry->body, candidate, noShadow) > 0.0)
-                        return true;
     return false;
 }
 
-void GenerateCommand(Command &command, Console &console) {
-    InvalidateMeasures();
-    CellSpace::Instance().RemapAll();
-    GenerateRequest request;
-    while (command.HasMore())
-        ReadKeyword(command, request);
-    CheckRequest(request);
-    if (Par::Active() && !request.local) {
-        Par::gen(request, console, request.filter);
-        return;
-    }
-    CheckIdsFree(request);
-    const std::unique_ptr<Ball, BallDeleter> scratch(Ball::BallEmpty());
-    const int32_t count = PlaceBalls(request, console, [&](const Vector3D &centre, double r, int32_t id) {
-        scratch->id = id;
-        scratch->position = centre;
-        scratch->radius = r;
-        if (GenerateTry(*scratch, request.noShadow))
-            return false;
-        if (request.filter != nullptr && FilterRefuses(request.filter, r, centre))
-            return false;
-        new Ball(centre, r, static_cast<uint32_t>(id), request.hertz ? 1 : 0, 0, request.density);
-        return true;
-    });
-    ReportGenerated(request, count, console);
-    NotifyBallsChanged();
-}
+bool GenerateTry(Ball &candidate, bool noShadow) { return GenerateTryOf<Dim3>(candidate, noShadow); }
+
+void GenerateCommand(Command &command, Console &console) { GenerateCommandOf<Dim3>(command, console); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
@@ -10,9 +11,11 @@ class Command;
 class Console;
 class Symbol;
 
-// The parameters of one GENERATE line. Axes are indexed x, y, z; after the checks the box bounds
-// are those of the edges the centres are drawn in.
+// The parameters of one GENERATE line. Axes are indexed x, y, z (the plane's model has two, its z
+// range and the annulus centre's z stay 0); after the checks the box bounds are those of the edges the
+// centres are drawn in.
 struct GenerateRequest {
+    int axes = 3;
     bool gauss = false;
     int32_t tries = 20000;
     double minRadius = 0.0;
@@ -38,6 +41,10 @@ struct GenerateRequest {
 // ball and no wall, within one budget of tries for the whole line.
 void GenerateCommand(Command &command, Console &console);
 
+// The words of a GENERATE line for a model of that many axes ("z" and a three-component annulus
+// centre with three), checked: the errors of a missing or illegal parameter.
+GenerateRequest ReadGenerateRequest(Command &command, int axes);
+
 // Decides a trial of the generation (centre, radius, the next id) and makes its ball: true when made.
 using TrialPlacer = std::function<bool(const Vector3D &centre, double radius, int32_t id)>;
 // Draws the trials of a GENERATE line, radii and centres by its options within its budget of tries,
@@ -45,9 +52,12 @@ using TrialPlacer = std::function<bool(const Vector3D &centre, double radius, in
 int32_t PlaceBalls(const GenerateRequest &request, Console &console, const TrialPlacer &place);
 // The filter's arguments are the radius and the centre; a non-zero value refuses the candidate.
 bool FilterRefuses(Symbol *filter, double radius, const Vector3D &centre);
+bool FilterRefuses(Symbol *filter, double radius, const Vector2D &centre);
 // Fewer balls than the id range asks for (an error or a warning, by the generate setting), then the
 // notice of the count.
 void ReportGenerated(const GenerateRequest &request, int32_t count, Console &console);
 
 // True when the candidate overlaps a wall or a ball near it in the cell space.
 bool GenerateTry(Ball &candidate, bool noShadow);
+// True when an old wall overlaps the candidate.
+bool GenerateOverlapsOldWalls(Ball &candidate, bool noShadow);

@@ -30,42 +30,32 @@ const ModelCommandKeyword OldWallName("oldWall");
 // Files up to this build keep their walls as old faceted walls.
 constexpr int32_t LastOldWallBuild = 154;
 
-template <class T> int32_t IndexOf(const DurvValue &pointer) {
-    return static_cast<T *>(pointer.payload.pointer)->Index();
-}
-
 // A stale pointer is saved as null, like one to an object the program does not list.
 int32_t ObjectIndex(const DurvValue &pointer) {
     if (!IsLivePointer(pointer))
         return 0;
     switch (pointer.kind) {
     case BallKind:
-        return IndexOf<Ball>(pointer);
+        return PointerIndexOf<Ball>(pointer);
     case WallKind:
-        return IndexOf<Wall>(pointer);
+        return PointerIndexOf<Wall>(pointer);
     case ContactKindCode:
-        return IndexOf<Contact>(pointer);
+        return PointerIndexOf<Contact>(pointer);
     case MeasureKind:
-        return IndexOf<MeasureSphere>(pointer);
+        return PointerIndexOf<MeasureSphere>(pointer);
     case ClumpKind:
-        return IndexOf<Clump>(pointer);
+        return PointerIndexOf<Clump>(pointer);
     case OldWallKind:
-        return IndexOf<OldWall>(pointer);
+        return PointerIndexOf<OldWall>(pointer);
     default:
         return 0;
     }
 }
 
-template <class T> bool Resolve(DurvValue &pointer, List &list) {
-    ListNode *node = list.At(static_cast<uint32_t>(pointer.payload.i));
-    pointer.SetPointer(static_cast<void *>(static_cast<T *>(node)), pointer.kind);
-    return true;
-}
-
 // A wall reference of an early file names an old wall; it becomes the flat wall made from it.
 bool ResolveConvertedWall(DurvValue &pointer) {
     if (pointer.payload.i == 0)
-        return Resolve<Wall>(pointer, OldWallList::Instance());
+        return ResolvePointer<Wall>(pointer, OldWallList::Instance());
     auto *old = static_cast<OldWall *>(OldWallList::Instance().At(static_cast<uint32_t>(pointer.payload.i)));
     Wall *wall = old != nullptr ? ConvertedWall(old) : nullptr;
     if (wall == nullptr)
@@ -77,25 +67,27 @@ bool ResolveConvertedWall(DurvValue &pointer) {
 bool ResolveObject(DurvValue &pointer) {
     switch (pointer.kind) {
     case BallKind:
-        return Resolve<Ball>(pointer, BallList::Instance());
+        return ResolvePointer<Ball>(pointer, BallList::Instance());
     case WallKind:
         if (RestoredFileBuild() <= LastOldWallBuild)
             return ResolveConvertedWall(pointer);
-        return Resolve<Wall>(pointer, WallList::Instance());
+        return ResolvePointer<Wall>(pointer, WallList::Instance());
     case OldWallKind:
-        return Resolve<OldWall>(pointer, OldWallList::Instance());
+        return ResolvePointer<OldWall>(pointer, OldWallList::Instance());
     case ContactKindCode:
-        return Resolve<Contact>(pointer, ContactList::Instance());
+        return ResolvePointer<Contact>(pointer, ContactList::Instance());
     case MeasureKind:
-        return Resolve<MeasureSphere>(pointer, MeasureList::Instance());
+        return ResolvePointer<MeasureSphere>(pointer, MeasureList::Instance());
     case ClumpKind:
-        return Resolve<Clump>(pointer, ClumpList::Instance());
+        return ResolvePointer<Clump>(pointer, ClumpList::Instance());
     default:
         return false;
     }
 }
 
-const char *ObjectTypeName(int32_t kind) {
+} // namespace
+
+const char *ModelObjectTypeName(int32_t kind) {
     switch (kind) {
     case BallKind:
         return BallName.Text();
@@ -116,12 +108,10 @@ const char *ObjectTypeName(int32_t kind) {
     }
 }
 
-} // namespace
-
 void InstallModelObjectHooks() {
     DurvHooks &hooks = TheDurvHooks();
     hooks.objectIndex = ObjectIndex;
     hooks.modelResolveObject = ResolveObject;
-    hooks.modelObjectTypeName = ObjectTypeName;
+    hooks.modelObjectTypeName = ModelObjectTypeName;
     hooks.objectGeneration = LiveGeneration;
 }

@@ -1,13 +1,10 @@
 #include "model/contacts/ContactServices.h"
 
 #include "durv/ranges/Range.h"
-#include "durv/runtime/DurvRunTime.h"
-#include "durv/runtime/DurvValue.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 
 #include "model/contacts/Contact.h"
-#include "model/cycle/CycleServices.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/BallImage.h"
 #include "model/walls/FlatWall.h"
@@ -26,12 +23,13 @@ int contactCallbacks = 0;
 } // namespace
 
 void RunContactCallback(int point, Contact &contact, int32_t value) {
-    Durv::DurvcallSlot(0).SetPointer(&contact, Contact::KindCode);
-    if (value >= 0)
-        Durv::DurvcallSlot(1).SetInt(value);
+    RunContactCallbackOf(point, &contact, Contact::KindCode, value);
+}
+
+void RunContactCallbackOf(int point, void *contact, int32_t kind, int32_t value) {
     ++contactCallbacks;
     try {
-        RunCallbackPoint(point);
+        RunObjectCallback(point, contact, kind, value);
     } catch (...) {
         --contactCallbacks;
         throw;

@@ -15,6 +15,8 @@ class Range;
 // DURV callback point with the contact as argument 0 (a pointer of kind 102) and, when value is not
 // negative, the integer value as argument 1; then the user-code callbacks of the same point.
 void RunContactCallback(int point, Contact &contact, int32_t value = -1);
+// The same for a contact of either dimension, given as a pointer of its kind.
+void RunContactCallbackOf(int point, void *contact, int32_t kind, int32_t value = -1);
 // A ball or wall deleted from a contact callback would be freed under the walk over the cells or the
 // contacts that runs the callback, with the contact the callback announces: raises "Cannot delete
 // balls from a contact callback" (walls: "Cannot delete walls ...") there.

@@ -5,10 +5,6 @@
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "model/balls/Ball.h"
-#include "model/balls/BallList.h"
-#include "model/contacts/Contact.h"
-#include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 
@@ -59,16 +55,15 @@ constexpr double ResetTimestepFactor = 1.0;
 
 enum ViscousGroup { Normal = 1, Shear, NoTension, DtSfac, Mode };
 
-// One direction of viscous damping: its name in notices, its default and the contact's ratio.
+// One direction of viscous damping: its name in notices and its default.
 struct RatioTarget {
     const char *name;
     double ModelState::*setting;
     bool normal;
-    void (Contact::*update)();
 };
 
-const RatioTarget NormalRatio{"NORMAL", &ModelState::viscousNormal, true, &Contact::UpdateNormalDamping};
-const RatioTarget ShearRatio{"SHEAR", &ModelState::viscousShear, false, &Contact::UpdateShearDamping};
+const RatioTarget NormalRatio{"NORMAL", &ModelState::viscousNormal, true};
+const RatioTarget ShearRatio{"SHEAR", &ModelState::viscousShear, false};
 
 const RatioTarget &RatioOf(int group) { return group == Normal ? NormalRatio : ShearRatio; }
 
@@ -116,18 +111,6 @@ double StoreRatio(Console &console, ModelState &state, const RatioTarget &target
     }
     state.*target.setting = ratio;
     return ratio;
-}
-
-// Applies the change to every contact the range accepts; answers their number.
-template <class Change> int32_t ChangeContacts(const Range *range, Change change) {
-    int32_t count = 0;
-    for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
-        if (!RangeContains(range, *contact))
-            continue;
-        change(*contact);
-        ++count;
-    }
-    return count;
 }
 
 // "notension" of "damp default": without an on/off word the flag is off, with a warning.
@@ -194,39 +177,15 @@ void PrintDefaults(Console &console, const ModelState &state) {
     line(ModeLine, IntToString(state.viscousMode).Text());
 }
 
-} // namespace
-
-void DampCommand(Command &command, Console &console, const Range *range) {
-    static const Message *const groups[] = {&KwLocal, &KwViscous, &KwDefault, nullptr};
-    while (const int group = NextGroup(command, groups)) {
-        switch (group) {
-        case 1:
-            DampLocal(command, console, range);
-            break;
-        case 2:
-            DampViscous(command, console, range);
-            break;
-        default:
-            DampDefault(command, console);
-            break;
-        }
-    }
-}
-
-void DampLocal(Command &command, Console &console, const Range *range) {
+// "local" c: the balls in the range and the default.
+void DampLocal(Command &command, Console &console, const Range *range, const DampWalks &walks) {
     const double coefficient = command.Real();
     ModelState::Instance().localDamping = coefficient;
-    int32_t count = 0;
-    for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
-        if (!RangeAccepts(range, *ball))
-            continue;
-        ball->damping = coefficient;
-        ++count;
-    }
+    const int32_t count = walks.local(range, coefficient);
     Notice(console, LocalSet, RealToString(coefficient).Text(), IntToString(count).Text());
 }
 
-void DampViscous(Command &command, Console &console, const Range *range) {
+void DampViscous(Command &command, Console &console, const Range *range, const DampWalks &walks) {
     ModelState &state = ModelState::Instance();
     while (const int group = NextViscousGroup(command, false)) {
         switch (group) {
@@ -234,29 +193,21 @@ void DampViscous(Command &command, Console &console, const Range *range) {
         case Shear: {
             const RatioTarget &target = RatioOf(group);
             const double ratio = StoreRatio(console, state, target, command.Real());
-            const int32_t count = ChangeContacts(range, [&target, ratio](Contact &contact) {
-                if (target.normal)
-                    contact.SetDampingRatios(ratio, contact.ShearDampingRatio());
-                else
-                    contact.SetDampingRatios(contact.NormalDampingRatio(), ratio);
-                (contact.*target.update)();
-            });
+            const int32_t count = walks.ratio(range, target.normal, ratio);
             Notice(console, RatioSet, target.name, RealToString(ratio).Text(), IntToString(count).Text());
             break;
         }
         case NoTension: {
             const uint8_t flag = command.Bool() ? 1 : 0;
             state.viscousNoTension = flag;
-            const int32_t count =
-                ChangeContacts(range, [flag](Contact &contact) { contact.SetNormalNoTension(flag); });
+            const int32_t count = walks.noTension(range, flag);
             Notice(console, NoTensionSet, OnOff(flag), IntToString(count).Text());
             break;
         }
         default: {
             const int32_t mode = ReadMode(command);
             state.viscousMode = mode;
-            const int32_t count =
-                ChangeContacts(range, [mode](Contact &contact) { contact.SetDampingMode(mode); });
+            const int32_t count = walks.mode(range, mode);
             Notice(console, ModeSet, IntToString(mode).Text(), IntToString(count).Text());
             break;
         }
@@ -264,8 +215,23 @@ void DampViscous(Command &command, Console &console, const Range *range) {
     }
 }
 
-void DampDefault(Command &command, Console &console) {
-    DefaultGroups(command, console, ModelState::Instance(), false);
+} // namespace
+
+void DampCommand(Command &command, Console &console, const Range *range, const DampWalks &walks) {
+    static const Message *const groups[] = {&KwLocal, &KwViscous, &KwDefault, nullptr};
+    while (const int group = NextGroup(command, groups)) {
+        switch (group) {
+        case 1:
+            DampLocal(command, console, range, walks);
+            break;
+        case 2:
+            DampViscous(command, console, range, walks);
+            break;
+        default:
+            DefaultGroups(command, console, ModelState::Instance(), false);
+            break;
+        }
+    }
 }
 
 void PrintDamping(Command &command, Console &console, const Range &range, DampListing balls,

@@ -1,23 +1,11 @@
 #pragma once
 
-#include "model/intrinsics/ModelIntrinsic.h"
+#include "model/dimension/Dim3.h"
+#include "model/intrinsics/GeneralIntrinsicOf.h"
 
-// The model-wide quantities: list heads, look-ups, gravity, time, energies, thermal settings, the
-// brick model and the cell space (ids 1000 to 1106).
-class GeneralIntrinsic : public DurvIntrinsic {
-public:
-    explicit GeneralIntrinsic(const ModelIntrinsicRow &row);
+using GeneralIntrinsic = GeneralIntrinsicOf<Dim3>;
 
-    void Get(IntrinsicRequest &request) override;
-    void Set(IntrinsicRequest &request) override;
+extern template class GeneralIntrinsicOf<Dim3>;
 
-private:
-    void GetCellSpace(DurvValue &value) const;
-    void GetThermal(IntrinsicRequest &request);
-    void SetThermal(IntrinsicRequest &request);
-    void GetBrick(IntrinsicRequest &request);
-    void InRange(IntrinsicRequest &request);
-};
-
-// Builds the group in table order into the current intrinsic registry.
+// Builds grn3d's group in table order into the current intrinsic registry.
 IntrinsicGroup MakeGeneralIntrinsics();

@@ -27,8 +27,8 @@ void *Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic 
     return object;
 }
 
-int32_t Component(const IntrinsicRequest &request, int n) {
-    return request.arguments[n].GetIntInRange(1, 3) - 1;
+int32_t Component(const IntrinsicRequest &request, int n, int axes) {
+    return request.arguments[n].GetIntInRange(1, axes) - 1;
 }
 
 int32_t Integer(const DurvValue &value) { return value.GetIntInRange(-IntegerLimit, IntegerLimit); }

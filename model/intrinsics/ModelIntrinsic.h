@@ -33,8 +33,8 @@ T &Object(const IntrinsicRequest &request, int32_t kind, const DurvIntrinsic &in
     return *static_cast<T *>(Object(request, kind, intrinsic, n));
 }
 
-// A component 1 to 3 in argument n, answered from 0.
-int32_t Component(const IntrinsicRequest &request, int n);
+// A component 1 to `axes` (the program's dimension) in argument n, answered from 0.
+int32_t Component(const IntrinsicRequest &request, int n, int axes = 3);
 // An integer in the general range, an identifier in [1, 2000000000].
 int32_t Integer(const DurvValue &value);
 int32_t Identifier(const DurvValue &value);

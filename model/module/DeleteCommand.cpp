@@ -11,6 +11,7 @@
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
+#include "model/dimension/Dim3.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
@@ -50,39 +51,23 @@ void Notice(Console &console, const Message &text, int32_t value) {
     console.WriteNoticeLine(FormatMessageArgs(text.Text(), IntToString(value).Text()).Text());
 }
 
-// The ball a user names by its id: the primary ball, not one of its periodic images.
-Ball *BallNamed(int32_t id) {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->id == id && !ball->IsChainedImage())
-            return ball;
-    return nullptr;
-}
-
-void DeleteOneBall(Console &console, int32_t id) {
+void DeleteOneBall(Console &console, int32_t id, const DeleteWalks &walks) {
     RefuseBallDeletionInContactCallback();
-    Ball *ball = BallNamed(id);
-    if (ball == nullptr)
-        throw TVRExcept(FormatMessageArgs(NoBall.Text(), IntToString(id).Text()));
     InvalidateMeasures();
-    ball->DeleteImages();
-    ForgetBrickBall(*ball);
-    ball->Remove();
-    delete ball;
+    if (!walks.ball(id))
+        throw TVRExcept(FormatMessageArgs(NoBall.Text(), IntToString(id).Text()));
     NotifyBallsChanged();
     TheHistoryHandler().DisableInvalid();
     Notice(console, BallDeleted, id);
 }
 
 // Answers true when the id named a wall.
-bool DeleteOneWall(Console &console, int32_t id) {
+bool DeleteOneWall(Console &console, int32_t id, const DeleteWalks &walks) {
     RefuseWallDeletionInContactCallback();
-    Wall *wall = FindWall(id);
-    if (wall == nullptr) {
+    if (!walks.wall(id)) {
         console.WriteWarningLine(FormatMessageArgs(NoWall.Text(), IntToString(id).Text()).Text());
         return false;
     }
-    wall->Remove();
-    delete wall;
     TheHistoryHandler().DisableInvalid();
     Notice(console, WallDeleted, id);
     return true;
@@ -90,14 +75,14 @@ bool DeleteOneWall(Console &console, int32_t id) {
 
 // Single ids, or pairs "first to last" when the pair word stands anywhere on the line; each pair is
 // done before the next is read. Answers the number of walls deleted.
-int32_t DeleteWalls(Command &command, Console &console) {
+int32_t DeleteWalls(Command &command, Console &console, const DeleteWalks &walks) {
     int32_t deleted = 0;
     if (command.FindKeyword(String(PairWord)) < 0) {
         std::vector<int32_t> ids{command.Int()};
         while (command.HasMore())
             ids.push_back(command.Int());
         for (const int32_t id : ids)
-            deleted += DeleteOneWall(console, id) ? 1 : 0;
+            deleted += DeleteOneWall(console, id, walks) ? 1 : 0;
         return deleted;
     }
     do {
@@ -108,21 +93,21 @@ int32_t DeleteWalls(Command &command, Console &console) {
             throw TVRExcept(ReversedPair);
         // 64 bits, so that a last id of the largest integer still ends the walk.
         for (int64_t id = first; id <= last; ++id)
-            deleted += DeleteOneWall(console, static_cast<int32_t>(id)) ? 1 : 0;
+            deleted += DeleteOneWall(console, static_cast<int32_t>(id), walks) ? 1 : 0;
     } while (command.HasMore());
     return deleted;
 }
 
 } // namespace
 
-void DeleteCommand(Command &command, Console &console, const Range *range) {
+void DeleteCommand(Command &command, Console &console, const Range *range, const DeleteWalks &walks) {
     while (command.HasMore()) {
         switch (command.ChooseFromList(Groups)) {
         case Balls: {
             int32_t id = 0;
             const int code = command.GetInt(&id);
             if (code == ReadOk) {
-                DeleteOneBall(console, id);
+                DeleteOneBall(console, id, walks);
                 return;
             }
             // A mistyped id must not delete every ball before the word is reported.
@@ -130,13 +115,13 @@ void DeleteCommand(Command &command, Console &console, const Range *range) {
                 command.CheckParameters(ReadUnrecognized);
                 return;
             }
-            Notice(console, BallsDeleted, DeleteBalls(range));
+            Notice(console, BallsDeleted, walks.balls(range));
             TheHistoryHandler().DisableInvalid();
             break;
         }
         case Walls:
-            if (DeleteWalls(command, console) > 0)
-                CellSpace::Instance().RemapAll();
+            if (DeleteWalls(command, console, walks) > 0)
+                walks.remapCells();
             break;
         case Histories:
             TheHistoryHandler().Reset();
@@ -144,7 +129,7 @@ void DeleteCommand(Command &command, Console &console, const Range *range) {
             break;
         case Clumps: {
             const int32_t id = command.Int();
-            if (DeleteClump(id)) {
+            if (walks.clump(id)) {
                 TheHistoryHandler().DisableInvalid();
                 Notice(console, ClumpDeleted, id);
             }
@@ -155,4 +140,33 @@ void DeleteCommand(Command &command, Console &console, const Range *range) {
             return;
         }
     }
+}
+
+namespace {
+
+// The ball a user names by its id: the primary ball, not one of its periodic images.
+Ball *BallNamed(int32_t id) {
+    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
+        if (ball->id == id && !ball->IsChainedImage())
+            return ball;
+    return nullptr;
+}
+
+bool DeleteBallNamed(int32_t id) {
+    Ball *ball = BallNamed(id);
+    if (ball == nullptr)
+        return false;
+    ball->DeleteImages();
+    ForgetBrickBall(*ball);
+    ball->Remove();
+    delete ball;
+    return true;
+}
+
+} // namespace
+
+const DeleteWalks &SpaceDeleteWalks() {
+    static constexpr DeleteWalks walks{&DeleteBallNamed, &DeleteBalls, &DeleteWallOf<Dim3>,
+                                       [] { CellSpace::Instance().RemapAll(); }, &DeleteClump};
+    return walks;
 }

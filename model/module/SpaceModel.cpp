@@ -14,10 +14,11 @@
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/ContactServices.h"
 #include "model/contacts/ContactPropertyCommand.h"
 #include "model/contacts/JsetCommand.h"
 #include "model/contacts/ParallelBond.h"
-#include "model/cycle/DampCommand.h"
+#include "model/cycle/DampCommandOf.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/dimension/Dim3.h"
@@ -66,14 +67,14 @@ const ModelDimension Space = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim3>(c); },
         .ballType = [](Command &c, Console &, RangeRef) { CmdBallCreate(c); },
-        .remove = [](Command &c, Console &out, RangeRef r) { DeleteCommand(c, out, &r); },
+        .remove = [](Command &c, Console &out, RangeRef r) { DeleteCommand(c, out, &r, SpaceDeleteWalks()); },
         .fix = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 1); },
         .free = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 0); },
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
         .generate = [](Command &c, Console &out, RangeRef) { GenerateCommand(c, out); },
         .measure = [](Command &c, Console &, RangeRef) { MeasureCommand(c); },
-        .damp = [](Command &c, Console &out, RangeRef r) { DampCommand(c, out, &r); },
+        .damp = [](Command &c, Console &out, RangeRef r) { DampCommandOf<Dim3>(c, out, &r); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommand(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },

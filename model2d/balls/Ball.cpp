@@ -4,6 +4,7 @@
 #include "model/balls/BallBendingOf.h"
 #include "model/balls/BallRecord.h"
 #include "model/cycle/ModelState.h"
+#include "model/groups/BallGroup.h"
 #include "model/module/ModelServices.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
@@ -20,6 +21,7 @@ namespace model2d {
 namespace {
 
 constexpr int BallCreatedEvent = 4;
+constexpr int BallDeletedEvent = 5;
 
 ModelSlabPool &BallPool() {
     static ModelSlabPool pool(sizeof(Ball), 128);
@@ -165,6 +167,21 @@ void Ball::SetMassFromDensity() {
 }
 
 void Ball::FreeBendingPairs() { BendingOf<Dim2>::FreeAll(*this); }
+
+// The plane has no clumps yet, so a disk has none to leave.
+void Ball::Remove() {
+    RunObjectCallback(BallDeletedEvent, this, BallKind);
+    UnmapFromCells();
+    if (image != nullptr) {
+        Dim2::DeleteImage(image);
+        image = nullptr;
+    }
+    while (contacts != nullptr)
+        Contact::Delete(contacts, true);
+    BallList::Instance().Remove(this);
+    if (BallGroup *group = Rare().group)
+        group->RemoveBall(*this);
+}
 
 void Ball::Save(File &stream) { BallRecordOf<Dim2>::Save(*this, stream); }
 

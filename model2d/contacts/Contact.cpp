@@ -8,6 +8,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/bodies/ModelKind.h"
 #include "model/contacts/ContactProperties.h"
+#include "model/contacts/ContactServices.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -177,7 +178,7 @@ Contact *Contact::Link(Body &asking, Body &maker) {
 void Contact::Announce() {
     lawKind = end1->hertz || end2->hertz ? 1 : 0;
     UpdateProperties();
-    RunObjectCallback(ContactCreatedEvent, this, KindCode);
+    RunContactCallbackOf(ContactCreatedEvent, this, KindCode);
 }
 
 void Contact::Delete(Contact *contact, bool forced) {
@@ -188,7 +189,7 @@ void Contact::Delete(Contact *contact, bool forced) {
     // and must not be left with half of them.
     std::exception_ptr raised;
     try {
-        RunObjectCallback(ContactDeletedEvent, contact, KindCode);
+        RunContactCallbackOf(ContactDeletedEvent, contact, KindCode);
     } catch (...) {
         if (!forced)
             throw;
@@ -256,7 +257,7 @@ bool Contact::SetBond(double strength) {
 }
 
 void Contact::BreakBond(int32_t mode) {
-    RunObjectCallback(BondBrokenEvent, this, KindCode, mode);
+    RunContactCallbackOf(BondBrokenEvent, this, KindCode, mode);
     bonded = 0;
     broken = 1;
 }
@@ -288,11 +289,11 @@ void Contact::UpdateProperties() {
     ks = SeriesStiffness(end1->ks, end2->ks);
     if (NormalDampingRatio() == 0.0 && ShearDampingRatio() == 0.0)
         return;
-    SetDamping();
+    SetDamping(true, true);
 }
 
 // Against a disk the reduced mass of the two, against a wall the disk's own.
-void Contact::SetDamping() {
+void Contact::SetDamping(bool normalPart, bool shearPart) {
     if (!IsBall(end1))
         return;
     double mass = AsBall(end1).mass;
@@ -306,8 +307,10 @@ void Contact::SetDamping() {
         normalStiffness += area * bond->kn;
         shearStiffness += area * bond->ks;
     }
-    normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
-    shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
+    if (normalPart)
+        normalDampingCoeff = DampingCoefficient(NormalDampingRatio(), normalStiffness, mass);
+    if (shearPart)
+        shearDampingCoeff = DampingCoefficient(ShearDampingRatio(), shearStiffness, mass);
 }
 
 double ContactStrainEnergy() {

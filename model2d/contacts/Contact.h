@@ -182,6 +182,11 @@ public:
                                                         : rare->shearDampingRatio;
     }
     void SetDampingRatios(double normal, double shear);
+    // The dashpot of one direction recomputed from its ratio.
+    void UpdateNormalDamping() { SetDamping(true, false); }
+    void UpdateShearDamping() { SetDamping(false, true); }
+    void SetNormalNoTension(uint8_t flag) { normalNoTension = flag; }
+    void SetDampingMode(int32_t mode) { dampingMode = mode; }
 
     // A contact keeps no block for the joint set 0 alone.
     void SetJointSet(int32_t id) {
@@ -240,7 +245,7 @@ private:
     // A restore reads the rare fields into a block and drops it when they kept their constructed
     // values.
     void DropRareIfUnused();
-    void SetDamping();
+    void SetDamping(bool normalPart, bool shearPart);
     void RefreshDefaultModel();
     void RestoreModelItem(File &stream);
     void RestorePipeItem(File &stream, bool saved);

@@ -5,6 +5,7 @@
 #include "kernel/file/File.h"
 #include "kernel/system/ModelMemory.h"
 #include "model/bodies/ModelKind.h"
+#include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
@@ -44,7 +45,7 @@ ParallelBond::ParallelBond(Contact *owner, bool restoring) : contact(owner) {
     if (restoring)
         return;
     if (contact != nullptr)
-        RunObjectCallback(BondCreatedEvent, contact, Contact::KindCode);
+        RunContactCallbackOf(BondCreatedEvent, contact, Contact::KindCode);
     FireParallelBondsChanged();
 }
 
@@ -129,7 +130,7 @@ void ParallelBond::Restore(File &stream) {
 void BreakParallelBond(Contact &contact, BondBreak mode) {
     if (contact.GetParallelBond() == nullptr)
         return;
-    RunObjectCallback(BondBrokenEvent, &contact, Contact::KindCode, static_cast<int32_t>(mode));
+    RunContactCallbackOf(BondBrokenEvent, &contact, Contact::KindCode, static_cast<int32_t>(mode));
     FireParallelBondsChanged();
     contact.DeleteParallelBond();
 }

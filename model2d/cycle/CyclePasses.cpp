@@ -14,6 +14,7 @@
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/DiskMotion.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/space/PeriodicSpace.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -32,9 +33,11 @@ void PrepareMechanics() {
 }
 
 // The clumps read their members' forces and moments, which the disks' walk clears.
-void MoveBodies(ModelState &, MotionSums &sums, Console &) {
+void MoveBodies(ModelState &state, MotionSums &sums, Console &) {
     ClumpsCyclePass(sums.sum, sums.count);
     BallsLawOfMotion(sums.sum, sums.count);
+    if (state.periodicOn)
+        PeriodicUpdate();
 }
 
 // The ratio terms see the forces of the last force pass, which are then cleared.
@@ -49,9 +52,11 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     ResetBallForceSums();
 }
 
-void ComputeForces(ModelState &, Console &) {
+void ComputeForces(ModelState &state, Console &) {
     ResetBallStiffnessSums();
     ContactForcePass();
+    if (state.periodicOn)
+        PeriodicForceGather();
 }
 
 // The plane has no brick model and no partition exchange yet.

@@ -7,7 +7,7 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "model/balls/BallCommandOf.h"
-#include "model/cycle/DampCommand.h"
+#include "model/cycle/DampCommandOf.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
@@ -21,6 +21,7 @@
 #include "model2d/balls/BallListings.h"
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"
+#include "model2d/balls/GenerateCommand.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/clumps/ClumpCommand.h"
 #include "model2d/clumps/ClumpList.h"
@@ -29,6 +30,7 @@
 #include "model2d/contacts/JsetCommand.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"
+#include "model2d/module/PlaneDelete.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallCommand.h"
@@ -88,10 +90,13 @@ const ModelDimension Plane = {
     .commands = {
         .ball = [](Command &c, Console &, RangeRef) { BallCommandOf<Dim2>(c); },
         .ballType = [](Command &c, Console &, RangeRef) { model2d::CmdBallCreate(c); },
+        .remove = [](Command &c, Console &out, RangeRef r) { DeleteCommand(c, out, &r, PlaneDeleteWalks()); },
         .fix = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 1); },
         .free = [](Command &c, Console &, RangeRef r) { FixFreeCommand(c, &r, 0); },
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
+        .generate = [](Command &c, Console &out, RangeRef) { model2d::GenerateCommand(c, out); },
+        .damp = [](Command &c, Console &out, RangeRef r) { DampCommandOf<Dim2>(c, out, &r); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },

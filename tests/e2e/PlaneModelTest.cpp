@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,12 @@ constexpr std::uint32_t Green = ModelPicture::Green;
 const char *const TwoDisks = "ball id 1 x -3 y 0 rad 1\nball id 2 x 3 y 0 rad 1\n";
 
 ProgramResult Run2d(const std::string &input, std::map<std::string, std::string> files = {},
-                    std::vector<std::string> arguments = {}) {
+                    std::vector<std::string> arguments = {}, const char *threads = "1") {
     return RunProgram({.program = GRN2D_PATH,
                        .arguments = std::move(arguments),
                        .input = input,
                        .files = std::move(files),
-                       .environment = {{"OMP_NUM_THREADS", "1"}},
+                       .environment = {{"OMP_NUM_THREADS", threads}},
                        .timeout = std::chrono::seconds(120)});
 }
 
@@ -56,8 +57,19 @@ const char *const UniformFlow = "config fluid\nfluid model 0 0.4 0 0.2 size 4 2 
                                 "viscosity 1e-3\nfluid set crit 1e-12\n"
                                 "fluid boundary velocity 0.1 0 xl pressure 0 xu slipwall yl slipwall yu\n";
 
-// 12 disks of radius 0.045, so heavy that they stay put, one a cell of 6 x 2 cells of 0.1 m, with
-// 0.01 m/s through them.
+// 0.1 m/s up a column of 1 x 4 cells of 0.1 m: lines of one cell across, no disks.
+const char *const ColumnFlow = "config fluid\nfluid model 0 0.1 0 0.4 size 1 4 property density 1000 "
+                               "viscosity 1e-3\nfluid set crit 1e-12\n"
+                               "fluid boundary slipwall xl slipwall xu velocity 0 0.1 yl pressure 0 yu\n";
+
+// The save files of two runs past their header, whose time stamp differs.
+bool SameSaveFiles(const std::string &a, const std::string &b) {
+    const std::size_t header = 200;
+    return a.size() > header && a.size() == b.size() && a.compare(header, std::string::npos, b, header) == 0;
+}
+
+// 12 disks of radius 0.045, so heavy that they stay put, held in y and spin, one a cell of 6 x 2 cells of 0.1
+// m, with 0.01 m/s through them.
 std::string ErgunBed() {
     std::string text = "config fluid\nset def_dt 0.01\n"
                        "fluid model 0 0.6 0 0.2 size 6 2 property density 1000 viscosity 1e-3\n"
@@ -71,7 +83,7 @@ std::string ErgunBed() {
                           0.1 * (i - 0.46), 0.1 * (j - 0.46));
             text += line;
         }
-    return text;
+    return text + "fix y spin\n";
 }
 
 } // namespace
@@ -228,24 +240,70 @@ TEST(PlaneModelTest, TheCellItemDrawsTheCellSpacesGridOverTheDisks) {
 // 150 mu (1-n)^2 U / (n^3 d^2) + 1.75 rho (1-n) U^2 / (n^3 d) at the superficial speed 0.01.
 // Saved half way, restored and run on, it ends in the save file of the uninterrupted run.
 TEST(PlaneModelTest, AnErgunBedInThePlaneDropsThePressureAsTheLawSays) {
-    const std::string reads = ReadAndPrint({"fc_por(1,1)", "fc_xvel(3,1)", "fc_pre(1,1)", "fc_pre(2,1)",
-                                            "fc_pre(3,1)", "fc_pre(4,1)", "fc_pre(5,1)", "fc_pre(6,1)"});
+    const std::string reads =
+        ReadAndPrint({"fc_por(1,1)", "fc_xvel(3,1)", "fc_pre(1,1)", "fc_pre(2,1)", "fc_pre(3,1)",
+                      "fc_pre(4,1)", "fc_pre(5,1)", "fc_pre(6,1)", "max_unbal", "av_unbal"});
     const ProgramResult whole = Run2d(ErgunBed() + "cycle 500\nsave whole.sav\n" + reads + "quit\n");
     EXPECT_FALSE(AnyErrorLine(whole.outLines)) << whole.out;
-    const double expected[] = {0.5758850, 0.01736458, 2.470766,  2.021536,
-                               1.572305,  1.123075,   0.6738452, 0.2246151};
-    for (std::size_t n = 1; n <= 8; ++n)
+    // The last two: the largest and the mean force on a disk, drag and pressure alone.
+    const double expected[] = {0.5758850, 0.01736458, 2.470766,  2.021536,    1.572305,
+                               1.123075,  0.6738452,  0.2246151, 4.043071e-3, 3.900177e-3};
+    for (std::size_t n = 1; n <= std::size(expected); ++n)
         EXPECT_NEAR(Printed(whole, n), expected[n - 1], expected[n - 1] * 1e-6) << n;
-
     const ProgramResult first = Run2d(ErgunBed() + "cycle 250\nsave half.sav\nquit\n");
     const ProgramResult second = Run2d("config fluid\nrestore half.sav\ncycle 250\nsave whole.sav\nquit\n",
                                        {{"half.sav", first.FileText("half.sav")}});
     EXPECT_FALSE(AnyErrorLine(second.outLines)) << second.out;
-    const std::string uninterrupted = whole.FileText("whole.sav");
-    const std::string resumed = second.FileText("whole.sav");
-    ASSERT_GT(uninterrupted.size(), 1000u);
-    // Past the header, whose time stamp differs.
-    const std::size_t header = 200;
-    EXPECT_EQ(resumed.size(), uninterrupted.size());
-    EXPECT_TRUE(resumed.substr(header) == uninterrupted.substr(header));
+    EXPECT_TRUE(SameSaveFiles(whole.FileText("whole.sav"), second.FileText("whole.sav")));
+}
+
+// A column one cell wide: the x velocity has no interior face across it, and the flow up the column
+// behaves as the uniform flow along x does.
+TEST(PlaneModelTest, AFlowUpAColumnOneCellWide) {
+    const ProgramResult run =
+        Run2d(std::string(ColumnFlow) + "cycle 150\n" +
+              ReadAndPrint({"fc_pre(1,1)", "fc_pre(1,2)", "fc_pre(1,3)", "fc_pre(1,4)"}) + "cycle 850\n" +
+              ReadAndPrint({"fc_yvel(1,0)", "fc_yvel(1,2)", "fc_yvel(1,4)", "fc_xvel(1,2)", "fc_xvel(0,2)"}) +
+              "quit\n");
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const double pressures[] = {4e5, 3e5, 2e5, 1e5};
+    for (std::size_t n = 1; n <= 4; ++n)
+        EXPECT_NEAR(Printed(run, n), pressures[n - 1], pressures[n - 1] * 1e-6) << n;
+    for (std::size_t n = 1; n <= 3; ++n)
+        EXPECT_NEAR(Printed(run, n, 1), 0.1, 1e-9) << n;
+    EXPECT_EQ(Printed(run, 4, 1), 0.0);
+    EXPECT_EQ(Printed(run, 5), 0.0);
+}
+
+// A face left untyped is named at the first solve, and the cycle stops there.
+TEST(PlaneModelTest, AFaceLeftUntypedStopsTheCycle) {
+    const ProgramResult run =
+        Run2d("config fluid\nfluid model 0 0.4 0 0.2 size 4 2 property density 1000 viscosity 1e-3\n"
+              "fluid boundary velocity 0.1 0 xl pressure 0 xu slipwall yl\ncycle 200\nquit\n");
+    EXPECT_TRUE(
+        Contains(Answer(run.outLines, "Grn2D>cycle 200"), "*** boundary condition y_upper not specified"))
+        << run.out;
+}
+
+// A flow through 300 fixed disks on a 32 x 32 grid, on one and on three threads: the same forces
+// listed and the same save file.
+TEST(PlaneModelTest, TheSolveIsTheSameOnAnyThreadCount) {
+    std::string commands = "config fluid\nfluid model 0 1.6 0 1.6 size 32 32 property density 1000 "
+                           "viscosity 1e-3\nfluid set crit 1e-9 visterm on\n"
+                           "fluid boundary velocity 0.1 0.01 xl pressure 0 xu slipwall yl nonslipwall yu\n";
+    char line[160];
+    for (int n = 1; n <= 300; ++n) {
+        std::snprintf(line, sizeof line, "ball id %d x %.4f y %.4f radius %.4f density 2000\n", n,
+                      0.05 + std::fmod(n * 0.6180339887, 1.5), 0.05 + std::fmod(n * 0.41421356, 1.5),
+                      0.01 + 0.01 * std::fmod(n * 0.377, 1.0));
+        commands += line;
+    }
+    commands += "fix x y spin\ncycle 220\nprint balls force\nsave run.sav\nquit\n";
+    const ProgramResult one = Run2d(commands, {}, {}, "1");
+    const ProgramResult three = Run2d(commands, {}, {}, "3");
+    EXPECT_FALSE(AnyErrorLine(one.outLines)) << one.out;
+    const Lines forces = Answer(one.outLines, "Grn2D>print balls force");
+    ASSERT_GT(forces.size(), 300u);
+    EXPECT_EQ(forces, Answer(three.outLines, "Grn2D>print balls force"));
+    EXPECT_TRUE(SameSaveFiles(one.FileText("run.sav"), three.FileText("run.sav")));
 }

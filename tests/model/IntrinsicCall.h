@@ -12,78 +12,11 @@
 #include "model/measures/MeasureIntrinsic.h"
 #include "model/space/CellIntrinsic.h"
 #include "model/walls/WallIntrinsic.h"
+#include "tests/model/IntrinsicRequestCall.h"
 #include "tests/model/ModelFixture.h"
 
 #include <functional>
 #include <string>
-
-// One call of a model intrinsic by name through the registry's call interface.
-class IntrinsicCall {
-public:
-    explicit IntrinsicCall(const char *name) {
-        request.name = name;
-        request.operation = IntrinsicRequest::Lookup;
-        found = CallIntrinsic(&request);
-        request.arguments = arguments;
-    }
-    // A call built by a helper: the same intrinsic with copies of the arguments given so far.
-    IntrinsicCall(IntrinsicCall &&other) : IntrinsicCall(other.request.name) {
-        for (; count < other.count; ++count)
-            arguments[count].Assign(other.arguments[count]);
-    }
-    IntrinsicCall &Pointer(void *object, int32_t kind) {
-        arguments[count++].SetPointer(object, kind);
-        return *this;
-    }
-    IntrinsicCall &Of(Ball *ball) { return Pointer(ball, BallKind); }
-    IntrinsicCall &Int(int32_t v) {
-        arguments[count++].SetInt(v);
-        return *this;
-    }
-    IntrinsicCall &Float(double x) {
-        arguments[count++].SetFloat(x);
-        return *this;
-    }
-    IntrinsicCall &Text(const char *text) {
-        arguments[count++].SetText(text);
-        return *this;
-    }
-    DurvValue &Get() {
-        request.operation = IntrinsicRequest::Get;
-        CallIntrinsic(&request);
-        return request.value;
-    }
-    double Real() { return Get().GetFloat(); }
-    int32_t Integer() { return Get().GetIntInRange(-2000000000, 2000000000); }
-    void *Address(int32_t kind) { return Get().GetPointer(kind); }
-    void Set(double x) {
-        request.value.SetFloat(x);
-        Assign();
-    }
-    void SetInt(int32_t v) {
-        request.value.SetInt(v);
-        Assign();
-    }
-    void Assign() {
-        request.operation = IntrinsicRequest::Set;
-        CallIntrinsic(&request);
-    }
-
-    IntrinsicRequest request;
-    DurvValue arguments[3];
-    int count = 0;
-    bool found = false;
-};
-
-// The error text a call raises; empty when it raises none.
-inline std::string ErrorOf(const std::function<void()> &call) {
-    try {
-        call();
-    } catch (const TVRExcept &) {
-        return LastErrorText();
-    }
-    return "";
-}
 
 // An empty model with the model's intrinsic groups current (the fluid-cell group lives with the fluid
 // coupling). The groups, like the program's, live for

@@ -28,28 +28,6 @@ protected:
     Ball *ball = nullptr;
 };
 
-// A symbol holding an array of the given sizes, as an array argument reaches an intrinsic.
-class ArraySymbol {
-public:
-    explicit ArraySymbol(std::initializer_list<int32_t> sizes) {
-        InstallSymbolHooks();
-        const std::vector<int32_t> list(sizes);
-        symbol.value.type = DurvValue::TypeArray;
-        symbol.value.payload.array = new DurvArray(int32_t(list.size()), list.data());
-    }
-    void PassTo(IntrinsicCall &call) {
-        DurvValue &argument = call.arguments[call.count++];
-        argument.type = DurvValue::TypeSymbol;
-        argument.payload.symbol = &symbol;
-    }
-    double At(int32_t i, int32_t j) {
-        const int32_t indices[2] = {i, j};
-        return symbol.value.payload.array->ElementAt(2, indices).GetFloat();
-    }
-
-    Symbol symbol;
-};
-
 } // namespace
 
 TEST_F(BallIntrinsicTest, ReadsTheBallsQuantities) {

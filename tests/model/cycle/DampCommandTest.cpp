@@ -1,6 +1,8 @@
-#include "model/cycle/DampCommand.h"
+#include "model/cycle/DampCommandOf.h"
 
+#include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model/ModelFixture.h"
@@ -39,7 +41,9 @@ protected:
 // With notices off every form changes what it changes and says nothing on the notice line; the
 // warning line is not a notice.
 TEST_F(DampCommandTest, NoNoticeWhileNoticesAreOff) {
-    const auto damp = [](Command &command, Console &console) { DampCommand(command, console, nullptr); };
+    const auto damp = [](Command &command, Console &console) {
+        DampCommandOf<Dim3>(command, console, nullptr);
+    };
     const auto set = [](Command &command, Console &console) {
         SetDampDefaults(command, console, ModelState::Instance());
     };

@@ -65,6 +65,32 @@ TEST_F(DiskBendingTest, PairsOfBondsAtObtuseAngles) {
     EXPECT_FALSE(centre.SetBending(0.0));
 }
 
+// A deleted disk leaves the model with its contacts: the neighbour's pair that named one goes, and a
+// disk deleted with pairs of its own leaves its neighbours without contacts.
+TEST_F(DiskBendingTest, ADeletedDiskTakesItsContactsAndTheirPairsAlong) {
+    Ball &centre = Disk(0, 0, 1);
+    Ball &right = Disk(10, 0, 2);
+    Ball &left = Disk(-10, 0, 3);
+    Bond(centre, right, Vector2D(1, 0));
+    Bond(centre, left, Vector2D(-1, 0));
+    ASSERT_TRUE(centre.SetBending(1.0));
+    left.Remove();
+    delete &left;
+    EXPECT_EQ(Pairs(centre), 0);
+    EXPECT_EQ(ContactList::Instance().Count(), 1);
+    EXPECT_EQ(BallList::Instance().Count(), 2);
+
+    Ball &other = Disk(-10, 0, 4);
+    Bond(centre, other, Vector2D(-1, 0));
+    ASSERT_TRUE(centre.SetBending(1.0));
+    centre.Remove();
+    delete &centre;
+    EXPECT_EQ(right.contacts, nullptr);
+    EXPECT_EQ(other.contacts, nullptr);
+    EXPECT_EQ(ContactList::Instance().Count(), 0);
+    EXPECT_EQ(BallList::Instance().Count(), 2);
+}
+
 // Only the first 50 bonded contacts of the chain count: the 51st, opposite all others, makes no pair.
 TEST_F(DiskBendingTest, TheFiftyFirstBondIsNotConsidered) {
     Ball &centre = Disk(0, 0, 1);

@@ -1,0 +1,58 @@
+#include "model/balls/BallIntrinsicOf.h"
+#include "model/contacts/ContactServices.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/intrinsics/PlaneIntrinsics.h"
+#include "model2d/space/CellSpace.h"
+
+using namespace ballintrinsic;
+
+// The disk's rotation is a scalar about the axis normal to the plane; its clump and thermal steps
+// answer for disks in no clump and without a thermal record, which are all disks until the plane's
+// clumps and thermal model fill them in.
+template <> struct BallIntrinsicSteps<Dim2> {
+    using Ball = model2d::Ball;
+
+    static double *Rotation(Ball &ball, int32_t id, const IntrinsicRequest &) {
+        switch (id) {
+        case BRvel:
+            return &ball.spin;
+        case BMom:
+            return &ball.moment;
+        case BMap:
+            return &ball.appliedMoment;
+        case BRot:
+            return &ball.angle;
+        default:
+            return nullptr;
+        }
+    }
+
+    static uint8_t *SpinFixity(Ball &ball, int32_t id, const IntrinsicRequest &, int32_t &axis) {
+        axis = 0;
+        return id == BRfix ? &ball.spinFixed : nullptr;
+    }
+
+    static void FixClump(Ball &, bool, int32_t, uint8_t) {}
+    static void AverageClumpDamping(Ball &) {}
+    static double NetPower(const BallThermal &, const Ball &) { return 0.0; }
+
+    static void Stress(const Ball &ball, IntrinsicRequest &request) {
+        double flat[4];
+        ball.Stress(flat);
+        const double sigma[2][2] = {{flat[0], flat[1]}, {flat[2], flat[3]}};
+        FillStress(request, sigma);
+    }
+
+    static void Delete(Ball &ball) {
+        RefuseBallDeletionInContactCallback();
+        ball.Remove();
+        delete &ball;
+        NotifyBallsChanged();
+    }
+};
+
+template class BallIntrinsicOf<Dim2>;
+
+IntrinsicGroup model2d::MakeBallIntrinsics() { return BallIntrinsicOf<Dim2>::MakeGroup(); }

@@ -1,0 +1,38 @@
+#include "model/intrinsics/GeneralIntrinsicOf.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ParallelBond.h"
+#include "model2d/intrinsics/PlaneIntrinsics.h"
+#include "model2d/space/CellSpace.h"
+#include "model2d/walls/Wall.h"
+#include "model2d/walls/WallList.h"
+
+// The plane's measurement circles, clumps and brick model answer as none until they are built.
+template <> struct GeneralIntrinsicSteps<Dim2> {
+    static void PutCodeInExtra(BrickModel &, const DurvValue &) {}
+
+    static void *FirstMeasure() { return nullptr; }
+    static int32_t HighestMeasureId() { return 0; }
+    static void *FindMeasure(int32_t) { return nullptr; }
+    static void *FirstClump() { return nullptr; }
+    static int32_t HighestClumpId() { return 0; }
+    static double ContactStrainEnergy() { return model2d::ContactStrainEnergy(); }
+    static double BondStrainEnergy() { return model2d::BondStrainEnergy(); }
+
+    static void *NearestBall(const DurvValue *arguments) {
+        return FindNearestBall<Dim2>(Vector2D(arguments[0].GetFloat(), arguments[1].GetFloat()));
+    }
+
+    static bool RangeHolds(const Range &range, void *object, int32_t kind) {
+        if (object == nullptr)
+            return true;
+        if (kind == ContactKindCode)
+            return model2d::RangeContains(&range, *static_cast<model2d::Contact *>(object));
+        return model2d::RangeAccepts(&range, *static_cast<model2d::Body *>(object));
+    }
+};
+
+template class GeneralIntrinsicOf<Dim2>;
+
+IntrinsicGroup model2d::MakeGeneralIntrinsics() { return GeneralIntrinsicOf<Dim2>::MakeGroup(); }
