@@ -160,12 +160,17 @@ bool Clump::Prepare() {
         HoldMember(*ball, 1);
     if (ComputeMassProperties())
         return true;
+    AverageDamping();
+    return false;
+}
+
+void Clump::AverageDamping() {
     double sum = 0.0;
     int32_t n = 0;
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n)
         sum += ball->damping;
-    damping = sum / n;
-    return false;
+    if (n != 0)
+        damping = sum / n;
 }
 
 void Clump::Save(File &stream) {

@@ -52,6 +52,8 @@ public:
     // Before a run: members held, their internal contacts left out of the force pass, mass
     // properties and the members' mean damping. An empty clump is cleared. True when the mass is 0.
     bool Prepare();
+    // The damping becomes the mean of the members'.
+    void AverageDamping();
     // The members' forces and moments about the centre, and gravity; the force scale gains the free
     // axes' magnitudes.
     void SumForces();
