@@ -15,6 +15,7 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
+#include "model/walls/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/balls/BallListings.h"
@@ -47,6 +48,7 @@ void Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     OldWallList::Instance().Reset();
+    WallConversionOf<Dim2>::Reset();
     WallList &walls = WallList::Instance();
     walls.Clear();
     walls.highestId = 0;
@@ -66,10 +68,11 @@ void Relink() {
     ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();
     RelinkModelTail();
+    if (RestoredBuild() <= LastOldWallBuild)
+        ConvertOldWalls();
 }
 
-// The plane's files have no old walls to convert.
-void AfterRestore(Console &) {}
+void AfterRestore(Console &console) { WallConversionOf<Dim2>::AfterRestore(console); }
 
 void PrintEnergy(Command &, Console &console, const Range &) {
     ModelState &state = ModelState::Instance();
