@@ -16,6 +16,7 @@
 #include "modelplot/pipes/PipePlotItem.h"
 #include "modelplot/vectors/ModelVectorPlotItem.h"
 #include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
@@ -36,6 +37,7 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"named range", &NamedRanges::StoreCall()},
         {"disk plot data", &plot2d::BallPlotItem::DataCall()},
         {"disk group plot data", &plot2d::GroupPlotItem::DataCall()},
+        {"disk contact plot data", &plot2d::ContactPlotItem::DataCall()},
     };
     return calls;
 }

@@ -3,6 +3,7 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
@@ -10,6 +11,7 @@
 void RegisterPlanePlotItemPrototypes() {
     static plot2d::BallPlotItem ball(nullptr, true);
     static plot2d::WallPlotItem wall(nullptr, true);
+    static plot2d::ContactPlotItem contact(nullptr, true);
     static plot2d::GroupPlotItem group(nullptr, true);
     static plot2d::ClusterPlotItem cluster(nullptr, true);
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);

@@ -250,19 +250,19 @@ TEST(ProgramAssemblyTest, AnErrorEscapingInitialiseIsFatal) {
 TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
     AssembleGrn3d();
     const std::vector<std::string> table = {
-        "group definition",        "BallIndexCall",   "ball plot data",
-        "contact plot data",       "bond plot data",  "vector plot data",
-        "contact-force plot data", "group plot data", "contact-bond plot data",
-        "pipe plot data",          "model extent",    "kernel operations",
-        "DURV variable",           "named range",     "disk plot data",
-        "disk group plot data"};
+        "group definition",        "BallIndexCall",         "ball plot data",
+        "contact plot data",       "bond plot data",        "vector plot data",
+        "contact-force plot data", "group plot data",       "contact-bond plot data",
+        "pipe plot data",          "model extent",          "kernel operations",
+        "DURV variable",           "named range",           "disk plot data",
+        "disk group plot data",    "disk contact plot data"};
     std::vector<std::string> names;
     for (const ProgramRemoteCall &entry : ProgramRemoteCalls())
         names.emplace_back(entry.name);
     EXPECT_EQ(names, table);
     const RemoteCallRegistry &registry = RemoteCallRegistry::Instance();
-    ASSERT_EQ(registry.Count(), 16);
-    for (std::int32_t id = 1; id <= 16; ++id) {
+    ASSERT_EQ(registry.Count(), 17);
+    for (std::int32_t id = 1; id <= 17; ++id) {
         EXPECT_EQ(registry.At(id), ProgramRemoteCalls()[std::size_t(id - 1)].call) << id;
         EXPECT_EQ(registry.At(id)->Id(), id);
     }

@@ -307,3 +307,36 @@ TEST(PlaneModelTest, TheSolveIsTheSameOnAnyThreadCount) {
     EXPECT_EQ(forces, Answer(three.outLines, "Grn2D>print balls force"));
     EXPECT_TRUE(SameSaveFiles(one.FileText("run.sav"), three.FileText("run.sav")));
 }
+
+// Two overlapping disks: the contact item's line joins their centres, drawn over the disks.
+TEST(PlaneModelTest, TheContactItemJoinsTheCentresOfTouchingDisks) {
+    const ModelPicture picture =
+        ModelPicture::Draw2D("ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\n",
+                             "plot create 1\nplot add ball shade off blue\nplot add contact red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot line = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(line.count, 3);
+    EXPECT_LE(line.Height(), 2) << "a horizontal line";
+    EXPECT_NEAR(line.y, disks.y, 1);
+    // The disks span 3.8 across; their centres lie 1 in from either side.
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(line.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(line.right, disks.right - perUnit, 2);
+}
+
+// From a command file: the contact item's options are listed, saved with the views and listed the
+// same after a restore.
+TEST(PlaneModelTest, TheContactItemsOptionsAreSavedAndRestored) {
+    const std::string file = std::string(TwoDisks) +
+                             "plot create 1\nplot add contact virtual on model on\nprint plot item 1\n"
+                             "save p.sav\nnew\nrestore p.sav\nprint plot item 1\n";
+    const ProgramResult run = Run2d("", {{"t.dat", file}}, {"t.dat", "quit"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines contact = Answer(run.outLines, "Grn2D>print plot item 1");
+    EXPECT_TRUE(Contains(contact, " Plot Item 1 - Contact")) << run.out;
+    EXPECT_TRUE(Contains(contact, " Virtual Con.: On     Model:On"));
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), contact);
+}
