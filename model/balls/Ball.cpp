@@ -20,6 +20,7 @@
 #include "model/partition/BallImage.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
+#include "model/space/PeriodicSpaceOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,15 +243,7 @@ void Ball::Remove() {
         group->RemoveBall(*this);
 }
 
-void Ball::DeleteImages() {
-    while (images != nullptr) {
-        Ball *image = images;
-        images = image->images;
-        image->Remove();
-        delete image;
-        NotifyBallsChanged();
-    }
-}
+void Ball::DeleteImages() { PeriodicSpaceOf<Dim3>::DeleteImages(*this); }
 
 void Ball::LeaveImageChain() {
     for (Ball *master = BallList::Instance().First(); master != nullptr; master = BallList::Next(master)) {

@@ -8,6 +8,7 @@
 #include "model/module/ModelServices.h"
 #include "model/partition/BallImage.h"
 #include "model/space/CellSpace.h"
+#include "model/space/PeriodicSpaceOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -602,15 +603,4 @@ void ResetBallStiffnessSums() {
 
 void MarkStiffnessSums() { stiffnessSumsZero = false; }
 
-void AddImageForces() {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if ((ball->periodicFlags & Ball::PeriodicMaster) == 0)
-            continue;
-        for (Ball *image = ball->images; image != nullptr; image = image->images) {
-            ball->force += image->force;
-            ball->moment += image->moment;
-            image->force = Vector3D();
-            image->moment = Vector3D();
-        }
-    }
-}
+void AddImageForces() { PeriodicSpaceOf<Dim3>::AddImageForces(); }

@@ -126,6 +126,24 @@ public:
     // Mass and inertia from radius, density and the model state's disk thickness.
     void SetMassFromDensity();
 
+    // Periodic space: an image is a copy of its source shifted across the box, moved with it.
+    bool IsImage() const;
+    // Whether the disk's flags make it a periodic image, which lies in its source's chain also after
+    // periodic mode is switched off, and goes only with its source.
+    bool IsChainedImage() const;
+    // A source's images deleted with it.
+    void DeleteImages();
+    // A source re-maps each of its images in the cells.
+    void RemapImages();
+    // A source makes and drops images to match its direction bits; shift is +1 near a low side, -1
+    // near a high one.
+    void MaintainImages(const Vector2D &shift);
+    // Among this disk's contacts, the one between the same two ids as the other contact; it takes that
+    // contact's normal and shear force.
+    Contact *CopyContactForces(const Contact &other);
+    // True when one of this source's images has a contact with a source of that disk's id.
+    bool ImageTouchesBall(const Ball &ball) const;
+
     // Value 0 deletes the bending pairs; otherwise existing pairs take the new stiffness, or pairs are
     // made from the bonded contacts; true when the disk has pairs (with 0: had).
     bool SetBending(double value);

@@ -159,6 +159,15 @@ struct PairMotion {
     double arm2 = 0.0;
 };
 
+// Periodic space: the pair of a source and an image counts once for each physical contact. Which of
+// the two disks take the pair's force and moments.
+void PeriodicTakers(const Ball &b1, const Ball &b2, bool &to1, bool &to2) {
+    if ((b1.periodicFlags & 1) != 0 && b2.IsImage())
+        to2 = !b1.ImageTouchesBall(b2);
+    else if ((b2.periodicFlags & 1) != 0 && b1.IsImage())
+        to1 = !b2.ImageTouchesBall(b1);
+}
+
 // The contact's own law and its loads on both disks; none when the disks are apart and unbonded or
 // when the user model says the contact carries no force.
 void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
@@ -184,10 +193,18 @@ void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const Pa
     const Vector2D f(n.x * fn - n.y * fu, n.y * fn + n.x * fu);
     AddForceScale(b1, f);
     AddForceScale(b2, f);
-    b1.force -= f;
-    b1.moment -= fu * p.arm1 + forces.moment;
-    b2.force += f;
-    b2.moment -= fu * p.arm2 - forces.moment;
+    bool to1 = true;
+    bool to2 = true;
+    if (state.periodicOn)
+        PeriodicTakers(b1, b2, to1, to2);
+    if (to1) {
+        b1.force -= f;
+        b1.moment -= fu * p.arm1 + forces.moment;
+    }
+    if (to2) {
+        b2.force += f;
+        b2.moment -= fu * p.arm2 - forces.moment;
+    }
     if (state.dtDue) {
         const double kn = forces.kn;
         const double ks = forces.ks;
@@ -218,6 +235,12 @@ void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const Pa
     p.vs = (dv.y * m.x - dv.x * m.y) - p.arm1 * b1.spin - p.arm2 * b2.spin;
     c.normal = p.normal;
     c.point = b1.position + p.arm1 * p.normal;
+    // Two images made for the same sides stand for a pair their sources hold.
+    if (state.periodicOn && b1.IsImage() && b2.IsImage() && b1.imageInfo == b2.imageInfo) {
+        c.normalForce = 0.0;
+        c.shearForce = 0.0;
+        return;
+    }
 
     ApplyContactLaw(state, c, b1, b2, p);
     if (ParallelBond *bond = c.GetParallelBond())

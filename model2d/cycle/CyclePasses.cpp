@@ -12,6 +12,7 @@
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/DiskMotion.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/space/PeriodicSpace.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -28,7 +29,11 @@ void PrepareMechanics() {
     ContactModelsPreCycleOf<Dim2>();
 }
 
-void MoveBodies(ModelState &, MotionSums &sums, Console &) { BallsLawOfMotion(sums.sum, sums.count); }
+void MoveBodies(ModelState &state, MotionSums &sums, Console &) {
+    BallsLawOfMotion(sums.sum, sums.count);
+    if (state.periodicOn)
+        PeriodicUpdate();
+}
 
 // The ratio terms see the forces of the last force pass, which are then cleared.
 void GatherRatioSumsAndResetForces(ModelState &state) {
@@ -41,9 +46,11 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     ResetBallForceSums();
 }
 
-void ComputeForces(ModelState &, Console &) {
+void ComputeForces(ModelState &state, Console &) {
     ResetBallStiffnessSums();
     ContactForcePass();
+    if (state.periodicOn)
+        PeriodicForceGather();
 }
 
 // The plane has no brick model and no partition exchange yet.

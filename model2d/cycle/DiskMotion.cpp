@@ -111,6 +111,8 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
         if (MoveDisk(ball, constants, totals)) {
             // Contact detection may run user code, which may read and change the model.
             state.maxUnbalanced = totals.maxUnbalanced;
+            if (constants.periodic)
+                ball.RemapImages();
             space.OnObjectMoved(ball);
             constants = MotionConstants(state);
             totals.maxUnbalanced = state.maxUnbalanced;

@@ -13,17 +13,21 @@ namespace model2d {
 
 namespace {
 
+// A periodic source goes with its images.
 void DeleteDisk(Ball *disk) {
+    disk->DeleteImages();
     disk->Remove();
     delete disk;
 }
 
+// The disk a user names by its id: the source, not one of its periodic images.
 bool DeleteDiskNamed(int32_t id) {
-    Ball *disk = FindBallOf<Dim2>(id);
-    if (disk == nullptr)
-        return false;
-    DeleteDisk(disk);
-    return true;
+    for (Ball *disk = BallList::Instance().First(); disk != nullptr; disk = BallList::Next(disk))
+        if (disk->id == id && !disk->IsChainedImage()) {
+            DeleteDisk(disk);
+            return true;
+        }
+    return false;
 }
 
 // The disks are chosen before any goes: each removal changes the list.
@@ -32,7 +36,7 @@ int32_t DeleteDisks(const Range *range) {
     std::vector<Ball *> chosen;
     BallList &disks = BallList::Instance();
     for (Ball *disk = disks.First(); disk != nullptr; disk = BallList::Next(disk))
-        if (RangeAccepts(range, *disk))
+        if (!disk->IsChainedImage() && RangeAccepts(range, *disk))
             chosen.push_back(disk);
     for (Ball *disk : chosen)
         DeleteDisk(disk);
