@@ -1,6 +1,8 @@
 #include "modelplot2d/PlanePlotItems.h"
 
 #include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/bonds/BondPlotItem.h"
+#include "modelplot2d/bonds/ContactBondPlotItem.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
@@ -12,7 +14,9 @@ void RegisterPlanePlotItemPrototypes() {
     static plot2d::BallPlotItem ball(nullptr, true);
     static plot2d::WallPlotItem wall(nullptr, true);
     static plot2d::ContactPlotItem contact(nullptr, true);
+    static plot2d::BondPlotItem bond(nullptr, true);
     static plot2d::GroupPlotItem group(nullptr, true);
+    static plot2d::ContactBondPlotItem contactBond(nullptr, true);
     static plot2d::ClusterPlotItem cluster(nullptr, true);
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
     static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);

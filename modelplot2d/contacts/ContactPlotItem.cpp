@@ -10,6 +10,7 @@
 #include "model2d/contacts/Contact.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
+#include "modelplot2d/clients/PlanePoint.h"
 #include "modelplot2d/contacts/ContactEnds2D.h"
 
 #include <vector>
@@ -20,8 +21,6 @@ namespace {
 
 const GeneralMessage ScanningText("<< Scanning Contacts >>");
 const GeneralMessage ReceivingText("<< Receiving Contacts >>");
-
-Point2f ToPlane(const Vector2D &v) { return Point2f{float(v.x), float(v.y)}; }
 
 } // namespace
 

@@ -340,3 +340,30 @@ TEST(PlaneModelTest, TheContactItemsOptionsAreSavedAndRestored) {
     EXPECT_TRUE(Contains(contact, " Virtual Con.: On     Model:On"));
     EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), contact);
 }
+
+// Two touching disks of radius 1, bonded both ways: the parallel bond's edges in red half a radius
+// above and below the line of centres, from centre to centre, and the contact bond in green along it.
+TEST(PlaneModelTest, TheBondItemsDrawTheBondsWhereTheDisksAre) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x 0 y 0 rad 1\nball id 2 x 2 y 0 rad 1\nproperty pb_kn 1e6\nproperty pb_radius 0.5\n"
+        "property n_bond 1e10 s_bond 1e10\n",
+        "plot create 1\nplot add ball shade off blue\nplot add pbond red\nplot add cbond green\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot edges = FindColour(picture.image, Red);
+    const ColourSpot bond = FindColour(picture.image, Green);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(edges.count, 6);
+    ASSERT_GT(bond.count, 3);
+    const double perUnit = disks.Width() / 4.0;
+    EXPECT_NEAR(edges.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(edges.right, disks.right - perUnit, 2);
+    EXPECT_NEAR(edges.top, disks.y - 0.5 * perUnit, 2);
+    EXPECT_NEAR(edges.bottom, disks.y + 0.5 * perUnit, 2);
+    EXPECT_EQ(picture.image.At(int(disks.left + perUnit), int(disks.y - 0.25 * perUnit)), Blue)
+        << "two lines, not a band";
+    EXPECT_LE(bond.Height(), 2);
+    EXPECT_NEAR(bond.y, disks.y, 1);
+    EXPECT_NEAR(bond.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(bond.right, disks.right - perUnit, 2);
+}

@@ -2,6 +2,8 @@
 
 #include "graph/items/PlotItemPrototypes.h"
 #include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/bonds/BondPlotItem.h"
+#include "modelplot2d/bonds/ContactBondPlotItem.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
@@ -36,6 +38,8 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     EXPECT_TRUE(MakesPlaneItem<plot2d::BallPlotItem>("ball", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::WallPlotItem>("wall", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ContactPlotItem>("contact", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::BondPlotItem>("pbond", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ContactBondPlotItem>("cbond", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::GroupPlotItem>("group", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ClusterPlotItem>("cluster", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidCellPlotItem>("fluidcell", view));
