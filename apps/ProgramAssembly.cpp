@@ -209,11 +209,19 @@ void AssembleModelIntrinsics() {
     InstallModelObjectHooks();
 }
 
-// The plane's intrinsic groups built so far, in the registry's order, and its DURV object pointers.
+// The plane's intrinsic groups, in the registry's order as grn3d's, and its DURV object pointers.
 void AssemblePlaneIntrinsics() {
     static IntrinsicGroup general = model2d::MakeGeneralIntrinsics();
     static IntrinsicGroup balls = model2d::MakeBallIntrinsics();
+    static IntrinsicGroup contacts = model2d::MakeContactIntrinsics();
+    static IntrinsicGroup bonds = model2d::MakeBondIntrinsics();
+    static IntrinsicGroup measures = model2d::MakeMeasureIntrinsics();
+    static IntrinsicGroup clumps = model2d::MakeClumpIntrinsics();
+    static IntrinsicGroup walls = model2d::MakeWallIntrinsics();
+    static IntrinsicGroup wallSegments = model2d::MakeWallsegIntrinsics();
+    static IntrinsicGroup wallFaces = model2d::MakeWallfaceIntrinsics();
     static IntrinsicGroup fluidCells = MakeFluidCellIntrinsics2D();
+    static IntrinsicGroup cells = model2d::MakeCellIntrinsics();
     model2d::InstallPlaneObjectHooks();
 }
 

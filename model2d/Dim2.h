@@ -13,6 +13,7 @@ struct CellGrid;
 class Clump;
 class Contact;
 class GeneralBall;
+class OldWall;
 class Wall;
 } // namespace model2d
 
@@ -21,6 +22,7 @@ template <class D> class BallListOf;
 template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
+template <class D> class OldWallListOf;
 template <class D> class WallListOf;
 template <class D> class WallPrototypesOf;
 
@@ -38,12 +40,14 @@ struct Dim2 {
     using Ball = model2d::Ball;
     using BendingPair = model2d::BendingPair;
     using Wall = model2d::Wall;
+    using OldWall = model2d::OldWall;
     using Contact = model2d::Contact;
     using Clump = model2d::Clump;
     using BallList = BallListOf<Dim2>;
     using GeneralBallList = GeneralBallListOf<Dim2>;
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim2>;
     using WallList = WallListOf<Dim2>;
+    using OldWallList = OldWallListOf<Dim2>;
     using ContactList = ContactListOf<Dim2>;
     using WallPrototypes = WallPrototypesOf<Dim2>;
     // A grid of squares.

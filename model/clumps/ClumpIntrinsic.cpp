@@ -88,6 +88,10 @@ bool NamesNoClump(const DurvValue &value) {
 
 } // namespace
 
+std::span<const ModelIntrinsicRow> ClumpIntrinsicRows() { return Rows; }
+
+const char *ClumpIntrinsicCategory() { return Category; }
+
 ClumpIntrinsic::ClumpIntrinsic(const ModelIntrinsicRow &row)
     : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", Category, row.dimension) {}
 

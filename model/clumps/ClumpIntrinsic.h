@@ -2,6 +2,8 @@
 
 #include "model/intrinsics/ModelIntrinsic.h"
 
+#include <span>
+
 class Clump;
 
 // A clump's kinematics and the building of clumps from balls (ids 6000 to 6028); the first argument
@@ -20,3 +22,7 @@ private:
 
 // Builds the group in table order into the current intrinsic registry.
 IntrinsicGroup MakeClumpIntrinsics();
+
+// The group's rows in table order and its category, which grn2d registers as well.
+std::span<const ModelIntrinsicRow> ClumpIntrinsicRows();
+const char *ClumpIntrinsicCategory();

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "model/intrinsics/ModelIntrinsic.h"
+#include "model/contacts/BondIntrinsicOf.h"
+#include "model/dimension/Dim3.h"
 
-// The state of a contact's parallel bond (ids 5000 to 5018); the first argument is a contact that
-// has one.
-class BondIntrinsic : public DurvIntrinsic {
-public:
-    explicit BondIntrinsic(const ModelIntrinsicRow &row);
+using BondIntrinsic = BondIntrinsicOf<Dim3>;
 
-    void Get(IntrinsicRequest &request) override;
-    void Set(IntrinsicRequest &request) override;
+extern template class BondIntrinsicOf<Dim3>;
 
-private:
-    double &Field(IntrinsicRequest &request) const;
-};
-
-// Builds the group in table order into the current intrinsic registry.
+// Builds grn3d's group in table order into the current intrinsic registry.
 IntrinsicGroup MakeBondIntrinsics();

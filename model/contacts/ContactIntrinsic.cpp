@@ -1,4 +1,5 @@
 #include "model/contacts/ContactIntrinsic.h"
+#include "model/contacts/ContactIntrinsicOf.h"
 
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
@@ -13,123 +14,9 @@
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalPipe.h"
 
+using namespace contactintrinsic;
+
 namespace {
-
-const char *const Category = "GRN Contact DURV Intrinsic";
-
-const ModelErrorMessage PropertyNotFound("Property %1 not found in model %2");
-const ModelErrorMessage NoModelForProperty("Contact does not have constitutive model in c_prop");
-const ModelErrorMessage ModelNotRecognized("%1 not recognized as model name in c_model");
-
-enum ContactId : int32_t {
-    CNext = 3000,
-    CBall1,
-    CBall2,
-    CB1clist,
-    CB2clist,
-    CWseg,
-    CType,
-    CBflag,
-    CBroken,
-    CX,
-    CY,
-    CZ,
-    CVpos,
-    CNforce,
-    CXsforce,
-    CYsforce,
-    CZsforce,
-    CSforce,
-    CKn,
-    CKs,
-    CHn,
-    CHs,
-    CFric,
-    CNstrength,
-    CSstrength,
-    CEx,
-    CPb,
-    CXun,
-    CYun,
-    CZun,
-    CVun,
-    CJset,
-    CSlipwork,
-    CInhibit,
-    CProp,
-    CModel,
-    CExtra,
-    CVsforce,
-    CDampn,
-    CDamps,
-    CThactive,
-    CThlen,
-    CThpipe,
-    CThpow,
-    CThres,
-    CDampnt = 3050,
-    CVirtual,
-    CInstallpb,
-    CGobj1 = 3101,
-    CGobj2,
-    CGo1clist,
-    CGo2clist,
-};
-
-const ModelIntrinsicRow Rows[] = {
-    {"c_next", CNext, 1, 1, 0},
-    {"c_ball1", CBall1, 1, 1, 0},
-    {"c_ball2", CBall2, 1, 1, 0},
-    {"c_b1clist", CB1clist, 1, 1, 0},
-    {"c_b2clist", CB2clist, 1, 1, 0},
-    {"c_gobj1", CGobj1, 1, 1, 0},
-    {"c_gobj2", CGobj2, 1, 1, 0},
-    {"c_go1clist", CGo1clist, 1, 1, 0},
-    {"c_go2clist", CGo2clist, 1, 1, 0},
-    {"c_wseg", CWseg, 1, 1, 2},
-    {"c_type", CType, 1, 1, 0},
-    {"c_bflag", CBflag, 1, 1, 0},
-    {"c_broken", CBroken, 1, 1, 0},
-    {"c_x", CX, 1, 1, 0},
-    {"c_y", CY, 1, 1, 0},
-    {"c_z", CZ, 1, 1, 3},
-    {"c_vpos", CVpos, 2, 1, 0},
-    {"c_nforce", CNforce, 1, 0, 0},
-    {"c_xsforce", CXsforce, 1, 0, 3},
-    {"c_ysforce", CYsforce, 1, 0, 3},
-    {"c_zsforce", CZsforce, 1, 0, 3},
-    {"c_sforce", CSforce, 1, 0, 2},
-    {"c_kn", CKn, 1, 1, 0},
-    {"c_ks", CKs, 1, 1, 0},
-    {"c_hn", CHn, 1, 1, 0},
-    {"c_hs", CHs, 1, 1, 0},
-    {"c_fric", CFric, 1, 1, 0},
-    {"c_nstrength", CNstrength, 1, 0, 0},
-    {"c_sstrength", CSstrength, 1, 0, 0},
-    {"c_ex", CEx, 1, 0, 0},
-    {"c_pb", CPb, 1, 1, 0},
-    {"c_xun", CXun, 1, 1, 0},
-    {"c_yun", CYun, 1, 1, 0},
-    {"c_zun", CZun, 1, 1, 3},
-    {"c_vun", CVun, 2, 1, 0},
-    {"c_jset", CJset, 1, 0, 0},
-    {"c_slipwork", CSlipwork, 1, 1, 0},
-    {"c_inhibit", CInhibit, 1, 0, 0},
-    {"c_prop", CProp, 2, 0, 0},
-    {"c_model", CModel, 1, 0, 0},
-    {"c_extra", CExtra, 2, 0, 0},
-    {"c_vsforce", CVsforce, 2, 0, 3},
-    {"c_dampn", CDampn, 1, 0, 0},
-    {"c_damps", CDamps, 1, 0, 0},
-    {"c_dampnt", CDampnt, 1, 0, 0},
-    {"c_thactive", CThactive, 1, 0, 0},
-    {"c_thlen", CThlen, 1, 1, 0},
-    {"c_thpipe", CThpipe, 1, 1, 0},
-    {"c_thpow", CThpow, 1, 1, 0},
-    {"c_thres", CThres, 1, 0, 0},
-    {"c_virtual", CVirtual, 1, 1, 0},
-    {"c_installpb", CInstallpb, 1, 1, 0},
-};
 
 // A vector of the contact read or assigned by component: the x, y, z intrinsics name the component,
 // the "v" intrinsic takes it as argument 2.
@@ -189,47 +76,6 @@ const double *RealOf(const Contact &contact, int32_t id) {
     return nullptr;
 }
 
-// A contact without its rare fields has no extras, and an empty array refuses every index.
-ExtraArray &ExtrasOf(const Contact &contact) { return const_cast<ExtraArray &>(contact.Rare().extras); }
-
-bool IsBallEnd(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
-
-int32_t SecondEndKind(const Contact &contact) { return IsBallEnd(contact.End2()) ? BallKind : WallKind; }
-
-// A contact bond follows the strength just stored: only a contact between two balls is bonded, and
-// a contact that ends unbonded keeps no strength.
-void SetBondStrength(Contact &contact, double ContactRare::*field, double strength) {
-    contact.MakeRare().*field = strength;
-    if (!IsBallEnd(contact.End2()) || !contact.SetBond(strength))
-        contact.MakeRare().*field = 0.0;
-}
-
-void InstallParallelBond(Contact &contact) {
-    if (contact.GetParallelBond() == nullptr)
-        (new ParallelBond(&contact, false))->radiusMultiplier = 0.25;
-}
-
-[[noreturn]] void RaisePropertyNotFound(const String &name, const char *model) {
-    throw TVRExcept(FormatMessageArgs(PropertyNotFound.Text(), name.Text(), model).Text());
-}
-
-// The index of the property in the contact's plug-in or default model; raises without one.
-int PropertyIndex(const Contact &contact, const String &name) {
-    if (contact.GetUserModel() != nullptr) {
-        const int index = contact.GetUserModel()->NameToIndex(name.Text());
-        if (index < 0)
-            RaisePropertyNotFound(name, contact.GetUserModel()->Name());
-        return index;
-    }
-    if (contact.DefaultModel() != nullptr) {
-        const int index = contact.DefaultModel()->NameToIndex(name);
-        if (index < 0)
-            RaisePropertyNotFound(name, contact.DefaultModel()->Name());
-        return index;
-    }
-    throw TVRExcept(NoModelForProperty.Text());
-}
-
 } // namespace
 
 ContactIntrinsic::ContactIntrinsic(const ModelIntrinsicRow &row)
@@ -243,25 +89,7 @@ IntrinsicGroup MakeContactIntrinsics() {
 }
 
 void InstallContactModelByName(Contact &contact, const String &name) {
-    for (int i = 0; i < ContactModel::NumModels(); ++i) {
-        const ContactModel *model = ContactModel::GetModel(i);
-        if (model == nullptr || name.Compare(model->Name()) != 0)
-            continue;
-        delete contact.GetUserModel();
-        contact.AttachUserModel(nullptr);
-        contact.UpdateProperties();
-        PropBlock block;
-        contact.FillPropBlock(block);
-        contact.AttachUserModel(model->Clone(&block));
-        ++ContactLawRevision();
-        return;
-    }
-    const DefaultModelRegistry &defaults = DefaultModelRegistry::Instance();
-    for (int i = 0; i < defaults.Count(); ++i) {
-        if (name.Compare(defaults.At(i)->Name()) == 0)
-            return contact.UseDefaultModel(*defaults.At(i));
-    }
-    throw TVRExcept(FormatMessageArgs(ModelNotRecognized.Text(), name.Text()).Text());
+    InstallContactModelByNameOf(contact, name);
 }
 
 void ContactIntrinsic::Get(IntrinsicRequest &request) {
@@ -306,11 +134,9 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     case CInhibit:
         return value.SetInt(contact.Skip());
     case CProp:
-        return GetProperty(contact, request);
+        return GetModelProperty(contact, request);
     case CModel:
-        if (contact.GetUserModel() == nullptr && contact.DefaultModel() == nullptr)
-            return value.SetInt(0);
-        return value.SetText(contact.ModelName());
+        return GetModelName(contact, value);
     case CExtra:
         return value.Assign(ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]));
     case CDampnt:
@@ -318,7 +144,7 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     case CVirtual:
         return value.SetInt(contact.IsActive() ? 0 : 1);
     case CInstallpb:
-        InstallParallelBond(contact);
+        InstallParallelBond<ParallelBond>(contact);
         return value.SetPointer(static_cast<void *>(&contact), ContactKindCode);
     default:
         GetThermal(contact, value);
@@ -349,7 +175,7 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
         contact.Skip() = ModelIntrinsic::Flag(value);
         return;
     case CProp:
-        return SetProperty(contact, request);
+        return SetModelProperty(contact, request);
     case CModel:
         return InstallContactModelByName(contact, value.ToString());
     case CExtra:
@@ -370,23 +196,6 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
     default:
         SetThermal(contact, value);
     }
-}
-
-void ContactIntrinsic::GetProperty(const Contact &contact, IntrinsicRequest &request) const {
-    const String name = request.arguments[1].ToString();
-    const int index = PropertyIndex(contact, name);
-    request.value.SetFloat(contact.GetUserModel() != nullptr ? contact.GetUserModel()->ReturnProp(index)
-                                                             : contact.DefaultModel()->GetProp(index));
-}
-
-void ContactIntrinsic::SetProperty(Contact &contact, const IntrinsicRequest &request) const {
-    const String name = request.arguments[1].ToString();
-    const int index = PropertyIndex(contact, name);
-    const double value = request.value.GetFloat();
-    if (contact.GetUserModel() != nullptr)
-        contact.GetUserModel()->AcceptProp(index, value);
-    else
-        contact.DefaultModel()->SetProp(index, value);
 }
 
 void ContactIntrinsic::GetThermal(const Contact &contact, DurvValue &value) const {

@@ -14,8 +14,6 @@ public:
     void Set(IntrinsicRequest &request) override;
 
 private:
-    void GetProperty(const Contact &contact, IntrinsicRequest &request) const;
-    void SetProperty(Contact &contact, const IntrinsicRequest &request) const;
     void GetThermal(const Contact &contact, DurvValue &value) const;
     void SetThermal(Contact &contact, const DurvValue &value) const;
 };

@@ -13,11 +13,13 @@ class Clump;
 class Contact;
 class File;
 class GeneralBall;
+class OldWall;
 class Wall;
 template <class D> class BallListOf;
 template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
+template <class D> class OldWallListOf;
 template <class D> class WallListOf;
 template <class D> class WallPrototypesOf;
 
@@ -35,12 +37,14 @@ struct Dim3 {
     using Ball = ::Ball;
     using BendingPair = ::BendingPair;
     using Wall = ::Wall;
+    using OldWall = ::OldWall;
     using Contact = ::Contact;
     using Clump = ::Clump;
     using BallList = BallListOf<Dim3>;
     using GeneralBallList = GeneralBallListOf<Dim3>;
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim3>;
     using WallList = WallListOf<Dim3>;
+    using OldWallList = OldWallListOf<Dim3>;
     using ContactList = ContactListOf<Dim3>;
     using WallPrototypes = WallPrototypesOf<Dim3>;
     // A grid of cubes.

@@ -73,6 +73,10 @@ void Invalidate(MeasureSphere &sphere) {
 
 } // namespace
 
+std::span<const ModelIntrinsicRow> MeasureIntrinsicRows() { return Rows; }
+
+const char *MeasureIntrinsicCategory() { return Category; }
+
 MeasureIntrinsic::MeasureIntrinsic(const ModelIntrinsicRow &row)
     : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", Category, row.dimension) {}
 

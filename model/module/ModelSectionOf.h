@@ -1,8 +1,8 @@
 #pragma once
 
 // The model's section of the save file, written once for both programs: the lists in a fixed order
-// with gates on the identity of the file being read. The lists the plane has no form of yet (old
-// walls, measurement circles, groups, clumps) are the three-dimensional ones, empty in grn2d.
+// with gates on the identity of the file being read. The lists the plane has no form of yet
+// (measurement circles, clumps) are the three-dimensional ones, empty in grn2d.
 
 #include "durv/runtime/UserObjectList.h"
 #include "kernel/app/SaveHeader.h"
@@ -15,13 +15,13 @@
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
-#include "model/walls/OldWall.h"
+#include "model/walls/OldWallList.h"
 
 #include <cstdint>
 
 template <class D> void SaveModelSection(File &stream) {
     D::BallList::Instance().SaveSection(stream);
-    OldWallList::Instance().SaveSection(stream);
+    D::OldWallList::Instance().SaveSection(stream);
     D::WallList::Instance().SaveSection(stream);
     D::ContactList::Instance().Save(stream);
     MeasureList::Instance().SaveSection(stream);
@@ -38,7 +38,7 @@ template <class D> void SaveModelSection(File &stream) {
 template <class D> void RestoreModelSection(File &stream) {
     const std::int32_t b = RestoredBuild();
     D::BallList::Instance().RestoreSection(stream);
-    OldWallList::Instance().RestoreSection(stream);
+    D::OldWallList::Instance().RestoreSection(stream);
     D::WallList::Instance().RestoreSection(stream);
     D::ContactList::Instance().Restore(stream);
     MeasureList::Instance().RestoreSection(stream);

@@ -46,7 +46,7 @@ void Reset() {
     ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
-    ClearOldWallList();
+    OldWallList::Instance().Reset();
     ClearWallList();
     ResetWallConversion();
     GroupList::Instance().Clear();

@@ -91,42 +91,6 @@ bool OldWall::Move() {
            std::fabs(mapShift.z) >= state.tolerance;
 }
 
-OldWallList &OldWallList::Instance() {
-    static OldWallList list;
-    return list;
-}
-
-ListNode *OldWallList::CreateNode(int32_t) { return new OldWall; }
-
-OldWall *OldWallList::First() const { return Head()->IsNode() ? static_cast<OldWall *>(Head()) : nullptr; }
-
-OldWall *OldWallList::Next(const OldWall *wall) {
-    ListNode *next = wall->Next();
-    return next->IsNode() ? static_cast<OldWall *>(next) : nullptr;
-}
-
-void OldWallList::SaveSection(File &stream) {
-    stream.WriteU32(highestId);
-    stream.WriteI32(extraCount);
-    Save(stream);
-}
-
-void OldWallList::RestoreSection(File &stream) {
-    highestId = stream.ReadU32();
-    const int32_t extras = stream.ReadI32();
-    // Each wall reads its own extra values (see BallListOf::RestoreSection).
-    extraCount = 0;
-    Restore(stream);
-    extraCount = extras;
-}
-
-void ClearOldWallList() {
-    OldWallList &list = OldWallList::Instance();
-    list.highestId = 0;
-    list.extraCount = 0;
-    list.Clear();
-}
-
 void OldWallsExtent(Vector3D &low, Vector3D &high) {
     low = Vector3D(Far, Far, Far);
     high = Vector3D(-Far, -Far, -Far);

@@ -4,6 +4,8 @@
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/bodies/Body.h"
+#include "model/dimension/Dim3.h"
+#include "model/walls/OldWallList.h"
 #include "model/walls/WallSurface.h"
 
 #include <cstdint>
@@ -39,28 +41,8 @@ public:
     WallSurface surface;
 };
 
-// Every old wall in file order, with the largest id and the number of extra DURV values of each.
-class OldWallList : public List {
-public:
-    static OldWallList &Instance();
+using OldWallList = OldWallListOf<Dim3>;
 
-    OldWallList() : List("Old Wall List") {}
-    // An empty old wall whatever the saved type.
-    ListNode *CreateNode(int32_t typeId) override;
-
-    OldWall *First() const;
-    static OldWall *Next(const OldWall *wall);
-
-    // The largest id, the extra count, then the list; all three read whatever the file's build.
-    void SaveSection(File &stream);
-    void RestoreSection(File &stream);
-
-    uint32_t highestId = 0;
-    int32_t extraCount = 0;
-};
-
-// The largest id and the extra count become 0 and every old wall is destroyed.
-void ClearOldWallList();
 // The box of every old wall's surface; (1e20, ...) and (-1e20, ...) when there is none.
 void OldWallsExtent(Vector3D &low, Vector3D &high);
 // The motion of every old wall in one sub-step, before the walls move.

@@ -145,7 +145,7 @@ Wall *ConvertedWall(const OldWall *oldWall) {
 }
 
 int32_t FinishWallConversion() {
-    ClearOldWallList();
+    OldWallList::Instance().Reset();
     NotifyOldWallsChanged();
     ConversionState &state = State();
     std::vector<int32_t>().swap(state.oldIds);

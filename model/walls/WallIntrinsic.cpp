@@ -1,4 +1,5 @@
 #include "model/walls/WallIntrinsic.h"
+#include "model/walls/WallIntrinsicRows.h"
 
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
@@ -9,124 +10,12 @@
 #include "model/walls/FlatWall.h"
 #include "model/walls/WallList.h"
 
-namespace {
+using namespace wallintrinsic;
 
-const char *const WallCategory = "GRN Wall DURV Intrinsic";
-const char *const WallsegCategory = "GRN Wallseg DURV Intrinsic";
-const char *const WallfaceCategory = "GRN Wallface DURV Intrinsic";
+namespace {
 
 const ModelErrorMessage NotFlatWall("This Wall type is not Flat Wall");
 const ModelErrorMessage NotCylinderWall("This Wall type is not Cylinder Wall");
-
-enum WallId : int32_t {
-    WNext = 8000,
-    WClist,
-    WId = 8012,
-    WX,
-    WY,
-    WZ,
-    WPos,
-    WUx,
-    WUy,
-    WUz,
-    WVu,
-    WXvel,
-    WYvel,
-    WZvel,
-    WVvel,
-    WXfob = 8029,
-    WYfob,
-    WZfob,
-    WVfob,
-    WKn = 8046,
-    WKs,
-    WFric = 8050,
-    WEx,
-    DelWall,
-    WColor,
-    WFlist = 8064,
-    WWlist,
-    WExtra,
-    WFix,
-    WDelete,
-    WRxvel,
-    WRyvel,
-    WRzvel,
-    WRvel,
-    WVrvel,
-    WXmom,
-    WYmom,
-    WZmom,
-    WMom,
-    WVmom,
-    WType,
-    WRadvel = 8090,
-    WRadfob,
-    WRadend1,
-    WRadend2,
-};
-
-const ModelIntrinsicRow WallRows[] = {
-    {"w_next", WNext, 1, 1, 0},
-    {"w_clist", WClist, 1, 1, 0},
-    {"w_id", WId, 1, 1, 0},
-    {"w_x", WX, 1, 1, 0},
-    {"w_y", WY, 1, 1, 0},
-    {"w_z", WZ, 1, 1, 3},
-    {"w_pos", WPos, 2, 1, 0},
-    {"w_ux", WUx, 1, 0, 0},
-    {"w_uy", WUy, 1, 0, 0},
-    {"w_uz", WUz, 1, 0, 3},
-    {"w_vu", WVu, 2, 0, 0},
-    {"w_xvel", WXvel, 1, 0, 0},
-    {"w_yvel", WYvel, 1, 0, 0},
-    {"w_zvel", WZvel, 1, 0, 3},
-    {"w_vvel", WVvel, 2, 0, 0},
-    {"w_xfob", WXfob, 1, 1, 0},
-    {"w_yfob", WYfob, 1, 1, 0},
-    {"w_zfob", WZfob, 1, 1, 3},
-    {"w_vfob", WVfob, 2, 1, 0},
-    {"w_kn", WKn, 1, 0, 0},
-    {"w_ks", WKs, 1, 0, 0},
-    {"w_fric", WFric, 1, 0, 0},
-    {"w_ex", WEx, 1, 0, 0},
-    {"del_wall", DelWall, 1, 1, 0},
-    {"w_color", WColor, 1, 0, 0},
-    {"w_flist", WFlist, 1, 1, 3},
-    {"w_wlist", WWlist, 1, 1, 2},
-    {"w_extra", WExtra, 2, 0, 0},
-    {"w_fix", WFix, 1, 0, 2},
-    {"w_delete", WDelete, 1, 1, 0},
-    {"w_rxvel", WRxvel, 1, 0, 3},
-    {"w_ryvel", WRyvel, 1, 0, 3},
-    {"w_rzvel", WRzvel, 1, 0, 3},
-    {"w_rvel", WRvel, 1, 0, 2},
-    {"w_vrvel", WVrvel, 2, 0, 3},
-    {"w_xmom", WXmom, 1, 1, 3},
-    {"w_ymom", WYmom, 1, 1, 3},
-    {"w_zmom", WZmom, 1, 1, 3},
-    {"w_mom", WMom, 1, 1, 2},
-    {"w_vmom", WVmom, 2, 1, 3},
-    {"w_type", WType, 1, 1, 0},
-    {"w_radvel", WRadvel, 1, 0, 3},
-    {"w_radfob", WRadfob, 1, 1, 3},
-    {"w_radend1", WRadend1, 1, 0, 3},
-    {"w_radend2", WRadend2, 1, 0, 3},
-};
-
-const ModelIntrinsicRow WallsegRows[] = {
-    {"ws_next", 7000, 1, 1, 2}, {"ws_prev", 7001, 1, 1, 2}, {"ws_x", 7002, 1, 1, 2},
-    {"ws_y", 7003, 1, 1, 2},    {"ws_xvel", 7004, 1, 0, 2}, {"ws_yvel", 7005, 1, 0, 2},
-    {"ws_xun", 7006, 1, 1, 2},  {"ws_yun", 7007, 1, 1, 2},  {"ws_length", 7008, 1, 1, 2},
-    {"ws_ux", 7009, 1, 0, 2},   {"ws_uy", 7010, 1, 0, 2},
-};
-
-enum WallfaceId : int32_t { WfNext = 7100, WfId, WfXun, WfYun, WfZun };
-
-const ModelIntrinsicRow WallfaceRows[] = {
-    {"wf_next", WfNext, 1, 1, 3}, {"wf_id", WfId, 1, 1, 3},   {"wf_xun", WfXun, 1, 1, 3},
-    {"wf_yun", WfYun, 1, 1, 3},   {"wf_zun", WfZun, 1, 1, 3},
-};
 
 // A vector of the wall read or assigned by component: the x, y, z intrinsics name the component,
 // the "v" intrinsics take it as argument 2.
@@ -171,13 +60,6 @@ void SetWall(DurvValue &value, Wall *wall, int32_t face) {
     value.extra = wall != nullptr ? face : 0;
 }
 
-template <class Group, std::size_t N> IntrinsicGroup MakeGroup(const ModelIntrinsicRow (&rows)[N]) {
-    IntrinsicGroup group;
-    for (const ModelIntrinsicRow &row : rows)
-        group.push_back(std::make_unique<Group>(row));
-    return group;
-}
-
 int32_t FaceCount(const WallSurface &surface) {
     int32_t count = 0;
     for (const WallFace *face = surface.faces; face != nullptr; face = face->next)
@@ -191,10 +73,10 @@ WallIntrinsic::WallIntrinsic(const ModelIntrinsicRow &row)
     : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallCategory, row.dimension) {}
 
 WallsegIntrinsic::WallsegIntrinsic(const ModelIntrinsicRow &row)
-    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallsegCategory, 2) {}
+    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallsegCategory, row.dimension) {}
 
 WallfaceIntrinsic::WallfaceIntrinsic(const ModelIntrinsicRow &row)
-    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallfaceCategory, 3) {}
+    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallfaceCategory, row.dimension) {}
 
 IntrinsicGroup MakeWallIntrinsics() { return MakeGroup<WallIntrinsic>(WallRows); }
 

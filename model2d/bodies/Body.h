@@ -64,6 +64,7 @@ public:
     const BodyRare &Rare() const { return rare != nullptr ? *rare : NoBodyRare(); }
     // The block, made on the first call.
     BodyRare &MakeRare() { return MakeBodyRare(rare); }
+    void DropRareIfUnused() { DropBodyRareIfUnused(rare); }
     // The extra values; without the block an empty array, which refuses every index.
     ExtraArray &ExtraValues() { return const_cast<ExtraArray &>(Rare().extras); }
     void ResizeExtras(int32_t n) { ResizeBodyExtras(rare, n); }

@@ -38,8 +38,14 @@ const ModelErrorMessage CannotMixLaws("Cannot mix Hertz & linear models");
 
 bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
 
+// The old walls of early files among the walls.
 bool IsWall(const Body *body) {
-    return body != nullptr && (body->Kind() == WallKind || body->Kind() == FlatWallKind);
+    return body != nullptr &&
+           (body->Kind() == WallKind || body->Kind() == FlatWallKind || body->Kind() == OldWallKind);
+}
+
+bool TakesMaxFriction(const Body *body) {
+    return IsWall(body) && body->Kind() != OldWallKind && static_cast<const Wall *>(body)->maxFriction != 0;
 }
 
 const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
@@ -270,8 +276,7 @@ void Contact::BreakBond(int32_t mode) {
 void Contact::UpdateProperties() {
     if (end1 == nullptr || end2 == nullptr)
         return;
-    friction = ContactFriction(end1->friction, end2->friction,
-                               IsWall(end2) && static_cast<const Wall *>(end2)->maxFriction != 0);
+    friction = ContactFriction(end1->friction, end2->friction, TakesMaxFriction(end2));
     const ContactLaw law = ContactLawOf(end1->hertz, end2->hertz, IsBall(end2));
     if (law == ContactLaw::Mixed)
         throw TVRExcept(CannotMixLaws.Text());

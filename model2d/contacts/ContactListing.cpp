@@ -22,11 +22,13 @@ const ModelGeneralMessage ForceHeader(" ball-1 ball-2    contact model        No
 
 } // namespace
 
-// The plane's own columns, where the listing's template finds them: the segment of a line wall (the
-// place of its first node in the wall's list, from 1; else 0), the point and the scalar shear force.
+// The plane's own columns, where the listing's template finds them: the segment of a line or old wall
+// (the place of its first node in the wall's list, from 1; else 0), the point and the scalar shear
+// force.
 static void WriteFeature(Console &console, const Contact &contact) {
-    const bool lineWall = contact.End2() != nullptr && contact.End2()->Kind() == FlatWallKind;
-    console << std::setw(3) << (lineWall ? SegmentIndex(contact.segment) : 0);
+    const Body *end2 = contact.End2();
+    const bool nodes = end2 != nullptr && (end2->Kind() == FlatWallKind || end2->Kind() == OldWallKind);
+    console << std::setw(3) << (nodes ? SegmentIndex(contact.segment) : 0);
 }
 
 static void WriteContactPoint(Console &console, const Contact &contact) {

@@ -12,6 +12,7 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/walls/LineWall.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -23,14 +24,17 @@ namespace {
 
 int32_t IndexOf(ListNode *node) { return node != nullptr ? node->Index() : 0; }
 
-// The plane has no old walls: a wall saved as one, or as a plain wall by a build before the wall list
-// took them, finds no end.
+// Up to build 154 the walls of the old-wall list were saved with the kind of a wall.
 Body *BodyFromList(uint8_t kind, uint32_t index) {
     switch (kind) {
     case BallKind:
         return static_cast<Ball *>(BallList::Instance().At(index));
     case WallKind:
-        return RestoredFileBuild() > 154 ? static_cast<Wall *>(WallList::Instance().At(index)) : nullptr;
+        if (RestoredFileBuild() <= 154)
+            return static_cast<OldWall *>(OldWallList::Instance().At(index));
+        return static_cast<Wall *>(WallList::Instance().At(index));
+    case OldWallKind:
+        return static_cast<OldWall *>(OldWallList::Instance().At(index));
     case FlatWallKind:
     case 255:
         return static_cast<Wall *>(WallList::Instance().At(index));

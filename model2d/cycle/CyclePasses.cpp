@@ -13,6 +13,7 @@
 #include "model2d/cycle/DiskMotion.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/space/PeriodicSpace.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -67,6 +68,7 @@ constexpr CyclePhases Plane = {&PrepareMechanics, &NoBrickRun,       &CriticalTi
 const CyclePhases &PlaneCyclePhases() { return Plane; }
 
 void WallsMove() {
+    MoveOldWalls();
     ModelState &state = ModelState::Instance();
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall)) {
         if (wall->Move())

@@ -14,6 +14,17 @@ using namespace ballintrinsic;
 template <> struct BallIntrinsicSteps<Dim2> {
     using Ball = model2d::Ball;
 
+    static void LeaveSourceChain(Ball &image) {
+        using model2d::BallList;
+        for (Ball *source = BallList::Instance().First(); source != nullptr; source = BallList::Next(source))
+            for (Ball **link = &source->images; *link != nullptr; link = &(*link)->images)
+                if (*link == &image) {
+                    *link = image.images;
+                    image.images = nullptr;
+                    return;
+                }
+    }
+
     static double *Rotation(Ball &ball, int32_t id, const IntrinsicRequest &) {
         switch (id) {
         case BRvel:
@@ -45,8 +56,13 @@ template <> struct BallIntrinsicSteps<Dim2> {
         FillStress(request, sigma);
     }
 
+    // A source's periodic images go with it, and an image leaves its source's chain, so that no chain
+    // keeps a deleted disk.
     static void Delete(Ball &ball) {
         RefuseBallDeletionInContactCallback();
+        if (ball.IsChainedImage())
+            LeaveSourceChain(ball);
+        ball.DeleteImages();
         ball.Remove();
         delete &ball;
         NotifyBallsChanged();

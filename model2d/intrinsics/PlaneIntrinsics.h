@@ -8,6 +8,15 @@ namespace model2d {
 // assembly makes them in the registry's order.
 IntrinsicGroup MakeGeneralIntrinsics();
 IntrinsicGroup MakeBallIntrinsics();
+IntrinsicGroup MakeContactIntrinsics();
+IntrinsicGroup MakeBondIntrinsics();
+// Until the plane has measurement circles and clumps their names refuse every object argument.
+IntrinsicGroup MakeMeasureIntrinsics();
+IntrinsicGroup MakeClumpIntrinsics();
+IntrinsicGroup MakeWallIntrinsics();
+IntrinsicGroup MakeWallsegIntrinsics();
+IntrinsicGroup MakeWallfaceIntrinsics();
+IntrinsicGroup MakeCellIntrinsics();
 
 // DURV pointers to the plane's disks, walls and contacts in save files and listings (the plane's form
 // of InstallModelObjectHooks).

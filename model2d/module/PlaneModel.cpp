@@ -17,7 +17,6 @@
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
 #include "model/thermal/ThermalCommand.h"
-#include "model/walls/OldWall.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/balls/BallListings.h"
@@ -31,6 +30,7 @@
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/module/PlaneDelete.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallCommand.h"
 #include "model2d/walls/WallList.h"
@@ -45,7 +45,7 @@ void Reset() {
     ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
-    ClearOldWallList();
+    OldWallList::Instance().Reset();
     WallList &walls = WallList::Instance();
     walls.Clear();
     walls.highestId = 0;
@@ -57,6 +57,7 @@ void Reset() {
 }
 
 void Relink() {
+    OldWallList::Instance().RelinkAll();
     BallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();

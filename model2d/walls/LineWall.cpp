@@ -2,138 +2,29 @@
 
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
-#include "kernel/core/TVRExcept.h"
-#include "kernel/file/File.h"
-#include "kernel/system/ModelMemory.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
-#include "model/module/VectorFile.h"
 #include "model2d/ModelDrawList2D.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
-#include "model2d/walls/SegmentRaster.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/WallList.h"
-
-#include <cmath>
 
 namespace model2d {
 
 namespace {
 
 constexpr int WallDeletedEvent = 5;
-constexpr double ContactReach = 2.83;
 
 const ModelErrorMessage ZeroLengthSegment("Zero-length wall segment");
 const ModelErrorMessage NoSegment("No wall segment, for standard wall");
-const ModelErrorMessage CloseNoNodes("Cannot close - no nodes");
-const ModelErrorMessage CloseOneNode("Cannot close - only one node");
-
-void WriteNode(File &stream, const WallNode &node) {
-    stream.WriteU8(1);
-    for (const Vector2D *v : {&node.position, &node.velocity, &node.mapMove, &node.normal})
-        WriteVector(stream, *v);
-    stream.WriteF64(node.length);
-    const auto index = static_cast<uint16_t>(node.index);
-    stream.WriteU8(index & 0xff);
-    stream.WriteU8(index >> 8);
-}
-
-void ReadNode(File &stream, WallNode &node) {
-    for (Vector2D *v : {&node.position, &node.velocity, &node.mapMove, &node.normal})
-        *v = ReadVector2D(stream);
-    node.length = stream.ReadF64();
-    const uint16_t low = stream.ReadU8();
-    node.index = static_cast<int16_t>(low | stream.ReadU8() << 8);
-    // A damaged node must not reach the cycle.
-    RequireFinite(stream, node.position.x);
-    RequireFinite(stream, node.position.y);
-}
 
 } // namespace
 
-void *WallNode::operator new(std::size_t size) { return ModelAlloc(size); }
-
-void WallNode::operator delete(void *block) { ModelFree(block); }
-
 LineWall::LineWall(uint32_t wallId, bool registration) : Wall(wallId, registration) { kind = FlatWallKind; }
 
-LineWall::~LineWall() { FreeNodes(); }
-
 Wall *LineWall::Create(uint32_t wallId) { return new LineWall(wallId, false); }
-
-void LineWall::FreeNodes() {
-    for (WallNode *node = nodes; node != nullptr;) {
-        WallNode *next = Following(node);
-        delete node;
-        node = next;
-    }
-    nodes = nullptr;
-}
-
-WallNode *LineWall::AddNode(const Vector2D &at) {
-    if (Closed())
-        return nullptr;
-    auto *node = new WallNode;
-    node->position = at;
-    int16_t index = 1;
-    if (nodes == nullptr) {
-        nodes = node;
-    } else {
-        WallNode *last = nodes;
-        for (; last->next != nullptr; last = last->next)
-            ++index;
-        ++index;
-        last->next = node;
-        node->prev = last;
-    }
-    // Kept current from the start, so that a contact saved before its wall names the right node.
-    node->index = index;
-    return node;
-}
-
-bool LineWall::Close(String &message) {
-    if (nodes == nullptr || nodes->next == nullptr) {
-        message = (nodes == nullptr ? CloseNoNodes : CloseOneNode).Text();
-        return false;
-    }
-    if (Closed())
-        return true;
-    WallNode *last = nodes;
-    while (last->next != nullptr)
-        last = last->next;
-    last->next = nodes;
-    nodes->prev = last;
-    return true;
-}
-
-WallNode *LineWall::FindNode(int32_t n) const {
-    int16_t at = 1;
-    for (WallNode *node = nodes; node != nullptr; node = Following(node), ++at)
-        if (at == static_cast<int16_t>(n))
-            return node;
-    return nullptr;
-}
-
-bool LineWall::RenewSegments() {
-    for (WallNode *node = nodes; node != nullptr; node = Following(node)) {
-        if (node->next == nullptr)
-            break;
-        const Vector2D d = node->next->position - node->position;
-        node->length = d.Length();
-        if (node->length == 0.0)
-            return false;
-        node->normal = Vector2D(d.y, -d.x) * (1.0 / node->length);
-    }
-    return true;
-}
-
-int16_t LineWall::NodeCount() const {
-    int16_t count = 0;
-    for (const WallNode *node = nodes; node != nullptr; node = Following(node))
-        ++count;
-    return count;
-}
 
 // A segment of no length would fail every later mapping of the model, so it is refused here: the
 // nodes added since the last check go again, and a wall left with none is removed.
@@ -155,6 +46,8 @@ bool LineWall::Validate(String &message) {
     return true;
 }
 
+void LineWall::Extent(Vector2D &low, Vector2D &high) const { NodesExtent(low, high); }
+
 void LineWall::DropNodesAfter(int16_t count) {
     if (count == 0) {
         FreeNodes();
@@ -174,60 +67,22 @@ void LineWall::DropNodesAfter(int16_t count) {
     RenewSegments();
 }
 
-void LineWall::Extent(Vector2D &low, Vector2D &high) const {
-    for (const WallNode *node = nodes; node != nullptr; node = Following(node)) {
-        low = Vector2D::Min(low, node->position);
-        high = Vector2D::Max(high, node->position);
-    }
-}
-
 bool LineWall::MapToCells() {
     const CellSpace &space = CellSpace::Instance();
     const CellGrid &grid = space.Grid();
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return true;
-    const auto enter = [this](int32_t cell) {
+    RasterNodes(grid, [this](int32_t cell) {
         if (!InCell(cell))
             AddToCell(cell);
-    };
-    WallNode *node = nodes;
-    for (; node != nullptr && node->next != nullptr; node = Following(node)) {
-        node->mapMove = Vector2D();
-        const Vector2D a = node->position;
-        const Vector2D b = node->next->position;
-        if ((b - a).Dot(b - a) == 0.0)
-            throw TVRExcept(ZeroLengthSegment.Text());
-        RasterSegment(grid, a, b, enter);
-        if (node->next == nodes)
-            break;
-    }
-    if (node != nullptr)
-        node->mapMove = Vector2D();
+    });
     mapShift = Vector2D();
     return false;
 }
 
 bool LineWall::Move() {
-    const ModelState &state = ModelState::Instance();
-    const double dt = state.timestep;
-    const double h = dt / 2.0;
-    const double b = h * spin;
-    const double k = 1.0 / (b * b + 1.0);
-    bool remap = false;
-    for (WallNode *node = nodes; node != nullptr; node = Following(node)) {
-        if (nodesFixed == 0) {
-            const Vector2D &p = node->position;
-            const double a = velocity.x - spin * ((p.y - origin.y) - h * velocity.y);
-            const double e = velocity.y + spin * ((p.x - origin.x) - h * velocity.x);
-            node->velocity = Vector2D(k * (a - e * b), k * (e + a * b));
-        }
-        node->position += dt * node->velocity;
-        node->mapMove += dt * node->velocity;
-        remap = remap || std::abs(node->mapMove.x) >= state.tolerance ||
-                std::abs(node->mapMove.y) >= state.tolerance;
-    }
-    if (!RenewSegments())
-        throw TVRExcept(ZeroLengthSegment.Text());
+    const double dt = ModelState::Instance().timestep;
+    const bool remap = MoveNodes(velocity, spin, origin);
     origin += dt * velocity;
     position = origin;
     angle += spin * dt;
@@ -235,73 +90,20 @@ bool LineWall::Move() {
 }
 
 bool LineWall::ContactTest(const Ball &ball, int32_t &featureKind, WallNode *&node) const {
-    const Vector2D q = ball.position;
-    const double reach = ball.radius + ContactReach * ModelState::Instance().tolerance;
-    for (WallNode *a = nodes; a != nullptr && a->next != nullptr; a = Following(a)) {
-        const WallNode *b = a->next;
-        const Vector2D ab = b->position - a->position;
-        const double length = ab.Length();
-        const Vector2D u = ab * (1.0 / length);
-        const Vector2D n(u.y, -u.x);
-        const double along = (q - a->position).Dot(u);
-        const double side = (q - a->position).Dot(n);
-        if ((along >= 0.0 && along <= length && side + reach >= 0.0 && side < 0.0) ||
-            (side <= 0.0 && (q - a->position).Length() < reach)) {
-            node = a;
-            featureKind = 0;
-            return true;
-        }
-        if ((q - b->position).Dot(n) <= 0.0 && (q - b->position).Length() < reach) {
-            node = a->next;
-            featureKind = 0;
-            return true;
-        }
-        if (b == nodes)
-            break;
-    }
-    return false;
+    if (!TouchesNodes(ball, node))
+        return false;
+    featureKind = 0;
+    return true;
 }
 
-double LineWall::BallOverlap(const Ball &ball, bool deep) const {
-    const Vector2D q = ball.position;
-    const double r = ball.radius;
-    for (WallNode *a = nodes; a != nullptr && a->next != nullptr; a = Following(a)) {
-        const WallNode *b = a->next;
-        const Vector2D ab = b->position - a->position;
-        const double length = ab.Length();
-        const Vector2D u = ab * (1.0 / length);
-        const double along = (q - a->position).Dot(u);
-        const double side = (q - a->position).Dot(Vector2D(u.y, -u.x));
-        if (along >= 0.0 && along <= length && side + r > 0.0 && (deep || side < r))
-            return side + r;
-        if (r - (q - a->position).Length() > 0.0)
-            return r - (q - a->position).Length();
-        if (r - (q - b->position).Length() > 0.0)
-            return r - (q - b->position).Length();
-        if (b == nodes)
-            break;
-    }
-    return 0.0;
-}
+double LineWall::BallOverlap(const Ball &ball, bool deep) const { return NodesOverlap(ball, deep); }
 
 void LineWall::Reset(Body *source) {
     Wall::Reset(source);
     FreeNodes();
-    const auto *other = static_cast<const LineWall *>(source);
-    if (other == nullptr)
-        return;
-    for (const WallNode *node = other->nodes; node != nullptr; node = other->Following(node)) {
-        WallNode *copy = AddNode(node->position);
-        copy->velocity = node->velocity;
-        copy->mapMove = node->mapMove;
-        copy->normal = node->normal;
-        copy->length = node->length;
-    }
-    nodesFixed = other->nodesFixed;
-    // A closed source stays closed: an open copy would leave a gap where its closing segment was.
-    String unused;
-    if (other->Closed())
-        Close(unused);
+    // The source is a line wall or an old wall.
+    if (const auto *other = dynamic_cast<const WallNodeList *>(source))
+        CopyNodes(*other);
 }
 
 void LineWall::Remove() {
@@ -335,39 +137,26 @@ void LineWall::Draw(ModelDrawList2D &drawing) {
 
 void LineWall::Save(File &stream) {
     Wall::Save(stream);
-    int16_t index = 1;
-    for (WallNode *node = nodes; node != nullptr; node = Following(node), ++index) {
-        node->index = index;
-        WriteNode(stream, *node);
-    }
-    stream.WriteU8(0);
-    stream.WriteU8(nodes == nullptr || Closed() ? 1 : 0);
-    stream.WriteU8(nodesFixed);
+    SaveNodes(stream);
 }
 
 void LineWall::Restore(File &stream) {
     Wall::Restore(stream);
-    FreeNodes();
-    while (stream.ReadU8() == 1) {
-        WallNode read;
-        ReadNode(stream, read);
-        WallNode *last = AddNode(read.position);
-        last->velocity = read.velocity;
-        last->mapMove = read.mapMove;
-        last->normal = read.normal;
-        last->length = read.length;
-    }
-    String unused;
-    if (stream.ReadU8() == 1 && nodes != nullptr && nodes->next != nullptr)
-        Close(unused);
-    nodesFixed = stream.ReadU8();
+    RestoreNodes(stream);
     acceptedNodes = NodeCount();
 }
 
 WallNode *SegmentNode(Body *wall, uint32_t index) {
-    if (wall == nullptr || wall->Kind() != FlatWallKind || index == 0)
+    if (wall == nullptr || index == 0)
         return nullptr;
-    return static_cast<LineWall *>(wall)->FindNode(static_cast<int32_t>(index));
+    switch (wall->Kind()) {
+    case FlatWallKind:
+        return static_cast<LineWall *>(wall)->FindNode(static_cast<int32_t>(index));
+    case OldWallKind:
+        return static_cast<OldWall *>(wall)->FindNode(static_cast<int32_t>(index));
+    default:
+        return nullptr;
+    }
 }
 
 uint16_t SegmentIndex(const WallNode *node) {

@@ -3,8 +3,8 @@
 #include "model2d/walls/LineWall.h"
 #include "model2d/walls/WallLaw.h"
 
-// The geometry of a line wall's contact: the contact follows the disk from segment to segment, and a
-// disk past an end or a convex corner touches the node itself.
+// The geometry of a contact with a list of wall nodes: the contact follows the disk from segment to
+// segment, and a disk past an end or a convex corner touches the node itself.
 
 namespace model2d {
 
@@ -75,7 +75,7 @@ void SegmentStep(const WallNode &g, const Ball &ball, double wallSpin, WallConta
 }
 
 // False, with nothing to apply, when the disk is clear of the node.
-bool NodeStep(const WallNode &node, const Ball &ball, WallContactStep &step) {
+bool NodeStep(const WallNode &node, const Ball &ball, WallNodeList::NodePoint point, WallContactStep &step) {
     const Vector2D towards = node.position - ball.position;
     const double e = towards.Length();
     const double d = ball.radius - e;
@@ -85,7 +85,7 @@ bool NodeStep(const WallNode &node, const Ball &ball, WallContactStep &step) {
     const Vector2D dv = node.velocity - ball.velocity;
     step.normal = n;
     step.overlap = d;
-    step.point = node.position + (d / 2.0) * n;
+    step.point = point == WallNodeList::NodePoint::AtNode ? node.position : node.position + (d / 2.0) * n;
     step.normalVelocity = dv.Dot(n);
     step.shearVelocity = dv.Dot(Tangent(n)) - (ball.radius - d) * ball.spin;
     return true;
@@ -93,22 +93,28 @@ bool NodeStep(const WallNode &node, const Ball &ball, WallContactStep &step) {
 
 } // namespace
 
-void LineWall::ForceDisplacement(Contact &c) {
-    Ball &ball = static_cast<Ball &>(*c.end1);
+bool WallNodeList::ContactStep(Contact &c, const Ball &ball, double wallSpin, NodePoint point,
+                               WallContactStep &step) {
     WallNode *s = c.segment;
     const Feature feature = s == nullptr         ? Feature{}
                             : s->next != nullptr ? FollowSegment(c, s, ball.position)
                                                  : FollowEnd(c, s, ball.position);
-    WallContactStep step;
     if (feature.touch == Touch::Segment) {
-        SegmentStep(*feature.node, ball, spin, step);
+        SegmentStep(*feature.node, ball, wallSpin, step);
         if (step.overlap <= 0.0)
             c.ClearForces();
-    } else if (feature.touch == Touch::Nothing || !NodeStep(*feature.node, ball, step)) {
+    } else if (feature.touch == Touch::Nothing || !NodeStep(*feature.node, ball, point, step)) {
         c.ClearForces();
-        return;
+        return false;
     }
-    ApplyWallLaw(c, ball, *this, step, true);
+    return true;
+}
+
+void LineWall::ForceDisplacement(Contact &c) {
+    Ball &ball = static_cast<Ball &>(*c.end1);
+    WallContactStep step;
+    if (ContactStep(c, ball, spin, NodePoint::MidOverlap, step))
+        ApplyWallLaw(c, ball, *this, origin, step, WallLawKind::Line);
 }
 
 } // namespace model2d

@@ -7,6 +7,8 @@
 #include "model2d/contacts/ContactLaw.h"
 #include "model2d/walls/Wall.h"
 
+#include <algorithm>
+
 namespace model2d {
 
 namespace {
@@ -23,7 +25,9 @@ void AddStiffness(Ball &ball, const Vector2D &n, double kn, double ks, bool line
 
 } // namespace
 
-void ApplyWallLaw(Contact &c, Ball &ball, Wall &wall, const WallContactStep &step, bool lineWall) {
+std::optional<Vector2D> ApplyWallLaw(Contact &c, Ball &ball, Body &wall, const Vector2D &centre,
+                                     const WallContactStep &step, WallLawKind kind) {
+    const bool lineWall = kind != WallLawKind::Rigid;
     const double overlap = step.overlap;
     const double vn = step.normalVelocity;
     const double vs = step.shearVelocity;
@@ -34,16 +38,18 @@ void ApplyWallLaw(Contact &c, Ball &ball, Wall &wall, const WallContactStep &ste
     PairForces forces;
     if (ContactModel *model = c.GetUserModel()) {
         if (!UserLaw(c, *model, overlap, vn, vs, wall.spin - ball.spin, false, forces))
-            return;
+            return std::nullopt;
     } else {
         if (overlap <= 0.0) {
             c.ClearForces();
-            return;
+            return std::nullopt;
         }
         BuiltInLaw(c, overlap, vn, vs, LawSetting{2.0 * overlap, ball.mass, false}, forces);
     }
     if (c.dampingMode == 0)
         DampModeZero(c, vn, vs, false, forces);
+    if (kind == WallLawKind::Old && c.normalNoTension == 1)
+        c.normalForce = std::max(c.normalForce, 0.0);
 
     const double fn = c.normalForce;
     const double fu = forces.applied;
@@ -51,16 +57,15 @@ void ApplyWallLaw(Contact &c, Ball &ball, Wall &wall, const WallContactStep &ste
     AddForceScale(ball, f);
     ball.force -= f;
     ball.moment -= fu * (ball.radius - overlap / 2.0) + forces.moment;
-    const double m = Cross(step.point - wall.origin, f) + forces.moment;
+    const double m = Cross(step.point - centre, f) + forces.moment;
     // A disk with a partition image meets the wall in two processes: each gives half.
     const double share = ball.image != nullptr ? 0.5 : 1.0;
     wall.force += share * f;
     wall.moment += share * m;
-    if (!lineWall)
-        wall.AddRadialForce(f, n);
     AddSlipWork(c, oldShear, vs, forces.ks, lineWall);
     if (ModelState::Instance().dtDue)
         AddStiffness(ball, n, forces.kn, forces.ks, lineWall);
+    return f;
 }
 
 // The plain law: the wall's type gives the normal and overlap, the wall moves rigidly about its origin.
@@ -81,7 +86,8 @@ void Wall::ForceDisplacement(Contact &c) {
     const Vector2D dv = wallVelocity - (ball.velocity + ball.spin * arm * t);
     step.normalVelocity = dv.Dot(n);
     step.shearVelocity = dv.Dot(t);
-    ApplyWallLaw(c, ball, *this, step, false);
+    if (const std::optional<Vector2D> f = ApplyWallLaw(c, ball, *this, origin, step, WallLawKind::Rigid))
+        AddRadialForce(*f, step.normal);
 }
 
 } // namespace model2d

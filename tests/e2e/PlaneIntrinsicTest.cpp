@@ -76,3 +76,62 @@ TEST(PlaneIntrinsicTest, TheirNamesAreRefusedInSpace) {
     EXPECT_EQ(Answer(r.outLines, "Grn3D>spin"), Lines{"*** Intrinsic function b_rvel not available in 3D"})
         << r.out;
 }
+
+// A closed triangle of line walls holds disk 3 against its segment from (10, 0) to (10, 10), 0.05 deep
+// (kn 1e6 on both sides: 5e5 in series, 2.5e4 on the contact after one step); disks 1 and 2 touch.
+// The user walks the triangle's segments and reads the wall and contact values.
+TEST(PlaneIntrinsicTest, WallSegmentsAndContactsAreReadByDurv) {
+    const ProgramResult r = Run2d("wall id 1 nodes 0 0 10 0 10 10 close kn 1e6 ks 1e6\n"
+                                  "wall id 2 nodes 0 -5 4 -5 8 -5 kn 1e6\n"
+                                  "wall id 3 type circle center 50 50 rad 5 kn 1e6\n"
+                                  "ball id 1 x 2 y 0.9 rad 1 dens 1000\n"
+                                  "ball id 2 x 2 y 2.8 rad 1 dens 1000\n"
+                                  "ball id 3 x 9.05 y 6 rad 1 dens 1000\n"
+                                  "prop kn 1e6 ks 1e6\nset def_dt 1e-4\ncycle 1\n"
+                                  "define segs\n"
+                                  "v_s2 = ws_next(w_wlist(find_wall(1)))\n"
+                                  "v_x2 = ws_x(v_s2)\n"
+                                  "v_len = ws_length(v_s2)\n"
+                                  "v_back = ws_x(ws_next(ws_next(v_s2)))\n"
+                                  "v_open = ws_next(ws_next(ws_next(w_wlist(find_wall(2)))))\n"
+                                  "v_type = w_type(find_wall(3)) * 10 + w_type(find_wall(1))\n"
+                                  "v_c = b_clist(find_ball(3))\n"
+                                  "v_fn = c_nforce(v_c)\n"
+                                  "v_seg = ws_y(c_wseg(v_c)) + 100 * ws_x(c_wseg(v_c))\n"
+                                  "v_pair = c_wseg(b_clist(find_ball(2)))\n"
+                                  "end\n"
+                                  "segs\n"
+                                  "print v_x2\nprint v_len\nprint v_back\nprint v_open\nprint v_type\n"
+                                  "print v_fn\nprint v_seg\nprint v_pair\n"
+                                  "define circ\nv_q = w_wlist(find_wall(3))\nend\ncirc\n"
+                                  "define cells\nv_q = cell_list(0, 1)\nend\ncells\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_x2"), Lines{"v_x2 = 1.000000000000e+01"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_len"), Lines{"v_len = 1.000000000000e+01"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_back"), Lines{"v_back = 0.000000000000e+00"})
+        << "the third segment's next is the first";
+    EXPECT_EQ(Answer(out, "Grn2D>print v_open"), Lines{"v_open =        0 ( pointer)"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_type"), Lines{"v_type = 21"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_fn"), Lines{"v_fn = 2.500000000000e+04"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_seg"), Lines{"v_seg = 1.000000000000e+03"})
+        << "the contact is on the segment from node 2, (10, 0)";
+    EXPECT_EQ(Answer(out, "Grn2D>print v_pair"), Lines{"v_pair =        0 ( pointer)"});
+    EXPECT_EQ(Answer(out, "Grn2D>circ"), Lines{"*** This Wall type is not Line Wall"});
+    EXPECT_EQ(Answer(out, "Grn2D>cells"), Lines{"*** Bad argument 1 to function cell_list"});
+}
+
+// A disk near the side of a periodic box has an image after a step; "del_ball" of the image takes it
+// out of its source's chain, so that deleting the source later frees no disk twice.
+TEST(PlaneIntrinsicTest, DeletingAPeriodicImageLeavesItsSourceSound) {
+    const ProgramResult r = Run2d("set periodic on 0 10 0 10\nset disk 1\n"
+                                  "ball id 1 x 9.5 y 5 rad 1 dens 1\nball id 2 x 3 y 3 rad 1 dens 1\n"
+                                  "set def_dt 0.01\ncycle 1\n"
+                                  "define images\nv_n = 0\nv_b = ball_head\nloop while v_b # null\n"
+                                  "v_next = b_next(v_b)\nif b_perflag(v_b) = 2 then\nv_q = del_ball(v_b)\n"
+                                  "v_n = v_n + 1\nend_if\nv_b = v_next\nend_loop\nend\n"
+                                  "images\nprint v_n\ncycle 2\n"
+                                  "define source\nv_q = del_ball(find_ball(1))\nend\nsource\nprint ball\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print v_n"), Lines{"v_n = 1"}) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print ball").size(), 4u) << "disk 2 alone is left";
+    EXPECT_EQ(r.exitCode, 0);
+}

@@ -199,12 +199,19 @@ inline const Expected WallsegTable[] = {
 };
 
 inline const Expected WallfaceTable[] = {
-    {"wf_next", 7100, 1, 1, 3}, {"wf_id", 7101, 1, 1, 3},  {"wf_xun", 7102, 1, 1, 3},
-    {"wf_yun", 7103, 1, 1, 3},  {"wf_zun", 7104, 1, 1, 3},
+    {"wf_next", 7100, 1, 1, 0}, {"wf_id", 7101, 1, 1, 0},  {"wf_xun", 7102, 1, 1, 0},
+    {"wf_yun", 7103, 1, 1, 0},  {"wf_zun", 7104, 1, 1, 0},
 };
 
 inline const Expected CellTable[] = {
     {"cell_list", 9100, 3, 1, 3},
+    {"cell_next", 9101, 1, 1, 0},
+    {"cell_obj", 9102, 1, 1, 0},
+};
+
+// grn2d's cell group: "cell_list" takes the two indices of the plane.
+inline const Expected PlaneCellTable[] = {
+    {"cell_list", 9100, 2, 1, 2},
     {"cell_next", 9101, 1, 1, 0},
     {"cell_obj", 9102, 1, 1, 0},
 };

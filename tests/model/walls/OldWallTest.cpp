@@ -297,7 +297,7 @@ TEST_F(OldWallTest, TheListSectionRoundTripsInEveryBuild) {
             auto out = file.Writer();
             OldWallList::Instance().SaveSection(*out);
         }
-        ClearOldWallList();
+        OldWallList::Instance().Reset();
         SetRestoredGates(310, build);
         auto in = file.Reader();
         OldWallList::Instance().RestoreSection(*in);

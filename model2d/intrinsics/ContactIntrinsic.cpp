@@ -1,0 +1,199 @@
+#include "model/contacts/ContactIntrinsicOf.h"
+#include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ParallelBond.h"
+#include "model2d/intrinsics/PlaneIntrinsics.h"
+#include "model2d/intrinsics/WallSegmentReference.h"
+#include "model2d/walls/LineWall.h"
+
+#include <memory>
+
+using namespace contactintrinsic;
+
+namespace model2d {
+
+namespace {
+
+// Every quantity of a contact of the plane (ids 3000 to 3104); the first argument is the contact.
+// Its shear force is one scalar along the tangent; its thermal pipe answers 0 until the plane's
+// thermal model fills it in.
+class ContactIntrinsic : public DurvIntrinsic {
+public:
+    explicit ContactIntrinsic(const ModelIntrinsicRow &row)
+        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", Category, row.dimension) {}
+
+    void Get(IntrinsicRequest &request) override;
+    void Set(IntrinsicRequest &request) override;
+
+private:
+    double *Real(Contact &contact, const IntrinsicRequest &request) const;
+};
+
+const Vector2D *VectorOf(const Contact &contact, int32_t id) {
+    if (id >= CX && id <= CVpos)
+        return &contact.point;
+    if (id >= CXun && id <= CVun)
+        return &contact.normal;
+    return nullptr;
+}
+
+// The wall-segment reference of a contact on a line wall's segment; null for any other contact.
+void GetSegment(const Contact &contact, DurvValue &value) {
+    const Body *end = contact.end2;
+    if (end == nullptr || end->Kind() != FlatWallKind || contact.segment == nullptr)
+        return SetSegmentReference(value, nullptr, 0);
+    const auto &wall = static_cast<const LineWall &>(*end);
+    int32_t number = 1;
+    for (const WallNode *node = wall.nodes; node != nullptr && node != contact.segment;
+         node = wall.Following(node))
+        ++number;
+    SetSegmentReference(value, const_cast<LineWall *>(&wall), number);
+}
+
+} // namespace
+
+// The contact's real quantities read and assigned as they are.
+double *ContactIntrinsic::Real(Contact &contact, const IntrinsicRequest &request) const {
+    switch (id) {
+    case CX:
+    case CXun:
+        return &const_cast<Vector2D *>(VectorOf(contact, id))->x;
+    case CY:
+    case CYun:
+        return &const_cast<Vector2D *>(VectorOf(contact, id))->y;
+    case CVpos:
+    case CVun:
+        return &const_cast<Vector2D *>(VectorOf(contact, id))
+                    ->Component(ModelIntrinsic::Component(request, 1, Dim2::Axes));
+    case CNforce:
+        return &contact.normalForce;
+    case CSforce:
+        return &contact.shearForce;
+    case CKn:
+        return &contact.kn;
+    case CKs:
+        return &contact.ks;
+    case CFric:
+        return &contact.friction;
+    case CHn:
+        return const_cast<double *>(&contact.Rare().hertzNormalCoeff);
+    case CHs:
+        return const_cast<double *>(&contact.Rare().hertzShearCoeff);
+    case CNstrength:
+        return const_cast<double *>(&contact.Rare().n_bond);
+    case CSstrength:
+        return const_cast<double *>(&contact.Rare().s_bond);
+    case CSlipwork:
+        return &contact.frictionWork;
+    default:
+        return nullptr;
+    }
+}
+
+void ContactIntrinsic::Get(IntrinsicRequest &request) {
+    Contact &contact = ModelIntrinsic::Object<Contact>(request, ContactKindCode, *this);
+    DurvValue &value = request.value;
+    if (const double *real = Real(contact, request))
+        return value.SetFloat(*real);
+    switch (id) {
+    case CNext:
+        return value.SetPointer(ContactList::Next(&contact), ContactKindCode);
+    case CDampn:
+        return value.SetFloat(contact.NormalDampingRatio());
+    case CDamps:
+        return value.SetFloat(contact.ShearDampingRatio());
+    case CBall1:
+    case CGobj1:
+        return value.SetPointer(static_cast<void *>(contact.end1), BallKind);
+    case CBall2:
+    case CGobj2:
+        return value.SetPointer(static_cast<void *>(contact.end2), SecondEndKind(contact));
+    case CB1clist:
+    case CGo1clist:
+        return value.SetPointer(static_cast<void *>(contact.nextAtEnd1), ContactKindCode);
+    case CB2clist:
+    case CGo2clist:
+        return value.SetPointer(static_cast<void *>(contact.nextAtEnd2), ContactKindCode);
+    case CWseg:
+        return GetSegment(contact, value);
+    case CType:
+        return value.SetInt(contact.lawKind);
+    case CBflag:
+        return value.SetInt(contact.bonded);
+    case CBroken:
+        return value.SetInt(contact.broken);
+    case CEx:
+        return value.Assign(contact.Rare().durvValue);
+    case CPb:
+        return value.SetPointer(HasParallelBond(contact) ? static_cast<void *>(&contact) : nullptr,
+                                ContactKindCode);
+    case CJset:
+        return value.SetInt(contact.Rare().jointSet);
+    case CInhibit:
+        return value.SetInt(contact.skip);
+    case CProp:
+        return GetModelProperty(contact, request);
+    case CModel:
+        return GetModelName(contact, value);
+    case CExtra:
+        return value.Assign(ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]));
+    case CDampnt:
+        return value.SetInt(contact.normalNoTension);
+    case CVirtual:
+        return value.SetInt(contact.IsActive() ? 0 : 1);
+    case CInstallpb:
+        InstallParallelBond<ParallelBond>(contact);
+        return value.SetPointer(static_cast<void *>(&contact), ContactKindCode);
+    }
+}
+
+void ContactIntrinsic::Set(IntrinsicRequest &request) {
+    Contact &contact = ModelIntrinsic::Object<Contact>(request, ContactKindCode, *this);
+    const DurvValue &value = request.value;
+    switch (id) {
+    case CNforce:
+        contact.normalForce = value.GetFloat();
+        return;
+    case CSforce:
+        contact.shearForce = value.GetFloat();
+        return;
+    case CNstrength:
+        return SetBondStrength(contact, &ContactRare::n_bond, value.GetFloat());
+    case CSstrength:
+        return SetBondStrength(contact, &ContactRare::s_bond, value.GetFloat());
+    case CEx:
+        return contact.MakeRare().durvValue.Assign(value);
+    case CJset:
+        return contact.SetJointSet(ModelIntrinsic::Integer(value));
+    case CInhibit:
+        contact.skip = ModelIntrinsic::Flag(value);
+        return;
+    case CProp:
+        return SetModelProperty(contact, request);
+    case CModel:
+        return InstallContactModelByNameOf(contact, value.ToString());
+    case CExtra:
+        return ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]).Assign(value);
+    case CDampn:
+        contact.SetDampingRatios(value.GetFloat(), contact.ShearDampingRatio());
+        if (contact.NormalDampingRatio() != 0.0)
+            contact.UpdateNormalDamping();
+        return;
+    case CDamps:
+        contact.SetDampingRatios(contact.NormalDampingRatio(), value.GetFloat());
+        if (contact.ShearDampingRatio() != 0.0)
+            contact.UpdateShearDamping();
+        return;
+    case CDampnt:
+        contact.normalNoTension = ModelIntrinsic::Flag(value);
+        return;
+    }
+}
+
+IntrinsicGroup MakeContactIntrinsics() {
+    IntrinsicGroup group;
+    for (const ModelIntrinsicRow &row : Rows)
+        group.push_back(std::make_unique<ContactIntrinsic>(row));
+    return group;
+}
+
+} // namespace model2d

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "kernel/maths/Vector2D.h"
+#include "model2d/space/CellGrid.h"
+#include "model2d/walls/SegmentRaster.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class File;
+class String;
+
+namespace model2d {
+
+class Ball;
+class Contact;
+struct WallContactStep;
+
+// A node of a line wall or an old wall; with the next node it starts a segment.
+struct WallNode {
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block);
+
+    WallNode *next = nullptr;
+    WallNode *prev = nullptr;
+    Vector2D position;
+    Vector2D velocity;
+    // The displacement since the wall was last listed in the cells.
+    Vector2D mapMove;
+    // Of the segment that starts here: (dy, -dx) / length, pointing away from the side disks touch.
+    Vector2D normal;
+    double length = 0.0;
+    // The node's place in the list, from 1.
+    int16_t index = 0;
+};
+
+// The nodes of a wall of straight segments, an open polyline or a closed polygon, with what the line
+// wall and the old wall do alike on them: the record, the cells a segment crosses, the contact test,
+// the motion and the geometry of a contact. Disks touch a segment only from its left, walking from a
+// node to the next.
+class WallNodeList {
+public:
+    WallNodeList() = default;
+    WallNodeList(const WallNodeList &) = delete;
+    WallNodeList &operator=(const WallNodeList &) = delete;
+    ~WallNodeList() { FreeNodes(); }
+
+    // A node at the point, appended at the end of the list; null (nothing added) for a closed list.
+    WallNode *AddNode(const Vector2D &at);
+    // Links the last node to the first; false with a message for fewer than two nodes.
+    bool Close(String &message);
+    bool Closed() const { return nodes != nullptr && nodes->prev != nullptr; }
+    // The n-th node from 1 (compared as 16 bits), or null.
+    WallNode *FindNode(int32_t n) const;
+    int16_t NodeCount() const;
+    // The node after this one along the walk, null at the end of an open list or back at the first.
+    WallNode *Following(const WallNode *node) const { return node->next != nodes ? node->next : nullptr; }
+    void FreeNodes();
+    // The segments' lengths and normals; false at a segment of no length.
+    bool RenewSegments();
+    // The other list's nodes (all fields but the links), its closure and its nodesFixed.
+    void CopyNodes(const WallNodeList &other);
+
+    // The node list, its closing byte and nodesFixed.
+    void SaveNodes(File &stream);
+    void RestoreNodes(File &stream);
+
+    // Widens the box by the node positions.
+    void NodesExtent(Vector2D &low, Vector2D &high) const;
+    // Enters every cell of the grid a segment crosses; the nodes' map moves start again. Raises
+    // "Zero-length wall segment".
+    template <class Enter> void RasterNodes(const CellGrid &grid, Enter enter);
+    // Whether the disk touches a segment or node, with the node found.
+    bool TouchesNodes(const Ball &ball, WallNode *&node) const;
+    // How far the disk reaches into the first segment or node it overlaps; 0 when none.
+    double NodesOverlap(const Ball &ball, bool deep) const;
+    // One step of the nodes with the wall's velocity and spin about the centre (a node with nodesFixed
+    // keeps its velocity); true when a node has moved far enough to be mapped again. Raises
+    // "Zero-length wall segment".
+    bool MoveNodes(const Vector2D &velocity, double spin, const Vector2D &centre);
+    // The step of a contact whose segment is one of these nodes: it follows the disk from segment to
+    // segment; false, with the contact's forces cleared, when the disk touches nothing. The point of
+    // a node contact is the node itself or half the overlap beyond it.
+    enum class NodePoint { AtNode, MidOverlap };
+    static bool ContactStep(Contact &c, const Ball &ball, double wallSpin, NodePoint point,
+                            WallContactStep &step);
+
+    WallNode *nodes = nullptr;
+    // The nodes keep the velocities they were given instead of following the wall.
+    uint8_t nodesFixed = 0;
+};
+
+// Raised where a segment has no length.
+[[noreturn]] void ZeroLengthSegmentFailure();
+
+template <class Enter> void WallNodeList::RasterNodes(const CellGrid &grid, Enter enter) {
+    WallNode *node = nodes;
+    for (; node != nullptr && node->next != nullptr; node = Following(node)) {
+        node->mapMove = Vector2D();
+        const Vector2D a = node->position;
+        const Vector2D b = node->next->position;
+        if ((b - a).Dot(b - a) == 0.0)
+            ZeroLengthSegmentFailure();
+        RasterSegment(grid, a, b, enter);
+        if (node->next == nodes)
+            break;
+    }
+    if (node != nullptr)
+        node->mapMove = Vector2D();
+}
+
+} // namespace model2d

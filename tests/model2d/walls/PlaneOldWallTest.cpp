@@ -1,0 +1,208 @@
+#include "model2d/walls/OldWall.h"
+
+#include "kernel/core/List.h"
+#include "kernel/core/TVRExcept.h"
+#include "model/cycle/ModelState.h"
+#include "model2d/walls/LineWall.h"
+#include "tests/kernel/MemoryStream.h"
+#include "tests/model2d/PlaneFixture.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace model2d {
+
+namespace {
+
+class PlaneOldWallTest : public PlaneFixture {
+protected:
+    void SetUp() override {
+        PlaneFixture::SetUp();
+        RegisterWallTypes();
+        ModelState &state = ModelState::Instance();
+        state.timestep = 1e-3;
+        state.tolerance = 0.01;
+    }
+
+    void TearDown() override {
+        OldWallList::Instance().Reset();
+        PlaneFixture::TearDown();
+    }
+
+    // An old wall of the nodes (x, y pairs), in the old-wall list.
+    static OldWall *MakeOldWall(std::initializer_list<double> xy, int32_t id = 1) {
+        auto *wall = new OldWall;
+        wall->id = id;
+        OldWallList::Instance().Append(wall);
+        AddNodes(*wall, xy);
+        return wall;
+    }
+
+    static void AddNodes(WallNodeList &nodes, std::initializer_list<double> xy) {
+        for (auto it = xy.begin(); it != xy.end(); it += 2)
+            nodes.AddNode(Vector2D(it[0], it[1]));
+        EXPECT_TRUE(nodes.RenewSegments());
+    }
+
+    static Ball *Disk(double x, double y, double radius, double kn) {
+        auto *ball = new Ball(Vector2D(x, y), radius, static_cast<uint32_t>(BallList::Instance().Count() + 1),
+                              0, 0, 1000);
+        ball->kn = kn;
+        return ball;
+    }
+
+    static Bytes SavedOldWalls() {
+        MemoryStream stream;
+        List::NumberAll();
+        OldWallList::Instance().SaveSection(stream);
+        return stream.bytes;
+    }
+};
+
+} // namespace
+
+// The record: the body, the extra values once more (the second copy wins), the node list with its
+// closure and nodesFixed; the list keeps its largest id and extra count. Save, restore and save again
+// give the same bytes.
+TEST_F(PlaneOldWallTest, SaveRestoreSaveIsByteIdentical) {
+    OldWallList &list = OldWallList::Instance();
+    list.extraCount = 2;
+    OldWall *open = MakeOldWall({0, 0, 1, 0, 1, 1}, 4);
+    open->nodesFixed = 1;
+    open->FindNode(2)->velocity = Vector2D(0.5, 0.25);
+    open->ExtraValues().At(1).SetInt(25);
+    OldWall *box = MakeOldWall({0, 0, 10, 0, 10, 10}, 7);
+    String unused;
+    ASSERT_TRUE(box->Close(unused));
+    list.highestId = 7;
+    const Bytes first = SavedOldWalls();
+
+    list.Reset();
+    MemoryStream stream;
+    stream.Load(first);
+    list.RestoreSection(stream);
+    list.RelinkAll();
+    List::FreeIndexTables();
+    EXPECT_TRUE(stream.AtEnd());
+    EXPECT_EQ(SavedOldWalls(), first);
+    EXPECT_EQ(list.highestId, 7u);
+    EXPECT_EQ(list.extraCount, 2);
+    OldWall *restored = list.First();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->id, 4);
+    EXPECT_EQ(restored->Kind(), OldWallKind);
+    EXPECT_EQ(restored->NodeCount(), 3);
+    EXPECT_FALSE(restored->Closed());
+    EXPECT_EQ(restored->nodesFixed, 1);
+    EXPECT_EQ(restored->FindNode(2)->velocity, Vector2D(0.5, 0.25));
+    EXPECT_EQ(restored->ExtraValues().At(1).GetIntInRange(-100, 100), 25);
+    EXPECT_TRUE(OldWallList::Next(restored)->Closed());
+    // The node number is compared as 16 bits.
+    EXPECT_EQ(restored->FindNode(2 + 65536), restored->FindNode(2));
+    EXPECT_EQ(restored->FindNode(4), nullptr);
+}
+
+// A node of a turning wall moves by the mid-point rule about the wall's position: with dt 1e-3 and
+// spin 1, (1, 0) gets the velocity (-4.9999988e-4, 0.99999975). Fixed nodes keep their velocities.
+TEST_F(PlaneOldWallTest, MoveTurnsTheNodesAboutThePosition) {
+    OldWall *wall = MakeOldWall({1, 0, 2, 0});
+    wall->spin = 1.0;
+    wall->force = Vector2D(3, 4);
+    wall->moment = 5;
+    MoveOldWalls();
+    const WallNode &node = *wall->FindNode(1);
+    EXPECT_NEAR(node.velocity.x, -4.9999988e-4, 1e-11);
+    EXPECT_NEAR(node.velocity.y, 0.99999975, 1e-8);
+    EXPECT_NEAR(node.position.x, 1.0 + 1e-3 * node.velocity.x, 1e-15);
+    EXPECT_NEAR(node.position.y, 1e-3 * node.velocity.y, 1e-15);
+    EXPECT_DOUBLE_EQ(wall->angle, 1e-3);
+    EXPECT_EQ(wall->force, Vector2D());
+    EXPECT_EQ(wall->moment, 0.0);
+
+    wall->nodesFixed = 1;
+    wall->FindNode(1)->velocity = Vector2D(0, -2);
+    wall->FindNode(2)->velocity = Vector2D(0, 3);
+    MoveOldWalls();
+    EXPECT_EQ(wall->FindNode(1)->velocity, Vector2D(0, -2));
+    EXPECT_EQ(wall->FindNode(2)->velocity, Vector2D(0, 3));
+}
+
+// Two nodes that the move brings together make a segment of no length.
+TEST_F(PlaneOldWallTest, MoveOntoTheNextNodeIsRefused) {
+    OldWall *wall = MakeOldWall({0, 0, 1e-3, 0});
+    wall->nodesFixed = 1;
+    wall->FindNode(1)->velocity = Vector2D(1, 0);
+    try {
+        MoveOldWalls();
+        FAIL() << "the move was accepted";
+    } catch (const TVRExcept &) {
+        EXPECT_STREQ(LastErrorText(), "Zero-length wall segment");
+    }
+}
+
+// A disk beyond the end node touches the node itself: an old wall puts the contact point at the node,
+// a line wall half the overlap further along the normal; the disk's moment arm is R - U/2 for both.
+TEST_F(PlaneOldWallTest, NodeContactActsAtTheNode) {
+    const double overlap = 1.0 - std::sqrt(0.72);
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "old wall" : "line wall");
+        OldWall *oldWall = nullptr;
+        LineWall *lineWall = nullptr;
+        Body *wall = nullptr;
+        if (old) {
+            oldWall = MakeOldWall({-5, 0, 0, 0});
+            wall = oldWall;
+        } else {
+            lineWall = new LineWall(1, false);
+            AddNodes(*lineWall, {-5, 0, 0, 0});
+            wall = lineWall;
+        }
+        wall->kn = 2e6;
+        wall->ks = 2e6;
+        wall->friction = 0.5;
+        Ball *disk = Disk(0.6, 0.6, 1, 2e6);
+        disk->ks = 2e6;
+        disk->friction = 0.5;
+        disk->velocity = Vector2D(1, 0);
+        wall->CreateContact(*disk);
+        Contact *contact = FindContact(*disk, *wall);
+        ASSERT_NE(contact, nullptr);
+        EXPECT_EQ(contact->segment, old ? oldWall->FindNode(2) : lineWall->FindNode(2));
+        contact->UpdateProperties();
+        wall->ForceDisplacement(*contact);
+        const Vector2D n = Vector2D(-0.6, -0.6) * (1.0 / std::sqrt(0.72));
+        const Vector2D point = old ? Vector2D() : (overlap / 2.0) * n;
+        EXPECT_NEAR(contact->point.x, point.x, 1e-12);
+        EXPECT_NEAR(contact->point.y, point.y, 1e-12);
+        EXPECT_NEAR(contact->normalForce, overlap * 1e6, 1e-6);
+        ASSERT_NE(contact->shearForce, 0.0);
+        EXPECT_NEAR(disk->moment, -contact->shearForce * (1.0 - overlap / 2.0), 1e-6);
+        Contact::Delete(contact, true);
+        ContactList::Instance().Reset();
+        BallList::Instance().Reset();
+        OldWallList::Instance().Reset();
+        WallList::Instance().Clear();
+    }
+}
+
+// The wall's force and moment gather the contacts' forces, the moment about the wall's position.
+TEST_F(PlaneOldWallTest, WallMomentIsAboutItsPosition) {
+    OldWall *wall = MakeOldWall({-5, 0, 5, 0});
+    wall->kn = 2e6;
+    wall->position = Vector2D(2, 0);
+    Ball *disk = Disk(0, 0.9, 1, 2e6);
+    wall->CreateContact(*disk);
+    Contact *contact = FindContact(*disk, *wall);
+    ASSERT_NE(contact, nullptr);
+    contact->UpdateProperties();
+    wall->ForceDisplacement(*contact);
+    EXPECT_NEAR(contact->normalForce, 1e5, 1e-6);
+    EXPECT_NEAR(contact->point.y, -0.05, 1e-12);
+    EXPECT_NEAR(wall->force.y, -1e5, 1e-6);
+    EXPECT_NEAR(wall->moment, 2e5, 1e-6);
+    // Gone from the wall's reach, the unbonded contact is dropped.
+    disk->position = Vector2D(0, 3);
+    wall->CreateContact(*disk);
+    EXPECT_EQ(FindContact(*disk, *wall), nullptr);
+}
+} // namespace model2d
