@@ -67,6 +67,7 @@
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "model2d/cycle/CyclePasses.h"
+#include "model2d/histories/PlaneHistories.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/module/PlaneModel.h"
 #include "model2d/ranges/ModelRangeElements2D.h"
@@ -159,7 +160,10 @@ template <class Application> void AssembleSharedModules(ViewList1 &views) {
     static const auto tableFunctions = MakeTableFunctions();
     static const auto graphicsFunctions = MakeDurvGraphicsFunctions();
     RegisterDurvHistoryPrototype();
-    RegisterModelHistoryPrototypes();
+    if constexpr (std::is_same_v<Application, App3D>)
+        RegisterModelHistoryPrototypes();
+    else
+        model2d::RegisterPlaneHistoryPrototypes();
     HistoryHandler &histories = TheHistoryHandler();
     histories.SetProgramKeywords(
         [](HistoryHandler &handler, Command &command, InputStack &input, Console &console) {

@@ -1,8 +1,5 @@
 #include "model/histories/BallHistory.h"
 
-#include "kernel/commands/Command.h"
-#include "kernel/console/Console.h"
-#include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/thermal/ThermalModel.h"
@@ -10,13 +7,6 @@
 #include <cstdio>
 
 namespace {
-
-const ModelCommandKeyword KwBall("ball");
-const ModelCommandKeyword KwId("id");
-const ModelGeneralMessage NameFormat("Ball %1 %2");
-const ModelGeneralMessage PlaceLine("History of %1 at ball %2 %3");
-const ModelErrorMessage NoSuchBall("Ball %1 not found");
-const ModelErrorMessage NoBalls("No balls in model");
 
 enum Code { Spin = 9, Stress11 = 12, Stress22, Stress12, Stress33, Stress23, Stress13, Temperature };
 
@@ -56,69 +46,37 @@ double StressOf(const Ball &ball, std::int32_t code) {
     }
 }
 
-String CentreText(const Vector3D &c) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%11.3e,%11.3e,%11.3e)", c.x, c.y, c.z);
-    return String(text);
-}
-
 } // namespace
 
-BallHistory::BallHistory(Ball *ball, std::int32_t code, bool prototype)
-    : TargetHistory(Table, code, ball, BallKind, prototype) {
-    SetName(NameFormat, ball != nullptr ? IntToString(ball->id) : String());
-}
+template <> struct BallHistorySteps<Dim3> {
+    static const HistoryQuantityTable &Table() { return ::Table; }
 
-History *BallHistory::Clone() { return new BallHistory(static_cast<Ball *>(LiveTarget()), quantity_); }
+    static String CentreText(const Vector3D &c) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(%11.3e,%11.3e,%11.3e)", c.x, c.y, c.z);
+        return String(text);
+    }
 
-History *BallHistory::Create(Command &command, Console &console) {
-    if (!NextIs(command, KwBall))
-        return nullptr;
-    const std::int32_t code = ParseQuantity(command);
-    Ball *ball = nullptr;
-    if (NextIs(command, KwId)) {
-        const std::int32_t id = command.Int();
-        ball = FindBall(id);
-        if (ball == nullptr)
-            throw TVRExcept(FormatMessageArgs(NoSuchBall.Text(), IntToString(id).Text()));
-    } else {
+    static Vector3D ReadPoint(Command &command) {
         double point[3];
         command.Vec3(point);
-        ball = FindNearestBall<Dim3>(Vector3D(point[0], point[1], point[2]));
-        if (ball == nullptr)
-            throw TVRExcept(NoBalls.Text());
+        return Vector3D(point[0], point[1], point[2]);
     }
-    auto *history = new BallHistory(ball, code);
-    console << FormatMessageArgs(PlaceLine.Text(), history->QuantityName(code), IntToString(ball->id).Text(),
-                                 CentreText(ball->position).Text())
-                   .Text()
-            << '\n';
-    return history;
-}
 
-bool BallHistory::Position(double place[3]) {
-    const Ball *ball = static_cast<Ball *>(LiveTarget());
-    if (ball == nullptr)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        place[i] = ball->position.Component(i);
-    return true;
-}
+    static double Sample(const Ball &ball, std::int32_t code) {
+        if (code >= 1 && code <= 3)
+            return ball.position.Component(code - 1);
+        if (code >= 4 && code <= 6)
+            return ball.velocity.Component(code - 4);
+        if (code >= Spin && code < Stress11)
+            return ball.spin.Component(code - Spin);
+        if (code >= Stress11 && code < Temperature)
+            return StressOf(ball, code);
+        if (code == Temperature)
+            return CurrentThermalModel() != nullptr && ball.thermal != nullptr ? ball.thermal->temperature
+                                                                               : 0.0;
+        return 0.0;
+    }
+};
 
-List &BallHistory::TargetList() const { return BallList::Instance(); }
-
-double BallHistory::Sample(ListNode &target) {
-    const Ball &ball = static_cast<Ball &>(target);
-    const std::int32_t code = quantity_;
-    if (code >= 1 && code <= 3)
-        return ball.position.Component(code - 1);
-    if (code >= 4 && code <= 6)
-        return ball.velocity.Component(code - 4);
-    if (code >= Spin && code < Stress11)
-        return ball.spin.Component(code - Spin);
-    if (code >= Stress11 && code < Temperature)
-        return StressOf(ball, code);
-    if (code == Temperature)
-        return CurrentThermalModel() != nullptr && ball.thermal != nullptr ? ball.thermal->temperature : 0.0;
-    return 0.0;
-}
+template class BallHistoryOf<Dim3>;

@@ -25,7 +25,7 @@ public:
     void Set(IntrinsicRequest &request) override;
 
 private:
-    double *Real(Contact &contact, const IntrinsicRequest &request) const;
+    const double *Real(const Contact &contact, const IntrinsicRequest &request) const;
 };
 
 const Vector2D *VectorOf(const Contact &contact, int32_t id) {
@@ -38,32 +38,32 @@ const Vector2D *VectorOf(const Contact &contact, int32_t id) {
 
 // The wall-segment reference of a contact on a line wall's segment; null for any other contact.
 void GetSegment(const Contact &contact, DurvValue &value) {
-    const Body *end = contact.end2;
+    Body *end = contact.end2;
     if (end == nullptr || end->Kind() != FlatWallKind || contact.segment == nullptr)
         return SetSegmentReference(value, nullptr, 0);
-    const auto &wall = static_cast<const LineWall &>(*end);
+    auto &wall = static_cast<LineWall &>(*end);
     int32_t number = 1;
     for (const WallNode *node = wall.nodes; node != nullptr && node != contact.segment;
          node = wall.Following(node))
         ++number;
-    SetSegmentReference(value, const_cast<LineWall *>(&wall), number);
+    SetSegmentReference(value, &wall, number);
 }
 
 } // namespace
 
-// The contact's real quantities read and assigned as they are.
-double *ContactIntrinsic::Real(Contact &contact, const IntrinsicRequest &request) const {
+// The contact's real quantities read as they are.
+const double *ContactIntrinsic::Real(const Contact &contact, const IntrinsicRequest &request) const {
     switch (id) {
     case CX:
     case CXun:
-        return &const_cast<Vector2D *>(VectorOf(contact, id))->x;
+        return &VectorOf(contact, id)->x;
     case CY:
     case CYun:
-        return &const_cast<Vector2D *>(VectorOf(contact, id))->y;
+        return &VectorOf(contact, id)->y;
     case CVpos:
     case CVun:
-        return &const_cast<Vector2D *>(VectorOf(contact, id))
-                    ->Component(ModelIntrinsic::Component(request, 1, Dim2::Axes));
+        return ModelIntrinsic::Component(request, 1, Dim2::Axes) == 0 ? &VectorOf(contact, id)->x
+                                                                      : &VectorOf(contact, id)->y;
     case CNforce:
         return &contact.normalForce;
     case CSforce:
@@ -75,13 +75,13 @@ double *ContactIntrinsic::Real(Contact &contact, const IntrinsicRequest &request
     case CFric:
         return &contact.friction;
     case CHn:
-        return const_cast<double *>(&contact.Rare().hertzNormalCoeff);
+        return &contact.Rare().hertzNormalCoeff;
     case CHs:
-        return const_cast<double *>(&contact.Rare().hertzShearCoeff);
+        return &contact.Rare().hertzShearCoeff;
     case CNstrength:
-        return const_cast<double *>(&contact.Rare().n_bond);
+        return &contact.Rare().n_bond;
     case CSstrength:
-        return const_cast<double *>(&contact.Rare().s_bond);
+        return &contact.Rare().s_bond;
     case CSlipwork:
         return &contact.frictionWork;
     default:

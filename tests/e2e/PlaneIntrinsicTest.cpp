@@ -135,3 +135,21 @@ TEST(PlaneIntrinsicTest, DeletingAPeriodicImageLeavesItsSourceSound) {
     EXPECT_EQ(Answer(r.outLines, "Grn2D>print ball").size(), 4u) << "disk 2 alone is left";
     EXPECT_EQ(r.exitCode, 0);
 }
+
+// "w_fix" stores 1 for any non-zero value; "del_wall" takes the wall and its contacts away and lays
+// the cells around what is left, in which the model cycles on.
+TEST(PlaneIntrinsicTest, DeletingAWallTakesItsContacts) {
+    const ProgramResult r = Run2d("wall id 1 nodes 0 0 10 0 10 10 close kn 1e6 ks 1e6\n"
+                                  "wall id 2 nodes 0 -5 4 -5 kn 1e6\n"
+                                  "ball id 3 x 9.05 y 6 rad 1 dens 1000\n"
+                                  "prop kn 1e6 ks 1e6\nset def_dt 1e-4\ncycle 1\n"
+                                  "define drop\nw_fix(find_wall(1)) = 5\nv_f = w_fix(find_wall(1))\n"
+                                  "v_q = del_wall(find_wall(1))\nv_c = b_clist(find_ball(3))\n"
+                                  "v_h = w_id(wall_head)\nend\ndrop\n"
+                                  "print v_f\nprint v_c\nprint v_h\ncycle 2\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print v_f"), Lines{"v_f = 1"}) << r.out;
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print v_c"), Lines{"v_c =        0 ( pointer)"});
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print v_h"), Lines{"v_h = 2"});
+    EXPECT_FALSE(AnyErrorLine(r.outLines));
+    EXPECT_EQ(r.exitCode, 0);
+}
