@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Settling benchmark for grn3d: spheres on a jittered lattice fall into a closed box and settle.
 
+With --plane, grn2d's form: nx x ny disks placed by "generate" in a box of four line walls fall and
+settle in the plane.
+
 Writes the command file for nx x ny x nz balls, runs grn3d on it and prints one line per phase
 (A: falling and settling, B: the settled bed) and one line of physics figures taken after phase A.
 Phase times come from the DURV clock read just before and after each cycle command, so the
@@ -55,6 +58,17 @@ def box(nx, ny, nz):
     return nx * SPACING, ny * SPACING, nz * SPACING + 0.004
 
 
+# The plane's disks are placed by "generate" over the box's lower part, at this share of its area.
+PLANE_FILL = 0.35
+
+
+def plane_box(nx, ny):
+    """Width, height of the generation region, and height of the plane's box."""
+    width = nx * SPACING
+    region = nx * ny * math.pi * RADIUS**2 / (PLANE_FILL * width)
+    return width, region, region + 0.004
+
+
 def lattice(nx, ny, nz):
     """Ball centres in the order the peers create them (x fastest, then y, then z)."""
     rng = random.Random(SEED)
@@ -87,6 +101,38 @@ def command_file(nx, ny, nz, steps_a, steps_b, sample):
     # The peers never compute a critical step: check it every 1,000 steps, as a user with a fixed
     # step would set it.
     lines += ["set dt maximum {}".format(TIMESTEP), "set dtcalc 1000"]
+    lines += phases(steps_a, steps_b, sample)
+    return "\n".join(lines) + "\n"
+
+
+def plane_walls(width, height, pair):
+    """Four line walls, one a side, walked so that the disks touch them from inside. Not one closed
+    wall: a disk meets a closed wall through one contact, which cannot hold it in a corner."""
+    corners = [(0, 0), (width, 0), (width, height), (0, height)]
+    return ["wall id {} nodes {!r} {!r} {!r} {!r} {}".format(n, *corners[n - 1], *corners[n % 4], pair)
+            for n in range(1, 5)]
+
+
+def plane_command_file(nx, ny, steps_a, steps_b, sample):
+    width, region, height = plane_box(nx, ny)
+    disks = nx * ny
+    pair = "kn {} ks {} friction {}".format(KN, KS, FRICTION)
+    lines = ["; settling benchmark: {} x {} disks".format(nx, ny),
+             "define bclk", "  bclk = clock", "end",
+             "set gravity 0 -9.81", "set max_balls {}".format(disks), "set random 1",
+             "set damp viscous normal {}".format(VISCOUS_NORMAL)]
+    lines += plane_walls(width, height, pair)
+    lines.append("generate id 1 {} radius {} {} x 0 {!r} y 0 {!r} density {} tries {}".format(
+        disks, RADIUS, RADIUS, width, region, DENSITY, 100 * disks))
+    lines.append("property {} damping 0".format(pair))
+    lines += ["set dt maximum {}".format(TIMESTEP), "set dtcalc 1000"]
+    lines += phases(steps_a, steps_b, sample)
+    return "\n".join(lines) + "\n"
+
+
+def phases(steps_a, steps_b, sample):
+    """Phase A in chunks of the sample with the velocities between them, the listings, phase B."""
+    lines = []
     done = 0
     while done < steps_a:
         chunk = min(sample, steps_a - done)
@@ -95,7 +141,7 @@ def command_file(nx, ny, nz, steps_a, steps_b, sample):
     lines += ["print contacts force", "print balls position",
               "print bclk", "cycle {}".format(steps_b), "print bclk", "print contacts force",
               "quit"]
-    return "\n".join(lines) + "\n"
+    return lines
 
 
 def listing_rows(text, title):
@@ -108,7 +154,7 @@ def listing_rows(text, title):
             continue
         rows = []
         for row in lines[n + 3:]:
-            if row.startswith("Grn3D>") or not row.strip():
+            if row.startswith(("Grn3D>", "Grn2D>")) or not row.strip():
                 break
             fields = re.findall(r"[-+]?\d[\w.+-]*", row)
             if len(fields) >= 3 and fields[0].isdigit():
@@ -123,8 +169,9 @@ def coordination(rows, balls):
     return 2.0 * touching / balls
 
 
-def kinetic_energy(rows):
-    return sum(0.5 * BALL_MASS * (float(r[1])**2 + float(r[2])**2 + float(r[3])**2) for r in rows)
+def kinetic_energy(rows, axes):
+    """Of the translation; a disk's row has its spin where a ball's has z."""
+    return sum(0.5 * BALL_MASS * sum(float(v)**2 for v in r[1:1 + axes]) for r in rows)
 
 
 def peak_kb(time_report):
@@ -152,22 +199,32 @@ def run_timed(argv, stdin_path, log_path):
     return out, peak
 
 
+def balls_of(args):
+    return args.nx * args.ny * (1 if args.plane else args.nz)
+
+
 def run_ours(args, work):
-    balls = args.nx * args.ny * args.nz
+    balls = balls_of(args)
+    axes = 2 if args.plane else 3
+    program, prompt = ("grn2d", "Grn2D>") if args.plane else ("grn3d", "Grn3D>")
     cmd = os.path.join(work, "settle.dat")
     with open(cmd, "w") as f:
-        f.write(command_file(args.nx, args.ny, args.nz, args.nA, args.nB, args.sample))
-    out, peak = run_timed([args.grn3d], cmd, os.path.join(work, "grn3d.log"))
-    clocks = [int(v) for v in re.findall(r"^Grn3D>print bclk\s*\nbclk = (-?\d+)", out, re.M)]
+        if args.plane:
+            f.write(plane_command_file(args.nx, args.ny, args.nA, args.nB, args.sample))
+        else:
+            f.write(command_file(args.nx, args.ny, args.nz, args.nA, args.nB, args.sample))
+    out, peak = run_timed([args.grn2d if args.plane else args.grn3d], cmd,
+                          os.path.join(work, program + ".log"))
+    clocks = [int(v) for v in re.findall(r"^" + prompt + r"print bclk\s*\nbclk = (-?\d+)", out, re.M)]
     if len(clocks) % 2 or len(clocks) < 2:
-        sys.exit("grn3d did not print its clock; output in {}".format(work))
+        sys.exit("{} did not print its clock; output in {}".format(program, work))
     spans = [(b - a) / 100.0 for a, b in zip(clocks[0::2], clocks[1::2])]
     velocities = listing_rows(out, "Ball Velocities ...")
     forces = listing_rows(out, "Contact Forces ...")
     positions = listing_rows(out, "Ball Positions ...")[-1]
-    energies = [kinetic_energy(rows) for rows in velocities]
+    energies = [kinetic_energy(rows, axes) for rows in velocities]
     coord_a, coord_b = (coordination(rows, balls) for rows in forces[-2:])
-    height = 2.0 * sum(float(r[3]) for r in positions) / balls
+    height = 2.0 * sum(float(r[axes]) for r in positions) / balls
     return {
         "A": (sum(spans[:-1]), coord_a),
         "B": (spans[-1], coord_b),
@@ -193,6 +250,9 @@ def arguments(description):
     p.add_argument("--sample", type=int, default=2000, help="steps between energy samples")
     p.add_argument("--grn3d", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                    "..", "..", "build", "apps", "grn3d"))
+    p.add_argument("--plane", action="store_true", help="grn2d: nx x ny disks (nz unused)")
+    p.add_argument("--grn2d", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                   "..", "..", "build", "apps", "grn2d"))
     p.add_argument("--keep", help="folder for the command file and the logs (kept)")
     return p
 
@@ -200,6 +260,7 @@ def arguments(description):
 def work_folder(args):
     # The programs run inside the work folder: the paths given must not depend on where that is.
     args.grn3d = os.path.abspath(args.grn3d)
+    args.grn2d = os.path.abspath(args.grn2d)
     if args.keep:
         args.keep = os.path.abspath(args.keep)
         os.makedirs(args.keep, exist_ok=True)
@@ -215,9 +276,8 @@ def main():
     finally:
         if temporary:
             shutil.rmtree(work, ignore_errors=True)
-    balls = args.nx * args.ny * args.nz
     print(HEADER)
-    for line in report("grn3d", balls, args, result):
+    for line in report("grn2d" if args.plane else "grn3d", balls_of(args), args, result):
         print(line)
 
 
