@@ -338,10 +338,7 @@ bool GenerateCellSpan(double c, double q, double origin, double size, int32_t co
 }
 
 bool GenerateOverlapsOldWalls(Ball &candidate, bool noShadow) {
-    for (OldWall *wall = OldWallList::Instance().First(); wall != nullptr; wall = OldWallList::Next(wall))
-        if (wall->BallOverlap(candidate, noShadow) > 0.0)
-            return true;
-    return false;
+    return OldWallList::Instance().Overlaps(candidate, noShadow);
 }
 
 bool GenerateTry(Ball &candidate, bool noShadow) { return GenerateTryOf<Dim3>(candidate, noShadow); }

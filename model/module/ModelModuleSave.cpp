@@ -24,14 +24,10 @@
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallConversion.h"
+#include "model/walls/WallConversionOf.h"
 #include "model/walls/WallList.h"
 
 namespace {
-
-const ModelGeneralMessage DifferentWallIds("Warning ! different ID number specified for %1 walls");
-
-// Files up to this build keep their walls as old faceted walls, converted to flat walls here.
-constexpr std::int32_t LastOldWallBuild = 154;
 
 void RelinkFirst(List &list, std::int32_t count) {
     ListNode *node = list.Head();
@@ -82,10 +78,4 @@ void RelinkSpaceModel() {
     }
 }
 
-void AfterSpaceModelRestore(Console &console) {
-    if (RestoredBuild() > LastOldWallBuild)
-        return;
-    if (const std::int32_t renumbered = FinishWallConversion(); renumbered != 0)
-        console.WriteWarningLine(
-            FormatMessageArgs(DifferentWallIds.Text(), IntToString(renumbered).Text()).Text());
-}
+void AfterSpaceModelRestore(Console &console) { WallConversionOf<Dim3>::AfterRestore(console); }

@@ -41,6 +41,14 @@ public:
         extraCount = extras;
     }
 
+    // Whether an old wall overlaps the ball (GENERATE asks them first).
+    template <class BallType> bool Overlaps(BallType &ball, bool deep) const {
+        for (OldWallType *wall = First(); wall != nullptr; wall = Next(wall))
+            if (wall->BallOverlap(ball, deep) > 0.0)
+                return true;
+        return false;
+    }
+
     // The largest id and the extra count become 0 and every old wall is destroyed.
     void Reset() {
         highestId = 0;

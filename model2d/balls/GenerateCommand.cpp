@@ -4,6 +4,7 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -13,7 +14,8 @@ void GenerateCommand(Command &command, Console &console) { GenerateCommandOf<Dim
 
 bool GenerateTry(Ball &candidate, bool noShadow) { return GenerateTryOf<Dim2>(candidate, noShadow); }
 
-// No command of the plane makes old walls; they come with the files that hold them.
-bool GenerateOverlapsOldWalls(const Ball &, bool) { return false; }
+bool GenerateOverlapsOldWalls(const Ball &candidate, bool noShadow) {
+    return OldWallList::Instance().Overlaps(candidate, noShadow);
+}
 
 } // namespace model2d

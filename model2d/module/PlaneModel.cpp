@@ -16,6 +16,7 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
+#include "model/walls/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/balls/BallListings.h"
@@ -45,6 +46,7 @@ void Reset() {
     ContactList::Instance().Reset();
     BallList::Instance().Reset();
     OldWallList::Instance().Reset();
+    WallConversionOf<Dim2>::Reset();
     WallList &walls = WallList::Instance();
     walls.Clear();
     walls.highestId = 0;
@@ -63,10 +65,11 @@ void Relink() {
     GroupList::Instance().RelinkGroups();
     CellSpace::Instance().ResolveIds();
     RelinkModelTail();
+    if (RestoredBuild() <= LastOldWallBuild)
+        ConvertOldWalls();
 }
 
-// The plane's files have no old walls to convert.
-void AfterRestore(Console &) {}
+void AfterRestore(Console &console) { WallConversionOf<Dim2>::AfterRestore(console); }
 
 void PrintEnergy(Command &, Console &console, const Range &) {
     ModelState &state = ModelState::Instance();

@@ -4,12 +4,15 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
+#include "model/walls/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/walls/LineWall.h"
 #include "model2d/walls/WallLaw.h"
+#include "model2d/walls/WallList.h"
 
 #include <algorithm>
 
@@ -141,6 +144,23 @@ void MoveOldWalls() {
         if (remap)
             CellSpace::Instance().OnObjectMoved(*wall);
     }
+}
+
+void ConvertOldWalls() {
+    using Conversion = WallConversionOf<Dim2>;
+    Conversion::Build();
+    for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
+        if (c->end2 == nullptr || c->end2->Kind() != OldWallKind)
+            continue;
+        auto *wall = static_cast<LineWall *>(Conversion::NewWallFor(c->end2->id));
+        if (wall == nullptr)
+            continue;
+        // The old wall's nodes go with it: none may stay named.
+        c->segment = wall->FindNode(SegmentIndex(c->segment));
+        c->segment2 = wall->FindNode(SegmentIndex(c->segment2));
+        c->end2 = wall;
+    }
+    Conversion::RepointCells();
 }
 
 } // namespace model2d

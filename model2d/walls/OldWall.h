@@ -45,5 +45,9 @@ using OldWallList = OldWallListOf<Dim2>;
 void OldWallsExtent(Vector2D &low, Vector2D &high);
 // The motion of every old wall in one step, before the walls move.
 void MoveOldWalls();
+// The re-link of an early file (build 154 or below): every old wall becomes a line wall
+// (WallConversionOf.h), and the contacts and cell entries that named it name the line wall, a
+// contact's segments the line wall's nodes of the same places.
+void ConvertOldWalls();
 
 } // namespace model2d

@@ -60,9 +60,7 @@ public:
             records.push_back(ReadWallRecord(walled, at));
 
         const std::size_t section = SectionStart(empty);
-        data = empty.substr(0, section - SectionMark().size());
-        for (std::size_t field : {12u, 16u, 20u})
-            data.replace(field, 4, Bytes().I32(build).data);
+        data = Header(empty);
         data +=
             SectionMark() + BallList(walled.substr(SectionStart(walled), ballsEnd - SectionStart(walled)));
         data += OldWallList(oldWalls, records) + WallList(oldWalls, walls, records);
@@ -75,9 +73,7 @@ public:
             at = section + ListBytes;
         const std::string cells = CellSpace(grid, at);
         data += Settings(cells + grid.substr(at, grid.find(Bytes().U8(1).Str("DURV").data) - at));
-        data += Bytes().U8(0).data;
-        if (build == 155)
-            data += Bytes().Zeros(12).data;
+        data += Closing();
     }
 
     std::string data;
@@ -111,7 +107,10 @@ public:
         return contacts;
     }
 
-private:
+protected:
+    // For the plane's files, which take the helpers below.
+    explicit DownLevelSaveFile(std::int32_t build) : build_(build) {}
+
     struct WallRecord {
         std::string body, wallFields, surface;
     };
@@ -254,6 +253,17 @@ private:
 
     std::uint8_t OldWallKind() const { return build_ <= 154 ? 101 : 111; }
 
+    // An empty model's save up to its model section, of this build.
+    std::string Header(const std::string &empty) const {
+        std::string header = empty.substr(0, SectionStart(empty) - SectionMark().size());
+        for (std::size_t field : {12u, 16u, 20u})
+            header.replace(field, 4, Bytes().I32(build_).data);
+        return header;
+    }
+
+    // What closes a file of this build after the model section.
+    std::string Closing() const { return Bytes().U8(0).data + (build_ == 155 ? std::string(12, '\0') : ""); }
+
     std::string Body(const WallRecord &record, std::int32_t id, std::uint8_t kind) const {
         std::string body = record.body;
         body.replace(0, 4, Bytes().I32(id).data);
@@ -261,9 +271,9 @@ private:
         return body;
     }
 
-    static std::int32_t HighestId(const std::vector<WallSpec> &walls) {
+    template <class Spec> static std::int32_t HighestId(const std::vector<Spec> &walls) {
         std::int32_t highest = 0;
-        for (const WallSpec &w : walls)
+        for (const Spec &w : walls)
             highest = std::max(highest, w.id);
         return highest;
     }
@@ -302,11 +312,11 @@ private:
 
     // The rest of an empty model's section: cell space, settings, partition, user objects, user code
     // and the thermal byte. The settings of these builds end after the no-tension flag with the
-    // mechanical flag.
-    std::string Settings(const std::string &rest) const {
+    // mechanical flag. The settings hold three vectors of the model's axes.
+    std::string Settings(const std::string &rest, std::size_t axes = 3) const {
         constexpr std::size_t ParBytes = 4 + 50 * 8 + 4, UserObjectBytes = 8, UserCodeBytes = 4,
                               ThermalBytes = 1;
-        constexpr std::size_t LaterSettingsBytes = 8 + 4 + 1 + 1 + 1 + 72 + 44 + 1 + 8 + 1;
+        const std::size_t LaterSettingsBytes = 8 + 4 + 1 + 1 + 1 + 3 * 8 * axes + 44 + 1 + 8 + 1;
         constexpr std::size_t MechanicalFlagAt = 8 + 4;
         const std::size_t settingsEnd =
             rest.size() - ThermalBytes - UserCodeBytes - UserObjectBytes - ParBytes;
@@ -319,4 +329,92 @@ private:
     }
 
     std::int32_t build_;
+};
+
+// A grn2d save file of an early build holding old walls and line walls, cut from this program's own
+// saves: an empty model's header, lists, cell space and settings (the settings given first), and the
+// records of line walls made by "wall id n nodes ...", each turned into an old wall's (the body, the
+// extra values once more, the node list) or, for the file's line walls, cut to an early build's
+// (no extra count up to build 154, no temperature).
+class PlaneDownLevelSaveFile : public DownLevelSaveFile {
+public:
+    struct WallSpec {
+        std::int32_t id;
+        std::string nodes; // the words after "nodes", "close" among them
+    };
+
+    PlaneDownLevelSaveFile(std::int32_t build, const std::vector<WallSpec> &oldWalls,
+                           const std::vector<WallSpec> &walls, const std::string &settings = "")
+        : DownLevelSaveFile(build) {
+        std::string commands = settings + "save e\n";
+        const std::size_t made = oldWalls.size() + walls.size();
+        for (std::size_t i = 0; i < made; ++i)
+            commands += "wall id " + std::to_string(i + 1) + " nodes " +
+                        (i < oldWalls.size() ? oldWalls[i] : walls[i - oldWalls.size()]).nodes + "\n";
+        commands += "save w\n";
+        const ProgramResult source = RunProgram({.program = GRN2D_PATH, .input = commands});
+        const std::string empty = source.FileText("e.sav"), walled = source.FileText("w.sav");
+        std::size_t at = SectionStart(walled) + ListsBefore(2);
+        if (U32(walled, at + 8) != made)
+            throw std::runtime_error("the program's save holds no walls");
+        at += ListsBefore(1);
+        std::vector<LineRecord> records;
+        for (std::size_t i = 0; i < made; ++i)
+            records.push_back(ReadLineRecord(walled, at));
+
+        const std::size_t section = SectionStart(empty);
+        data = Header(empty) + SectionMark() + empty.substr(section, ListsBefore(1));
+        Bytes list;
+        list.I32(HighestId(oldWalls)).I32(0).I32(static_cast<std::int32_t>(oldWalls.size()));
+        for (std::size_t i = 0; i < oldWalls.size(); ++i)
+            list.I32(OldWallTypeId).data +=
+                Body(records[i].body, oldWalls[i].id) + Bytes().I32(0).data + records[i].nodes;
+        list.I32(HighestId(walls));
+        if (build_ > 154)
+            list.I32(0);
+        list.I32(static_cast<std::int32_t>(walls.size()));
+        for (std::size_t i = 0; i < walls.size(); ++i) {
+            const LineRecord &record = records[oldWalls.size() + i];
+            std::string body = record.body;
+            body.replace(0, 4, Bytes().I32(walls[i].id).data);
+            list.I32(LineTypeId).data +=
+                body + record.wallFields.substr(0, LineFieldBytes - TemperatureBytes) + record.nodes;
+        }
+        data += list.data;
+        const std::size_t rest = section + ListsBefore(3);
+        data += Settings(empty.substr(rest, empty.find(Bytes().U8(1).Str("DURV").data) - rest), 2);
+        data += Closing();
+    }
+
+private:
+    struct LineRecord {
+        std::string body, wallFields, nodes;
+    };
+
+    // A disk body with no image, no value, no extras; the plain wall's fields; a node.
+    static constexpr std::size_t PlaneBodyBytes = 204, LineFieldBytes = 93, NodeBytes = 74;
+    static constexpr std::int32_t LineTypeId = 952;
+
+    // The node list runs to its 0 byte, then the closing byte and nodesFixed.
+    static LineRecord ReadLineRecord(const std::string &file, std::size_t &at) {
+        if (U32(file, at) != LineTypeId)
+            throw std::runtime_error("not a line wall record");
+        at += 4;
+        LineRecord record{file.substr(at, PlaneBodyBytes), file.substr(at + PlaneBodyBytes, LineFieldBytes),
+                          ""};
+        at += PlaneBodyBytes + LineFieldBytes;
+        const std::size_t nodes = at;
+        while (file.at(at) == 1)
+            at += 1 + NodeBytes;
+        at += 3;
+        record.nodes = file.substr(nodes, at - nodes);
+        return record;
+    }
+
+    std::string Body(const std::string &line, std::int32_t id) const {
+        std::string body = line;
+        body.replace(0, 4, Bytes().I32(id).data);
+        body[4] = static_cast<char>(OldWallKind());
+        return body;
+    }
 };

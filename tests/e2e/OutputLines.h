@@ -2,11 +2,24 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
 // Reading a program's output as lines in the end-to-end tests.
 using Lines = std::vector<std::string>;
+
+// The value of the row's n-th word (from 0), with "(", "," and ")" taken as blanks.
+inline double Column(std::string row, int n) {
+    for (char &c : row)
+        if (c == '(' || c == ',' || c == ')')
+            c = ' ';
+    std::istringstream words(row);
+    std::string word;
+    for (int i = 0; i <= n; ++i)
+        words >> word;
+    return std::stod(word);
+}
 
 inline bool Contains(const Lines &lines, const std::string &line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -18,18 +18,6 @@ namespace {
 
 ProgramResult Run2d(const std::string &input) { return RunProgram({.program = GRN2D_PATH, .input = input}); }
 
-// The value of the row's n-th word (from 0), with "(", "," and ")" taken as blanks.
-double Column(std::string row, int n) {
-    for (char &c : row)
-        if (c == '(' || c == ',' || c == ')')
-            c = ' ';
-    std::istringstream words(row);
-    std::string word;
-    for (int i = 0; i <= n; ++i)
-        words >> word;
-    return std::stod(word);
-}
-
 // One disk of radius 1 and mass 1000 (in a slab of unit thickness) at height y, its normal stiffness
 // that of the wall.
 std::string Disk(int id, double y) {

@@ -1,14 +1,17 @@
 #include "model2d/walls/OldWall.h"
 
+#include "kernel/app/SaveHeader.h"
 #include "kernel/core/List.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/cycle/ModelState.h"
+#include "model/walls/WallConversionOf.h"
 #include "model2d/walls/LineWall.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <cmath>
 #include <initializer_list>
+#include <set>
 
 namespace model2d {
 
@@ -26,6 +29,8 @@ protected:
 
     void TearDown() override {
         OldWallList::Instance().Reset();
+        WallConversionOf<Dim2>::Reset();
+        SetRestoredGates(310, 258);
         PlaneFixture::TearDown();
     }
 
@@ -205,4 +210,64 @@ TEST_F(PlaneOldWallTest, WallMomentIsAboutItsPosition) {
     wall->CreateContact(*disk);
     EXPECT_EQ(FindContact(*disk, *wall), nullptr);
 }
+// An early file's old walls become line walls: old wall 1 clashes with line wall 1 and takes id 2,
+// old wall 2 then clashes with that and takes 3. The disk's contact with the second segment of old
+// wall 2 follows to line wall 3 and its node of the same place; the cells name the line walls.
+TEST_F(PlaneOldWallTest, ConversionRenumbersAndRepointsContactsAndCells) {
+    auto *line = new LineWall(1, false);
+    AddNodes(*line, {-20, -20, -10, -20});
+    WallList::Instance().highestId = 1;
+    MakeOldWall({-10, 0, 0, 0, 0, 10}, 1);
+    OldWall *second = MakeOldWall({10, 0, 20, 0, 20, 10}, 2);
+    Ball *disk = Disk(19.5, 5, 1, 1e6);
+    CellSpace::Instance().RemapAll();
+    Contact *contact = FindContact(*disk, *second);
+    ASSERT_NE(contact, nullptr);
+    ASSERT_EQ(contact->segment, second->FindNode(2));
+
+    SetRestoredGates(310, 154);
+    ConvertOldWalls();
+    EXPECT_EQ(WallConversionOf<Dim2>::Finish(), 2);
+    EXPECT_EQ(OldWallList::Instance().Count(), 0);
+    std::vector<int32_t> ids;
+    for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
+        ids.push_back(wall->id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(WallList::Instance().highestId, 3u);
+    auto *third = static_cast<LineWall *>(FindWallOf<Dim2>(3));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Kind(), FlatWallKind);
+    EXPECT_EQ(third->FindNode(1)->position, Vector2D(10, 0));
+    EXPECT_EQ(contact->end2, third);
+    EXPECT_EQ(contact->segment, third->FindNode(2));
+    EXPECT_EQ(third->contacts, contact);
+    std::set<int32_t> named;
+    const CellSpace &space = CellSpace::Instance();
+    for (int32_t cell = 0; cell < space.ListCount(); ++cell)
+        for (const auto *entry = space.List(cell); entry != nullptr; entry = entry->next) {
+            EXPECT_NE(entry->body->Kind(), OldWallKind);
+            if (entry->body->Kind() == FlatWallKind)
+                named.insert(entry->body->id);
+        }
+    EXPECT_EQ(named, (std::set<int32_t>{1, 2, 3}));
+}
+
+// A closed old wall gives a closed line wall.
+TEST_F(PlaneOldWallTest, ClosedOldWallGivesClosedLineWall) {
+    OldWall *box = MakeOldWall({0, 0, 1, 0, 1, 1}, 5);
+    String unused;
+    ASSERT_TRUE(box->Close(unused));
+    box->nodesFixed = 1;
+    box->kn = 3e5;
+    SetRestoredGates(310, 154);
+    ConvertOldWalls();
+    WallConversionOf<Dim2>::Finish();
+    auto *line = static_cast<LineWall *>(FindWallOf<Dim2>(5));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->Closed());
+    EXPECT_EQ(line->NodeCount(), 3);
+    EXPECT_EQ(line->nodesFixed, 1);
+    EXPECT_EQ(line->kn, 3e5);
+}
+
 } // namespace model2d

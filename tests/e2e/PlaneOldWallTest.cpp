@@ -1,0 +1,84 @@
+#include "tests/e2e/DownLevelSaveFile.h"
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+// grn2d restoring save files of early builds that hold old walls: up to build 154 they become line
+// walls, later they stay old walls that move and push disks.
+
+namespace {
+
+ProgramResult Restore(const PlaneDownLevelSaveFile &file, const std::string &then) {
+    return RunProgram({.program = GRN2D_PATH,
+                       .input = "restore old\n" + then + "quit\n",
+                       .files = {{"old.sav", file.data}}});
+}
+
+const char *const TwoSegments = "10 0 20 0 20 10";
+
+} // namespace
+
+// Line wall 1 and old walls 1 and 2 of build 154: old wall 1 takes id 2, old wall 2 then id 3, with
+// the warning; their segments are the old walls'. Closed, old wall 1 gives a closed line wall.
+TEST(PlaneOldWallTest, OldWallsOfBuild154BecomeLineWallsRenumbered) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        const std::string first = closed ? "-10 0 0 0 0 10 close" : "-10 0 0 0 0 10";
+        const PlaneDownLevelSaveFile file(154, {{1, first}, {2, TwoSegments}}, {{1, "-20 -20 -10 -20"}});
+        const ProgramResult r = Restore(file, "print walls\nprint ws\n");
+        ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+        EXPECT_EQ(Answer(r.outLines, "Grn2D>restore old").back(),
+                  "+++ Warning ! different ID number specified for 2 walls");
+        const Lines walls = Answer(r.outLines, "Grn2D>print walls");
+        ASSERT_EQ(walls.size(), 6u) << r.out;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Column(walls[3 + i], 0), i + 1);
+        // Only line wall 2, made from old wall 1, may be closed.
+        const std::string ws = r.out.substr(r.out.find("Grn2D>print ws"));
+        const std::size_t two = ws.find("ID =      2"), three = ws.find("ID =      3");
+        ASSERT_LT(two, three) << ws;
+        EXPECT_EQ(ws.substr(two, three - two).find("(closed)") != std::string::npos, closed) << ws;
+        EXPECT_EQ(ws.substr(0, two).find("(closed)"), std::string::npos) << ws;
+        EXPECT_EQ(ws.substr(three).find("(closed)"), std::string::npos) << ws;
+    }
+}
+
+// Build 155 keeps its old wall: a disk of mass 1000 comes to rest on it under gravity 10 with an
+// overlap of 1e4 / 5e5 (the stiffnesses of disk and wall in series), as on a line wall.
+TEST(PlaneOldWallTest, OldWallOfBuild155StaysAndCarriesADisk) {
+    const PlaneDownLevelSaveFile file(155, {{1, "-5 0 5 0 kn 1e6"}}, {}, "set disk 1\nset gravity 0 -10\n");
+    const ProgramResult r = Restore(file, "ball id 1 x 0 y 1.2 radius 1 density 318.3098861837907\n"
+                                          "property kn 1e6\ncycle 3000\nprint walls\nprint ball position\n"
+                                          "print contacts force\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    EXPECT_TRUE(std::none_of(r.outLines.begin(), r.outLines.end(), [](const std::string &l) {
+        return l.rfind("+++", 0) == 0;
+    })) << r.out;
+    // No wall of the wall list: the old wall is none of them.
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print walls").size(), 3u) << r.out;
+    const Lines ball = Answer(r.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(ball.size(), 4u) << r.out;
+    EXPECT_NEAR(Column(ball[3], 2), 0.98, 1e-4);
+    const Lines contacts = Answer(r.outLines, "Grn2D>print contacts force");
+    ASSERT_EQ(contacts.size(), 4u) << r.out;
+    EXPECT_NEAR(Column(contacts[3], 3), 1e4, 1e4 * 1e-3);
+}
+
+// GENERATE asks the old walls first: in a box the old wall crosses, no disk is placed over it.
+TEST(PlaneOldWallTest, GenerateKeepsDisksOffAnOldWall) {
+    const PlaneDownLevelSaveFile file(155, {{1, "-6 0 6 0"}}, {});
+    const ProgramResult r =
+        Restore(file, "generate id 1 40 radius 0.4 0.4 x -4 4 y -4 4 tries 100000\nprint ball position\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    int disks = 0;
+    for (const std::string &row : Answer(r.outLines, "Grn2D>print ball position"))
+        if (row.find('(') != std::string::npos) {
+            ++disks;
+            EXPECT_GE(std::abs(Column(row, 2)), 0.4) << row;
+        }
+    EXPECT_EQ(disks, 40) << r.out;
+}
