@@ -16,6 +16,7 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
+#include "model/thermal/ThermalCommand.h"
 #include "model/walls/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
@@ -101,6 +102,7 @@ const ModelDimension Plane = {
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
+        .thermal = [](Command &c, Console &out, RangeRef r) { ThermalCommand(c, out, r); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
