@@ -272,6 +272,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             SetMainMenuMaker(&NewModelMenuHandler);
         } else {
             AssemblePlaneIntrinsics();
+            SetMainMenuMaker(&NewPlaneMenuHandler);
         }
         return kernel;
     }();
