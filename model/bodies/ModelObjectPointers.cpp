@@ -14,7 +14,7 @@
 #include "model/module/ModelServices.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
-#include "model/walls/WallConversion.h"
+#include "model/walls/WallConversionOf.h"
 #include "model/walls/WallList.h"
 
 namespace {
@@ -28,7 +28,6 @@ const ModelCommandKeyword UobjName("Uobj");
 const ModelCommandKeyword OldWallName("oldWall");
 
 // Files up to this build keep their walls as old faceted walls.
-constexpr int32_t LastOldWallBuild = 154;
 
 // A stale pointer is saved as null, like one to an object the program does not list.
 int32_t ObjectIndex(const DurvValue &pointer) {
@@ -52,25 +51,13 @@ int32_t ObjectIndex(const DurvValue &pointer) {
     }
 }
 
-// A wall reference of an early file names an old wall; it becomes the flat wall made from it.
-bool ResolveConvertedWall(DurvValue &pointer) {
-    if (pointer.payload.i == 0)
-        return ResolvePointer<Wall>(pointer, OldWallList::Instance());
-    auto *old = static_cast<OldWall *>(OldWallList::Instance().At(static_cast<uint32_t>(pointer.payload.i)));
-    Wall *wall = old != nullptr ? ConvertedWall(old) : nullptr;
-    if (wall == nullptr)
-        return false;
-    pointer.SetPointer(static_cast<void *>(wall), WallKind);
-    return true;
-}
-
 bool ResolveObject(DurvValue &pointer) {
     switch (pointer.kind) {
     case BallKind:
         return ResolvePointer<Ball>(pointer, BallList::Instance());
     case WallKind:
         if (RestoredFileBuild() <= LastOldWallBuild)
-            return ResolveConvertedWall(pointer);
+            return WallConversionOf<Dim3>::ResolveReference(pointer);
         return ResolvePointer<Wall>(pointer, WallList::Instance());
     case OldWallKind:
         return ResolvePointer<OldWall>(pointer, OldWallList::Instance());

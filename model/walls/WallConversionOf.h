@@ -5,8 +5,10 @@
 // every reference to it. Built once per restore, by the first reference that needs it or by the
 // re-link; the contacts' own references are the dimension's (WallConversion.h, the plane's OldWall.h).
 
+#include "durv/runtime/DurvValue.h"
 #include "kernel/app/SaveHeader.h"
 #include "model/bodies/ModelKind.h"
+#include "model/bodies/ModelObjectPointers.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/OldWallList.h"
 #include "model/walls/WallList.h"
@@ -89,6 +91,20 @@ public:
     static Wall *Converted(const OldWall *oldWall) {
         Build();
         return oldWall != nullptr ? NewWallFor(oldWall->id) : nullptr;
+    }
+
+    // A DURV reference of an early file names a wall by its old wall's index: it comes to name the
+    // wall made from that old wall (null stays null). False when there is none.
+    static bool ResolveReference(DurvValue &pointer) {
+        if (pointer.payload.i == 0)
+            return ResolvePointer<Wall>(pointer, D::OldWallList::Instance());
+        auto *old =
+            static_cast<OldWall *>(D::OldWallList::Instance().At(static_cast<uint32_t>(pointer.payload.i)));
+        Wall *wall = old != nullptr ? Converted(old) : nullptr;
+        if (wall == nullptr)
+            return false;
+        pointer.SetPointer(static_cast<void *>(wall), WallKind);
+        return true;
     }
 
     // Deletes the old walls and answers how many walls got a new id.

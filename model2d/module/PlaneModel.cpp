@@ -15,6 +15,7 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
+#include "model/thermal/ThermalCommand.h"
 #include "model/walls/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
@@ -105,6 +106,7 @@ const ModelDimension Plane = {
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
         .clump = [](Command &c, Console &, RangeRef r) { ClumpCommand(c, r); },
+        .thermal = [](Command &c, Console &out, RangeRef r) { ThermalCommand(c, out, r); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,

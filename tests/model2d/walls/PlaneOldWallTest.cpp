@@ -1,10 +1,13 @@
 #include "model2d/walls/OldWall.h"
 
+#include "durv/runtime/DurvHooks.h"
+#include "durv/runtime/DurvValue.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/core/List.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/cycle/ModelState.h"
 #include "model/walls/WallConversionOf.h"
+#include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/walls/LineWall.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model2d/PlaneFixture.h"
@@ -268,6 +271,33 @@ TEST_F(PlaneOldWallTest, ClosedOldWallGivesClosedLineWall) {
     EXPECT_EQ(line->NodeCount(), 3);
     EXPECT_EQ(line->nodesFixed, 1);
     EXPECT_EQ(line->kn, 3e5);
+}
+
+// A DURV reference of an early file names a wall by its old wall's place: it comes to name the line
+// wall made from that old wall, here renumbered to 3; a null one stays null.
+TEST_F(PlaneOldWallTest, WallReferenceOfAnEarlyFileNamesItsLineWall) {
+    auto *line = new LineWall(1, false);
+    AddNodes(*line, {-20, -20, -10, -20});
+    WallList::Instance().highestId = 1;
+    MakeOldWall({-10, 0, 0, 0}, 1);
+    MakeOldWall({10, 0, 20, 0}, 2);
+    SetRestoredGates(310, 154);
+    InstallPlaneObjectHooks();
+    // Between a restore and its finish the lists answer by saved index.
+    const Bytes saved = SavedOldWalls();
+    OldWallList::Instance().Reset();
+    MemoryStream stream;
+    stream.Load(saved);
+    OldWallList::Instance().RestoreSection(stream);
+    for (const int32_t index : {2, 0}) {
+        DurvValue reference;
+        reference.type = DurvValue::TypePointer;
+        reference.kind = WallKind;
+        reference.payload.i = index;
+        EXPECT_TRUE(TheDurvHooks().modelResolveObject(reference));
+        EXPECT_EQ(reference.payload.pointer, index == 0 ? nullptr : FindWallOf<Dim2>(3));
+    }
+    List::FreeIndexTables();
 }
 
 } // namespace model2d
