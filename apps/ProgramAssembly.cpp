@@ -63,6 +63,7 @@
 #include "model/module/ModelModule.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellIntrinsic.h"
+#include "model/thermal/ThermalModel.h"
 #include "model/walls/WallIntrinsic.h"
 #include "model/walls/WallList.h"
 #include "model2d/cycle/CyclePasses.h"
@@ -71,6 +72,7 @@
 #include "model2d/module/PlaneModel.h"
 #include "model2d/ranges/ModelRangeElements2D.h"
 #include "model2d/ranges/RangeElements2D.h"
+#include "model2d/thermal/PlaneThermal.h"
 #include "model2d/walls/WallList.h"
 #include "modelgui/ModelMenuHandler.h"
 #include "modelgui/items/ModelEntryPages.h"
@@ -261,6 +263,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             model2d::RegisterWallTypes();
             SetFluidModelMaker(&NewFluidModel2D);
             SetCyclePhases(model2d::PlaneCyclePhases());
+            SetThermalDimension(model2d::PlaneThermal());
         }
         AssembleSharedModules<Application>(ProgramViewList());
         TheRandomRecordHandlers() = {&SaveRandomRecord, &LoadRandomRecord, &ResetRandom};
@@ -269,6 +272,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             SetMainMenuMaker(&NewModelMenuHandler);
         } else {
             AssemblePlaneIntrinsics();
+            SetMainMenuMaker(&NewPlaneMenuHandler);
         }
         return kernel;
     }();

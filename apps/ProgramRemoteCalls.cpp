@@ -16,6 +16,9 @@
 #include "modelplot/pipes/PipePlotItem.h"
 #include "modelplot/vectors/ModelVectorPlotItem.h"
 #include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/bonds/BondPlotItem.h"
+#include "modelplot2d/bonds/ContactBondPlotItem.h"
+#include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
@@ -36,6 +39,9 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"named range", &NamedRanges::StoreCall()},
         {"disk plot data", &plot2d::BallPlotItem::DataCall()},
         {"disk group plot data", &plot2d::GroupPlotItem::DataCall()},
+        {"disk contact plot data", &plot2d::ContactPlotItem::DataCall()},
+        {"disk bond plot data", &plot2d::BondPlotItem::DataCall()},
+        {"disk contact-bond plot data", &plot2d::ContactBondPlotItem::DataCall()},
     };
     return calls;
 }

@@ -19,6 +19,7 @@ class Wall;
 
 class File;
 template <class D> class BallListOf;
+template <class D> class ClumpListOf;
 template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
@@ -50,14 +51,14 @@ struct Dim2 {
     using OldWallList = OldWallListOf<Dim2>;
     using ContactList = ContactListOf<Dim2>;
     using WallPrototypes = WallPrototypesOf<Dim2>;
+    using ClumpList = ClumpListOf<Dim2>;
     // A grid of squares.
     using CellGrid = model2d::CellGrid;
 
     // A new disk enters the ball list at its end: the list runs in creation order.
     static constexpr bool NewBallsFirst = false;
 
-    // The saved list index of a contact or clump (0 for none), and the object at a saved index. The
-    // plane's clumps come with their own list; until then no body has one.
+    // The saved list index of a contact or clump (0 for none), and the object at a saved index.
     static int32_t ContactIndex(const Contact *contact);
     static Contact *ContactAt(uint32_t index);
     static int32_t ClumpIndex(const Clump *clump);

@@ -6,7 +6,8 @@
 // "~Settings", and the settings pages that know the model.
 class ModelMenuHandler : public MainMenu {
 public:
-    using MainMenu::MainMenu;
+    // axes: 3 for space, 2 for the plane.
+    ModelMenuHandler(Console *console, ViewList1 *views, int axes = 3);
 
     void Build() override;
     bool OnCommand(std::int32_t id) override;
@@ -15,7 +16,11 @@ public:
 protected:
     void RunSystemSettings() override;
     void RunOutputSettings() override;
+
+private:
+    int axes_;
 };
 
 // For the command window: the model program's menu.
 MainMenu *NewModelMenuHandler(Console *console, ViewList1 *views);
+MainMenu *NewPlaneMenuHandler(Console *console, ViewList1 *views);

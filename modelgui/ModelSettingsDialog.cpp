@@ -14,6 +14,8 @@ enum : std::int32_t {
     MaxBallsEdit = 100,
     GravityX = 101,
     GravityZ = 103,
+    DiskCheck = 104,
+    DiskEdit = 105,
     HistoryEdit = 106,
     DtcalcEdit = 107,
     TimeEdit = 108,
@@ -31,45 +33,71 @@ enum : std::uint8_t { ModeAutomatic = 0, ModeGiven = 1, ModeDensity = 2 };
 
 String Real(double value) { return RealToString(value, 2); }
 
-String FormatVector3(const Vector3D &v) {
-    return String("(") + Real(v.x) + "," + Real(v.y) + "," + Real(v.z) + ")";
+String FormatVector(const Vector3D &v, int axes) {
+    String text = String("(") + Real(v.x) + "," + Real(v.y);
+    if (axes == 3)
+        text = text + "," + Real(v.z);
+    return text + ")";
 }
 
 const char *OnOff(bool on) { return on ? "on" : "off"; }
 
 } // namespace
 
-ModelSettingsDialog::ModelSettingsDialog(ModelState &state)
-    : DialogPage(String("Model Settings")), state_(state) {}
+ModelSettingsDialog::ModelSettingsDialog(ModelState &state, int axes)
+    : DialogPage(String("Model Settings")), state_(state), axes_(axes) {}
+
+namespace {
+
+struct Row {
+    std::uint8_t kind;
+    std::int32_t id;
+    const char *label;
+    std::int32_t x, y, width;
+};
+
+const Row leftRows[] = {
+    {KindLabelledEdit, MaxBallsEdit, "~Maximum balls: ", 0, 0, 350},
+    {KindLabelledEdit, SafetyEdit, "~Safety factor: ", 0, 20, 350},
+    {KindLabelledEdit, HistoryEdit, "~History interval: ", 0, 40, 350},
+    {KindLabelledEdit, DtcalcEdit, "Timestep ~calculation interval: ", 0, 60, 350},
+    {KindStaticText, 0, "~Gravity:", 0, 80, 350},
+    {KindLabelledEdit, GravityX, "X: ", 30, 100, 320},
+    {KindLabelledEdit, GravityX + 1, "Y: ", 30, 120, 320},
+};
+const Row spaceRows[] = {
+    {KindLabelledEdit, GravityZ, "Z: ", 30, 140, 320},
+};
+const Row planeRows[] = {
+    {KindCheckBox, DiskCheck, "~Disk mode", 0, 140, 350},
+    {KindLabelledEdit, DiskEdit, "Disk ~thickness: ", 30, 160, 320},
+};
+const Row rightRows[] = {
+    {KindLabelledEdit, TimeEdit, "~Accumulated time: ", 370, 0, 300},
+    {KindRadioButton, AutomaticRadio, "A~uto (Dynamic)", 370, 20, 300},
+    {KindLabelledEdit, MaxTimestepEdit, "Ma~ximum timestep: ", 400, 40, 270},
+    {KindRadioButton, StaticRadio, "Stati~c mode", 370, 60, 300},
+    {KindRadioButton, DensityRadio, "D~ensity scaling", 370, 80, 300},
+    {KindRadioButton, AutoScalingRadio, "Aut~o", 400, 100, 270},
+    {KindRadioButton, ScaledRadio, "Sca~led to timestep", 400, 120, 270},
+    {KindLabelledEdit, TimestepEdit, "Timeste~p: ", 430, 140, 240},
+};
+
+} // namespace
 
 DialogBody &ModelSettingsDialog::Build() {
-    struct Row {
-        std::uint8_t kind;
-        std::int32_t id;
-        const char *label;
-        std::int32_t x, y, width;
-        std::uint32_t flags;
+    // The first control is the default one.
+    const auto add = [this](const auto &rows) {
+        for (const Row &row : rows)
+            AddControl(row.kind, row.id, row.x, row.y, row.width, 15, String(row.label),
+                       row.id == MaxBallsEdit ? 3 : 1);
     };
-    static const Row rows[] = {
-        {KindLabelledEdit, MaxBallsEdit, "~Maximum balls: ", 0, 0, 350, 3},
-        {KindLabelledEdit, SafetyEdit, "~Safety factor: ", 0, 20, 350, 1},
-        {KindLabelledEdit, HistoryEdit, "~History interval: ", 0, 40, 350, 1},
-        {KindLabelledEdit, DtcalcEdit, "Timestep ~calculation interval: ", 0, 60, 350, 1},
-        {KindStaticText, 0, "~Gravity:", 0, 80, 350, 1},
-        {KindLabelledEdit, GravityX, "X: ", 30, 100, 320, 1},
-        {KindLabelledEdit, GravityX + 1, "Y: ", 30, 120, 320, 1},
-        {KindLabelledEdit, GravityZ, "Z: ", 30, 140, 320, 1},
-        {KindLabelledEdit, TimeEdit, "~Accumulated time: ", 370, 0, 300, 1},
-        {KindRadioButton, AutomaticRadio, "A~uto (Dynamic)", 370, 20, 300, 1},
-        {KindLabelledEdit, MaxTimestepEdit, "Ma~ximum timestep: ", 400, 40, 270, 1},
-        {KindRadioButton, StaticRadio, "Stati~c mode", 370, 60, 300, 1},
-        {KindRadioButton, DensityRadio, "D~ensity scaling", 370, 80, 300, 1},
-        {KindRadioButton, AutoScalingRadio, "Aut~o", 400, 100, 270, 1},
-        {KindRadioButton, ScaledRadio, "Sca~led to timestep", 400, 120, 270, 1},
-        {KindLabelledEdit, TimestepEdit, "Timeste~p: ", 430, 140, 240, 1},
-    };
-    for (const Row &row : rows)
-        AddControl(row.kind, row.id, row.x, row.y, row.width, 15, String(row.label), row.flags);
+    add(leftRows);
+    if (axes_ == 3)
+        add(spaceRows);
+    else
+        add(planeRows);
+    add(rightRows);
     return DialogPage::Build();
 }
 
@@ -79,6 +107,8 @@ void ModelSettingsDialog::Fill() {
     maxBalls_ = state_.maxBalls == 0 ? 100 : state_.maxBalls;
     gravity_ = state_.gravity;
     safetyFactor_ = state_.safetyFactor;
+    diskMode_ = state_.diskThickness > 0.0;
+    diskThickness_ = diskMode_ ? state_.diskThickness : 1.0;
     historyInterval_ = state_.histories->SampleInterval();
     dtInterval_ = state_.dtInterval;
     time_ = state_.time;
@@ -112,8 +142,13 @@ void ModelSettingsDialog::SetValues() {
     SetInt(MaxBallsEdit, maxBalls_);
     SetInt(HistoryEdit, historyInterval_);
     SetInt(DtcalcEdit, dtInterval_);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < axes_; ++i)
         SetFloat(GravityX + i, gravity_.Component(i));
+    if (axes_ == 2) {
+        SetInt(DiskCheck, diskMode_);
+        SetFloat(DiskEdit, diskThickness_);
+        Enable(DiskEdit, diskMode_);
+    }
     SetFloat(MaxTimestepEdit, maxTimestep_);
     SetFloat(SafetyEdit, safetyFactor_);
     SetFloat(TimeEdit, time_);
@@ -132,6 +167,12 @@ void ModelSettingsDialog::ReadAtLeastOne(std::int32_t id, std::int32_t &value) {
 void ModelSettingsDialog::ReadNonNegative(std::int32_t id, double &value) {
     value = std::max(0.0, double(float(GetFloat(id))));
     SetFloat(id, value);
+}
+
+void ModelSettingsDialog::ToggleDisk() {
+    diskMode_ = !diskMode_;
+    SetInt(DiskCheck, diskMode_);
+    Enable(DiskEdit, diskMode_);
 }
 
 void ModelSettingsDialog::ChooseMode(std::int32_t id) {
@@ -168,6 +209,12 @@ bool ModelSettingsDialog::OnCommand(std::int32_t id, ::Control *control, std::in
     case SafetyEdit:
         safetyFactor_ = GetFloat(id);
         return true;
+    case DiskCheck:
+        ToggleDisk();
+        return true;
+    case DiskEdit:
+        ReadNonNegative(id, diskThickness_);
+        return true;
     case TimeEdit:
         ReadNonNegative(id, time_);
         return true;
@@ -191,14 +238,38 @@ bool ModelSettingsDialog::OnCommand(std::int32_t id, ::Control *control, std::in
     }
 }
 
+void ModelSettingsDialog::AppendGravity(String &text) const {
+    const Vector3D &model = state_.gravity;
+    if (gravity_.x == model.x && gravity_.y == model.y && gravity_.z == model.z)
+        return;
+    text.Append(JoinWords("set", "gravity", FormatVector(gravity_, axes_).Text()));
+}
+
+// "set disk off" only ends a disk mode in force; a thickness of 1 is "on".
+void ModelSettingsDialog::AppendDisk(String &text) const {
+    const double model = state_.diskThickness;
+    if (!diskMode_) {
+        if (model > 0.0)
+            text.Append(JoinWords("set", "disk", "off"));
+        return;
+    }
+    if (model > 0.0 && model == diskThickness_)
+        return;
+    if (diskThickness_ == 1.0)
+        text.Append(JoinWords("set", "disk", "on"));
+    else
+        text.Append(JoinWords("set", "disk", Real(diskThickness_).Text()));
+}
+
 String ModelSettingsDialog::CommandText() const {
     String text;
     if (maxBalls_ != state_.maxBalls)
         text.Append(JoinWords("set", "max_balls", IntToString(maxBalls_).Text()));
-    if (!(gravity_.x == state_.gravity.x && gravity_.y == state_.gravity.y && gravity_.z == state_.gravity.z))
-        text.Append(JoinWords("set", "gravity", FormatVector3(gravity_).Text()));
+    AppendGravity(text);
     if (safetyFactor_ != state_.safetyFactor)
         text.Append(JoinWords("set", "safety_fac", Real(safetyFactor_).Text()));
+    if (axes_ == 2)
+        AppendDisk(text);
     if (historyInterval_ != state_.histories->SampleInterval())
         text.Append(JoinWords("history", "nstep", IntToString(historyInterval_).Text()));
     if (dtInterval_ != state_.dtInterval)

@@ -5,12 +5,13 @@
 
 class ModelState;
 
-// "Model Settings": ball limit, gravity, time-step settings and the history interval. It changes
-// nothing itself: on OK it queues the lines that make the changes, so that the model's commands
-// check them as if typed.
+// "Model Settings": ball limit, gravity, time-step settings and the history interval; in the plane
+// two gravity components and the disk mode with its thickness. It changes nothing itself: on OK it
+// queues the lines that make the changes, so that the model's commands check them as if typed.
 class ModelSettingsDialog : public DialogPage {
 public:
-    explicit ModelSettingsDialog(ModelState &state);
+    // axes: 3 for space, 2 for the plane.
+    explicit ModelSettingsDialog(ModelState &state, int axes = 3);
 
     DialogBody &Build() override;
     void AddOkCancel() override;
@@ -31,11 +32,17 @@ private:
     void ChooseMode(std::int32_t id);
     void ChooseScaling(bool automatic);
     void ShowModes();
+    void ToggleDisk();
+    void AppendGravity(String &text) const;
+    void AppendDisk(String &text) const;
 
     ModelState &state_;
+    int axes_;
     std::int32_t maxBalls_ = 0;
     Vector3D gravity_;
     double safetyFactor_ = 0.0;
+    bool diskMode_ = false;
+    double diskThickness_ = 1.0;
     std::int32_t historyInterval_ = 1;
     std::int32_t dtInterval_ = 1;
     double time_ = 0.0;

@@ -1,8 +1,11 @@
 #include "modelplot2d/PlanePlotItems.h"
 
 #include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/bonds/BondPlotItem.h"
+#include "modelplot2d/bonds/ContactBondPlotItem.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
@@ -10,7 +13,10 @@
 void RegisterPlanePlotItemPrototypes() {
     static plot2d::BallPlotItem ball(nullptr, true);
     static plot2d::WallPlotItem wall(nullptr, true);
+    static plot2d::ContactPlotItem contact(nullptr, true);
+    static plot2d::BondPlotItem bond(nullptr, true);
     static plot2d::GroupPlotItem group(nullptr, true);
+    static plot2d::ContactBondPlotItem contactBond(nullptr, true);
     static plot2d::ClusterPlotItem cluster(nullptr, true);
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
     static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);

@@ -65,17 +65,7 @@ Clump::Clump(int32_t clumpId) : Clump() {
 Clump::~Clump() {
     RemoveLiveObject(KindCode, this);
     Par::ForgetClump(*this);
-    ReleaseMembers();
-}
-
-void Clump::ReleaseMembers() {
-    while (firstBall != nullptr) {
-        Ball *ball = firstBall;
-        firstBall = ball->nextInClump;
-        HoldMember(*ball, 0);
-        ball->nextInClump = nullptr;
-        ball->clump = nullptr;
-    }
+    ReleaseClumpMembers<Dim3>(*this);
 }
 
 void Clump::HoldMember(Ball &ball, uint8_t flag) {
@@ -124,24 +114,7 @@ void Clump::AddBall(Ball &ball) {
         spin = solver.Solve(momentum);
 }
 
-bool Clump::RemoveBall(Ball &ball) {
-    if (firstBall == nullptr || ball.clump != this)
-        return false;
-    for (Ball **link = &firstBall; *link != nullptr; link = &(*link)->nextInClump) {
-        if (*link == &ball) {
-            *link = ball.nextInClump;
-            break;
-        }
-    }
-    HoldMember(ball, 0);
-    ball.nextInClump = nullptr;
-    ball.clump = nullptr;
-    if (firstBall != nullptr)
-        return false;
-    ClumpList::Instance().Remove(this);
-    delete this;
-    return true;
-}
+bool Clump::RemoveBall(Ball &ball) { return RemoveClumpMember<Dim3>(*this, ball); }
 
 void Clump::SetFix(int32_t kind, uint8_t value) {
     if (kind >= 1 && kind <= 3)
@@ -215,32 +188,23 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
 // Each contact between two members once: its geometry from the members' present positions, its
 // stored forces turned with the clump since the last update.
 void Clump::RotateInternalContacts() {
-    for (Ball *a = firstBall; a != nullptr; a = a->nextInClump) {
-        a->clumpMark = 1;
-        for (Contact *c = a->contacts; c != nullptr; c = c->NextAt(a)) {
-            const Body *other = c->OtherEnd(a);
-            if (other == nullptr || other->Kind() != BallKind)
-                continue;
-            const Ball &b = static_cast<const Ball &>(*other);
-            if (b.clump != this || b.clumpMark != 0)
-                continue;
-            const Ball &first = static_cast<const Ball &>(*c->End1());
-            const Ball &second = static_cast<const Ball &>(*c->End2());
-            const Vector3D d = second.Position() - first.Position();
-            const double f = d.Length();
-            if (f != 0.0) {
-                c->Normal() = Divided(d, f);
-                c->Point() = first.Position() +
-                             c->Normal() * (first.radius - (first.radius + second.radius - f) / 2.0);
-            }
-            NormaliseRows(rotation);
-            c->ShearForce() = TurnedBack(rotation, c->ShearForce());
-            if (ParallelBond *bond = c->GetParallelBond()) {
-                bond->shearForce = TurnedBack(rotation, bond->shearForce);
-                bond->bendMoment = TurnedBack(rotation, bond->bendMoment);
-            }
+    ForEachMemberContact<Dim3>(*this, [this](Contact &c) {
+        const Ball &first = static_cast<const Ball &>(*c.End1());
+        const Ball &second = static_cast<const Ball &>(*c.End2());
+        const Vector3D d = second.Position() - first.Position();
+        const double f = d.Length();
+        if (f != 0.0) {
+            c.Normal() = Divided(d, f);
+            c.Point() =
+                first.Position() + c.Normal() * (first.radius - (first.radius + second.radius - f) / 2.0);
         }
-    }
+        NormaliseRows(rotation);
+        c.ShearForce() = TurnedBack(rotation, c.ShearForce());
+        if (ParallelBond *bond = c.GetParallelBond()) {
+            bond->shearForce = TurnedBack(rotation, bond->shearForce);
+            bond->bendMoment = TurnedBack(rotation, bond->bendMoment);
+        }
+    });
 }
 
 bool Clump::Prepare() {

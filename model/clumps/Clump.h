@@ -94,5 +94,4 @@ private:
     // Every member held (1) or freed (0), with its contacts to other members.
     void HoldMember(Ball &ball, uint8_t flag);
     void RotateInternalContacts();
-    void ReleaseMembers();
 };

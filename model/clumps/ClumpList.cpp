@@ -22,89 +22,17 @@ const ModelErrorMessage CorruptData("Corrupt data structure");
 // The single-precision value of 1e-14.
 constexpr double SmallForceScale = static_cast<double>(1e-14f);
 
-template <class Action> void ForEachClump(const Action &action) {
-    for (Clump *clump = ClumpList::Instance().First(); clump != nullptr; clump = ClumpList::Next(clump))
-        action(*clump);
-}
-
-// A member chain is sound when each of its balls names the clump and it ends within the ball count;
-// all chains are when, besides, no other ball names a clump or links to a next member (a link no chain
-// walks would outlive the ball it names).
-bool MembersMatch() {
-    const int32_t balls = BallList::Instance().Count();
-    int32_t members = 0;
-    bool sound = true;
-    ForEachClump([&](Clump &clump) {
-        for (Ball *ball = clump.firstBall; ball != nullptr && sound; ball = ball->nextInClump)
-            sound = ball->clump == &clump && ++members <= balls;
-    });
-    int32_t named = 0;
-    BallList::Instance().ForEach([&](Ball &ball) {
-        named += ball.clump != nullptr ? 1 : 0;
-        sound = sound && (ball.clump != nullptr || ball.nextInClump == nullptr);
-    });
-    return sound && named == members;
-}
-
 } // namespace
 
-ClumpList &ClumpList::Instance() {
-    static ClumpList list;
-    return list;
-}
+template class ClumpListOf<Dim3>;
 
-ListNode *ClumpList::CreateNode(int32_t) { return Clump::Empty(); }
+void RaiseCorruptClumps() { throw TVRExcept(CorruptData.Text()); }
 
-Clump *ClumpList::First() const { return Head()->IsNode() ? static_cast<Clump *>(Head()) : nullptr; }
+void RaiseClumpWithoutDensity() { throw TVRExcept(ZeroDensity.Text()); }
 
-Clump *ClumpList::Next(const Clump *clump) {
-    ListNode *next = clump->Next();
-    return next->IsNode() ? static_cast<Clump *>(next) : nullptr;
-}
+void RaiseClumpWithoutMass() { throw TVRExcept(ZeroMass.Text()); }
 
-void ClumpList::SetExtraCount(int32_t n) {
-    extraCount = n;
-    ForEachClump([n](Clump &clump) { clump.extras.Resize(n); });
-}
-
-void ClumpList::SaveSection(File &stream) {
-    stream.WriteI32(highestId);
-    stream.WriteI32(extraCount);
-    Save(stream);
-}
-
-void ClumpList::RestoreSection(File &stream) {
-    highestId = stream.ReadI32();
-    const int32_t extras = stream.ReadI32();
-    // Each clump reads its own extra values (see BallList::RestoreSection).
-    extraCount = 0;
-    Restore(stream);
-    extraCount = extras;
-    ForEachClump([this](Clump &clump) { highestId = std::max(highestId, clump.id); });
-}
-
-void ClumpList::RelinkSection() {
-    RelinkAll();
-    if (!MembersMatch()) {
-        // The chains are not to be walked: the reset that follows frees the balls on its own.
-        ForEachClump([](Clump &clump) { clump.firstBall = nullptr; });
-        throw TVRExcept(CorruptData.Text());
-    }
-}
-
-void ClumpList::Reset() {
-    ForEachClump([](Clump &clump) { clump.firstBall = nullptr; });
-    Clear();
-    highestId = 0;
-    extraCount = 0;
-}
-
-Clump *FindClump(int32_t id) {
-    for (Clump *clump = ClumpList::Instance().First(); clump != nullptr; clump = ClumpList::Next(clump))
-        if (clump->id == id)
-            return clump;
-    return nullptr;
-}
+Clump *FindClump(int32_t id) { return FindClumpOf<Dim3>(id); }
 
 bool DeleteClump(int32_t id) {
     Clump *clump = FindClump(id);
@@ -118,27 +46,17 @@ bool DeleteClump(int32_t id) {
     return true;
 }
 
-void CheckClumpBalls() {
-    ForEachClump([](Clump &clump) {
-        if (clump.Prepare())
-            throw TVRExcept(ZeroDensity.Text());
-    });
-}
+void CheckClumpBalls() { CheckClumpBallsOf<Dim3>(); }
 
-void CheckClumpMasses() {
-    bool zero = false;
-    ForEachClump([&zero](Clump &clump) { zero = clump.ComputeMassProperties() || zero; });
-    if (zero)
-        throw TVRExcept(ZeroMass.Text());
-}
+void CheckClumpMasses() { CheckClumpMassesOf<Dim3>(); }
 
 void ClumpsCyclePass(double &sum, int32_t &count) {
     if (!Par::Active()) {
-        ForEachClump([](Clump &clump) {
+        ClumpList::Instance().ForEach([](Clump &clump) {
             clump.forceScale = 0.0;
             clump.SumForces();
         });
-        ForEachClump([&](Clump &clump) {
+        ClumpList::Instance().ForEach([&](Clump &clump) {
             if (clump.firstBall != nullptr)
                 clump.Move(sum, count);
         });
@@ -146,19 +64,19 @@ void ClumpsCyclePass(double &sum, int32_t &count) {
     }
     // The processes exchange their members' partial sums; gravity acts once, on the whole mass. A
     // clump without members here still moves, so that every process takes the same steps.
-    ForEachClump([](Clump &clump) {
+    ClumpList::Instance().ForEach([](Clump &clump) {
         clump.forceScale = 0.0;
         clump.SumMemberForces();
     });
     Par::ExchangeClumpForces();
-    ForEachClump([&](Clump &clump) {
+    ClumpList::Instance().ForEach([&](Clump &clump) {
         clump.AddGravity();
         clump.Move(sum, count);
     });
 }
 
 void ClumpRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
-    ForEachClump([&](const Clump &clump) {
+    ClumpList::Instance().ForEach([&](const Clump &clump) {
         if (clump.FixedInTranslation() || clump.firstBall == nullptr)
             return;
         double a = 0.0;

@@ -1,9 +1,9 @@
 #pragma once
 
 // The model's settings over a dimension, for its model-module table: include the dimension's ball,
-// wall and contact headers first.
+// wall, contact and clump headers first.
 
-#include "model/clumps/ClumpList.h"
+#include "model/clumps/ClumpListOf.h"
 #include "model/cycle/ModelSettings.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ template <class D> void SetExtraCountOf(int list, int32_t n) {
         D::ContactList::Instance().SetExtraCount(n);
         break;
     default:
-        // The plane's clumps come with their own list; until then grn2d keeps the count here.
-        ClumpList::Instance().SetExtraCount(n);
+        ClumpListOf<D>::Instance().SetExtraCount(n);
         break;
     }
 }
@@ -35,7 +34,7 @@ template <class D> ModelListCounts ListCountsOf() {
     return {D::BallList::Instance().extraCount,
             D::WallList::Instance().extraCount,
             contacts.ExtraCount(),
-            ClumpList::Instance().extraCount,
+            ClumpListOf<D>::Instance().extraCount,
             static_cast<int32_t>(D::BallList::Instance().Count()),
             active,
             static_cast<int32_t>(contacts.Count()) - active};

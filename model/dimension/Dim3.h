@@ -16,6 +16,7 @@ class GeneralBall;
 class OldWall;
 class Wall;
 template <class D> class BallListOf;
+template <class D> class ClumpListOf;
 template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
@@ -47,6 +48,7 @@ struct Dim3 {
     using OldWallList = OldWallListOf<Dim3>;
     using ContactList = ContactListOf<Dim3>;
     using WallPrototypes = WallPrototypesOf<Dim3>;
+    using ClumpList = ClumpListOf<Dim3>;
     // A grid of cubes.
     using CellGrid = ::CellGrid;
 

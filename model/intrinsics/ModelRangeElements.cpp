@@ -5,6 +5,7 @@
 #include "kernel/core/Message.h"
 #include "kernel/file/RangeFields.h"
 #include "model/balls/Ball.h"
+#include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
 #include "model/groups/BallGroup.h"
 #include "model/intrinsics/ModelRangeElementsOf.h"

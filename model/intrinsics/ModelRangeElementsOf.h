@@ -5,7 +5,6 @@
 #include "kernel/core/String.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/bodies/ModelKind.h"
-#include "model/clumps/Clump.h"
 #include "model/groups/BallGroup.h"
 
 #include <cstdint>
@@ -15,8 +14,9 @@
 class Command;
 
 // The model's range elements "radius", "group", "id", "jset" and "color", written once for both
-// programs: each reads the bodies and contacts of its dimension (D::Ball, D::Body, D::Contact). Their
-// keywords, labels and the group element's reading and saving are in ModelRangeElements.cpp.
+// programs: each reads the bodies, contacts and clumps of its dimension (D::Ball, D::Body, D::Contact,
+// D::Clump). Their keywords, labels and the group element's reading and saving are in
+// ModelRangeElements.cpp.
 namespace modelranges {
 
 extern const Message &RadiusKeyword;
@@ -128,10 +128,8 @@ public:
         return MatchesKeyword(IdKeyword, command, position) ? std::make_unique<IdRangeElement>() : nullptr;
     }
     bool Contains(const Vector3D &, ListNode *object) const override {
-        // The plane's clumps come with their own record; until then only space's are ranged by id.
-        if constexpr (D::Axes == 3)
-            if (object->KindId() == Clump::KindCode)
-                return Holds(static_cast<Clump *>(object)->id);
+        if (object->KindId() == D::Clump::KindCode)
+            return Holds(static_cast<typename D::Clump *>(object)->id);
         return TestBodies<D>(object, [this](const typename D::Body &body) { return Holds(body.id); });
     }
 };

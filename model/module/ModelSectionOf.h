@@ -1,14 +1,14 @@
 #pragma once
 
 // The model's section of the save file, written once for both programs: the lists in a fixed order
-// with gates on the identity of the file being read. The lists the plane has no form of yet
-// (measurement circles, clumps) are the three-dimensional ones, empty in grn2d.
+// with gates on the identity of the file being read. The list the plane has no form of yet
+// (measurement circles) is the three-dimensional one, empty in grn2d.
 
 #include "durv/runtime/UserObjectList.h"
 #include "kernel/app/SaveHeader.h"
 #include "kernel/app/UserCode.h"
 #include "kernel/file/File.h"
-#include "model/clumps/ClumpList.h"
+#include "model/clumps/ClumpListOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
 #include "model/measures/MeasureList.h"
@@ -26,7 +26,7 @@ template <class D> void SaveModelSection(File &stream) {
     D::ContactList::Instance().Save(stream);
     MeasureList::Instance().SaveSection(stream);
     GroupList::Instance().Save(stream);
-    ClumpList::Instance().SaveSection(stream);
+    ClumpListOf<D>::Instance().SaveSection(stream);
     CellSpaceOf<D>::Instance().Save(stream);
     ModelState::Instance().Save(stream);
     Par::Save(stream);
@@ -43,7 +43,7 @@ template <class D> void RestoreModelSection(File &stream) {
     D::ContactList::Instance().Restore(stream);
     MeasureList::Instance().RestoreSection(stream);
     GroupList::Instance().Restore(stream);
-    ClumpList::Instance().RestoreSection(stream);
+    ClumpListOf<D>::Instance().RestoreSection(stream);
     CellSpaceOf<D>::Instance().Restore(stream);
     ModelState::Instance().Restore(stream);
     Par::Restore(stream);

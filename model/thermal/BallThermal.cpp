@@ -2,25 +2,12 @@
 
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
+#include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
-#include "model/thermal/ThermalPipe.h"
+#include "model/thermal/ThermalOf.h"
+#include "model/walls/Wall.h"
 
-void BallThermal::Warm(Ball &ball, double change) {
-    temperature += change;
-    ball.radius *= 1.0 + expansion * change;
-}
-
-double BallThermal::NetPower(const Ball &ball) const {
-    double net = source;
-    for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball)) {
-        const ThermalPipe *pipe = c->Rare().thermalPipe;
-        if (pipe == nullptr || pipe->active == 0)
-            continue;
-        const double power = pipe->Power(*c);
-        net += c->End1() == &ball ? -power : power;
-    }
-    return net;
-}
+double BallThermal::NetPower(const Ball &ball) const { return ThermalOf<Dim3>::NetPower(*this, ball); }
 
 void BallThermal::Save(File &stream) const {
     stream.WriteF64(expansion);

@@ -4,17 +4,12 @@
 #include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
-#include "model/balls/Ball.h"
-#include "model/balls/BallList.h"
-#include "model/contacts/Contact.h"
-#include "model/contacts/ContactServices.h"
 #include "model/cycle/CycleServices.h"
 #include "model/module/ModelServices.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalValueModifier.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace {
 
@@ -50,44 +45,6 @@ const Message KwSubstep("substep", "");
 const Message KwTime("time", "");
 
 enum ThermalSubCommand { Apply = 1, Fix, Free, Initialize, Make, Pipe, Print, Property, Set };
-
-template <class Action> void ForEachReservoirIn(const Range *range, const Action &action) {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->thermal != nullptr && RangeAccepts(range, *ball))
-            action(*ball, *ball->thermal);
-}
-
-double BallVolume(const Ball &ball) {
-    return 4.0 / 3.0 * std::numbers::pi * ball.radius * ball.radius * ball.radius;
-}
-
-// "deltemp": the balls of the range warm by x and grow; the others' last increment becomes 0, so
-// that the bonds see the range alone.
-void ApplyTemperatureChange(double change, const Range *range) {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        BallThermal *reservoir = ball->thermal;
-        if (reservoir == nullptr)
-            continue;
-        if (!RangeAccepts(range, *ball)) {
-            reservoir->lastIncrement = 0.0;
-            continue;
-        }
-        reservoir->Warm(*ball, change);
-        reservoir->lastIncrement = change;
-    }
-    AddBondExpansion(LastApplied);
-}
-
-double *BallProperty(BallThermal &reservoir, int which) {
-    return which == 1 ? &reservoir.expansion : &reservoir.specificHeat;
-}
-
-void SetPipeResistances(const ThermalValueModifier &modifier, const Range *range) {
-    ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.Rare().thermalPipe != nullptr && RangeContains(range, contact))
-            modifier.Apply(contact.Rare().thermalPipe->resistance, contact.Point());
-    });
-}
 
 // "durv [remove] name": the function becomes the activation function, or stops being it.
 void SetActivationFunction(Command &command, Symbol *&activation) {
@@ -152,53 +109,52 @@ void ThermalModel::ApplyCommand(Command &command, const Range *range) {
         ApplyPower(x, range);
         break;
     case 2:
-        ForEachReservoirIn(range, [&](Ball &, BallThermal &reservoir) { reservoir.source = x; });
+        CurrentThermalDimension().setSources(x, range);
         break;
     default:
-        ApplyTemperatureChange(x, range);
+        CurrentThermalDimension().applyTemperatureChange(x, range);
     }
 }
 
 void ThermalModel::ApplyPower(double power, const Range *range) {
-    double volume = 0.0;
-    ForEachReservoirIn(range, [&](Ball &ball, BallThermal &) { volume += BallVolume(ball); });
-    if (!(volume > 0.0))
-        return;
-    ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
-        reservoir.source = power * BallVolume(ball) / volume;
-    });
+    CurrentThermalDimension().applyPower(power, range);
 }
 
 void ThermalModel::FixCommand(Command &command, const Range *range, uint8_t flag) {
     command.Choose("temperature");
-    ForEachReservoirIn(range, [&](Ball &, BallThermal &reservoir) { reservoir.fixed = flag; });
+    CurrentThermalDimension().fixTemperatures(flag, range);
 }
 
 void ThermalModel::InitializeCommand(Command &command, const Range *range) {
+    const ThermalDimension &walks = CurrentThermalDimension();
     do {
         command.Choose("temperature");
         ThermalValueModifier modifier;
-        modifier.Parse(command);
-        ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
-            modifier.Apply(reservoir.temperature, ball.Position());
-        });
+        modifier.Parse(command, walks.axes);
+        walks.modifyReservoirs(modifier, 0, range);
     } while (command.HasMore());
 }
 
 void ThermalModel::PropertyCommand(Command &command, const Range *range) {
     static const Message *const words[] = {&KwExp, &KwResistance, &KwSheat, nullptr};
+    const ThermalDimension &walks = CurrentThermalDimension();
     do {
         const int which = command.ChooseFromList(words);
         ThermalValueModifier modifier;
-        modifier.Parse(command);
-        if (which == 2) {
-            SetPipeResistances(modifier, range);
-            continue;
-        }
-        ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
-            modifier.Apply(*BallProperty(reservoir, which), ball.Position());
-        });
+        modifier.Parse(command, walks.axes);
+        if (which == 2)
+            walks.modifyResistances(modifier, range);
+        else
+            walks.modifyReservoirs(modifier, which == 1 ? 1 : 2, range);
     } while (command.HasMore());
+}
+
+void ThermalModel::MakeCommand(Command &command, const Range *range, bool makeDefault) {
+    CurrentThermalDimension().makeResistance(command, range, makeDefault);
+}
+
+void ThermalModel::ConductivityFromMeasure(Command &command, Console &console) {
+    CurrentThermalDimension().conductivityFromMeasure(command, console);
 }
 
 void ThermalModel::SetCommand(Command &command) {

@@ -1,6 +1,8 @@
 // Pipe resistances from a target conductivity, and the conductivity tensor of the pipes, over the
 // balls and contacts of a measurement sphere.
 
+#include "model/thermal/ThermalConductivity.h"
+
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
@@ -44,7 +46,7 @@ bool EndInside(const MeasureSphere &sphere, const Body *end) {
 MeasureSphere &SphereWithId(std::int32_t id) {
     MeasureSphere *sphere = FindMeasure(id);
     if (sphere == nullptr)
-        throw TVRExcept(MeasureMissing.Text());
+        RefuseMissingMeasure();
     return *sphere;
 }
 
@@ -86,7 +88,9 @@ bool EndInRange(const Range *range, Body *end) { return end != nullptr && RangeA
 
 } // namespace
 
-void ThermalModel::MakeCommand(Command &command, const Range *range, bool makeDefault) {
+void RefuseMissingMeasure() { throw TVRExcept(MeasureMissing.Text()); }
+
+void MakeResistanceInSphere(Command &command, const Range *range, bool makeDefault) {
     command.Choose("conductivity");
     const double conductivity = command.Real();
     command.Choose("measure");
@@ -108,7 +112,7 @@ void ThermalModel::MakeCommand(Command &command, const Range *range, bool makeDe
     });
 }
 
-void ThermalModel::ConductivityFromMeasure(Command &command, Console &console) {
+void ConductivityInSphere(Command &command, Console &console) {
     command.Choose("measure");
     MeasureSphere &sphere = SphereWithId(command.Int());
     const double factor = MaterialFactor(sphere);

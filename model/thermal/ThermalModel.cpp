@@ -1,24 +1,18 @@
 #include "model/thermal/ThermalModel.h"
 
-#include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/Symbol.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
-#include "model/balls/Ball.h"
-#include "model/balls/BallList.h"
-#include "model/contacts/Contact.h"
-#include "model/contacts/ParallelBond.h"
-#include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 ThermalModel *programThermalModel = nullptr;
+const ThermalDimension *programThermalDimension = nullptr;
 
 const ModelErrorMessage NoSpecificHeat("Reservoir with zero or negative specific heat");
 const ModelErrorMessage NoRealMass("Reservoir with zero or negative real mass");
@@ -28,35 +22,31 @@ const ModelGeneralMessage AlreadyActivated("Thermal mode already activated, comm
 const ModelGeneralMessage Activated("Thermal mode activated");
 const ModelErrorMessage NotActivated("Thermal mode not activated --- use CONFIG THERMAL");
 
-// A reservoir that no time step limits.
-constexpr double UnlimitedTimestep = 1e20;
-
-Ball *BallAt(Body *body) {
-    return body != nullptr && body->Kind() == BallKind ? static_cast<Ball *>(body) : nullptr;
-}
-
-BallThermal *ReservoirAt(Body *body) {
-    Ball *ball = BallAt(body);
-    return ball != nullptr ? ball->thermal : nullptr;
-}
-
-template <class Action> void ForEachReservoir(const Action &action) {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->thermal != nullptr)
-            action(*ball, *ball->thermal);
-}
-
-// The action gets every contact with an active pipe, in list order.
-template <class Action> void ForEachActivePipe(const Action &action) {
-    ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.Rare().thermalPipe != nullptr && contact.Rare().thermalPipe->active != 0)
-            action(contact, *contact.Rare().thermalPipe);
-    });
-}
-
 double LastStepChange(const BallThermal &reservoir) { return reservoir.flow; }
 
+const ThermalDimension &Walks() { return CurrentThermalDimension(); }
+
 } // namespace
+
+void SetThermalDimension(const ThermalDimension &dimension) { programThermalDimension = &dimension; }
+
+const ThermalDimension &CurrentThermalDimension() {
+    return programThermalDimension != nullptr ? *programThermalDimension : SpaceThermal();
+}
+
+void CheckReservoir(double specificHeat, double mass) {
+    if (!(specificHeat > 0.0))
+        throw TVRExcept(NoSpecificHeat.Text());
+    if (!(mass > 0.0))
+        throw TVRExcept(NoRealMass.Text());
+}
+
+void CheckPipeResistance(double resistance) {
+    if (resistance == -1.0)
+        throw TVRExcept(ResistanceNotSet.Text());
+    if (!(resistance > 0.0))
+        throw TVRExcept(NoResistance.Text());
+}
 
 double LastApplied(const BallThermal &reservoir) { return reservoir.lastIncrement; }
 
@@ -80,179 +70,34 @@ double ThermalModel::Ratio(int32_t mode) const {
     }
 }
 
-void ThermalModel::CreateReservoirs() {
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        if (ball->thermal == nullptr)
-            ball->thermal = new BallThermal();
-}
+void ThermalModel::CreateReservoirs() { Walks().createReservoirs(); }
 
-void ThermalModel::CreatePipes() {
-    const double resistance = ModelState::Instance().pipeResistance;
-    ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.Rare().thermalPipe == nullptr)
-            contact.MakeRare().thermalPipe = new ThermalPipe{resistance, 0};
-    });
-}
+void ThermalModel::CreatePipes() { Walks().createPipes(ModelState::Instance().pipeResistance); }
 
-int32_t ThermalModel::CountReservoirs() const {
-    int32_t count = 0;
-    ForEachReservoir([&](Ball &, BallThermal &) { ++count; });
-    return count;
-}
+int32_t ThermalModel::CountReservoirs() const { return Walks().countReservoirs(); }
 
-int32_t ThermalModel::CountPipes() const {
-    int32_t count = 0;
-    ContactList::Instance().ForEach(
-        [&](Contact &contact) { count += contact.Rare().thermalPipe != nullptr ? 1 : 0; });
-    return count;
-}
+int32_t ThermalModel::CountPipes() const { return Walks().countPipes(); }
 
-int32_t ThermalModel::CountActivePipes() const {
-    int32_t count = 0;
-    ForEachActivePipe([&](Contact &, ThermalPipe &) { ++count; });
-    return count;
-}
+int32_t ThermalModel::CountActivePipes() const { return Walks().countActivePipes(); }
 
-void ThermalModel::Prepare() {
-    ForEachReservoir([](Ball &ball, BallThermal &reservoir) {
-        if (!(reservoir.specificHeat > 0.0))
-            throw TVRExcept(NoSpecificHeat.Text());
-        if (!(ball.mass > 0.0))
-            throw TVRExcept(NoRealMass.Text());
-    });
-}
+void ThermalModel::Prepare() { Walks().prepare(); }
 
-void ThermalModel::ComputeTimestep() {
-    ForEachReservoir([](Ball &, BallThermal &reservoir) { reservoir.flow = 0.0; });
-    ForEachActivePipe([](Contact &contact, ThermalPipe &pipe) {
-        const double conductance = 1.0 / (CentreDistance(contact) * pipe.resistance);
-        if (BallThermal *first = ReservoirAt(contact.End1()))
-            first->flow += conductance;
-        if (BallThermal *second = ReservoirAt(contact.End2()))
-            second->flow += conductance;
-    });
-    // A reservoir without conductance divides by zero: the infinite time step loses to the start value.
-    double smallest = UnlimitedTimestep;
-    ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
-        const double t = reservoir.specificHeat / reservoir.flow * ball.mass;
-        if (t < smallest)
-            smallest = t;
-    });
-    timestep = std::min(smallest * safetyFactor, maxTimestep);
-}
+void ThermalModel::ComputeTimestep() { Walks().computeTimestep(*this); }
 
 void ThermalModel::Step() {
-    UpdatePipeActivation();
-    CheckActivePipes();
-    ComputeFlows();
-    ComputeStatistics();
-    UpdateTemperatures();
-    AddBondExpansion(LastStepChange);
+    const ThermalDimension &walks = Walks();
+    walks.updatePipeActivation(*this);
+    walks.checkActivePipes();
+    walks.computeFlows();
+    walks.computeStatistics(*this);
+    walks.updateTemperatures(timestep);
+    walks.addBondExpansion(LastStepChange);
     time += timestep;
 }
 
-void ThermalModel::CheckActivePipes() const {
-    ForEachActivePipe([](Contact &, ThermalPipe &pipe) {
-        if (pipe.resistance == -1.0)
-            throw TVRExcept(ResistanceNotSet.Text());
-        if (!(pipe.resistance > 0.0))
-            throw TVRExcept(NoResistance.Text());
-    });
-}
+void ThermalModel::UpdatePipeActivation() { Walks().updatePipeActivation(*this); }
 
-void ThermalModel::ComputeFlows() {
-    ForEachReservoir([](Ball &, BallThermal &reservoir) {
-        reservoir.flow = reservoir.source;
-        reservoir.powerScale = std::fabs(reservoir.source);
-    });
-    ForEachActivePipe([](Contact &contact, ThermalPipe &pipe) {
-        const double power = pipe.Power(contact);
-        if (BallThermal *first = ReservoirAt(contact.End1())) {
-            first->flow -= power;
-            first->powerScale += std::fabs(power);
-        }
-        if (BallThermal *second = ReservoirAt(contact.End2())) {
-            second->flow += power;
-            second->powerScale += std::fabs(power);
-        }
-    });
-}
-
-void ThermalModel::ComputeStatistics() {
-    meanUnbalancedPower = maxUnbalancedPower = meanPowerScale = maxLocalRatio = 0.0;
-    double flowSum = 0.0;
-    double scaleSum = 0.0;
-    int32_t count = 0;
-    ForEachReservoir([&](Ball &, BallThermal &reservoir) {
-        if (reservoir.fixed == 1)
-            return;
-        const double unbalanced = std::fabs(reservoir.flow);
-        maxUnbalancedPower = std::max(maxUnbalancedPower, unbalanced);
-        const double local =
-            reservoir.powerScale > NegligibleThermalValue ? unbalanced / reservoir.powerScale : 0.0;
-        maxLocalRatio = std::max(maxLocalRatio, local);
-        flowSum += unbalanced;
-        scaleSum += reservoir.powerScale;
-        ++count;
-    });
-    if (count > 0) {
-        meanUnbalancedPower = flowSum / count;
-        meanPowerScale = scaleSum / count;
-    }
-}
-
-void ThermalModel::UpdateTemperatures() {
-    ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
-        const double change =
-            reservoir.fixed == 1 ? 0.0 : reservoir.flow * timestep / (reservoir.specificHeat * ball.mass);
-        reservoir.Warm(ball, change);
-        reservoir.flow = change;
-    });
-}
-
-void ThermalModel::UpdatePipeActivation() {
-    if (activeCheck == 0)
-        return;
-    // A callback may delete the contact it is given, so the next one is taken first.
-    Contact *next = nullptr;
-    for (Contact *contact = ContactList::Instance().First(); contact != nullptr; contact = next) {
-        next = ContactList::Next(contact);
-        if (contact->Rare().thermalPipe != nullptr)
-            contact->Rare().thermalPipe->SetActive(ActivationCriteriaMet(*contact), *contact);
-    }
-}
-
-bool ThermalModel::ActivationCriteriaMet(Contact &contact) {
-    if (activateBond != 0 && (contact.HasBond() || contact.GetParallelBond() != nullptr))
-        return true;
-    if (activateTouch != 0 && (contact.BallsOverlap() || contact.TouchesHeatedWall()))
-        return true;
-    if (activationFunction == nullptr)
-        return false;
-    Durv::DurvcallSlot(0).SetPointer(&contact, Contact::KindCode);
-    return DurvFunctionSaysNonZero(activationFunction);
-}
-
-void ThermalModel::ApplyPendingIncrements() {
-    ForEachReservoir([](Ball &ball, BallThermal &reservoir) {
-        const double change = reservoir.increment;
-        reservoir.Warm(ball, change);
-        reservoir.lastIncrement = change;
-    });
-    AddBondExpansion(LastApplied);
-}
-
-void AddBondExpansion(double (*change)(const BallThermal &reservoir)) {
-    ForEachActivePipe([&](Contact &contact, ThermalPipe &) {
-        BallThermal *first = ReservoirAt(contact.End1());
-        BallThermal *second = ReservoirAt(contact.End2());
-        if (contact.GetParallelBond() == nullptr || first == nullptr || second == nullptr)
-            return;
-        contact.GetParallelBond()->AddNormalForce(CentreDistance(contact) *
-                                                  (change(*first) + change(*second)) *
-                                                  (first->expansion + second->expansion) / 4.0);
-    });
-}
+void ThermalModel::ApplyPendingIncrements() { Walks().applyPendingIncrements(); }
 
 void ThermalModel::Save(File &stream) const {
     for (uint8_t flag : {activeCheck, activateBond, activateTouch, thermalOn})

@@ -11,12 +11,53 @@ class Console;
 class File;
 class Range;
 class Symbol;
+class ThermalModel;
+struct ThermalValueModifier;
+
+// The thermal model's walks over the balls and contacts of the program's dimension (ThermalOf.h), and
+// its resistances from a conductivity.
+struct ThermalDimension {
+    int axes;
+    void (*createReservoirs)();
+    void (*createPipes)(double resistance);
+    int32_t (*countReservoirs)();
+    int32_t (*countPipes)();
+    int32_t (*countActivePipes)();
+    void (*prepare)();
+    void (*computeTimestep)(ThermalModel &model);
+    void (*checkActivePipes)();
+    void (*computeFlows)();
+    void (*computeStatistics)(ThermalModel &model);
+    void (*updateTemperatures)(double timestep);
+    void (*updatePipeActivation)(ThermalModel &model);
+    void (*addBondExpansion)(double (*change)(const BallThermal &reservoir));
+    void (*applyPendingIncrements)();
+    void (*applyPower)(double power, const Range *range);
+    void (*setSources)(double power, const Range *range);
+    void (*applyTemperatureChange)(double change, const Range *range);
+    void (*fixTemperatures)(uint8_t flag, const Range *range);
+    // Of the temperature (0), the expansion (1) or the specific heat (2).
+    void (*modifyReservoirs)(const ThermalValueModifier &modifier, int which, const Range *range);
+    void (*modifyResistances)(const ThermalValueModifier &modifier, const Range *range);
+    void (*reservoirRows)(Console &console, const Range *range, int quantity);
+    void (*pipeRows)(Console &console, const Range *range, int quantity);
+    void (*makeResistance)(Command &command, const Range *range, bool makeDefault);
+    void (*conductivityFromMeasure)(Command &command, Console &console);
+};
+
+// The walks of grn3d's model; a program's assembly sets its own.
+const ThermalDimension &SpaceThermal();
+void SetThermalDimension(const ThermalDimension &dimension);
+const ThermalDimension &CurrentThermalDimension();
 
 // The thermal settings and statistics: every ball is a heat reservoir and every contact a heat pipe.
 // The thermal model exists only after the model configuration creates it; until then the program's
 // thermal-model pointer stays null. Constructing one makes it the program's thermal model.
 class ThermalModel {
 public:
+    // A reservoir that no time step limits.
+    static constexpr double UnlimitedTimestep = 1e20;
+
     ThermalModel();
     ~ThermalModel();
     ThermalModel(const ThermalModel &) = delete;
@@ -52,16 +93,16 @@ public:
     void ApplyPower(double power, const Range *range);
     // "fix" (1) or "free" (0) "temperature".
     void FixCommand(Command &command, const Range *range, uint8_t flag);
-    // "conductivity" k "measure" id: the pipe resistance R = S f / (3 k) that gives the balls of the
-    // sphere the conductivity k, with S the pipe lengths inside and f = (1 - porosity) / ball volume.
-    // It goes to the pipes with an end in the range, or becomes the default resistance.
+    // "conductivity" k "measure" id: the pipe resistance that gives the balls of the measurement
+    // sphere (circle) the conductivity k. It goes to the pipes with an end in the range, or becomes the
+    // default resistance.
     void MakeCommand(Command &command, const Range *range, bool makeDefault);
     void InitializeCommand(Command &command, const Range *range);
     void PropertyCommand(Command &command, const Range *range);
     void SetCommand(Command &command);
     void PipeCommand(Command &command);
     void PrintCommand(Command &command, Console &console, const Range *range);
-    // "measure" id: the conductivity tensor of the pipes in the sphere.
+    // "measure" id: the conductivity tensor of the pipes in the sphere (circle).
     void ConductivityFromMeasure(Command &command, Console &console);
     void PrintInformation(Console &console) const;
     void PrintReservoirs(Command &command, Console &console, const Range *range) const;
@@ -90,12 +131,6 @@ public:
     double maxLocalRatio = 0.0;
 
 private:
-    void CheckActivePipes() const;
-    void ComputeFlows();
-    void ComputeStatistics();
-    void UpdateTemperatures();
-    bool ActivationCriteriaMet(Contact &contact);
-
     // From a restore until the re-link.
     String savedFunctionName;
     bool functionSaved = false;
@@ -120,8 +155,5 @@ void ConfigureThermalModel(Console &console);
 void SaveThermalSection(File &stream);
 void RestoreThermalSection(File &stream);
 
-// Every contact between two balls with an active pipe and a parallel bond takes the bonds' thermal
-// expansion, L (d1 + d2) (a1 + a2) / 4, with d the balls' temperature changes as `change` gives them.
-void AddBondExpansion(double (*change)(const BallThermal &reservoir));
 // The increment that "apply deltemp" or the pending increments applied last.
 double LastApplied(const BallThermal &reservoir);

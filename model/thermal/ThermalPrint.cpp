@@ -6,13 +6,10 @@
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/StreamFormat.h"
-#include "model/balls/Ball.h"
-#include "model/balls/BallList.h"
-#include "model/contacts/Contact.h"
-#include "model/contacts/ContactServices.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/thermal/ThermalModel.h"
+#include "model/thermal/ThermalOf.h"
 
 #include <iomanip>
 
@@ -84,45 +81,26 @@ void WriteFlag(Console &console, const Message &label, uint8_t flag) {
     console << label.Text() << OnOffText(flag != 0).Text() << '\n';
 }
 
-double BallValue(const Ball &ball, const BallThermal &reservoir, int quantity) {
-    switch (quantity) {
-    case Density:
-        return ball.density;
-    case Expansion:
-        return reservoir.expansion;
-    case NetPower:
-        return reservoir.NetPower(ball);
-    case RealMass:
-        return ball.mass;
-    case SpecificHeat:
-        return reservoir.specificHeat;
-    case Temperature:
-        return reservoir.temperature;
-    default:
-        return reservoir.source;
-    }
-}
+} // namespace
 
-void WriteBallRow(Console &console, const Ball &ball, const BallThermal &reservoir, int quantity) {
-    console << std::setw(7) << ball.id << ' ' << std::setw(ValueWidth);
+void WriteReservoirRow(Console &console, int32_t id, const BallThermal &reservoir, int quantity,
+                       double value) {
+    console << std::setw(7) << id << ' ' << std::setw(ValueWidth);
     if (quantity == Fixed)
         console << YesNoText(reservoir.fixed == 1).Text();
     else
-        console << BallValue(ball, reservoir, quantity);
+        console << value;
     console << '\n';
 }
 
-void WritePipeRow(Console &console, const Contact &contact, const ThermalPipe &pipe, int quantity) {
-    const bool ballEnd = contact.End2() != nullptr && contact.End2()->Kind() == BallKind;
-    console << std::setw(6) << (contact.End1() ? contact.End1()->id : 0) << ' ' << std::setw(6)
-            << (contact.End2() ? contact.End2()->id : 0) << (ballEnd ? ' ' : 'W') << ' '
+void WritePipeRow(Console &console, int32_t id1, int32_t id2, bool ballEnd, const ThermalPipe &pipe,
+                  int quantity, double value) {
+    console << std::setw(6) << id1 << ' ' << std::setw(6) << id2 << (ballEnd ? ' ' : 'W') << ' '
             << std::setw(ValueWidth);
     switch (quantity) {
     case Length:
-        console << CentreDistance(contact);
-        break;
     case Power:
-        console << pipe.Power(contact);
+        console << value;
         break;
     case Resistance:
         if (pipe.active == 0 || pipe.resistance == -1.0)
@@ -135,8 +113,6 @@ void WritePipeRow(Console &console, const Contact &contact, const ThermalPipe &p
     }
     console << '\n';
 }
-
-} // namespace
 
 void ThermalModel::PrintCommand(Command &command, Console &console, const Range *range) {
     static const Message *const words[] = {&KwConductivity, &KwInformation, &KwPipe, &KwReservoir, nullptr};
@@ -192,9 +168,7 @@ void ThermalModel::PrintReservoirs(Command &command, Console &console, const Ran
     console << BallHeaders[quantity - 1]->Text();
     const StreamFormat format(console);
     console << std::scientific << std::setprecision(6) << std::right;
-    for (Ball *ball = BallList::Instance().Last(); ball != nullptr; ball = BallList::Previous(ball))
-        if (ball->thermal != nullptr && RangeAccepts(range, *ball))
-            WriteBallRow(console, *ball, *ball->thermal, quantity);
+    CurrentThermalDimension().reservoirRows(console, range, quantity);
 }
 
 void ThermalModel::PrintPipes(Command &command, Console &console, const Range *range) const {
@@ -204,8 +178,5 @@ void ThermalModel::PrintPipes(Command &command, Console &console, const Range *r
     console << PipeHeaders[quantity - 1]->Text();
     const StreamFormat format(console);
     console << std::scientific << std::setprecision(6) << std::right;
-    ContactList::Instance().ForEach([&](Contact &contact) {
-        if (contact.Rare().thermalPipe != nullptr && RangeContains(range, contact))
-            WritePipeRow(console, contact, *contact.Rare().thermalPipe, quantity);
-    });
+    CurrentThermalDimension().pipeRows(console, range, quantity);
 }

@@ -12,13 +12,16 @@ bool TakeWord(Command &command, const char *word) {
 
 } // namespace
 
-void ThermalValueModifier::Parse(Command &command) {
+void ThermalValueModifier::Parse(Command &command, int axes) {
     add = TakeWord(command, "add") ? 1 : 0;
     multiply = TakeWord(command, "multiply") ? 1 : 0;
     value = command.Real();
     if (TakeWord(command, "gradient")) {
-        double g[3];
-        command.Vec3(g);
+        double g[3] = {};
+        if (axes == 3)
+            command.Vec3(g);
+        else
+            command.Vec2(g);
         gradient = Vector3D(g[0], g[1], g[2]);
     }
 }

@@ -189,6 +189,18 @@ void Ball::Restore(File &stream) { BallRecordOf<Dim2>::Restore(*this, stream); }
 
 void Ball::Relink() { BallRecordOf<Dim2>::Relink(*this); }
 
+void Ball::SetAllFixities(uint8_t flag) { spinFixed = velocityFixed[0] = velocityFixed[1] = flag; }
+
+void Ball::SetClumpContactsSkipped(uint8_t flag) {
+    if (clump == nullptr)
+        return;
+    for (Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
+        const Body *other = c->OtherEnd(this);
+        if (other != nullptr && other->Kind() == BallKind && static_cast<const Ball *>(other)->clump == clump)
+            c->skip = flag;
+    }
+}
+
 } // namespace model2d
 
 namespace model2d {

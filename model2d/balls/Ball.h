@@ -155,6 +155,11 @@ public:
     void ApplyBending();
     // Deletes every bending pair that names the contact.
     void DropBendingOf(const Contact *contact);
+    // A member of a clump is held in x, y and spin (1) while the clump moves it, freed (0) when it
+    // leaves.
+    void SetAllFixities(uint8_t flag);
+    // In a clump: the skip flag of each contact with another disk of the same clump.
+    void SetClumpContactsSkipped(uint8_t flag);
     // The disk's stress (xx, xy, yx, yy) from the forces of its disk contacts over its area.
     void Stress(double sigma[4]) const;
 

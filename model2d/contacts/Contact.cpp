@@ -248,6 +248,11 @@ bool Contact::BallsOverlap() const {
     return CentreDistance(*end1, *end2) - (AsBall(end1).radius + AsBall(end2).radius) <= 0.0;
 }
 
+bool Contact::TouchesHeatedWall() const {
+    return IsBall(end1) && IsWall(end2) && static_cast<const Wall *>(end2)->temperatureGiven != 0 &&
+           normalForce != 0.0;
+}
+
 bool Contact::SetBond(double strength) {
     if (IsWall(end2))
         return false;

@@ -111,6 +111,8 @@ public:
     bool IsTouching() const;
     bool IsActive() const;
     bool BallsOverlap() const;
+    // A disk touching a wall whose temperature is given.
+    bool TouchesHeatedWall() const;
     bool HasBond() const { return bonded != 0; }
     // Bonds a touching or bonded contact with a positive strength, unbonds it with 0 or less; answers
     // whether it is bonded.

@@ -5,6 +5,8 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
+#include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/cycle/DiskMotion.h"
 
@@ -124,11 +126,8 @@ double CandidateFromEstimates(const ModelState &state) {
     return CandidateFromEstimate(state, mass, k);
 }
 
-// The plane has no clumps yet.
-void NoClumpMasses() {}
-
 constexpr TimestepWalks PlaneWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness,
-                                      &CandidateFromEstimates, &NoClumpMasses};
+                                      &CandidateFromEstimates, &CheckClumpMassesOf<Dim2>};
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
+#include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/DiskMotion.h"
@@ -28,9 +30,12 @@ namespace {
 void PrepareMechanics() {
     CheckBallDensities<Dim2>();
     ContactModelsPreCycleOf<Dim2>();
+    CheckClumpBallsOf<Dim2>();
 }
 
+// The clumps read their members' forces and moments, which the disks' walk clears.
 void MoveBodies(ModelState &state, MotionSums &sums, Console &) {
+    ClumpsCyclePass(sums.sum, sums.count);
     BallsLawOfMotion(sums.sum, sums.count);
     if (state.periodicOn)
         PeriodicUpdate();
@@ -40,6 +45,7 @@ void MoveBodies(ModelState &state, MotionSums &sums, Console &) {
 void GatherRatioSumsAndResetForces(ModelState &state) {
     RatioSums sums;
     model2d::BallRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
+    ClumpRatioSums(sums, state.maxBodyUnbalanced, state.maxLocalRatio);
     if (sums.count > 0) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;

@@ -12,9 +12,6 @@ namespace model2d {
 
 namespace {
 
-// The single-precision value of 1e-14, as the three-dimensional ratio walk has it.
-constexpr double SmallForceScale = static_cast<double>(1e-14f);
-
 constexpr int32_t PeriodicSource = 1;
 constexpr int32_t PeriodicCrossing = 6;
 

@@ -6,6 +6,10 @@ struct RatioSums;
 
 namespace model2d {
 
+// A force scale at or below the single-precision value of 1e-14 gives a local ratio of 0, as in the
+// three-dimensional ratio walk.
+constexpr double SmallForceScale = static_cast<double>(1e-14f);
+
 // The disks' per-sub-step passes of the plane's cycle: law of motion, ratio statistics and the resets
 // of the per-step sums. The sums are the cycle's running totals, added to in place.
 

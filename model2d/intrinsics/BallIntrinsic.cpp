@@ -2,15 +2,15 @@
 #include "model/contacts/ContactServices.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/space/CellSpace.h"
 
 using namespace ballintrinsic;
 
-// The disk's rotation is a scalar about the axis normal to the plane; its clump and thermal steps
-// answer for disks in no clump and without a thermal record, which are all disks until the plane's
-// clumps and thermal model fill them in.
+// The disk's rotation is a scalar about the axis normal to the plane; its thermal step answers for
+// disks without a thermal record, which are all disks until the plane's thermal model fills it in.
 template <> struct BallIntrinsicSteps<Dim2> {
     using Ball = model2d::Ball;
 
@@ -45,8 +45,15 @@ template <> struct BallIntrinsicSteps<Dim2> {
         return id == BRfix ? &ball.spinFixed : nullptr;
     }
 
-    static void FixClump(Ball &, bool, int32_t, uint8_t) {}
-    static void AverageClumpDamping(Ball &) {}
+    // The clump's axes: 1 x, 2 y, 3 the spin.
+    static void FixClump(Ball &ball, bool rotation, int32_t axis, uint8_t flag) {
+        if (ball.clump != nullptr)
+            ball.clump->SetFix(rotation ? 3 : axis + 1, flag);
+    }
+    static void AverageClumpDamping(Ball &ball) {
+        if (ball.clump != nullptr)
+            ball.clump->AverageDamping();
+    }
     static double NetPower(const BallThermal &, const Ball &) { return 0.0; }
 
     static void Stress(const Ball &ball, IntrinsicRequest &request) {

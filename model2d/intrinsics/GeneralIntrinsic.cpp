@@ -1,6 +1,7 @@
 #include "model/intrinsics/GeneralIntrinsicOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
@@ -8,15 +9,15 @@
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
-// The plane's measurement circles, clumps and brick model answer as none until they are built.
+// The plane's measurement circles and brick model answer as none until they are built.
 template <> struct GeneralIntrinsicSteps<Dim2> {
     static void PutCodeInExtra(BrickModel &, const DurvValue &) {}
 
     static void *FirstMeasure() { return nullptr; }
     static int32_t HighestMeasureId() { return 0; }
     static void *FindMeasure(int32_t) { return nullptr; }
-    static void *FirstClump() { return nullptr; }
-    static int32_t HighestClumpId() { return 0; }
+    static void *FirstClump() { return model2d::ClumpList::Instance().First(); }
+    static int32_t HighestClumpId() { return model2d::ClumpList::Instance().highestId; }
     static double ContactStrainEnergy() { return model2d::ContactStrainEnergy(); }
     static double BondStrainEnergy() { return model2d::BondStrainEnergy(); }
 

@@ -4,6 +4,7 @@
 #include "model/module/FixFreeCommandOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ template <> struct FixFreeSteps<Dim2> {
     static uint8_t &Fixity(model2d::Ball &disk, int direction) {
         return direction < 2 ? disk.velocityFixed[direction] : disk.spinFixed;
     }
-    // The plane's clumps come with their own part of the model: until then no disk is a member.
-    static void FixClump(model2d::Clump &, int, uint8_t) {}
+    static void FixClump(model2d::Clump &clump, int axis, uint8_t value) { clump.SetFix(axis, value); }
     // The plane's brick model comes with its own part of the model: until then there is none.
     static void FixBricks(int, uint8_t, const Range *) {}
 };

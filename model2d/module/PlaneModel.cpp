@@ -7,7 +7,6 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "model/balls/BallCommandOf.h"
-#include "model/clumps/ClumpList.h"
 #include "model/cycle/DampCommandOf.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
@@ -16,6 +15,7 @@
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
+#include "model/thermal/ThermalCommand.h"
 #include "model/walls/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
@@ -23,6 +23,9 @@
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"
 #include "model2d/balls/GenerateCommand.h"
+#include "model2d/clumps/Clump.h"
+#include "model2d/clumps/ClumpCommand.h"
+#include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactModelCommand.h"
 #include "model2d/contacts/JsetCommand.h"
@@ -40,7 +43,7 @@ namespace model2d {
 namespace {
 
 // The lists the plane has no form of yet are the three-dimensional ones, which its save file carries
-// empty.
+// empty. Clumps first: releasing members touches the disks and their contacts, which go next.
 void Reset() {
     ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
@@ -63,6 +66,7 @@ void Relink() {
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
     GroupList::Instance().RelinkGroups();
+    ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();
     RelinkModelTail();
     if (RestoredBuild() <= LastOldWallBuild)
@@ -101,6 +105,8 @@ const ModelDimension Plane = {
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
+        .clump = [](Command &c, Console &, RangeRef r) { ClumpCommand(c, r); },
+        .thermal = [](Command &c, Console &out, RangeRef r) { ThermalCommand(c, out, r); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
@@ -117,6 +123,7 @@ const ModelDimension Plane = {
         .energy = &PrintEnergy,
         .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
         .group = [](Command &, Console &out, RangeRef) { PrintGroups(out); },
+        .clump = &PrintClump,
         .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim2>,

@@ -2,6 +2,7 @@
 
 #include "model/intrinsics/ModelRangeElementsOf.h"
 #include "model2d/balls/Ball.h"
+#include "model2d/clumps/Clump.h"
 #include "model2d/contacts/Contact.h"
 
 namespace model2d {

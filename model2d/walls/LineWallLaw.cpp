@@ -58,6 +58,34 @@ Feature FollowEnd(Contact &c, WallNode *s, const Vector2D &q) {
     return {Touch::Segment, p};
 }
 
+double SegmentOverlap(const WallNode &start, const Ball &ball) {
+    return (ball.position - start.position).Dot(start.normal) + ball.radius;
+}
+
+bool Beside(const WallNode &start, const Vector2D &q) {
+    const double f = Along(start, q);
+    return f >= 0.0 && f <= start.length;
+}
+
+// A disk in a concave corner lies beside both segments; the contact keeps to the one it reaches
+// deeper into, or the disk would sink through the other (which the contact, one per disk and wall,
+// never sees) until it comes out past the segment's end with the whole overlap at once.
+WallNode *DeeperNeighbour(Contact &c, WallNode *s, const Ball &ball) {
+    WallNode *deepest = s;
+    double deepestOverlap = SegmentOverlap(*s, ball);
+    for (WallNode *other : {s->prev, s->next}) {
+        if (other == nullptr || other->next == nullptr || other == s || !Beside(*other, ball.position))
+            continue;
+        const double overlap = SegmentOverlap(*other, ball);
+        if (overlap > deepestOverlap) {
+            deepest = other;
+            deepestOverlap = overlap;
+        }
+    }
+    c.segment = deepest;
+    return deepest;
+}
+
 void SegmentStep(const WallNode &g, const Ball &ball, double wallSpin, WallContactStep &step) {
     const Vector2D n = g.normal;
     const Vector2D u = Tangent(n);
@@ -100,7 +128,7 @@ bool WallNodeList::ContactStep(Contact &c, const Ball &ball, double wallSpin, No
                             : s->next != nullptr ? FollowSegment(c, s, ball.position)
                                                  : FollowEnd(c, s, ball.position);
     if (feature.touch == Touch::Segment) {
-        SegmentStep(*feature.node, ball, wallSpin, step);
+        SegmentStep(*DeeperNeighbour(c, feature.node, ball), ball, wallSpin, step);
         if (step.overlap <= 0.0)
             c.ClearForces();
     } else if (feature.touch == Touch::Nothing || !NodeStep(*feature.node, ball, point, step)) {

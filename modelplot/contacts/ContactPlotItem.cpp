@@ -139,13 +139,9 @@ std::int32_t ContactPlotItem::UserModelIndex(const ContactModel &model) {
 
 bool ContactPlotItem::Shows(const Contact &contact) const { return ShowVirtual() || contact.IsActive(); }
 
-// A record of the built-in model is never made here: the prototype that the contact's laws name
-// stands for it. The plug-in model of a contact that has one wins.
-std::int32_t ContactPlotItem::ModelIndex(const Contact &contact) {
-    if (const ContactModel *userModel = contact.GetUserModel())
-        return std::int32_t(defaultModels_.size()) + UserModelIndex(*userModel);
-    const DefaultContactModel *builtIn = contact.DefaultModelPrototype();
-    return builtIn ? DefaultModelIndex(*builtIn) : 0;
+void ContactPlotItem::ClearLegend() {
+    defaultModels_.clear();
+    userModels_.clear();
 }
 
 void ContactPlotItem::AddContact(const ContactEnds &ends, const Vector3D &point, std::int32_t colourIndex) {
@@ -170,8 +166,7 @@ void ContactPlotItem::AddContact(const ContactEnds &ends, const Vector3D &point,
 // all the built-in ones as the legend shows it.
 void ContactPlotItem::BuildDisplayList() {
     OwnList().Clear();
-    defaultModels_.clear();
-    userModels_.clear();
+    ClearLegend();
     {
         CaptionNotice notice(Caption(), String(ScanningText.Text()));
         const PlotFilter filter(*this);

@@ -56,6 +56,19 @@ public:
     static void SendSlaveData(std::int32_t requester);
     static RemoteFunctionCall &DataCall();
 
+protected:
+    // The colour index of the contact's model: the plug-in model's, else the built-in one's, else 0.
+    // No record of the built-in model is made here: the prototype that the contact's laws name
+    // stands for it. Written over the dimension: both programs' contacts name their models alike.
+    template <class AnyContact> std::int32_t ModelIndex(const AnyContact &contact) {
+        if (const ContactModel *userModel = contact.GetUserModel())
+            return std::int32_t(defaultModels_.size()) + UserModelIndex(*userModel);
+        const DefaultContactModel *builtIn = contact.DefaultModelPrototype();
+        return builtIn ? DefaultModelIndex(*builtIn) : 0;
+    }
+    // Each build lists the models it meets afresh.
+    void ClearLegend();
+
 private:
     // One model of the legend: its type and the name it shows.
     struct LegendModel {
@@ -65,8 +78,6 @@ private:
 
     // Whether the contact is drawn: it carries something, or virtual contacts are shown.
     bool Shows(const Contact &contact) const;
-    // The colour index of the contact's model: the plug-in model's, else the built-in one's, else 0.
-    std::int32_t ModelIndex(const Contact &contact);
     void AddContact(const ContactEnds &ends, const Vector3D &point, std::int32_t colourIndex);
     void AddClientContacts();
     static std::int32_t IndexIn(std::vector<LegendModel> &models, std::int32_t type, const char *name);

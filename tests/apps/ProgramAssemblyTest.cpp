@@ -249,20 +249,32 @@ TEST(ProgramAssemblyTest, AnErrorEscapingInitialiseIsFatal) {
 // Every process of a group is the same program, so a call's number names the same call everywhere.
 TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
     AssembleGrn3d();
-    const std::vector<std::string> table = {
-        "group definition",        "BallIndexCall",   "ball plot data",
-        "contact plot data",       "bond plot data",  "vector plot data",
-        "contact-force plot data", "group plot data", "contact-bond plot data",
-        "pipe plot data",          "model extent",    "kernel operations",
-        "DURV variable",           "named range",     "disk plot data",
-        "disk group plot data"};
+    const std::vector<std::string> table = {"group definition",
+                                            "BallIndexCall",
+                                            "ball plot data",
+                                            "contact plot data",
+                                            "bond plot data",
+                                            "vector plot data",
+                                            "contact-force plot data",
+                                            "group plot data",
+                                            "contact-bond plot data",
+                                            "pipe plot data",
+                                            "model extent",
+                                            "kernel operations",
+                                            "DURV variable",
+                                            "named range",
+                                            "disk plot data",
+                                            "disk group plot data",
+                                            "disk contact plot data",
+                                            "disk bond plot data",
+                                            "disk contact-bond plot data"};
     std::vector<std::string> names;
     for (const ProgramRemoteCall &entry : ProgramRemoteCalls())
         names.emplace_back(entry.name);
     EXPECT_EQ(names, table);
     const RemoteCallRegistry &registry = RemoteCallRegistry::Instance();
-    ASSERT_EQ(registry.Count(), 16);
-    for (std::int32_t id = 1; id <= 16; ++id) {
+    ASSERT_EQ(registry.Count(), 19);
+    for (std::int32_t id = 1; id <= 19; ++id) {
         EXPECT_EQ(registry.At(id), ProgramRemoteCalls()[std::size_t(id - 1)].call) << id;
         EXPECT_EQ(registry.At(id)->Id(), id);
     }

@@ -307,3 +307,63 @@ TEST(PlaneModelTest, TheSolveIsTheSameOnAnyThreadCount) {
     EXPECT_EQ(forces, Answer(three.outLines, "Grn2D>print balls force"));
     EXPECT_TRUE(SameSaveFiles(one.FileText("run.sav"), three.FileText("run.sav")));
 }
+
+// Two overlapping disks: the contact item's line joins their centres, drawn over the disks.
+TEST(PlaneModelTest, TheContactItemJoinsTheCentresOfTouchingDisks) {
+    const ModelPicture picture =
+        ModelPicture::Draw2D("ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\n",
+                             "plot create 1\nplot add ball shade off blue\nplot add contact red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot line = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(line.count, 3);
+    EXPECT_LE(line.Height(), 2) << "a horizontal line";
+    EXPECT_NEAR(line.y, disks.y, 1);
+    // The disks span 3.8 across; their centres lie 1 in from either side.
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(line.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(line.right, disks.right - perUnit, 2);
+}
+
+// From a command file: the contact item's options are listed, saved with the views and listed the
+// same after a restore.
+TEST(PlaneModelTest, TheContactItemsOptionsAreSavedAndRestored) {
+    const std::string file = std::string(TwoDisks) +
+                             "plot create 1\nplot add contact virtual on model on\nprint plot item 1\n"
+                             "save p.sav\nnew\nrestore p.sav\nprint plot item 1\n";
+    const ProgramResult run = Run2d("", {{"t.dat", file}}, {"t.dat", "quit"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines contact = Answer(run.outLines, "Grn2D>print plot item 1");
+    EXPECT_TRUE(Contains(contact, " Plot Item 1 - Contact")) << run.out;
+    EXPECT_TRUE(Contains(contact, " Virtual Con.: On     Model:On"));
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), contact);
+}
+
+// Two touching disks of radius 1, bonded both ways: the parallel bond's edges in red half a radius
+// above and below the line of centres, from centre to centre, and the contact bond in green along it.
+TEST(PlaneModelTest, TheBondItemsDrawTheBondsWhereTheDisksAre) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x 0 y 0 rad 1\nball id 2 x 2 y 0 rad 1\nproperty pb_kn 1e6\nproperty pb_radius 0.5\n"
+        "property n_bond 1e10 s_bond 1e10\n",
+        "plot create 1\nplot add ball shade off blue\nplot add pbond red\nplot add cbond green\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot edges = FindColour(picture.image, Red);
+    const ColourSpot bond = FindColour(picture.image, Green);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(edges.count, 6);
+    ASSERT_GT(bond.count, 3);
+    const double perUnit = disks.Width() / 4.0;
+    EXPECT_NEAR(edges.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(edges.right, disks.right - perUnit, 2);
+    EXPECT_NEAR(edges.top, disks.y - 0.5 * perUnit, 2);
+    EXPECT_NEAR(edges.bottom, disks.y + 0.5 * perUnit, 2);
+    EXPECT_EQ(picture.image.At(int(disks.left + perUnit), int(disks.y - 0.25 * perUnit)), Blue)
+        << "two lines, not a band";
+    EXPECT_LE(bond.Height(), 2);
+    EXPECT_NEAR(bond.y, disks.y, 1);
+    EXPECT_NEAR(bond.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(bond.right, disks.right - perUnit, 2);
+}

@@ -1,5 +1,6 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/SaveRestoreCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -101,25 +102,12 @@ TEST(PlanePeriodicTest, APeriodicModelSavedAndRestoredRunsOnAsIfUninterrupted) {
                               UnitDisk + "ball id 3 x 5 y 0.5" + UnitDisk +
                               "property kn 1e6 ks 1e6\ncycle 1\nset dt 1e-5\n"
                               "property yvelocity -1000 range id 3 3\n";
-    const ProgramResult whole = Run2d(model + "cycle 200\nsave whole.sav\nprint ball position\n");
-    EXPECT_FALSE(AnyErrorLine(whole.outLines)) << whole.out;
+    const ProgramResult whole =
+        ExpectRestoredRunEqualsUninterrupted(GRN2D_PATH, model, 200, "print ball position\n");
     // Disk 3 has crossed y = 0 and come clear of the top side, and disks 1 and 2 of the sides x = 0
     // and x = 10: no images are left.
     const std::vector<std::vector<double>> positions =
         SortedRows(whole.outLines, "Grn2D>print ball position");
     ASSERT_EQ(positions.size(), 3u);
     EXPECT_NEAR(positions[2][2], 8.5, 1e-9);
-
-    const ProgramResult first = Run2d(model + "cycle 100\nsave half.sav\n");
-    const ProgramResult second = Run2d("restore half.sav\nsave again.sav\ncycle 100\nsave whole.sav\n",
-                                       {{"half.sav", first.FileText("half.sav")}});
-    EXPECT_FALSE(AnyErrorLine(second.outLines)) << second.out;
-    // Past the header, whose time stamp differs.
-    const std::size_t header = 200;
-    const std::string half = first.FileText("half.sav");
-    ASSERT_GT(half.size(), 1000u);
-    EXPECT_TRUE(second.FileText("again.sav").substr(header) == half.substr(header));
-    const std::string uninterrupted = whole.FileText("whole.sav");
-    EXPECT_EQ(second.FileText("whole.sav").size(), uninterrupted.size());
-    EXPECT_TRUE(second.FileText("whole.sav").substr(header) == uninterrupted.substr(header));
 }

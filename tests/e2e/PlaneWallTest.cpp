@@ -3,9 +3,13 @@
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 // grn2d's walls from its command line: line walls made, changed and listed, disks that come to rest
 // on one, and the walls a save file keeps.
@@ -150,4 +154,90 @@ TEST(PlaneWallTest, TheWallItemDrawsTheSegmentsWhereTheModelPutsThem) {
                                std::pair{middleX, box.top}, std::pair{middleX, box.bottom}})
         EXPECT_EQ(picture.image.At(x, y), ModelPicture::Red) << x << " " << y;
     EXPECT_EQ(picture.image.At((box.left + disk.left) / 2, middleY), ModelPicture::Background);
+}
+
+namespace {
+
+// A closed box of line walls 24 mm wide and 50 mm high, walked counter-clockwise to hold disks in.
+const char *const Box =
+    "set disk 1\nset gravity 0 -10\nwall nodes 0 0 0.024 0 0.024 0.05 0 0.05 close kn 1e5\n";
+constexpr double BoxWidth = 0.024;
+
+std::string SmallDisk(int id, double x, double y) {
+    std::ostringstream line;
+    line << "ball id " << id << " x " << x << " y " << y << " radius 0.001 density 2650\n";
+    return line.str();
+}
+
+// The rows of a ball listing (its lines with a value pair), all pages.
+Lines BallRows(const Lines &answer) {
+    Lines rows;
+    std::copy_if(answer.begin(), answer.end(), std::back_inserter(rows),
+                 [](const std::string &row) { return row.find('(') != std::string::npos; });
+    return rows;
+}
+
+} // namespace
+
+// The heights of a disk dropped from 5 mm at x, without damping, every 500 steps; each checked to be
+// inside the box with its speed near that of a free fall from 4 mm, 0.283 m/s.
+std::vector<double> BouncingHeights(double x) {
+    std::string input = std::string(Box) + SmallDisk(1, x, 0.005) + "property kn 1e5\ndamp local 0\n";
+    for (int i = 0; i < 8; ++i)
+        input += "cycle 500\nprint ball position\nprint ball velocity\n";
+    const ProgramResult r = Run2d(input + "quit\n");
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    std::vector<double> heights;
+    for (int i = 0; i < 8; ++i) {
+        const Lines position = BallRows(AnswerAt(r.outLines, "Grn2D>print ball position", i));
+        const Lines velocity = BallRows(AnswerAt(r.outLines, "Grn2D>print ball velocity", i));
+        if (position.size() != 1 || velocity.size() != 1) {
+            ADD_FAILURE() << r.out;
+            break;
+        }
+        EXPECT_NEAR(Column(position[0], 1), x, 1e-6) << position[0];
+        heights.push_back(Column(position[0], 2));
+        EXPECT_GT(heights.back(), 0.0009) << position[0];
+        EXPECT_LT(heights.back(), 0.006) << position[0];
+        EXPECT_LT(std::abs(Column(velocity[0], 2)), 0.3) << velocity[0];
+    }
+    return heights;
+}
+
+// A disk falling into a bottom corner 0.1 mm from the side wall first comes within the side segment's
+// reach; its contact must hand over to the floor rather than let the disk sink through the floor and
+// be thrown out. It bounces exactly as a disk in the middle of the floor does.
+TEST(PlaneWallTest, ADiskFallingIntoACornerBouncesAsOnTheOpenFloor) {
+    const std::vector<double> open = BouncingHeights(BoxWidth / 2);
+    ASSERT_EQ(open.size(), 8u);
+    EXPECT_LT(*std::min_element(open.begin(), open.end()), 0.002) << "the disk reaches the floor";
+    EXPECT_EQ(BouncingHeights(0.0011), open) << "left corner";
+    EXPECT_EQ(BouncingHeights(BoxWidth - 0.0011), open) << "right corner";
+}
+
+// Thirty disks in staggered rows, the outer ones 0.1 mm from the side walls, settle in the box: every
+// one inside it, at rest, in at most four layers.
+TEST(PlaneWallTest, ThirtyDisksSettleInAClosedBox) {
+    std::string input = Box;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const double shift = row % 2 == 1 ? 0.0015 : 0.0;
+            const double x = std::min(0.0011 + 0.0043 * column + shift, BoxWidth - 0.0011);
+            input += SmallDisk(row * 6 + column + 1, x, 0.003 + 0.004 * row);
+        }
+    const ProgramResult r = Run2d(input + "property kn 1e5 ks 1e5 friction 0.3\ncycle 30000\n"
+                                          "print ball position\nprint ball velocity\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines positions = BallRows(Answer(r.outLines, "Grn2D>print ball position"));
+    const Lines velocities = BallRows(Answer(r.outLines, "Grn2D>print ball velocity"));
+    ASSERT_EQ(positions.size(), 30u) << r.out;
+    ASSERT_EQ(velocities.size(), 30u) << r.out;
+    for (const std::string &row : positions) {
+        EXPECT_GT(Column(row, 1), 0.0009) << row;
+        EXPECT_LT(Column(row, 1), BoxWidth - 0.0009) << row;
+        EXPECT_GT(Column(row, 2), 0.0009) << row;
+        EXPECT_LT(Column(row, 2), 0.008) << row;
+    }
+    for (const std::string &row : velocities)
+        EXPECT_LT(std::hypot(Column(row, 1), Column(row, 2)), 1e-3) << row;
 }

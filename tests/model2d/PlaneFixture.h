@@ -5,6 +5,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override { Clear(); }
 
     static void Clear() {
+        model2d::ClumpList::Instance().Reset();
         model2d::CellSpace::Instance().Clear();
         model2d::ContactList::Instance().Reset();
         model2d::BallList::Instance().Reset();

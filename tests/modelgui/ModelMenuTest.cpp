@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 struct ModelMenuTest : ModelGuiFixture {
@@ -157,5 +159,17 @@ TEST_F(ModelMenuTest, TheSettingsMenuOffersModelAndRunsTheModelsPages) {
     EXPECT_TRUE(menu.OnCommand(402));
     EXPECT_EQ(titles,
               (std::vector<std::string>{"Model Settings", "System Settings", "System Output Settings"}));
+    EXPECT_EQ(Posted(), Lines{});
+}
+
+TEST_F(ModelMenuTest, ThePlanesMenuOpensThePlanesModelSettings) {
+    std::unique_ptr<MainMenu> menu(NewPlaneMenuHandler(&console, nullptr));
+    menu->Build();
+    Then([] {
+        EXPECT_EQ(Open().Control(103), nullptr);
+        EXPECT_NE(Open().Control(104), nullptr);
+        Press(2);
+    });
+    EXPECT_TRUE(menu->OnCommand(404));
     EXPECT_EQ(Posted(), Lines{});
 }

@@ -140,3 +140,93 @@ TEST_F(ModelSettingsDialogTest, AStaticModelOpensWithNeitherTimeStepModeChosen) 
               }),
               (Lines{{"set max_balls 100", 0}, {"set static off", 0}, {"set dt automatic", 0}}));
 }
+
+namespace {
+
+// The plane's dialog: two gravity components, the disk mode and its thickness.
+struct PlaneSettingsDialogTest : ModelSettingsDialogTest {
+    PlaneSettingsDialogTest() { state.maxBalls = 200; }
+    ~PlaneSettingsDialogTest() override { state.diskThickness = -1.0; }
+    Lines RunPlaneOk(std::function<void()> steps) {
+        ModelSettingsDialog dialog(state, 2);
+        Then(std::move(steps));
+        Then([] { Press(1); });
+        EXPECT_TRUE(dialog.Run(nullptr));
+        return Posted();
+    }
+};
+
+} // namespace
+
+TEST_F(PlaneSettingsDialogTest, OkQueuesThePlanesGravityAndDiskLines) {
+    struct Case {
+        const char *what;
+        double thickness;
+        std::function<void()> steps;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", -1.0, [] {}, {}},
+        {"two gravity components", -1.0, [] { Type(102, "-10"); }, {{"set gravity (0,-10)", 0}}},
+        {"disk mode checked at the shown thickness of 1",
+         -1.0,
+         [] {
+             EXPECT_EQ(Text(105), "1");
+             EXPECT_FALSE(Enabled(105));
+             Press(104);
+             EXPECT_TRUE(Enabled(105));
+         },
+         {{"set disk on", 0}}},
+        {"disk mode checked at another thickness",
+         -1.0,
+         [] {
+             Press(104);
+             Type(105, "2");
+         },
+         {{"set disk 2", 0}}},
+        {"the thickness changed", 1.0, [] { Type(105, "2"); }, {{"set disk 2", 0}}},
+        {"the thickness kept", 3.0, [] { EXPECT_EQ(Text(105), "3"); }, {}},
+        {"disk mode unchecked", 1.0, [] { Press(104); }, {{"set disk off", 0}}},
+        {"a negative thickness shows 0",
+         1.0,
+         [] {
+             Type(105, "-4");
+             EXPECT_EQ(Text(105), "0");
+         },
+         {{"set disk 0", 0}}},
+        {"the disk line after the safety factor, before the history interval",
+         -1.0,
+         [] {
+             Type(106, "5");
+             Press(104);
+             Type(116, "0.5");
+         },
+         {{"set safety_fac 0.5", 0}, {"set disk on", 0}, {"history nstep 5", 0}}},
+    };
+    for (const Case &c : cases) {
+        state.diskThickness = c.thickness;
+        EXPECT_EQ(RunPlaneOk(c.steps), c.expected) << c.what;
+    }
+}
+
+TEST_F(PlaneSettingsDialogTest, ThePlanesControlsStandWhereSpaceHasItsThirdComponent) {
+    ModelSettingsDialog dialog(state, 2);
+    Then([&] {
+        EXPECT_EQ(Open().Control(103), nullptr);
+        const auto &descriptors = dialog.Body().descriptors;
+        const auto at = [&](std::int32_t id) {
+            for (const auto &d : descriptors)
+                if (d->id == id)
+                    return std::vector<int>{d->kind, d->left, d->top, d->right - d->left};
+            return std::vector<int>{};
+        };
+        EXPECT_EQ(at(104), (std::vector<int>{KindCheckBox, 0, 140, 350}));
+        EXPECT_EQ(at(105), (std::vector<int>{KindLabelledEdit, 30, 160, 320}));
+        EXPECT_EQ(Text(100), "200");
+        Press(104);
+        Type(105, "2");
+        Press(2);
+    });
+    EXPECT_FALSE(dialog.Run(nullptr));
+    EXPECT_EQ(Posted(), Lines{});
+}

@@ -2,8 +2,11 @@
 
 #include "graph/items/PlotItemPrototypes.h"
 #include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/bonds/BondPlotItem.h"
+#include "modelplot2d/bonds/ContactBondPlotItem.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
@@ -34,6 +37,9 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     ItemView view;
     EXPECT_TRUE(MakesPlaneItem<plot2d::BallPlotItem>("ball", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::WallPlotItem>("wall", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ContactPlotItem>("contact", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::BondPlotItem>("pbond", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ContactBondPlotItem>("cbond", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::GroupPlotItem>("group", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ClusterPlotItem>("cluster", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidCellPlotItem>("fluidcell", view));

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <random>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -75,6 +76,20 @@ TEST(ReceiveThreadTest, FramesCutAtAnyByteLandWholeInTheirChannels) {
     EXPECT_EQ(second, expected[1]);
 }
 
+// The text of the fault a call raises; empty when it returns.
+template <class Call> std::string FaultOf(Call call) {
+    try {
+        call();
+    } catch (const SocketExcept &e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The fault is raised once, to whichever call comes first after it: a receive that was already
+// waiting returns 0 and leaves it to the next send; a receive that comes after the end raises it,
+// and the send then finds the socket closed. The reader is started after the end as well as before,
+// since a loaded machine may start it late either way; a fault let out of its thread ends the program.
 TEST(ReceiveThreadTest, ABadFrameEndsOnlyItsOwnConnection) {
     struct Case {
         uint32_t channel, length;
@@ -82,30 +97,46 @@ TEST(ReceiveThreadTest, ABadFrameEndsOnlyItsOwnConnection) {
     };
     const Case cases[] = {{3, 4, "Invalid buffer ID on incoming data"},
                           {0, 0x7FFFFFFF, "Invalid frame length on incoming data"}};
-    for (const Case &c : cases) {
-        SocketPair a(2), b(2);
-        const long resident = ResidentBytes();
-        uint32_t got = 99;
-        std::thread reader([&] {
-            char byte;
-            got = a.socket.Receive(&byte, 1, 0, 1, Socket::NoTimeout);
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        a.peer.WriteWords(c.channel, c.length);
-        a.peer.Write(std::vector<uint8_t>(64 * 1024, 7));
-        reader.join();
-        EXPECT_EQ(got, 0u) << c.text;
-        EXPECT_TRUE(a.socket.Closed());
-        try {
-            a.socket.Send("x", 1, 0);
-            ADD_FAILURE() << "no fault raised: " << c.text;
-        } catch (const SocketExcept &e) {
-            EXPECT_STREQ(e.what(), c.text);
+    for (const Case &c : cases)
+        for (const bool readerFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.text) + (readerFirst ? ", reader waiting" : ", reader late"));
+            SocketPair a(2), b(2);
+            const long resident = ResidentBytes();
+            uint32_t got = 99;
+            std::string readerFault;
+            const auto receive = [&] {
+                readerFault = FaultOf([&] {
+                    char byte;
+                    got = a.socket.Receive(&byte, 1, 0, 1, Socket::NoTimeout);
+                });
+            };
+            std::thread reader;
+            if (readerFirst) {
+                reader = std::thread(receive);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            a.peer.WriteWords(c.channel, c.length);
+            a.peer.Write(std::vector<uint8_t>(64 * 1024, 7));
+            if (!readerFirst) {
+                for (int wait = 0; wait < 500 && !a.socket.Closed(); ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                reader = std::thread(receive);
+            }
+            reader.join();
+            EXPECT_TRUE(a.socket.Closed());
+            const std::string sendFault = FaultOf([&] { a.socket.Send("x", 1, 0); });
+            if (readerFault.empty()) {
+                EXPECT_TRUE(readerFirst);
+                EXPECT_EQ(got, 0u);
+                EXPECT_EQ(sendFault, c.text);
+            } else {
+                EXPECT_EQ(readerFault, c.text);
+                EXPECT_EQ(sendFault, "Socket not active");
+            }
+            EXPECT_LT(ResidentBytes() - resident, 10L << 20);
+            ExpectExchange(b);
+            a.socket.Close();
         }
-        EXPECT_LT(ResidentBytes() - resident, 10L << 20);
-        ExpectExchange(b);
-        a.socket.Close();
-    }
 }
 
 TEST(ReceiveThreadTest, AFrameWhosePayloadStopsTimesOut) {

@@ -11,6 +11,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"

@@ -25,7 +25,7 @@ TEST(ThermalValueModifierTest, AddThenMultiplyInThisOrder) {
     for (const auto &c : cases) {
         CommandLine line(c.line);
         ThermalValueModifier modifier;
-        modifier.Parse(line.command);
+        modifier.Parse(line.command, 3);
         double value = 4.0;
         modifier.Apply(value, Vector3D(1, 2, 3));
         EXPECT_DOUBLE_EQ(value, c.expected) << c.line;
@@ -37,7 +37,7 @@ TEST(ThermalValueModifierTest, WordsOutOfOrderOrWithoutAValueAreRefused) {
     for (const char *line : {"multiply add 5", "add", "5 gradient 1 2"}) {
         CommandLine command(line);
         ThermalValueModifier modifier;
-        EXPECT_THROW(modifier.Parse(command.command), CommandExcept) << line;
+        EXPECT_THROW(modifier.Parse(command.command, 3), CommandExcept) << line;
     }
 }
 

@@ -6,9 +6,11 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/walls/WallList.h"
+#include "model2d/clumps/ClumpList.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model2d/PlaneFixture.h"
 

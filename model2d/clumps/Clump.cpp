@@ -1,0 +1,235 @@
+#include "model2d/clumps/Clump.h"
+
+#include "kernel/file/File.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/module/ModelServices.h"
+#include "model/module/SavedIndex.h"
+#include "model/module/VectorFile.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/clumps/ClumpList.h"
+#include "model2d/contacts/Contact.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace model2d {
+
+namespace {
+
+bool PermanentSaved(int32_t b) { return b >= 62; }
+bool ForceScaleSaved(int32_t v, int32_t b) { return (v == 300 && b >= 159) || (v > 300 && b > 160); }
+
+Vector2D Divided(const Vector2D &v, double d) { return Vector2D(v.x / d, v.y / d); }
+
+// The z component of a × b.
+double Cross(const Vector2D &a, const Vector2D &b) { return a.x * b.y - a.y * b.x; }
+
+void HoldMember(Ball &ball, uint8_t flag) {
+    ball.SetAllFixities(flag);
+    ball.SetClumpContactsSkipped(flag);
+}
+
+} // namespace
+
+Clump::Clump() { AddLiveObject(KindCode, this); }
+
+Clump *Clump::Empty() { return new Clump(); }
+
+Clump::Clump(int32_t clumpId) : Clump() {
+    ClumpList &list = ClumpList::Instance();
+    extras.Resize(list.extraCount);
+    list.Append(this);
+    id = clumpId != 0 ? clumpId : static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1u);
+    list.highestId = std::max(list.highestId, id);
+}
+
+Clump::~Clump() {
+    RemoveLiveObject(KindCode, this);
+    ReleaseClumpMembers<Dim2>(*this);
+}
+
+void Clump::Clear() {
+    firstBall = nullptr;
+    force = velocity = centre = Vector2D();
+    forceScale = scaledMass = mass = damping = inertia = spin = 0.0;
+    id = 0;
+    updateInterval = 10;
+    stepsSinceUpdate = 0;
+    full = permanent = spinFixed = 0;
+    velocityFixed[0] = velocityFixed[1] = 0;
+}
+
+void Clump::AddBall(Ball &ball) {
+    if (ball.clump == this)
+        return;
+    if (ball.clump != nullptr)
+        ball.clump->RemoveBall(ball);
+    if (firstBall == nullptr) {
+        firstBall = &ball;
+        ball.clump = this;
+        ball.nextInClump = nullptr;
+        mass = ball.mass;
+        scaledMass = ball.scaledMass;
+        centre = ball.position;
+        velocity = ball.velocity;
+        inertia = ball.scaledInertia;
+        spin = ball.spin;
+        return;
+    }
+    const bool balance = ball.mass != 0.0 && mass != 0.0;
+    if (balance)
+        ComputeMassProperties();
+    const double m = mass;
+    const double i = inertia;
+    const Vector2D v = velocity;
+    const Vector2D c = centre;
+    const double w = spin;
+    ball.nextInClump = firstBall;
+    firstBall = &ball;
+    ball.clump = this;
+    HoldMember(ball, 1);
+    if (!balance)
+        return;
+    ComputeMassProperties();
+    velocity = Divided(m * v + ball.mass * ball.velocity, mass);
+    spin = (ball.mass * Cross(ball.position - centre, ball.velocity - velocity) +
+            m * Cross(c - centre, v - velocity) + ball.scaledInertia * ball.spin + i * w) /
+           inertia;
+}
+
+bool Clump::RemoveBall(Ball &ball) { return RemoveClumpMember<Dim2>(*this, ball); }
+
+void Clump::SetFix(int32_t axis, uint8_t value) {
+    if (axis == 1 || axis == 2)
+        velocityFixed[axis - 1] = value;
+    else if (axis == 3)
+        spinFixed = value;
+}
+
+bool Clump::ComputeMassProperties() {
+    if (firstBall == nullptr)
+        return false;
+    stepsSinceUpdate = 0;
+    double s = 0.0;
+    double m = 0.0;
+    Vector2D weighted;
+    Vector2D positions;
+    int32_t n = 0;
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n) {
+        ball->clumpMark = 0;
+        s += ball->scaledMass;
+        m += ball->mass;
+        weighted += ball->scaledMass * ball->position;
+        positions += ball->position;
+    }
+    scaledMass = s;
+    mass = m;
+    centre = s != 0.0 ? Divided(weighted, s) : Divided(positions, n);
+    inertia = 0.0;
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        const Vector2D d = ball->position - centre;
+        inertia += ball->scaledMass * d.Dot(d) + ball->scaledInertia;
+    }
+    if (!permanent)
+        UpdateInternalContacts();
+    return m == 0.0;
+}
+
+// Each contact between two members once, from the first of its disks met in the chain: its normal
+// and point from the present centres.
+void Clump::UpdateInternalContacts() {
+    ForEachMemberContact<Dim2>(*this, [](Contact &c) {
+        const Ball &first = static_cast<const Ball &>(*c.end1);
+        const Ball &second = static_cast<const Ball &>(*c.end2);
+        const Vector2D d = second.position - first.position;
+        const double f = d.Length();
+        if (f != 0.0) {
+            c.normal = Divided(d, f);
+            c.point = first.position + c.normal * (first.radius - (first.radius + second.radius - f) / 2.0);
+        }
+    });
+}
+
+bool Clump::Prepare() {
+    if (firstBall == nullptr) {
+        Clear();
+        return false;
+    }
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump)
+        HoldMember(*ball, 1);
+    if (ComputeMassProperties())
+        return true;
+    AverageDamping();
+    return false;
+}
+
+void Clump::AverageDamping() {
+    double sum = 0.0;
+    int32_t n = 0;
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n)
+        sum += ball->damping;
+    if (n != 0)
+        damping = sum / n;
+}
+
+void Clump::Save(File &stream) {
+    stream.WriteI32(firstBall != nullptr ? firstBall->Index() : 0);
+    WriteVector(stream, force);
+    stream.WriteF64(moment);
+    WriteVector(stream, velocity);
+    WriteVector(stream, centre);
+    stream.WriteF64(scaledMass);
+    stream.WriteF64(mass);
+    stream.WriteI32(id);
+    stream.WriteF64(damping);
+    stream.WriteI32(updateInterval);
+    stream.WriteI32(stepsSinceUpdate);
+    stream.WriteU8(full);
+    stream.WriteU8(permanent);
+    stream.WriteU8(velocityFixed[0]);
+    stream.WriteU8(velocityFixed[1]);
+    // A reserved word the clump does not use.
+    stream.WriteI32(0);
+    extras.Save(stream);
+    stream.WriteF64(inertia);
+    stream.WriteF64(spin);
+    stream.WriteU8(spinFixed);
+    stream.WriteF64(forceScale);
+}
+
+void Clump::Restore(File &stream) {
+    const int32_t v = RestoredFileVersion();
+    const int32_t b = RestoredFileBuild();
+    // The member index waits until the whole record is read: a clump that a damaged file leaves half
+    // read is destroyed, and must not release an index as if it were a disk.
+    const int32_t first = stream.ReadI32();
+    force = ReadVector2D(stream);
+    moment = stream.ReadF64();
+    velocity = ReadVector2D(stream);
+    centre = ReadVector2D(stream);
+    scaledMass = stream.ReadF64();
+    mass = stream.ReadF64();
+    id = stream.ReadI32();
+    damping = stream.ReadF64();
+    updateInterval = stream.ReadI32();
+    stepsSinceUpdate = stream.ReadI32();
+    full = stream.ReadU8();
+    permanent = PermanentSaved(b) ? stream.ReadU8() : 0;
+    velocityFixed[0] = stream.ReadU8();
+    velocityFixed[1] = stream.ReadU8();
+    stream.ReadI32();
+    extras.Restore(stream);
+    inertia = stream.ReadF64();
+    spin = stream.ReadF64();
+    spinFixed = stream.ReadU8();
+    forceScale = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
+    firstBall = IndexAsPointer<Ball>(first);
+}
+
+void Clump::Relink() {
+    firstBall = static_cast<Ball *>(BallList::Instance().At(PointerAsIndex(firstBall)));
+    extras.RemapAll();
+}
+
+} // namespace model2d

@@ -1,0 +1,46 @@
+#include "model2d/clumps/ClumpList.h"
+
+#include "model/balls/BallMotion.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
+#include "model2d/cycle/DiskMotion.h"
+
+#include <algorithm>
+#include <cmath>
+
+template class ClumpListOf<Dim2>;
+
+namespace model2d {
+
+void ClumpsCyclePass(double &sum, int32_t &count) {
+    ClumpList &list = ClumpList::Instance();
+    list.ForEach([](Clump &clump) {
+        clump.forceScale = 0.0;
+        clump.SumForces();
+    });
+    // A clump without members (only a file holds one) has no mass to move.
+    list.ForEach([&](Clump &clump) {
+        if (clump.firstBall != nullptr)
+            clump.Move(sum, count);
+    });
+}
+
+void ClumpRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
+    ClumpList::Instance().ForEach([&](const Clump &clump) {
+        if (clump.FixedInTranslation() || clump.firstBall == nullptr)
+            return;
+        double a = 0.0;
+        if (clump.velocityFixed[0] != 1)
+            a += std::fabs(clump.force.x);
+        if (clump.velocityFixed[1] != 1)
+            a += std::fabs(clump.force.y);
+        sums.unbalanced += a;
+        maxUnbalanced = std::max(maxUnbalanced, a);
+        sums.forceScale += clump.forceScale;
+        maxRatio = std::max(maxRatio, clump.forceScale > SmallForceScale ? a / clump.forceScale : 0.0);
+        ++sums.count;
+    });
+}
+
+} // namespace model2d

@@ -1,0 +1,70 @@
+// The clump's part of the plane's law of motion: the force sums of its members and the rigid step.
+
+#include "model/balls/BallMotion.h"
+#include "model/cycle/ModelState.h"
+#include "model2d/balls/Ball.h"
+#include "model2d/clumps/Clump.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace model2d {
+
+void Clump::SumForces() {
+    Vector2D f;
+    double m = 0.0;
+    for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        const Vector2D total = ball->force + ball->appliedForce + ball->extraForce;
+        f += total;
+        if (velocityFixed[0] != 1)
+            forceScale +=
+                std::fabs(ball->force.x) + std::fabs(ball->appliedForce.x) + std::fabs(ball->extraForce.x);
+        if (velocityFixed[1] != 1)
+            forceScale +=
+                std::fabs(ball->force.y) + std::fabs(ball->appliedForce.y) + std::fabs(ball->extraForce.y);
+        const Vector2D arm = ball->position - centre;
+        m += ball->moment + ball->appliedMoment + (arm.x * total.y - arm.y * total.x);
+    }
+    const Vector3D &g = ModelState::Instance().gravity;
+    const Vector2D gravity(g.x * mass, g.y * mass);
+    force = f + gravity;
+    moment = m;
+    if (velocityFixed[0] != 1)
+        forceScale += std::fabs(gravity.x);
+    if (velocityFixed[1] != 1)
+        forceScale += std::fabs(gravity.y);
+}
+
+void Clump::Move(double &sum, int32_t &count) {
+    ModelState &state = ModelState::Instance();
+    const double dt = state.timestep;
+    if (++stepsSinceUpdate >= updateInterval)
+        ComputeMassProperties();
+    for (int k = 0; k < 2; ++k) {
+        if (velocityFixed[k] == 1)
+            continue;
+        const double f = k == 0 ? force.x : force.y;
+        double &v = k == 0 ? velocity.x : velocity.y;
+        v = DampedUpdate(v, f / scaledMass * dt, damping);
+        state.maxUnbalanced = std::max(state.maxUnbalanced, std::fabs(f));
+        sum += std::fabs(f);
+        ++count;
+    }
+    if (spinFixed != 1)
+        spin = DampedUpdate(spin, moment / inertia * dt, damping);
+    const Vector2D oldCentre = centre;
+    centre += velocity * dt;
+    // The members' velocities of the rigid rotation about the mid-step centre, taken implicitly over
+    // the half step so that a spinning clump keeps its shape.
+    const Vector2D middle((oldCentre.x + centre.x) * 0.5, (oldCentre.y + centre.y) * 0.5);
+    const double t = dt * spin / 2.0;
+    const double u = 1.0 / (1.0 + t * t);
+    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        const double w = velocity.x - (ball->position.y - middle.y) * spin;
+        const double a = velocity.y + (ball->position.x - middle.x) * spin;
+        ball->velocity = Vector2D(u * (w - t * a), u * (a + t * w));
+        ball->spin = spin;
+    }
+}
+
+} // namespace model2d

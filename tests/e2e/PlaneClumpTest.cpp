@@ -1,0 +1,118 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// CLUMP and PRINT clump of disks as a grn2d user types them.
+
+namespace {
+
+const std::string InformationHeader1 = "  ID           Centroid          Fix Full Update";
+const std::string InformationHeader2 = "------  ----------- -----------  --- ---- ------";
+
+ProgramResult Run2d(const std::string &input, std::map<std::string, std::string> files = {}) {
+    return RunProgram({.program = GRN2D_PATH,
+                       .input = input,
+                       .files = std::move(files),
+                       .environment = {{"OMP_NUM_THREADS", "1"}},
+                       .timeout = std::chrono::seconds(60)});
+}
+
+// Two disks of unit mass and inertia 0.5 at (1, 0) and (-1, 0), moving up and down at 1 with spin 1:
+// together a clump of inertia 3 that turns at 1 about the origin.
+const char *const SpinningPair = "set disk 1\nset damp local 0\nset def_dt 1e-3\n"
+                                 "ball id 1 x 1 y 0 rad 1 density 0.3183098861837907\n"
+                                 "ball id 2 x -1 y 0 rad 1 density 0.3183098861837907\n"
+                                 "init yvel 1 spin 1 range id 1\n"
+                                 "init yvel -1 spin 1 range id 2\n"
+                                 "clump id 1 range x -2 2\n";
+
+// A clump of two disks and a free disk dropped on a line wall.
+const char *const DroppedClump = "set grav 0 -10\n"
+                                 "wall id 1 nodes -10 0 10 0 kn 1e6 ks 1e6 friction 0.5\n"
+                                 "ball id 1 x 0 y 1.2 rad 1\n"
+                                 "ball id 2 x 1.5 y 2.2 rad 0.6\n"
+                                 "ball id 3 x 4 y 1.1 rad 1\n"
+                                 "prop kn 1e6 ks 1e6 friction 0.5 dens 1000\n"
+                                 "clump id 1 range id 1 2\n";
+
+} // namespace
+
+// Each step turns the members by 2 atan(5e-4): after 1571 steps a quarter turn and 2.035e-4 more,
+// about the clump's centre, which stays at the origin.
+TEST(PlaneClumpTest, ASpinningClumpOfTwoDisksTurnsAboutItsCentre) {
+    const ProgramResult r =
+        Run2d(std::string(SpinningPair) + "print clump\nprint clump balls\ncycle 1571\nprint ball position\n"
+                                          "print clump\nquit\n");
+    const Lines &out = r.outLines;
+    EXPECT_FALSE(AnyErrorLine(out)) << r.out;
+    const Lines centred = {"", InformationHeader1, InformationHeader2,
+                           "     1 (  0.000e+00,  0.000e+00) ---  Off     10"};
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 0), centred);
+    EXPECT_EQ(Answer(out, "Grn2D>print clump balls"),
+              (Lines{"", "Balls in clump ID 1", "", "          2      1 "}));
+    EXPECT_EQ(
+        Answer(out, "Grn2D>print ball position"),
+        (Lines{"Ball Positions ...", "    ID            X           Y        Angle",
+               "------  ----------- -----------  -----------", "     2 (  2.035e-04, -1.000e+00)   1.571e+00",
+               "     1 ( -2.035e-04,  1.000e+00)   1.571e+00"}));
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 1), centred);
+}
+
+// A clump of one disk sits at its centre; refused lines change nothing; the update interval, the
+// fixities of a member and the contacts a permanent clump drops.
+TEST(PlaneClumpTest, ClumpLinesSetTheClumpAndRefuseBadIds) {
+    const ProgramResult r = Run2d("ball id 1 x 1 y 2 rad 1\nball id 2 x 3 y 2 rad 1\nball id 3 x 9 rad 1\n"
+                                  "prop kn 1e5 dens 1000\ncycle 1\n"
+                                  "clump id 4 range id 3\nclump id 0 range id 1\n"
+                                  "clump id 9 release range id 1\nclump id 4 update_cycle 0\n"
+                                  "fix y spin range id 3\nprint clump\n"
+                                  "clump range id 1 2\nclump id 5 full on\nprint clump\nprint contacts\n"
+                                  "clump id 5 permanent\nprint contacts\n"
+                                  "clump id 4 release range id 3\nprint clump\nquit\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>clump id 0 range id 1"), Lines{"*** ID number of zero not allowed"})
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>clump id 9 release range id 1"), Lines{"*** Master with this ID not found"});
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 0),
+              (Lines{"", InformationHeader1, InformationHeader2,
+                     "     4 (  9.000e+00,  0.000e+00) -YR  Off      1"}));
+    EXPECT_EQ(
+        AnswerAt(out, "Grn2D>print clump", 1),
+        (Lines{"", InformationHeader1, InformationHeader2, "     4 (  9.000e+00,  0.000e+00) -YR  Off      1",
+               "     5 (  2.000e+00,  2.000e+00) ---   On      1"}));
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print contacts", 0).size(), 4u) << "the members' contact";
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print contacts", 1).size(), 3u) << "gone with permanent";
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 2),
+              (Lines{"", InformationHeader1, InformationHeader2,
+                     "     5 (  2.000e+00,  2.000e+00) ---   On      1"}))
+        << "the emptied clump is deleted";
+}
+
+// Saved half way, restored and run on, the dropped clump ends in the save file of the run that went on
+// without the save (the check before each CYCLE brings the clump's mass properties up to date, so
+// both runs are two CYCLE lines); the save file of a restored model is the file it was restored from.
+TEST(PlaneClumpTest, ADroppedClumpRunsOnFromASaveFileAsIfUninterrupted) {
+    const ProgramResult whole =
+        Run2d(std::string(DroppedClump) + "cycle 150\ncycle 150\nsave whole.sav\nprint clump\nquit\n");
+    EXPECT_FALSE(AnyErrorLine(whole.outLines)) << whole.out;
+    const ProgramResult first = Run2d(std::string(DroppedClump) + "cycle 150\nsave half.sav\nquit\n");
+    const ProgramResult second =
+        Run2d("restore half.sav\nsave again.sav\ncycle 150\nsave whole.sav\nprint clump\nquit\n",
+              {{"half.sav", first.FileText("half.sav")}});
+    EXPECT_FALSE(AnyErrorLine(second.outLines)) << second.out;
+    // Past the header, whose time stamp differs.
+    const std::size_t header = 200;
+    const std::string half = first.FileText("half.sav");
+    ASSERT_GT(half.size(), 1000u);
+    EXPECT_TRUE(second.FileText("again.sav").substr(header) == half.substr(header));
+    const std::string uninterrupted = whole.FileText("whole.sav");
+    const std::string resumed = second.FileText("whole.sav");
+    EXPECT_EQ(resumed.size(), uninterrupted.size());
+    EXPECT_TRUE(resumed.substr(header) == uninterrupted.substr(header));
+    EXPECT_EQ(Answer(second.outLines, "Grn2D>print clump"), Answer(whole.outLines, "Grn2D>print clump"));
+    EXPECT_EQ(Answer(whole.outLines, "Grn2D>print clump").back(),
+              "     1 (  1.047e+00,  8.568e-01) ---  Off     10");
+}

@@ -1,0 +1,77 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+#include "tests/e2e/SaveRestoreCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// grn2d's thermal model as a user sees it: power shared by the disks' areas, heat flowing through a
+// contact's pipe as computed by hand, the value modifiers of "initialize", and a thermal model saved,
+// restored and run on.
+namespace {
+
+ProgramResult Run2d(const std::string &input, std::map<std::string, std::string> files = {}) {
+    return RunProgram({.program = GRN2D_PATH,
+                       .input = input,
+                       .files = std::move(files),
+                       .timeout = std::chrono::seconds(30)});
+}
+
+// Two disks of mass 1 (thickness 1, radius 1) touching at x = 1, specific heat 1, pipe resistance 1,
+// the first at 100 degrees, thermal steps of 0.01 with the mechanics off.
+const char *const TwoDisks = "set disk 1\n"
+                             "ball id 1 x 0 y 0 rad 1 density 0.3183098861837907\n"
+                             "ball id 2 x 2 y 0 rad 1 density 0.3183098861837907\n"
+                             "config thermal\nset mechanical off\nthermal property sheat 1 resistance 1\n"
+                             "thermal initialize temperature 100 range id 1\nthermal set dt_max 0.01\n";
+
+} // namespace
+
+// Without CONFIG thermal the command is refused; with it, "apply power 5" gives disks of radii 1 and 2
+// the sources 1 and 4 (by their areas), and "initialize" sets a temperature, adds to it with a
+// gradient in the plane (1 + (1, 2).(3, 0) at the second disk's centre).
+TEST(PlaneThermalTest, PowerGoesByAreaAndTemperaturesByTheirModifiers) {
+    const ProgramResult r =
+        Run2d("ball id 1 x 0 y 0 rad 1 density 1000\nball id 2 x 3 y 0 rad 2 density 1000\n"
+              "thermal apply power 5\nconfig thermal\nthermal apply power 5\nthermal print reservoir psrc\n"
+              "thermal initialize temperature 20 range x -1 1\n"
+              "thermal initialize temperature add 1 gradient 1 2\nthermal print reservoir temperature\n"
+              "thermal make conductivity 2 measure 1\nset thermal make conductivity 2 measure 1\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal apply power 5"),
+              Lines{"*** Thermal mode not activated --- use CONFIG THERMAL"});
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal print reservoir psrc"),
+              (Lines{"Thermal Data associated with Balls...", "ball-id     app. power",
+                     "------- --------------", "      2   4.000000e+00", "      1   1.000000e+00"}));
+    const Lines temperatures = Answer(r.outLines, "Grn2D>thermal print reservoir temperature");
+    ASSERT_EQ(temperatures.size(), 5u);
+    EXPECT_EQ(temperatures[3], "      2   4.000000e+00");
+    EXPECT_EQ(temperatures[4], "      1   2.100000e+01");
+    // grn2d has no measurement circles yet.
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal make conductivity 2 measure 1"),
+              Lines{"*** Specified measure circle does not exist"});
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>set thermal make conductivity 2 measure 1"),
+              Lines{"*** Specified measure circle does not exist"});
+}
+
+// The pipe of length 2 and resistance 1 carries (100 - 0) / 2 = 50 from the first disk to the second:
+// one step of 0.01 moves 0.5 degrees; the pipe then carries (0.5 - 99.5) / 2 from the second (its first
+// end) to the first.
+TEST(PlaneThermalTest, HeatFlowsThroughAPipeAsComputedByHand) {
+    const ProgramResult r =
+        Run2d(std::string(TwoDisks) + "cycle 1\nthermal print reservoir temperature\n"
+                                      "thermal print pipe power\nthermal print pipe length\n");
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines temperatures = Answer(r.outLines, "Grn2D>thermal print reservoir temperature");
+    ASSERT_EQ(temperatures.size(), 5u);
+    EXPECT_EQ(temperatures[3], "      2   5.000000e-01");
+    EXPECT_EQ(temperatures[4], "      1   9.950000e+01");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal print pipe power").back(), "     2      1   -4.950000e+01");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal print pipe length").back(), "     2      1    2.000000e+00");
+}
+
+// Saved after 10 steps, restored and run 10 more, the model ends in the save file of 20 steps run
+// straight; a restored model saves again byte for byte.
+TEST(PlaneThermalTest, AThermalModelSavedAndRestoredRunsOnAsIfUninterrupted) {
+    ExpectRestoredRunEqualsUninterrupted(GRN2D_PATH, TwoDisks, 20);
+}
