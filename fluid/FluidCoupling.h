@@ -89,8 +89,8 @@ template <class D> void FluidModelOf<D>::AverageBallsOnFaces() {
             const int32_t index = CellIndex(at[0], at[1], at[2]);
             Cell &cell = cells[index];
             ++ballCounts[index * Axes + a];
-            cell.ballVelocity[a] += ball.velocity;
-            cell.ballSpin[a] += ball.spin;
+            cell.ballVelocity[a] += ball.Velocity();
+            cell.ballSpin[a] += ball.Spin();
             cell.ballDiameter[a] += 2.0 * ball.radius;
         }
     });

@@ -98,6 +98,27 @@ public:
     // The centre.
     Vector3D &Position() { return position; }
     const Vector3D &Position() const { return position; }
+    // The other fields the cycle reads and writes every step.
+    Vector3D &Velocity() { return velocity; }
+    const Vector3D &Velocity() const { return velocity; }
+    Vector3D &Spin() { return spin; }
+    const Vector3D &Spin() const { return spin; }
+    Vector3D &Force() { return force; }
+    const Vector3D &Force() const { return force; }
+    Vector3D &Moment() { return moment; }
+    const Vector3D &Moment() const { return moment; }
+    // The sum of the force magnitudes on the free axes, the reference force of the ratios.
+    double &ForceScale() { return forceScale; }
+    double ForceScale() const { return forceScale; }
+    Vector3D &MapShift() { return mapShift; }
+    const Vector3D &MapShift() const { return mapShift; }
+    Vector3D &Displacement() { return displacement; }
+    const Vector3D &Displacement() const { return displacement; }
+    // The contacts' stiffness sums of the steps that compute the time step.
+    Vector3D &StiffnessSum() { return stiffnessSum; }
+    const Vector3D &StiffnessSum() const { return stiffnessSum; }
+    Vector3D &RotStiffnessSum() { return rotStiffnessSum; }
+    const Vector3D &RotStiffnessSum() const { return rotStiffnessSum; }
     bool MapToCells() override;
     void UnmapFromCells() override;
     void DetectContacts() override;
@@ -187,7 +208,16 @@ private:
     void ReleaseBending();
     void FreeBendingPairs();
     // The hot fields are reached through the accessors above, so that where they live can change.
+    using Body::displacement;
+    using Body::force;
+    using Body::forceScale;
+    using Body::mapShift;
+    using Body::moment;
     using Body::position;
+    using Body::rotStiffnessSum;
+    using Body::spin;
+    using Body::stiffnessSum;
+    using Body::velocity;
 };
 
 // Whether balls of radii r and s centred at p and q are close enough for a contact.

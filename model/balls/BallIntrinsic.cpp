@@ -10,17 +10,17 @@ using namespace ballintrinsic;
 
 template <> struct BallIntrinsicSteps<Dim3> {
     static double *Rotation(Ball &ball, int32_t id, const IntrinsicRequest &request) {
-        using Access = VectorAccess<Vector3D Ball::*>;
+        using Access = VectorAccess<Vector3D &(*)(Ball &)>;
         static const Access Rotations[] = {
-            {BRxvel, 3, BVrvel, &Ball::spin},
-            {BXmom, 3, BVmom, &Ball::moment},
-            {BXmap, 3, BVmap, &Ball::appliedMoment},
+            {BRxvel, 3, BVrvel, [](Ball &b) -> Vector3D & { return b.Spin(); }},
+            {BXmom, 3, BVmom, [](Ball &b) -> Vector3D & { return b.Moment(); }},
+            {BXmap, 3, BVmap, [](Ball &b) -> Vector3D & { return b.appliedMoment; }},
         };
         for (const Access &access : Rotations) {
             if (id >= access.first && id < access.first + access.count)
-                return &(ball.*access.field).Component(id - access.first);
+                return &access.field(ball).Component(id - access.first);
             if (id == access.byIndex)
-                return &(ball.*access.field).Component(ModelIntrinsic::Component(request, 1));
+                return &access.field(ball).Component(ModelIntrinsic::Component(request, 1));
         }
         return nullptr;
     }

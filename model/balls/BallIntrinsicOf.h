@@ -273,11 +273,11 @@ template <class D> double *BallIntrinsicOf<D>::Component(Ball &ball, const Intri
     using Access = VectorAccess<Vector &(*)(Ball &)>;
     static const Access Vectors[] = {
         {BX, D::Axes, BVpos, [](Ball &b) -> Vector & { return b.Position(); }},
-        {BUx, D::Axes, BVu, [](Ball &b) -> Vector & { return b.mapShift; }},
-        {BXvel, D::Axes, BVvel, [](Ball &b) -> Vector & { return b.velocity; }},
-        {BXfob, D::Axes, BVfob, [](Ball &b) -> Vector & { return b.force; }},
+        {BUx, D::Axes, BVu, [](Ball &b) -> Vector & { return b.MapShift(); }},
+        {BXvel, D::Axes, BVvel, [](Ball &b) -> Vector & { return b.Velocity(); }},
+        {BXfob, D::Axes, BVfob, [](Ball &b) -> Vector & { return b.Force(); }},
         {BXfap, D::Axes, BVfap, [](Ball &b) -> Vector & { return b.appliedForce; }},
-        {BXdisp, D::Axes, BVdisp, [](Ball &b) -> Vector & { return b.displacement; }},
+        {BXdisp, D::Axes, BVdisp, [](Ball &b) -> Vector & { return b.Displacement(); }},
     };
     for (const Access &access : Vectors) {
         if (id >= access.first && id < access.first + access.count)

@@ -88,9 +88,9 @@ template <class Ball> void WriteRow(Console &console, Ball &ball, int listing, i
         break;
     case Velocity:
     case Force:
-        WriteVector(console, listing == Velocity ? ball.velocity : ball.force);
+        WriteVector(console, listing == Velocity ? ball.Velocity() : ball.Force());
         console << ' ';
-        WriteRotation(console, listing == Velocity ? ball.spin : ball.moment);
+        WriteRotation(console, listing == Velocity ? ball.Spin() : ball.Moment());
         break;
     case Damping:
         console << std::setw(11) << ball.damping;
@@ -99,7 +99,7 @@ template <class Ball> void WriteRow(Console &console, Ball &ball, int listing, i
         value->Print(console);
         break;
     case Displacement:
-        WriteVector(console, ball.displacement);
+        WriteVector(console, ball.Displacement());
         break;
     }
     console << '\n';

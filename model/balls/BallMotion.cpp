@@ -115,9 +115,9 @@ inline void AccelerateXY(Ball &ball, Pair gravity, const MassTerms &m, double dt
     const Pair applied = LoadXY(ball.appliedForce);
     const Pair extra = LoadXY(ball.extraForce);
     const Pair gravityForce = gravity * m.mass;
-    const Pair total = LoadXY(ball.force) + applied + extra + gravityForce;
+    const Pair total = LoadXY(ball.Force()) + applied + extra + gravityForce;
     const Pair a = total / m.scaledMass;
-    StoreXY(ball.velocity, Damped(LoadXY(ball.velocity), dt * a, m.damping));
+    StoreXY(ball.Velocity(), Damped(LoadXY(ball.Velocity()), dt * a, m.damping));
     const Pair unbalanced = Abs(m.scaledMass * a);
     const Pair scale = Abs(applied) + Abs(gravityForce) + Abs(extra);
     for (int lane = 0; lane < 2; ++lane) {
@@ -147,11 +147,11 @@ template <class Totals>
 [[gnu::always_inline]] inline bool MoveBall(Ball &ball, const MotionConstants &k, Totals &totals) {
     const double dt = k.dt;
     const MassTerms m{ball.mass, ball.scaledMass, ball.damping};
-    Vector3D &v = ball.velocity;
-    const Vector3D &f = ball.force;
+    Vector3D &v = ball.Velocity();
+    const Vector3D &f = ball.Force();
     const Vector3D &applied = ball.appliedForce;
     const Vector3D &extra = ball.extraForce;
-    double forceScale = ball.forceScale;
+    double forceScale = ball.ForceScale();
     if (ball.velocityFixed[0] != 1 && ball.velocityFixed[1] != 1) {
         AccelerateXY(ball, LoadXY(k.gravity), m, dt, totals, forceScale);
     } else {
@@ -162,10 +162,10 @@ template <class Totals>
     }
     if (ball.velocityFixed[2] != 1)
         Accelerate(v.z, f.z, applied.z, extra.z, k.gravity.z, m, dt, totals, forceScale);
-    ball.forceScale = forceScale;
+    ball.ForceScale() = forceScale;
     Vector3D &p = ball.Position();
-    Vector3D &d = ball.displacement;
-    Vector3D &s = ball.mapShift;
+    Vector3D &d = ball.Displacement();
+    Vector3D &s = ball.MapShift();
     const Pair dxy = dt * LoadXY(v);
     StoreXY(p, LoadXY(p) + dxy);
     StoreXY(d, LoadXY(d) + dxy);
@@ -174,9 +174,9 @@ template <class Totals>
     const Pair shiftXY = Abs(sxy);
     const bool remapXY = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance;
     const bool remapZ = Displace(v.z, dt, p.z, d.z, s.z, k.tolerance);
-    Vector3D &w = ball.spin;
+    Vector3D &w = ball.Spin();
     const Vector3D &am = ball.appliedMoment;
-    Vector3D &mo = ball.moment;
+    Vector3D &mo = ball.Moment();
     const double inertia = ball.scaledInertia;
     if (ball.spinFixed[0] != 1 && ball.spinFixed[1] != 1) {
         StoreXY(w, Damped(LoadXY(w), (LoadXY(am) + LoadXY(mo)) / inertia * dt, m.damping));
@@ -199,8 +199,8 @@ struct EnergyTerms {
 
     EnergyTerms() = default;
     EnergyTerms(const ModelState &state, const Ball &ball) {
-        const Vector3D &v = ball.velocity;
-        const Vector3D &w = ball.spin;
+        const Vector3D &v = ball.Velocity();
+        const Vector3D &w = ball.Spin();
         kinetic = 0.5 * (ball.scaledMass * v.Dot(v) + ball.scaledInertia * w.Dot(w));
         work = state.timestep * (ball.appliedMoment.Dot(w) + ball.mass * state.gravity.Dot(v) +
                                  (ball.extraForce + ball.appliedForce).Dot(v));
@@ -236,7 +236,7 @@ template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Th
         if (constants.energy)
             AddEnergy(state, ball);
         if (ball.image != nullptr)
-            CopyToBallImage(*ball.image, ball.velocity, ball.Position(), ball.spin);
+            CopyToBallImage(*ball.image, ball.Velocity(), ball.Position(), ball.Spin());
         then(ball);
     });
     sum = totals.sum;
@@ -283,7 +283,7 @@ inline RatioTerms BallRatioTerms(const Ball &ball, const Vector3D &g) {
         return RatioTerms{0.0, 0.0, false};
     const double mass = ball.mass;
     const Vector3D &applied = ball.appliedForce;
-    const Vector3D &force = ball.force;
+    const Vector3D &force = ball.Force();
     double u = 0.0;
     if (fixed[0] != 1 && fixed[1] != 1) {
         const Pair xy = Abs(LoadXY(g) * mass + LoadXY(applied) + LoadXY(force));
@@ -297,7 +297,7 @@ inline RatioTerms BallRatioTerms(const Ball &ball, const Vector3D &g) {
     }
     if (fixed[2] != 1)
         u += AxisUnbalanced(g.z, mass, applied.z, force.z);
-    return RatioTerms{u, ball.forceScale, true};
+    return RatioTerms{u, ball.ForceScale(), true};
 }
 
 inline void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
@@ -306,8 +306,8 @@ inline void AddRatioTerms(const Ball &ball, RatioWalk &walk) {
 
 // Zeroes the ball's force and force scale; true when it has bending pairs.
 bool ClearForceSums(Ball &ball) {
-    ball.force = Vector3D();
-    ball.forceScale = 0.0;
+    ball.Force() = Vector3D();
+    ball.ForceScale() = 0.0;
     return ball.bending != nullptr;
 }
 
@@ -335,13 +335,13 @@ struct BallStep {
 // A ball listed again before its step took its step's shift from a cleared map shift: its shift
 // and its remap test as the one-thread walk gives them. (A ball a relist could not map keeps its shift.)
 void ShiftAfterRelist(Ball &ball, const MotionConstants &k, bool &remap) {
-    const Vector3D &shift = ball.mapShift;
+    const Vector3D &shift = ball.MapShift();
     if (shift.x != 0.0 || shift.y != 0.0 || shift.z != 0.0)
         return;
-    const Pair sxy = LoadXY(Vector3D()) + k.dt * LoadXY(ball.velocity);
-    const double sz = 0.0 + k.dt * ball.velocity.z;
-    StoreXY(ball.mapShift, sxy);
-    ball.mapShift.z = sz;
+    const Pair sxy = LoadXY(Vector3D()) + k.dt * LoadXY(ball.Velocity());
+    const double sz = 0.0 + k.dt * ball.Velocity().z;
+    StoreXY(ball.MapShift(), sxy);
+    ball.MapShift().z = sz;
     const Pair shiftXY = Abs(sxy);
     remap = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance || std::fabs(sz) >= k.tolerance;
 }
@@ -412,7 +412,7 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
             if (constants.energy)
                 step.energy = EnergyTerms(state, ball);
             step.ratio = BallRatioTerms(ball, gravity);
-            walk.forces[i] = SavedForce{&ball, ball.force, ball.forceScale};
+            walk.forces[i] = SavedForce{&ball, ball.Force(), ball.ForceScale()};
             step.bending = ClearForceSums(ball);
             step.image = ball.image != nullptr;
         }
@@ -485,8 +485,8 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                 step.energy.AddTo(state);
             if (step.image) {
                 const Ball &ball = *static_cast<Ball *>(balls[i]);
-                CopyToBallImage(*ball.image, ball.velocity, i < shown ? ball.Position() : walk.held[i],
-                                ball.spin);
+                CopyToBallImage(*ball.image, ball.Velocity(), i < shown ? ball.Position() : walk.held[i],
+                                ball.Spin());
             }
             step.ratio.AddTo(ratios);
             bending = step.bending || bending;
@@ -498,8 +498,8 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
         for (std::size_t j = 0; j < n; ++j) {
             if (balls[j] == nullptr)
                 continue;
-            walk.forces[j].ball->force = walk.forces[j].force;
-            walk.forces[j].ball->forceScale = walk.forces[j].forceScale;
+            walk.forces[j].ball->Force() = walk.forces[j].force;
+            walk.forces[j].ball->ForceScale() = walk.forces[j].forceScale;
         }
         ShowNewPositions(balls, walk.held, std::min(shown, n), n);
         throw;
@@ -537,13 +537,13 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
     try {
         LawOfMotionWalk(sum, count, [&](Ball &ball) {
             AddRatioTerms(ball, walk);
-            saved.push_back({&ball, ball.force, ball.forceScale});
+            saved.push_back({&ball, ball.Force(), ball.ForceScale()});
             bending = ClearForceSums(ball) || bending;
         });
     } catch (...) {
         for (const SavedForce &s : saved) {
-            s.ball->force = s.force;
-            s.ball->forceScale = s.forceScale;
+            s.ball->Force() = s.force;
+            s.ball->ForceScale() = s.forceScale;
         }
         throw;
     }
@@ -595,8 +595,8 @@ void ResetBallStiffnessSums() {
     if (stiffnessSumsZero)
         return;
     BallList::Instance().ForEachAhead<Ball>([](Ball &ball) {
-        ball.stiffnessSum = Vector3D();
-        ball.rotStiffnessSum = Vector3D();
+        ball.StiffnessSum() = Vector3D();
+        ball.RotStiffnessSum() = Vector3D();
     });
     stiffnessSumsZero = true;
 }

@@ -74,7 +74,7 @@ inline double *RotationPart(double &rotation, int) { return &rotation; }
 template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &entry) {
     switch (entry.field) {
     case BallField::Velocity:
-        return &ball.velocity.Component(entry.axis);
+        return &ball.Velocity().Component(entry.axis);
     case BallField::Force:
         return &ball.appliedForce.Component(entry.axis);
     case BallField::Kn:
@@ -90,9 +90,9 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
     case BallField::Damping:
         return &ball.damping;
     case BallField::Displacement:
-        return &ball.displacement.Component(entry.axis);
+        return &ball.Displacement().Component(entry.axis);
     case BallField::Spin:
-        return RotationPart(ball.spin, entry.axis);
+        return RotationPart(ball.Spin(), entry.axis);
     case BallField::Moment:
         return RotationPart(ball.appliedMoment, entry.axis);
     default:

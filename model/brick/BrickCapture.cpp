@@ -200,13 +200,13 @@ void BrickModel::MakeBrick(Console &console) {
     RecordPairs();
     state.periodicOn = 0;
     for (Ball *ball = ballList.First(); ball != nullptr; ball = BallList::Next(ball)) {
-        ball->force = Vector3D();
-        ball->moment = Vector3D();
+        ball->Force() = Vector3D();
+        ball->Moment() = Vector3D();
     }
     ContactForcePass();
     int32_t index = 0;
     for (Ball *ball = ballList.First(); ball != nullptr; ball = BallList::Next(ball), ++index)
-        balls[static_cast<std::size_t>(index)].force = ball->force;
+        balls[static_cast<std::size_t>(index)].force = ball->Force();
     ContactList::Instance().Reset();
     ballList.Reset();
     CellSpace::Instance().Clear();

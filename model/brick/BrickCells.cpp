@@ -232,8 +232,8 @@ void BrickModel::ConvertToMatrix(int32_t c) {
             continue;
         BrickNode &node = cell.nodes[t];
         node.position = ball->Position();
-        node.velocity = ball->velocity;
-        node.displacement = ball->displacement;
+        node.velocity = ball->Velocity();
+        node.displacement = ball->Displacement();
         for (int axis = 0; axis < 3; ++axis)
             node.fix[axis] = ball->velocityFixed[axis];
     }
@@ -268,8 +268,8 @@ void BrickModel::ConvertToBalls(int32_t c) {
         for (int32_t t = 0; t < ballCount && t < nodeCount; ++t) {
             Ball &ball = *cell.balls[static_cast<std::size_t>(t)];
             ball.Position() = nodes[t].position;
-            ball.velocity = nodes[t].velocity;
-            ball.displacement = nodes[t].displacement;
+            ball.Velocity() = nodes[t].velocity;
+            ball.Displacement() = nodes[t].displacement;
             for (int axis = 0; axis < 3; ++axis)
                 ball.velocityFixed[axis] = nodes[t].fix[axis];
         }

@@ -207,10 +207,10 @@ void BrickModel::PackPairVelocities(int32_t i, int32_t j, int32_t k, BrickCell &
             const Ball *ball = cell.balls[static_cast<std::size_t>(pair.ball)];
             if (ball == nullptr)
                 continue;
-            SetReals(item, 0, ball->velocity);
-            SetReals(item, 3, ball->displacement);
+            SetReals(item, 0, ball->Velocity());
+            SetReals(item, 3, ball->Displacement());
             SetReals(item, 6, ball->Position() + shift);
-            SetReals(item, 9, ball->spin);
+            SetReals(item, 9, ball->Spin());
         } else if (cell.nodes != nullptr) {
             if (pair.ball < 0 || pair.ball >= cell.nodeCount)
                 continue;
@@ -268,10 +268,10 @@ void BrickModel::UnpackVelocities() {
                 Ball *ball = cell.balls[static_cast<std::size_t>(item.target)];
                 if (ball == nullptr)
                     continue;
-                ball->velocity = Reals(item, 0);
-                ball->displacement = Reals(item, 3);
+                ball->Velocity() = Reals(item, 0);
+                ball->Displacement() = Reals(item, 3);
                 ball->Position() = item.integers[0] == 1 ? ball->Position() + Reals(item, 6) : Reals(item, 6);
-                ball->spin = Reals(item, 9);
+                ball->Spin() = Reals(item, 9);
             }
         } else if (cell.nodes != nullptr) {
             for (std::size_t m = 0; m < n; ++m) {
@@ -307,10 +307,10 @@ void BrickModel::PackForces() {
                 Ball *ball = cell.balls[static_cast<std::size_t>(pair.ball)];
                 if (ball == nullptr)
                     continue;
-                SetReals(item, 0, ball->force);
-                SetReals(item, 3, ball->moment);
-                ball->force = Vector3D();
-                ball->moment = Vector3D();
+                SetReals(item, 0, ball->Force());
+                SetReals(item, 3, ball->Moment());
+                ball->Force() = Vector3D();
+                ball->Moment() = Vector3D();
             } else if (cell.nodes != nullptr) {
                 if (pair.ball < 0 || pair.ball >= cell.nodeCount)
                     continue;
@@ -337,8 +337,8 @@ void BrickModel::UnpackForces() {
             } else if (!cell.balls.empty()) {
                 CheckTarget(item.target, static_cast<int32_t>(cell.balls.size()));
                 if (Ball *ball = cell.balls[static_cast<std::size_t>(item.target)]) {
-                    ball->force += Reals(item, 0);
-                    ball->moment += Reals(item, 3);
+                    ball->Force() += Reals(item, 0);
+                    ball->Moment() += Reals(item, 3);
                 }
             } else if (cell.nodes != nullptr) {
                 CheckTarget(item.target, cell.nodeCount);

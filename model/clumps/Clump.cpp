@@ -85,9 +85,9 @@ void Clump::AddBall(Ball &ball) {
         mass = ball.mass;
         scaledMass = ball.scaledMass;
         centre = ball.Position();
-        velocity = ball.velocity;
+        velocity = ball.Velocity();
         inertia[0] = inertia[1] = inertia[2] = ball.scaledInertia;
-        spin = ball.spin;
+        spin = ball.Spin();
         return;
     }
     const bool balance = ball.mass != 0.0 && mass != 0.0;
@@ -104,11 +104,11 @@ void Clump::AddBall(Ball &ball) {
         return;
     ComputeMassProperties();
     const double m = ball.mass;
-    velocity = Divided(before.mass * before.velocity + m * ball.velocity, mass);
+    velocity = Divided(before.mass * before.velocity + m * ball.Velocity(), mass);
     const Vector3D momentum =
-        before.angularMomentum + ball.scaledInertia * ball.spin +
+        before.angularMomentum + ball.scaledInertia * ball.Spin() +
         before.mass * Vector3D::Cross(before.centre - centre, before.velocity - velocity) +
-        m * Vector3D::Cross(ball.Position() - centre, ball.velocity - velocity);
+        m * Vector3D::Cross(ball.Position() - centre, ball.Velocity() - velocity);
     const Solver3 solver = InertiaSolver(inertia);
     if (solver.Regular())
         spin = solver.Solve(momentum);

@@ -34,14 +34,14 @@ void Clump::SumMemberForces() {
     Vector3D f;
     Vector3D m;
     for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-        const Vector3D total = ball->force + ball->appliedForce + ball->extraForce;
+        const Vector3D total = ball->Force() + ball->appliedForce + ball->extraForce;
         f += total;
         for (int k = 0; k < 3; ++k)
             if (velocityFixed[k] != 1)
-                forceScale += std::fabs(ball->force.Component(k)) +
+                forceScale += std::fabs(ball->Force().Component(k)) +
                               std::fabs(ball->appliedForce.Component(k)) +
                               std::fabs(ball->extraForce.Component(k));
-        m += ball->moment + ball->appliedMoment + Vector3D::Cross(ball->Position() - centre, total);
+        m += ball->Moment() + ball->appliedMoment + Vector3D::Cross(ball->Position() - centre, total);
     }
     force = f;
     moment = m;
@@ -102,15 +102,15 @@ void Clump::Move(double &sum, int32_t &count) {
     centre += velocity * dt;
     if (!full || spin == Vector3D()) {
         for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-            ball->velocity = velocity + Vector3D::Cross(spin, ball->Position() - centre);
-            ball->spin = spin;
+            ball->Velocity() = velocity + Vector3D::Cross(spin, ball->Position() - centre);
+            ball->Spin() = spin;
         }
     } else {
         const Vector3D middle = (oldCentre + centre) * 0.5;
         const Solver3 solver = MidStepSolver(spin, dt / 2.0);
         for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-            ball->velocity = solver.Solve(velocity + Vector3D::Cross(spin, ball->Position() - middle));
-            ball->spin = spin;
+            ball->Velocity() = solver.Solve(velocity + Vector3D::Cross(spin, ball->Position() - middle));
+            ball->Spin() = spin;
         }
     }
     const Vector3D turn = spin * dt;

@@ -36,8 +36,9 @@ struct PairMotion {
 [[gnu::always_inline]] inline PairMotion ComputeMotion(const Ball &a, const Ball &t, Contact &c, double dt,
                                                        double distance, double overlap) {
     const Vector3D normal = (1.0 / distance) * (t.Position() - a.Position());
-    const Vector3D nh = Unit((t.Position() - 0.5 * dt * t.velocity) - (a.Position() - 0.5 * dt * a.velocity));
-    const Vector3D relative = t.velocity - a.velocity;
+    const Vector3D nh =
+        Unit((t.Position() - 0.5 * dt * t.Velocity()) - (a.Position() - 0.5 * dt * a.Velocity()));
+    const Vector3D relative = t.Velocity() - a.Velocity();
     const Vector3D normalTurn = Vector3D::Cross(c.Normal(), normal);
     c.Normal() = normal;
     const double lengthA = a.radius - overlap / 2.0;
@@ -45,9 +46,10 @@ struct PairMotion {
     const Vector3D armA = lengthA * normal;
     c.Point() = a.Position() + armA;
     const double normalVelocity = relative.Dot(nh);
-    const Vector3D shearVelocity = (relative - normalVelocity * nh) - Vector3D::Cross(t.spin, lengthT * nh) -
-                                   Vector3D::Cross(a.spin, lengthA * nh);
-    const Vector3D twist = ((a.spin + t.spin).Dot(nh) * dt * 0.5) * nh;
+    const Vector3D shearVelocity = (relative - normalVelocity * nh) -
+                                   Vector3D::Cross(t.Spin(), lengthT * nh) -
+                                   Vector3D::Cross(a.Spin(), lengthA * nh);
+    const Vector3D twist = ((a.Spin() + t.Spin()).Dot(nh) * dt * 0.5) * nh;
     const Vector3D f1 = c.ShearForce() + Vector3D::Cross(normalTurn, c.ShearForce());
     return {overlap,
             normal,
@@ -150,7 +152,7 @@ void ClampTension(Contact &c) {
 
 bool ModelLaw(const Ball &a, const Ball &t, Contact &c, const PairMotion &m, LawResult &r) {
     const ModelStepResult step = RunContactModel(c, m.overlap, m.normalVelocity, m.shearVelocity,
-                                                 t.spin - a.spin, m.carriedShear, true);
+                                                 t.Spin() - a.Spin(), m.carriedShear, true);
     r.slip = step.slipped;
     r.applied = step.appliedShear;
     r.extraMoment = step.moment;
@@ -175,10 +177,10 @@ struct PairForce {
 };
 
 [[gnu::always_inline]] inline void ApplyOrdinary(Ball &a, Ball &t, const PairForce &f) {
-    a.force -= f.force;
-    t.force += f.force;
-    a.moment -= f.momentA;
-    t.moment -= f.momentT;
+    a.Force() -= f.force;
+    t.Force() += f.force;
+    a.Moment() -= f.momentA;
+    t.Moment() -= f.momentT;
 }
 
 // Periodic space: the pair of a master and an image counts once for each physical contact. Which of
@@ -198,12 +200,12 @@ void ApplyPeriodic(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &
     bool toT = true;
     PeriodicTakers(a, t, imageA, imageT, toA, toT);
     if (toA) {
-        a.force -= f.force;
-        a.moment -= f.momentA;
+        a.Force() -= f.force;
+        a.Moment() -= f.momentA;
     }
     if (toT) {
-        t.force += f.force;
-        t.moment -= f.momentT;
+        t.Force() += f.force;
+        t.Moment() -= f.momentT;
     }
 }
 
@@ -249,10 +251,10 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     Vector3D rotationA;
     Vector3D rotationT;
     StiffnessTerms(a, t, n, kn, ks, k, rotationA, rotationT);
-    a.stiffnessSum += k;
-    t.stiffnessSum += k;
-    a.rotStiffnessSum += rotationA;
-    t.rotStiffnessSum += rotationT;
+    a.StiffnessSum() += k;
+    t.StiffnessSum() += k;
+    a.RotStiffnessSum() += rotationA;
+    t.RotStiffnessSum() += rotationT;
 }
 
 // What the pair gives the balls and the model state, as the target's share.

@@ -670,17 +670,17 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
     ball.AddForceScale(s.force);
     if (second) {
         if (s.to2) {
-            ball.force += s.force;
-            ball.moment -= s.moment2;
+            ball.Force() += s.force;
+            ball.Moment() -= s.moment2;
         }
     } else if (s.to1) {
-        ball.force -= s.force;
-        ball.moment -= s.moment1;
+        ball.Force() -= s.force;
+        ball.Moment() -= s.moment1;
     }
     if (s.stiffness) {
         const ContactStiffnessShare &extra = pass.Extra(s);
-        ball.stiffnessSum += extra.stiffness;
-        ball.rotStiffnessSum += second ? extra.rotation2 : extra.rotation1;
+        ball.StiffnessSum() += extra.stiffness;
+        ball.RotStiffnessSum() += second ? extra.rotation2 : extra.rotation1;
     }
 }
 
@@ -698,7 +698,7 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
         return;
     if (const ListNode *node = balls[static_cast<std::size_t>(place)]) {
         const Ball &ball = *static_cast<const Ball *>(node);
-        PrefetchSpan(ball.force, ball.forceScale);
+        PrefetchSpan(ball.Force(), ball.ForceScale());
     }
 }
 

@@ -45,10 +45,10 @@ void AddStiffness(Ball &ball, const Vector3D &n, const BondSection &section, dou
     const double squares = n.Dot(n);
     for (int i = 0; i < 3; ++i) {
         const double ni2 = n.Component(i) * n.Component(i);
-        ball.stiffnessSum.Component(i) += (1.0 - ni2) * shearArea + ni2 * normalArea;
+        ball.StiffnessSum().Component(i) += (1.0 - ni2) * shearArea + ni2 * normalArea;
         // The ball's own radius arm about axis i takes the normal's other two components.
-        ball.rotStiffnessSum.Component(i) += shearArea * r2 * (squares - ni2);
-        ball.rotStiffnessSum.Component(i) += (1.0 - ni2) * section.inertia * kn + ni2 * section.polar * ks;
+        ball.RotStiffnessSum().Component(i) += shearArea * r2 * (squares - ni2);
+        ball.RotStiffnessSum().Component(i) += (1.0 - ni2) * section.inertia * kn + ni2 * section.polar * ks;
     }
 }
 
@@ -130,12 +130,12 @@ void ParallelBond::Apply(const BondStep &step, const BondSection &section) {
     const Vector3D turn1 = Vector3D::Cross(step.arm1, force);
     const Vector3D turn2 = Vector3D::Cross(step.arm2, force);
     const double share = step.half ? 0.5 : 1.0;
-    ball1.force -= share * force;
-    ball2.force += share * force;
+    ball1.Force() -= share * force;
+    ball2.Force() += share * force;
     ball1.AddForceScale(force);
     ball2.AddForceScale(force);
-    ball1.moment -= share * (turn1 + moment);
-    ball2.moment -= share * (turn2 - moment);
+    ball1.Moment() -= share * (turn1 + moment);
+    ball2.Moment() -= share * (turn2 - moment);
     if (step.toImage1)
         AddToImageRecord(ball1, force * -1.0, (turn1 + moment) * -1.0);
     if (step.toImage2)

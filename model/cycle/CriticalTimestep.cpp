@@ -25,10 +25,10 @@ double LargestFree(const Vector3D &sum, const uint8_t fixed[3]) {
 // Mode 2: each ball's mass makes the grown step stable.
 void ScaleMasses(const ModelState &state, double d) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        double kt = LargestFree(ball->stiffnessSum, ball->velocityFixed);
-        double kr = LargestFree(ball->rotStiffnessSum, ball->spinFixed);
-        ball->stiffnessSum = Vector3D();
-        ball->rotStiffnessSum = Vector3D();
+        double kt = LargestFree(ball->StiffnessSum(), ball->velocityFixed);
+        double kr = LargestFree(ball->RotStiffnessSum(), ball->spinFixed);
+        ball->StiffnessSum() = Vector3D();
+        ball->RotStiffnessSum() = Vector3D();
         const double r2 = ball->radius * ball->radius;
         const double kmax = std::max(ball->kn, ball->ks);
         kt = std::max(kt, 2.0 * kmax);
@@ -49,13 +49,13 @@ void ScaleMasses(const ModelState &state, double d) {
 bool AddRatios(const Ball &ball, StiffnessPass &pass) {
     bool any = false;
     for (int i = 0; i < 3; ++i) {
-        const double k = ball.stiffnessSum.Component(i);
+        const double k = ball.StiffnessSum().Component(i);
         if (ball.velocityFixed[i] != 1 && k > 0.0) {
             pass.smallestRatio = std::min(pass.smallestRatio, ball.mass / k);
             pass.largestStiffness = std::max(pass.largestStiffness, k);
             any = true;
         }
-        const double kr = ball.rotStiffnessSum.Component(i);
+        const double kr = ball.RotStiffnessSum().Component(i);
         if (ball.spinFixed[i] != 1 && kr > 0.0) {
             pass.smallestRatio = std::min(pass.smallestRatio, ball.inertia / kr);
             any = true;
@@ -78,7 +78,7 @@ StiffnessPass GatherStiffness(const ModelState &state) {
             ball->scaledMass = scale * ball->mass;
             ball->scaledInertia = scale * ball->inertia;
         } else if (!any) {
-            const double speed = ball->velocity.Length();
+            const double speed = ball->Velocity().Length();
             if (speed != 0.0) {
                 const double x = 0.05 * ball->radius / speed;
                 if (pass.freeStep == 0.0 || x < pass.freeStep)

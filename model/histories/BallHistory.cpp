@@ -67,9 +67,9 @@ template <> struct BallHistorySteps<Dim3> {
         if (code >= 1 && code <= 3)
             return ball.Position().Component(code - 1);
         if (code >= 4 && code <= 6)
-            return ball.velocity.Component(code - 4);
+            return ball.Velocity().Component(code - 4);
         if (code >= Spin && code < Stress11)
-            return ball.spin.Component(code - Spin);
+            return ball.Spin().Component(code - Spin);
         if (code >= Stress11 && code < Temperature)
             return StressOf(ball, code);
         if (code == Temperature)

@@ -209,7 +209,7 @@ void MeasureSphere::ComputeStrainRate() {
         if (Holds(ball->Position())) {
             ++n;
             meanPosition += ball->Position();
-            meanVelocity += ball->velocity;
+            meanVelocity += ball->Velocity();
         }
     }
     if (n < MinStrainRateBalls)
@@ -222,7 +222,7 @@ void MeasureSphere::ComputeStrainRate() {
         if (!Holds(ball->Position()))
             continue;
         const Vector3D x = ball->Position() - meanPosition;
-        const Vector3D v = ball->velocity - meanVelocity;
+        const Vector3D v = ball->Velocity() - meanVelocity;
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j)
                 a[i + 1][j + 1] += x.Component(i) * x.Component(j);

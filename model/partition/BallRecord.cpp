@@ -30,12 +30,13 @@ void Write(const Ball &ball, int32_t handle, uint8_t (&record)[Bytes]) {
     out.PutI32(ball.id);
     out.PutI32(handle);
     out.PutF64(ball.radius);
-    for (const Vector3D *v : {&ball.Position(), &ball.velocity, &ball.spin, &ball.displacement, &ball.force,
-                              &ball.moment, &ball.mapShift, &ball.stiffnessSum, &ball.rotStiffnessSum,
-                              &ball.appliedForce, &ball.extraForce, &ball.appliedMoment})
+    for (const Vector3D *v :
+         {&ball.Position(), &ball.Velocity(), &ball.Spin(), &ball.Displacement(), &ball.Force(),
+          &ball.Moment(), &ball.MapShift(), &ball.StiffnessSum(), &ball.RotStiffnessSum(), &ball.appliedForce,
+          &ball.extraForce, &ball.appliedMoment})
         PutVector(out, *v);
     for (double value : {ball.kn, ball.ks, ball.friction, ball.damping, ball.mass, ball.scaledMass,
-                         ball.inertia, ball.scaledInertia, ball.density, ball.forceScale})
+                         ball.inertia, ball.scaledInertia, ball.density, ball.ForceScale()})
         out.PutF64(value);
     const BodyRare &rare = ball.Rare();
     out.PutF64(rare.shearModulus);
@@ -72,13 +73,14 @@ Ball *Read(const uint8_t (&record)[Bytes], int32_t &handle) {
     ball->id = in.GetI32();
     handle = in.GetI32();
     ball->radius = in.GetF64();
-    for (Vector3D *v : {&ball->Position(), &ball->velocity, &ball->spin, &ball->displacement, &ball->force,
-                        &ball->moment, &ball->mapShift, &ball->stiffnessSum, &ball->rotStiffnessSum,
-                        &ball->appliedForce, &ball->extraForce, &ball->appliedMoment})
+    for (Vector3D *v :
+         {&ball->Position(), &ball->Velocity(), &ball->Spin(), &ball->Displacement(), &ball->Force(),
+          &ball->Moment(), &ball->MapShift(), &ball->StiffnessSum(), &ball->RotStiffnessSum(),
+          &ball->appliedForce, &ball->extraForce, &ball->appliedMoment})
         *v = GetVector(in);
     for (double *value :
          {&ball->kn, &ball->ks, &ball->friction, &ball->damping, &ball->mass, &ball->scaledMass,
-          &ball->inertia, &ball->scaledInertia, &ball->density, &ball->forceScale})
+          &ball->inertia, &ball->scaledInertia, &ball->density, &ball->ForceScale()})
         *value = in.GetF64();
     const double shearModulus = in.GetF64();
     const double poisson = in.GetF64();

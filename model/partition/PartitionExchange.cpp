@@ -177,7 +177,7 @@ void ford_send(int32_t process) {
             continue;
         // The law of motion copies velocity, position and spin; the displacement is taken here, or
         // the neighbour would average its copy's with the one the image was made with.
-        image->displacement = ball->displacement;
+        image->displacement = ball->Displacement();
         FieldBuffer out;
         image->Write(out);
         Par::pkt_send(Par::ImageForces, out.Data(), process);

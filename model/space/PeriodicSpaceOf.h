@@ -140,10 +140,10 @@ template <class D> struct PeriodicSpaceOf {
             if (!IsMaster(*ball))
                 continue;
             for (Ball *image = ball->images; image != nullptr; image = image->images) {
-                ball->force += image->force;
-                ball->moment += image->moment;
-                image->force = Vector();
-                image->moment = typename D::Rotation();
+                ball->Force() += image->Force();
+                ball->Moment() += image->Moment();
+                image->Force() = Vector();
+                image->Moment() = typename D::Rotation();
             }
         }
     }
@@ -215,11 +215,11 @@ private:
     // An image follows its master.
     static void UpdateImage(Ball &image, const Ball &master, const Vector &shift, const Vector &length) {
         image.Position() = ShiftedCentre(master.Position(), shift, image.periodicFlags, length);
-        image.velocity = master.velocity;
-        image.spin = master.spin;
-        image.displacement = master.displacement;
-        image.force = Vector();
-        image.moment = typename D::Rotation();
+        image.Velocity() = master.Velocity();
+        image.Spin() = master.Spin();
+        image.Displacement() = master.Displacement();
+        image.Force() = Vector();
+        image.Moment() = typename D::Rotation();
         image.imageInfo = master.periodicFlags & Directions;
     }
 

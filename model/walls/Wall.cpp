@@ -298,8 +298,8 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     in.radius = ball.radius;
     in.mass = ball.mass;
     in.centre = frame.InPoint(ball.Position());
-    in.velocity = frame.In(ball.velocity);
-    in.spin = frame.In(ball.spin);
+    in.velocity = frame.In(ball.Velocity());
+    in.spin = frame.In(ball.Spin());
     in.wallCentre = frame.InPoint(centre);
     in.wallVelocity = frame.In(wall.velocity);
     in.wallSpin = frame.In(wall.spin);
@@ -337,17 +337,17 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
         ShareWallLaw(*target, ball, c, onWall, ballMoment, wallMoment, friction, forces);
         return true;
     }
-    ball.force -= onWall;
+    ball.Force() -= onWall;
     ball.AddForceScale(onWall);
-    ball.moment -= ballMoment;
+    ball.Moment() -= ballMoment;
     const double share = ball.image != nullptr ? 0.5 : 1.0;
     wall.force += share * onWall;
     wall.moment += share * wallMoment;
     if (friction)
         state.frictionEnergy += c.FrictionWork();
     if (state.dtDue)
-        AddWallStiffness(c.Normal(), ball.radius, forces.knUsed, forces.ksUsed, ball.stiffnessSum,
-                         ball.rotStiffnessSum);
+        AddWallStiffness(c.Normal(), ball.radius, forces.knUsed, forces.ksUsed, ball.StiffnessSum(),
+                         ball.RotStiffnessSum());
     return true;
 }
 

@@ -95,9 +95,22 @@ public:
     uint8_t Kind() const override { return kind; }
     // (x, y, 0) for a disk of kind 100, else zero.
     void Position(Vector3D &out) const override;
-    // The centre, read and written as the sphere's is (the shared templates use it).
+    // The centre and the cycle's fields, read and written as the sphere's are (the shared templates
+    // use them).
     Vector2D &Position() { return position; }
     const Vector2D &Position() const { return position; }
+    Vector2D &Velocity() { return velocity; }
+    const Vector2D &Velocity() const { return velocity; }
+    double &Spin() { return spin; }
+    double Spin() const { return spin; }
+    Vector2D &Force() { return force; }
+    const Vector2D &Force() const { return force; }
+    double &Moment() { return moment; }
+    double Moment() const { return moment; }
+    Vector2D &MapShift() { return mapShift; }
+    const Vector2D &MapShift() const { return mapShift; }
+    Vector2D &Displacement() { return displacement; }
+    const Vector2D &Displacement() const { return displacement; }
 
     void Save(File &stream) override;
     void Restore(File &stream) override;

@@ -70,7 +70,7 @@ Vector3D VelocityPlotItem::OldWallVertexValue(const OldWall &wall, const Vector3
     return CarriedVelocity(wall, vertex);
 }
 
-Vector3D VelocityPlotItem::BallValue(const Ball &ball) { return ball.velocity; }
+Vector3D VelocityPlotItem::BallValue(const Ball &ball) { return ball.Velocity(); }
 
 DisplacementPlotItem::DisplacementPlotItem(ModelView *view, bool prototype)
     : ModelVectorPlotItem(view, prototype, false, false, DefaultScale) {
@@ -89,7 +89,7 @@ std::unique_ptr<PlotItem> DisplacementPlotItem::CreateDefault(ModelView *view) {
     return std::make_unique<DisplacementPlotItem>(view);
 }
 
-Vector3D DisplacementPlotItem::BallValue(const Ball &ball) { return ball.displacement; }
+Vector3D DisplacementPlotItem::BallValue(const Ball &ball) { return ball.Displacement(); }
 
 ExtraVectorPlotItem::ExtraVectorPlotItem(ModelView *view, bool prototype, std::int32_t i, std::int32_t j,
                                          std::int32_t k)

@@ -260,11 +260,11 @@ TEST_F(ModelItemSendTest, VelocitiesAreArrowsWithTheLongestAsTheValue) {
     EXPECT_EQ(sent[0].header.value, -1.0);
     EXPECT_EQ(sent[0].header.flags, 29);
 
-    BallList::Instance().First()->velocity = Vector3D(0, 2, 0);
+    BallList::Instance().First()->Velocity() = Vector3D(0, 2, 0);
     sent = Sent(item);
     EXPECT_EQ(sent[0].count, 2);
     EXPECT_EQ(sent[0].header.value, 2.0);
-    BallList::Next(BallList::Instance().First())->velocity = Vector3D(1, 0, 0);
+    BallList::Next(BallList::Instance().First())->Velocity() = Vector3D(1, 0, 0);
     sent = Sent(item);
     EXPECT_EQ(sent[0].count, 4);
     EXPECT_EQ(sent[0].values, (std::vector<double>{2, 2, 0, 2, 4, 0, 5, 2.5, 0, 6, 2.5, 0}));

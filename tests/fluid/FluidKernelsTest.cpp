@@ -314,7 +314,7 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
         const double x = 0.05 + std::fmod(n * 0.6180339887, 1.5), y = 0.05 + std::fmod(n * 0.41421356, 0.7),
                      z = 0.05 + std::fmod(n * 0.7320508, 0.7);
         Ball *ball = LoneBall(Vector3D(x, y, z), 0.02 + 0.01 * std::fmod(n * 0.377, 1.0), ++id);
-        ball->velocity = Vector3D(0.01 * std::sin(n), 0.02 * std::cos(n), 0.005);
+        ball->Velocity() = Vector3D(0.01 * std::sin(n), 0.02 * std::cos(n), 0.005);
     }
     Fluid3D &fluid = Model();
     fluid.Setup();

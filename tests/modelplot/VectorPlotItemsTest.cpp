@@ -32,7 +32,7 @@ protected:
 
     Ball *At(double x, double y, const Vector3D &velocity = Vector3D()) {
         Ball *ball = LoneBall(Vector3D(x, y, 0), 0.5, std::uint32_t(++ids));
-        ball->velocity = velocity;
+        ball->Velocity() = velocity;
         return ball;
     }
     // What a client sends for a request of the mode about the kind: the master's packets first.

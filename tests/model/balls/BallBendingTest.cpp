@@ -109,11 +109,11 @@ TEST_F(BallBendingTest, OneStepOfBendingForces) {
     Build(120.0);
     ASSERT_TRUE(b->SetBending(0.5));
     ModelState::Instance().timestep = 0.01;
-    b->velocity = Vector3D(0.1, 0, 0);
-    a->velocity = Vector3D(0, 0.2, 0);
-    c->velocity = Vector3D(0.3, 0, -0.1);
+    b->Velocity() = Vector3D(0.1, 0, 0);
+    a->Velocity() = Vector3D(0, 0.2, 0);
+    c->Velocity() = Vector3D(0.3, 0, -0.1);
     for (Ball *ball : {a, b, c})
-        ball->force = Vector3D();
+        ball->Force() = Vector3D();
     b->ApplyBending();
     const double k1 = 1.0 / 1.8;
     const double k2 = 1.0 / 1.5;
@@ -121,9 +121,9 @@ TEST_F(BallBendingTest, OneStepOfBendingForces) {
     EXPECT_NEAR(b->bending->force, f, 1e-9 * std::fabs(f));
     const Vector3D dvQ(-0.1, 0.2, 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(c->force.Component(i), -k1 * f * dvQ.Component(i), 1e-9);
-        EXPECT_NEAR(a->force.Component(i), k2 * f * dvQ.Component(i), 1e-9);
-        EXPECT_NEAR(b->force.Component(i), (k1 - k2) * f * dvQ.Component(i), 1e-9);
+        EXPECT_NEAR(c->Force().Component(i), -k1 * f * dvQ.Component(i), 1e-9);
+        EXPECT_NEAR(a->Force().Component(i), k2 * f * dvQ.Component(i), 1e-9);
+        EXPECT_NEAR(b->Force().Component(i), (k1 - k2) * f * dvQ.Component(i), 1e-9);
     }
 }
 

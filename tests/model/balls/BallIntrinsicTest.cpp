@@ -31,8 +31,8 @@ protected:
 } // namespace
 
 TEST_F(BallIntrinsicTest, ReadsTheBallsQuantities) {
-    ball->velocity = Vector3D(4, 5, 6);
-    ball->force = Vector3D(-1, -2, -3);
+    ball->Velocity() = Vector3D(4, 5, 6);
+    ball->Force() = Vector3D(-1, -2, -3);
     ball->kn = 1e6;
     EXPECT_EQ(IntrinsicCall("b_id").Of(ball).Integer(), 7);
     EXPECT_EQ(IntrinsicCall("b_y").Of(ball).Real(), 2.0);
@@ -113,10 +113,10 @@ TEST_F(BallIntrinsicTest, OnlyTheComponentVelocitiesFireTheVelocityNotifier) {
     CountingListener velocities;
     SubscribeBallVelocities(velocities, 0);
     IntrinsicCall("b_vvel").Of(ball).Int(2).Set(3.5);
-    EXPECT_EQ(ball->velocity.y, 3.5);
+    EXPECT_EQ(ball->Velocity().y, 3.5);
     EXPECT_EQ(velocities.count, 0);
     IntrinsicCall("b_yvel").Of(ball).Set(-1.0);
-    EXPECT_EQ(ball->velocity.y, -1.0);
+    EXPECT_EQ(ball->Velocity().y, -1.0);
     EXPECT_EQ(velocities.count, 1);
 }
 
@@ -127,11 +127,11 @@ TEST_F(BallIntrinsicTest, DisplacementsAndColourFireTheirNotifiers) {
     SubscribeBallsChanged(balls, 0);
     IntrinsicCall("b_vdisp").Of(ball).Int(3).Set(0.25);
     IntrinsicCall("b_xdisp").Of(ball).Set(0.5);
-    EXPECT_EQ(ball->displacement.z, 0.25);
-    EXPECT_EQ(ball->displacement.x, 0.5);
+    EXPECT_EQ(ball->Displacement().z, 0.25);
+    EXPECT_EQ(ball->Displacement().x, 0.5);
     EXPECT_EQ(displacements.count, 2);
     IntrinsicCall("b_ux").Of(ball).Set(0.125);
-    EXPECT_EQ(ball->mapShift.x, 0.125) << "the displacement since the last mapping fires nothing";
+    EXPECT_EQ(ball->MapShift().x, 0.125) << "the displacement since the last mapping fires nothing";
     EXPECT_EQ(displacements.count, 2);
     IntrinsicCall("b_color").Of(ball).SetInt(4);
     EXPECT_EQ(IntrinsicCall("b_color").Of(ball).Integer(), 4);

@@ -46,16 +46,16 @@ TEST_F(BallMotionTest, DampingNeverStartsOrReversesAMotion) {
         Clear();
         ModelState::Instance().timestep = 0.1;
         Ball *ball = UnitBall(1);
-        ball->velocity.x = c.velocity;
-        ball->spin.y = c.velocity;
+        ball->Velocity().x = c.velocity;
+        ball->Spin().y = c.velocity;
         ball->appliedForce.x = c.force;
         ball->appliedMoment.y = c.force;
         ball->damping = c.damping;
         double sum = 0.0;
         int32_t count = 0;
         BallsLawOfMotion(sum, count);
-        EXPECT_DOUBLE_EQ(ball->velocity.x, c.expected) << c.velocity << " " << c.force;
-        EXPECT_DOUBLE_EQ(ball->spin.y, c.expected) << c.velocity << " " << c.force;
+        EXPECT_DOUBLE_EQ(ball->Velocity().x, c.expected) << c.velocity << " " << c.force;
+        EXPECT_DOUBLE_EQ(ball->Spin().y, c.expected) << c.velocity << " " << c.force;
         EXPECT_DOUBLE_EQ(ball->Position().x, 0.1 * c.expected);
         EXPECT_DOUBLE_EQ(sum, std::fabs(c.force));
         EXPECT_EQ(count, 3);
@@ -67,21 +67,21 @@ TEST_F(BallMotionTest, FixedAxesMoveWithTheirVelocityAndCountNothing) {
     state.gravity = Vector3D(0, 0, -10);
     Ball *two = UnitBall(1);
     two->velocityFixed[0] = two->velocityFixed[2] = 1;
-    two->velocity = Vector3D(2, 0, 3);
+    two->Velocity() = Vector3D(2, 0, 3);
     Ball *all = UnitBall(2, 10.0);
     all->SetAllFixities(1);
-    all->velocity = Vector3D(1, 1, 1);
-    all->moment = Vector3D(5, 5, 5);
+    all->Velocity() = Vector3D(1, 1, 1);
+    all->Moment() = Vector3D(5, 5, 5);
     double sum = 0.0;
     int32_t count = 0;
     BallsLawOfMotion(sum, count);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(two->velocity, Vector3D(2, 0, 3));
+    EXPECT_EQ(two->Velocity(), Vector3D(2, 0, 3));
     EXPECT_DOUBLE_EQ(two->Position().x, 0.2);
     EXPECT_DOUBLE_EQ(two->Position().z, 0.3);
     EXPECT_DOUBLE_EQ(all->Position().x, 10.1);
-    EXPECT_EQ(all->moment, Vector3D());
-    EXPECT_EQ(all->spin, Vector3D());
+    EXPECT_EQ(all->Moment(), Vector3D());
+    EXPECT_EQ(all->Spin(), Vector3D());
     EXPECT_EQ(state.kineticEnergy, 0.0) << "energy tracking is off";
 
     // Only the free y axis counts; the ball fixed in every direction is left out.
@@ -89,12 +89,12 @@ TEST_F(BallMotionTest, FixedAxesMoveWithTheirVelocityAndCountNothing) {
     RatioSums sums;
     double maxUnbalanced = 0.0;
     double maxRatio = 0.0;
-    two->forceScale = 6.0;
+    two->ForceScale() = 6.0;
     BallRatioSums(sums, maxUnbalanced, maxRatio);
     EXPECT_EQ(sums.count, 1);
     EXPECT_DOUBLE_EQ(sums.unbalanced, 3.0);
     EXPECT_DOUBLE_EQ(maxRatio, 0.5);
-    two->forceScale = 9e-15;
+    two->ForceScale() = 9e-15;
     BallRatioSums(sums, maxUnbalanced, maxRatio = 0.0);
     EXPECT_EQ(maxRatio, 0.0) << "a force scale below 1e-14 gives no ratio";
 }
@@ -109,25 +109,25 @@ TEST_F(BallMotionTest, EnergyAndForceScaleOfAFallingBall) {
     double sum = 0.0;
     int32_t count = 0;
     BallsLawOfMotion(sum, count);
-    EXPECT_DOUBLE_EQ(ball->velocity.z, -1.0);
-    EXPECT_DOUBLE_EQ(ball->forceScale, 12.0);
+    EXPECT_DOUBLE_EQ(ball->Velocity().z, -1.0);
+    EXPECT_DOUBLE_EQ(ball->ForceScale(), 12.0);
     EXPECT_DOUBLE_EQ(state.kineticEnergy, 0.5 * (1.0 + 0.04));
     EXPECT_DOUBLE_EQ(state.bodyWork, 0.1 * (10.0 + 0.4));
     ResetBallForceSums();
-    EXPECT_EQ(ball->forceScale, 0.0);
+    EXPECT_EQ(ball->ForceScale(), 0.0);
 }
 
 TEST_F(BallMotionTest, ABallThatMovedAToleranceIsListedAgain) {
     Ball *ball = UnitBall(1);
     const double tolerance = ModelState::Instance().tolerance;
-    ball->velocity.x = 0.9 * tolerance / 0.1;
+    ball->Velocity().x = 0.9 * tolerance / 0.1;
     double sum = 0.0;
     int32_t count = 0;
     BallsLawOfMotion(sum, count);
-    EXPECT_DOUBLE_EQ(ball->mapShift.x, 0.9 * tolerance);
+    EXPECT_DOUBLE_EQ(ball->MapShift().x, 0.9 * tolerance);
     BallsLawOfMotion(sum, count);
-    EXPECT_EQ(ball->mapShift, Vector3D()) << "re-mapped after a tolerance";
-    EXPECT_DOUBLE_EQ(ball->displacement.x, 1.8 * tolerance);
+    EXPECT_EQ(ball->MapShift(), Vector3D()) << "re-mapped after a tolerance";
+    EXPECT_DOUBLE_EQ(ball->Displacement().x, 1.8 * tolerance);
 }
 
 TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
@@ -142,12 +142,12 @@ TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
         ball->mass = ball->scaledMass = 2.7e-3;
         ball->inertia = ball->scaledInertia = 3.1e-7;
         ball->damping = 0.7;
-        ball->velocity = Vector3D(0.11, -0.37, 1.0 / 3.0);
-        ball->spin = Vector3D(-2.3, 0.9, 1.0 / 7.0);
-        ball->force = Vector3D(0.013, 0.029, -0.0071);
+        ball->Velocity() = Vector3D(0.11, -0.37, 1.0 / 3.0);
+        ball->Spin() = Vector3D(-2.3, 0.9, 1.0 / 7.0);
+        ball->Force() = Vector3D(0.013, 0.029, -0.0071);
         ball->appliedForce = Vector3D(-0.021, 0.0047, 0.033);
         ball->extraForce = Vector3D(1e-4, -3e-5, 7e-6);
-        ball->moment = Vector3D(1e-6, -2e-7, 3e-6);
+        ball->Moment() = Vector3D(1e-6, -2e-7, 3e-6);
         ball->appliedMoment = Vector3D(-4e-7, 5e-6, -6e-8);
         return ball;
     };
@@ -169,11 +169,12 @@ TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
         const Ball &ball = *fixed[row];
         for (int i = 0; i < 3; ++i) {
             if (patterns[row][i] == 0) {
-                EXPECT_EQ(ball.velocity.Component(i), free->velocity.Component(i)) << row << " " << i;
-                EXPECT_EQ(ball.displacement.Component(i), free->displacement.Component(i)) << row << " " << i;
+                EXPECT_EQ(ball.Velocity().Component(i), free->Velocity().Component(i)) << row << " " << i;
+                EXPECT_EQ(ball.Displacement().Component(i), free->Displacement().Component(i))
+                    << row << " " << i;
             }
             if (patterns[row][3 + i] == 0) {
-                EXPECT_EQ(ball.spin.Component(i), free->spin.Component(i)) << row << " " << i;
+                EXPECT_EQ(ball.Spin().Component(i), free->Spin().Component(i)) << row << " " << i;
             }
         }
     }
@@ -187,10 +188,10 @@ TEST_F(BallMotionTest, TheOneWalkGivesTheSumsAndForcesOfTheTwoWalks) {
             Ball *ball = UnitBall(id, 10.0 * id);
             ball->mass = ball->scaledMass = 1.3 * id;
             ball->damping = 0.7;
-            ball->velocity = Vector3D(0.1 * id, -0.37, 1.0 / 3.0);
-            ball->force = Vector3D(0.013 * id, 0.029, -1.0 / id);
+            ball->Velocity() = Vector3D(0.1 * id, -0.37, 1.0 / 3.0);
+            ball->Force() = Vector3D(0.013 * id, 0.029, -1.0 / id);
             ball->appliedForce = Vector3D(-0.021, 0.0047 * id, 0.033);
-            ball->forceScale = 0.5 * id;
+            ball->ForceScale() = 0.5 * id;
             ball->velocityFixed[id % 3] = id == 2 ? 1 : 0;
         }
     };
@@ -204,9 +205,9 @@ TEST_F(BallMotionTest, TheOneWalkGivesTheSumsAndForcesOfTheTwoWalks) {
     };
     auto velocities = [](Outcome &out) {
         for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-            EXPECT_EQ(ball->force, Vector3D());
-            EXPECT_EQ(ball->forceScale, 0.0);
-            out.velocities.push_back(ball->velocity);
+            EXPECT_EQ(ball->Force(), Vector3D());
+            EXPECT_EQ(ball->ForceScale(), 0.0);
+            out.velocities.push_back(ball->Velocity());
         }
     };
     Outcome two;
@@ -235,11 +236,11 @@ TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
     // A contact between a Hertz ball and a linear one cannot be made: the mover's detection fails.
     Ball *mover = UnitBall(2);
     const double tolerance = ModelState::Instance().tolerance;
-    mover->velocity.x = 15.0 * tolerance;
+    mover->Velocity().x = 15.0 * tolerance;
     new Ball(Vector3D(2.0 + 4.0 * tolerance, 0, 0), 1.0, 1, 1, 0, 1000.0);
     Ball *loaded = UnitBall(3, -10.0);
-    loaded->force = Vector3D(1, 2, 3);
-    loaded->forceScale = 4.0;
+    loaded->Force() = Vector3D(1, 2, 3);
+    loaded->ForceScale() = 4.0;
     double sum = 0.0;
     int32_t count = 0;
     RatioSums sums;
@@ -247,6 +248,6 @@ TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
     double maxRatio = 0.0;
     EXPECT_ANY_THROW(BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio));
     EXPECT_EQ(BallList::Instance().First(), loaded) << "walked first";
-    EXPECT_EQ(loaded->force, Vector3D(1, 2, 3));
-    EXPECT_EQ(loaded->forceScale, 4.0);
+    EXPECT_EQ(loaded->Force(), Vector3D(1, 2, 3));
+    EXPECT_EQ(loaded->ForceScale(), 4.0);
 }

@@ -25,10 +25,10 @@ struct BallFields {
 BallFields Record(const Ball &b) {
     return {b.id,
             b.Position(),
-            b.velocity,
-            b.displacement,
-            b.spin,
-            b.force,
+            b.Velocity(),
+            b.Displacement(),
+            b.Spin(),
+            b.Force(),
             b.appliedForce,
             b.extraForce,
             b.radius,
@@ -36,7 +36,7 @@ BallFields Record(const Ball &b) {
             b.mass,
             b.damping,
             b.kn,
-            b.forceScale,
+            b.ForceScale(),
             b.hertz,
             b.color,
             b.spinFixed[1],
@@ -78,14 +78,14 @@ protected:
         BallList::Instance().SetExtraCount(2);
         Ball *a = new Ball(Vector3D(0, 0, 0), 1, 1, 1, 0, 2500);
         Ball *b = new Ball(Vector3D(2.5, 1, 0), 0.5, 7, 0, 0, 1000);
-        a->velocity = Vector3D(1, 2, 3);
-        a->displacement = Vector3D(0.1, 0.2, 0.3);
-        a->spin = Vector3D(4, 5, 6);
+        a->Velocity() = Vector3D(1, 2, 3);
+        a->Displacement() = Vector3D(0.1, 0.2, 0.3);
+        a->Spin() = Vector3D(4, 5, 6);
         a->color = 3;
         a->spinFixed[1] = 1;
         b->velocityFixed[2] = 1;
         b->extraForce = Vector3D(0, 0, -1);
-        b->forceScale = 12;
+        b->ForceScale() = 12;
         b->periodicFlags = 6;
         b->imageInfo = 9;
         b->kn = 1e6;
@@ -162,7 +162,7 @@ TEST_F(BallSaveTest, BuildBefore159LeavesPeriodicFieldsAndForceScaleZero) {
     EXPECT_EQ(restored->periodicFlags, 0);
     EXPECT_EQ(restored->images, nullptr);
     EXPECT_EQ(restored->imageInfo, 0);
-    EXPECT_EQ(restored->forceScale, 0.0);
+    EXPECT_EQ(restored->ForceScale(), 0.0);
     EXPECT_EQ(restored->extraForce, Vector3D());
     std::uint8_t extra;
     EXPECT_FALSE(stream.TryRead(&extra, 1));

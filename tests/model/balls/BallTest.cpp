@@ -75,7 +75,7 @@ TEST_F(BallTest, ABallThatLeavesTheGridRebuildsItOnce) {
     RemapCounter counter;
     SubscribeCells(counter, 0);
     b->Position() = Vector3D(40, 0, 0);
-    b->mapShift = Vector3D(36, 0, 0);
+    b->MapShift() = Vector3D(36, 0, 0);
     CellSpace::Instance().OnObjectMoved(*b);
     EXPECT_EQ(counter.count, 1);
     EXPECT_TRUE(ListedWhereItIs(*a));
@@ -135,7 +135,7 @@ TEST_F(BallTest, ForceScaleCountsFreeAxesOnly) {
     Ball *ball = MakeBall(0, 0, 0, 1);
     ball->velocityFixed[1] = 1;
     ball->AddForceScale(Vector3D(-2, 5, 3));
-    EXPECT_EQ(ball->forceScale, 5.0);
+    EXPECT_EQ(ball->ForceScale(), 5.0);
 }
 
 TEST_F(BallTest, GridDrawingGivesTwoPointsPerGridLine) {
@@ -180,9 +180,9 @@ TEST_F(BallTest, ABallLeavesItsCellsWhateverItsMapShift) {
         Clear();
         MakeBall(0, 0, 0, 1);
         Ball *moved = MakeBall(3, 0, 0, 1);
-        moved->mapShift = shift;
+        moved->MapShift() = shift;
         CellSpace::Instance().OnObjectMoved(*moved);
-        moved->mapShift = shift;
+        moved->MapShift() = shift;
         EXPECT_EQ(DeleteBalls(nullptr), 2);
         EXPECT_TRUE(CellsNameOnlyListedBalls()) << shift.x << " " << shift.y << " " << shift.z;
     }

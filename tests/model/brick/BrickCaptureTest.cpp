@@ -216,14 +216,14 @@ TEST_F(BrickCellTest, ABallCellHoldsTheBrickWithItsCapturedContacts) {
 TEST_F(BrickCellTest, ABallCellBecomesAMatrixAndBackWithItsMotion) {
     Brick().MakeBallCell(1);
     for (Ball *ball : Brick().Cell(1)->balls) {
-        ball->velocity = Vector3D(ball->Position().x, 1, 2);
-        ball->displacement = Vector3D(0.01, 0.02, ball->Position().x / 100);
+        ball->Velocity() = Vector3D(ball->Position().x, 1, 2);
+        ball->Displacement() = Vector3D(0.01, 0.02, ball->Position().x / 100);
     }
     std::vector<Vector3D> positions, velocities, displacements;
     for (const Ball *ball : Brick().Cell(1)->balls) {
         positions.push_back(ball->Position());
-        velocities.push_back(ball->velocity);
-        displacements.push_back(ball->displacement);
+        velocities.push_back(ball->Velocity());
+        displacements.push_back(ball->Displacement());
     }
     Brick().InstallBrick(1, String("mat"));
     EXPECT_EQ(Brick().CellKind(1), BrickCell::Balls);
@@ -239,8 +239,8 @@ TEST_F(BrickCellTest, ABallCellBecomesAMatrixAndBackWithItsMotion) {
     for (std::size_t t = 0; t < 4; ++t) {
         const Ball &ball = *Brick().Cell(1)->balls[t];
         EXPECT_EQ(ball.Position(), positions[t]) << t;
-        EXPECT_EQ(ball.velocity, velocities[t]) << t;
-        EXPECT_EQ(ball.displacement, displacements[t]) << t;
+        EXPECT_EQ(ball.Velocity(), velocities[t]) << t;
+        EXPECT_EQ(ball.Displacement(), displacements[t]) << t;
     }
 }
 

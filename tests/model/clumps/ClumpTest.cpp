@@ -76,7 +76,7 @@ TEST_F(ClumpTest, IdsAndCreationValues) {
 TEST_F(ClumpTest, AddingABallKeepsMomentumAndAngularMomentum) {
     a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
     b = LoneBall(Vector3D(3, 0, 0), 1.0, 2);
-    a->velocity = Vector3D(0, 1, 0);
+    a->Velocity() = Vector3D(0, 1, 0);
     Clump *clump = new Clump(0);
     clump->AddBall(*a);
     EXPECT_EQ(clump->velocity, Vector3D(0, 1, 0));
@@ -94,7 +94,7 @@ TEST_F(ClumpTest, AddingToASingularTensorKeepsTheSpin) {
     a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
     b = LoneBall(Vector3D(3, 0, 0), 1.0, 2);
     a->scaledInertia = b->scaledInertia = 0.0;
-    b->velocity = Vector3D(0, 2, 0);
+    b->Velocity() = Vector3D(0, 2, 0);
     Clump *clump = new Clump(0);
     clump->AddBall(*a);
     clump->spin = Vector3D(0, 0, 2);
@@ -244,11 +244,11 @@ TEST_F(ClumpTest, ForceSumsAndOneStepOfMotion) {
     ModelState &state = ModelState::Instance();
     state.gravity = Vector3D(0, 0, -10);
     state.timestep = 0.1;
-    a->force = Vector3D(1, 2, 0);
+    a->Force() = Vector3D(1, 2, 0);
     a->appliedForce = Vector3D(0, 0, 3);
     a->appliedMoment = Vector3D(0.25, 0, 0);
     b->extraForce = Vector3D(0, -1, 0);
-    b->moment = Vector3D(0, 0, 0.5);
+    b->Moment() = Vector3D(0, 0, 0.5);
     clump->forceScale = 0.0;
     clump->SumForces();
     EXPECT_EQ(clump->force, Vector3D(1, 1, -17));
@@ -268,8 +268,8 @@ TEST_F(ClumpTest, ForceSumsAndOneStepOfMotion) {
     ExpectVector(clump->spin, Vector3D(0.025, 0.06, -0.05));
     ExpectVector(clump->centre, Vector3D(1.10125, 0, -0.0425));
     // A, at r = (-1.10125, 0, 0.0425) from the new centre, moves with the clump plus spin x r.
-    ExpectVector(a->velocity, Vector3D(1.0125 + 0.00255, 0.054, -0.425 + 0.066075));
-    ExpectVector(a->spin, clump->spin);
+    ExpectVector(a->Velocity(), Vector3D(1.0125 + 0.00255, 0.054, -0.425 + 0.066075));
+    ExpectVector(a->Spin(), clump->spin);
     ExpectVector(clump->rotation[0], Vector3D(1, -0.005, -0.006));
     EXPECT_EQ(clump->stepsSinceUpdate, 1);
 }

@@ -30,7 +30,7 @@ protected:
 
     void Step() {
         for (Ball *ball : {a, t})
-            ball->force = ball->moment = ball->stiffnessSum = ball->rotStiffnessSum = Vector3D();
+            ball->Force() = ball->Moment() = ball->StiffnessSum() = ball->RotStiffnessSum() = Vector3D();
         t->ForceDisplacement(*contact);
     }
 
@@ -48,21 +48,21 @@ TEST_F(BallBallLawTest, TouchingWithoutOverlapCarriesNoForce) {
     Step();
     EXPECT_EQ(contact->NormalForce(), 0.0);
     EXPECT_EQ(contact->ShearForce(), Vector3D());
-    EXPECT_EQ(t->force, Vector3D());
+    EXPECT_EQ(t->Force(), Vector3D());
 }
 
 TEST_F(BallBallLawTest, PureNormalApproach) {
     MakePair(0.0625);
-    t->velocity = Vector3D(-1, 0, 0);
+    t->Velocity() = Vector3D(-1, 0, 0);
     Step();
     EXPECT_EQ(contact->NormalForce(), 0.0625 * 5e5);
     EXPECT_EQ(contact->ShearForce(), Vector3D());
-    EXPECT_EQ(t->force, Vector3D(31250, 0, 0));
-    EXPECT_EQ(a->force, Vector3D(-31250, 0, 0));
+    EXPECT_EQ(t->Force(), Vector3D(31250, 0, 0));
+    EXPECT_EQ(a->Force(), Vector3D(-31250, 0, 0));
     EXPECT_EQ(contact->Point().x, 1.0 - 0.03125);
-    EXPECT_EQ(t->stiffnessSum, Vector3D(5e5, 5e5, 5e5)) << "kn along the normal, ks across it";
-    EXPECT_EQ(a->rotStiffnessSum, Vector3D(0, 5e5, 5e5));
-    EXPECT_EQ(t->forceScale, 31250.0);
+    EXPECT_EQ(t->StiffnessSum(), Vector3D(5e5, 5e5, 5e5)) << "kn along the normal, ks across it";
+    EXPECT_EQ(a->RotStiffnessSum(), Vector3D(0, 5e5, 5e5));
+    EXPECT_EQ(t->ForceScale(), 31250.0);
 }
 
 TEST_F(BallBallLawTest, ARigidRotationKeepsTheShearForce) {
@@ -80,9 +80,9 @@ TEST_F(BallBallLawTest, SlidingInViscousModeZeroAddsNoShearDamping) {
     MakePair(0.0625, 0.1);
     contact->SetDampingMode(0);
     contact->SetShearDampingCoeff(1e6);
-    t->velocity = Vector3D(0, 100, 0);
+    t->Velocity() = Vector3D(0, 100, 0);
     Step();
-    const Vector3D applied = t->force - contact->NormalForce() * contact->Normal();
+    const Vector3D applied = t->Force() - contact->NormalForce() * contact->Normal();
     EXPECT_NEAR(contact->ShearForce().Length(), 0.1 * contact->NormalForce(), 1e-9);
     EXPECT_NEAR((applied - contact->ShearForce()).Length(), 0.0, 1e-9)
         << "the applied shear is the limited force";
@@ -92,9 +92,9 @@ TEST_F(BallBallLawTest, ViscousModeOneLimitsTheDampedShear) {
     MakePair(0.0625, 0.1);
     contact->SetDampingMode(1);
     contact->SetShearDampingCoeff(1e6);
-    t->velocity = Vector3D(0, 1, 0);
+    t->Velocity() = Vector3D(0, 1, 0);
     Step();
-    const Vector3D applied = t->force - contact->NormalForce() * contact->Normal();
+    const Vector3D applied = t->Force() - contact->NormalForce() * contact->Normal();
     EXPECT_NEAR(applied.Length(), 0.1 * 31250.0, 1e-6);
     EXPECT_NEAR((contact->ShearForce() - applied).y, 1e6, 1.0) << "the spring keeps the damping part";
 }
@@ -112,7 +112,7 @@ TEST_F(BallBallLawTest, BondsBreakInTensionAndInShear) {
     EXPECT_EQ(contact->Bonded(), 0);
     EXPECT_EQ(contact->Broken(), 1);
     EXPECT_EQ(contact->NormalForce(), 0.0);
-    EXPECT_EQ(t->force, Vector3D());
+    EXPECT_EQ(t->Force(), Vector3D());
 
     Clear();
     RegisterDefaultContactModels();
@@ -121,7 +121,7 @@ TEST_F(BallBallLawTest, BondsBreakInTensionAndInShear) {
     contact->Bonded() = 1;
     contact->MakeRare().n_bond = 1e9;
     contact->MakeRare().s_bond = 100.0;
-    t->velocity = Vector3D(0, 1e3, 0);
+    t->Velocity() = Vector3D(0, 1e3, 0);
     Step();
     EXPECT_EQ(contact->Bonded(), 0);
     EXPECT_EQ(contact->Broken(), 1);

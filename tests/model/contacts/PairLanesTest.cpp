@@ -55,8 +55,8 @@ protected:
                 centre = centre + gap * direction;
             }
             Ball *ball = LoneBall(centre, radius, static_cast<uint32_t>(balls.size() + 1));
-            ball->velocity = DrawVector(2.0);
-            ball->spin = DrawVector(3.0);
+            ball->Velocity() = DrawVector(2.0);
+            ball->Spin() = DrawVector(3.0);
             balls.push_back(ball);
         }
         for (std::size_t k = 0; k + 1 < balls.size(); ++k) {
@@ -78,9 +78,9 @@ protected:
     // The pair's first contact fields and the balls' sums, as each run starts.
     void Reset() {
         for (Ball *ball : balls)
-            ball->force = ball->moment = ball->stiffnessSum = ball->rotStiffnessSum = Vector3D();
+            ball->Force() = ball->Moment() = ball->StiffnessSum() = ball->RotStiffnessSum() = Vector3D();
         for (Ball *ball : balls)
-            ball->forceScale = 0.0;
+            ball->ForceScale() = 0.0;
         for (std::size_t k = 0; k < contacts.size(); ++k) {
             contacts[k]->Normal() = startNormals[k];
             contacts[k]->ShearForce() = startShears[k];
@@ -105,9 +105,10 @@ protected:
                                   c->Point().z, c->ShearForce().x, c->ShearForce().y, c->ShearForce().z,
                                   c->NormalForce(), c->FrictionWork()});
         for (const Ball *b : balls)
-            r.balls.push_back({b->force.x, b->force.y, b->force.z, b->moment.x, b->moment.y, b->moment.z,
-                               b->stiffnessSum.x, b->stiffnessSum.y, b->stiffnessSum.z, b->rotStiffnessSum.x,
-                               b->rotStiffnessSum.y, b->rotStiffnessSum.z, b->forceScale});
+            r.balls.push_back({b->Force().x, b->Force().y, b->Force().z, b->Moment().x, b->Moment().y,
+                               b->Moment().z, b->StiffnessSum().x, b->StiffnessSum().y, b->StiffnessSum().z,
+                               b->RotStiffnessSum().x, b->RotStiffnessSum().y, b->RotStiffnessSum().z,
+                               b->ForceScale()});
         r.frictionEnergy = state.frictionEnergy;
         return r;
     }
@@ -176,12 +177,12 @@ TEST_F(PairLanesTest, DegenerateMotionsGiveTheSameBits) {
     const double h = 0.5 * state.timestep;
     Ball &a = *balls[0];
     Ball &t = *balls[1];
-    a.velocity = Vector3D();
-    t.velocity = (1.0 / h) * (t.Position() - a.Position());
-    balls[2]->velocity.y = std::numeric_limits<double>::quiet_NaN();
+    a.Velocity() = Vector3D();
+    t.Velocity() = (1.0 / h) * (t.Position() - a.Position());
+    balls[2]->Velocity().y = std::numeric_limits<double>::quiet_NaN();
     contacts[3]->ShearForce() = Vector3D();
     contacts[3]->SetFriction(0.0);
-    balls[3]->velocity = balls[4]->velocity = balls[3]->spin = balls[4]->spin = Vector3D();
+    balls[3]->Velocity() = balls[4]->Velocity() = balls[3]->Spin() = balls[4]->Spin() = Vector3D();
     KeepStart();
     ExpectSame(InLanes(), OnePairAtATime(), 0);
 }

@@ -219,16 +219,16 @@ TEST_F(ParallelBondTest, UpdateLoadsBothBallsAndTheStiffnessSums) {
     ModelState::Instance().dtDue = 1;
     contact->GetParallelBond()->Update(Step());
     const double f = 0.1 * Pi;
-    ExpectNear(b->force, {f, -f, 0});
-    ExpectNear(a->force, {-f, f, 0});
+    ExpectNear(b->Force(), {f, -f, 0});
+    ExpectNear(a->Force(), {-f, f, 0});
     // The shear couple turns both balls the same way: arm x F = (0, 0, -f) for each.
-    ExpectNear(a->moment, {0, 0, f});
-    ExpectNear(b->moment, {0, 0, f});
-    EXPECT_NEAR(a->forceScale, 2 * f, 1e-12);
+    ExpectNear(a->Moment(), {0, 0, f});
+    ExpectNear(b->Moment(), {0, 0, f});
+    EXPECT_NEAR(a->ForceScale(), 2 * f, 1e-12);
     // A kn = A ks = 100 pi, I kn = 25 pi, J ks = 50 pi, unit radii.
     for (Ball *ball : {a, b}) {
-        ExpectNear(ball->stiffnessSum, {100 * Pi, 100 * Pi, 100 * Pi});
-        ExpectNear(ball->rotStiffnessSum, {50 * Pi, 125 * Pi, 125 * Pi});
+        ExpectNear(ball->StiffnessSum(), {100 * Pi, 100 * Pi, 100 * Pi});
+        ExpectNear(ball->RotStiffnessSum(), {50 * Pi, 125 * Pi, 125 * Pi});
     }
 }
 
@@ -239,11 +239,11 @@ TEST_F(ParallelBondTest, HalfLoadsAndNoStiffnessSumsWithoutANewTimestep) {
     step.half = 1;
     contact->GetParallelBond()->Update(step);
     const double f = 0.05 * Pi;
-    ExpectNear(b->force, {f, -f, 0});
-    ExpectNear(a->moment, {0, 0, f});
-    EXPECT_NEAR(b->forceScale, 0.2 * Pi, 1e-12);
-    ExpectNear(a->stiffnessSum, {});
-    ExpectNear(b->rotStiffnessSum, {});
+    ExpectNear(b->Force(), {f, -f, 0});
+    ExpectNear(a->Moment(), {0, 0, f});
+    EXPECT_NEAR(b->ForceScale(), 0.2 * Pi, 1e-12);
+    ExpectNear(a->StiffnessSum(), {});
+    ExpectNear(b->RotStiffnessSum(), {});
 }
 
 TEST_F(ParallelBondTest, BreakingDestroysTheBondAndLeavesTheBallsUnloaded) {
@@ -256,8 +256,8 @@ TEST_F(ParallelBondTest, BreakingDestroysTheBondAndLeavesTheBallsUnloaded) {
     bond.Update(step);
     EXPECT_EQ(contact->GetParallelBond(), nullptr);
     EXPECT_EQ(listener.count, 1);
-    ExpectNear(a->force, {});
-    ExpectNear(b->force, {});
+    ExpectNear(a->Force(), {});
+    ExpectNear(b->Force(), {});
     BreakParallelBond(*contact, BondBreak::Shear);
     EXPECT_EQ(listener.count, 1);
 }

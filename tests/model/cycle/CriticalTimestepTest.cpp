@@ -19,7 +19,7 @@ protected:
     // The stiffness sums of one force pass.
     void Sum(double k) {
         state.dtDue = 1;
-        ball->stiffnessSum = Vector3D(k, k, k);
+        ball->StiffnessSum() = Vector3D(k, k, k);
     }
 
     ModelState &state = ModelState::Instance();
@@ -37,7 +37,7 @@ TEST_F(CriticalTimestepTest, WithoutStiffnessTheDefaultStepIsTakenAndKept) {
 }
 
 TEST_F(CriticalTimestepTest, AFreeBallTravelsAtMostFivePercentOfItsRadius) {
-    ball->velocity = Vector3D(0, 300, 400);
+    ball->Velocity() = Vector3D(0, 300, 400);
     CriticalTimestep();
     EXPECT_DOUBLE_EQ(state.timestep, 0.05 / 500.0);
 }
@@ -64,13 +64,13 @@ TEST_F(CriticalTimestepTest, SumsAreClearedWhenTheStepIsNotDue) {
     state.dtDue = 0;
     CriticalTimestep();
     EXPECT_EQ(state.timestep, 0.3);
-    EXPECT_EQ(ball->stiffnessSum, Vector3D());
+    EXPECT_EQ(ball->StiffnessSum(), Vector3D());
 }
 
 TEST_F(CriticalTimestepTest, AFullyFixedBallAddsNothing) {
     ball->SetAllFixities(1);
     Sum(4.0);
-    ball->rotStiffnessSum = Vector3D(9, 9, 9);
+    ball->RotStiffnessSum() = Vector3D(9, 9, 9);
     CriticalTimestep();
     EXPECT_EQ(state.timestep, 1e-3);
 }
@@ -78,16 +78,16 @@ TEST_F(CriticalTimestepTest, AFullyFixedBallAddsNothing) {
 TEST_F(CriticalTimestepTest, AutomaticScalingStartsAtOneWithTheGoverningStiffness) {
     state.timestepMode = 2;
     Sum(100.0);
-    ball->rotStiffnessSum = Vector3D(10, 10, 10);
+    ball->RotStiffnessSum() = Vector3D(10, 10, 10);
     CriticalTimestep();
     EXPECT_EQ(state.timestep, 1.0);
     EXPECT_DOUBLE_EQ(ball->scaledMass, 100.0 / 0.25);
     EXPECT_DOUBLE_EQ(ball->scaledInertia, 0.4 * 100.0 / 0.25);
-    EXPECT_EQ(ball->stiffnessSum, Vector3D());
-    EXPECT_EQ(ball->rotStiffnessSum, Vector3D());
+    EXPECT_EQ(ball->StiffnessSum(), Vector3D());
+    EXPECT_EQ(ball->RotStiffnessSum(), Vector3D());
     // Rotation governs when kr / j is larger.
     Sum(1.0);
-    ball->rotStiffnessSum = Vector3D(4, 0, 0);
+    ball->RotStiffnessSum() = Vector3D(4, 0, 0);
     CriticalTimestep();
     EXPECT_EQ(state.timestep, 1.0);
     EXPECT_DOUBLE_EQ(ball->scaledMass, 4.0 / 0.4 / 0.25);

@@ -113,8 +113,8 @@ TEST_F(ModelHistoryTest, DefinitionErrors) {
 TEST_F(ModelHistoryTest, BallQuantities) {
     Ball *left = LoneBall(Vector3D(-1.9, 0, 0), 1.0, 1);
     Ball *ball = LoneBall(Vector3D(0, 0, 0), 1.0, 2);
-    ball->velocity = Vector3D(4, 5, 6);
-    ball->spin = Vector3D(7, 8, 9);
+    ball->Velocity() = Vector3D(4, 5, 6);
+    ball->Spin() = Vector3D(7, 8, 9);
     Contact *contact = Contact::Link(*left, *ball);
     contact->Point() = Vector3D(-0.95, 0, 0);
     contact->NormalForce() = 10.0;

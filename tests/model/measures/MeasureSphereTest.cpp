@@ -147,7 +147,7 @@ TEST_F(MeasureSphereTest, StrainRateIsTheVelocityGradient) {
     for (int n = 0; n < 4; ++n) {
         Ball *ball = LoneBall(corners[n], 0.1, uint32_t(n + 1));
         for (int i = 0; i < 3; ++i)
-            ball->velocity.Component(i) =
+            ball->Velocity().Component(i) =
                 L[i][0] * corners[n].x + L[i][1] * corners[n].y + L[i][2] * corners[n].z + 7.0;
         if (n == 2) {
             sphere.ComputeStrainRate();

@@ -163,7 +163,7 @@ TEST_F(PartitionFixture, APacketNamingNoBallOfThisProcessIsRefused) {
 TEST_F(PartitionFixture, ANewCopyAndItsLinkReplyNameEachOther) {
     LoopbackChannel channel(2);
     Ball *ball = LoneBall(Vector3D(-0.2, 0, 0), 0.5, 7);
-    ball->velocity = Vector3D(1, 2, 3);
+    ball->Velocity() = Vector3D(1, 2, 3);
     Par::ExchangeMotion();
     ASSERT_EQ(BallList::Instance().Count(), 2);
     Ball *copy =
@@ -172,7 +172,7 @@ TEST_F(PartitionFixture, ANewCopyAndItsLinkReplyNameEachOther) {
     ASSERT_NE(ball->image, nullptr);
     ASSERT_NE(copy->image, nullptr);
     EXPECT_EQ(copy->id, 7);
-    EXPECT_EQ(copy->velocity, ball->velocity);
+    EXPECT_EQ(copy->Velocity(), ball->Velocity());
     EXPECT_EQ(ball->image->neighbour, 1);
     EXPECT_EQ(copy->image->neighbour, 1);
     EXPECT_EQ(ball->image->remoteHandle, copy->image->Handle());
@@ -185,9 +185,9 @@ TEST_F(PartitionFixture, ANewCopyAndItsLinkReplyNameEachOther) {
 
 TEST_F(PartitionFixture, TheBallRecordCarriesTheBallsFieldsAndTheSendersHandle) {
     Ball *ball = LoneBall(Vector3D(1, 2, 3), 0.5, 42);
-    ball->velocity = Vector3D(0.1, 0.2, 0.3);
-    ball->spin = Vector3D(4, 5, 6);
-    ball->displacement = Vector3D(-1, -2, -3);
+    ball->Velocity() = Vector3D(0.1, 0.2, 0.3);
+    ball->Spin() = Vector3D(4, 5, 6);
+    ball->Displacement() = Vector3D(-1, -2, -3);
     ball->kn = 1e6;
     ball->friction = 0.25;
     ball->velocityFixed[1] = 1;
@@ -203,9 +203,9 @@ TEST_F(PartitionFixture, TheBallRecordCarriesTheBallsFieldsAndTheSendersHandle) 
     EXPECT_EQ(copy->id, 42);
     EXPECT_EQ(copy->Position(), ball->Position());
     EXPECT_EQ(copy->radius, 0.5);
-    EXPECT_EQ(copy->velocity, ball->velocity);
-    EXPECT_EQ(copy->spin, ball->spin);
-    EXPECT_EQ(copy->displacement, ball->displacement);
+    EXPECT_EQ(copy->Velocity(), ball->Velocity());
+    EXPECT_EQ(copy->Spin(), ball->Spin());
+    EXPECT_EQ(copy->Displacement(), ball->Displacement());
     EXPECT_EQ(copy->mass, ball->mass);
     EXPECT_EQ(copy->kn, 1e6);
     EXPECT_EQ(copy->friction, 0.25);

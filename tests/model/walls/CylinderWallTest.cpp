@@ -210,7 +210,7 @@ TEST_F(CylinderWallTest, ABallCentredOnTheAxisGetsNoLateralForce) {
     EXPECT_EQ(n, Vector3D());
     wall.ForceDisplacement(contact);
     EXPECT_EQ(contact.NormalForce(), 0.0);
-    EXPECT_EQ(ball.force, Vector3D());
+    EXPECT_EQ(ball.Force(), Vector3D());
 }
 
 TEST_F(CylinderWallTest, ConeSurfaceNormalAndOverlap) {

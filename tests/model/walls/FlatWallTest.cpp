@@ -79,7 +79,7 @@ TEST_F(FlatWallTest, AModelThatStopsTheStepLeavesAPlainWallsContactAsItWas) {
     EXPECT_EQ(model->calls, 1);
     EXPECT_EQ(c.Normal(), Vector3D(1, 0, 0));
     EXPECT_EQ(c.Point(), Vector3D(7, 7, 7));
-    EXPECT_EQ(ball.force, Vector3D());
+    EXPECT_EQ(ball.Force(), Vector3D());
     EXPECT_EQ(wall->force, Vector3D());
 }
 
@@ -94,7 +94,7 @@ TEST_F(FlatWallTest, AFlatWallStoresNormalAndPointFirstAndCallsItsModelWhateverT
     EXPECT_EQ(model->calls, 1);
     EXPECT_EQ(c.Normal(), Vector3D(0, 0, -1));
     EXPECT_NEAR(c.Point().z, 0.52 - (0.5 + 0.01), 1e-15);
-    EXPECT_EQ(ball.force, Vector3D());
+    EXPECT_EQ(ball.Force(), Vector3D());
 
     // Without a model a contact out of touch only has its forces cleared.
     c.AttachUserModel(nullptr);

@@ -325,7 +325,7 @@ protected:
 
     static void SaveModel(const TempSaveFile &file) {
         Ball &ball = MakeBall({0.5, 0.5, 0.48});
-        ball.velocity = Vector3D(0.02, 0.01, -0.2);
+        ball.Velocity() = Vector3D(0.02, 0.01, -0.2);
         ball.kn = ball.ks = 1e4;
         ball.friction = 0.5;
         OldWall &old = AddOldWall(1);

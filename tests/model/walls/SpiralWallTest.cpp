@@ -202,7 +202,7 @@ TEST_F(SpiralWallTest, ABallOnTheAxisOfAnOpenRibbonGetsNoFaceContact) {
     EXPECT_EQ(n, Vector3D());
     wall.ForceDisplacement(*contact);
     EXPECT_EQ(contact->NormalForce(), 0.0);
-    EXPECT_EQ(ball.force, Vector3D());
+    EXPECT_EQ(ball.Force(), Vector3D());
 }
 
 TEST_F(SpiralWallTest, ALeftHandedSpiralTurnsTheOtherWay) {

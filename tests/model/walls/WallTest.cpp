@@ -193,11 +193,11 @@ TEST_F(WallTest, BallPressedIntoTheWallGetsKnTimesTheOverlap) {
     EXPECT_EQ(c.Rare().wallElementKind, 101);
     wall->ForceDisplacement(c);
     EXPECT_NEAR(c.NormalForce(), Kn * 0.01, 1e-9);
-    ExpectNear(ball->force, {0, 0, Kn * 0.01}, 1e-9);
+    ExpectNear(ball->Force(), {0, 0, Kn * 0.01}, 1e-9);
     ExpectNear(wall->force, {0, 0, -Kn * 0.01}, 1e-9);
     ExpectNear(c.Normal(), {0, 0, -1}, 0.0);
     ExpectNear(c.Point(), {0, 0, -0.005}, 1e-15);
-    EXPECT_EQ(ball->moment, Vector3D());
+    EXPECT_EQ(ball->Moment(), Vector3D());
 }
 
 TEST_F(WallTest, TouchingWithoutOverlapClearsTheForces) {
@@ -209,7 +209,7 @@ TEST_F(WallTest, TouchingWithoutOverlapClearsTheForces) {
     wall->ForceDisplacement(c);
     EXPECT_EQ(c.NormalForce(), 0.0);
     EXPECT_EQ(c.ShearForce(), Vector3D());
-    EXPECT_EQ(ball->force, Vector3D());
+    EXPECT_EQ(ball->Force(), Vector3D());
 }
 
 TEST_F(WallTest, HertzContactActsAsTwiceTheOverlapBetweenSpheres) {
@@ -229,7 +229,7 @@ TEST_F(WallTest, HertzContactActsAsTwiceTheOverlapBetweenSpheres) {
 TEST_F(WallTest, NoFrictionLeavesNoShearForce) {
     auto *wall = new FloorWall(1, false);
     Ball *ball = MakeBall({0, 0, 0.99});
-    ball->velocity = Vector3D(3, 1, 0);
+    ball->Velocity() = Vector3D(3, 1, 0);
     Contact &c = Touch(*wall, *ball, 0.0);
     for (int step = 0; step < 3; ++step) {
         wall->ForceDisplacement(c);
@@ -246,7 +246,7 @@ TEST_F(WallTest, ABallWithAnImageGivesTheWallHalf) {
     ball->image = reinterpret_cast<BallImage *>(ball);
     wall->ForceDisplacement(c);
     ball->image = nullptr;
-    ExpectNear(ball->force, {0, 0, Kn * 0.01}, 1e-9);
+    ExpectNear(ball->Force(), {0, 0, Kn * 0.01}, 1e-9);
     ExpectNear(wall->force, {0, 0, -Kn * 0.005}, 1e-9);
 }
 
@@ -263,12 +263,12 @@ TEST_F(WallTest, FiniteFormInARotatedFrameIsTheRotatedLocalResult) {
     const Vector3D v(0.4, -0.3, 0.2);
     const Vector3D w(1.0, 2.0, -0.5);
     Ball *a = MakeBall(at);
-    a->velocity = v;
-    a->spin = w;
+    a->Velocity() = v;
+    a->Spin() = w;
     level->spin = Vector3D(0, 0, 0.7);
     Ball *b = MakeBall(tilted->origin + RotateAboutX(at, angle));
-    b->velocity = RotateAboutX(v, angle);
-    b->spin = RotateAboutX(w, angle);
+    b->Velocity() = RotateAboutX(v, angle);
+    b->Spin() = RotateAboutX(w, angle);
     tilted->spin = RotateAboutX(level->spin, angle);
     Contact &ca = Touch(*level, *a, 0.2);
     Contact &cb = Touch(*tilted, *b, 0.2);
@@ -276,8 +276,8 @@ TEST_F(WallTest, FiniteFormInARotatedFrameIsTheRotatedLocalResult) {
         level->ForceDisplacement(ca);
         tilted->ForceDisplacement(cb);
     }
-    ExpectNear(b->force, RotateAboutX(a->force, angle), 1e-9);
-    ExpectNear(b->moment, RotateAboutX(a->moment, angle), 1e-9);
+    ExpectNear(b->Force(), RotateAboutX(a->Force(), angle), 1e-9);
+    ExpectNear(b->Moment(), RotateAboutX(a->Moment(), angle), 1e-9);
     ExpectNear(tilted->force, RotateAboutX(level->force, angle), 1e-9);
     ExpectNear(tilted->moment, RotateAboutX(level->moment, angle), 1e-9);
     ExpectNear(cb.ShearForce(), RotateAboutX(ca.ShearForce(), angle), 1e-9);
