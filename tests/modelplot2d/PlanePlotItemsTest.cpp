@@ -10,6 +10,8 @@
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/vectors/ContactVectorPlotItem.h"
+#include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
 #include "tests/model2d/PlaneFixture.h"
@@ -48,6 +50,9 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     EXPECT_TRUE(MakesPlaneItem<plot2d::CellPlotItem>("cell", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ContactForcePlotItem>("cforce", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::BondForcePlotItem>("pforce", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::VelocityPlotItem>("velocity", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::DisplacementPlotItem>("displacement", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ExtraVectorPlotItem>("extra 1 2", view));
     CommandLine other("wall");
     int position = 0;
     EXPECT_EQ(PlotItemPrototypes::Instance()
