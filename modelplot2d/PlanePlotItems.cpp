@@ -7,6 +7,7 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/fluid/FluidScalarPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/vectors/ContactVectorPlotItem.h"
@@ -32,4 +33,6 @@ void RegisterPlanePlotItemPrototypes() {
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
     static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static plot2d::CellPlotItem cell(nullptr, true);
+    static plot2d::FluidPorosityPlotItem fluidPorosity(nullptr, true);
+    static plot2d::FluidPressurePlotItem fluidPressure(nullptr, true);
 }

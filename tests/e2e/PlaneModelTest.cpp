@@ -436,3 +436,18 @@ TEST(PlaneModelTest, TheExtraItemIsTitledByItsTwoNumbers) {
     EXPECT_TRUE(Contains(extra, " Plot Item 1 - Extra Variables (2,5)")) << run.out;
     EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), extra);
 }
+
+// The settled uniform flow: every cell's porosity is 1, painted 10 / 12 of the way from green to
+// yellow over the view; its pressure is the same in every cell, painted in the first colour, yellow.
+TEST(PlaneModelTest, TheFluidMapsPaintTheCellsInTheColoursOfTheirValues) {
+    constexpr std::uint32_t PorosityOne = 0xD4FF00;
+    const std::string model = std::string(UniformFlow) + "cycle 1000\n";
+    const ModelPicture porosity = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidporosity\n");
+    EXPECT_FALSE(AnyErrorLine(porosity.run.outLines)) << porosity.run.out;
+    const ColourSpot painted = FindColour(porosity.image, PorosityOne);
+    EXPECT_GT(painted.count, 10000);
+    EXPECT_NEAR(painted.x, 100, 2);
+    EXPECT_NEAR(painted.y, 50, 2);
+    const ModelPicture pressure = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidpressure\n");
+    EXPECT_GT(FindColour(pressure.image, ModelPicture::Yellow).count, 10000);
+}
