@@ -126,7 +126,7 @@ bool BondPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32
     }
 }
 
-ContactForcePlotItemPage::ContactForcePlotItemPage() : ScaledEntryPage(ContactForcePlotItem::Type, false) {}
+ContactForcePlotItemPage::ContactForcePlotItemPage(std::int32_t typeId) : ScaledEntryPage(typeId, false) {}
 
 ContactForcePlotItem &ContactForcePlotItemPage::Forces() const {
     return static_cast<ContactForcePlotItem &>(Item());
@@ -187,7 +187,7 @@ void RegisterModelPlotItemPages() {
     static ContactPlotItemPage contact;
     static OutlinedEntryPage contactBond(ContactBondPlotItem::Type, false);
     static BondPlotItemPage bond;
-    static ContactForcePlotItemPage force;
+    static ContactForcePlotItemPage force(ContactForcePlotItem::Type);
     static ScaledEntryPage measure(MeasurePlotItem::Type, true);
     static ScaledEntryPage velocity(VelocityPlotItem::Type, false);
     static ScaledEntryPage displacement(DisplacementPlotItem::Type, false);

@@ -51,7 +51,8 @@ private:
 
 class ContactForcePlotItemPage : public ScaledEntryPage {
 public:
-    ContactForcePlotItemPage();
+    // The page of the contact-force kind or of a kind built on it.
+    explicit ContactForcePlotItemPage(std::int32_t typeId);
 
     DialogBody &Build() override;
     void SetValues() override;

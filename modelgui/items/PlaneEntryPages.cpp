@@ -1,6 +1,5 @@
 #include "modelgui/items/PlaneEntryPages.h"
 
-#include "modelgui/items/ModelEntryPages.h"
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
@@ -8,6 +7,8 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/forces/BondForcePlotItem.h"
+#include "modelplot2d/forces/ContactForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 
@@ -19,6 +20,8 @@ enum : std::int32_t {
     AngleBox = 200,
     AngleSwatch = 201,
     ShortBox = 200,
+    MomentBox = 200,
+    ShortBarsBox = 201,
     SkinBox = 300,
     SkinAngleEdit = 301
 };
@@ -131,6 +134,43 @@ bool PlaneBondPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::
     return true;
 }
 
+BondForcePlotItemPage::BondForcePlotItemPage() : ContactForcePlotItemPage(plot2d::BondForcePlotItem::Type) {}
+
+plot2d::BondForcePlotItem &BondForcePlotItemPage::Forces() const {
+    return static_cast<plot2d::BondForcePlotItem &>(Item());
+}
+
+DialogBody &BondForcePlotItemPage::Build() {
+    DialogBody &body = ContactForcePlotItemPage::Build();
+    const std::int32_t y = Bottom() - 15;
+    AddControl(KindCheckBox, MomentBox, 190, y, 90, 15, String("Moment"), 3);
+    AddControl(KindCheckBox, ShortBarsBox, 290, y, 80, 15, String("Short"), 3);
+    return body;
+}
+
+void BondForcePlotItemPage::SetValues() {
+    SetInt(MomentBox, Forces().UseMoment());
+    SetInt(ShortBarsBox, Forces().ShortBars());
+    ContactForcePlotItemPage::SetValues();
+}
+
+bool BondForcePlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
+                                      std::int32_t value4) {
+    plot2d::BondForcePlotItem &forces = Forces();
+    switch (id) {
+    case MomentBox:
+        forces.SetUseMoment(!forces.UseMoment());
+        SetInt(id, forces.UseMoment());
+        return true;
+    case ShortBarsBox:
+        forces.SetShortBars(!forces.ShortBars());
+        SetInt(id, forces.ShortBars());
+        return true;
+    default:
+        return ContactForcePlotItemPage::OnCommand(id, control, value2, value4);
+    }
+}
+
 void RegisterPlaneModelPlotItemPages() {
     static PlaneBallPlotItemPage ball(plot2d::BallPlotItem::Type);
     static OutlinedEntryPage wall(plot2d::WallPlotItem::Type, true);
@@ -139,14 +179,17 @@ void RegisterPlaneModelPlotItemPages() {
     static ContactPlotItemPage contact;
     static OutlinedEntryPage contactBond(plot2d::ContactBondPlotItem::Type, false);
     static PlaneBondPlotItemPage bond;
+    static ContactForcePlotItemPage force(plot2d::ContactForcePlotItem::Type);
+    static BondForcePlotItemPage bondForce;
     static OutlinedEntryPage cell(plot2d::CellPlotItem::Type, true);
     static OutlinedEntryPage fluidCell(plot2d::FluidCellPlotItem::Type, true);
     static ScaledEntryPage fluidVelocity(plot2d::FluidVelocityPlotItem::Type, false);
     static const PageEntry before[] = {
-        {&ball, "Geometry", "Balls..."},       {&wall, "Geometry", "Walls..."},
-        {&group, "Geometry", "Groups..."},     {&cluster, "Geometry", "Clusters..."},
-        {&contact, nullptr, "Contacts..."},    {&contactBond, "Bonds", "Contact Bonds..."},
-        {&bond, "Bonds", "Parallel Bonds..."},
+        {&ball, "Geometry", "Balls..."},          {&wall, "Geometry", "Walls..."},
+        {&group, "Geometry", "Groups..."},        {&cluster, "Geometry", "Clusters..."},
+        {&contact, nullptr, "Contacts..."},       {&contactBond, "Bonds", "Contact Bonds..."},
+        {&bond, "Bonds", "Parallel Bonds..."},    {&force, "Forces", "Contact Forces..."},
+        {&bondForce, "Forces", "Bond Forces..."},
     };
     static const PageEntry after[] = {
         {&cell, "Geometry", "Cell..."},

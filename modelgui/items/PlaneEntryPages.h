@@ -1,9 +1,11 @@
 #pragma once
 
 #include "modelgui/items/BallPages.h"
+#include "modelgui/items/ModelEntryPages.h"
 
 namespace plot2d {
 class BallPlotItem;
+class BondForcePlotItem;
 class BondPlotItem;
 class ClusterPlotItem;
 class GroupPlotItem;
@@ -49,6 +51,20 @@ public:
 
 private:
     plot2d::BondPlotItem &Bonds() const;
+};
+
+// The bond forces of the plane: the contact-force page, then "Moment" and "Short" on the row of its
+// "Normal" and "Shear".
+class BondForcePlotItemPage : public ContactForcePlotItemPage {
+public:
+    BondForcePlotItemPage();
+
+    DialogBody &Build() override;
+    void SetValues() override;
+    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
+
+private:
+    plot2d::BondForcePlotItem &Forces() const;
 };
 
 // grn2d's model kinds' pages, around the graphics' pages, in the order of the "~Add" menu; a second

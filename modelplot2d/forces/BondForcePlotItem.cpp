@@ -111,6 +111,16 @@ int BondForcePlotItem::Parse(Command &command, int *position) {
     return ReadOk;
 }
 
+void BondForcePlotItem::SetUseMoment(bool on) {
+    useMoment_ = on;
+    MarkViewChanged();
+}
+
+void BondForcePlotItem::SetShortBars(bool on) {
+    shortBars_ = on;
+    MarkViewChanged();
+}
+
 void BondForcePlotItem::List(Console &console) {
     PaginationScope scope(console);
     ContactForcePlotItem::List(console);

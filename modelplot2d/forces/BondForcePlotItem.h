@@ -51,6 +51,9 @@ public:
 
     bool UseMoment() const { return useMoment_ != 0; }
     bool ShortBars() const { return shortBars_ != 0; }
+    // Each marks the view changed.
+    void SetUseMoment(bool on);
+    void SetShortBars(bool on);
 
     // The bars of the two edges, at R w and -R w from the contact point (w the unit normal turned a
     // quarter left); none when both edges' forces and the half shear are 0.

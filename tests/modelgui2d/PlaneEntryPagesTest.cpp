@@ -8,6 +8,7 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "tests/gui/items/PlotItemPageFixture.h"
 #include "tests/modelgui/AddMenuText.h"
@@ -60,7 +61,8 @@ TEST_F(PlaneEntryPagesTest, TheAddMenuOffersThePlanesKindsAndBallsJoinTheViewOnO
     BuildCreateMenuList(list);
     EXPECT_EQ(DescribeAddMenu(list),
               "Geometry(Balls..., Walls..., Groups..., Clusters..., Cell...), Contacts..., Bonds(Contact "
-              "Bonds..., Parallel Bonds...), Axes..., Chart(History..., Table...), History Locations..., "
+              "Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), Axes..., "
+              "Chart(History..., Table...), History Locations..., "
               "DURV Function..., Fluid(Cells..., Velocity Vectores...)");
     const std::size_t count = PlotItemPageList().size();
     RegisterPlaneModelPlotItemPages();
@@ -161,4 +163,30 @@ TEST_F(PlaneEntryPagesTest, ParallelBondsOfferShortLengthWithoutSegmentsAndGroup
         Type(300, "3");
     }));
     EXPECT_EQ(groups.Level(), 3u);
+}
+
+TEST_F(PlaneEntryPagesTest, TheBondForcePageTogglesMomentAndShortOnTheRowOfNormalAndShear) {
+    plot2d::BondForcePlotItem forces(view);
+    EXPECT_TRUE(Edit(forces, [this] {
+        const int top = Place(100)[1];
+        EXPECT_EQ(Place(101), (std::vector<int>{100, top, 80}));
+        EXPECT_EQ(Place(200), (std::vector<int>{190, top, 90}));
+        EXPECT_EQ(Place(201), (std::vector<int>{290, top, 80}));
+        EXPECT_EQ(std::string(Open().GetText(200).Text()), "Moment");
+        EXPECT_EQ(std::string(Open().GetText(201).Text()), "Short");
+        EXPECT_EQ(Open().GetInt(200), 1);
+        EXPECT_EQ(Open().GetInt(201), 0);
+        view->ClearRedrawNeeded();
+        Press(200);
+        EXPECT_EQ(Open().GetInt(200), 0);
+        EXPECT_TRUE(view->RedrawNeeded());
+        view->ClearRedrawNeeded();
+        Press(201);
+        EXPECT_EQ(Open().GetInt(201), 1);
+        EXPECT_TRUE(view->RedrawNeeded());
+        Press(100);
+    }));
+    EXPECT_FALSE(forces.UseMoment());
+    EXPECT_TRUE(forces.ShortBars());
+    EXPECT_FALSE(forces.Normal());
 }
