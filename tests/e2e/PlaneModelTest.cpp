@@ -451,3 +451,22 @@ TEST(PlaneModelTest, TheFluidMapsPaintTheCellsInTheColoursOfTheirValues) {
     const ModelPicture pressure = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidpressure\n");
     EXPECT_GT(FindColour(pressure.image, ModelPicture::Yellow).count, 10000);
 }
+
+// Two overlapping disks with the thermal model, stepped once so that their contact has its normal: the
+// pipe item's line in red from the first disk's centre to the second's along the normal.
+TEST(PlaneModelTest, ThePipeItemJoinsTheCentresOfTheDisksItConnects) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty density 1000 kn 1e6\ncycle 1\n"
+        "config thermal\nthermal property sheat 1 resistance 1\n",
+        "plot create 1\nplot add ball shade off blue\nplot add pipe red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot pipe = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(pipe.count, 3);
+    EXPECT_LE(pipe.Height(), 2) << "a horizontal line";
+    EXPECT_NEAR(pipe.y, disks.y, 1);
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(pipe.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(pipe.right, disks.right - perUnit, 2);
+}
