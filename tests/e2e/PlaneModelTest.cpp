@@ -491,3 +491,20 @@ TEST(PlaneModelTest, TheBondForceItemDrawsABarAlongEachEdgeOfTheBond) {
     EXPECT_NEAR(bars.bottom, disks.y + 0.5 * perUnit, 3);
     EXPECT_EQ(picture.image.At(int(disks.x), int(disks.y)), Blue) << "two bars, not a band";
 }
+
+// With the thermal model, disk 1 at 100 degrees and disk 2 at 0: the temperature item's disc in red
+// about disk 1's centre; disk 2's value of 0 makes no disc worth a pixel.
+TEST(PlaneModelTest, TheTemperatureItemDrawsADiscAboutTheWarmDisk) {
+    const std::string model = std::string(TwoDisks) + "config thermal\nthermal property sheat 1\n"
+                                                      "thermal initialize temperature 100 range id 1\n";
+    const ModelPicture disks = ModelPicture::Draw2D(model, "plot create 1\nplot add ball shade off blue\n");
+    const ModelPicture discs =
+        ModelPicture::Draw2D(model, "plot create 1\nplot add temperature red green scale 0.05\n");
+    EXPECT_FALSE(AnyErrorLine(discs.run.outLines)) << discs.run.out;
+    const ColourSpot both = FindColour(disks.image, Blue);
+    const ColourSpot disc = FindColour(discs.image, Red);
+    ASSERT_GT(disc.count, 20);
+    EXPECT_NEAR(disc.x, both.left + both.Width() / 8.0, 1.5);
+    EXPECT_NEAR(disc.y, both.y, 1.5);
+    EXPECT_EQ(FindColour(discs.image, Green).count, 0);
+}
