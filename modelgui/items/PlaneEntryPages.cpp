@@ -12,6 +12,7 @@
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/forces/ContactForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/pipes/PipePlotItem.h"
 #include "modelplot2d/vectors/ContactVectorPlotItem.h"
 #include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"
@@ -190,6 +191,7 @@ void RegisterPlaneModelPlotItemPages() {
     static ExtraVectorPageOf<plot2d::ExtraVectorPlotItem, model2d::BallList, 2> extra;
     static OutlinedEntryPage cell(plot2d::CellPlotItem::Type, true);
     static ThermalEntryPage<ScaledPlotItemPage> temperature(plot2d::TemperaturePlotItem::Type);
+    static ThermalEntryPage<OutlinedPlotItemPage> pipe(plot2d::PipePlotItem::Type);
     static ThermalEntryPage<ScaledPlotItemPage> power(plot2d::PowerPlotItem::Type);
     static ThermalEntryPage<ScaledPlotItemPage> pob(plot2d::PobPlotItem::Type);
     static OutlinedEntryPage fluidCell(plot2d::FluidCellPlotItem::Type, true);
@@ -211,10 +213,15 @@ void RegisterPlaneModelPlotItemPages() {
         {&extra, "Vectors", "Extra Variable..."},
     };
     static const PageEntry after[] = {
-        {&cell, "Geometry", "Cell..."},           {&temperature, "Thermal", "Temperature..."},
-        {&power, "Thermal", "Power..."},          {&pob, "Thermal", "POB..."},
-        {&fluidCell, "Fluid", "Cells..."},        {&fluidVelocity, "Fluid", "Velocity Vectores..."},
-        {&fluidPorosity, "Fluid", "Porosity..."}, {&fluidPressure, "Fluid", "Pressure..."},
+        {&cell, "Geometry", "Cell..."},
+        {&temperature, "Thermal", "Temperature..."},
+        {&pipe, "Thermal", "Pipe..."},
+        {&power, "Thermal", "Power..."},
+        {&pob, "Thermal", "POB..."},
+        {&fluidCell, "Fluid", "Cells..."},
+        {&fluidVelocity, "Fluid", "Velocity Vectores..."},
+        {&fluidPorosity, "Fluid", "Porosity..."},
+        {&fluidPressure, "Fluid", "Pressure..."},
     };
     RegisterEntryPages(before, after);
 }

@@ -74,12 +74,13 @@ struct PlaneEntryPagesTest : PlotItemPageFixture {
 TEST_F(PlaneEntryPagesTest, TheAddMenuOffersThePlanesKindsAndBallsJoinTheViewOnOk) {
     CreateMenuList list;
     BuildCreateMenuList(list);
-    EXPECT_EQ(DescribeAddMenu(list),
-              "Geometry(Balls..., Walls..., Groups..., Clusters..., Cell...), Contacts..., Bonds(Contact "
-              "Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), Vectors(Velocity..., "
-              "Displacement..., Extra Variable...), Axes..., Chart(History..., Table...), History "
-              "Locations..., DURV Function..., Thermal(Temperature..., Power..., POB...), Fluid(Cells..., "
-              "Velocity Vectores..., Porosity..., Pressure...)");
+    EXPECT_EQ(
+        DescribeAddMenu(list),
+        "Geometry(Balls..., Walls..., Groups..., Clusters..., Cell...), Contacts..., Bonds(Contact "
+        "Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), Vectors(Velocity..., "
+        "Displacement..., Extra Variable...), Axes..., Chart(History..., Table...), History "
+        "Locations..., DURV Function..., Thermal(Temperature..., Pipe..., Power..., POB...), Fluid(Cells..., "
+        "Velocity Vectores..., Porosity..., Pressure...)");
     const std::size_t count = PlotItemPageList().size();
     RegisterPlaneModelPlotItemPages();
     EXPECT_EQ(PlotItemPageList().size(), count) << "a second call adds nothing";
