@@ -13,6 +13,7 @@
 #include "model/groups/BallGroup.h"
 #include "model/groups/GroupCommand.h"
 #include "model/measures/MeasureList.h"
+#include "model/module/BuildCommandOf.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
 #include "model/thermal/ThermalCommand.h"
@@ -23,6 +24,7 @@
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"
 #include "model2d/balls/GenerateCommand.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/clumps/ClumpCommand.h"
 #include "model2d/clumps/ClumpList.h"
@@ -58,6 +60,8 @@ void Reset() {
     ClearMeasureList();
     GeneralBallList::Instance().Reset();
     CellSpace::Instance().Clear();
+    delete BrickModel::Current();
+    BrickModel::Current() = nullptr;
 }
 
 void Relink() {
@@ -107,6 +111,7 @@ const ModelDimension Plane = {
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
         .clump = [](Command &c, Console &, RangeRef r) { ClumpCommand(c, r); },
         .thermal = [](Command &c, Console &out, RangeRef r) { ThermalCommand(c, out, r); },
+        .build = [](Command &c, Console &out, RangeRef) { BuildCommandOf<Dim2>(c, out); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,
