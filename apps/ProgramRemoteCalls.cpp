@@ -19,7 +19,10 @@
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
+#include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/pipes/PipePlotItem.h"
+#include "modelplot2d/vectors/ModelVectorPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     static const std::vector<ProgramRemoteCall> calls = {
@@ -42,6 +45,10 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"disk contact plot data", &plot2d::ContactPlotItem::DataCall()},
         {"disk bond plot data", &plot2d::BondPlotItem::DataCall()},
         {"disk contact-bond plot data", &plot2d::ContactBondPlotItem::DataCall()},
+        {"disk contact-force plot data", &plot2d::ContactForcePlotItem::DataCall()},
+        {"disk bond-force plot data", &plot2d::BondForcePlotItem::DataCall()},
+        {"disk vector plot data", &plot2d::ModelVectorPlotItem::DataCall()},
+        {"disk pipe plot data", &plot2d::PipePlotItem::DataCall()},
     };
     return calls;
 }

@@ -1,44 +1,19 @@
 #pragma once
 
-#include "modelgui/items/EntryPage.h"
+#include "model/balls/BallList.h"
+#include "modelgui/items/BallPages.h"
+#include "modelgui/items/ExtraVectorPage.h"
 
 class BallPlotItem;
 class BondPlotItem;
 class ContactForcePlotItem;
 class ContactPlotItem;
+class ExtraVectorPlotItem;
 class GroupPlotItem;
 
-// The ball, cluster and clump pages; "Color by processor" only while the item can colour by
-// process, which the ball item does while process communication runs.
-class BallPlotItemPage : public OutlinedEntryPage {
-public:
-    explicit BallPlotItemPage(std::int32_t typeId) : OutlinedEntryPage(typeId, true) {}
-
-    DialogBody &Build() override;
-    void SetValues() override;
-    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
-
-private:
-    BallPlotItem &Balls() const;
-    bool OffersProcessor() const;
-    // Shows "Color by processor" exactly while process communication is on, which may start or end
-    // after the page is built.
-    void MatchProcessorControl();
-
-    std::int32_t processorTop_ = 0;
-};
-
-class GroupPlotItemPage : public BallPlotItemPage {
-public:
-    GroupPlotItemPage();
-
-    DialogBody &Build() override;
-    void SetValues() override;
-    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
-
-private:
-    GroupPlotItem &Group() const;
-};
+// The ball, cluster and clump pages, and the group page with its level.
+using BallPlotItemPage = BallPageOf<BallPlotItem>;
+using GroupPlotItemPage = GroupPageOf<BallPlotItemPage, GroupPlotItem>;
 
 class WallPlotItemPage : public OutlinedEntryPage {
 public:
@@ -79,7 +54,8 @@ private:
 
 class ContactForcePlotItemPage : public ScaledEntryPage {
 public:
-    ContactForcePlotItemPage();
+    // The page of the contact-force kind or of a kind built on it.
+    explicit ContactForcePlotItemPage(std::int32_t typeId);
 
     DialogBody &Build() override;
     void SetValues() override;
@@ -89,13 +65,7 @@ private:
     ContactForcePlotItem &Forces() const;
 };
 
-// The item is made for the three extra values the user names, each one the balls have.
-class ExtraVectorPlotItemPage : public ScaledEntryPage {
-public:
-    ExtraVectorPlotItemPage();
-
-    std::unique_ptr<PlotItem> CreateItem(ModelView *view, std::int32_t flag) override;
-};
+using ExtraVectorPlotItemPage = ExtraVectorPageOf<ExtraVectorPlotItem, BallList, 3>;
 
 // Every model kind's page, around the graphics' pages, in the order of the "~Add" menu; a second
 // call adds nothing.

@@ -367,3 +367,144 @@ TEST(PlaneModelTest, TheBondItemsDrawTheBondsWhereTheDisksAre) {
     EXPECT_NEAR(bond.left, disks.left + perUnit, 2);
     EXPECT_NEAR(bond.right, disks.right - perUnit, 2);
 }
+
+// Two disks pressed together: the force item's bar in red along the line of centres through the
+// contact point, a radius either way, its half-width a hundredth of the view's width.
+TEST(PlaneModelTest, TheForceItemsDrawTheirBarsWhereTheForcesAre) {
+    const ModelPicture picture =
+        ModelPicture::Draw2D("ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty kn 1e6 ks 1e6 "
+                             "density 1000\ncycle 1\n",
+                             "plot create 1\nplot add ball shade off blue\nplot add cforce red shear off\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot bar = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(bar.count, 10);
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(bar.y, disks.y, 1);
+    EXPECT_NEAR(bar.left, disks.left + perUnit * 0.9, 2);
+    EXPECT_NEAR(bar.right, disks.right - perUnit * 0.9, 2);
+    EXPECT_LE(bar.Height(), 5) << "a thin band";
+}
+
+// From a command file: the force items' flags listed, saved with the view and listed the same after a
+// restore.
+TEST(PlaneModelTest, TheForceItemsOptionsAreListedSavedAndRestored) {
+    const std::string file =
+        std::string(TwoDisks) +
+        "plot create 1\nplot add cforce normal off\nplot add pforce moment off short on\n"
+        "print plot item 1\nprint plot item 2\nsave p.sav\nnew\nrestore p.sav\n"
+        "print plot item 1\nprint plot item 2\n";
+    const ProgramResult run = Run2d("", {{"t.dat", file}}, {"t.dat", "quit"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines forces = Answer(run.outLines, "Grn2D>print plot item 1");
+    EXPECT_TRUE(Contains(forces, " Plot Item 1 - CForce Chains")) << run.out;
+    EXPECT_TRUE(Contains(forces, "      Normal : Off"));
+    const Lines bondForces = Answer(run.outLines, "Grn2D>print plot item 2");
+    EXPECT_TRUE(Contains(bondForces, " Plot Item 2 - PForce Chains")) << run.out;
+    EXPECT_TRUE(Contains(bondForces, "      Moment : Off"));
+    EXPECT_TRUE(Contains(bondForces, "       Short : On"));
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), forces);
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 2", 1), bondForces);
+}
+
+// Disk 1 moves along x, disk 2 rests: one arrow from disk 1's centre to the right, a twentieth of the
+// window long (the largest velocity scaled by 0.05).
+TEST(PlaneModelTest, TheVelocityItemDrawsAnArrowFromEachMovingDisksCentre) {
+    const std::string model = std::string(TwoDisks) + "property xvelocity 1 range id 1\n";
+    const ModelPicture disks = ModelPicture::Draw2D(model, "plot create 1\nplot add ball shade off red\n");
+    const ModelPicture arrows = ModelPicture::Draw2D(model, "plot create 1\nplot add velocity green\n");
+    EXPECT_FALSE(AnyErrorLine(arrows.run.outLines)) << arrows.run.out;
+    const ColourSpot both = FindColour(disks.image, Red);
+    const ColourSpot arrow = FindColour(arrows.image, Green);
+    ASSERT_GT(arrow.count, 5);
+    const double disk1 = both.left + both.Width() / 8.0; // the disks span 8 units across
+    EXPECT_NEAR(arrow.left, disk1, 1.5);
+    EXPECT_NEAR(arrow.Width(), 0.05 * 200, 2.5);
+    EXPECT_NEAR(arrow.y, both.y, 1.5);
+}
+
+// The extra item takes two numbers in the plane and is titled by them, also after a restore.
+TEST(PlaneModelTest, TheExtraItemIsTitledByItsTwoNumbers) {
+    const std::string file = std::string(TwoDisks) +
+                             "plot create 1\nplot add extra 2 5\nprint plot item 1\nsave p.sav\nnew\n"
+                             "restore p.sav\nprint plot item 1\n";
+    const ProgramResult run = Run2d("", {{"t.dat", file}}, {"t.dat", "quit"});
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines extra = Answer(run.outLines, "Grn2D>print plot item 1");
+    EXPECT_TRUE(Contains(extra, " Plot Item 1 - Extra Variables (2,5)")) << run.out;
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), extra);
+}
+
+// The settled uniform flow: every cell's porosity is 1, painted 10 / 12 of the way from green to
+// yellow over the view; its pressure is the same in every cell, painted in the first colour, yellow.
+TEST(PlaneModelTest, TheFluidMapsPaintTheCellsInTheColoursOfTheirValues) {
+    constexpr std::uint32_t PorosityOne = 0xD4FF00;
+    const std::string model = std::string(UniformFlow) + "cycle 1000\n";
+    const ModelPicture porosity = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidporosity\n");
+    EXPECT_FALSE(AnyErrorLine(porosity.run.outLines)) << porosity.run.out;
+    const ColourSpot painted = FindColour(porosity.image, PorosityOne);
+    EXPECT_GT(painted.count, 10000);
+    EXPECT_NEAR(painted.x, 100, 2);
+    EXPECT_NEAR(painted.y, 50, 2);
+    const ModelPicture pressure = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidpressure\n");
+    EXPECT_GT(FindColour(pressure.image, ModelPicture::Yellow).count, 10000);
+}
+
+// Two overlapping disks with the thermal model, stepped once so that their contact has its normal: the
+// pipe item's line in red from the first disk's centre to the second's along the normal.
+TEST(PlaneModelTest, ThePipeItemJoinsTheCentresOfTheDisksItConnects) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty density 1000 kn 1e6\ncycle 1\n"
+        "config thermal\nthermal property sheat 1 resistance 1\n",
+        "plot create 1\nplot add ball shade off blue\nplot add pipe red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot pipe = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(pipe.count, 3);
+    EXPECT_LE(pipe.Height(), 2) << "a horizontal line";
+    EXPECT_NEAR(pipe.y, disks.y, 1);
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(pipe.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(pipe.right, disks.right - perUnit, 2);
+}
+
+// Two disks pressed together with a parallel bond of half their radius: the bond-force item's two bars
+// in red along the bond's edges half a radius above and below the line of centres, each from one
+// disk's centre to the other's; between them the disks show.
+TEST(PlaneModelTest, TheBondForceItemDrawsABarAlongEachEdgeOfTheBond) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty density 1000 kn 1e6 pb_kn 1e8 "
+        "pb_ks 1e8 pb_radius 0.5 pb_nstrength 1e20 pb_sstrength 1e20\ncycle 3\n",
+        "plot create 1\nplot add ball shade off blue\nplot add pforce red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot bars = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(bars.count, 20);
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(bars.left, disks.left + 0.9 * perUnit, 2);
+    EXPECT_NEAR(bars.right, disks.right - 0.9 * perUnit, 2);
+    EXPECT_NEAR(bars.top, disks.y - 0.5 * perUnit, 3);
+    EXPECT_NEAR(bars.bottom, disks.y + 0.5 * perUnit, 3);
+    EXPECT_EQ(picture.image.At(int(disks.x), int(disks.y)), Blue) << "two bars, not a band";
+}
+
+// With the thermal model, disk 1 at 100 degrees and disk 2 at 0: the temperature item's disc in red
+// about disk 1's centre; disk 2's value of 0 makes no disc worth a pixel.
+TEST(PlaneModelTest, TheTemperatureItemDrawsADiscAboutTheWarmDisk) {
+    const std::string model = std::string(TwoDisks) + "config thermal\nthermal property sheat 1\n"
+                                                      "thermal initialize temperature 100 range id 1\n";
+    const ModelPicture disks = ModelPicture::Draw2D(model, "plot create 1\nplot add ball shade off blue\n");
+    const ModelPicture discs =
+        ModelPicture::Draw2D(model, "plot create 1\nplot add temperature red green scale 0.05\n");
+    EXPECT_FALSE(AnyErrorLine(discs.run.outLines)) << discs.run.out;
+    const ColourSpot both = FindColour(disks.image, Blue);
+    const ColourSpot disc = FindColour(discs.image, Red);
+    ASSERT_GT(disc.count, 20);
+    EXPECT_NEAR(disc.x, both.left + both.Width() / 8.0, 1.5);
+    EXPECT_NEAR(disc.y, both.y, 1.5);
+    EXPECT_EQ(FindColour(discs.image, Green).count, 0);
+}
