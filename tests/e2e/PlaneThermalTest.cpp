@@ -75,3 +75,33 @@ TEST(PlaneThermalTest, HeatFlowsThroughAPipeAsComputedByHand) {
 TEST(PlaneThermalTest, AThermalModelSavedAndRestoredRunsOnAsIfUninterrupted) {
     ExpectRestoredRunEqualsUninterrupted(GRN2D_PATH, TwoDisks, 20);
 }
+
+// Two disks of mass 1000 pi pressed 0.1 into each other (kn 1e6 each, so 5e4 between them). A coupled
+// "cycle 1" runs the thermal model's 100 mechanical substeps: the disks part within them and the
+// contact goes, as in 100 mechanical cycles. With one substep the contact keeps its force and its pipe.
+TEST(PlaneThermalTest, ACoupledCycleRunsItsMechanicalSubsteps) {
+    const std::string pressed = "set disk 1\nball id 1 x 0 y 0 rad 1 density 1000\n"
+                                "ball id 2 x 1.9 y 0 rad 1 density 1000\nprop kn 1e6 ks 1e6\n";
+    const std::string thermal = "config thermal\nthermal property sheat 1 resistance 1\n";
+    const std::string prints = "print contact force\nprint ball velocity\n";
+    const std::string pipes = "thermal print pipe power\n";
+    const ProgramResult mechanical = Run2d(pressed + "cycle 100\n" + prints);
+    const ProgramResult coupled = Run2d(pressed + thermal + "cycle 1\n" + prints + pipes);
+    const ProgramResult oneSubstep =
+        Run2d(pressed + thermal + "thermal set substep 1\ncycle 1\n" + prints + pipes);
+    for (const ProgramResult *r : {&mechanical, &coupled, &oneSubstep})
+        EXPECT_FALSE(AnyErrorLine(r->outLines)) << r->out;
+    const Lines run = Answer(coupled.outLines, "Grn2D>cycle 1");
+    ASSERT_GE(run.size(), 2u) << coupled.out;
+    EXPECT_EQ(run[1], "mechanical substeps per thermal step:     100");
+    EXPECT_EQ(Answer(coupled.outLines, "Grn2D>print contact force").size(), 3u) << coupled.out;
+    EXPECT_EQ(Answer(coupled.outLines, "Grn2D>thermal print pipe power").size(), 3u) << coupled.out;
+    const Lines velocities = Answer(coupled.outLines, "Grn2D>print ball velocity");
+    EXPECT_EQ(velocities, Answer(mechanical.outLines, "Grn2D>print ball velocity"));
+    ASSERT_EQ(velocities.size(), 5u);
+    EXPECT_NE(velocities[3], "     2 (  0.000e+00,  0.000e+00)   0.000e+00");
+    EXPECT_EQ(Answer(oneSubstep.outLines, "Grn2D>print contact force").back(),
+              "      2      1        default:linear   5.000e+04   0.000e+00");
+    EXPECT_EQ(Answer(oneSubstep.outLines, "Grn2D>thermal print pipe power").back(),
+              "     2      1    0.000000e+00");
+}
