@@ -6,6 +6,7 @@
 #include "kernel/process/RemoteCall.h"
 #include "model/groups/BallGroup.h"
 #include "model/partition/BallImage.h"
+#include "model2d/partition/BallImage.h"
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
@@ -42,6 +43,7 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"disk contact plot data", &plot2d::ContactPlotItem::DataCall()},
         {"disk bond plot data", &plot2d::BondPlotItem::DataCall()},
         {"disk contact-bond plot data", &plot2d::ContactBondPlotItem::DataCall()},
+        {"disk BallIndexCall", &model2d::BallIndexCall::Instance()},
     };
     return calls;
 }

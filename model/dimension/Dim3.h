@@ -41,6 +41,7 @@ struct Dim3 {
     using OldWall = ::OldWall;
     using Contact = ::Contact;
     using Clump = ::Clump;
+    using BallImage = ::BallImage;
     using BallList = BallListOf<Dim3>;
     using GeneralBallList = GeneralBallListOf<Dim3>;
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim3>;

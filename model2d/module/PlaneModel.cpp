@@ -32,6 +32,7 @@
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/module/PlaneDelete.h"
+#include "model2d/partition/PlanePartition.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
@@ -122,8 +123,10 @@ const ModelDimension Plane = {
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
         .energy = &PrintEnergy,
         .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
+        .image = [](Command &, Console &out, RangeRef) { PrintImages(out); },
         .group = [](Command &, Console &out, RangeRef) { PrintGroups(out); },
         .clump = &PrintClump,
+        .partitions = [](Command &, Console &out, RangeRef) { Par::PrintPartitions(out); },
         .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim2>,

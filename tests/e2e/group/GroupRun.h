@@ -8,27 +8,30 @@
 #include <thread>
 #include <vector>
 
-// Groups of real grn3d processes on this machine: the master reads its lines from standard input,
-// each client runs "parallel process k" and "parallel start" from a command file, each in its own
-// directory. They use ports 4669 and up, so they never run side by side (RESOURCE_LOCK).
+// Groups of real grn3d (or grn2d) processes on this machine: the master reads its lines from standard
+// input, each client runs "parallel process k" and "parallel start" from a command file, each in its
+// own directory. They use ports 4669 and up, so they never run side by side (RESOURCE_LOCK).
 
-inline ProgramResult RunMaster(const std::string &lines, std::map<std::string, std::string> files = {}) {
+inline ProgramResult RunMaster(const std::string &lines, std::map<std::string, std::string> files = {},
+                               const std::string &program = GRN3D_PATH) {
     using namespace std::chrono_literals;
-    return RunProgram({.program = GRN3D_PATH, .input = lines, .files = std::move(files), .timeout = 60s});
+    return RunProgram({.program = program, .input = lines, .files = std::move(files), .timeout = 60s});
 }
 
-inline ProgramResult RunClient(int number, std::map<std::string, std::string> files = {}) {
+inline ProgramResult RunClient(int number, std::map<std::string, std::string> files = {},
+                               const std::string &program = GRN3D_PATH) {
     using namespace std::chrono_literals;
     files["client.dat"] = "parallel process " + std::to_string(number) + "\nparallel start\n";
     return RunProgram(
-        {.program = GRN3D_PATH, .arguments = {"client.dat"}, .files = std::move(files), .timeout = 60s});
+        {.program = program, .arguments = {"client.dat"}, .files = std::move(files), .timeout = 60s});
 }
 
 // A group of `count` processes whose master starts the group and then reads `lines`; every process
 // gets the files (per process where `perProcess` has an entry). Entry k of the result is process k.
 inline std::vector<ProgramResult>
 RunGroup(int count, const std::string &lines, const std::map<std::string, std::string> &files = {},
-         const std::vector<std::map<std::string, std::string>> &perProcess = {}) {
+         const std::vector<std::map<std::string, std::string>> &perProcess = {},
+         const std::string &program = GRN3D_PATH) {
     std::vector<ProgramResult> results(static_cast<std::size_t>(count));
     const auto filesOf = [&](int k) {
         std::map<std::string, std::string> all = files;
@@ -40,10 +43,10 @@ RunGroup(int count, const std::string &lines, const std::map<std::string, std::s
     runs.emplace_back([&] {
         results[0] = RunMaster("parallel numprocess " + std::to_string(count) +
                                    "\nparallel process 0\nparallel start\n" + lines,
-                               filesOf(0));
+                               filesOf(0), program);
     });
     for (int k = 1; k < count; ++k)
-        runs.emplace_back([&, k] { results[k] = RunClient(k, filesOf(k)); });
+        runs.emplace_back([&, k] { results[k] = RunClient(k, filesOf(k), program); });
     for (std::thread &run : runs)
         run.join();
     return results;
