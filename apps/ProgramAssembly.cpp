@@ -37,7 +37,6 @@
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/devices/DeviceManager.h"
 #include "gui/devices/DeviceSetupPage.h"
-#include "gui/items/PlotItemPages.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/RandomRecord.h"
@@ -77,6 +76,7 @@
 #include "model2d/walls/WallList.h"
 #include "modelgui/ModelMenuHandler.h"
 #include "modelgui/items/ModelEntryPages.h"
+#include "modelgui/items/PlaneEntryPages.h"
 #include "modelplot/MechModelView.h"
 #include "modelplot/MechViewList.h"
 #include "modelplot/ModelPlotItems.h"
@@ -260,7 +260,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             RegisterRangeElements2D();
             model2d::RegisterModelRangeElements();
             RegisterRangeElementGuis2D();
-            RegisterPlotItemPages();
+            RegisterPlaneModelPlotItemPages();
             model2d::RegisterWallTypes();
             SetFluidModelMaker(&NewFluidModel2D);
             SetCyclePhases(model2d::PlaneCyclePhases());

@@ -20,6 +20,7 @@
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
+#include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
@@ -43,6 +44,8 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"disk contact plot data", &plot2d::ContactPlotItem::DataCall()},
         {"disk bond plot data", &plot2d::BondPlotItem::DataCall()},
         {"disk contact-bond plot data", &plot2d::ContactBondPlotItem::DataCall()},
+        {"disk contact-force plot data", &plot2d::ContactForcePlotItem::DataCall()},
+        {"disk bond-force plot data", &plot2d::BondForcePlotItem::DataCall()},
         {"disk BallIndexCall", &model2d::BallIndexCall::Instance()},
     };
     return calls;

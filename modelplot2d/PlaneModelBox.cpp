@@ -7,6 +7,7 @@
 #include "model/walls/WallList.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
@@ -35,6 +36,7 @@ void Merge(Vector2D &low, Vector2D &high, void (*extent)(Vector2D &, Vector2D &)
 void PlaneModelBox(Vector3D &low, Vector3D &high) {
     Vector2D low2(Far, Far), high2(-Far, -Far);
     Merge(low2, high2, BallsExtent<Dim2>);
+    Merge(low2, high2, model2d::OldWallsExtent);
     Merge(low2, high2, WallsExtent);
     Merge(low2, high2, GeneralBallsExtent<Dim2>);
     low = Vector3D(low2.x, low2.y, 0.0);

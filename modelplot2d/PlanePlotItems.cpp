@@ -7,6 +7,7 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 
@@ -15,9 +16,11 @@ void RegisterPlanePlotItemPrototypes() {
     static plot2d::WallPlotItem wall(nullptr, true);
     static plot2d::ContactPlotItem contact(nullptr, true);
     static plot2d::BondPlotItem bond(nullptr, true);
+    static plot2d::ContactForcePlotItem force(nullptr, true);
     static plot2d::GroupPlotItem group(nullptr, true);
     static plot2d::ContactBondPlotItem contactBond(nullptr, true);
     static plot2d::ClusterPlotItem cluster(nullptr, true);
+    static plot2d::BondForcePlotItem bondForce(nullptr, true);
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
     static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static plot2d::CellPlotItem cell(nullptr, true);

@@ -6,15 +6,15 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
+#include "model/bodies/ObjectPointersOf.h"
 #include "model/clumps/Clump.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
+#include "model/dimension/Dim3.h"
 #include "model/measures/MeasureList.h"
 #include "model/measures/MeasureSphere.h"
-#include "model/module/ModelServices.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
-#include "model/walls/WallConversionOf.h"
 #include "model/walls/WallList.h"
 
 namespace {
@@ -27,48 +27,28 @@ const ModelCommandKeyword MeasureName("Measure");
 const ModelCommandKeyword UobjName("Uobj");
 const ModelCommandKeyword OldWallName("oldWall");
 
-// Files up to this build keep their walls as old faceted walls.
-
-// A stale pointer is saved as null, like one to an object the program does not list.
+// The kinds only this program holds, then the ones both hold.
 int32_t ObjectIndex(const DurvValue &pointer) {
     if (!IsLivePointer(pointer))
         return 0;
     switch (pointer.kind) {
-    case BallKind:
-        return PointerIndexOf<Ball>(pointer);
-    case WallKind:
-        return PointerIndexOf<Wall>(pointer);
-    case ContactKindCode:
-        return PointerIndexOf<Contact>(pointer);
     case MeasureKind:
         return PointerIndexOf<MeasureSphere>(pointer);
     case ClumpKind:
         return PointerIndexOf<Clump>(pointer);
-    case OldWallKind:
-        return PointerIndexOf<OldWall>(pointer);
     default:
-        return 0;
+        return ObjectIndexOf<Dim3>(pointer);
     }
 }
 
 bool ResolveObject(DurvValue &pointer) {
     switch (pointer.kind) {
-    case BallKind:
-        return ResolvePointer<Ball>(pointer, BallList::Instance());
-    case WallKind:
-        if (RestoredFileBuild() <= LastOldWallBuild)
-            return WallConversionOf<Dim3>::ResolveReference(pointer);
-        return ResolvePointer<Wall>(pointer, WallList::Instance());
-    case OldWallKind:
-        return ResolvePointer<OldWall>(pointer, OldWallList::Instance());
-    case ContactKindCode:
-        return ResolvePointer<Contact>(pointer, ContactList::Instance());
     case MeasureKind:
         return ResolvePointer<MeasureSphere>(pointer, MeasureList::Instance());
     case ClumpKind:
         return ResolvePointer<Clump>(pointer, ClumpList::Instance());
     default:
-        return false;
+        return ResolveObjectOf<Dim3>(pointer);
     }
 }
 
@@ -95,10 +75,12 @@ const char *ModelObjectTypeName(int32_t kind) {
     }
 }
 
-void InstallModelObjectHooks() {
+void InstallObjectHooks(int32_t (*index)(const DurvValue &), bool (*resolve)(DurvValue &)) {
     DurvHooks &hooks = TheDurvHooks();
-    hooks.objectIndex = ObjectIndex;
-    hooks.modelResolveObject = ResolveObject;
+    hooks.objectIndex = index;
+    hooks.modelResolveObject = resolve;
     hooks.modelObjectTypeName = ModelObjectTypeName;
     hooks.objectGeneration = LiveGeneration;
 }
+
+void InstallModelObjectHooks() { InstallObjectHooks(ObjectIndex, ResolveObject); }

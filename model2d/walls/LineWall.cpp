@@ -4,7 +4,6 @@
 #include "kernel/core/String.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
-#include "model2d/ModelDrawList2D.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
@@ -124,16 +123,7 @@ void LineWall::Remove() {
     NotifyWallsChanged();
 }
 
-void LineWall::Draw(ModelDrawList2D &drawing) {
-    for (const WallNode *node = nodes; node != nullptr && node->next != nullptr; node = Following(node)) {
-        const Vector2D &a = node->position;
-        const Vector2D &b = node->next->position;
-        drawing.AddLine(Point2f{static_cast<float>(a.x), static_cast<float>(a.y)},
-                        Point2f{static_cast<float>(b.x), static_cast<float>(b.y)}, id);
-        if (node->next == nodes)
-            break;
-    }
-}
+void LineWall::Draw(ModelDrawList2D &drawing) { DrawNodes(drawing, id); }
 
 void LineWall::Save(File &stream) {
     Wall::Save(stream);

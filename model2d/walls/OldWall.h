@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Listener;
+class ModelDrawList2D;
 
 namespace model2d {
 
@@ -34,6 +35,7 @@ public:
     void CreateContact(Body &other) override;
     void ForceDisplacement(Contact &contact) override;
 
+    void Draw(ModelDrawList2D &drawing) const { DrawNodes(drawing, id); }
     double BallOverlap(const Ball &ball, bool deep) const { return NodesOverlap(ball, deep); }
     // One step of the nodes; true when the wall must be mapped again.
     bool Move() { return MoveNodes(velocity, spin, position); }

@@ -8,6 +8,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
+#include "model2d/ModelDrawList2D.h"
 #include "model2d/balls/Ball.h"
 
 #include <cmath>
@@ -172,6 +173,17 @@ void WallNodeList::NodesExtent(Vector2D &low, Vector2D &high) const {
     for (const WallNode *node = nodes; node != nullptr; node = Following(node)) {
         low = Vector2D::Min(low, node->position);
         high = Vector2D::Max(high, node->position);
+    }
+}
+
+void WallNodeList::DrawNodes(ModelDrawList2D &drawing, int32_t id) const {
+    for (const WallNode *node = nodes; node != nullptr && node->next != nullptr; node = Following(node)) {
+        const Vector2D &a = node->position;
+        const Vector2D &b = node->next->position;
+        drawing.AddLine(Point2f{static_cast<float>(a.x), static_cast<float>(a.y)},
+                        Point2f{static_cast<float>(b.x), static_cast<float>(b.y)}, id);
+        if (node->next == nodes)
+            break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class File;
+class ModelDrawList2D;
 class String;
 
 namespace model2d {
@@ -67,6 +68,8 @@ public:
 
     // Widens the box by the node positions.
     void NodesExtent(Vector2D &low, Vector2D &high) const;
+    // A line a segment, each with the wall's id.
+    void DrawNodes(ModelDrawList2D &drawing, int32_t id) const;
     // Enters every cell of the grid a segment crosses; the nodes' map moves start again. Raises
     // "Zero-length wall segment".
     template <class Enter> void RasterNodes(const CellGrid &grid, Enter enter);

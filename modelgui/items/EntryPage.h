@@ -4,6 +4,8 @@
 #include "gui/items/OutlinedPlotItemPage.h"
 #include "gui/items/ScaledPlotItemPage.h"
 
+#include <span>
+
 // The page of one model plot kind in the family it is drawn with. Kinds that label their objects by
 // id offer the scale, which sizes those labels, only while the ids are shown.
 template <class Family> class EntryPage : public Family {
@@ -46,3 +48,14 @@ public:
 
     std::unique_ptr<PlotItem> CreateItem(ModelView *view, std::int32_t flag) override;
 };
+
+// A model kind's page with its "~Add" entry, in its group when it names one.
+struct PageEntry {
+    PlotItemPage *page;
+    const char *group;
+    const char *label;
+};
+
+// The model kinds' pages before the graphics' own, then the rest after them; a second call (the
+// first page registered already) adds nothing.
+void RegisterEntryPages(std::span<const PageEntry> before, std::span<const PageEntry> after);

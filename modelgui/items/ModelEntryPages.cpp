@@ -1,7 +1,6 @@
 #include "modelgui/items/ModelEntryPages.h"
 
 #include "gui/common/VectorDialog.h"
-#include "gui/items/PlotItemPages.h"
 #include "model/balls/BallList.h"
 #include "model/thermal/ThermalModel.h"
 #include "modelplot/balls/BallPlotItem.h"
@@ -23,79 +22,12 @@
 #include <algorithm>
 
 namespace {
-enum : std::int32_t {
-    NormalBox = 100,
-    ShearBox = 101,
-    FirstOwnControl = 200,
-    SecondOwnControl = 201,
-    ProcessorBox = 202,
-    LevelEdit = 300
-};
+enum : std::int32_t { NormalBox = 100, ShearBox = 101, FirstOwnControl = 200, SecondOwnControl = 201 };
 } // namespace
 
 template <class Family>
 std::unique_ptr<PlotItem> ThermalEntryPage<Family>::CreateItem(ModelView *view, std::int32_t flag) {
     return CurrentThermalModel() ? Family::CreateItem(view, flag) : nullptr;
-}
-
-BallPlotItem &BallPlotItemPage::Balls() const { return static_cast<BallPlotItem &>(Item()); }
-
-bool BallPlotItemPage::OffersProcessor() const { return Balls().OffersProcessor(); }
-
-DialogBody &BallPlotItemPage::Build() {
-    DialogBody &body = OutlinedEntryPage::Build();
-    processorTop_ = Bottom() + 5;
-    MatchProcessorControl();
-    return body;
-}
-
-void BallPlotItemPage::MatchProcessorControl() {
-    if (OffersProcessor() == HasDescriptor(ProcessorBox))
-        return;
-    if (OffersProcessor())
-        AddControl(KindCheckBox, ProcessorBox, 0, processorTop_, 210, 15, String("Color by processor"), 3);
-    else
-        RemoveControls(ProcessorBox, 0);
-}
-
-void BallPlotItemPage::SetValues() {
-    MatchProcessorControl();
-    if (HasDescriptor(ProcessorBox))
-        SetInt(ProcessorBox, Balls().ColorByProcessor());
-    OutlinedEntryPage::SetValues();
-}
-
-bool BallPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
-                                 std::int32_t value4) {
-    if (id != ProcessorBox)
-        return OutlinedEntryPage::OnCommand(id, control, value2, value4);
-    Balls().SetColorByProcessor(!Balls().ColorByProcessor());
-    SetInt(id, Balls().ColorByProcessor());
-    return true;
-}
-
-GroupPlotItemPage::GroupPlotItemPage() : BallPlotItemPage(GroupPlotItem::Type) {}
-
-GroupPlotItem &GroupPlotItemPage::Group() const { return static_cast<GroupPlotItem &>(Item()); }
-
-DialogBody &GroupPlotItemPage::Build() {
-    DialogBody &body = BallPlotItemPage::Build();
-    AddControl(KindLabelledEdit, LevelEdit, 0, Bottom() + 5, 90, 15, String("Level: "), 3);
-    return body;
-}
-
-void GroupPlotItemPage::SetValues() {
-    SetInt(LevelEdit, std::int32_t(Group().Level()));
-    BallPlotItemPage::SetValues();
-}
-
-bool GroupPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32_t value2,
-                                  std::int32_t value4) {
-    if (id != LevelEdit)
-        return BallPlotItemPage::OnCommand(id, control, value2, value4);
-    Group().SetLevel(std::uint32_t(std::max(GetInt(id), 1)));
-    SetInt(id, std::int32_t(Group().Level()));
-    return true;
 }
 
 WallPlotItemPage::WallPlotItemPage() : OutlinedEntryPage(WallPlotItem::Type, true) {}
@@ -194,7 +126,7 @@ bool BondPlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::int32
     }
 }
 
-ContactForcePlotItemPage::ContactForcePlotItemPage() : ScaledEntryPage(ContactForcePlotItem::Type, false) {}
+ContactForcePlotItemPage::ContactForcePlotItemPage(std::int32_t typeId) : ScaledEntryPage(typeId, false) {}
 
 ContactForcePlotItem &ContactForcePlotItemPage::Forces() const {
     return static_cast<ContactForcePlotItem &>(Item());
@@ -255,7 +187,7 @@ void RegisterModelPlotItemPages() {
     static ContactPlotItemPage contact;
     static OutlinedEntryPage contactBond(ContactBondPlotItem::Type, false);
     static BondPlotItemPage bond;
-    static ContactForcePlotItemPage force;
+    static ContactForcePlotItemPage force(ContactForcePlotItem::Type);
     static ScaledEntryPage measure(MeasurePlotItem::Type, true);
     static ScaledEntryPage velocity(VelocityPlotItem::Type, false);
     static ScaledEntryPage displacement(DisplacementPlotItem::Type, false);
@@ -269,12 +201,7 @@ void RegisterModelPlotItemPages() {
     static OutlinedEntryPage elem(ElemPlotItem::Type, false);
     static OutlinedEntryPage fluidCell(FluidCellPlotItem::Type, true);
     static ScaledEntryPage fluidVelocity(FluidVelocityPlotItem::Type, false);
-    struct Entry {
-        PlotItemPage *page;
-        const char *group;
-        const char *label;
-    };
-    static const Entry before[] = {
+    static const PageEntry before[] = {
         {&ball, "Geometry", "Balls..."},
         {&wall, "Geometry", "Walls..."},
         {&group, "Geometry", "Groups..."},
@@ -289,7 +216,7 @@ void RegisterModelPlotItemPages() {
         {&displacement, "Vectors", "Displacement..."},
         {&extra, "Vectors", "Extra Variable..."},
     };
-    static const Entry after[] = {
+    static const PageEntry after[] = {
         {&cell, "Geometry", "Cell..."},
         {&temperature, "Thermal", "Temperature..."},
         {&pipe, "Thermal", "Pipe..."},
@@ -300,14 +227,5 @@ void RegisterModelPlotItemPages() {
         {&fluidCell, "Fluid", "Cells..."},
         {&fluidVelocity, "Fluid", "Velocity Vectores..."},
     };
-    std::vector<PlotItemPage *> &list = PlotItemPageList();
-    if (std::find(list.begin(), list.end(), &ball) != list.end())
-        return;
-    const auto add = [&list](const Entry &entry) {
-        entry.page->SetMenuEntry(entry.group, entry.label);
-        list.push_back(entry.page);
-    };
-    std::for_each(std::begin(before), std::end(before), add);
-    RegisterPlotItemPages();
-    std::for_each(std::begin(after), std::end(after), add);
+    RegisterEntryPages(before, after);
 }

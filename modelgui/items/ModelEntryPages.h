@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modelgui/items/EntryPage.h"
+#include "modelgui/items/BallPages.h"
 
 class BallPlotItem;
 class BondPlotItem;
@@ -8,37 +8,9 @@ class ContactForcePlotItem;
 class ContactPlotItem;
 class GroupPlotItem;
 
-// The ball, cluster and clump pages; "Color by processor" only while the item can colour by
-// process, which the ball item does while process communication runs.
-class BallPlotItemPage : public OutlinedEntryPage {
-public:
-    explicit BallPlotItemPage(std::int32_t typeId) : OutlinedEntryPage(typeId, true) {}
-
-    DialogBody &Build() override;
-    void SetValues() override;
-    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
-
-private:
-    BallPlotItem &Balls() const;
-    bool OffersProcessor() const;
-    // Shows "Color by processor" exactly while process communication is on, which may start or end
-    // after the page is built.
-    void MatchProcessorControl();
-
-    std::int32_t processorTop_ = 0;
-};
-
-class GroupPlotItemPage : public BallPlotItemPage {
-public:
-    GroupPlotItemPage();
-
-    DialogBody &Build() override;
-    void SetValues() override;
-    bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4) override;
-
-private:
-    GroupPlotItem &Group() const;
-};
+// The ball, cluster and clump pages, and the group page with its level.
+using BallPlotItemPage = BallPageOf<BallPlotItem>;
+using GroupPlotItemPage = GroupPageOf<BallPlotItemPage, GroupPlotItem>;
 
 class WallPlotItemPage : public OutlinedEntryPage {
 public:
@@ -79,7 +51,8 @@ private:
 
 class ContactForcePlotItemPage : public ScaledEntryPage {
 public:
-    ContactForcePlotItemPage();
+    // The page of the contact-force kind or of a kind built on it.
+    explicit ContactForcePlotItemPage(std::int32_t typeId);
 
     DialogBody &Build() override;
     void SetValues() override;

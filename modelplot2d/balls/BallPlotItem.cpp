@@ -61,9 +61,11 @@ std::unique_ptr<PlotItem> BallPlotItem::CreateDefault(ModelView *view) {
     return std::make_unique<BallPlotItem>(view);
 }
 
+bool BallPlotItem::OffersProcessor() { return HasProcessorOption() && ParallelActive(); }
+
 int BallPlotItem::Parse(Command &command, int *position) {
     int code = Item3D::Parse(command, position);
-    if (code == ReadUnrecognized && HasProcessorOption() && ParallelActive())
+    if (code == ReadUnrecognized && OffersProcessor())
         code = ParseFlag(KwProcessor, command, position);
     if (code == ReadUnrecognized && HasAngleOption())
         code = ParseAngle(command, position);
@@ -97,7 +99,7 @@ void BallPlotItem::SetAngleColor(const ::Color &color) {
 void BallPlotItem::List(Console &console) {
     PaginationScope scope(console);
     Item3D::List(console);
-    if (HasProcessorOption() && ParallelActive())
+    if (OffersProcessor())
         ListFlag(console, ProcessorLabel);
     if (HasAngleOption() && AngleMark()) {
         console << AngleLabel << OnOffText(true) << "\n";

@@ -45,6 +45,8 @@ public:
     // Every item of the disks offers both; the group item draws neither.
     virtual bool HasProcessorOption() { return true; }
     virtual bool HasAngleOption() { return true; }
+    // "processor" is taken while process communication is connected.
+    bool OffersProcessor();
 
     bool ColorByProcessor() const { return Flag(); }
     void SetColorByProcessor(bool on) { SetFlag(on); }

@@ -139,6 +139,16 @@ int ClusterPlotItem::Parse(Command &command, int *position) {
     return ReadOk;
 }
 
+void ClusterPlotItem::SetSkin(bool on) {
+    skin_ = on;
+    Touch();
+}
+
+void ClusterPlotItem::SetSkinAngle(float radians) {
+    skinAngle_ = radians;
+    Touch();
+}
+
 void ClusterPlotItem::List(Console &console) {
     PaginationScope scope(console);
     BallPlotItem::List(console);

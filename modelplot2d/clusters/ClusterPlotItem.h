@@ -50,6 +50,9 @@ public:
     bool Skin() const { return skin_ != 0; }
     // Radians.
     float SkinAngle() const { return skinAngle_; }
+    // Each rebuilds the item and marks its view changed.
+    void SetSkin(bool on);
+    void SetSkinAngle(float radians);
     const std::vector<Point2f> &SkinPoints() const { return skinPoints_; }
 
 private:

@@ -5,6 +5,7 @@
 #include "kernel/app/PlotClient.h"
 #include "kernel/core/Message.h"
 #include "model/walls/WallList.h"
+#include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 #include "modelplot/ModelItemKeyword.h"
@@ -39,17 +40,22 @@ std::unique_ptr<PlotItem> WallPlotItem::CreateDefault(ModelView *view) {
     return std::make_unique<WallPlotItem>(view);
 }
 
-void WallPlotItem::BuildDisplayList() {
-    PlaneList().Clear();
-    CaptionNotice notice(Caption(), String(ScanningText.Text()));
-    for (model2d::Wall *wall = model2d::WallList::Instance().First(); wall;
-         wall = model2d::WallList::Next(wall)) {
+template <class Walls> void WallPlotItem::DrawInRange(const Walls &list) {
+    for (auto *wall = list.First(); wall; wall = Walls::Next(wall)) {
         CheckInterrupt();
         if (!PassesPlotFilter2D(*this, *wall))
             continue;
         ModelDrawing2D drawing(PlaneList(), Color(wall->color));
         wall->Draw(drawing);
     }
+}
+
+void WallPlotItem::BuildDisplayList() {
+    PlaneList().Clear();
+    CaptionNotice notice(Caption(), String(ScanningText.Text()));
+    DrawInRange(model2d::WallList::Instance());
+    // The old walls of early save files push disks like line walls, so they are shown like them.
+    DrawInRange(model2d::OldWallList::Instance());
 }
 
 std::int32_t WallPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,

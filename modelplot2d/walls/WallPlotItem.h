@@ -27,6 +27,10 @@ public:
     void BuildDisplayList() override;
     // The header alone: the plane sends no geometry.
     std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
+
+private:
+    // Each wall of the list in the item's range draws itself in the item's colour for its attribute.
+    template <class Walls> void DrawInRange(const Walls &list);
 };
 
 } // namespace plot2d

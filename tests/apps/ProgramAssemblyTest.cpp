@@ -268,14 +268,16 @@ TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
                                             "disk contact plot data",
                                             "disk bond plot data",
                                             "disk contact-bond plot data",
+                                            "disk contact-force plot data",
+                                            "disk bond-force plot data",
                                             "disk BallIndexCall"};
     std::vector<std::string> names;
     for (const ProgramRemoteCall &entry : ProgramRemoteCalls())
         names.emplace_back(entry.name);
     EXPECT_EQ(names, table);
     const RemoteCallRegistry &registry = RemoteCallRegistry::Instance();
-    ASSERT_EQ(registry.Count(), 20);
-    for (std::int32_t id = 1; id <= 20; ++id) {
+    ASSERT_EQ(registry.Count(), 22);
+    for (std::int32_t id = 1; id <= 22; ++id) {
         EXPECT_EQ(registry.At(id), ProgramRemoteCalls()[std::size_t(id - 1)].call) << id;
         EXPECT_EQ(registry.At(id)->Id(), id);
     }

@@ -367,3 +367,44 @@ TEST(PlaneModelTest, TheBondItemsDrawTheBondsWhereTheDisksAre) {
     EXPECT_NEAR(bond.left, disks.left + perUnit, 2);
     EXPECT_NEAR(bond.right, disks.right - perUnit, 2);
 }
+
+// Two disks pressed together: the force item's bar in red along the line of centres through the
+// contact point, a radius either way, its half-width a hundredth of the view's width.
+TEST(PlaneModelTest, TheForceItemsDrawTheirBarsWhereTheForcesAre) {
+    const ModelPicture picture =
+        ModelPicture::Draw2D("ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty kn 1e6 ks 1e6 "
+                             "density 1000\ncycle 1\n",
+                             "plot create 1\nplot add ball shade off blue\nplot add cforce red shear off\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot bar = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(bar.count, 10);
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(bar.y, disks.y, 1);
+    EXPECT_NEAR(bar.left, disks.left + perUnit * 0.9, 2);
+    EXPECT_NEAR(bar.right, disks.right - perUnit * 0.9, 2);
+    EXPECT_LE(bar.Height(), 5) << "a thin band";
+}
+
+// From a command file: the force items' flags listed, saved with the view and listed the same after a
+// restore.
+TEST(PlaneModelTest, TheForceItemsOptionsAreListedSavedAndRestored) {
+    const std::string file =
+        std::string(TwoDisks) +
+        "plot create 1\nplot add cforce normal off\nplot add pforce moment off short on\n"
+        "print plot item 1\nprint plot item 2\nsave p.sav\nnew\nrestore p.sav\n"
+        "print plot item 1\nprint plot item 2\n";
+    const ProgramResult run = Run2d("", {{"t.dat", file}}, {"t.dat", "quit"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines forces = Answer(run.outLines, "Grn2D>print plot item 1");
+    EXPECT_TRUE(Contains(forces, " Plot Item 1 - CForce Chains")) << run.out;
+    EXPECT_TRUE(Contains(forces, "      Normal : Off"));
+    const Lines bondForces = Answer(run.outLines, "Grn2D>print plot item 2");
+    EXPECT_TRUE(Contains(bondForces, " Plot Item 2 - PForce Chains")) << run.out;
+    EXPECT_TRUE(Contains(bondForces, "      Moment : Off"));
+    EXPECT_TRUE(Contains(bondForces, "       Short : On"));
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), forces);
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 2", 1), bondForces);
+}

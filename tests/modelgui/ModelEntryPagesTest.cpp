@@ -11,6 +11,7 @@
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 #include "modelplot/groups/GroupPlotItem.h"
+#include "tests/modelgui/AddMenuText.h"
 #include "tests/modelgui/ModelGuiFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,6 @@ namespace {
 constexpr std::int32_t AddPopup = 301;
 constexpr std::int32_t ScaleEdit = 20;
 constexpr std::int32_t IdBox = 23;
-
-// The entries as "label" or "group(child,child)", in menu order.
-std::string Describe(const CreateMenuList &list) {
-    std::string text;
-    for (const auto &entry : list.Entries()) {
-        if (!text.empty())
-            text += ", ";
-        text += entry->label.Text();
-        if (entry->children)
-            text += "(" + Describe(*entry->children) + ")";
-    }
-    return text;
-}
 
 // A ball item whose process colouring is offered as the test says, as it is while process
 // communication runs.
@@ -102,7 +90,7 @@ TEST_F(ModelEntryPagesTest, TheAddMenuOffersEveryKindInItsGroupInTheTablesOrder)
     CreateMenuList list;
     BuildCreateMenuList(list);
     EXPECT_EQ(
-        Describe(list),
+        DescribeAddMenu(list),
         "Geometry(Balls..., Walls..., Groups..., Clusters..., Clumps..., Cell..., Matrix DoFs..., Matrix "
         "elements...), Contacts..., Bonds(Contact Bonds..., Parallel Bonds...), Forces(Contact "
         "Forces...), Measurement Circles..., Vectors(Velocity..., Displacement..., Extra Variable...), "

@@ -8,6 +8,7 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
@@ -45,6 +46,8 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidCellPlotItem>("fluidcell", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidVelocityPlotItem>("fluidvelocity", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::CellPlotItem>("cell", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ContactForcePlotItem>("cforce", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::BondForcePlotItem>("pforce", view));
     CommandLine other("wall");
     int position = 0;
     EXPECT_EQ(PlotItemPrototypes::Instance()

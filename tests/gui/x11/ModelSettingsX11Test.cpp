@@ -88,21 +88,22 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     std::filesystem::remove_all(config);
 }
 
-// Items > Add > Geometry > Balls... in a view window by keyboard, and OK on the ball page: the new
-// item draws the ball, blue in the middle of the plot.
-TEST(ModelSettingsX11, BallsFromTheAddMenuAppearInTheView) {
+// Items > Add > Geometry > Balls... in a view window of the program by keyboard, and OK on the ball
+// page: the new item draws the ball made by the start file, blue in the middle of the plot.
+template <class Run>
+void CheckBallsFromTheAddMenu(const char *name, const char *framePattern, const char *start) {
     if (!std::getenv("DISPLAY"))
         GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
     if (Shell("command -v xdotool").empty())
         GRN_NEEDS_INSTALLED("xdotool");
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("grn3d-add-balls-" + std::to_string(getpid()));
+    const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                         (std::string(name) + "-add-balls-" + std::to_string(getpid()));
     const std::filesystem::path folder = config / "run";
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\nplot show\n";
-    Grn3dRun program(config, folder, "start.dat");
-    FocusWindow(FramePattern);
+    std::ofstream(folder / "start.dat") << start << "plot show\n";
+    Run program(config, folder, "start.dat");
+    FocusWindow(framePattern);
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     auto blue = [&] {
@@ -121,8 +122,16 @@ TEST(ModelSettingsX11, BallsFromTheAddMenuAppearInTheView) {
     EXPECT_TRUE(blue());
     XCloseDisplay(display);
     Shell("xdotool key Escape");
-    FocusWindow(FramePattern);
+    FocusWindow(framePattern);
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::filesystem::remove_all(config);
+}
+
+TEST(ModelSettingsX11, BallsFromTheAddMenuAppearInTheView) {
+    CheckBallsFromTheAddMenu<Grn3dRun>("grn3d", FramePattern, "ball x 0 y 0 z 0 rad 1 id 1\n");
+}
+
+TEST(ModelSettingsX11, DisksFromTheAddMenuAppearInTheViewOfGrn2d) {
+    CheckBallsFromTheAddMenu<Grn2dRun>("grn2d", "^GRN2D 3\\.10 $", "ball x 0 y 0 rad 1 id 1\n");
 }

@@ -10,8 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
-Grn3dRun::Grn3dRun(const std::filesystem::path &config, const std::filesystem::path &folder,
-                   const std::string &argument) {
+ProgramRun::ProgramRun(const char *program, const std::filesystem::path &config,
+                       const std::filesystem::path &folder, const std::string &argument) {
     int out[2];
     if (pipe(out) != 0)
         return;
@@ -24,16 +24,16 @@ Grn3dRun::Grn3dRun(const std::filesystem::path &config, const std::filesystem::p
             _exit(126);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         if (argument.empty())
-            execl(GRN3D_PATH, GRN3D_PATH, static_cast<char *>(nullptr));
+            execl(program, program, static_cast<char *>(nullptr));
         else
-            execl(GRN3D_PATH, GRN3D_PATH, argument.c_str(), static_cast<char *>(nullptr));
+            execl(program, program, argument.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     close(out[1]);
     output_ = out[0];
 }
 
-Grn3dRun::~Grn3dRun() {
+ProgramRun::~ProgramRun() {
     if (pid_ > 0 && !waited_) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -42,7 +42,7 @@ Grn3dRun::~Grn3dRun() {
         close(output_);
 }
 
-int Grn3dRun::Finish(int seconds) {
+int ProgramRun::Finish(int seconds) {
     int status = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (waitpid(pid_, &status, WNOHANG) == 0) {

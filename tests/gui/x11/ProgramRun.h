@@ -4,15 +4,15 @@
 #include <string>
 #include <sys/types.h>
 
-// grn3d started on the test's X display, with its own user store, in a folder and with arguments,
-// its standard output and error kept.
-class Grn3dRun {
+// A program started on the test's X display, with its own user store, in a folder and with
+// arguments, its standard output and error kept.
+class ProgramRun {
 public:
-    Grn3dRun(const std::filesystem::path &config, const std::filesystem::path &folder = {},
-             const std::string &argument = {});
-    ~Grn3dRun();
-    Grn3dRun(const Grn3dRun &) = delete;
-    Grn3dRun &operator=(const Grn3dRun &) = delete;
+    ProgramRun(const char *program, const std::filesystem::path &config, const std::filesystem::path &folder,
+               const std::string &argument);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
 
     // The exit code once the program ended (-1 when it did not end in the time); the output is kept.
     int Finish(int seconds = 60);
@@ -22,6 +22,18 @@ private:
     pid_t pid_ = -1;
     int output_ = -1;
     bool waited_ = false;
+};
+
+struct Grn3dRun : ProgramRun {
+    explicit Grn3dRun(const std::filesystem::path &config, const std::filesystem::path &folder = {},
+                      const std::string &argument = {})
+        : ProgramRun(GRN3D_PATH, config, folder, argument) {}
+};
+
+struct Grn2dRun : ProgramRun {
+    explicit Grn2dRun(const std::filesystem::path &config, const std::filesystem::path &folder = {},
+                      const std::string &argument = {})
+        : ProgramRun(GRN2D_PATH, config, folder, argument) {}
 };
 
 // The standard output of the shell command, bytes as they come.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "durv/runtime/DurvValue.h"
+#include "model/bodies/LiveObjects.h"
+#include "model/bodies/ModelKind.h"
+#include "model/bodies/ModelObjectPointers.h"
+#include "model/module/ModelServices.h"
+#include "model/walls/WallConversionOf.h"
+
+#include <cstdint>
+
+// The DURV pointers of the kinds both programs hold (balls, walls, old walls, contacts), written once;
+// the including file knows D's records and lists, and each program adds the kinds only it holds.
+
+// The saved list index of the object a pointer names; 0 for a stale pointer (saved as null, like one to
+// an object the program does not list) and for other kinds.
+template <class D> int32_t ObjectIndexOf(const DurvValue &pointer) {
+    if (!IsLivePointer(pointer))
+        return 0;
+    switch (pointer.kind) {
+    case BallKind:
+        return PointerIndexOf<typename D::Ball>(pointer);
+    case WallKind:
+        return PointerIndexOf<typename D::Wall>(pointer);
+    case OldWallKind:
+        return PointerIndexOf<typename D::OldWall>(pointer);
+    case ContactKindCode:
+        return PointerIndexOf<typename D::Contact>(pointer);
+    default:
+        return 0;
+    }
+}
+
+// A restored pointer made to point at the object of its saved index; a wall of a file that kept old
+// walls names the wall made from its old wall. False for other kinds.
+template <class D> bool ResolveObjectOf(DurvValue &pointer) {
+    switch (pointer.kind) {
+    case BallKind:
+        return ResolvePointer<typename D::Ball>(pointer, D::BallList::Instance());
+    case WallKind:
+        if (RestoredFileBuild() <= LastOldWallBuild)
+            return WallConversionOf<D>::ResolveReference(pointer);
+        return ResolvePointer<typename D::Wall>(pointer, D::WallList::Instance());
+    case OldWallKind:
+        return ResolvePointer<typename D::OldWall>(pointer, D::OldWallList::Instance());
+    case ContactKindCode:
+        return ResolvePointer<typename D::Contact>(pointer, D::ContactList::Instance());
+    default:
+        return false;
+    }
+}

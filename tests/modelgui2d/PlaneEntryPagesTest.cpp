@@ -1,0 +1,192 @@
+#include "modelgui/items/PlaneEntryPages.h"
+
+#include "graph/items/PlotItemList.h"
+#include "gui/items/PlotItemPage.h"
+#include "gui/views/ViewMenu.h"
+#include "kernel/app/ProgramIdentity.h"
+#include "modelplot2d/PlanePlotItems.h"
+#include "modelplot2d/balls/BallPlotItem.h"
+#include "modelplot2d/bonds/BondPlotItem.h"
+#include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/forces/BondForcePlotItem.h"
+#include "modelplot2d/groups/GroupPlotItem.h"
+#include "tests/gui/items/PlotItemPageFixture.h"
+#include "tests/modelgui/AddMenuText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t AddPopup = 301;
+constexpr std::int32_t ShadeBox = 103;
+constexpr std::int32_t AngleBox = 200;
+constexpr std::int32_t AngleSwatch = 201;
+constexpr std::int32_t ProcessorBox = 202;
+
+struct PlaneEntryPagesTest : PlotItemPageFixture {
+    PlaneEntryPagesTest() {
+        SetProgramIdentity(2, 0x04526DCA, "Two");
+        RegisterPlanePlotItemPrototypes();
+        RegisterPlaneModelPlotItemPages();
+    }
+    ~PlaneEntryPagesTest() override { views.Reset(); }
+
+    // The page of the item's kind, with the steps, then OK (or the button given).
+    bool Edit(PlotItem &item, std::function<void()> steps, std::int32_t button = 1) {
+        return Modify(*FindPlotItemPage(item.TypeId()), item, std::move(steps), button);
+    }
+    // Left, top, width of the control's descriptor, and the bottom of the outlined page's controls.
+    static std::vector<int> Place(std::int32_t id) {
+        for (const auto &d : Open().Body().descriptors)
+            if (d->id == id)
+                return {d->left, d->top, d->right - d->left};
+        return {};
+    }
+    static int OutlinedBottom() {
+        int bottom = 0;
+        for (const auto &d : Open().Body().descriptors)
+            if (d->id > 2 && d->id <= 105)
+                bottom = std::max(bottom, d->bottom);
+        return bottom;
+    }
+};
+
+} // namespace
+
+TEST_F(PlaneEntryPagesTest, TheAddMenuOffersThePlanesKindsAndBallsJoinTheViewOnOk) {
+    CreateMenuList list;
+    BuildCreateMenuList(list);
+    EXPECT_EQ(DescribeAddMenu(list),
+              "Geometry(Balls..., Walls..., Groups..., Clusters..., Cell...), Contacts..., Bonds(Contact "
+              "Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), Axes..., "
+              "Chart(History..., Table...), History Locations..., "
+              "DURV Function..., Fluid(Cells..., Velocity Vectores...)");
+    const std::size_t count = PlotItemPageList().size();
+    RegisterPlaneModelPlotItemPages();
+    EXPECT_EQ(PlotItemPageList().size(), count) << "a second call adds nothing";
+    ViewMenu menu(view);
+    menu.Build();
+    menu.OnPopup(AddPopup);
+    std::int32_t balls = 0;
+    for (std::int32_t id = 0xE001; id <= menu.LastAddId(); ++id)
+        if (std::string(menu.Bar().Find(id)->text.Text()) == "Balls...")
+            balls = id;
+    ASSERT_NE(balls, 0);
+    Then([] { Press(1); });
+    menu.OnCommand(balls);
+    ASSERT_EQ(view->Items().Count(), 1u);
+    PlotItem *item = view->Items().FindByNumber(1);
+    EXPECT_NE(dynamic_cast<plot2d::BallPlotItem *>(item), nullptr);
+    EXPECT_EQ(item->Dimension(), 2);
+}
+
+TEST_F(PlaneEntryPagesTest, TheAngleMarkAndItsColourGoToTheItemOnOkAndShadingTakesTheMarkAway) {
+    plot2d::BallPlotItem balls(view);
+    ::Color red = balls.AngleColor();
+    red.red = 255;
+    EXPECT_TRUE(Edit(balls, [&] {
+        EXPECT_EQ(Open().Control(ProcessorBox), nullptr) << "no process communication";
+        const int bottom = OutlinedBottom();
+        EXPECT_EQ(Place(AngleBox), (std::vector<int>{560, bottom - 15, 79}));
+        EXPECT_EQ(Place(AngleSwatch), (std::vector<int>{640, bottom - 15, 40}));
+        EXPECT_EQ(std::string(Open().GetText(AngleBox).Text()), "Angle");
+        EXPECT_EQ(Open().GetInt(AngleBox), 0);
+        EXPECT_TRUE(Enabled(AngleBox));
+        EXPECT_FALSE(Enabled(AngleSwatch));
+        Press(AngleBox);
+        EXPECT_TRUE(Enabled(AngleSwatch));
+        Open().SetColor(AngleSwatch, red);
+        Press(AngleSwatch);
+        Press(ShadeBox);
+        EXPECT_FALSE(Enabled(AngleBox));
+        Press(ShadeBox);
+        EXPECT_TRUE(Enabled(AngleBox));
+        Press(ShadeBox);
+    }));
+    EXPECT_TRUE(balls.AngleMark());
+    EXPECT_EQ(balls.AngleColor().red, 255);
+    EXPECT_TRUE(balls.Shade());
+    // Opened on shaded disks the mark is not offered; Cancel leaves the item.
+    EXPECT_FALSE(Edit(
+        balls,
+        [] {
+            EXPECT_FALSE(Enabled(AngleBox));
+            EXPECT_EQ(Open().GetInt(AngleBox), 1);
+            Press(ShadeBox);
+            Press(AngleBox);
+        },
+        2));
+    EXPECT_TRUE(balls.AngleMark());
+    EXPECT_TRUE(balls.Shade());
+}
+
+TEST_F(PlaneEntryPagesTest, TheSkinAngleIsTypedInDegreesAndKeptInRadians) {
+    plot2d::ClusterPlotItem clusters(view);
+    EXPECT_TRUE(Edit(clusters, [] {
+        EXPECT_NE(Open().Control(AngleBox), nullptr) << "the ball page's mark";
+        const int top = Place(300)[1];
+        EXPECT_EQ(Place(300), (std::vector<int>{240, top, 80}));
+        EXPECT_EQ(Place(301), (std::vector<int>{340, top, 150}));
+        EXPECT_GT(top, OutlinedBottom());
+        EXPECT_FALSE(Enabled(301));
+        Press(300);
+        EXPECT_TRUE(Enabled(301));
+        Type(301, "30");
+        EXPECT_EQ(std::string(Open().GetText(301).Text()), "30");
+    }));
+    EXPECT_TRUE(clusters.Skin());
+    EXPECT_EQ(clusters.SkinAngle(), float(30 * 0.017453292519943295));
+    EXPECT_TRUE(Edit(clusters, [] {
+        EXPECT_EQ(std::string(Open().GetText(301).Text()), "30");
+        Press(300);
+        EXPECT_FALSE(Enabled(301));
+    }));
+    EXPECT_FALSE(clusters.Skin());
+}
+
+TEST_F(PlaneEntryPagesTest, ParallelBondsOfferShortLengthWithoutSegmentsAndGroupsTheirLevel) {
+    plot2d::BondPlotItem bonds(view);
+    EXPECT_TRUE(Edit(bonds, [] {
+        EXPECT_EQ(Place(200), (std::vector<int>{0, OutlinedBottom() + 5, 150}));
+        EXPECT_EQ(std::string(Open().GetText(200).Text()), "Short Length");
+        EXPECT_EQ(Open().Control(201), nullptr) << "the plane has no segments";
+        Press(200);
+    }));
+    EXPECT_TRUE(bonds.Short());
+    plot2d::GroupPlotItem groups(view);
+    EXPECT_TRUE(Edit(groups, [] {
+        Type(300, "0");
+        EXPECT_EQ(Open().GetInt(300), 1);
+        Type(300, "3");
+    }));
+    EXPECT_EQ(groups.Level(), 3u);
+}
+
+TEST_F(PlaneEntryPagesTest, TheBondForcePageTogglesMomentAndShortOnTheRowOfNormalAndShear) {
+    plot2d::BondForcePlotItem forces(view);
+    EXPECT_TRUE(Edit(forces, [this] {
+        const int top = Place(100)[1];
+        EXPECT_EQ(Place(101), (std::vector<int>{100, top, 80}));
+        EXPECT_EQ(Place(200), (std::vector<int>{190, top, 90}));
+        EXPECT_EQ(Place(201), (std::vector<int>{290, top, 80}));
+        EXPECT_EQ(std::string(Open().GetText(200).Text()), "Moment");
+        EXPECT_EQ(std::string(Open().GetText(201).Text()), "Short");
+        EXPECT_EQ(Open().GetInt(200), 1);
+        EXPECT_EQ(Open().GetInt(201), 0);
+        view->ClearRedrawNeeded();
+        Press(200);
+        EXPECT_EQ(Open().GetInt(200), 0);
+        EXPECT_TRUE(view->RedrawNeeded());
+        view->ClearRedrawNeeded();
+        Press(201);
+        EXPECT_EQ(Open().GetInt(201), 1);
+        EXPECT_TRUE(view->RedrawNeeded());
+        Press(100);
+    }));
+    EXPECT_FALSE(forces.UseMoment());
+    EXPECT_TRUE(forces.ShortBars());
+    EXPECT_FALSE(forces.Normal());
+}
