@@ -1,8 +1,10 @@
 #include "model2d/partition/PlanePartition.h"
 
 #include "model/balls/BallCommandOf.h"
+#include "model/partition/PartitionClumpsOf.h"
 #include "model/partition/PartitionExchangeOf.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
 #include "model2d/partition/BallImage.h"
 #include "model2d/partition/PartitionRecords.h"
 
@@ -13,7 +15,7 @@ Par::PacketSizes PlanePacketSizes() {
             .image = BallImage::WireBytes,
             .contact = ContactRecord::Bytes,
             .generation = 40,
-            .value = 40,
+            .value = Par::detail::ValueRecord<Dim2>::Bytes,
             .replies = true};
 }
 
@@ -39,6 +41,16 @@ bool AnyProcessHas(int32_t id) { return Par::AnyProcessHasOf<Dim2>(id); }
 void resolve_image() { Par::resolve_imageOf<Dim2>(); }
 
 void PrintImages(Console &console) { Par::PrintImagesOf<Dim2>(console); }
+
+std::vector<int32_t> GatherInt(Clump &clump) { return Par::GatherIntOf<Dim2>(clump); }
+
+void SumDouble(double &value, const Clump &clump) { Par::SumDoubleOf<Dim2>(value, clump); }
+
+void SumVector(Vector2D &value, const Clump &clump) { Par::SumVectorCountOf<Dim2>(value, nullptr, clump); }
+
+void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump) {
+    Par::SumVectorCountOf<Dim2>(value, &count, clump);
+}
 
 } // namespace model2d
 

@@ -4,6 +4,7 @@
 #include "model/partition/Par.h"
 
 #include <cstdint>
+#include <vector>
 
 class Console;
 
@@ -25,6 +26,14 @@ void ExchangeMotion();
 void ExchangeImageForces();
 bool AnyProcessHas(int32_t id);
 void resolve_image();
+
+class Clump;
+// The clump sums over the processes (partition mode): every process's handle of a new clump, and a
+// partial value completed with every other process's.
+std::vector<int32_t> GatherInt(Clump &clump);
+void SumDouble(double &value, const Clump &clump);
+void SumVector(Vector2D &value, const Clump &clump);
+void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump);
 // "print image".
 void PrintImages(Console &console);
 

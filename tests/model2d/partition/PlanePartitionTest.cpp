@@ -3,6 +3,7 @@
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/partition/Par.h"
+#include "model2d/clumps/Clump.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/partition/BallImage.h"
 #include "model2d/partition/ContactRecord.h"
@@ -254,6 +255,67 @@ TEST_F(PlanePartitionFixture, APacketNamingNoDiskOfThisProcessIsRefused) {
     ScriptPartition(peer, Par::NewCopy, std::vector<std::uint8_t>(100000, 0xAB));
     EXPECT_EQ(Raised([] { ExchangeMotion(); }), "Receive error: pkt_receive");
     EXPECT_EQ(BallList::Instance().Count(), 1);
+}
+
+namespace {
+
+// A 40-byte value record: the handle at 0, x at 8, y at 16, the count at 24, a moment at 32.
+std::vector<std::uint8_t> ValueRecord(std::int32_t handle, double x, double y = 0.0, std::int32_t count = 0) {
+    FieldBuffer out;
+    out.PutI32(handle);
+    out.PutI32(0);
+    out.PutF64(x);
+    out.PutF64(y);
+    out.PutI32(count);
+    while (out.Size() < 40)
+        out.PutU8(0);
+    return std::vector<std::uint8_t>(out.Data(), out.Data() + out.Size());
+}
+
+} // namespace
+
+// Process 1 of three: the handles of processes 0 and 2 arrive, its own entry is 0; its own handle
+// went to both.
+TEST_F(PlanePartitionFixture, GatherIntOnTheMiddleProcessTablesTheOthersHandles) {
+    LoopbackChannel channel(3, 1);
+    auto *clump = new Clump(1);
+    ScriptPartition(*channel.links[0], Par::ClumpSums, ValueRecord(111, 0.0));
+    ScriptPartition(*channel.links[2], Par::ClumpSums, ValueRecord(333, 0.0));
+    EXPECT_EQ(GatherInt(*clump), (std::vector<std::int32_t>{111, 0, 333}));
+    for (const std::int32_t p : {0, 2}) {
+        const auto sent = channel.Packets(p);
+        ASSERT_EQ(sent.size(), 2u) << p;
+        EXPECT_EQ(sent[1].data, ValueRecord(clump->partitionHandle, 0.0)) << p;
+    }
+}
+
+// With partial masses 1, 2 and 4 on processes 0, 1 and 2, process 1 ends with 7; it sent its 2 to
+// each other process under that process's handle. A record naming another clump is refused.
+TEST_F(PlanePartitionFixture, TheSumsAddEveryProcesssPartialValue) {
+    LoopbackChannel channel(3, 1);
+    auto *clump = new Clump(1);
+    clump->partitionHandle = Par::ClumpHandleOf(*clump);
+    clump->processHandles = {111, 0, 333};
+    ScriptPartition(*channel.links[0], Par::ClumpSums, ValueRecord(clump->partitionHandle, 1.0));
+    ScriptPartition(*channel.links[2], Par::ClumpSums, ValueRecord(clump->partitionHandle, 4.0));
+    double mass = 2.0;
+    SumDouble(mass, *clump);
+    EXPECT_EQ(mass, 7.0);
+    EXPECT_EQ(channel.Packets(0)[1].data, ValueRecord(111, 2.0));
+    EXPECT_EQ(channel.Packets(2)[1].data, ValueRecord(333, 2.0));
+    for (const std::int32_t p : {0, 2})
+        channel.links[p]->pending.clear();
+    ScriptPartition(*channel.links[0], Par::ClumpSums, ValueRecord(clump->partitionHandle, 1.0, 2.0, 3));
+    ScriptPartition(*channel.links[2], Par::ClumpSums, ValueRecord(clump->partitionHandle, 10.0, 20.0, 30));
+    Vector2D centre(0.5, 0.25);
+    std::int32_t count = 1;
+    SumVectorCount(centre, count, *clump);
+    EXPECT_EQ(centre, Vector2D(11.5, 22.25));
+    EXPECT_EQ(count, 34);
+    for (const std::int32_t p : {0, 2})
+        channel.links[p]->pending.clear();
+    ScriptPartition(*channel.links[0], Par::ClumpSums, ValueRecord(12345, 1.0));
+    EXPECT_EQ(Raised([&] { SumDouble(mass, *clump); }), "Clump packet expected but not found");
 }
 
 } // namespace model2d
