@@ -22,6 +22,7 @@
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/vectors/ModelVectorPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
     static const std::vector<ProgramRemoteCall> calls = {
@@ -46,6 +47,7 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"disk contact-bond plot data", &plot2d::ContactBondPlotItem::DataCall()},
         {"disk contact-force plot data", &plot2d::ContactForcePlotItem::DataCall()},
         {"disk bond-force plot data", &plot2d::BondForcePlotItem::DataCall()},
+        {"disk vector plot data", &plot2d::ModelVectorPlotItem::DataCall()},
         {"disk BallIndexCall", &model2d::BallIndexCall::Instance()},
     };
     return calls;

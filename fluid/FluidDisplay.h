@@ -93,6 +93,27 @@ template <class D> int FluidModelOf<D>::ForEachCellVelocity(FluidArrowSink &sink
     return 1;
 }
 
+// The centre from the region's corner, so that an allocated grid shows before its set-up.
+template <class D> bool FluidModelOf<D>::ForEachInteriorCell(FluidCellValueSink &sink) {
+    if (!FluidGridReady || cells.empty())
+        return false;
+    FluidCellValue value;
+    for (int a = 0; a < Axes; ++a)
+        value.halfSize.Component(a) = size[a] / 2.0;
+    int32_t at[3];
+    for (at[0] = 1; at[0] <= LastIndex(0); ++at[0])
+        for (at[1] = 1; at[1] <= LastIndex(1); ++at[1])
+            for (at[2] = Axes == 3 ? 1 : 0; at[2] <= LastIndex(2); ++at[2]) {
+                const Cell &cell = At(at);
+                for (int a = 0; a < Axes; ++a)
+                    value.centre.Component(a) = lower.Component(a) + (at[a] - 0.5) * size[a];
+                value.porosity = cell.porosity;
+                value.pressure = cell.pressure;
+                sink.Cell(value);
+            }
+    return true;
+}
+
 // Over the faces 0..n in space, over every cell in the plane.
 template <class D> double FluidModelOf<D>::MaxCellSpeed() const {
     if (!FluidSetupDone || cells.empty())

@@ -17,3 +17,18 @@ public:
     virtual ~FluidArrowSink() = default;
     virtual void DrawArrow(const Vector3D &point, const Vector3D &vector) = 0;
 };
+
+// An interior cell as the scalar maps paint it: its centre, half its size on each axis (z 0 in the
+// plane), the relaxed porosity the equations use and the pressure.
+struct FluidCellValue {
+    Vector3D centre;
+    Vector3D halfSize;
+    double porosity = 1.0;
+    double pressure = 0.0;
+};
+
+class FluidCellValueSink {
+public:
+    virtual ~FluidCellValueSink() = default;
+    virtual void Cell(const FluidCellValue &cell) = 0;
+};

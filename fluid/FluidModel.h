@@ -6,6 +6,7 @@
 
 class Command;
 class FluidArrowSink;
+class FluidCellValueSink;
 class FluidGridSink;
 class Console;
 class File;
@@ -43,6 +44,8 @@ public:
     virtual int ForEachCellVelocity(FluidArrowSink &sink) = 0;
     // The largest speed of the face velocities over the cells 0..n; 0 before the set-up.
     virtual double MaxCellSpeed() const = 0;
+    // Every interior cell, x outer and z inner, once the grid is allocated; answers whether it is.
+    virtual bool ForEachInteriorCell(FluidCellValueSink &sink) = 0;
 
     // The groups of the FLUID command, each read from the command's current token on.
     virtual void ParseModel(Command &command) = 0;

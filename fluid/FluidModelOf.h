@@ -81,6 +81,7 @@ public:
     void DrawGrid(FluidGridSink &sink, bool &nothingDrawn) override;
     int ForEachCellVelocity(FluidArrowSink &sink) override;
     double MaxCellSpeed() const override;
+    bool ForEachInteriorCell(FluidCellValueSink &sink) override;
     void ParseModel(Command &command) override;
     void ParseProperty(Command &command) override;
     void ParseSet(Command &command, Console &console) override;

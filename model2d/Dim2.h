@@ -13,6 +13,7 @@ struct CellGrid;
 class Clump;
 class Contact;
 class GeneralBall;
+class MeasureCircle;
 class OldWall;
 class Wall;
 } // namespace model2d
@@ -23,6 +24,7 @@ template <class D> class ClumpListOf;
 template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
+template <class D> class MeasureListOf;
 template <class D> class OldWallListOf;
 template <class D> class WallListOf;
 template <class D> class WallPrototypesOf;
@@ -45,6 +47,8 @@ struct Dim2 {
     using Contact = model2d::Contact;
     using Clump = model2d::Clump;
     using BallImage = model2d::BallImage;
+    // A measurement circle.
+    using Measure = model2d::MeasureCircle;
     using BallList = BallListOf<Dim2>;
     using GeneralBallList = GeneralBallListOf<Dim2>;
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim2>;
@@ -53,6 +57,7 @@ struct Dim2 {
     using ContactList = ContactListOf<Dim2>;
     using WallPrototypes = WallPrototypesOf<Dim2>;
     using ClumpList = ClumpListOf<Dim2>;
+    using MeasureList = MeasureListOf<Dim2>;
     // A grid of squares.
     using CellGrid = model2d::CellGrid;
 

@@ -7,8 +7,11 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/fluid/FluidScalarPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/vectors/ContactVectorPlotItem.h"
+#include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 
 void RegisterPlanePlotItemPrototypes() {
@@ -16,7 +19,13 @@ void RegisterPlanePlotItemPrototypes() {
     static plot2d::WallPlotItem wall(nullptr, true);
     static plot2d::ContactPlotItem contact(nullptr, true);
     static plot2d::BondPlotItem bond(nullptr, true);
+    static plot2d::VelocityPlotItem velocity(nullptr, true);
     static plot2d::ContactForcePlotItem force(nullptr, true);
+    static plot2d::DisplacementPlotItem displacement(nullptr, true);
+    static plot2d::ExtraVectorPlotItem extra(nullptr, true);
+    static plot2d::TemperaturePlotItem temperature(nullptr, true);
+    static plot2d::PowerPlotItem power(nullptr, true);
+    static plot2d::PobPlotItem pob(nullptr, true);
     static plot2d::GroupPlotItem group(nullptr, true);
     static plot2d::ContactBondPlotItem contactBond(nullptr, true);
     static plot2d::ClusterPlotItem cluster(nullptr, true);
@@ -24,4 +33,6 @@ void RegisterPlanePlotItemPrototypes() {
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
     static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static plot2d::CellPlotItem cell(nullptr, true);
+    static plot2d::FluidPorosityPlotItem fluidPorosity(nullptr, true);
+    static plot2d::FluidPressurePlotItem fluidPressure(nullptr, true);
 }

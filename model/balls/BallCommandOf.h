@@ -5,7 +5,8 @@
 #include "kernel/commands/Command.h"
 #include "kernel/core/Message.h"
 #include "model/balls/BallList.h"
-#include "model/measures/MeasureList.h"
+#include "model/measures/MeasureListOf.h"
+#include "model/module/CommandVector.h"
 
 #include <cstdint>
 
@@ -56,16 +57,9 @@ template <class D> void BallCommandOf(Command &command) {
         case 6:
             hertz = 1;
             break;
-        case 7: {
-            double p[3] = {};
-            if constexpr (D::Axes == 3)
-                command.Vec3(p);
-            else
-                command.Vec2(p);
-            for (int a = 0; a < D::Axes; ++a)
-                centre.Component(a) = p[a];
+        case 7:
+            ReadCommandVector(command, centre);
             break;
-        }
         case 8:
             centre.Component(2) = command.Real();
             break;

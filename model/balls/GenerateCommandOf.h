@@ -7,7 +7,7 @@
 #include "model/balls/GenerateCommand.h"
 #include "model/bodies/ModelKind.h"
 #include "model/cycle/ModelState.h"
-#include "model/measures/MeasureList.h"
+#include "model/measures/MeasureListOf.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"

@@ -13,6 +13,7 @@ class Clump;
 class Contact;
 class File;
 class GeneralBall;
+class MeasureSphere;
 class OldWall;
 class Wall;
 template <class D> class BallListOf;
@@ -20,6 +21,7 @@ template <class D> class ClumpListOf;
 template <class D> class ContactListOf;
 template <class D> class GeneralBallListOf;
 template <class D> class GeneralBallRegistryOf;
+template <class D> class MeasureListOf;
 template <class D> class OldWallListOf;
 template <class D> class WallListOf;
 template <class D> class WallPrototypesOf;
@@ -42,6 +44,8 @@ struct Dim3 {
     using Contact = ::Contact;
     using Clump = ::Clump;
     using BallImage = ::BallImage;
+    // A measurement sphere.
+    using Measure = ::MeasureSphere;
     using BallList = BallListOf<Dim3>;
     using GeneralBallList = GeneralBallListOf<Dim3>;
     using GeneralBallRegistry = GeneralBallRegistryOf<Dim3>;
@@ -50,6 +54,7 @@ struct Dim3 {
     using ContactList = ContactListOf<Dim3>;
     using WallPrototypes = WallPrototypesOf<Dim3>;
     using ClumpList = ClumpListOf<Dim3>;
+    using MeasureList = MeasureListOf<Dim3>;
     // A grid of cubes.
     using CellGrid = ::CellGrid;
 

@@ -66,11 +66,6 @@ void Compute(MeasureSphere &sphere, int32_t code) {
     }
 }
 
-// A moved or resized sphere computes its averages again, even within the same step.
-void Invalidate(MeasureSphere &sphere) {
-    sphere.stressStamp = sphere.strainRateStamp = sphere.porosityStamp = MeasureSphere::NoStamp;
-}
-
 } // namespace
 
 std::span<const ModelIntrinsicRow> MeasureIntrinsicRows() { return Rows; }
@@ -129,5 +124,6 @@ void MeasureIntrinsic::Set(IntrinsicRequest &request) {
         sphere.position.Component(ModelIntrinsic::Component(request, 1)) = value;
     else if (id == MRad)
         sphere.radius = value;
-    Invalidate(sphere);
+    // A moved or resized sphere computes its averages again, even within the same step.
+    sphere.Invalidate();
 }

@@ -1,66 +1,46 @@
 #include "model/measures/MeasureList.h"
 
+#include "kernel/core/Message.h"
 #include "kernel/core/Notifier.h"
-#include "kernel/file/File.h"
-#include "model/measures/MeasureSphere.h"
+#include "kernel/core/TVRExcept.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
+
+const ModelErrorMessage BadRadius("Bad radius of measurement-circle");
 
 Notifier &MeasuresChanged() {
     static Notifier notifier;
     return notifier;
 }
 
+// The lists made so far; a list's first use registers it, so this vector outlives every list.
+std::vector<MeasureListBase *> &Lists() {
+    static std::vector<MeasureListBase *> lists;
+    return lists;
+}
+
 } // namespace
 
-MeasureList &MeasureList::Instance() {
-    static MeasureList list;
-    return list;
-}
+template class MeasureListOf<Dim3>;
 
-ListNode *MeasureList::CreateNode(std::int32_t) { return new MeasureSphere(); }
+void RaiseBadMeasureRadius() { throw TVRExcept(BadRadius.Text()); }
 
-MeasureSphere *MeasureList::First() const {
-    return Head()->IsNode() ? static_cast<MeasureSphere *>(Head()) : nullptr;
-}
+MeasureListBase::MeasureListBase() : List("Measure List") { Lists().push_back(this); }
 
-MeasureSphere *MeasureList::Next(const MeasureSphere *sphere) {
-    ListNode *next = sphere->Next();
-    return next->IsNode() ? static_cast<MeasureSphere *>(next) : nullptr;
-}
-
-void MeasureList::SaveSection(File &stream) {
-    Save(stream);
-    stream.WriteI32(highestId);
-}
-
-void MeasureList::RestoreSection(File &stream) {
-    Restore(stream);
-    highestId = stream.ReadI32();
-}
-
-void ClearMeasureList() {
-    MeasureList &list = MeasureList::Instance();
-    list.Clear();
-    list.highestId = 0;
-}
-
-MeasureSphere *FindMeasure(std::int32_t id) {
-    for (MeasureSphere *sphere = MeasureList::Instance().First(); sphere != nullptr;
-         sphere = MeasureList::Next(sphere))
-        if (sphere->id == id)
-            return sphere;
-    return nullptr;
-}
+MeasureListBase::~MeasureListBase() { std::erase(Lists(), this); }
 
 void InvalidateMeasures() {
-    for (MeasureSphere *sphere = MeasureList::Instance().First(); sphere != nullptr;
-         sphere = MeasureList::Next(sphere))
-        sphere->stressStamp = sphere->strainRateStamp = sphere->porosityStamp = MeasureSphere::NoStamp;
+    for (MeasureListBase *list : Lists())
+        list->Invalidate();
 }
 
 void FireMeasures() { MeasuresChanged().Fire(0, nullptr); }
 
-void SubscribeMeasures(Listener &listener, std::int32_t datum) {
-    MeasuresChanged().Subscribe(listener, datum);
-}
+void SubscribeMeasures(Listener &listener, int32_t datum) { MeasuresChanged().Subscribe(listener, datum); }
+
+void ClearMeasureList() { MeasureList::Instance().Reset(); }
+
+MeasureSphere *FindMeasure(std::int32_t id) { return FindMeasureOf<Dim3>(id); }

@@ -1,7 +1,7 @@
 #include "model/measures/MeasureSphere.h"
 
+#include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "kernel/maths/LuSolver.h"
 #include "model/balls/Ball.h"
@@ -15,10 +15,16 @@
 #include "model/module/VectorFile.h"
 
 #include <cmath>
+#include <iomanip>
 
 namespace {
 
-const ModelErrorMessage BadRadius("Bad radius of measurement-circle");
+const ModelGeneralMessage ValuesHeader("                Coord.  Sliding\n"
+                                       "   ID Porosity  number fraction\n"
+                                       "----- -------- ------- --------\n");
+const ModelGeneralMessage
+    TensorsHeader("   ID            Stress                               Strain-rate\n"
+                  "----- ----------- ----------- -----------  ----------- ----------- -----------\n");
 
 constexpr double FourThirdsPi = 4.1887902047863905;
 constexpr double PiThirds = 1.0471975511965976;
@@ -241,14 +247,24 @@ void MeasureSphere::ComputeStrainRate() {
     strainRateStamp = CurrentStep();
 }
 
-void MeasureSphere::ComputeAll() {
-    if (!(radius > 0.0))
-        throw TVRExcept(BadRadius.Text());
-    ComputePorosity();
-    ComputeCoordination();
-    ComputeSlidingFraction();
-    ComputeStress();
-    ComputeStrainRate();
+void MeasureSphere::Print(Console &console) {
+    console << ValuesHeader;
+    ComputeMeasure(*this);
+    console << std::setw(5) << id << ' ' << std::fixed << std::setprecision(4) << std::setw(8) << porosity
+            << std::setprecision(3) << std::setw(7) << coordination << std::setprecision(4) << std::setw(8)
+            << slidingFraction << '\n';
+    console << TensorsHeader << std::scientific << std::setprecision(3);
+    for (int i = 0; i < 3; ++i) {
+        if (i == 0)
+            console << std::setw(5) << id << ' ';
+        else
+            console << "      ";
+        for (const double value : stress[i])
+            console << std::setw(11) << value;
+        for (const double value : strainRate[i])
+            console << std::setw(11) << value;
+        console << " \n";
+    }
 }
 
 void MeasureSphere::Save(File &stream) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Ball;
+class Console;
 
 // The volume shared by two spheres of radii r1 and r2 whose centres are d apart; 0 when they do
 // not overlap.
@@ -35,8 +36,10 @@ public:
     void ComputeStress();
     // Raises "singular matrix" when the balls inside lie in one plane.
     void ComputeStrainRate();
-    // Raises "Bad radius of measurement-circle" for a radius not above 0, then computes every value.
-    void ComputeAll();
+    // Every value computed, then the values' two header blocks and lines.
+    void Print(Console &console);
+    // The stamps become stale: every value is computed again when next asked.
+    void Invalidate() { stressStamp = strainRateStamp = porosityStamp = NoStamp; }
     // The porosity, neither cached nor stamped.
     double PorosityNow() const;
     // The ball's volume less the overlaps with its neighbours that the sphere holds (contact
@@ -47,6 +50,9 @@ public:
     bool Holds(const Vector3D &point) const;
     // Strictly inside.
     bool HoldsStrictly(const Vector3D &point) const;
+
+    Vector3D &Centre() { return position; }
+    const Vector3D &Centre() const { return position; }
 
     Vector3D position;
     double radius = 0.0;

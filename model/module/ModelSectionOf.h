@@ -1,8 +1,7 @@
 #pragma once
 
 // The model's section of the save file, written once for both programs: the lists in a fixed order
-// with gates on the identity of the file being read. The list the plane has no form of yet
-// (measurement circles) is the three-dimensional one, empty in grn2d.
+// with gates on the identity of the file being read.
 
 #include "durv/runtime/UserObjectList.h"
 #include "kernel/app/SaveHeader.h"
@@ -11,7 +10,7 @@
 #include "model/clumps/ClumpListOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
-#include "model/measures/MeasureList.h"
+#include "model/measures/MeasureListOf.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
@@ -24,7 +23,7 @@ template <class D> void SaveModelSection(File &stream) {
     D::OldWallList::Instance().SaveSection(stream);
     D::WallList::Instance().SaveSection(stream);
     D::ContactList::Instance().Save(stream);
-    MeasureList::Instance().SaveSection(stream);
+    MeasureListOf<D>::Instance().SaveSection(stream);
     GroupList::Instance().Save(stream);
     ClumpListOf<D>::Instance().SaveSection(stream);
     CellSpaceOf<D>::Instance().Save(stream);
@@ -41,7 +40,7 @@ template <class D> void RestoreModelSection(File &stream) {
     D::OldWallList::Instance().RestoreSection(stream);
     D::WallList::Instance().RestoreSection(stream);
     D::ContactList::Instance().Restore(stream);
-    MeasureList::Instance().RestoreSection(stream);
+    MeasureListOf<D>::Instance().RestoreSection(stream);
     GroupList::Instance().Restore(stream);
     ClumpListOf<D>::Instance().RestoreSection(stream);
     CellSpaceOf<D>::Instance().Restore(stream);

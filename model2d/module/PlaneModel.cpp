@@ -12,7 +12,6 @@
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
 #include "model/groups/GroupCommand.h"
-#include "model/measures/MeasureList.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
 #include "model/thermal/ThermalCommand.h"
@@ -30,6 +29,8 @@
 #include "model2d/contacts/ContactModelCommand.h"
 #include "model2d/contacts/JsetCommand.h"
 #include "model2d/contacts/ParallelBond.h"
+#include "model2d/measures/MeasureCommand.h"
+#include "model2d/measures/MeasureList.h"
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/module/PlaneDelete.h"
 #include "model2d/partition/PlanePartition.h"
@@ -43,8 +44,7 @@ namespace model2d {
 
 namespace {
 
-// The lists the plane has no form of yet are the three-dimensional ones, which its save file carries
-// empty. Clumps first: releasing members touches the disks and their contacts, which go next.
+// Clumps first: releasing members touches the disks and their contacts, which go next.
 void Reset() {
     ClumpList::Instance().Reset();
     ContactList::Instance().Reset();
@@ -56,7 +56,7 @@ void Reset() {
     walls.highestId = 0;
     walls.extraCount = 0;
     GroupList::Instance().Clear();
-    ClearMeasureList();
+    MeasureList::Instance().Reset();
     GeneralBallList::Instance().Reset();
     CellSpace::Instance().Clear();
 }
@@ -102,6 +102,7 @@ const ModelDimension Plane = {
         .wall = [](Command &c, Console &, RangeRef) { WallCommand(c); },
         .wallProperty = [](Command &c, Console &, RangeRef) { WallPropertyCommand(c); },
         .generate = [](Command &c, Console &out, RangeRef) { model2d::GenerateCommand(c, out); },
+        .measure = [](Command &c, Console &, RangeRef) { MeasureCommand(c); },
         .damp = [](Command &c, Console &out, RangeRef r) { DampCommandOf<Dim2>(c, out, &r); },
         .jset = [](Command &c, Console &out, RangeRef r) { JsetCommand(c, out, &r); },
         .group = [](Command &c, Console &out, RangeRef r) { GroupCommandOf<Dim2>(c, out, r); },
@@ -121,6 +122,7 @@ const ModelDimension Plane = {
         .entries = [](Command &, Console &out, RangeRef) { CellSpace::Instance().PrintEntries(out); },
         .bc = [](Command &, Console &out, RangeRef r) { PrintBallNeighbours(out, &r); },
         .ws = [](Command &, Console &out, RangeRef) { PrintWallSegments(out); },
+        .measures = [](Command &c, Console &out, RangeRef) { PrintMeasures(c, out); },
         .energy = &PrintEnergy,
         .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
         .image = [](Command &, Console &out, RangeRef) { PrintImages(out); },

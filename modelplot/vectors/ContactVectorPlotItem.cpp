@@ -5,7 +5,6 @@
 #include "graph/window3d/Window3D.h"
 #include "kernel/core/Message.h"
 #include "model/contacts/Contact.h"
-#include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalPipe.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -55,8 +54,7 @@ PowerPlotItem::PowerPlotItem(ModelView *view, bool prototype) : ContactVectorPlo
 String PowerPlotItem::Name() { return String(PowerName.Text()); }
 
 std::unique_ptr<PlotItem> PowerPlotItem::CreateFromKeyword(Command &command, int *position, ModelView *view) {
-    return CurrentThermalModel() && MatchesKeyword(KwPower, command, position) ? CreateDefault(view)
-                                                                               : nullptr;
+    return MatchesThermalKeyword(KwPower, command, position) ? CreateDefault(view) : nullptr;
 }
 
 std::unique_ptr<PlotItem> PowerPlotItem::CreateDefault(ModelView *view) {

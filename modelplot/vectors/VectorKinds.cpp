@@ -7,7 +7,6 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/thermal/BallThermal.h"
-#include "model/thermal/ThermalModel.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
@@ -31,11 +30,6 @@ constexpr float ThermalScale = 0.01f;
 // The velocity of a point carried by a body moving at v and spinning at w about its position.
 Vector3D CarriedVelocity(const Body &body, const Vector3D &p) {
     return body.velocity + Vector3D::Cross(body.spin, p - body.position);
-}
-
-// The keyword, offered only while the model runs in thermal mode.
-bool MatchesThermalKeyword(const Message &keyword, Command &command, int *position) {
-    return CurrentThermalModel() && MatchesKeyword(keyword, command, position);
 }
 
 Vector3D ScalarValue(double s) { return Vector3D(s, 0, 0); }
@@ -105,12 +99,7 @@ std::unique_ptr<PlotItem> ExtraVectorPlotItem::CreateFromKeyword(Command &comman
     if (!MatchesKeyword(KwExtra, command, position))
         return nullptr;
     std::int32_t numbers[3];
-    for (std::int32_t &n : numbers) {
-        const int at = *position;
-        n = command.Int(position);
-        if (n < 1)
-            command.CheckParameters(ReadBadConversion, &at);
-    }
+    ReadExtraNumbers(command, position, numbers, 3);
     return std::make_unique<ExtraVectorPlotItem>(view, false, numbers[0], numbers[1], numbers[2]);
 }
 

@@ -270,14 +270,15 @@ TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
                                             "disk contact-bond plot data",
                                             "disk contact-force plot data",
                                             "disk bond-force plot data",
+                                            "disk vector plot data",
                                             "disk BallIndexCall"};
     std::vector<std::string> names;
     for (const ProgramRemoteCall &entry : ProgramRemoteCalls())
         names.emplace_back(entry.name);
     EXPECT_EQ(names, table);
     const RemoteCallRegistry &registry = RemoteCallRegistry::Instance();
-    ASSERT_EQ(registry.Count(), 22);
-    for (std::int32_t id = 1; id <= 22; ++id) {
+    ASSERT_EQ(registry.Count(), 23);
+    for (std::int32_t id = 1; id <= 23; ++id) {
         EXPECT_EQ(registry.At(id), ProgramRemoteCalls()[std::size_t(id - 1)].call) << id;
         EXPECT_EQ(registry.At(id)->Id(), id);
     }

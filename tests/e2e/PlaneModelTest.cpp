@@ -408,3 +408,46 @@ TEST(PlaneModelTest, TheForceItemsOptionsAreListedSavedAndRestored) {
     EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), forces);
     EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 2", 1), bondForces);
 }
+
+// Disk 1 moves along x, disk 2 rests: one arrow from disk 1's centre to the right, a twentieth of the
+// window long (the largest velocity scaled by 0.05).
+TEST(PlaneModelTest, TheVelocityItemDrawsAnArrowFromEachMovingDisksCentre) {
+    const std::string model = std::string(TwoDisks) + "property xvelocity 1 range id 1\n";
+    const ModelPicture disks = ModelPicture::Draw2D(model, "plot create 1\nplot add ball shade off red\n");
+    const ModelPicture arrows = ModelPicture::Draw2D(model, "plot create 1\nplot add velocity green\n");
+    EXPECT_FALSE(AnyErrorLine(arrows.run.outLines)) << arrows.run.out;
+    const ColourSpot both = FindColour(disks.image, Red);
+    const ColourSpot arrow = FindColour(arrows.image, Green);
+    ASSERT_GT(arrow.count, 5);
+    const double disk1 = both.left + both.Width() / 8.0; // the disks span 8 units across
+    EXPECT_NEAR(arrow.left, disk1, 1.5);
+    EXPECT_NEAR(arrow.Width(), 0.05 * 200, 2.5);
+    EXPECT_NEAR(arrow.y, both.y, 1.5);
+}
+
+// The extra item takes two numbers in the plane and is titled by them, also after a restore.
+TEST(PlaneModelTest, TheExtraItemIsTitledByItsTwoNumbers) {
+    const std::string file = std::string(TwoDisks) +
+                             "plot create 1\nplot add extra 2 5\nprint plot item 1\nsave p.sav\nnew\n"
+                             "restore p.sav\nprint plot item 1\n";
+    const ProgramResult run = Run2d("", {{"t.dat", file}}, {"t.dat", "quit"});
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines extra = Answer(run.outLines, "Grn2D>print plot item 1");
+    EXPECT_TRUE(Contains(extra, " Plot Item 1 - Extra Variables (2,5)")) << run.out;
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), extra);
+}
+
+// The settled uniform flow: every cell's porosity is 1, painted 10 / 12 of the way from green to
+// yellow over the view; its pressure is the same in every cell, painted in the first colour, yellow.
+TEST(PlaneModelTest, TheFluidMapsPaintTheCellsInTheColoursOfTheirValues) {
+    constexpr std::uint32_t PorosityOne = 0xD4FF00;
+    const std::string model = std::string(UniformFlow) + "cycle 1000\n";
+    const ModelPicture porosity = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidporosity\n");
+    EXPECT_FALSE(AnyErrorLine(porosity.run.outLines)) << porosity.run.out;
+    const ColourSpot painted = FindColour(porosity.image, PorosityOne);
+    EXPECT_GT(painted.count, 10000);
+    EXPECT_NEAR(painted.x, 100, 2);
+    EXPECT_NEAR(painted.y, 50, 2);
+    const ModelPicture pressure = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidpressure\n");
+    EXPECT_GT(FindColour(pressure.image, ModelPicture::Yellow).count, 10000);
+}

@@ -37,6 +37,7 @@ public:
         return 1;
     }
     double MaxCellSpeed() const override { return 2.0; }
+    bool ForEachInteriorCell(FluidCellValueSink &) override { return false; }
     void ParseModel(Command &) override {}
     void ParseProperty(Command &) override {}
     void ParseSet(Command &, Console &) override {}

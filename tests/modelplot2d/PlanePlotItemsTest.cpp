@@ -8,8 +8,11 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/fluid/FluidScalarPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/vectors/ContactVectorPlotItem.h"
+#include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
 #include "tests/model2d/PlaneFixture.h"
@@ -46,8 +49,13 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidCellPlotItem>("fluidcell", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidVelocityPlotItem>("fluidvelocity", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::CellPlotItem>("cell", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::FluidPorosityPlotItem>("fluidporosity", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::FluidPressurePlotItem>("fluidpressure", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ContactForcePlotItem>("cforce", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::BondForcePlotItem>("pforce", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::VelocityPlotItem>("velocity", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::DisplacementPlotItem>("displacement", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ExtraVectorPlotItem>("extra 1 2", view));
     CommandLine other("wall");
     int position = 0;
     EXPECT_EQ(PlotItemPrototypes::Instance()

@@ -6,6 +6,7 @@
 #include "model/histories/MeasureHistory.h"
 #include "model/histories/StateHistories.h"
 #include "model/histories/WallHistory.h"
+#include "model/measures/MeasureList.h"
 #include "model/measures/MeasureSphere.h"
 #include "model/walls/WallList.h"
 #include "tests/model/CommandLine.h"
@@ -153,7 +154,7 @@ TEST_F(ModelHistoryTest, MeasureQuantities) {
     contact->ShearForce() = Vector3D(0, 1, 0);
     MeasureSphere *sphere = new MeasureSphere(1);
     sphere->radius = 3.0;
-    sphere->ComputeAll();
+    ComputeMeasure(*sphere);
     const double sampled[] = {sphere->porosity, sphere->coordination, sphere->slidingFraction};
     for (std::int32_t code = 1; code <= 3; ++code)
         EXPECT_EQ(MeasureHistory(sphere, code).Value(), sampled[code - 1]) << code;

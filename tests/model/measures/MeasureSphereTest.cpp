@@ -124,7 +124,7 @@ TEST_F(MeasureSphereTest, StressOfTheMiddleBallOfACompressedChain) {
     Touch(*left, *middle, force);
     Touch(*middle, *right, force);
     MeasureSphere &sphere = Sphere(middle->Position(), r / 2);
-    sphere.ComputeAll();
+    ComputeMeasure(sphere);
     EXPECT_EQ(sphere.porosity, 0.0);
     double sigma[3][3];
     middle->Stress(sigma);
@@ -191,7 +191,7 @@ TEST_F(MeasureSphereTest, ValuesAreComputedOncePerStep) {
 TEST_F(MeasureSphereTest, ABadRadiusFailsAtTheFirstEvaluation) {
     for (double radius : {0.0, -1.0, std::nan("")}) {
         MeasureSphere &sphere = Sphere(Vector3D(), radius);
-        EXPECT_THROW(sphere.ComputeAll(), TVRExcept) << radius;
+        EXPECT_THROW(ComputeMeasure(sphere), TVRExcept) << radius;
         EXPECT_STREQ(LastErrorText(), "Bad radius of measurement-circle");
     }
 }
