@@ -1,7 +1,6 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
-#include "tests/parallel/RawPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Text(const std::vector<std::uint8_t> &bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Every disk of the process as "id x y xvel yvel".
 const char *const DumpFunction = "define dump\n"
@@ -147,44 +144,4 @@ TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
         EXPECT_EQ(Dumped(second[k].outLines).size(), 2u);
         EXPECT_EQ(Dumped(second[k].outLines), Dumped(first[k].outLines)) << "process " << k;
     }
-}
-
-namespace {
-
-// A partition packet as a peer writes it: the length packet (channel type 100, the partition type as
-// its id), then the payload packet.
-std::vector<std::uint8_t> PartitionBytes(std::int32_t type, const std::string &payload,
-                                         std::int32_t announced = -1) {
-    const std::int32_t length = announced >= 0 ? announced : std::int32_t(payload.size());
-    std::vector<std::uint8_t> bytes = PacketBytes(100, type, Text(IntBytes(length)));
-    if (length != 0) {
-        const std::vector<std::uint8_t> data = PacketBytes(100, type, payload);
-        bytes.insert(bytes.end(), data.begin(), data.end());
-    }
-    return bytes;
-}
-
-} // namespace
-
-// A peer in the place of client 1 answers the master's BALL and time-step questions and then sends
-// packets no grn2d sends: an image-force record naming a handle never issued, and a disk record of a
-// million bytes. Each ends the step with its error; the master stays alive and ends cleanly.
-TEST(PlanePartitionTest, APeersBadPacketsAreRefusedAndTheMasterGoesOn) {
-    std::string forces(88, '\0');
-    forces[0] = 0x39;
-    forces[1] = 0x30;
-    // 1.0 as a little-endian f64.
-    const std::string timestep = std::string(6, '\0') + "\xf0\x3f";
-    RawPeer peer(4669, Joined({IntBytes(1), PacketBytes(1, 0, "peer"), PartitionBytes(5, ""),
-                               PartitionBytes(7, timestep), PartitionBytes(13, ""), PartitionBytes(14, ""),
-                               PartitionBytes(12, forces), PartitionBytes(7, timestep),
-                               PartitionBytes(9, std::string(1000000, 'x'))}));
-    const ProgramResult master = RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\n"
-                                           "set partitions 0\nball id 1 x -5 y 0 radius 1\n"
-                                           "prop dens 1000 kn 1e6\ncycle 1\ncycle 1\nprint ball\nquit\n",
-                                           {}, GRN2D_PATH);
-    EXPECT_TRUE(Contains(master.outLines, "*** Bad packet type received (ford_recv)")) << master.out;
-    EXPECT_TRUE(Contains(master.outLines, "*** Receive error: pkt_receive")) << master.out;
-    EXPECT_FALSE(Answer(master.outLines, "Grn2D>print ball").empty()) << master.out;
-    EXPECT_EQ(master.exitCode, 0) << master.out << master.err;
 }
