@@ -22,6 +22,7 @@
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/pipes/PipePlotItem.h"
 #include "modelplot2d/vectors/ModelVectorPlotItem.h"
 
 const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
@@ -48,6 +49,7 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"disk contact-force plot data", &plot2d::ContactForcePlotItem::DataCall()},
         {"disk bond-force plot data", &plot2d::BondForcePlotItem::DataCall()},
         {"disk vector plot data", &plot2d::ModelVectorPlotItem::DataCall()},
+        {"disk pipe plot data", &plot2d::PipePlotItem::DataCall()},
         {"disk BallIndexCall", &model2d::BallIndexCall::Instance()},
     };
     return calls;

@@ -10,6 +10,7 @@
 #include "modelplot2d/fluid/FluidScalarPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/pipes/PipePlotItem.h"
 #include "modelplot2d/vectors/ContactVectorPlotItem.h"
 #include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"
@@ -30,6 +31,7 @@ void RegisterPlanePlotItemPrototypes() {
     static plot2d::ContactBondPlotItem contactBond(nullptr, true);
     static plot2d::ClusterPlotItem cluster(nullptr, true);
     static plot2d::BondForcePlotItem bondForce(nullptr, true);
+    static plot2d::PipePlotItem pipe(nullptr, true);
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
     static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static plot2d::CellPlotItem cell(nullptr, true);

@@ -27,31 +27,6 @@ const ModelCommandKeyword MeasureName("Measure");
 const ModelCommandKeyword UobjName("Uobj");
 const ModelCommandKeyword OldWallName("oldWall");
 
-// The kinds only this program holds, then the ones both hold.
-int32_t ObjectIndex(const DurvValue &pointer) {
-    if (!IsLivePointer(pointer))
-        return 0;
-    switch (pointer.kind) {
-    case MeasureKind:
-        return PointerIndexOf<MeasureSphere>(pointer);
-    case ClumpKind:
-        return PointerIndexOf<Clump>(pointer);
-    default:
-        return ObjectIndexOf<Dim3>(pointer);
-    }
-}
-
-bool ResolveObject(DurvValue &pointer) {
-    switch (pointer.kind) {
-    case MeasureKind:
-        return ResolvePointer<MeasureSphere>(pointer, MeasureList::Instance());
-    case ClumpKind:
-        return ResolvePointer<Clump>(pointer, ClumpList::Instance());
-    default:
-        return ResolveObjectOf<Dim3>(pointer);
-    }
-}
-
 } // namespace
 
 const char *ModelObjectTypeName(int32_t kind) {
@@ -83,4 +58,4 @@ void InstallObjectHooks(int32_t (*index)(const DurvValue &), bool (*resolve)(Dur
     hooks.objectGeneration = LiveGeneration;
 }
 
-void InstallModelObjectHooks() { InstallObjectHooks(ObjectIndex, ResolveObject); }
+void InstallModelObjectHooks() { InstallObjectHooks(ObjectIndexOf<Dim3>, ResolveObjectOf<Dim3>); }

@@ -4,13 +4,15 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/bodies/ModelKind.h"
 #include "model/bodies/ModelObjectPointers.h"
+#include "model/clumps/ClumpListOf.h"
+#include "model/measures/MeasureListOf.h"
 #include "model/module/ModelServices.h"
 #include "model/walls/WallConversionOf.h"
 
 #include <cstdint>
 
-// The DURV pointers of the kinds both programs hold (balls, walls, old walls, contacts), written once;
-// the including file knows D's records and lists, and each program adds the kinds only it holds.
+// The DURV pointers of the kinds both programs hold (balls, walls, old walls, contacts, clumps,
+// measurement regions), written once; the including file knows D's records and lists.
 
 // The saved list index of the object a pointer names; 0 for a stale pointer (saved as null, like one to
 // an object the program does not list) and for other kinds.
@@ -26,6 +28,10 @@ template <class D> int32_t ObjectIndexOf(const DurvValue &pointer) {
         return PointerIndexOf<typename D::OldWall>(pointer);
     case ContactKindCode:
         return PointerIndexOf<typename D::Contact>(pointer);
+    case ClumpKind:
+        return PointerIndexOf<typename D::Clump>(pointer);
+    case MeasureKind:
+        return PointerIndexOf<typename D::Measure>(pointer);
     default:
         return 0;
     }
@@ -45,6 +51,10 @@ template <class D> bool ResolveObjectOf(DurvValue &pointer) {
         return ResolvePointer<typename D::OldWall>(pointer, D::OldWallList::Instance());
     case ContactKindCode:
         return ResolvePointer<typename D::Contact>(pointer, D::ContactList::Instance());
+    case ClumpKind:
+        return ResolvePointer<typename D::Clump>(pointer, ClumpListOf<D>::Instance());
+    case MeasureKind:
+        return ResolvePointer<typename D::Measure>(pointer, MeasureListOf<D>::Instance());
     default:
         return false;
     }

@@ -11,6 +11,7 @@
 #include "model/contacts/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
+#include "model/dimension/Dim3.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalPipe.h"
 
@@ -88,10 +89,6 @@ IntrinsicGroup MakeContactIntrinsics() {
     return group;
 }
 
-void InstallContactModelByName(Contact &contact, const String &name) {
-    InstallContactModelByNameOf(contact, name);
-}
-
 void ContactIntrinsic::Get(IntrinsicRequest &request) {
     Contact &contact = ModelIntrinsic::Object<Contact>(request, ContactKindCode, *this);
     DurvValue &value = request.value;
@@ -99,56 +96,8 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetFloat(*component);
     if (const double *real = RealOf(contact, id))
         return value.SetFloat(*real);
-    switch (id) {
-    case CNext:
-        return value.SetPointer(ContactList::Next(&contact), ContactKindCode);
-    case CDampn:
-        return value.SetFloat(contact.NormalDampingRatio());
-    case CDamps:
-        return value.SetFloat(contact.ShearDampingRatio());
-    case CBall1:
-    case CGobj1:
-        return value.SetPointer(static_cast<void *>(contact.End1()), BallKind);
-    case CBall2:
-    case CGobj2:
-        return value.SetPointer(static_cast<void *>(contact.End2()), SecondEndKind(contact));
-    case CB1clist:
-    case CGo1clist:
-        return value.SetPointer(static_cast<void *>(contact.NextAtEnd1()), ContactKindCode);
-    case CB2clist:
-    case CGo2clist:
-        return value.SetPointer(static_cast<void *>(contact.NextAtEnd2()), ContactKindCode);
-    case CType:
-        return value.SetInt(contact.LawKind());
-    case CBflag:
-        return value.SetInt(contact.Bonded());
-    case CBroken:
-        return value.SetInt(contact.Broken());
-    case CEx:
-        return value.Assign(contact.Rare().durvValue);
-    case CPb:
-        return value.SetPointer(
-            contact.GetParallelBond() != nullptr ? static_cast<void *>(&contact) : nullptr, ContactKindCode);
-    case CJset:
-        return value.SetInt(contact.Rare().jointSet);
-    case CInhibit:
-        return value.SetInt(contact.Skip());
-    case CProp:
-        return GetModelProperty(contact, request);
-    case CModel:
-        return GetModelName(contact, value);
-    case CExtra:
-        return value.Assign(ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]));
-    case CDampnt:
-        return value.SetInt(contact.NormalNoTension());
-    case CVirtual:
-        return value.SetInt(contact.IsActive() ? 0 : 1);
-    case CInstallpb:
-        InstallParallelBond<ParallelBond>(contact);
-        return value.SetPointer(static_cast<void *>(&contact), ContactKindCode);
-    default:
+    if (!GetCommonValue<Dim3, ParallelBond>(contact, id, request))
         GetThermal(contact, value);
-    }
 }
 
 void ContactIntrinsic::Set(IntrinsicRequest &request) {
@@ -162,39 +111,12 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
     case CNforce:
         contact.NormalForce() = value.GetFloat();
         return;
-    case CNstrength:
-        return SetBondStrength(contact, &ContactRare::n_bond, value.GetFloat());
-    case CSstrength:
-        return SetBondStrength(contact, &ContactRare::s_bond, value.GetFloat());
-    case CEx:
-        return contact.MakeRare().durvValue.Assign(value);
-    case CJset:
-        contact.SetJointSet(ModelIntrinsic::Integer(value));
-        return;
     case CInhibit:
         contact.Skip() = ModelIntrinsic::Flag(value);
         return;
-    case CProp:
-        return SetModelProperty(contact, request);
-    case CModel:
-        return InstallContactModelByName(contact, value.ToString());
-    case CExtra:
-        return ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]).Assign(value);
-    case CDampn:
-        contact.SetDampingRatios(value.GetFloat(), contact.ShearDampingRatio());
-        if (contact.NormalDampingRatio() != 0.0)
-            contact.UpdateNormalDamping();
-        return;
-    case CDamps:
-        contact.SetDampingRatios(contact.NormalDampingRatio(), value.GetFloat());
-        if (contact.ShearDampingRatio() != 0.0)
-            contact.UpdateShearDamping();
-        return;
-    case CDampnt:
-        contact.SetNormalNoTension(ModelIntrinsic::Flag(value));
-        return;
     default:
-        SetThermal(contact, value);
+        if (!SetCommonValue(contact, id, request))
+            SetThermal(contact, value);
     }
 }
 

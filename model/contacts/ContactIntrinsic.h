@@ -20,7 +20,3 @@ private:
 
 // Builds the group in table order into the current intrinsic registry.
 IntrinsicGroup MakeContactIntrinsics();
-
-// Installs the plug-in model, else the built-in default model, with that name on the contact; raises
-// "%1 not recognized as model name in c_model" when neither exists.
-void InstallContactModelByName(Contact &contact, const String &name);

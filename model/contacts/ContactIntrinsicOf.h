@@ -10,6 +10,8 @@
 #include "model/contacts/DefaultContactModel.h"
 #include "model/intrinsics/ModelIntrinsic.h"
 
+#include <type_traits>
+
 namespace contactintrinsic {
 
 inline const char *const Category = "GRN Contact DURV Intrinsic";
@@ -225,3 +227,131 @@ template <class Contact> void InstallContactModelByNameOf(Contact &contact, cons
     }
     throw TVRExcept(FormatMessageArgs(contactintrinsic::ModelNotRecognized.Text(), name.Text()).Text());
 }
+
+namespace contactintrinsic {
+
+// The quantities the contacts of both programs answer alike: their links and flags, rare fields, model
+// and damping, and a parallel bond installed. False for the others, which each program reads itself.
+template <class D, class ParallelBond>
+bool GetCommonValue(typename D::Contact &contact, int32_t id, IntrinsicRequest &request) {
+    const typename D::Contact &reading = contact;
+    DurvValue &value = request.value;
+    switch (id) {
+    case CNext:
+        value.SetPointer(D::ContactList::Next(&contact), ContactKindCode);
+        break;
+    case CDampn:
+        value.SetFloat(reading.NormalDampingRatio());
+        break;
+    case CDamps:
+        value.SetFloat(reading.ShearDampingRatio());
+        break;
+    case CBall1:
+    case CGobj1:
+        value.SetPointer(static_cast<void *>(reading.End1()), BallKind);
+        break;
+    case CBall2:
+    case CGobj2:
+        value.SetPointer(static_cast<void *>(reading.End2()), SecondEndKind(reading));
+        break;
+    case CB1clist:
+    case CGo1clist:
+        value.SetPointer(static_cast<void *>(reading.NextAtEnd1()), ContactKindCode);
+        break;
+    case CB2clist:
+    case CGo2clist:
+        value.SetPointer(static_cast<void *>(reading.NextAtEnd2()), ContactKindCode);
+        break;
+    case CType:
+        value.SetInt(reading.LawKind());
+        break;
+    case CBflag:
+        value.SetInt(reading.Bonded());
+        break;
+    case CBroken:
+        value.SetInt(reading.Broken());
+        break;
+    case CEx:
+        value.Assign(reading.Rare().durvValue);
+        break;
+    case CPb:
+        value.SetPointer(reading.GetParallelBond() != nullptr ? static_cast<void *>(&contact) : nullptr,
+                         ContactKindCode);
+        break;
+    case CJset:
+        value.SetInt(reading.Rare().jointSet);
+        break;
+    case CInhibit:
+        value.SetInt(reading.Skip());
+        break;
+    case CProp:
+        GetModelProperty(reading, request);
+        break;
+    case CModel:
+        GetModelName(reading, value);
+        break;
+    case CExtra:
+        value.Assign(ModelIntrinsic::Extra(ExtrasOf(reading), request.arguments[1]));
+        break;
+    case CDampnt:
+        value.SetInt(reading.NormalNoTension());
+        break;
+    case CVirtual:
+        value.SetInt(reading.IsActive() ? 0 : 1);
+        break;
+    case CInstallpb:
+        InstallParallelBond<ParallelBond>(contact);
+        value.SetPointer(static_cast<void *>(&contact), ContactKindCode);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The assignments the contacts of both programs take alike; false for the others.
+template <class Contact> bool SetCommonValue(Contact &contact, int32_t id, const IntrinsicRequest &request) {
+    using Rare = std::remove_cvref_t<decltype(contact.Rare())>;
+    const DurvValue &value = request.value;
+    switch (id) {
+    case CNstrength:
+        SetBondStrength(contact, &Rare::n_bond, value.GetFloat());
+        break;
+    case CSstrength:
+        SetBondStrength(contact, &Rare::s_bond, value.GetFloat());
+        break;
+    case CEx:
+        contact.MakeRare().durvValue.Assign(value);
+        break;
+    case CJset:
+        contact.SetJointSet(ModelIntrinsic::Integer(value));
+        break;
+    case CProp:
+        SetModelProperty(contact, request);
+        break;
+    case CModel:
+        InstallContactModelByNameOf(contact, value.ToString());
+        break;
+    case CExtra:
+        ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]).Assign(value);
+        break;
+    case CDampn:
+        contact.SetDampingRatios(value.GetFloat(), contact.ShearDampingRatio());
+        if (contact.NormalDampingRatio() != 0.0)
+            contact.UpdateNormalDamping();
+        break;
+    case CDamps:
+        contact.SetDampingRatios(contact.NormalDampingRatio(), value.GetFloat());
+        if (contact.ShearDampingRatio() != 0.0)
+            contact.UpdateShearDamping();
+        break;
+    case CDampnt:
+        contact.SetNormalNoTension(ModelIntrinsic::Flag(value));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+} // namespace contactintrinsic

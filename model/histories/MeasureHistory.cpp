@@ -3,18 +3,17 @@
 #include "kernel/commands/Command.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/bodies/Body.h"
+#include "model/histories/MeasureHistoryOf.h"
 #include "model/measures/MeasureList.h"
 #include "model/measures/MeasureSphere.h"
 
 namespace {
 
 const ModelCommandKeyword KwMeasure("measure");
-const ModelCommandKeyword KwId("id");
 const ModelGeneralMessage NameFormat("Measure %1 %2");
+const ModelCommandKeyword KwId("id");
 const ModelErrorMessage IdRequired("Must specify circle ID number");
-const ModelErrorMessage NoSuchSphere("Measure %1 does not exist");
-
-enum Code { Porosity = 1, Coordination, Sliding, FirstStress, FirstStrainRate = 13, FirstStrain = 22 };
+const ModelErrorMessage NoSuchMeasure("Measure %1 does not exist");
 
 const HistoryQuantity Quantities[] = {
     {"porosity", "Porosity"},   {"coord", "Coord. Num."},   {"sliding_fraction", "Sliding Fraction"},
@@ -39,16 +38,16 @@ const HistoryQuantity *const *Entries() {
 
 const HistoryQuantityTable Table = {Entries(), QuantityTotal};
 
-// Row and column of the nine stress codes and of the nine strain-rate codes, in code order.
-struct Component {
-    int row;
-    int column;
-};
-const Component StressComponents[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {2, 2}, {1, 2}, {2, 1}, {0, 2}, {2, 0}};
-const Component StrainRateComponents[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}, {2, 2},
-                                          {2, 1}, {1, 2}, {0, 2}, {2, 0}};
-
 } // namespace
+
+void RequireHistoryMeasureId(Command &command) {
+    if (!ModelHistory::NextIs(command, KwId))
+        throw TVRExcept(IdRequired.Text());
+}
+
+void RaiseNoHistoryMeasure(std::int32_t id) {
+    throw TVRExcept(FormatMessageArgs(NoSuchMeasure.Text(), IntToString(id).Text()));
+}
 
 MeasureHistory::MeasureHistory(MeasureSphere *sphere, std::int32_t code, bool prototype)
     : TargetHistory(Table, code, sphere, MeasureKind, prototype) {
@@ -63,13 +62,7 @@ History *MeasureHistory::Create(Command &command, Console &) {
     if (!NextIs(command, KwMeasure))
         return nullptr;
     const std::int32_t code = ParseQuantity(command);
-    if (!NextIs(command, KwId))
-        throw TVRExcept(IdRequired.Text());
-    const std::int32_t id = command.Int();
-    MeasureSphere *sphere = FindMeasure(id);
-    if (sphere == nullptr)
-        throw TVRExcept(FormatMessageArgs(NoSuchSphere.Text(), IntToString(id).Text()));
-    return new MeasureHistory(sphere, code);
+    return new MeasureHistory(&HistoryMeasureOf<Dim3>(command), code);
 }
 
 bool MeasureHistory::Position(double place[3]) {
@@ -84,30 +77,5 @@ bool MeasureHistory::Position(double place[3]) {
 List &MeasureHistory::TargetList() const { return MeasureList::Instance(); }
 
 double MeasureHistory::Sample(ListNode &target) {
-    MeasureSphere &sphere = static_cast<MeasureSphere &>(target);
-    switch (quantity_) {
-    case Porosity:
-        sphere.ComputePorosity();
-        return sphere.porosity;
-    case Coordination:
-        sphere.ComputeCoordination();
-        return sphere.coordination;
-    case Sliding:
-        sphere.ComputeSlidingFraction();
-        return sphere.slidingFraction;
-    default:
-        break;
-    }
-    if (quantity_ >= FirstStress && quantity_ < FirstStrainRate) {
-        const Component &c = StressComponents[quantity_ - FirstStress];
-        sphere.ComputePorosity();
-        sphere.ComputeStress();
-        return sphere.stress[c.row][c.column];
-    }
-    if (quantity_ >= FirstStrainRate && quantity_ < FirstStrain) {
-        const Component &c = StrainRateComponents[quantity_ - FirstStrainRate];
-        sphere.ComputeStrainRate();
-        return sphere.strainRate[c.row][c.column];
-    }
-    return 0.0;
+    return SampleMeasure(static_cast<MeasureSphere &>(target), quantity_);
 }

@@ -36,9 +36,10 @@ public:
 
     std::int32_t Quantity() const { return quantity_; }
 
-protected:
     // True, with the token taken, when the token at the command's position is the word.
     static bool NextIs(Command &command, const Message &word);
+
+protected:
     // The code whose keyword the next token begins (the first of the table); raises the reader's
     // error for a missing or unknown token.
     std::int32_t ParseQuantity(Command &command) const;

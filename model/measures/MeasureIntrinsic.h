@@ -4,19 +4,12 @@
 
 #include <span>
 
-// The averages, position and size of a measurement sphere (ids 4000 to 4028); the first argument
-// is the sphere.
-class MeasureIntrinsic : public DurvIntrinsic {
-public:
-    explicit MeasureIntrinsic(const ModelIntrinsicRow &row);
+// The averages, position and size of a measurement region (ids 4000 to 4028), built over each
+// program's regions (MeasureIntrinsicOf.h); the first argument is the region.
 
-    void Get(IntrinsicRequest &request) override;
-    void Set(IntrinsicRequest &request) override;
-};
-
-// Builds the group in table order into the current intrinsic registry.
+// grn3d's group of its spheres, in table order, into the current intrinsic registry.
 IntrinsicGroup MakeMeasureIntrinsics();
 
-// The group's rows in table order and its category, which grn2d registers as well.
+// The group's rows in table order and its category, which both programs register.
 std::span<const ModelIntrinsicRow> MeasureIntrinsicRows();
 const char *MeasureIntrinsicCategory();

@@ -164,6 +164,11 @@ public:
     Body *End2() const { return end2; }
     uint8_t End2Kind() const { return end2Kind; }
     uint8_t Bonded() const { return bonded; }
+    uint8_t Broken() const { return broken; }
+    uint8_t Skip() const { return skip; }
+    int32_t LawKind() const { return lawKind; }
+    Contact *NextAtEnd1() const { return nextAtEnd1; }
+    Contact *NextAtEnd2() const { return nextAtEnd2; }
     double NormalForce() const { return normalForce; }
     uint8_t NormalNoTension() const { return normalNoTension; }
     int32_t DampingMode() const { return dampingMode; }

@@ -1,18 +1,16 @@
 #include "kernel/commands/Command.h"
-#include "kernel/core/TVRExcept.h"
 #include "model/bodies/ModelKind.h"
+#include "model/histories/MeasureHistoryOf.h"
 #include "model/histories/ModelHistory.h"
-#include "model/measures/MeasureList.h"
 #include "model2d/histories/PlaneHistories.h"
+#include "model2d/measures/MeasureList.h"
 
 namespace model2d {
 
 namespace {
 
 const ModelCommandKeyword KwMeasure("measure");
-const ModelCommandKeyword KwId("id");
-const ModelErrorMessage IdRequired("Must specify circle ID number");
-const ModelErrorMessage NoSuchCircle("Measure %1 does not exist");
+const ModelGeneralMessage NameFormat("Measure %1 %2");
 
 const HistoryQuantity Quantities[] = {
     {"porosity", "Porosity"},   {"coord", "Coord. Num."},   {"sliding_fraction", "Sliding Fraction"},
@@ -31,34 +29,49 @@ const HistoryQuantity *const Entries[] = {
 
 const HistoryQuantityTable Table = {Entries, 25};
 
-// A quantity of one measurement circle of the plane. The plane makes no circles yet: a history names
-// none, so every "history measure" line ends in "Measure %1 does not exist" once its quantity is read.
+// A quantity of one measurement circle: porosity, coordination number, sliding fraction, a stress
+// or strain-rate component; the strain codes sample 0.
 class MeasureHistory : public TargetHistory {
 public:
     static constexpr std::int32_t Type = 104;
 
-    explicit MeasureHistory(bool prototype) : TargetHistory(Table, 0, nullptr, MeasureKind, prototype) {}
+    MeasureHistory(MeasureCircle *circle, std::int32_t code, bool prototype = false)
+        : TargetHistory(Table, code, circle, MeasureKind, prototype) {
+        SetName(NameFormat, circle != nullptr ? IntToString(circle->id) : String());
+    }
 
     std::int32_t TypeId() override { return Type; }
+    // "measure" <quantity> "id" n.
     History *Create(Command &command, Console &) override {
         if (!NextIs(command, KwMeasure))
             return nullptr;
-        ParseQuantity(command);
-        if (!NextIs(command, KwId))
-            throw TVRExcept(IdRequired.Text());
-        throw TVRExcept(FormatMessageArgs(NoSuchCircle.Text(), IntToString(command.Int()).Text()));
+        const std::int32_t code = ParseQuantity(command);
+        return new MeasureHistory(&HistoryMeasureOf<Dim2>(command), code);
     }
-    History *Clone() override { return new MeasureHistory(false); }
+    History *Clone() override {
+        return new MeasureHistory(static_cast<MeasureCircle *>(LiveTarget()), quantity_);
+    }
+    // (x, y, 0) of the circle's centre while it exists.
+    bool Position(double place[3]) override {
+        const auto *circle = static_cast<MeasureCircle *>(LiveTarget());
+        if (circle == nullptr)
+            return false;
+        place[0] = circle->center.x;
+        place[1] = circle->center.y;
+        place[2] = 0.0;
+        return true;
+    }
     bool PositionIs2D() override { return true; }
 
 protected:
-    // The list the plane keeps empty until its circles come.
     List &TargetList() const override { return MeasureList::Instance(); }
-    double Sample(ListNode &) override { return 0.0; }
+    double Sample(ListNode &target) override {
+        return SampleMeasure(static_cast<MeasureCircle &>(target), quantity_);
+    }
 };
 
 } // namespace
 
-void RegisterMeasureHistoryPrototype() { static MeasureHistory measure(true); }
+void RegisterMeasureHistoryPrototype() { static MeasureHistory measure(nullptr, 0, true); }
 
 } // namespace model2d

@@ -94,56 +94,9 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     DurvValue &value = request.value;
     if (const double *real = Real(contact, request))
         return value.SetFloat(*real);
-    switch (id) {
-    case CNext:
-        return value.SetPointer(ContactList::Next(&contact), ContactKindCode);
-    case CDampn:
-        return value.SetFloat(contact.NormalDampingRatio());
-    case CDamps:
-        return value.SetFloat(contact.ShearDampingRatio());
-    case CBall1:
-    case CGobj1:
-        return value.SetPointer(static_cast<void *>(contact.end1), BallKind);
-    case CBall2:
-    case CGobj2:
-        return value.SetPointer(static_cast<void *>(contact.end2), SecondEndKind(contact));
-    case CB1clist:
-    case CGo1clist:
-        return value.SetPointer(static_cast<void *>(contact.nextAtEnd1), ContactKindCode);
-    case CB2clist:
-    case CGo2clist:
-        return value.SetPointer(static_cast<void *>(contact.nextAtEnd2), ContactKindCode);
-    case CWseg:
+    if (id == CWseg)
         return GetSegment(contact, value);
-    case CType:
-        return value.SetInt(contact.lawKind);
-    case CBflag:
-        return value.SetInt(contact.bonded);
-    case CBroken:
-        return value.SetInt(contact.broken);
-    case CEx:
-        return value.Assign(contact.Rare().durvValue);
-    case CPb:
-        return value.SetPointer(HasParallelBond(contact) ? static_cast<void *>(&contact) : nullptr,
-                                ContactKindCode);
-    case CJset:
-        return value.SetInt(contact.Rare().jointSet);
-    case CInhibit:
-        return value.SetInt(contact.skip);
-    case CProp:
-        return GetModelProperty(contact, request);
-    case CModel:
-        return GetModelName(contact, value);
-    case CExtra:
-        return value.Assign(ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]));
-    case CDampnt:
-        return value.SetInt(contact.normalNoTension);
-    case CVirtual:
-        return value.SetInt(contact.IsActive() ? 0 : 1);
-    case CInstallpb:
-        InstallParallelBond<ParallelBond>(contact);
-        return value.SetPointer(static_cast<void *>(&contact), ContactKindCode);
-    }
+    GetCommonValue<Dim2, ParallelBond>(contact, id, request);
 }
 
 void ContactIntrinsic::Set(IntrinsicRequest &request) {
@@ -156,36 +109,11 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
     case CSforce:
         contact.shearForce = value.GetFloat();
         return;
-    case CNstrength:
-        return SetBondStrength(contact, &ContactRare::n_bond, value.GetFloat());
-    case CSstrength:
-        return SetBondStrength(contact, &ContactRare::s_bond, value.GetFloat());
-    case CEx:
-        return contact.MakeRare().durvValue.Assign(value);
-    case CJset:
-        return contact.SetJointSet(ModelIntrinsic::Integer(value));
     case CInhibit:
         contact.skip = ModelIntrinsic::Flag(value);
         return;
-    case CProp:
-        return SetModelProperty(contact, request);
-    case CModel:
-        return InstallContactModelByNameOf(contact, value.ToString());
-    case CExtra:
-        return ModelIntrinsic::Extra(ExtrasOf(contact), request.arguments[1]).Assign(value);
-    case CDampn:
-        contact.SetDampingRatios(value.GetFloat(), contact.ShearDampingRatio());
-        if (contact.NormalDampingRatio() != 0.0)
-            contact.UpdateNormalDamping();
-        return;
-    case CDamps:
-        contact.SetDampingRatios(contact.NormalDampingRatio(), value.GetFloat());
-        if (contact.ShearDampingRatio() != 0.0)
-            contact.UpdateShearDamping();
-        return;
-    case CDampnt:
-        contact.normalNoTension = ModelIntrinsic::Flag(value);
-        return;
+    default:
+        SetCommonValue(contact, id, request);
     }
 }
 

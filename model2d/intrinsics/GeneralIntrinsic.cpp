@@ -5,17 +5,18 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
+#include "model2d/measures/MeasureList.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
-// The plane's measurement circles and brick model answer as none until they are built.
+// The plane's brick model answers as none until it is built.
 template <> struct GeneralIntrinsicSteps<Dim2> {
     static void PutCodeInExtra(BrickModel &, const DurvValue &) {}
 
-    static void *FirstMeasure() { return nullptr; }
-    static int32_t HighestMeasureId() { return 0; }
-    static void *FindMeasure(int32_t) { return nullptr; }
+    static void *FirstMeasure() { return model2d::MeasureList::Instance().First(); }
+    static int32_t HighestMeasureId() { return model2d::MeasureList::Instance().highestId; }
+    static void *FindMeasure(int32_t id) { return FindMeasureOf<Dim2>(id); }
     static void *FirstClump() { return model2d::ClumpList::Instance().First(); }
     static int32_t HighestClumpId() { return model2d::ClumpList::Instance().highestId; }
     static double ContactStrainEnergy() { return model2d::ContactStrainEnergy(); }

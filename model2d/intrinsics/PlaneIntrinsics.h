@@ -10,7 +10,6 @@ IntrinsicGroup MakeGeneralIntrinsics();
 IntrinsicGroup MakeBallIntrinsics();
 IntrinsicGroup MakeContactIntrinsics();
 IntrinsicGroup MakeBondIntrinsics();
-// Until the plane has measurement circles and clumps their names refuse every object argument.
 IntrinsicGroup MakeMeasureIntrinsics();
 IntrinsicGroup MakeClumpIntrinsics();
 IntrinsicGroup MakeWallIntrinsics();

@@ -66,18 +66,7 @@ void LineWall::DropNodesAfter(int16_t count) {
     RenewSegments();
 }
 
-bool LineWall::MapToCells() {
-    const CellSpace &space = CellSpace::Instance();
-    const CellGrid &grid = space.Grid();
-    if (grid.cellCount == 0 || space.ListCount() == 0)
-        return true;
-    RasterNodes(grid, [this](int32_t cell) {
-        if (!InCell(cell))
-            AddToCell(cell);
-    });
-    mapShift = Vector2D();
-    return false;
-}
+bool LineWall::MapToCells() { return MapNodesToCells(*this); }
 
 bool LineWall::Move() {
     const double dt = ModelState::Instance().timestep;

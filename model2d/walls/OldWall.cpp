@@ -68,18 +68,7 @@ void OldWall::Restore(File &stream) {
     RestoreNodes(stream);
 }
 
-bool OldWall::MapToCells() {
-    const CellSpace &space = CellSpace::Instance();
-    const CellGrid &grid = space.Grid();
-    if (grid.cellCount == 0 || space.ListCount() == 0)
-        return true;
-    RasterNodes(grid, [this](int32_t cell) {
-        if (!InCell(cell))
-            AddToCell(cell);
-    });
-    mapShift = Vector2D();
-    return false;
-}
+bool OldWall::MapToCells() { return MapNodesToCells(*this); }
 
 void OldWall::UnmapFromCells() {
     CellSpace &space = CellSpace::Instance();

@@ -10,6 +10,8 @@
 #include "model/module/VectorFile.h"
 #include "model2d/ModelDrawList2D.h"
 #include "model2d/balls/Ball.h"
+#include "model2d/bodies/Body.h"
+#include "model2d/space/CellSpace.h"
 
 #include <cmath>
 
@@ -103,6 +105,19 @@ WallNode *WallNodeList::FindNode(int32_t n) const {
         if (at == static_cast<int16_t>(n))
             return node;
     return nullptr;
+}
+
+bool WallNodeList::MapNodesToCells(Body &wall) {
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
+        return true;
+    RasterNodes(grid, [&wall](int32_t cell) {
+        if (!wall.InCell(cell))
+            wall.AddToCell(cell);
+    });
+    wall.mapShift = Vector2D();
+    return false;
 }
 
 bool WallNodeList::RenewSegments() {

@@ -14,6 +14,7 @@ class String;
 namespace model2d {
 
 class Ball;
+class Body;
 class Contact;
 struct WallContactStep;
 
@@ -73,6 +74,9 @@ public:
     // Enters every cell of the grid a segment crosses; the nodes' map moves start again. Raises
     // "Zero-length wall segment".
     template <class Enter> void RasterNodes(const CellGrid &grid, Enter enter);
+    // Enters the wall these nodes outline in every cell a segment crosses that does not hold it yet and
+    // clears its map shift; true, with nothing entered, when the space has no cells.
+    bool MapNodesToCells(Body &wall);
     // Whether the disk touches a segment or node, with the node found.
     bool TouchesNodes(const Ball &ball, WallNode *&node) const;
     // How far the disk reaches into the first segment or node it overlaps; 0 when none.

@@ -1,7 +1,5 @@
 #include "modelgui/items/ModelEntryPages.h"
 
-#include "gui/common/VectorDialog.h"
-#include "model/balls/BallList.h"
 #include "model/thermal/ThermalModel.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
@@ -29,6 +27,9 @@ template <class Family>
 std::unique_ptr<PlotItem> ThermalEntryPage<Family>::CreateItem(ModelView *view, std::int32_t flag) {
     return CurrentThermalModel() ? Family::CreateItem(view, flag) : nullptr;
 }
+
+template class ThermalEntryPage<ScaledPlotItemPage>;
+template class ThermalEntryPage<OutlinedPlotItemPage>;
 
 WallPlotItemPage::WallPlotItemPage() : OutlinedEntryPage(WallPlotItem::Type, true) {}
 
@@ -161,21 +162,6 @@ bool ContactForcePlotItemPage::OnCommand(std::int32_t id, ::Control *control, st
     default:
         return ScaledEntryPage::OnCommand(id, control, value2, value4);
     }
-}
-
-ExtraVectorPlotItemPage::ExtraVectorPlotItemPage() : ScaledEntryPage(ExtraVectorPlotItem::Type, false) {}
-
-// With fewer extra values than asked for (none at all, say) the dialog cannot name three that
-// exist, and an item of those numbers would read past the balls' values: no item is made.
-std::unique_ptr<PlotItem> ExtraVectorPlotItemPage::CreateItem(ModelView *view, std::int32_t) {
-    const std::int32_t count = BallList::Instance().extraCount;
-    IntVector numbers{1, 2, 3};
-    if (!RunVectorDialog(nullptr, numbers, {1, 1, 1}, {count, count, count}))
-        return nullptr;
-    for (const std::int32_t n : numbers)
-        if (n < 1 || n > count)
-            return nullptr;
-    return std::make_unique<ExtraVectorPlotItem>(view, false, numbers[0], numbers[1], numbers[2]);
 }
 
 void RegisterModelPlotItemPages() {

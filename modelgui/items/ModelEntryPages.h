@@ -1,11 +1,14 @@
 #pragma once
 
+#include "model/balls/BallList.h"
 #include "modelgui/items/BallPages.h"
+#include "modelgui/items/ExtraVectorPage.h"
 
 class BallPlotItem;
 class BondPlotItem;
 class ContactForcePlotItem;
 class ContactPlotItem;
+class ExtraVectorPlotItem;
 class GroupPlotItem;
 
 // The ball, cluster and clump pages, and the group page with its level.
@@ -62,13 +65,7 @@ private:
     ContactForcePlotItem &Forces() const;
 };
 
-// The item is made for the three extra values the user names, each one the balls have.
-class ExtraVectorPlotItemPage : public ScaledEntryPage {
-public:
-    ExtraVectorPlotItemPage();
-
-    std::unique_ptr<PlotItem> CreateItem(ModelView *view, std::int32_t flag) override;
-};
+using ExtraVectorPlotItemPage = ExtraVectorPageOf<ExtraVectorPlotItem, BallList, 3>;
 
 // Every model kind's page, around the graphics' pages, in the order of the "~Add" menu; a second
 // call adds nothing.

@@ -1,5 +1,6 @@
 #include "modelgui/items/PlaneEntryPages.h"
 
+#include "model2d/balls/BallList.h"
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
@@ -7,9 +8,13 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
+#include "modelplot2d/fluid/FluidScalarPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/forces/ContactForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/pipes/PipePlotItem.h"
+#include "modelplot2d/vectors/ContactVectorPlotItem.h"
+#include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 
 #include <algorithm>
@@ -181,20 +186,42 @@ void RegisterPlaneModelPlotItemPages() {
     static PlaneBondPlotItemPage bond;
     static ContactForcePlotItemPage force(plot2d::ContactForcePlotItem::Type);
     static BondForcePlotItemPage bondForce;
+    static ScaledEntryPage velocity(plot2d::VelocityPlotItem::Type, false);
+    static ScaledEntryPage displacement(plot2d::DisplacementPlotItem::Type, false);
+    static ExtraVectorPageOf<plot2d::ExtraVectorPlotItem, model2d::BallList, 2> extra;
     static OutlinedEntryPage cell(plot2d::CellPlotItem::Type, true);
+    static ThermalEntryPage<ScaledPlotItemPage> temperature(plot2d::TemperaturePlotItem::Type);
+    static ThermalEntryPage<OutlinedPlotItemPage> pipe(plot2d::PipePlotItem::Type);
+    static ThermalEntryPage<ScaledPlotItemPage> power(plot2d::PowerPlotItem::Type);
+    static ThermalEntryPage<ScaledPlotItemPage> pob(plot2d::PobPlotItem::Type);
     static OutlinedEntryPage fluidCell(plot2d::FluidCellPlotItem::Type, true);
     static ScaledEntryPage fluidVelocity(plot2d::FluidVelocityPlotItem::Type, false);
+    static OutlinedEntryPage fluidPorosity(plot2d::FluidPorosityPlotItem::Type, false);
+    static OutlinedEntryPage fluidPressure(plot2d::FluidPressurePlotItem::Type, false);
     static const PageEntry before[] = {
-        {&ball, "Geometry", "Balls..."},          {&wall, "Geometry", "Walls..."},
-        {&group, "Geometry", "Groups..."},        {&cluster, "Geometry", "Clusters..."},
-        {&contact, nullptr, "Contacts..."},       {&contactBond, "Bonds", "Contact Bonds..."},
-        {&bond, "Bonds", "Parallel Bonds..."},    {&force, "Forces", "Contact Forces..."},
+        {&ball, "Geometry", "Balls..."},
+        {&wall, "Geometry", "Walls..."},
+        {&group, "Geometry", "Groups..."},
+        {&cluster, "Geometry", "Clusters..."},
+        {&contact, nullptr, "Contacts..."},
+        {&contactBond, "Bonds", "Contact Bonds..."},
+        {&bond, "Bonds", "Parallel Bonds..."},
+        {&force, "Forces", "Contact Forces..."},
         {&bondForce, "Forces", "Bond Forces..."},
+        {&velocity, "Vectors", "Velocity..."},
+        {&displacement, "Vectors", "Displacement..."},
+        {&extra, "Vectors", "Extra Variable..."},
     };
     static const PageEntry after[] = {
         {&cell, "Geometry", "Cell..."},
+        {&temperature, "Thermal", "Temperature..."},
+        {&pipe, "Thermal", "Pipe..."},
+        {&power, "Thermal", "Power..."},
+        {&pob, "Thermal", "POB..."},
         {&fluidCell, "Fluid", "Cells..."},
         {&fluidVelocity, "Fluid", "Velocity Vectores..."},
+        {&fluidPorosity, "Fluid", "Porosity..."},
+        {&fluidPressure, "Fluid", "Pressure..."},
     };
     RegisterEntryPages(before, after);
 }

@@ -48,7 +48,7 @@ TEST(PlaneHistoryTest, DiskHistoriesRecordAngleAndPosition) {
               Lines{"*** Unrecognized parameter 2 (zposition)"});
     EXPECT_EQ(Answer(out, "Grn2D>history ball spin id 3"), Lines{"*** Ball 3 not found"});
     EXPECT_EQ(Answer(out, "Grn2D>history measure e11 id 1"), Lines{"*** Measure 1 does not exist"})
-        << "the plane has no measurement circles yet";
+        << "no circle 1";
     EXPECT_EQ(
         Answer(out, "Grn2D>history limits"),
         (Lines{LimitsHeader, "---- ------------------------------ ------- ------- ------------ ------------",

@@ -89,3 +89,48 @@ TEST(PlaneMeasureTest, CirclesRunOnFromASaveFileAsIfUninterrupted) {
     EXPECT_NE(settled, AnswerAt(whole.outLines, "Grn2D>print measure 1", 0)) << "the disks moved";
     EXPECT_LT(Column(settled[3], 4), 0.0) << "compressed: negative stress σ11";
 }
+
+// Three small disks in the velocity field v = (0.1 x + 0.2 y, 0.3 x + 0.4 y): the circle's strain
+// rate is the field's gradient, read by histories and by DURV; the circle and a clump are named by
+// DURV pointers that come back from a save file.
+TEST(PlaneMeasureTest, HistoriesAndDurvReadTheCircleAndTheClump) {
+    const ProgramResult r =
+        Run2d("set damp local 0\nset def_dt 1e-6\n"
+              "ball id 1 x 0 y 0 rad 0.1 dens 1000\nball id 2 x 1 y 0 rad 0.1 dens 1000\n"
+              "ball id 3 x 0 y 1 rad 0.1 dens 1000\nball id 4 x 8 y 8 rad 0.1 dens 1000\n"
+              "init xvel 0.1 yvel 0.3 range id 2\ninit xvel 0.2 yvel 0.4 range id 3\n"
+              "measure id 1 x 0 y 0 radius 2\n"
+              "history nstep 1\nhistory measure ed12 id 1\nhistory measure ed21 id 1\n"
+              "history measure porosity id 1\nhistory measure s33 id 1\nhistory measure ed12 id 2\n"
+              "cycle 2\nhistory limits\n"
+              "define look\nv_c = circ_head\nv_q = measure(v_c, 2)\nv_l = m_ed12(v_c)\n"
+              "v_max = max_cid\nv_id = m_id(find_meas(1))\nm_vpos(v_c, 2) = 8\nv_y = m_y(v_c)\n"
+              "v_p = m_poros(v_c)\n"
+              "v_cl = cl_add(0, find_ball(4))\ncl_rvel(v_cl) = 2\nv_w = cl_rvel(v_cl)\n"
+              "v_cx = cl_x(v_cl)\nv_mom = cl_mom(v_cl)\nend\nlook\n"
+              "print v_l\nprint v_max\nprint v_id\nprint v_y\nprint v_p\nprint v_w\nprint v_cx\nprint v_mom\n"
+              "define space_name\nv_q = m_z(v_c)\nend\nspace_name\n"
+              "save d.sav\nnew\nrestore d.sav\n"
+              "define again\nv_mid = m_id(v_c)\nv_clid = cl_id(v_cl)\nv_cw = cl_rvel(v_cl)\nend\nagain\n"
+              "print v_mid\nprint v_clid\nprint v_cw\nprint clump\nquit\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>history measure s33 id 1"), Lines{"*** Unrecognized parameter 2 (s33)"})
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>history measure ed12 id 2"), Lines{"*** Measure 2 does not exist"});
+    const Lines limits = Answer(out, "Grn2D>history limits");
+    ASSERT_EQ(limits.size(), 5u) << r.out;
+    EXPECT_EQ(limits[2], "   1 Measure 1 12-Strain Rate             1       2   2.0000e-01   2.0000e-01");
+    EXPECT_EQ(limits[3], "   2 Measure 1 21-Strain Rate             1       2   3.0000e-01   3.0000e-01");
+    // Two steps of 1e-6 s later the field over the moved disks is L (I + 2e-6 L)^-1: L12 - 2e-6 (L²)12.
+    EXPECT_EQ(Answer(out, "Grn2D>print v_l"), Lines{"v_l = 1.999998000002e-01"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_max"), Lines{"v_max = 1"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_id"), Lines{"v_id = 1"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_y"), Lines{"v_y = 8.000000000000e+00"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_w"), Lines{"v_w = 2.000000000000e+00"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_cx"), Lines{"v_cx = 8.000000000000e+00"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_mom"), Lines{"v_mom = 0.000000000000e+00"});
+    EXPECT_EQ(Answer(out, "Grn2D>space_name"), Lines{"*** Intrinsic function m_z not available in 2D"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_mid"), Lines{"v_mid = 1"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_clid"), Lines{"v_clid = 1"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_cw"), Lines{"v_cw = 2.000000000000e+00"});
+}

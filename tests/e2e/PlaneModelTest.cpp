@@ -451,3 +451,60 @@ TEST(PlaneModelTest, TheFluidMapsPaintTheCellsInTheColoursOfTheirValues) {
     const ModelPicture pressure = ModelPicture::Draw2D(model, "plot create 1\nplot add fluidpressure\n");
     EXPECT_GT(FindColour(pressure.image, ModelPicture::Yellow).count, 10000);
 }
+
+// Two overlapping disks with the thermal model, stepped once so that their contact has its normal: the
+// pipe item's line in red from the first disk's centre to the second's along the normal.
+TEST(PlaneModelTest, ThePipeItemJoinsTheCentresOfTheDisksItConnects) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty density 1000 kn 1e6\ncycle 1\n"
+        "config thermal\nthermal property sheat 1 resistance 1\n",
+        "plot create 1\nplot add ball shade off blue\nplot add pipe red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot pipe = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(pipe.count, 3);
+    EXPECT_LE(pipe.Height(), 2) << "a horizontal line";
+    EXPECT_NEAR(pipe.y, disks.y, 1);
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(pipe.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(pipe.right, disks.right - perUnit, 2);
+}
+
+// Two disks pressed together with a parallel bond of half their radius: the bond-force item's two bars
+// in red along the bond's edges half a radius above and below the line of centres, each from one
+// disk's centre to the other's; between them the disks show.
+TEST(PlaneModelTest, TheBondForceItemDrawsABarAlongEachEdgeOfTheBond) {
+    const ModelPicture picture = ModelPicture::Draw2D(
+        "ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty density 1000 kn 1e6 pb_kn 1e8 "
+        "pb_ks 1e8 pb_radius 0.5 pb_nstrength 1e20 pb_sstrength 1e20\ncycle 3\n",
+        "plot create 1\nplot add ball shade off blue\nplot add pforce red\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot bars = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(bars.count, 20);
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(bars.left, disks.left + 0.9 * perUnit, 2);
+    EXPECT_NEAR(bars.right, disks.right - 0.9 * perUnit, 2);
+    EXPECT_NEAR(bars.top, disks.y - 0.5 * perUnit, 3);
+    EXPECT_NEAR(bars.bottom, disks.y + 0.5 * perUnit, 3);
+    EXPECT_EQ(picture.image.At(int(disks.x), int(disks.y)), Blue) << "two bars, not a band";
+}
+
+// With the thermal model, disk 1 at 100 degrees and disk 2 at 0: the temperature item's disc in red
+// about disk 1's centre; disk 2's value of 0 makes no disc worth a pixel.
+TEST(PlaneModelTest, TheTemperatureItemDrawsADiscAboutTheWarmDisk) {
+    const std::string model = std::string(TwoDisks) + "config thermal\nthermal property sheat 1\n"
+                                                      "thermal initialize temperature 100 range id 1\n";
+    const ModelPicture disks = ModelPicture::Draw2D(model, "plot create 1\nplot add ball shade off blue\n");
+    const ModelPicture discs =
+        ModelPicture::Draw2D(model, "plot create 1\nplot add temperature red green scale 0.05\n");
+    EXPECT_FALSE(AnyErrorLine(discs.run.outLines)) << discs.run.out;
+    const ColourSpot both = FindColour(disks.image, Blue);
+    const ColourSpot disc = FindColour(discs.image, Red);
+    ASSERT_GT(disc.count, 20);
+    EXPECT_NEAR(disc.x, both.left + both.Width() / 8.0, 1.5);
+    EXPECT_NEAR(disc.y, both.y, 1.5);
+    EXPECT_EQ(FindColour(discs.image, Green).count, 0);
+}

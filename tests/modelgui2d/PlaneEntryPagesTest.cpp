@@ -4,6 +4,7 @@
 #include "gui/items/PlotItemPage.h"
 #include "gui/views/ViewMenu.h"
 #include "kernel/app/ProgramIdentity.h"
+#include "model2d/balls/BallList.h"
 #include "modelplot2d/PlanePlotItems.h"
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
@@ -32,11 +33,25 @@ struct PlaneEntryPagesTest : PlotItemPageFixture {
         RegisterPlanePlotItemPrototypes();
         RegisterPlaneModelPlotItemPages();
     }
-    ~PlaneEntryPagesTest() override { views.Reset(); }
+    ~PlaneEntryPagesTest() override {
+        views.Reset();
+        model2d::BallList::Instance().SetExtraCount(0);
+    }
 
     // The page of the item's kind, with the steps, then OK (or the button given).
     bool Edit(PlotItem &item, std::function<void()> steps, std::int32_t button = 1) {
         return Modify(*FindPlotItemPage(item.TypeId()), item, std::move(steps), button);
+    }
+    // The view window's "~Add" entry of the label.
+    static void Choose(ViewMenu &menu, const char *label) {
+        menu.Build();
+        menu.OnPopup(AddPopup);
+        for (std::int32_t id = 0xE001; id <= menu.LastAddId(); ++id)
+            if (std::string(menu.Bar().Find(id)->text.Text()) == label) {
+                menu.OnCommand(id);
+                return;
+            }
+        ADD_FAILURE() << label;
     }
     // Left, top, width of the control's descriptor, and the bottom of the outlined page's controls.
     static std::vector<int> Place(std::int32_t id) {
@@ -59,24 +74,19 @@ struct PlaneEntryPagesTest : PlotItemPageFixture {
 TEST_F(PlaneEntryPagesTest, TheAddMenuOffersThePlanesKindsAndBallsJoinTheViewOnOk) {
     CreateMenuList list;
     BuildCreateMenuList(list);
-    EXPECT_EQ(DescribeAddMenu(list),
-              "Geometry(Balls..., Walls..., Groups..., Clusters..., Cell...), Contacts..., Bonds(Contact "
-              "Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), Axes..., "
-              "Chart(History..., Table...), History Locations..., "
-              "DURV Function..., Fluid(Cells..., Velocity Vectores...)");
+    EXPECT_EQ(
+        DescribeAddMenu(list),
+        "Geometry(Balls..., Walls..., Groups..., Clusters..., Cell...), Contacts..., Bonds(Contact "
+        "Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), Vectors(Velocity..., "
+        "Displacement..., Extra Variable...), Axes..., Chart(History..., Table...), History "
+        "Locations..., DURV Function..., Thermal(Temperature..., Pipe..., Power..., POB...), Fluid(Cells..., "
+        "Velocity Vectores..., Porosity..., Pressure...)");
     const std::size_t count = PlotItemPageList().size();
     RegisterPlaneModelPlotItemPages();
     EXPECT_EQ(PlotItemPageList().size(), count) << "a second call adds nothing";
     ViewMenu menu(view);
-    menu.Build();
-    menu.OnPopup(AddPopup);
-    std::int32_t balls = 0;
-    for (std::int32_t id = 0xE001; id <= menu.LastAddId(); ++id)
-        if (std::string(menu.Bar().Find(id)->text.Text()) == "Balls...")
-            balls = id;
-    ASSERT_NE(balls, 0);
     Then([] { Press(1); });
-    menu.OnCommand(balls);
+    Choose(menu, "Balls...");
     ASSERT_EQ(view->Items().Count(), 1u);
     PlotItem *item = view->Items().FindByNumber(1);
     EXPECT_NE(dynamic_cast<plot2d::BallPlotItem *>(item), nullptr);
@@ -189,4 +199,37 @@ TEST_F(PlaneEntryPagesTest, TheBondForcePageTogglesMomentAndShortOnTheRowOfNorma
     EXPECT_FALSE(forces.UseMoment());
     EXPECT_TRUE(forces.ShortBars());
     EXPECT_FALSE(forces.Normal());
+}
+
+// Two extra values name the components, each at most the disks' count; without extra values none
+// can be named, and no item is made.
+TEST_F(PlaneEntryPagesTest, ExtraVariablesAreNamedByTwoNumbersAndOnlyExistingOnesMakeAnItem) {
+    ViewMenu menu(view);
+    model2d::BallList::Instance().SetExtraCount(5);
+    Then([] {
+        EXPECT_EQ(std::string(Open().Window()->Title().Text()), "Enter a Vector");
+        EXPECT_EQ(Open().Control(12), nullptr);
+        EXPECT_EQ((std::vector<int>{Open().GetInt(10), Open().GetInt(11)}), (std::vector<int>{1, 2}));
+        Type(10, "0");
+        EXPECT_EQ(Open().GetInt(10), 1);
+        Type(11, "9");
+        EXPECT_EQ(Open().GetInt(11), 5);
+        Type(10, "2");
+        Press(1);
+    });
+    Then([] { Press(1); });
+    Choose(menu, "Extra Variable...");
+    ASSERT_EQ(view->Items().Count(), 1u);
+    EXPECT_EQ(std::string(view->Items().FindByNumber(1)->Name().Text()), "Extra Variables (2,5)");
+    Then([] { Press(2); });
+    Choose(menu, "Extra Variable...");
+    EXPECT_EQ(view->Items().Count(), 1u) << "Cancel makes nothing";
+    model2d::BallList::Instance().SetExtraCount(0);
+    Then([] {
+        Type(11, "2");
+        EXPECT_EQ(Open().GetInt(11), 0);
+        Press(1);
+    });
+    Choose(menu, "Extra Variable...");
+    EXPECT_EQ(view->Items().Count(), 1u);
 }

@@ -11,6 +11,7 @@
 #include "modelplot2d/fluid/FluidScalarPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/pipes/PipePlotItem.h"
 #include "modelplot2d/vectors/ContactVectorPlotItem.h"
 #include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"

@@ -8,18 +8,19 @@
 #include <thread>
 #include <vector>
 
-// Groups of real grn3d (or grn2d) processes on this machine: the master reads its lines from standard
-// input, each client runs "parallel process k" and "parallel start" from a command file, each in its
-// own directory. They use ports 4669 and up, so they never run side by side (RESOURCE_LOCK).
+// Groups of real grn3d (or grn2d) processes on this machine: the master reads its lines from
+// standard input, each client runs "parallel process k" and "parallel start" from a command file,
+// each in its own directory. They use ports 4669 and up, so they never run side by side
+// (RESOURCE_LOCK).
 
 inline ProgramResult RunMaster(const std::string &lines, std::map<std::string, std::string> files = {},
-                               const std::string &program = GRN3D_PATH) {
+                               const char *program = GRN3D_PATH) {
     using namespace std::chrono_literals;
     return RunProgram({.program = program, .input = lines, .files = std::move(files), .timeout = 60s});
 }
 
 inline ProgramResult RunClient(int number, std::map<std::string, std::string> files = {},
-                               const std::string &program = GRN3D_PATH) {
+                               const char *program = GRN3D_PATH) {
     using namespace std::chrono_literals;
     files["client.dat"] = "parallel process " + std::to_string(number) + "\nparallel start\n";
     return RunProgram(
@@ -31,7 +32,7 @@ inline ProgramResult RunClient(int number, std::map<std::string, std::string> fi
 inline std::vector<ProgramResult>
 RunGroup(int count, const std::string &lines, const std::map<std::string, std::string> &files = {},
          const std::vector<std::map<std::string, std::string>> &perProcess = {},
-         const std::string &program = GRN3D_PATH) {
+         const char *program = GRN3D_PATH) {
     std::vector<ProgramResult> results(static_cast<std::size_t>(count));
     const auto filesOf = [&](int k) {
         std::map<std::string, std::string> all = files;

@@ -150,3 +150,23 @@ TEST(PlotGroupTest, TheMastersVectorItemsTakeTheClientsValues) {
                          "*** (Process 1) Cannot plot extra vectors in parallel mode"))
         << group[0].out;
 }
+
+// grn2d: the client's disk moves faster than the master's, and the master's automatic maximum is the
+// client's speed, as in one process; extra values cannot be plotted in a group of the plane either.
+TEST(PlotGroupTest, ThePlanesMasterVectorItemsTakeTheClientsValues) {
+    const std::string model =
+        "ball id 1 x -3 y 0 rad 1\nball id 2 x 3 y 0 rad 1\n"
+        "property xvelocity 1 range id 1\nproperty yvelocity 2.5 range id 2\n"
+        "plot create 1\nplot add velocity\nset plot postscript\nplot hardcopy file v.ps\n";
+    const std::vector<ProgramResult> group =
+        RunGroup(2,
+                 "set partitions 0\n" + model +
+                     "set extra ball 3\nplot add extra 1 2\nplot hardcopy file e.ps\nquit\n",
+                 {}, {}, GRN2D_PATH);
+    const ProgramResult alone = RunMaster(model + "quit\n", {}, GRN2D_PATH);
+    EXPECT_EQ(MaximumLine(alone.FileText("v.ps")), "(  Maximum =   2.500e+00) @s ");
+    EXPECT_EQ(MaximumLine(group[0].FileText("v.ps")), MaximumLine(alone.FileText("v.ps"))) << group[0].out;
+    EXPECT_TRUE(Contains(Answer(group[0].outLines, "Grn2D>plot hardcopy file e.ps"),
+                         "*** (Process 1) Cannot plot extra vectors in parallel mode"))
+        << group[0].out;
+}

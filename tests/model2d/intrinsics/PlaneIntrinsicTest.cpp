@@ -287,7 +287,7 @@ TEST_F(PlaneIntrinsicTest, CellsAreListedByTwoIndices) {
     EXPECT_EQ(object.Address(BallKind), disk);
 }
 
-TEST_F(PlaneIntrinsicTest, MeasureAndClumpNamesHaveNoObjectsYet) {
+TEST_F(PlaneIntrinsicTest, MeasureAndClumpNamesRefuseOtherObjectsAndStartEmpty) {
     Disk2 *disk = Disk(0, 0, 1);
     EXPECT_EQ(ErrorOf([&] { IntrinsicCall("m_rad").Of(disk).Get(); }), "Bad pointer conversion");
     EXPECT_EQ(ErrorOf([&] { IntrinsicCall("cl_vvel").Pointer(disk, ClumpKind).Int(1).Get(); }),
