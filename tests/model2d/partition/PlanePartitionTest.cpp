@@ -3,6 +3,7 @@
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/partition/Par.h"
+#include "model/partition/PartitionClumpsOf.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/partition/BallImage.h"
