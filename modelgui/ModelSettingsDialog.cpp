@@ -286,7 +286,9 @@ String ModelSettingsDialog::CommandText() const {
         text.Append(JoinWords("set", "dt", "maximum", Real(maxTimestep_).Text()));
     if (densityScaling_ && automaticScaling_ && state_.timestepMode != ModeDensity)
         text.Append(JoinWords("set", "dt", "dscale"));
-    if (densityScaling_ && !automaticScaling_ && state_.timestepMode != ModeGiven)
+    // A new step in the given-step mode is set too: left out, the typed step would be lost.
+    if (densityScaling_ && !automaticScaling_ &&
+        (state_.timestepMode != ModeGiven || timestep_ != state_.givenTimestep))
         text.Append(JoinWords("set", "dt", Real(timestep_).Text()));
     return text;
 }

@@ -80,15 +80,17 @@ void Sweeps(benchmark::State &state) {
 
 } // namespace
 
-void *operator new(std::size_t size) {
+// The counting pair is kept out of line: inlined into a caller, g++ sees malloc() met by operator
+// delete (or operator new met by free()) and warns of a mismatch.
+[[gnu::noinline]] void *operator new(std::size_t size) {
     ++allocations;
     if (void *block = std::malloc(size != 0 ? size : 1))
         return block;
     throw std::bad_alloc();
 }
 
-void operator delete(void *block) noexcept { std::free(block); }
-void operator delete(void *block, std::size_t) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void *block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void *block, std::size_t) noexcept { std::free(block); }
 
 BENCHMARK(Iteration)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Sweeps)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -19,9 +19,6 @@
 
 namespace {
 
-bool PermanentSaved(int32_t b) { return b >= 62; }
-bool ForceScaleSaved(int32_t v, int32_t b) { return (v == 300 && b >= 159) || (v > 300 && b > 160); }
-
 Vector3D Divided(const Vector3D &v, double d) { return Vector3D(v.x / d, v.y / d, v.z / d); }
 
 // The vector turned back by the rotation: component i is the sum over j of R_ji v_j.
@@ -52,11 +49,7 @@ Clump::Clump() { AddLiveObject(KindCode, this); }
 Clump *Clump::Empty() { return new Clump(); }
 
 Clump::Clump(int32_t clumpId) : Clump() {
-    ClumpList &list = ClumpList::Instance();
-    extras.Resize(list.extraCount);
-    list.Append(this);
-    id = clumpId != 0 ? clumpId : static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1u);
-    list.highestId = std::max(list.highestId, id);
+    EnterClumpList<Dim3>(*this, clumpId);
     // Every process of a group makes the same clump: each learns the others' names of it.
     if (ParallelActive())
         processHandles = Par::GatherInt(*this);
@@ -66,11 +59,6 @@ Clump::~Clump() {
     RemoveLiveObject(KindCode, this);
     Par::ForgetClump(*this);
     ReleaseClumpMembers<Dim3>(*this);
-}
-
-void Clump::HoldMember(Ball &ball, uint8_t flag) {
-    ball.SetAllFixities(flag);
-    ball.SetClumpContactsSkipped(flag);
 }
 
 void Clump::AddBall(Ball &ball) {
@@ -99,7 +87,7 @@ void Clump::AddBall(Ball &ball) {
     ball.nextInClump = firstBall;
     firstBall = &ball;
     ball.clump = this;
-    HoldMember(ball, 1);
+    HoldClumpMember(ball, 1);
     if (!balance)
         return;
     ComputeMassProperties();
@@ -131,30 +119,20 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
     if (firstBall == nullptr && !overProcesses)
         return false;
     stepsSinceUpdate = 0;
-    double s = 0.0;
-    double m = 0.0;
-    Vector3D weighted;
-    Vector3D positions;
-    int32_t n = 0;
-    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-        ball->clumpMark = 0;
-        s += ball->scaledMass;
-        m += ball->mass;
-        weighted += ball->scaledMass * ball->Position();
-        positions += ball->Position();
-        ++n;
-    }
+    ClumpMemberSums<Dim3> sums = SumClumpMembers<Dim3>(*this);
     if (overProcesses) {
-        Par::SumDouble(s, *this);
-        Par::SumDouble(m, *this);
-        if (s != 0.0)
-            Par::SumVector(weighted, *this);
+        Par::SumDouble(sums.scaledMass, *this);
+        Par::SumDouble(sums.mass, *this);
+        if (sums.scaledMass != 0.0)
+            Par::SumVector(sums.weighted, *this);
         else
-            Par::SumVectorCount(positions, n, *this);
+            Par::SumVectorCount(sums.positions, sums.count, *this);
     }
-    scaledMass = s;
-    mass = m;
-    centre = s != 0.0 ? Divided(weighted, s) : n != 0 ? Divided(positions, n) : Vector3D();
+    scaledMass = sums.scaledMass;
+    mass = sums.mass;
+    centre = scaledMass != 0.0 ? Divided(sums.weighted, scaledMass)
+             : sums.count != 0 ? Divided(sums.positions, sums.count)
+                               : Vector3D();
     std::fill(std::begin(inertia), std::end(inertia), 0.0);
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
         const Vector3D d = ball->Position() - centre;
@@ -182,7 +160,7 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
     rotation[0] = Vector3D(1, 0, 0);
     rotation[1] = Vector3D(0, 1, 0);
     rotation[2] = Vector3D(0, 0, 1);
-    return m == 0.0;
+    return sums.mass == 0.0;
 }
 
 // Each contact between two members once: its geometry from the members' present positions, its
@@ -214,7 +192,7 @@ bool Clump::Prepare() {
         return false;
     }
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump)
-        HoldMember(*ball, 1);
+        HoldClumpMember(*ball, 1);
     if (ComputeMassProperties(overProcesses))
         return true;
     AverageDamping(overProcesses);
@@ -239,10 +217,8 @@ void Clump::ResetValues() {
 }
 
 void Clump::AverageDamping(bool overProcesses) {
-    double sum = 0.0;
     int32_t n = 0;
-    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n)
-        sum += ball->damping;
+    double sum = ClumpDampingSum<Dim3>(*this, n);
     // Every process moves the clump: each takes the mean over all the members.
     if (overProcesses) {
         Vector3D sums(sum, 0.0, 0.0);
@@ -257,14 +233,7 @@ void Clump::Save(File &stream) {
     stream.WriteI32(firstBall != nullptr ? firstBall->Index() : 0);
     for (const Vector3D *v : {&force, &moment, &velocity, &centre})
         WriteVector(stream, *v);
-    stream.WriteF64(scaledMass);
-    stream.WriteF64(mass);
-    stream.WriteI32(id);
-    stream.WriteF64(damping);
-    stream.WriteI32(updateInterval);
-    stream.WriteI32(stepsSinceUpdate);
-    stream.WriteU8(full);
-    stream.WriteU8(permanent);
+    SaveClumpCounts(*this, stream);
     for (uint8_t flag : velocityFixed)
         stream.WriteU8(flag);
     stream.WriteI32(reserved);
@@ -287,14 +256,7 @@ void Clump::Restore(File &stream) {
     const int32_t first = stream.ReadI32();
     for (Vector3D *field : {&force, &moment, &velocity, &centre})
         *field = ReadVector(stream);
-    scaledMass = stream.ReadF64();
-    mass = stream.ReadF64();
-    id = stream.ReadI32();
-    damping = stream.ReadF64();
-    updateInterval = stream.ReadI32();
-    stepsSinceUpdate = stream.ReadI32();
-    full = stream.ReadU8();
-    permanent = PermanentSaved(b) ? stream.ReadU8() : 0;
+    RestoreClumpCounts(*this, stream, b);
     for (uint8_t &flag : velocityFixed)
         flag = stream.ReadU8();
     reserved = stream.ReadI32();
@@ -306,11 +268,8 @@ void Clump::Restore(File &stream) {
         row = ReadVector(stream);
     for (uint8_t &flag : spinFixed)
         flag = stream.ReadU8();
-    forceScale = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
+    forceScale = ClumpForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
     firstBall = IndexAsPointer<Ball>(first);
 }
 
-void Clump::Relink() {
-    firstBall = static_cast<Ball *>(BallList::Instance().At(PointerAsIndex(firstBall)));
-    extras.RemapAll();
-}
+void Clump::Relink() { RelinkClump<Dim3>(*this); }

@@ -91,7 +91,5 @@ private:
     Clump();
     // The creation values of every field but the list link and extras.
     void ResetValues();
-    // Every member held (1) or freed (0), with its contacts to other members.
-    void HoldMember(Ball &ball, uint8_t flag);
     void RotateInternalContacts();
 };

@@ -7,6 +7,7 @@
 #include "kernel/core/List.h"
 #include "kernel/file/File.h"
 #include "model/bodies/ModelKind.h"
+#include "model/module/SavedIndex.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -149,6 +150,12 @@ template <class D, class Action> void ForEachMemberContact(typename D::Clump &cl
     }
 }
 
+// A member held by its clump (1) or freed (0): its fixities and its contacts with other members.
+template <class Ball> void HoldClumpMember(Ball &ball, uint8_t flag) {
+    ball.SetAllFixities(flag);
+    ball.SetClumpContactsSkipped(flag);
+}
+
 // Unlinks a member from the clump's chain and frees it (fixities, internal contacts); a ball of
 // another clump is ignored. True when it was the last one, in which case the clump has left its list
 // and is destroyed.
@@ -161,8 +168,7 @@ template <class D> bool RemoveClumpMember(typename D::Clump &clump, typename D::
             break;
         }
     }
-    ball.SetAllFixities(0);
-    ball.SetClumpContactsSkipped(0);
+    HoldClumpMember(ball, 0);
     ball.nextInClump = nullptr;
     ball.clump = nullptr;
     if (clump.firstBall != nullptr)
@@ -177,9 +183,84 @@ template <class D> void ReleaseClumpMembers(typename D::Clump &clump) {
     while (clump.firstBall != nullptr) {
         typename D::Ball *ball = clump.firstBall;
         clump.firstBall = ball->nextInClump;
-        ball->SetAllFixities(0);
-        ball->SetClumpContactsSkipped(0);
+        HoldClumpMember(*ball, 0);
         ball->nextInClump = nullptr;
         ball->clump = nullptr;
     }
+}
+
+// A new clump enters the list and takes its extras; id 0 takes the list's highest id + 1.
+template <class D> void EnterClumpList(typename D::Clump &clump, int32_t id) {
+    auto &list = ClumpListOf<D>::Instance();
+    clump.extras.Resize(list.extraCount);
+    list.Append(&clump);
+    clump.id = id != 0 ? id : static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1u);
+    list.highestId = std::max(list.highestId, clump.id);
+}
+
+// What a mass-property update sums over the members.
+template <class D> struct ClumpMemberSums {
+    double scaledMass = 0.0;
+    double mass = 0.0;
+    typename D::Vector weighted; // of the centres by scaled mass
+    typename D::Vector positions;
+    int32_t count = 0;
+};
+
+// The members' sums, in chain order; each member's clumpMark is cleared.
+template <class D> ClumpMemberSums<D> SumClumpMembers(const typename D::Clump &clump) {
+    ClumpMemberSums<D> sums;
+    for (typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump, ++sums.count) {
+        ball->clumpMark = 0;
+        sums.scaledMass += ball->scaledMass;
+        sums.mass += ball->mass;
+        sums.weighted += ball->scaledMass * ball->Position();
+        sums.positions += ball->Position();
+    }
+    return sums;
+}
+
+// The sum of the members' damping, with their number.
+template <class D> double ClumpDampingSum(const typename D::Clump &clump, int32_t &count) {
+    double sum = 0.0;
+    count = 0;
+    for (const typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump, ++count)
+        sum += ball->damping;
+    return sum;
+}
+
+// The record's fields from the scaled mass to the permanent flag, the same in both programs; files
+// before build 62 have no permanent flag.
+template <class Clump> void SaveClumpCounts(const Clump &clump, File &stream) {
+    stream.WriteF64(clump.scaledMass);
+    stream.WriteF64(clump.mass);
+    stream.WriteI32(clump.id);
+    stream.WriteF64(clump.damping);
+    stream.WriteI32(clump.updateInterval);
+    stream.WriteI32(clump.stepsSinceUpdate);
+    stream.WriteU8(clump.full);
+    stream.WriteU8(clump.permanent);
+}
+
+template <class Clump> void RestoreClumpCounts(Clump &clump, File &stream, int32_t build) {
+    clump.scaledMass = stream.ReadF64();
+    clump.mass = stream.ReadF64();
+    clump.id = stream.ReadI32();
+    clump.damping = stream.ReadF64();
+    clump.updateInterval = stream.ReadI32();
+    clump.stepsSinceUpdate = stream.ReadI32();
+    clump.full = stream.ReadU8();
+    clump.permanent = build >= 62 ? stream.ReadU8() : 0;
+}
+
+// Whether a saved clump record ends with its force scale, by the file's version and build.
+inline bool ClumpForceScaleSaved(int32_t version, int32_t build) {
+    return (version == 300 && build >= 159) || (version > 300 && build > 160);
+}
+
+// After a restore: the first member from its saved index, and the extras' pointers.
+template <class D> void RelinkClump(typename D::Clump &clump) {
+    clump.firstBall =
+        static_cast<typename D::Ball *>(D::BallList::Instance().At(PointerAsIndex(clump.firstBall)));
+    clump.extras.RemapAll();
 }

@@ -11,25 +11,16 @@
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace model2d {
 
 namespace {
 
-bool PermanentSaved(int32_t b) { return b >= 62; }
-bool ForceScaleSaved(int32_t v, int32_t b) { return (v == 300 && b >= 159) || (v > 300 && b > 160); }
-
 Vector2D Divided(const Vector2D &v, double d) { return Vector2D(v.x / d, v.y / d); }
 
 // The z component of a × b.
 double Cross(const Vector2D &a, const Vector2D &b) { return a.x * b.y - a.y * b.x; }
-
-void HoldMember(Ball &ball, uint8_t flag) {
-    ball.SetAllFixities(flag);
-    ball.SetClumpContactsSkipped(flag);
-}
 
 } // namespace
 
@@ -37,13 +28,7 @@ Clump::Clump() { AddLiveObject(KindCode, this); }
 
 Clump *Clump::Empty() { return new Clump(); }
 
-Clump::Clump(int32_t clumpId) : Clump() {
-    ClumpList &list = ClumpList::Instance();
-    extras.Resize(list.extraCount);
-    list.Append(this);
-    id = clumpId != 0 ? clumpId : static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1u);
-    list.highestId = std::max(list.highestId, id);
-}
+Clump::Clump(int32_t clumpId) : Clump() { EnterClumpList<Dim2>(*this, clumpId); }
 
 Clump::~Clump() {
     RemoveLiveObject(KindCode, this);
@@ -90,7 +75,7 @@ void Clump::AddBall(Ball &ball) {
     ball.nextInClump = firstBall;
     firstBall = &ball;
     ball.clump = this;
-    HoldMember(ball, 1);
+    HoldClumpMember(ball, 1);
     if (!balance)
         return;
     ComputeMassProperties();
@@ -113,21 +98,11 @@ bool Clump::ComputeMassProperties() {
     if (firstBall == nullptr)
         return false;
     stepsSinceUpdate = 0;
-    double s = 0.0;
-    double m = 0.0;
-    Vector2D weighted;
-    Vector2D positions;
-    int32_t n = 0;
-    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n) {
-        ball->clumpMark = 0;
-        s += ball->scaledMass;
-        m += ball->mass;
-        weighted += ball->scaledMass * ball->position;
-        positions += ball->position;
-    }
-    scaledMass = s;
-    mass = m;
-    centre = s != 0.0 ? Divided(weighted, s) : Divided(positions, n);
+    const ClumpMemberSums<Dim2> sums = SumClumpMembers<Dim2>(*this);
+    scaledMass = sums.scaledMass;
+    mass = sums.mass;
+    centre = sums.scaledMass != 0.0 ? Divided(sums.weighted, sums.scaledMass)
+                                    : Divided(sums.positions, sums.count);
     inertia = 0.0;
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
         const Vector2D d = ball->position - centre;
@@ -135,7 +110,7 @@ bool Clump::ComputeMassProperties() {
     }
     if (!permanent)
         UpdateInternalContacts();
-    return m == 0.0;
+    return sums.mass == 0.0;
 }
 
 // Each contact between two members once, from the first of its disks met in the chain: its normal
@@ -159,7 +134,7 @@ bool Clump::Prepare() {
         return false;
     }
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump)
-        HoldMember(*ball, 1);
+        HoldClumpMember(*ball, 1);
     if (ComputeMassProperties())
         return true;
     AverageDamping();
@@ -167,10 +142,8 @@ bool Clump::Prepare() {
 }
 
 void Clump::AverageDamping() {
-    double sum = 0.0;
     int32_t n = 0;
-    for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump, ++n)
-        sum += ball->damping;
+    const double sum = ClumpDampingSum<Dim2>(*this, n);
     if (n != 0)
         damping = sum / n;
 }
@@ -181,14 +154,7 @@ void Clump::Save(File &stream) {
     stream.WriteF64(moment);
     WriteVector(stream, velocity);
     WriteVector(stream, centre);
-    stream.WriteF64(scaledMass);
-    stream.WriteF64(mass);
-    stream.WriteI32(id);
-    stream.WriteF64(damping);
-    stream.WriteI32(updateInterval);
-    stream.WriteI32(stepsSinceUpdate);
-    stream.WriteU8(full);
-    stream.WriteU8(permanent);
+    SaveClumpCounts(*this, stream);
     stream.WriteU8(velocityFixed[0]);
     stream.WriteU8(velocityFixed[1]);
     // A reserved word the clump does not use.
@@ -210,14 +176,7 @@ void Clump::Restore(File &stream) {
     moment = stream.ReadF64();
     velocity = ReadVector2D(stream);
     centre = ReadVector2D(stream);
-    scaledMass = stream.ReadF64();
-    mass = stream.ReadF64();
-    id = stream.ReadI32();
-    damping = stream.ReadF64();
-    updateInterval = stream.ReadI32();
-    stepsSinceUpdate = stream.ReadI32();
-    full = stream.ReadU8();
-    permanent = PermanentSaved(b) ? stream.ReadU8() : 0;
+    RestoreClumpCounts(*this, stream, b);
     velocityFixed[0] = stream.ReadU8();
     velocityFixed[1] = stream.ReadU8();
     stream.ReadI32();
@@ -225,13 +184,10 @@ void Clump::Restore(File &stream) {
     inertia = stream.ReadF64();
     spin = stream.ReadF64();
     spinFixed = stream.ReadU8();
-    forceScale = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
+    forceScale = ClumpForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
     firstBall = IndexAsPointer<Ball>(first);
 }
 
-void Clump::Relink() {
-    firstBall = static_cast<Ball *>(BallList::Instance().At(PointerAsIndex(firstBall)));
-    extras.RemapAll();
-}
+void Clump::Relink() { RelinkClump<Dim2>(*this); }
 
 } // namespace model2d

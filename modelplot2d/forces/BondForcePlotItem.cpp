@@ -107,7 +107,11 @@ int BondForcePlotItem::Parse(Command &command, int *position) {
     int choice = 0;
     if (command.MatchKeywordList(OwnKeywords, &choice, position) != ReadOk)
         return ReadUnrecognized;
-    (choice == 1 ? useMoment_ : shortBars_) = command.Bool(position);
+    const bool on = command.Bool(position);
+    if (choice == 1)
+        SetUseMoment(on);
+    else
+        SetShortBars(on);
     return ReadOk;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/SaveRestoreCheck.h"
 #include "tests/graph/hardcopy/PixelImage.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,6 @@ const char *const UniformFlow = "config fluid\nfluid model 0 0.4 0 0.2 size 4 2 
 const char *const ColumnFlow = "config fluid\nfluid model 0 0.1 0 0.4 size 1 4 property density 1000 "
                                "viscosity 1e-3\nfluid set crit 1e-12\n"
                                "fluid boundary slipwall xl slipwall xu velocity 0 0.1 yl pressure 0 yu\n";
-
-// The save files of two runs past their header, whose time stamp differs.
-bool SameSaveFiles(const std::string &a, const std::string &b) {
-    const std::size_t header = 200;
-    return a.size() > header && a.size() == b.size() && a.compare(header, std::string::npos, b, header) == 0;
-}
 
 // 12 disks of radius 0.045, so heavy that they stay put, held in y and spin, one a cell of 6 x 2 cells of 0.1
 // m, with 0.01 m/s through them.

@@ -47,11 +47,36 @@ TEST(PlaneThermalTest, PowerGoesByAreaAndTemperaturesByTheirModifiers) {
     ASSERT_EQ(temperatures.size(), 5u);
     EXPECT_EQ(temperatures[3], "      2   4.000000e+00");
     EXPECT_EQ(temperatures[4], "      1   2.100000e+01");
-    // grn2d has no measurement circles yet.
+    // No circle 1 exists.
     EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal make conductivity 2 measure 1"),
               Lines{"*** Specified measure circle does not exist"});
     EXPECT_EQ(Answer(r.outLines, "Grn2D>set thermal make conductivity 2 measure 1"),
               Lines{"*** Specified measure circle does not exist"});
+}
+
+// Two held disks of radius 1 at 0 and 1.9 with an active pipe along x; a circle of radius 3 about
+// (1, 0) holds both: solid 2π less their lens 0.041846, porosity 0.779259, f = (1 - porosity)/2π, one
+// pipe of length 1.9. With resistance 1, kxx = 1.9 f = 0.06675; "make conductivity 2" sets
+// R = 1.9 f / (2 · 2), after which kxx = 2k = 4.
+TEST(PlaneThermalTest, ConductivityOfTheMaterialInACircle) {
+    const ProgramResult r =
+        Run2d("set disk 1\nball id 1 x 0 y 0 rad 1 dens 1000\nball id 2 x 1.9 y 0 rad 1 dens 1000\n"
+              "prop kn 1e5\nfix x y spin\nconfig thermal\nthermal property sheat 1 resistance 1\n"
+              "cycle 1\nmeasure id 1 x 1 y 0 radius 3\nthermal print conductivity measure 1\n"
+              "thermal make conductivity 2 measure 1\nthermal print conductivity measure 1\n"
+              "measure id 2 x 50 y 50 radius 1\nthermal print conductivity measure 2\n"
+              "thermal make conductivity 0 measure 1\nquit\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(AnswerAt(out, "Grn2D>thermal print conductivity measure 1", 0),
+              (Lines{"Thermal conductivity tensor for material in measurement circle 1",
+                     "  kxx =  0.0667512     kxy =          0", "  kyx =          0     kyy =          0"}))
+        << r.out;
+    EXPECT_EQ(AnswerAt(out, "Grn2D>thermal print conductivity measure 1", 1),
+              (Lines{"Thermal conductivity tensor for material in measurement circle 1",
+                     "  kxx =          4     kxy =          0", "  kyx =          0     kyy =          0"}));
+    EXPECT_EQ(Answer(out, "Grn2D>thermal print conductivity measure 2"),
+              Lines{"*** No balls in measurement circle 2"});
+    EXPECT_EQ(Answer(out, "Grn2D>thermal make conductivity 0 measure 1"), Lines{"*** Conductivity is zero"});
 }
 
 // The pipe of length 2 and resistance 1 carries (100 - 0) / 2 = 50 from the first disk to the second:
@@ -74,4 +99,34 @@ TEST(PlaneThermalTest, HeatFlowsThroughAPipeAsComputedByHand) {
 // straight; a restored model saves again byte for byte.
 TEST(PlaneThermalTest, AThermalModelSavedAndRestoredRunsOnAsIfUninterrupted) {
     ExpectRestoredRunEqualsUninterrupted(GRN2D_PATH, TwoDisks, 20);
+}
+
+// Two disks of mass 1000 pi pressed 0.1 into each other (kn 1e6 each, so 5e4 between them). A coupled
+// "cycle 1" runs the thermal model's 100 mechanical substeps: the disks part within them and the
+// contact goes, as in 100 mechanical cycles. With one substep the contact keeps its force and its pipe.
+TEST(PlaneThermalTest, ACoupledCycleRunsItsMechanicalSubsteps) {
+    const std::string pressed = "set disk 1\nball id 1 x 0 y 0 rad 1 density 1000\n"
+                                "ball id 2 x 1.9 y 0 rad 1 density 1000\nprop kn 1e6 ks 1e6\n";
+    const std::string thermal = "config thermal\nthermal property sheat 1 resistance 1\n";
+    const std::string prints = "print contact force\nprint ball velocity\n";
+    const std::string pipes = "thermal print pipe power\n";
+    const ProgramResult mechanical = Run2d(pressed + "cycle 100\n" + prints);
+    const ProgramResult coupled = Run2d(pressed + thermal + "cycle 1\n" + prints + pipes);
+    const ProgramResult oneSubstep =
+        Run2d(pressed + thermal + "thermal set substep 1\ncycle 1\n" + prints + pipes);
+    for (const ProgramResult *r : {&mechanical, &coupled, &oneSubstep})
+        EXPECT_FALSE(AnyErrorLine(r->outLines)) << r->out;
+    const Lines run = Answer(coupled.outLines, "Grn2D>cycle 1");
+    ASSERT_GE(run.size(), 2u) << coupled.out;
+    EXPECT_EQ(run[1], "mechanical substeps per thermal step:     100");
+    EXPECT_EQ(Answer(coupled.outLines, "Grn2D>print contact force").size(), 3u) << coupled.out;
+    EXPECT_EQ(Answer(coupled.outLines, "Grn2D>thermal print pipe power").size(), 3u) << coupled.out;
+    const Lines velocities = Answer(coupled.outLines, "Grn2D>print ball velocity");
+    EXPECT_EQ(velocities, Answer(mechanical.outLines, "Grn2D>print ball velocity"));
+    ASSERT_EQ(velocities.size(), 5u);
+    EXPECT_NE(velocities[3], "     2 (  0.000e+00,  0.000e+00)   0.000e+00");
+    EXPECT_EQ(Answer(oneSubstep.outLines, "Grn2D>print contact force").back(),
+              "      2      1        default:linear   5.000e+04   0.000e+00");
+    EXPECT_EQ(Answer(oneSubstep.outLines, "Grn2D>thermal print pipe power").back(),
+              "     2      1    0.000000e+00");
 }

@@ -1,6 +1,7 @@
 #include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/SaveRestoreCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,9 +127,7 @@ TEST(PlaneWallTest, SaveRestoreSaveKeepsTheWalls) {
                                   "wall nodes -5 -1 5 -1 velocity 0 1\nwall nodes 3 3\n"
                                   "save a.sav\nrestore a.sav\nsave b.sav\nprint ws\nquit\n");
     ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
-    const std::string a = r.FileText("a.sav");
-    EXPECT_FALSE(a.empty());
-    EXPECT_EQ(a, r.FileText("b.sav"));
+    EXPECT_TRUE(SameSaveFiles(r.FileText("a.sav"), r.FileText("b.sav")));
     EXPECT_EQ(Answer(r.outLines, "Grn2D>print ws").size(), 11u) << r.out;
 }
 

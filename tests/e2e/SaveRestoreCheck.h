@@ -7,6 +7,12 @@
 
 #include <string>
 
+// The save files of two runs (or two saves of one run) past their header, whose time stamp differs.
+inline bool SameSaveFiles(const std::string &a, const std::string &b) {
+    const std::size_t header = 200;
+    return a.size() > header && a.size() == b.size() && a.compare(header, std::string::npos, b, header) == 0;
+}
+
 // The model's command lines run `steps` cycles straight and saved, against half of them run, saved,
 // restored by a new run of the program and run on: the two final save files are equal past their
 // headers (whose time stamps differ), and so are the half-way file and the restored model saved again.
@@ -29,12 +35,11 @@ inline ProgramResult ExpectRestoredRunEqualsUninterrupted(const std::string &pro
                                          std::to_string(steps - steps / 2) + "\nsave whole.sav\n",
                                      {{"half.sav", first.FileText("half.sav")}});
     EXPECT_FALSE(AnyErrorLine(second.outLines)) << second.out;
-    const std::size_t header = 200;
     const std::string saved = first.FileText("half.sav");
     EXPECT_GT(saved.size(), 1000u);
-    EXPECT_TRUE(second.FileText("again.sav").substr(header) == saved.substr(header));
+    EXPECT_TRUE(SameSaveFiles(second.FileText("again.sav"), saved));
     const std::string uninterrupted = whole.FileText("whole.sav");
     EXPECT_EQ(second.FileText("whole.sav").size(), uninterrupted.size());
-    EXPECT_TRUE(second.FileText("whole.sav").substr(header) == uninterrupted.substr(header));
+    EXPECT_TRUE(SameSaveFiles(second.FileText("whole.sav"), uninterrupted));
     return whole;
 }

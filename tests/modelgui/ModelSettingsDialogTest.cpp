@@ -72,6 +72,25 @@ TEST_F(ModelSettingsDialogTest, OkQueuesOneSetLinePerChangedValueInTheTablesOrde
         EXPECT_EQ(RunOk(c.steps), c.expected) << c.what;
 }
 
+// With the given step in force only a new step is set; a typed step is never dropped.
+TEST_F(ModelSettingsDialogTest, InTheGivenStepModeOnlyANewStepOrAnotherModeIsSet) {
+    state.maxBalls = 200;
+    state.timestepMode = 1;
+    state.givenTimestep = 0.002;
+    struct Case {
+        const char *what;
+        std::function<void()> steps;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"the step kept", [] { EXPECT_EQ(Open().GetInt(114), 1); }, {}},
+        {"the step changed", [] { Type(115, "0.001"); }, {{"set dt 0.001", 0}}},
+        {"automatic chosen", [] { Press(109); }, {{"set dt automatic", 0}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RunOk(c.steps), c.expected) << c.what;
+}
+
 TEST_F(ModelSettingsDialogTest, CountsBelowOneShowOneAndNegativeTimesShowZero) {
     state.maxBalls = 50;
     EXPECT_EQ(RunOk([] {

@@ -178,8 +178,14 @@ TEST_F(ForcePlotItems2DTest, ABondsEdgesShareItsForces) {
     EXPECT_FLOAT_EQ(record.Load(false, true, false), 80.0f);
 }
 
-// "moment" and "short" follow the contact-force item's flags in the listing and the save record.
+// "moment" and "short" follow the contact-force item's flags in the listing and the save record;
+// typed, each marks the view for a redraw as the page's toggles do.
 TEST_F(ForcePlotItems2DTest, TheBondForceItemsFlagsAreListedSavedRestoredAndCopied) {
+    for (const char *option : {"moment off", "short on"}) {
+        view.ClearRedrawNeeded();
+        EXPECT_EQ(ParseAll(bondForces, option), ReadMissing) << option;
+        EXPECT_TRUE(view.RedrawNeeded()) << option;
+    }
     EXPECT_NE(ParseAll(bondForces, "normal off moment off short on"), ReadUnrecognized);
     const std::string listing = Listing(bondForces);
     const std::string flags =

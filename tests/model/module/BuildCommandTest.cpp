@@ -225,8 +225,9 @@ TEST_F(BrickBuildTest, PutCodeInExtraMarksTheOwnBallCellsPairBallsCellByCell) {
         const auto extra = [&](int32_t b) {
             return Model().Cell(c)->balls[size_t(b)]->ExtraValues().At(1).GetIntInRange(0, 9);
         };
-        if (c != 3)
+        if (c != 3) {
             EXPECT_EQ(extra(0), 2) << c;
+        }
         EXPECT_EQ(extra(1), 1) << c;
         EXPECT_EQ(extra(2), 1) << c;
         EXPECT_EQ(extra(3), 0) << c;
