@@ -8,6 +8,7 @@ namespace model2d {
 class Ball;
 class BallImage;
 struct BendingPair;
+class BrickModel;
 class Body;
 struct CellGrid;
 class Clump;
@@ -63,6 +64,16 @@ struct Dim2 {
 
     // A new disk enters the ball list at its end: the list runs in creation order.
     static constexpr bool NewBallsFirst = false;
+
+    // The brick model's element: four corner nodes, eight neighbouring cells, the three terms of a
+    // contact's symmetric stiffness tensor (xx, xy, yy).
+    static constexpr int BrickNodes = 4;
+    static constexpr int BrickNeighbours = 8;
+    static constexpr int BrickStiffnessTerms = 3;
+    // The plane's brick model, where "build" keeps it, and a new one.
+    using BrickModel = model2d::BrickModel;
+    static BrickModel *&BrickModelSlot();
+    static BrickModel *NewBrickModel();
 
     // The saved list index of a contact or clump (0 for none), and the object at a saved index.
     static int32_t ContactIndex(const Contact *contact);

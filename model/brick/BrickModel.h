@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickRecords.h"
+#include "model/brick/BrickModelOf.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,53 +23,8 @@ class String;
 // each copy in a cell of a three-dimensional matrix, as real balls, as a matrix of nodes moved by the
 // brick's captured contact stiffnesses, as one continuum element, or as nothing. The processes of an
 // MPI job each compute the cells they own. The model state owns the one brick model.
-//
-// Cells are addressed by (i, j, k) or by the cell index c = i + nx (j + ny k), x fastest.
-class BrickModel {
+class BrickModel : public BrickModelOf<Dim3> {
 public:
-    // Elements of the element stiffness matrix: 24 x 24, eight nodes times three directions.
-    static constexpr int32_t StiffnessEntries = 576;
-    static constexpr int32_t Dofs = 24;
-
-    BrickModel();
-    BrickModel(const BrickModel &) = delete;
-    BrickModel &operator=(const BrickModel &) = delete;
-
-    // Makes the cell matrix of nx x ny x nz ball cells of processor 0, once. A count of 0 or less,
-    // or more cells than an int32 counts, is refused as out of bounds and nothing is made.
-    void SetSize(int32_t nx, int32_t ny, int32_t nz);
-    // The caller has checked the indices (OutOfBounds).
-    void SetCellKind(int32_t i, int32_t j, int32_t k, int32_t kind);
-    void SetProcessor(int32_t i, int32_t j, int32_t k, int32_t processor);
-    // True for any index outside the matrix, so for every index while there are no cells.
-    bool OutOfBounds(int32_t i, int32_t j, int32_t k) const;
-    // Raises "Given index number(s) out of bounds" for a cell outside the matrix.
-    void CheckCell(int32_t i, int32_t j, int32_t k) const;
-    // The assembly is periodic over that many bricks along each axis (0: not periodic): the counts,
-    // and the lengths as counts times the present brick size (the model's periodic box).
-    void SetPeriodic(int32_t px, int32_t py, int32_t pz);
-    // A new stiffness table of 576 entries from the file's first 576 lines "row column value" (rows
-    // and columns 1 to 24); unread entries of a failed read stay (0, 0, 0.0).
-    void ReadMatrix(const String &name);
-
-    // Each brick model made in this process has its own number, never reused: what holds one may
-    // outlive it and tells by the number whether the model state's brick model is still the same.
-    uint64_t Serial() const { return serial_; }
-
-    int32_t CellIndex(int32_t i, int32_t j, int32_t k) const { return i + nx * (j + ny * k); }
-    // Null outside 0 to cell count - 1.
-    BrickCell *Cell(int32_t index);
-    int32_t CellCount() const { return cellCount; }
-
-    // The DURV accessors: a cell outside the matrix reads 0 and takes nothing. Integer t (0 to 2) and
-    // value t (0 to 9: component t mod 2 of vector t div 2, vector n the reals 3n to 3n + 2) of the
-    // cell's shared record; another t reads 0 and takes nothing.
-    int32_t CellProcessor(int32_t cell);
-    int32_t CellKind(int32_t cell);
-    int32_t SharedInteger(int32_t cell, int32_t t);
-    void SetSharedInteger(int32_t cell, int32_t t, int32_t value);
-    double SharedReal(int32_t cell, int32_t t);
-    void SetSharedReal(int32_t cell, int32_t t, double value);
     // The balls of this process's ball cells, in the order i (outermost), j, k: per cell those of
     // the image pairs (list 1), then those of the master pairs (list 2), each when the pair has a
     // partner and its ball still exists.
@@ -80,7 +35,12 @@ public:
     void MakeBrick(Console &console);
     // The weights of a boundary ball on the eight corner nodes of an element cell: bilinear over the
     // box face nearest to it; 0 for a ball on no face.
-    void ComputeNodeWeights(int32_t index, const Ball &ball);
+    void CaptureBrick(int32_t index, const Ball &ball);
+    // The capture's steps of space: a contact's state and stiffness tensor (a parallel bond adds its
+    // stiffness times its area, r the smaller radius), and one force pass.
+    static void RecordContactState(BrickContact &record, const Contact &contact, double smallerRadius,
+                                   double diskThickness);
+    static void ForcePass();
     // "assembly": a replica of the brick in every ball and hsmatrix cell, from the corner, with the
     // captured forces on its contacts and the outer faces fixed.
     void MakeAssembly(Console &console, const Vector3D &corner);
@@ -157,44 +117,8 @@ public:
     void ExchangeVelocities(Console &console);
     void ExchangeForces(Console &console);
 
-    Vector3D origin;
-    std::vector<BrickBall> balls;
-    std::vector<BrickContact> contacts;
-    int32_t ballCount = 0;
-    int32_t contactCount = 0;
-    int32_t imagePairCount = 0;
-    int32_t masterPairCount = 0;
-    std::shared_ptr<std::vector<BrickPair>> imagePairs;
-    std::shared_ptr<std::vector<BrickPair>> masterPairs;
-    double captureTimestep = 0.0;
-    double reservedReal = 0.0;
-    int32_t nx = 0;
-    int32_t ny = 0;
-    int32_t nz = 0;
-    int32_t cellCount = 0;
-    std::vector<BrickCell> cells;
-    int32_t ownRank = 0;
-    int32_t processorCount = 1;
-    int32_t root = 0;
-    int32_t itemCapacity = 0;
-    std::shared_ptr<std::vector<MatrixContact>> matrixContacts;
-    // Absent (empty) until "build read".
-    std::vector<StiffnessEntry> stiffness;
-    uint8_t matrixActive = 0;
-    // The exchanges' receive buffer, made on the first exchange, and their send buffer.
-    std::vector<uint8_t> commBuf;
-    std::vector<uint8_t> sendBuf;
-    std::vector<int32_t> ownCells;
-    int32_t periodicCounts[3] = {0, 0, 0};
-    double periodicLengths[3] = {0.0, 0.0, 0.0};
-    Vector3D reservedVector;
-
 private:
     struct ExchangeState;
-    void RecordBalls();
-    void RecordImageLists();
-    void RecordContacts(double diskThickness);
-    void RecordPairs();
     void TakeRecordMaterial(Ball &ball, const BrickBall &record);
     // Where brick ball t sits in cell (i, j, k).
     Vector3D BallPosition(int32_t t, int32_t i, int32_t j, int32_t k) const;
@@ -211,7 +135,6 @@ private:
     void
     ForEachOwnMatrixContact(const std::function<void(const BrickNode &, const BrickNode &)> &visit) const;
     void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
-    bool Owned(const BrickCell &cell) const { return cell.processor == ownRank; }
     // The cell a pair of cell (i, j, k) addresses, wrapped along the periodic axes with the shift of
     // the positions sent there; -1 for a cell outside the matrix.
     int32_t PairTarget(int32_t i, int32_t j, int32_t k, const BrickPair &pair, bool wrap,
@@ -242,6 +165,4 @@ private:
     void SetUpCells(Console &console);
     void CutPairsAtEdges(int32_t i, int32_t j, int32_t k, BrickCell &cell);
     void MakeNeighbourTable(int32_t i, int32_t j, int32_t k, BrickCell &cell);
-
-    uint64_t serial_;
 };

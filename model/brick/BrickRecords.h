@@ -1,20 +1,23 @@
 #pragma once
 
 #include "kernel/core/List.h"
+#include "kernel/file/FieldBuffer.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/dimension/Dim3.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
-class Ball;
-
 // The records of the brick model: the brick's balls and contacts as captured, the pairs that tie a
 // cell's boundary balls to the next cell's, the contacts of the matrix cells, the element stiffness
-// table, the nodes of matrix and element cells, and the exchange record.
+// table, the nodes of matrix and element cells, and the exchange record. Each is written once over
+// the dimension D but the contact record, whose shear force and bond differ, which each dimension
+// gives as BrickContactOf<D>.
 
 // One ball of the brick.
-struct BrickBall {
+template <class D> struct BrickBallOf {
     // Flag bits of a ball above the middle of the box along x, y, z (set only for balls near a face).
     static constexpr int32_t UpperX = 0x10;
     static constexpr int32_t UpperY = 0x20;
@@ -22,7 +25,7 @@ struct BrickBall {
 
     double radius = 0.0;
     // In the periodic box at capture.
-    Vector3D position;
+    typename D::Vector position;
     double mass = 0.0;
     double ks = 0.0;
     double kn = 0.0;
@@ -34,17 +37,19 @@ struct BrickBall {
     // The image ball with which this ball has its non-paired contact; -1 none.
     int32_t partner = 0;
     // The latest ball made from this record while an assembly is made.
-    Ball *creationLink = nullptr;
+    typename D::Ball *creationLink = nullptr;
     // Image balls: the master and the master's other images. Masters: the images, in chain order.
     std::vector<int32_t> siblings;
     std::vector<int32_t> images;
-    Vector3D force;
-    // On the eight corner nodes of an element cell; all 0 off the periodic boundary.
-    double weights[8] = {};
+    typename D::Vector force;
+    // On the corner nodes of an element cell; all 0 off the periodic boundary.
+    double weights[D::BrickNodes] = {};
 };
 
+template <class D> struct BrickContactOf;
+
 // One load-carrying contact of the brick.
-struct BrickContact {
+template <> struct BrickContactOf<Dim3> {
     int32_t end1 = 0;
     int32_t end2 = 0;
     // 2 both balls images, 1 an image and a master, 0 otherwise.
@@ -77,13 +82,13 @@ struct BrickPair {
 };
 
 // The ends and the stiffness matrix of one brick contact, as the matrix cells use it.
-struct MatrixContact {
+template <class D> struct MatrixContactOf {
     int32_t end1 = 0;
     int32_t end2 = 0;
-    double stiffness[6] = {};
+    double stiffness[D::BrickStiffnessTerms] = {};
 };
 
-// One term of the element stiffness matrix: degree of freedom 3 n + d is direction d of node n.
+// One term of the element stiffness matrix: degree of freedom (axes) n + d is direction d of node n.
 struct StiffnessEntry {
     int32_t row = 0;
     int32_t column = 0;
@@ -92,33 +97,34 @@ struct StiffnessEntry {
 
 // A node of a matrix or element cell: a listed object, so that ranges and plot items treat it like a
 // model object.
-class BrickNode : public ListNode {
+template <class D> class BrickNodeOf : public ListNode {
 public:
+    using Vector = typename D::Vector;
     static constexpr int32_t KindCode = 121;
 
     int32_t TypeId() override { return 0; }
     int32_t KindId() override { return 0; }
     bool IsNode() override { return true; }
     int32_t Kind() const { return KindCode; }
-    void Position(Vector3D &out) const { out = position; }
+    void Position(Vector &out) const { out = position; }
 
-    Vector3D velocity;
-    Vector3D displacement;
-    Vector3D position;
+    Vector velocity;
+    Vector displacement;
+    Vector position;
     // The force gathered for the next motion step, and that of the node's own contacts or element.
-    Vector3D appliedForce;
-    Vector3D internalForce;
+    Vector appliedForce;
+    Vector internalForce;
     double mass = 0.0;
     double damping = 0.0;
-    uint8_t fix[3] = {0, 0, 0};
+    uint8_t fix[D::Axes] = {};
 };
 
-// The 152-byte record of the brick exchanges, also a cell's shared record: written and read field by
-// field, little-endian.
-struct TransferRecord {
-    static constexpr int32_t Bytes = 152;
+// The record of the brick exchanges, also a cell's shared record: written and read field by field,
+// little-endian; five vectors of reals, 152 bytes in space and 112 in the plane.
+template <class D> struct TransferRecordOf {
     static constexpr int32_t Integers = 3;
-    static constexpr int32_t Reals = 15;
+    static constexpr int32_t Reals = 5 * D::Axes;
+    static constexpr int32_t Bytes = 32 + 8 * Reals;
 
     int32_t code = 0;
     int32_t count = 0;
@@ -129,30 +135,53 @@ struct TransferRecord {
     int32_t integers[Integers] = {};
     double reals[Reals] = {};
 
-    void Write(uint8_t (&bytes)[Bytes]) const;
-    void Read(const uint8_t (&bytes)[Bytes]);
+    void Write(uint8_t (&bytes)[Bytes]) const {
+        FieldBuffer out;
+        for (int32_t value : {code, count, cell, target})
+            out.PutI32(value);
+        for (int32_t value : integers)
+            out.PutI32(value);
+        out.PutI32(0);
+        for (double value : reals)
+            out.PutF64(value);
+        std::memcpy(bytes, out.Data(), Bytes);
+    }
+    void Read(const uint8_t (&bytes)[Bytes]) {
+        FieldReader in(bytes, Bytes);
+        for (int32_t *value : {&code, &count, &cell, &target})
+            *value = in.GetI32();
+        for (int32_t &value : integers)
+            value = in.GetI32();
+        in.Skip(4);
+        for (double &value : reals)
+            value = in.GetF64();
+    }
 };
 
 // One cell of the matrix: one copy of the brick, in the form its kind gives.
-struct BrickCell {
+template <class D> struct BrickCellOf {
+    using Ball = typename D::Ball;
+    using BrickNode = BrickNodeOf<D>;
+    using TransferRecord = TransferRecordOf<D>;
+
     enum Kind : int32_t { Null = 0, Balls = 1, Matrix = 2, Element = 4, HsMatrix = 8 };
     static bool IsKind(int32_t kind) {
         return kind == Null || kind == Balls || kind == Matrix || kind == Element || kind == HsMatrix;
     }
 
-    BrickCell() = default;
-    BrickCell(const BrickCell &) = delete;
-    BrickCell &operator=(const BrickCell &) = delete;
-    BrickCell(BrickCell &&) = default;
-    BrickCell &operator=(BrickCell &&) = default;
+    BrickCellOf() = default;
+    BrickCellOf(const BrickCellOf &) = delete;
+    BrickCellOf &operator=(const BrickCellOf &) = delete;
+    BrickCellOf(BrickCellOf &&) = default;
+    BrickCellOf &operator=(BrickCellOf &&) = default;
 
     int32_t kind = Balls;
     int32_t processor = 0;
-    // Matrix cell: a node per brick ball; element cell: 8 nodes. Absent: null.
+    // Matrix cell: a node per brick ball; element cell: a node per corner. Absent: null.
     std::unique_ptr<BrickNode[]> nodes;
     int32_t nodeCount = 0;
     // The model's shared array, or a private copy.
-    std::shared_ptr<std::vector<MatrixContact>> matrixContacts;
+    std::shared_ptr<std::vector<MatrixContactOf<D>>> matrixContacts;
     // Ball cell: the ball made from each brick ball; an entry is null once its ball is deleted.
     std::vector<Ball *> balls;
     // Ball cell between a restore and the relink: each ball's position in the ball list, 0 for none.
@@ -165,6 +194,13 @@ struct BrickCell {
     std::shared_ptr<std::vector<BrickPair>> imagePairs;
     std::shared_ptr<std::vector<BrickPair>> masterPairs;
     TransferRecord shared;
-    // Element cells: the 26 neighbouring element cells, -1 for the others.
+    // Element cells: the neighbouring element cells, -1 for the others.
     std::vector<int32_t> neighbours;
 };
+
+using BrickBall = BrickBallOf<Dim3>;
+using BrickContact = BrickContactOf<Dim3>;
+using MatrixContact = MatrixContactOf<Dim3>;
+using BrickNode = BrickNodeOf<Dim3>;
+using TransferRecord = TransferRecordOf<Dim3>;
+using BrickCell = BrickCellOf<Dim3>;

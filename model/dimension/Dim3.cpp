@@ -3,6 +3,8 @@
 #include "model/clumps/Clump.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/ContactChain.h"
+#include "model/cycle/ModelState.h"
+#include "model/module/ModelServices.h"
 #include "model/partition/BallImage.h"
 
 int32_t Dim3::ContactIndex(const Contact *contact) { return ContactListIndex(contact); }
@@ -20,3 +22,7 @@ BallImage *Dim3::RestoreImage(Body &body, File &stream) { return BallImage::Rest
 void Dim3::RelinkImage(BallImage &image) { image.ResolveRemote(); }
 
 void Dim3::DeleteImage(BallImage *image) { DeleteBallImage(image); }
+
+BrickModel *&Dim3::BrickModelSlot() { return ModelState::Instance().brickModel; }
+
+BrickModel *Dim3::NewBrickModel() { return ::NewBrickModel(); }

@@ -6,6 +6,7 @@
 
 class Ball;
 class BallImage;
+class BrickModel;
 struct BendingPair;
 class Body;
 struct CellGrid;
@@ -60,6 +61,16 @@ struct Dim3 {
 
     // A new ball enters the ball list at its front: the list runs newest first.
     static constexpr bool NewBallsFirst = true;
+
+    // The brick model's element: eight corner nodes, 26 neighbouring cells, the six terms of a
+    // contact's symmetric stiffness tensor (xx, xy, yy, xz, yz, zz).
+    static constexpr int BrickNodes = 8;
+    static constexpr int BrickNeighbours = 26;
+    static constexpr int BrickStiffnessTerms = 6;
+    // The model state's brick model, and a new one.
+    using BrickModel = ::BrickModel;
+    static BrickModel *&BrickModelSlot();
+    static BrickModel *NewBrickModel();
 
     // The saved list index of a contact or clump (0 for none), and the object at a saved index.
     static int32_t ContactIndex(const Contact *contact);

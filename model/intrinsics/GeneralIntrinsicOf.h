@@ -210,7 +210,8 @@ inline void PrepareAndComputeTimestep() {
 //   static double ContactStrainEnergy(), BondStrainEnergy();
 //   static void *NearestBall(const DurvValue *arguments)    "ball_near2" or "ball_near3"
 //   static bool RangeHolds(const Range &, void *object, int32_t kind)   "inrange", a null object held
-//   static void PutCodeInExtra(BrickModel &, const DurvValue &index)   "multi_putCodeInExtra"
+//   static void PutCodeInExtra(typename D::BrickModel &, const DurvValue &index)   "multi_putCodeInExtra"
+//   static int32_t BrickItem(const DurvValue &item, int32_t count)   the item of a cell's user data
 template <class D> struct GeneralIntrinsicSteps;
 
 // The model-wide quantities: list heads, look-ups, gravity, time, energies, thermal settings, the
@@ -335,13 +336,13 @@ template <class D> void GeneralIntrinsicOf<D>::Set(IntrinsicRequest &request) {
         return;
     case MultiBrickData:
     case MultiFBrickData:
-        if (BrickModel *bricks = state.brickModel) {
+        if (typename D::BrickModel *bricks = D::BrickModelSlot()) {
             const int32_t brick = Integer(request.arguments[0]);
             if (id == MultiBrickData)
-                bricks->SetSharedInteger(brick, request.arguments[1].GetIntInRange(0, BrickIntegerItems - 1),
+                bricks->SetSharedInteger(brick, Steps::BrickItem(request.arguments[1], BrickIntegerItems),
                                          Integer(value));
             else
-                bricks->SetSharedReal(brick, request.arguments[1].GetIntInRange(0, BrickRealItems - 1),
+                bricks->SetSharedReal(brick, Steps::BrickItem(request.arguments[1], BrickRealItems),
                                       value.GetFloat());
         }
         return;
@@ -423,7 +424,7 @@ template <class D> void GeneralIntrinsicOf<D>::SetThermal(IntrinsicRequest &requ
 template <class D> void GeneralIntrinsicOf<D>::GetBrick(IntrinsicRequest &request) {
     using namespace generalintrinsic;
     using namespace ModelIntrinsic;
-    BrickModel *bricks = ModelState::Instance().brickModel;
+    typename D::BrickModel *bricks = D::BrickModelSlot();
     if (bricks == nullptr)
         return;
     DurvValue &value = request.value;
@@ -443,13 +444,13 @@ template <class D> void GeneralIntrinsicOf<D>::GetBrick(IntrinsicRequest &reques
     case MultiNumProc:
         return value.SetInt(bricks->CellProcessor(Integer(arguments[0])));
     case MultiBrickData:
-        return value.SetInt(bricks->SharedInteger(Integer(arguments[0]),
-                                                  arguments[1].GetIntInRange(0, BrickIntegerItems - 1)));
+        return value.SetInt(
+            bricks->SharedInteger(Integer(arguments[0]), Steps::BrickItem(arguments[1], BrickIntegerItems)));
     case MultiBrickType:
         return value.SetInt(bricks->CellKind(Integer(arguments[0])));
     case MultiFBrickData:
         return value.SetFloat(
-            bricks->SharedReal(Integer(arguments[0]), arguments[1].GetIntInRange(0, BrickRealItems - 1)));
+            bricks->SharedReal(Integer(arguments[0]), Steps::BrickItem(arguments[1], BrickRealItems)));
     case MultiPutCodeInExtra:
         Steps::PutCodeInExtra(*bricks, arguments[0]);
         return value.SetInt(0);

@@ -1,16 +1,17 @@
 #include "model/balls/BallIntrinsicOf.h"
 #include "model/contacts/ContactServices.h"
+#include "model/thermal/ThermalOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/space/CellSpace.h"
+#include "model2d/walls/Wall.h"
 
 using namespace ballintrinsic;
 
-// The disk's rotation is a scalar about the axis normal to the plane; its thermal step answers for
-// disks without a thermal record, which are all disks until the plane's thermal model fills it in.
+// The disk's rotation is a scalar about the axis normal to the plane.
 template <> struct BallIntrinsicSteps<Dim2> {
     using Ball = model2d::Ball;
 
@@ -54,7 +55,9 @@ template <> struct BallIntrinsicSteps<Dim2> {
         if (ball.clump != nullptr)
             ball.clump->AverageDamping();
     }
-    static double NetPower(const BallThermal &, const Ball &) { return 0.0; }
+    static double NetPower(const BallThermal &reservoir, const Ball &ball) {
+        return ThermalOf<Dim2>::NetPower(reservoir, ball);
+    }
 
     static void Stress(const Ball &ball, IntrinsicRequest &request) {
         double flat[4];

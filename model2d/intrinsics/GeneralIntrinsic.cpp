@@ -1,6 +1,7 @@
 #include "model/intrinsics/GeneralIntrinsicOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
@@ -10,9 +11,11 @@
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
 
-// The plane's brick model answers as none until it is built.
+// "multi_putCodeInExtra" has no effect in the plane.
 template <> struct GeneralIntrinsicSteps<Dim2> {
-    static void PutCodeInExtra(BrickModel &, const DurvValue &) {}
+    static void PutCodeInExtra(model2d::BrickModel &, const DurvValue &) {}
+    // An item beyond the cell's user data reads 0 and takes nothing.
+    static int32_t BrickItem(const DurvValue &item, int32_t) { return ModelIntrinsic::Integer(item); }
 
     static void *FirstMeasure() { return model2d::MeasureList::Instance().First(); }
     static int32_t HighestMeasureId() { return model2d::MeasureList::Instance().highestId; }

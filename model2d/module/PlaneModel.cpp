@@ -12,6 +12,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/groups/BallGroup.h"
 #include "model/groups/GroupCommand.h"
+#include "model/module/BuildCommandOf.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
 #include "model/thermal/ThermalCommand.h"
@@ -22,6 +23,7 @@
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"
 #include "model2d/balls/GenerateCommand.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/clumps/ClumpCommand.h"
 #include "model2d/clumps/ClumpList.h"
@@ -59,6 +61,8 @@ void Reset() {
     MeasureList::Instance().Reset();
     GeneralBallList::Instance().Reset();
     CellSpace::Instance().Clear();
+    delete BrickModel::Current();
+    BrickModel::Current() = nullptr;
 }
 
 void Relink() {
@@ -109,6 +113,7 @@ const ModelDimension Plane = {
         .model = [](Command &c, Console &out, RangeRef) { ContactModelCommand(c, out); },
         .clump = [](Command &c, Console &, RangeRef r) { ClumpCommand(c, r); },
         .thermal = [](Command &c, Console &out, RangeRef r) { ThermalCommand(c, out, r); },
+        .build = [](Command &c, Console &out, RangeRef) { BuildCommandOf<Dim2>(c, out); },
     },
     .ballProperty = &BallPropertyCommand,
     .contactProperty = &ContactPropertyCommand,

@@ -81,11 +81,13 @@ TEST(PlaneThermalTest, ConductivityOfTheMaterialInACircle) {
 
 // The pipe of length 2 and resistance 1 carries (100 - 0) / 2 = 50 from the first disk to the second:
 // one step of 0.01 moves 0.5 degrees; the pipe then carries (0.5 - 99.5) / 2 from the second (its first
-// end) to the first.
+// end) to the first, so the first disk loses 49.5 and the second gains it.
 TEST(PlaneThermalTest, HeatFlowsThroughAPipeAsComputedByHand) {
-    const ProgramResult r =
-        Run2d(std::string(TwoDisks) + "cycle 1\nthermal print reservoir temperature\n"
-                                      "thermal print pipe power\nthermal print pipe length\n");
+    const ProgramResult r = Run2d(std::string(TwoDisks) +
+                                  "cycle 1\nthermal print reservoir temperature\n"
+                                  "thermal print pipe power\nthermal print pipe length\n"
+                                  "def pob1\n pob1 = b_thpob(find_ball(1))\nend\n"
+                                  "def pob2\n pob2 = b_thpob(find_ball(2))\nend\nprint pob1\nprint pob2\n");
     EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
     const Lines temperatures = Answer(r.outLines, "Grn2D>thermal print reservoir temperature");
     ASSERT_EQ(temperatures.size(), 5u);
@@ -93,6 +95,9 @@ TEST(PlaneThermalTest, HeatFlowsThroughAPipeAsComputedByHand) {
     EXPECT_EQ(temperatures[4], "      1   9.950000e+01");
     EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal print pipe power").back(), "     2      1   -4.950000e+01");
     EXPECT_EQ(Answer(r.outLines, "Grn2D>thermal print pipe length").back(), "     2      1    2.000000e+00");
+    // DURV reads each disk's net heat flow through its pipes.
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print pob1"), Lines{"pob1 = -4.950000000000e+01"});
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print pob2"), Lines{"pob2 = 4.950000000000e+01"});
 }
 
 // Saved after 10 steps, restored and run 10 more, the model ends in the save file of 20 steps run

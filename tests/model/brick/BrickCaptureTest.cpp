@@ -134,7 +134,7 @@ TEST_F(BrickCaptureTest, AnInteriorBallWeighsNothingOnTheNodes) {
     brick.balls.resize(1);
     Ball *inside = LoneBall(Vector3D(2, 2, 2), 0.5, 9);
     brick.balls[0].weights[3] = 7.0;
-    brick.ComputeNodeWeights(0, *inside);
+    brick.CaptureBrick(0, *inside);
     EXPECT_EQ(std::vector<double>(brick.balls[0].weights, brick.balls[0].weights + 8),
               std::vector<double>(8, 0.0));
 }

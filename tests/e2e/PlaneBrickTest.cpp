@@ -1,0 +1,94 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+
+// grn2d's BUILD: a periodic strip captured as a brick and laid out as a matrix of cells.
+
+namespace {
+
+ProgramResult Run2d(const std::string &input) {
+    return RunProgram({.program = GRN2D_PATH, .input = input + "quit\n"});
+}
+
+// Two disks across a strip 2 wide: each gets one image (at 2.5 and -0.5), and three contacts carry
+// force: the pair, and each disk with the other's image.
+const char *const Strip = "set periodic on 0 2 0 10\n"
+                          "ball id 1 x 0.5 y 5 radius 0.52 density 1000\n"
+                          "ball id 2 x 1.5 y 5 radius 0.52 density 1000\n"
+                          "property kn 1e6 ks 1e6\ncycle 1\n";
+
+int CountRows(const Lines &rows, const std::string &text) {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const std::string &row) {
+        return row.find(text) != std::string::npos;
+    }));
+}
+
+} // namespace
+
+// "pbrick" consumes the strip; "assembly" lays 2 x 2 cells of it out, calling back once a cell in
+// column order, leaving out the image whose neighbour cell is filled (3 disks a cell) and fixing the
+// crossing disks of the outer edges.
+TEST(PlaneBrickTest, PeriodicStripBecomesABrickAndAnAssembly) {
+    const ProgramResult r =
+        Run2d(std::string(Strip) +
+              "build pbrick\nprint ball\nprint contacts\n"
+              "ball id 9 x 5 y 5 radius 0.1 density 1000\ncycle 1\ndelete balls\n"
+              "define per_cell\n  v_seq = v_seq * 10 + dc_arg(0) + 1\nend\n"
+              "set durvcall 15 per_cell\n"
+              "build set size 2 2\nbuild assembly 0 0\nprint v_seq\nprint ball\n"
+              "define cells\n  multi_BrickData(3, 3) = 7\n  multi_FBrickData(3, 9) = 2.5\n"
+              "  v_a = multi_BrickData(3, 3) + 10 * multi_totBrick + 100 * multi_BrickType(3)\n"
+              "  v_b = multi_FBrickData(3, 9) + multi_numProc(-1) + multi_totProc\nend\n"
+              "cells\nprint v_a\nprint v_b\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>build pbrick"), (Lines{" Making brick .. Balls = 4 Contacts = 3",
+                                                        " Note - periodic condition has been removed"}))
+        << r.out;
+    const auto firstPrint = std::find(out.begin(), out.end(), "Grn2D>print ball");
+    EXPECT_EQ(CountRows(Answer(Lines(firstPrint, out.end()), "Grn2D>print ball"), "Linear"), 0) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print contacts").size(), 3u) << r.out;
+    // No error line: disk 9 outside the old box cycles, for the periodic condition is off.
+    EXPECT_FALSE(AnyErrorLine(out)) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>build assembly 0 0"),
+              (Lines{" Creating multiple replicas of brick ...",
+                     " Installing forces at contacts in new assembly ..."}))
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_seq"), Lines{"v_seq = 1234"}) << r.out;
+    const Lines balls =
+        Answer(Lines(std::find(out.rbegin(), out.rend(), "Grn2D>print ball").base() - 1, out.end()),
+               "Grn2D>print ball");
+    EXPECT_EQ(CountRows(balls, "Linear"), 12) << r.out;
+    EXPECT_EQ(CountRows(balls, " XY  R "), 8) << r.out;
+    // The cells' user data take only the items they have.
+    EXPECT_EQ(Answer(out, "Grn2D>print v_a"), Lines{"v_a = 140"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_b"), Lines{"v_b = 3.500000000000e+00"}) << r.out;
+}
+
+// Without a brick model "set" takes only its keyword; "junk" is taken; "pbrick" without a periodic
+// assembly is refused but leaves the model behind, which "set" then checks against its size.
+TEST(PlaneBrickTest, BuildWithoutABrickAndOutOfBounds) {
+    const ProgramResult r = Run2d("build set size 2 2\nbuild junk\nbuild pbrick\nbuild set matrix 0 0\n"
+                                  "build set size 0 2\nbuild set size 2 1\nbuild set size 2 1\n"
+                                  "build set matrix 1 1\nbuild set proc 1 1 0\nbuild set dmatrix 1 0\n"
+                                  "build multi 0 0\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>build set size 2 2"), Lines{"*** Unrecognized parameter 2 (size)"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>build junk"), Lines{});
+    EXPECT_EQ(Answer(out, "Grn2D>build pbrick"),
+              Lines{"*** Cannot build bricks without existing periodic assembly"});
+    const Lines outOfBounds{"*** Given index number(s) out of bounds"};
+    EXPECT_EQ(Answer(out, "Grn2D>build set matrix 0 0"), outOfBounds);
+    EXPECT_EQ(Answer(out, "Grn2D>build set size 0 2"), outOfBounds);
+    EXPECT_EQ(Answer(out, "Grn2D>build set matrix 1 1"), outOfBounds);
+    EXPECT_EQ(Answer(out, "Grn2D>build set proc 1 1 0"), Lines{});
+    EXPECT_EQ(Answer(out, "Grn2D>build set dmatrix 1 0"), Lines{});
+    // The plane has no multi-processor brick model yet.
+    EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"), Lines{"*** Unrecognized parameter 1 (multi)"});
+    const auto second = std::find(std::find(out.begin(), out.end(), "Grn2D>build set size 2 1") + 1,
+                                  out.end(), "Grn2D>build set size 2 1");
+    EXPECT_EQ(Answer(Lines(second, out.end()), "Grn2D>build set size 2 1"),
+              Lines{"*** Brick model is already created"});
+}
