@@ -42,7 +42,7 @@ public:
     void BuildDisplayList() override;
     std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
-    // The items of the disks offer both, save the group item, which draws neither.
+    // Every item of the disks offers both; the group item draws neither.
     virtual bool HasProcessorOption() { return true; }
     virtual bool HasAngleOption() { return true; }
     // "processor" is taken while process communication is connected.

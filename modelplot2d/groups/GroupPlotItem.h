@@ -8,8 +8,8 @@
 namespace plot2d {
 
 // The plot item "group" of the plane: every disk the range passes in the colour of its group at the
-// item's level, the legend naming the groups in the order met. It draws neither angle marks nor the
-// colours of the processes, so it offers neither option. In partition mode the master adds its
+// item's level, the legend naming the groups in the order met. It takes the ball item's options but
+// draws neither angle marks nor the colours of the processes. In partition mode the master adds its
 // clients' disks, whose groups it looks up by name.
 class GroupPlotItem : public GroupItemOf<BallPlotItem> {
 public:
@@ -21,8 +21,6 @@ public:
     String Name() override;
     std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
     std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
-    bool HasProcessorOption() override { return false; }
-    bool HasAngleOption() override { return false; }
     void BuildDisplayList() override;
 
     // A client's answer to the master's group call: the disks its range passes, each followed by

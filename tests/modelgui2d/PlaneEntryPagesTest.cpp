@@ -12,7 +12,6 @@
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
 #include "tests/gui/items/PlotItemPageFixture.h"
-#include "tests/kernel/LoopbackChannel.h"
 #include "tests/modelgui/AddMenuText.h"
 
 #include <gtest/gtest.h>
@@ -174,26 +173,6 @@ TEST_F(PlaneEntryPagesTest, ParallelBondsOfferShortLengthWithoutSegmentsAndGroup
         Type(300, "3");
     }));
     EXPECT_EQ(groups.Level(), 3u);
-}
-
-// The group item draws neither the angle mark nor the processes' colours: its page offers neither,
-// even while connected, where the ball item's page offers both.
-TEST_F(PlaneEntryPagesTest, TheGroupPageOffersNeitherTheAngleMarkNorTheProcessorColours) {
-    LoopbackChannel group(3, 0);
-    plot2d::BallPlotItem balls(view);
-    EXPECT_TRUE(Edit(balls, [] {
-        EXPECT_NE(Open().Control(AngleBox), nullptr);
-        EXPECT_NE(Open().Control(202), nullptr) << "Color by processor";
-    }));
-    plot2d::GroupPlotItem groups(view);
-    EXPECT_TRUE(Edit(groups, [] {
-        EXPECT_EQ(Open().Control(AngleBox), nullptr);
-        EXPECT_EQ(Open().Control(AngleSwatch), nullptr);
-        EXPECT_EQ(Open().Control(202), nullptr);
-        EXPECT_NE(Open().Control(300), nullptr) << "the level";
-    }));
-    EXPECT_FALSE(groups.AngleMark());
-    EXPECT_FALSE(groups.ColorByProcessor());
 }
 
 TEST_F(PlaneEntryPagesTest, TheBondForcePageTogglesMomentAndShortOnTheRowOfNormalAndShear) {

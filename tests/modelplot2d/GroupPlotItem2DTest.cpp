@@ -124,7 +124,7 @@ TEST_F(DiskItemsTest, TheGroupItemColoursEachDiskByItsGroupAtTheLevel) {
     EXPECT_NE(Listing(item).find("       Level : 2\n"), std::string::npos);
 
     // After the ball item's fields: the level.
-    item.SetAngle(true);
+    ParseAll(item, "angle on");
     MemoryStream stream;
     item.Save(stream);
     plot2d::GroupPlotItem other(&view);
@@ -134,20 +134,15 @@ TEST_F(DiskItemsTest, TheGroupItemColoursEachDiskByItsGroupAtTheLevel) {
     EXPECT_TRUE(other.AngleMark());
 }
 
-// The group item draws neither the angle mark nor the processes' colours, so it takes neither
-// "angle" nor, even while connected, "processor", and lists neither.
-TEST_F(DiskItemsTest, TheGroupItemOffersNeitherOptionItCannotDraw) {
+// The group item takes "angle" and, while connected, "processor", and draws neither.
+TEST_F(DiskItemsTest, TheGroupItemTakesTheBallsOptionsAndDrawsNeither) {
     Disk(1, 0, 1)->angle = 1.0;
     auto &item = Add<plot2d::GroupPlotItem>();
     LoopbackChannel group(3, 0);
-    EXPECT_FALSE(item.OffersProcessor());
-    EXPECT_EQ(ParseAll(item, "angle on"), ReadUnrecognized);
-    EXPECT_EQ(ParseAll(item, "processor on"), ReadUnrecognized);
-    EXPECT_FALSE(item.AngleMark());
-    EXPECT_FALSE(item.ColorByProcessor());
-    item.SetAngle(true);
-    EXPECT_EQ(Listing(item).find("Angle"), std::string::npos);
-    EXPECT_EQ(Listing(item).find("Proc"), std::string::npos);
+    EXPECT_EQ(ParseAll(item, "angle on"), ReadMissing);
+    EXPECT_EQ(ParseAll(item, "processor on"), ReadMissing);
+    EXPECT_TRUE(item.AngleMark());
+    EXPECT_TRUE(item.ColorByProcessor());
     EXPECT_TRUE(Built<DrawLine2D>(item).empty());
     EXPECT_EQ(Indices(item), (std::vector<int>{0}));
 }
