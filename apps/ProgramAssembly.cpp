@@ -69,6 +69,7 @@
 #include "model2d/histories/PlaneHistories.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/module/PlaneModel.h"
+#include "model2d/partition/PlanePartition.h"
 #include "model2d/ranges/ModelRangeElements2D.h"
 #include "model2d/ranges/RangeElements2D.h"
 #include "model2d/thermal/PlaneThermal.h"
@@ -263,6 +264,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
             model2d::RegisterWallTypes();
             SetFluidModelMaker(&NewFluidModel2D);
             SetCyclePhases(model2d::PlaneCyclePhases());
+            Par::UsePacketSizes(model2d::PlanePacketSizes());
             SetThermalDimension(model2d::PlaneThermal());
         }
         AssembleSharedModules<Application>(ProgramViewList());

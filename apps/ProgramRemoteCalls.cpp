@@ -6,6 +6,7 @@
 #include "kernel/process/RemoteCall.h"
 #include "model/groups/BallGroup.h"
 #include "model/partition/BallImage.h"
+#include "model2d/partition/BallImage.h"
 #include "modelplot/MechModelView.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
@@ -49,6 +50,7 @@ const std::vector<ProgramRemoteCall> &ProgramRemoteCalls() {
         {"disk bond-force plot data", &plot2d::BondForcePlotItem::DataCall()},
         {"disk vector plot data", &plot2d::ModelVectorPlotItem::DataCall()},
         {"disk pipe plot data", &plot2d::PipePlotItem::DataCall()},
+        {"disk BallIndexCall", &model2d::BallIndexCall::Instance()},
     };
     return calls;
 }

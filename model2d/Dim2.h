@@ -47,6 +47,7 @@ struct Dim2 {
     using OldWall = model2d::OldWall;
     using Contact = model2d::Contact;
     using Clump = model2d::Clump;
+    using BallImage = model2d::BallImage;
     // A measurement circle.
     using Measure = model2d::MeasureCircle;
     using BallList = BallListOf<Dim2>;
@@ -80,8 +81,8 @@ struct Dim2 {
     static int32_t ClumpIndex(const Clump *clump);
     static Clump *ClumpAt(uint32_t index);
 
-    // A body's partition image record. The plane's partition records come with the partition
-    // exchange; until then no body has one, and a file that holds one does not restore.
+    // A body's partition image record: saved, restored as a new record, its neighbour's handle asked
+    // for after a restore, deleted.
     static void SaveImage(const model2d::BallImage &image, File &stream);
     static model2d::BallImage *RestoreImage(Body &body, File &stream);
     static void RelinkImage(model2d::BallImage &image);

@@ -19,8 +19,9 @@ void RefuseBallRadius(double radius);
 void RefuseUnboundedBall(const Vector3D &centre, double radius);
 void RefuseUnboundedBall(const Vector2D &centre, double radius);
 [[noreturn]] void RefuseBallId(uint32_t id);
-// In partition mode the processes make grn3d's new ball (true); false outside it.
+// In partition mode the processes make the new ball (true); false outside it. The disk's is grn2d's.
 bool AddPartitionBall(const Vector3D &centre, double radius, uint32_t id, uint8_t hertz, double density);
+bool AddPartitionBall(const Vector2D &centre, double radius, uint32_t id, uint8_t hertz, double density);
 
 // "x", "y", "radius", "density", "id", "hertz", "position" (a component per axis), and "z" in
 // grn3d; the last value of a coordinate wins. Without an id the ball takes the largest so far plus 1.
@@ -70,11 +71,7 @@ template <class D> void BallCommandOf(Command &command) {
     uint32_t ballId = static_cast<uint32_t>(id);
     if (ballId == 0)
         ballId = list.highestId + 1;
-    bool placed = false;
-    // The plane's partition mode comes with its partition exchange.
-    if constexpr (D::Axes == 3)
-        placed = AddPartitionBall(centre, radius, ballId, hertz, density);
-    if (!placed) {
+    if (!AddPartitionBall(centre, radius, ballId, hertz, density)) {
         // The list's highest id bounds every id in it, so a larger one needs no search.
         if (ballId <= list.highestId && FindBallOf<D>(static_cast<int32_t>(ballId)) != nullptr)
             RefuseBallId(ballId);

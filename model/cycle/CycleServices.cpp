@@ -149,9 +149,11 @@ BrickTransport *BrickJob() {
 
 // The time step, the key test and the end of SOLVE are agreed whenever the group is connected, with
 // or without partitions, and between the ranks of a multi-processor brick model.
-void AgreeTimestep(ModelState &state) {
+void AgreeTimestep(ModelState &state) { AgreeTimestepOver(state, BallList::Instance().Count() != 0); }
+
+void AgreeTimestepOver(ModelState &state, bool ownBalls) {
     if (ParallelActive())
-        Par::AgreeTimestep(state.timestep);
+        Par::AgreeTimestep(state.timestep, ownBalls);
     else if (BrickTransport *job = BrickJob())
         state.timestep = job->Minimum(state.timestep);
 }

@@ -43,6 +43,8 @@ void ComputeForces(ModelState &state, Console &console);
 
 // Every process's time step becomes the smallest.
 void AgreeTimestep(ModelState &state);
+// The same for a program whose balls the caller counts: whether this process holds any.
+void AgreeTimestepOver(ModelState &state, bool ownBalls);
 // While the process channel is active: the master's go-on packet, or a client's wait for it (raises
 // ESCInterrupt on stop); in the brick model's MPI job the root's broadcast of the key.
 void ExchangeGoOn(int &lastKey);

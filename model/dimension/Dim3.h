@@ -44,6 +44,7 @@ struct Dim3 {
     using OldWall = ::OldWall;
     using Contact = ::Contact;
     using Clump = ::Clump;
+    using BallImage = ::BallImage;
     // A measurement sphere.
     using Measure = ::MeasureSphere;
     using BallList = BallListOf<Dim3>;

@@ -74,3 +74,21 @@ Vector3D GetVector(FieldReader &in) {
     const double y = in.GetF64();
     return Vector3D(x, y, in.GetF64());
 }
+
+void PutValue(FieldBuffer &out, const Vector3D &v) { PutVector(out, v); }
+
+void PutValue(FieldBuffer &out, const Vector2D &v) {
+    out.PutF64(v.x);
+    out.PutF64(v.y);
+}
+
+void PutValue(FieldBuffer &out, double v) { out.PutF64(v); }
+
+void GetValue(FieldReader &in, Vector3D &v) { v = GetVector(in); }
+
+void GetValue(FieldReader &in, Vector2D &v) {
+    v.x = in.GetF64();
+    v.y = in.GetF64();
+}
+
+void GetValue(FieldReader &in, double &v) { v = in.GetF64(); }

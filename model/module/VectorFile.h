@@ -28,6 +28,13 @@ void WriteValue(File &stream, double v);
 void ReadValue(File &stream, Vector3D &v);
 void ReadValue(File &stream, Vector2D &v);
 void ReadValue(File &stream, double &v);
+// The same fields in a record.
+void PutValue(FieldBuffer &out, const Vector3D &v);
+void PutValue(FieldBuffer &out, const Vector2D &v);
+void PutValue(FieldBuffer &out, double v);
+void GetValue(FieldReader &in, Vector3D &v);
+void GetValue(FieldReader &in, Vector2D &v);
+void GetValue(FieldReader &in, double &v);
 
 // Raise the stream's read error unless the value is finite: a damaged field that drives motion must
 // not reach the cycle.

@@ -16,16 +16,16 @@ constexpr uint8_t HasRare = 1;
 constexpr uint8_t HasThermal = 2;
 constexpr uint8_t HasDurvValue = 4;
 
+} // namespace
+
+namespace BallRecord {
+
 bool PlainDurvValue(const DurvValue &value) {
     return value.kind == DurvValue::KindPlain &&
            (value.type == DurvValue::TypeInt || value.type == DurvValue::TypeFloat);
 }
 
-} // namespace
-
-namespace BallRecord {
-
-void Write(const Ball &ball, int32_t handle, uint8_t (&record)[Bytes]) {
+void Write(const Ball &ball, int32_t handle, uint8_t *record) {
     FieldBuffer out;
     out.PutI32(ball.id);
     out.PutI32(handle);
@@ -63,11 +63,11 @@ void Write(const Ball &ball, int32_t handle, uint8_t (&record)[Bytes]) {
     const BallThermal &thermal = ball.thermal != nullptr ? *ball.thermal : none;
     for (double value : {thermal.expansion, thermal.specificHeat, thermal.source, thermal.temperature})
         out.PutF64(value);
-    std::fill(std::begin(record), std::end(record), 0);
+    std::fill(record, record + Bytes, 0);
     std::memcpy(record, out.Data(), static_cast<std::size_t>(std::min(out.Size(), Bytes)));
 }
 
-Ball *Read(const uint8_t (&record)[Bytes], int32_t &handle) {
+Ball *Read(const uint8_t *record, int32_t &handle) {
     FieldReader in(record, Bytes);
     Ball *ball = Ball::BallEmpty();
     ball->id = in.GetI32();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Ball;
+class DurvValue;
 
 // The ball record of packet 9: every field of a ball that means the same on another process, in a
 // fixed little-endian layout of 536 bytes. Links to other objects (contacts, group, clump, images,
@@ -14,9 +15,12 @@ namespace BallRecord {
 
 constexpr int32_t Bytes = 536;
 
-void Write(const Ball &ball, int32_t handle, uint8_t (&record)[Bytes]);
+// Only a plain integer or real DURV value travels (in either program's records).
+bool PlainDurvValue(const DurvValue &value);
+
+void Write(const Ball &ball, int32_t handle, uint8_t *record);
 // A new ball from the record, in no list and no cell: its own empty links, its own extra values
 // (as many as the ball list gives every ball, all 0). Answers the sender's handle.
-Ball *Read(const uint8_t (&record)[Bytes], int32_t &handle);
+Ball *Read(const uint8_t *record, int32_t &handle);
 
 } // namespace BallRecord

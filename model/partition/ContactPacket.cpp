@@ -1,22 +1,17 @@
 #include "model/partition/ContactPacket.h"
 
 #include "kernel/core/Message.h"
-#include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/module/VectorFile.h"
-#include "model/partition/BallImage.h"
-#include "model/partition/Par.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-const ModelErrorMessage DoContactsError("internal error in Par::do_contacts");
 
 // Where the parts of the packet begin: the two ids, the contact's record, the bond's values.
 constexpr int ContactAt = 8;
@@ -135,7 +130,7 @@ void TakeState(Contact &contact, const ContactState &s, bool reversed) {
 
 namespace ContactPacket {
 
-void Write(const Contact &contact, uint8_t (&packet)[Bytes]) {
+void Write(const Contact &contact, uint8_t *packet) {
     FieldBuffer out;
     const bool wall = IsWallBody(contact.End2());
     out.PutI32(contact.End1()->id);
@@ -161,7 +156,7 @@ void Write(const Contact &contact, uint8_t (&packet)[Bytes]) {
     std::memcpy(packet, out.Data(), Bytes);
 }
 
-void Receive(const uint8_t (&packet)[Bytes], Ball *hint) {
+void Receive(const uint8_t *packet, Ball *hint) {
     FieldReader in(packet, Bytes);
     const int32_t first = in.GetI32();
     const int32_t second = in.GetI32();
@@ -198,22 +193,3 @@ void Receive(const uint8_t (&packet)[Bytes], Ball *hint) {
 }
 
 } // namespace ContactPacket
-
-namespace Par {
-
-void do_contacts(Ball &ball, int32_t neighbour) {
-    for (Contact *contact = ball.contacts; contact != nullptr; contact = NextInChain(contact, &ball)) {
-        Body *other = OtherEndOf(contact, &ball);
-        if (other == nullptr)
-            throw TVRExcept(DoContactsError.Text());
-        const bool shared =
-            other->image != nullptr ? other->image->neighbour == neighbour : IsWallBody(other);
-        if (!shared)
-            continue;
-        uint8_t packet[ContactPacket::Bytes];
-        ContactPacket::Write(*contact, packet);
-        pkt_send(SharedContact, packet, neighbour);
-    }
-}
-
-} // namespace Par

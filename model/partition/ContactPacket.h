@@ -14,19 +14,11 @@ namespace ContactPacket {
 
 constexpr int32_t Bytes = 440;
 
-void Write(const Contact &contact, uint8_t (&packet)[Bytes]);
+void Write(const Contact &contact, uint8_t *packet);
 // Copies the packet's state into the contact that joins the two ids (in either order), searched
 // first in the chain of the hint ball, then in the contact list; a contact found in the reverse
 // order takes the shear force, and the bond its incremental vectors, negated. No such contact: the
 // packet is dropped.
-void Receive(const uint8_t (&packet)[Bytes], Ball *hint);
+void Receive(const uint8_t *packet, Ball *hint);
 
 } // namespace ContactPacket
-
-namespace Par {
-
-// Sends the neighbour packet 16 for each contact of the ball whose other end the neighbour holds
-// too.
-void do_contacts(Ball &ball, int32_t neighbour);
-
-} // namespace Par

@@ -20,11 +20,9 @@ const ModelErrorMessage SendBadType("Send error: bad type");
 const ModelErrorMessage ReceiveError("Receive error: pkt_receive");
 const ModelErrorMessage TimestepError("Timestep error in parallel logic");
 const ModelErrorMessage SolveError("Check Solve error in parallel logic");
-const ModelErrorMessage ResolveError("Error in resolve_image");
 const ModelGeneralMessage NoPartitions(" No partitions are specified ");
 const ModelGeneralMessage OnePartition(" Partition is: ");
 const ModelGeneralMessage SomePartitions(" Partitions are: ");
-const ModelGeneralMessage ImageHeader("   ID      addr     image      proc");
 
 constexpr double NoTimestep = 1e100;
 
@@ -59,28 +57,25 @@ void PutF64(uint8_t *bytes, double value) {
 
 [[noreturn]] void Raise(const Message &text) { throw TVRExcept(text.Text()); }
 
-// The neighbours of this process that exist.
-bool HasLeft() { return ProcessId() > 0; }
-bool HasRight() { return ProcessId() < ProcessCount() - 1; }
-
-double Face(int32_t k) { return Par::State().coordinates[k]; }
-
-// The neighbour a ball's image names when process k holds it: the right one when the ball reaches
-// over the right face, else the left one when it reaches over the left face; -1 for none.
-int32_t ImageNeighbour(int32_t k, double x, double r) {
-    const double f = Par::ZoneFactor * r;
-    if (k < ProcessCount() - 1 && x + r >= Face(k) - f)
-        return k + 1;
-    if (k > 0 && x - r <= Face(k - 1) + f)
-        return k - 1;
-    return -1;
-}
-
 } // namespace
 
 namespace Par {
 
+namespace {
+
+PacketSizes &Sizes() {
+    static PacketSizes sizes{.ball = 536, .image = 152, .contact = 440, .generation = 48, .value = 64};
+    return sizes;
+}
+
+} // namespace
+
+void UsePacketSizes(const PacketSizes &sizes) { Sizes() = sizes; }
+
+const PacketSizes &CurrentPacketSizes() { return Sizes(); }
+
 int32_t PacketSize(int32_t type) {
+    const PacketSizes &sizes = Sizes();
     switch (type) {
     case GoOn:
     case Stop:
@@ -91,20 +86,25 @@ int32_t PacketSize(int32_t type) {
     case Timestep:
         return 8;
     case NewCopy:
-        return 536;
+        return sizes.ball;
     case DropCopy:
         return 4;
     case Link:
         return 12;
     case ImageForces:
-        return BallImage::WireBytes;
+        return sizes.image;
     case SharedContact:
-        return 440;
+        return sizes.contact;
     case GenerateTrial:
     case GenerateCreate:
-        return 48;
+        return sizes.generation;
+    case Reply:
+        return sizes.replies ? 4 : -1;
+    case Reserved20:
+    case Reserved21:
+        return sizes.replies ? 0 : -1;
     case ClumpSums:
-        return 64;
+        return sizes.value;
     case SolveFlag:
         return 1;
     default:
@@ -196,15 +196,15 @@ int32_t pkt_receive_empty(int32_t source) {
 int32_t OwnerOf(double x) {
     const int32_t last = ProcessCount() - 1;
     for (int32_t k = 0; k < last && k < State().count; ++k)
-        if (x < Face(k))
+        if (x < State().coordinates[k])
             return k;
     return last;
 }
 
-void AgreeTimestep(double &timestep) {
+void AgreeTimestep(double &timestep, bool ownBalls) {
     // A process without balls has no critical step of its own, only the default: it takes no part,
     // or a slab left empty would hold the whole group to the default.
-    const double own = BallList::Instance().Count() != 0 ? timestep : NoTimestep;
+    const double own = ownBalls ? timestep : NoTimestep;
     uint8_t bytes[8];
     if (IsMaster()) {
         pkt_send(GoOn, nullptr, EveryClient);
@@ -277,84 +277,6 @@ void SendStopToClients(int lastKey) {
     CommFlush(AllClients);
 }
 
-bool AnyProcessHas(int32_t id) {
-    if (!ParallelActive())
-        return false;
-    const bool own = FindBall(id) != nullptr;
-    if (IsMaster()) {
-        bool any = own;
-        for (int32_t client = 1; client < ProcessCount(); ++client)
-            any = pkt_receive_empty(client) == Stop || any;
-        for (int32_t client = 1; client < ProcessCount(); ++client) {
-            pkt_send(any ? Stop : GoOn, nullptr, client);
-            CommFlush(client);
-        }
-        return any;
-    }
-    pkt_send(own ? Stop : GoOn, nullptr, 0);
-    CommFlush(0);
-    return pkt_receive_empty(0) != GoOn;
-}
-
-void AddBall(const Vector3D &centre, double radius, uint32_t id, uint8_t hertz, double density) {
-    // Only the owner and the one neighbour its image names make the ball: a ball across both faces
-    // of a narrow slab would otherwise live on three processes, whose link counts never agree.
-    const int32_t k = ProcessId();
-    const int32_t owner = OwnerOf(centre.x);
-    const int32_t ownerImage = ImageNeighbour(owner, centre.x, radius);
-    int32_t neighbour = -1;
-    if (k == owner)
-        neighbour = ownerImage;
-    else if (k == ownerImage)
-        neighbour = owner;
-    else
-        return;
-    Ball *ball = new Ball(centre, radius, id, hertz, 0, density);
-    if (neighbour < 0)
-        return;
-    SetBallImage(*ball, neighbour, 0);
-    resolve_image();
-}
-
-void resolve_image() {
-    const int32_t k = ProcessId();
-    int32_t requests[2] = {0, 0};
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        BallImage *image = ball->image;
-        if (image == nullptr || image->remoteHandle != 0)
-            continue;
-        FieldBuffer out;
-        out.PutI32(ball->id);
-        out.PutI32(image->Handle());
-        out.PutI32(0);
-        pkt_send(Link, out.Data(), image->neighbour);
-        if (image->neighbour == k - 1)
-            ++requests[0];
-        else if (image->neighbour == k + 1)
-            ++requests[1];
-    }
-    const int32_t sides[2] = {k - 1, k + 1};
-    for (int side = 0; side < 2; ++side)
-        if (requests[side] > 0)
-            CommFlush(sides[side]);
-    for (int side = 0; side < 2; ++side) {
-        for (int32_t n = 0; n < requests[side]; ++n) {
-            uint8_t bytes[12];
-            if (pkt_receive(sides[side], bytes, sizeof bytes) != Link)
-                Raise(ResolveError);
-            FieldReader in(bytes, sizeof bytes);
-            const int32_t id = in.GetI32();
-            const int32_t handle = in.GetI32();
-            Ball *ball = FindBall(id);
-            if (ball == nullptr)
-                continue;
-            if (ball->image == nullptr)
-                Raise(ResolveError);
-            ball->image->remoteHandle = handle;
-        }
-    }
-}
-
 void PrintPartitions(Console &console) {
     const Partitions &p = State();
     if (p.count == 0) {
@@ -368,18 +290,6 @@ void PrintPartitions(Console &console) {
         console << RealToString(p.coordinates[i]).Text();
     }
     console << '\n';
-}
-
-void PrintImages(Console &console) {
-    console << ImageHeader.Text() << '\n';
-    for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        const BallImage *image = ball->image;
-        if (image == nullptr)
-            continue;
-        console << ' ' << IntToString(ball->id, 4).Text() << IntToString(image->Handle(), 10).Text()
-                << IntToString(image->remoteHandle, 10).Text() << IntToString(image->neighbour, 10).Text()
-                << '\n';
-    }
 }
 
 } // namespace Par

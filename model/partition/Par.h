@@ -42,9 +42,26 @@ enum Packet : int32_t {
     SharedContact = 16,
     GenerateTrial = 17,
     GenerateCreate = 18,
+    Reply = 19,      // a 4-byte reply
+    Reserved20 = 20, // empty
+    Reserved21 = 21, // empty
     ClumpSums = 23,
     SolveFlag = 24,
 };
+
+// The payload sizes that differ by dimension: the records of packets 9, 12, 16, 17 and 18, and 23;
+// and whether the reply types 19 (4 bytes), 20 and 21 (empty) are sendable.
+struct PacketSizes {
+    int32_t ball = 0;
+    int32_t image = 0;
+    int32_t contact = 0;
+    int32_t generation = 0;
+    int32_t value = 0;
+    bool replies = false;
+};
+// The program's records; grn3d's until its assembly says otherwise.
+void UsePacketSizes(const PacketSizes &sizes);
+const PacketSizes &CurrentPacketSizes();
 
 // The payload size of a packet type, or -1 for a type that is none.
 int32_t PacketSize(int32_t type);
@@ -86,7 +103,7 @@ void ExchangeImageForces();
 
 // While the process channel is active: every process's time step becomes the smallest of those of
 // the processes that hold balls (the master's own when none does).
-void AgreeTimestep(double &timestep);
+void AgreeTimestep(double &timestep, bool ownBalls);
 // While the process channel is active: true only when every process's flag is.
 bool CheckSolve(bool flag);
 // The key test of a step: the master tells every client to go on; a client waits for it and,

@@ -66,13 +66,14 @@ Ball::Ball(const Vector2D &centre, const Ball &source) : Ball() {
 
 Ball::~Ball() { BallRecordOf<Dim2>::Finish(*this); }
 
-void Ball::Enter() {
+void Ball::Enter(bool announce) {
     try {
         LowerCellTolerance(radius);
         if (MapToCells())
             CellSpace::Instance().RemapAll();
         DetectContacts();
-        RunObjectCallback(BallCreatedEvent, this, BallKind);
+        if (announce)
+            RunObjectCallback(BallCreatedEvent, this, BallKind);
     } catch (...) {
         // The new-expression frees the block: neither a contact, the cells nor the list may keep it.
         // The error that ended the creation is the one reported, whatever the contacts' callbacks do.

@@ -195,10 +195,12 @@ public:
     int32_t firstCell = -1;
     int32_t lastCell = -1;
 
+    // The steps every new disk takes once placed: the tolerance, the cells (the grid remade when it
+    // lies outside), its contacts, and when announced the callbacks.
+    void Enter(bool announce = true);
+
 private:
     Ball();
-    // The steps every new disk takes once placed: the tolerance, the cells, the callbacks.
-    void Enter();
     void FreeBendingPairs();
 };
 

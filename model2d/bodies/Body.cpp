@@ -9,7 +9,10 @@
 
 namespace model2d {
 
-Body::~Body() { delete rare; }
+Body::~Body() {
+    Dim2::DeleteImage(image);
+    delete rare;
+}
 
 void *Body::operator new(std::size_t size) { return ModelAlloc(size); }
 

@@ -60,6 +60,7 @@ public:
     // Takes the contact out of the body's chain.
     void UnlinkContact(Contact *contact);
 
+    bool HasRare() const { return rare != nullptr; }
     // The fields only some models set; reading them never makes the block.
     const BodyRare &Rare() const { return rare != nullptr ? *rare : NoBodyRare(); }
     // The block, made on the first call.

@@ -5,6 +5,7 @@
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
 #include "model/module/VectorFile.h"
+#include "model/partition/PartitionClumpsOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/ClumpList.h"
@@ -31,6 +32,7 @@ Clump::Clump(int32_t clumpId) : Clump() { EnterClumpList<Dim2>(*this, clumpId); 
 
 Clump::~Clump() {
     RemoveLiveObject(KindCode, this);
+    PartitionClumpHandles().Release(partitionHandle);
     ReleaseClumpMembers<Dim2>(*this);
 }
 

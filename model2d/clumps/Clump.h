@@ -6,6 +6,7 @@
 #include "kernel/maths/Vector3D.h"
 
 #include <cstdint>
+#include <vector>
 
 class File;
 
@@ -78,6 +79,9 @@ public:
     double moment = 0.0;
     double inertia = 0.0;
     double spin = 0.0;
+    // In partition mode: this clump's handle on every process (0 at the own number), and the own.
+    std::vector<int32_t> processHandles;
+    int32_t partitionHandle = 0;
     uint8_t spinFixed = 0;
     ExtraArray extras;
 

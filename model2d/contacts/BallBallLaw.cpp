@@ -5,6 +5,7 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactLaw.h"
 #include "model2d/contacts/ParallelBond.h"
+#include "model2d/partition/PlanePartition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,10 @@ void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const Pa
     if (to2) {
         b2.force += f;
         b2.moment -= fu * p.arm2 - forces.moment;
+    }
+    if (b1.image != nullptr || b2.image != nullptr) {
+        ShareWithImage(b1, b2, -1.0 * f, -(fu * p.arm1 + forces.moment));
+        ShareWithImage(b2, b1, f, -(fu * p.arm2 - forces.moment));
     }
     if (state.dtDue) {
         const double kn = forces.kn;

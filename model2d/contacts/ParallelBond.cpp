@@ -12,6 +12,7 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactLaw.h"
+#include "model2d/partition/PlanePartition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,10 @@ void ParallelBond::Apply(const PlaneBondStep &step, const BondSection &section) 
     ball2.force += share * force;
     ball1.moment -= share * moment1;
     ball2.moment -= share * moment2;
+    if (ball1.image != nullptr || ball2.image != nullptr) {
+        ShareWithImage(ball1, ball2, -share * force, -share * moment1);
+        ShareWithImage(ball2, ball1, share * force, -share * moment2);
+    }
     AddForceScale(ball1, force);
     AddForceScale(ball2, force);
     if (!ModelState::Instance().dtDue)

@@ -13,6 +13,7 @@
 #include "model2d/contacts/Contact.h"
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/DiskMotion.h"
+#include "model2d/partition/PlanePartition.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/space/PeriodicSpace.h"
 #include "model2d/walls/OldWall.h"
@@ -53,20 +54,29 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     ResetBallForceSums();
 }
 
+// On the main thread, once the force pass has ended: the forces of the disks the neighbours share.
 void ComputeForces(ModelState &state, Console &) {
     ResetBallStiffnessSums();
     ContactForcePass();
     if (state.periodicOn)
         PeriodicForceGather();
+    if (Par::Active())
+        ExchangeImageForces();
 }
 
-// The plane has no brick model and no partition exchange yet.
+// The plane has no brick model yet.
 void NoBrickRun(ModelState &) {}
-void NoMotionExchange() {}
 
-constexpr CyclePhases Plane = {&PrepareMechanics, &NoBrickRun,       &CriticalTimestep,
-                               &AgreeTimestep,    &MoveBodies,       &GatherRatioSumsAndResetForces,
-                               &WallsMove,        &NoMotionExchange, &StepFluid,
+void AgreePlaneTimestep(ModelState &state) { AgreeTimestepOver(state, BallList::Instance().Count() != 0); }
+
+void ExchangePlaneMotion() {
+    if (Par::Active())
+        ExchangeMotion();
+}
+
+constexpr CyclePhases Plane = {&PrepareMechanics,   &NoBrickRun,          &CriticalTimestep,
+                               &AgreePlaneTimestep, &MoveBodies,          &GatherRatioSumsAndResetForces,
+                               &WallsMove,          &ExchangePlaneMotion, &StepFluid,
                                &ComputeForces};
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/partition/PlanePartition.h"
 #include "model2d/space/CellSpace.h"
 
 #include <cmath>
@@ -114,6 +115,8 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
             constants = MotionConstants(state);
             totals.maxUnbalanced = state.maxUnbalanced;
         }
+        if (ball.image != nullptr)
+            CopyToImage(ball);
         if (constants.energy)
             AddEnergy(state, ball, constants);
     });

@@ -35,6 +35,7 @@
 #include "model2d/measures/MeasureList.h"
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/module/PlaneDelete.h"
+#include "model2d/partition/PlanePartition.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
@@ -129,8 +130,10 @@ const ModelDimension Plane = {
         .measures = [](Command &c, Console &out, RangeRef) { PrintMeasures(c, out); },
         .energy = &PrintEnergy,
         .pbond = [](Command &c, Console &out, RangeRef r) { model2d::PrintParallelBonds(c, out, &r); },
+        .image = [](Command &, Console &out, RangeRef) { PrintImages(out); },
         .group = [](Command &, Console &out, RangeRef) { PrintGroups(out); },
         .clump = &PrintClump,
+        .partitions = [](Command &, Console &out, RangeRef) { Par::PrintPartitions(out); },
         .damp = &PrintDamp,
     },
     .set = &SetModelKeyword<Dim2>,

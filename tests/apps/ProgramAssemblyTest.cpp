@@ -271,14 +271,15 @@ TEST(ProgramAssemblyTest, RemoteCallsAreNumberedInTheTableOrder) {
                                             "disk contact-force plot data",
                                             "disk bond-force plot data",
                                             "disk vector plot data",
-                                            "disk pipe plot data"};
+                                            "disk pipe plot data",
+                                            "disk BallIndexCall"};
     std::vector<std::string> names;
     for (const ProgramRemoteCall &entry : ProgramRemoteCalls())
         names.emplace_back(entry.name);
     EXPECT_EQ(names, table);
     const RemoteCallRegistry &registry = RemoteCallRegistry::Instance();
-    ASSERT_EQ(registry.Count(), 23);
-    for (std::int32_t id = 1; id <= 23; ++id) {
+    ASSERT_EQ(registry.Count(), 24);
+    for (std::int32_t id = 1; id <= 24; ++id) {
         EXPECT_EQ(registry.At(id), ProgramRemoteCalls()[std::size_t(id - 1)].call) << id;
         EXPECT_EQ(registry.At(id)->Id(), id);
     }

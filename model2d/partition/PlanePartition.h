@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kernel/maths/Vector2D.h"
+#include "model/partition/Par.h"
+
+#include <cstdint>
+#include <vector>
+
+class Console;
+
+// grn2d's partition model: the slab exchanges of Par over the disks and the plane's records.
+namespace model2d {
+
+// The plane's payload sizes: disk 416, image 88, contact 368, generation 40, value 40 bytes, and
+// the reply types.
+Par::PacketSizes PlanePacketSizes();
+
+class Ball;
+
+// A disk whose copy on the neighbour lacks the other disk gathers the load the pair puts on it.
+void ShareWithImage(Ball &ball, const Ball &other, const Vector2D &force, double moment);
+// The law of motion's copy of an imaged disk's velocity, position and spin.
+void CopyToImage(Ball &ball);
+
+void ExchangeMotion();
+void ExchangeImageForces();
+bool AnyProcessHas(int32_t id);
+void resolve_image();
+
+class Clump;
+// The clump sums over the processes (partition mode): every process's handle of a new clump, and a
+// partial value completed with every other process's.
+std::vector<int32_t> GatherInt(Clump &clump);
+void SumDouble(double &value, const Clump &clump);
+void SumVector(Vector2D &value, const Clump &clump);
+void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump);
+// "print image".
+void PrintImages(Console &console);
+
+} // namespace model2d

@@ -1,0 +1,147 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+#include "tests/e2e/group/GroupRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// grn2d's model shared out over the processes of a group in slabs along x ("set partitions").
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every disk of the process as "id x y xvel yvel".
+const char *const DumpFunction = "define dump\n"
+                                 "  d_b = ball_head\n"
+                                 "  loop while d_b # null\n"
+                                 "    d_s = out(string(b_id(d_b)) + ' ' + string(b_x(d_b)) + ' ' + "
+                                 "string(b_y(d_b)) + ' ' + string(b_xvel(d_b)) + ' ' + string(b_yvel(d_b)))\n"
+                                 "    d_b = b_next(d_b)\n"
+                                 "  end_loop\n"
+                                 "end\n";
+
+using Disks = std::map<int, std::vector<double>>;
+
+Disks Dumped(const Lines &lines, int occurrence = 0) {
+    Disks disks;
+    for (const std::string &line : AnswerAt(lines, "Grn2D>dump", occurrence)) {
+        std::istringstream fields(line);
+        int id;
+        std::vector<double> v(4);
+        if (fields >> id >> v[0] >> v[1] >> v[2] >> v[3])
+            disks.emplace(id, v);
+    }
+    return disks;
+}
+
+// The ids of a "print image" listing, with the neighbour process of each; every image linked.
+std::map<int, int> Images(const Lines &lines, int occurrence = 0) {
+    std::map<int, int> images;
+    const Lines listing = AnswerAt(lines, "Grn2D>print image", occurrence);
+    EXPECT_FALSE(listing.empty());
+    for (std::size_t i = 1; i < listing.size(); ++i) {
+        std::istringstream fields(listing[i]);
+        int id, own, remote, process;
+        if (fields >> id >> own >> remote >> process) {
+            EXPECT_NE(own, 0) << listing[i];
+            EXPECT_NE(remote, 0) << listing[i];
+            images[id] = process;
+        }
+    }
+    return images;
+}
+
+std::vector<ProgramResult>
+RunPlaneGroup(int count, const std::string &lines,
+              const std::vector<std::map<std::string, std::string>> &perProcess = {}) {
+    return RunGroup(count, lines, {}, perProcess, GRN2D_PATH);
+}
+
+ProgramResult RunPlane(const std::string &lines) {
+    return RunProgram({.program = GRN2D_PATH, .input = lines, .timeout = 60s});
+}
+
+void ExpectCleanEnd(const std::vector<ProgramResult> &group) {
+    for (const ProgramResult &process : group) {
+        EXPECT_FALSE(AnyErrorLine(process.outLines)) << process.out;
+        EXPECT_EQ(process.exitCode, 0) << process.out << process.err;
+    }
+}
+
+// Two disks of mass 1 (disk mode, thickness 1) meet head on across the face x = 0.
+const std::string Collision = std::string(DumpFunction) +
+                              "set damp local 0\nset disk 1\n"
+                              "ball id 1 x -1.01 y 0 radius 1\nball id 2 x 1.01 y 0 radius 1\n"
+                              "prop dens 0.3183098861837907 kn 1e6 ks 1e6\n"
+                              "prop xvel 1 range id 1\nprop xvel -1 range id 2\n"
+                              "cycle 1\nset dt 1e-5\n";
+
+void ExpectRelativelyClose(const std::vector<double> &expected, const std::vector<double> &actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_LE(std::fabs(expected[i] - actual[i]), 1e-9 * std::max(1.0, std::fabs(expected[i]))) << i;
+}
+
+} // namespace
+
+TEST(PlanePartitionTest, ADiskAcrossTheFaceLivesOnBothProcessesAndOneInsideOnlyOnItsOwn) {
+    const auto group = RunPlaneGroup(2, "set partitions 10\n"
+                                        "ball id 1 x 9.5 y 0 radius 1\nball id 2 x 5 y 0 radius 1\n"
+                                        "define check\n"
+                                        "  if find_ball(2) = null then\n    c_s = out('disk 2 absent')\n"
+                                        "  else\n    c_s = out('disk 2 present')\n  endif\n"
+                                        "  c_s = out('shared ' + string(b_shared(find_ball(1))))\nend\n"
+                                        "check\nprint image\nprint partitions\nquit\n");
+    ExpectCleanEnd(group);
+    EXPECT_EQ(Answer(group[0].outLines, "Grn2D>check"), (Lines{"disk 2 present", "shared 1"}))
+        << group[0].out;
+    EXPECT_EQ(Answer(group[1].outLines, "Grn2D>check"), (Lines{"disk 2 absent", "shared 1"})) << group[1].out;
+    EXPECT_EQ(Images(group[0].outLines), (std::map<int, int>{{1, 1}}));
+    EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{{1, 0}}));
+    EXPECT_EQ(Answer(group[1].outLines, "Grn2D>print partitions"), Lines{" Partition is: 10"});
+}
+
+// The contact lasts pi sqrt(m / 2 kn) = 3.14e-3 s; each process's own disk ends as in one process.
+TEST(PlanePartitionTest, TheCollisionAcrossTheFaceEqualsTheSingleProcessRun) {
+    const std::string run = "cycle 1500\ndump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + Collision + run + "print image\nquit\n");
+    const ProgramResult serial = RunPlane(Collision + run + "quit\n");
+    ExpectCleanEnd(group);
+    const Disks alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 2u) << serial.out;
+    EXPECT_NEAR(alone.at(1)[2], -1.0, 0.01);
+    EXPECT_NEAR(alone.at(2)[2], 1.0, 0.01);
+    const Disks first = Dumped(group[0].outLines);
+    const Disks second = Dumped(group[1].outLines);
+    // The disks have parted: each process holds its own only.
+    ASSERT_EQ(first.size(), 1u) << group[0].out;
+    ASSERT_EQ(second.size(), 1u) << group[1].out;
+    ExpectRelativelyClose(alone.at(1), first.at(1));
+    ExpectRelativelyClose(alone.at(2), second.at(2));
+}
+
+// Saved while the disks touch across the face, restored on both processes: the images find the other
+// copy again and 100 more steps give what the uninterrupted run gives.
+TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
+    const auto first = RunPlaneGroup(2, "set partitions 0\n" + Collision +
+                                            "cycle 1100\nsave p.sav\ncycle 100\ndump\nprint image\nquit\n");
+    ExpectCleanEnd(first);
+    std::vector<std::map<std::string, std::string>> saved(2);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_FALSE(first[k].FileText("p.sav").empty());
+        saved[k]["p.sav"] = first[k].FileText("p.sav");
+    }
+    const auto second = RunPlaneGroup(
+        2, std::string(DumpFunction) + "restore p.sav\nprint image\ncycle 100\ndump\nquit\n", saved);
+    ExpectCleanEnd(second);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(Images(second[k].outLines), (std::map<int, int>{{1, 1 - k}, {2, 1 - k}})) << second[k].out;
+        EXPECT_EQ(Dumped(second[k].outLines).size(), 2u);
+        EXPECT_EQ(Dumped(second[k].outLines), Dumped(first[k].outLines)) << "process " << k;
+    }
+}
