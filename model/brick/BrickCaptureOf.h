@@ -113,13 +113,13 @@ public:
         RecordLinks();
         state.periodicOn = 0;
         for (Ball *ball = ballList.First(); ball != nullptr; ball = BallList::Next(ball)) {
-            ball->force = typename D::Vector();
-            ball->moment = typename D::Rotation();
+            ball->Force() = typename D::Vector();
+            ball->Moment() = typename D::Rotation();
         }
         Model::ForcePass();
         int32_t index = 0;
         for (Ball *ball = ballList.First(); ball != nullptr; ball = BallList::Next(ball), ++index)
-            model_.balls[static_cast<std::size_t>(index)].force = ball->force;
+            model_.balls[static_cast<std::size_t>(index)].force = ball->Force();
         ContactList::Instance().Reset();
         ballList.Reset();
         CellSpaceOf<D>::Instance().Clear();

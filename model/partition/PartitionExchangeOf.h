@@ -225,7 +225,7 @@ template <class D> struct Exchange {
                 continue;
             // The law of motion copies velocity, position and spin; the displacement is taken here,
             // or the neighbour would average its copy's with the one the image was made with.
-            image->displacement = ball->displacement;
+            image->displacement = ball->Displacement();
             FieldBuffer out;
             image->Write(out);
             pkt_send(ImageForces, out.Data(), process);
