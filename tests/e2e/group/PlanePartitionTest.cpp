@@ -145,3 +145,32 @@ TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
         EXPECT_EQ(Dumped(second[k].outLines), Dumped(first[k].outLines)) << "process " << k;
     }
 }
+
+// A clump with a member on each side of the face drops on a line wall: the member on process 0 lands
+// first and tilts it. Each process completes the clump's mass, inertia, force and moment with the other's
+// member, so both move it as the single process does.
+TEST(PlanePartitionTest, AClumpAcrossTheFaceMovesAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set grav 0 -10\nwall id 1 nodes -10 0 10 0 kn 1e6 ks 1e6 friction 0.5\n"
+                              "ball id 1 x -1.5 y 1.1 rad 1\nball id 2 x 1.3 y 1.5 rad 0.6\n"
+                              "prop kn 1e6 ks 1e6 friction 0.5 dens 1000\n"
+                              "clump id 1 range id 1 2\ncycle 40\ndump\ncycle 2960\ndump\nprint clump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    // Falling and tilting after 40 steps, at rest on both disks at the end.
+    for (int occurrence : {0, 1}) {
+        const Disks alone = Dumped(serial.outLines, occurrence);
+        ASSERT_EQ(alone.size(), 2u) << serial.out;
+        const Disks first = Dumped(group[0].outLines, occurrence);
+        const Disks second = Dumped(group[1].outLines, occurrence);
+        ASSERT_EQ(first.size(), 1u) << group[0].out;
+        ASSERT_EQ(second.size(), 1u) << group[1].out;
+        ExpectRelativelyClose(alone.at(1), first.at(1));
+        ExpectRelativelyClose(alone.at(2), second.at(2));
+    }
+    EXPECT_LT(Dumped(serial.outLines, 1).at(2)[1], 0.6) << "disk 2 has come down on the wall";
+    for (const ProgramResult &process : group)
+        EXPECT_EQ(Answer(process.outLines, "Grn2D>print clump"), Answer(serial.outLines, "Grn2D>print clump"))
+            << process.out;
+}
