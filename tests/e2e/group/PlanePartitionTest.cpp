@@ -1,10 +1,12 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
+#include "tests/parallel/RawPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -173,4 +175,59 @@ TEST(PlanePartitionTest, AClumpAcrossTheFaceMovesAsInOneProcess) {
     for (const ProgramResult &process : group)
         EXPECT_EQ(Answer(process.outLines, "Grn2D>print clump"), Answer(serial.outLines, "Grn2D>print clump"))
             << process.out;
+}
+
+namespace {
+
+// One partition packet as a peer writes it: the length packet, then the payload packet when there is
+// one; `announced` stands in the length packet in place of the payload's size.
+std::vector<std::uint8_t> PartitionBytes(std::int32_t type, const std::string &payload = "",
+                                         std::int32_t announced = -1) {
+    const std::int32_t length = announced >= 0 ? announced : std::int32_t(payload.size());
+    const std::vector<std::uint8_t> word = IntBytes(length);
+    std::vector<std::uint8_t> bytes = PacketBytes(100, type, std::string(word.begin(), word.end()));
+    if (!payload.empty()) {
+        const std::vector<std::uint8_t> data = PacketBytes(100, type, payload);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
+    return bytes;
+}
+
+// A peer's part of one step before the image forces: its time step, the end of its ghost phase and of
+// the motion exchange.
+std::vector<std::uint8_t> StepUpToTheForces() {
+    const double timestep = 1e-3;
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &timestep, 8);
+    return Joined({PartitionBytes(7, bytes), PartitionBytes(13), PartitionBytes(14)});
+}
+
+} // namespace
+
+// A peer in the place of process 1 keeps the command barrier (an acknowledgement after each line, the
+// end of the abort after an error) and sends bad partition packets: the master refuses each with its
+// error line, writes nowhere outside its buffers, and goes on with its lines.
+TEST(PlanePartitionTest, BadPacketsOfAPeerAreRefusedAndTheMasterGoesOn) {
+    std::string forces(88, '\0');
+    const std::vector<std::uint8_t> stranger = IntBytes(12345);
+    std::copy(stranger.begin(), stranger.end(), forces.begin());
+    const std::vector<std::uint8_t> ack = PacketBytes(7, 0);
+    const std::vector<std::uint8_t> abortEnd = PacketBytes(4, 0);
+    RawPeer peer(4669, Joined({IntBytes(1), PacketBytes(1, 0, "peer"), ack,
+                               // Image forces for a handle the master never issued.
+                               StepUpToTheForces(), PartitionBytes(12, forces), abortEnd, ack,
+                               // A new ghost of a million bytes.
+                               PartitionBytes(7, std::string(8, '\0')),
+                               PartitionBytes(9, std::string(1000000, 'x')), abortEnd, ack, ack, ack}));
+    const ProgramResult master =
+        RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\nset partitions 0\n"
+                  "cycle 1\ncycle 1\nprint partitions\nquit\n",
+                  {}, GRN2D_PATH);
+    EXPECT_EQ(AnswerAt(master.outLines, "Grn2D>cycle 1", 0).back(),
+              "*** Bad packet type received (ford_recv)")
+        << master.out;
+    EXPECT_EQ(AnswerAt(master.outLines, "Grn2D>cycle 1", 1).back(), "*** Receive error: pkt_receive")
+        << master.out;
+    EXPECT_EQ(Answer(master.outLines, "Grn2D>print partitions"), Lines{" Partition is: 0"}) << master.out;
+    EXPECT_EQ(master.exitCode, 0) << master.out << master.err;
 }
