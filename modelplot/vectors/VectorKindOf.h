@@ -23,50 +23,39 @@ class PlotItem;
 // The vector kinds both programs offer, written once over the program's vector item: what sets each
 // kind apart (type id, keyword, title, walls and disc flags, scale, what it listens to) and how an
 // item is made. The program's class `Self` adds the values it reads from its balls and walls.
-struct VelocityKind {
-    static constexpr std::int32_t Type = 104;
-    static constexpr bool Walls = true;
-    static constexpr bool Disc = false;
-    static constexpr bool Thermal = false;
-    static constexpr float Scale = ModelPlotItem::DefaultScale;
+template <std::int32_t TypeId, bool WithWalls, bool AsDisc, bool OfThermalModel,
+          float DefaultScale = ModelPlotItem::DefaultScale>
+struct VectorKindTraits {
+    static constexpr std::int32_t Type = TypeId;
+    static constexpr bool Walls = WithWalls;
+    static constexpr bool Disc = AsDisc;
+    // Offered as a keyword only while the thermal model exists, and without a range.
+    static constexpr bool Thermal = OfThermalModel;
+    static constexpr float Scale = DefaultScale;
+    static void Subscribe(Listener &) {}
+};
+
+struct VelocityKind : VectorKindTraits<104, true, false, false> {
     static const Message &Keyword();
     static const Message &Title();
     static void Subscribe(Listener &listener);
 };
 
-struct DisplacementKind {
-    static constexpr std::int32_t Type = 114;
-    static constexpr bool Walls = false;
-    static constexpr bool Disc = false;
-    static constexpr bool Thermal = false;
-    static constexpr float Scale = ModelPlotItem::DefaultScale;
+struct DisplacementKind : VectorKindTraits<114, false, false, false> {
     static const Message &Keyword();
     static const Message &Title();
     static void Subscribe(Listener &listener);
 };
 
-// The scalar kinds of the thermal model, offered as keywords only while it exists, each drawn as a
-// disc a ball and without a range.
-struct TemperatureKind {
-    static constexpr std::int32_t Type = 118;
-    static constexpr bool Walls = false;
-    static constexpr bool Disc = true;
-    static constexpr bool Thermal = true;
-    static constexpr float Scale = 0.01f;
+// The scalars of the thermal model, a disc a ball.
+struct TemperatureKind : VectorKindTraits<118, false, true, true, 0.01f> {
     static const Message &Keyword();
     static const Message &Title();
-    static void Subscribe(Listener &) {}
 };
 
-struct PobKind {
-    static constexpr std::int32_t Type = 120;
-    static constexpr bool Walls = true;
-    static constexpr bool Disc = true;
-    static constexpr bool Thermal = true;
-    static constexpr float Scale = ModelPlotItem::DefaultScale;
+struct PobKind : VectorKindTraits<120, true, true, true> {
     static const Message &Keyword();
     static const Message &Title();
-    static void Subscribe(Listener &) {}
 };
 
 template <class Self, class Item, class Kind> class VectorKindOf : public Item {
