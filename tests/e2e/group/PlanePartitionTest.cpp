@@ -283,8 +283,9 @@ std::map<int, Listed> ListedDisks(const ProgramResult &process) {
         std::istringstream fields(line);
         int id;
         Listed d{};
-        if (fields >> id >> d.x >> d.y >> d.radius >> d.density >> d.shared)
+        if (fields >> id >> d.x >> d.y >> d.radius >> d.density >> d.shared) {
             EXPECT_TRUE(disks.emplace(id, d).second) << "disk " << id << " twice on one process";
+        }
     }
     return disks;
 }
@@ -383,9 +384,15 @@ TEST(PlanePartitionTest, GenerateRefusesWhatItCannotPlace) {
     EXPECT_EQ(ListedDisks(client[1]).size(), 1u) << client[1].out;
 
     const std::string tries = "generate id 1 10 radius 0.1 0.1 x -50 50 y 0 100 tries 3";
-    const auto warned = RunPlaneGroup(2, "set partitions 0\nset gen_error off\n" + tries + "\nquit\n");
+    // A box of zero width, where the serial command would line the disks up, places nothing.
+    const std::string flat = "generate id 11 13 radius 0.5 0.5 x 20 20 y 0 10 tries 5";
+    const auto warned =
+        RunPlaneGroup(2, "set partitions 0\nset gen_error off\n" + tries + "\n" + flat + "\nquit\n");
     EXPECT_EQ(Shown(warned[0], tries),
               (Lines{"+++ Fewer balls generated than specified", "--- 3 balls were generated", Resolved(0)}))
+        << warned[0].out;
+    EXPECT_EQ(Shown(warned[0], flat),
+              (Lines{"+++ Fewer balls generated than specified", "--- 0 balls were generated", Resolved(0)}))
         << warned[0].out;
     const auto refused = RunPlaneGroup(2, "set partitions 0\nset gen_error on\n" + tries + "\nquit\n");
     EXPECT_EQ(Shown(refused[0], tries), Lines{"*** Fewer balls generated than specified"}) << refused[0].out;

@@ -322,6 +322,30 @@ TEST_F(PlanePartitionFixture, TheSumsAddEveryProcesssPartialValue) {
     EXPECT_EQ(Raised([&] { SumDouble(mass, *clump); }), "Clump packet expected but not found");
 }
 
+// Before cycling a master without clumps sends nothing; a client refuses a clump name it never gave,
+// or none, before cycling and in a step's force records, and a packet of another type among these.
+TEST_F(PlanePartitionFixture, ClumpNamesAClientNeverGaveAreRefused) {
+    {
+        LoopbackChannel master(2, 0);
+        DistributeClumps();
+        EXPECT_TRUE(master.links[1]->pending.empty());
+    }
+    LoopbackChannel channel(2, 1);
+    new Clump(1);
+    LoopbackLink &fromMaster = *channel.links[0];
+    for (const std::int32_t handle : {12345, 0}) {
+        fromMaster.pending.clear();
+        ScriptPartition(fromMaster, Par::ClumpSums, ValueRecord(handle, 0.0));
+        EXPECT_EQ(Raised([] { DistributeClumps(); }), "Bad clump pointer") << handle;
+        fromMaster.pending.clear();
+        ScriptPartition(fromMaster, Par::ClumpSums, ValueRecord(handle, 0.0));
+        EXPECT_EQ(Raised([] { ExchangeClumpForces(); }), "Bad received clump address") << handle;
+    }
+    fromMaster.pending.clear();
+    ScriptPartition(fromMaster, Par::GoOn, {});
+    EXPECT_EQ(Raised([] { ExchangeClumpForces(); }), "Bad received pkt in clump");
+}
+
 // A client told to make a disk whose other copy lives on no other process of the group refuses the
 // order before it makes anything (the process would name no neighbour in the next exchange). The
 // loopback hands the client its own id check back after the order: a sound order (process 0) makes
