@@ -5,6 +5,7 @@
 // its volume in grn3d and by its area (pi r^2) in grn2d.
 
 #include "durv/runtime/DurvRunTime.h"
+#include "durv/runtime/DurvValue.h"
 #include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/bodies/ModelKind.h"

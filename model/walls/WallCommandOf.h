@@ -1,6 +1,7 @@
 #pragma once
 
 #include "durv/ranges/Range.h"
+#include "durv/runtime/DurvValue.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"

@@ -1,6 +1,7 @@
 #include "modelgui/items/ModelEntryPages.h"
 
 #include "model/thermal/ThermalModel.h"
+#include "modelgui/items/ModelPagesOf.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/bonds/BondPlotItem.h"
 #include "modelplot/bonds/ContactBondPlotItem.h"
@@ -16,8 +17,6 @@
 #include "modelplot/vectors/ContactVectorPlotItem.h"
 #include "modelplot/vectors/VectorKinds.h"
 #include "modelplot/walls/WallPlotItem.h"
-
-#include <algorithm>
 
 namespace {
 enum : std::int32_t { NormalBox = 100, ShearBox = 101, FirstOwnControl = 200, SecondOwnControl = 201 };
@@ -164,54 +163,35 @@ bool ContactForcePlotItemPage::OnCommand(std::int32_t id, ::Control *control, st
     }
 }
 
-void RegisterModelPlotItemPages() {
-    static BallPlotItemPage ball(BallPlotItem::Type);
-    static WallPlotItemPage wall;
-    static GroupPlotItemPage group;
-    static BallPlotItemPage cluster(ClusterPlotItem::Type);
-    static BallPlotItemPage clump(ClumpPlotItem::Type);
-    static ContactPlotItemPage contact;
-    static OutlinedEntryPage contactBond(ContactBondPlotItem::Type, false);
-    static BondPlotItemPage bond;
-    static ContactForcePlotItemPage force(ContactForcePlotItem::Type);
-    static ScaledEntryPage measure(MeasurePlotItem::Type, true);
-    static ScaledEntryPage velocity(VelocityPlotItem::Type, false);
-    static ScaledEntryPage displacement(DisplacementPlotItem::Type, false);
-    static ExtraVectorPlotItemPage extra;
-    static OutlinedEntryPage cell(CellPlotItem::Type, true);
-    static ThermalEntryPage<ScaledPlotItemPage> temperature(TemperaturePlotItem::Type);
-    static ThermalEntryPage<OutlinedPlotItemPage> pipe(PipePlotItem::Type);
-    static ThermalEntryPage<ScaledPlotItemPage> power(PowerPlotItem::Type);
-    static ThermalEntryPage<ScaledPlotItemPage> pob(PobPlotItem::Type);
-    static OutlinedEntryPage dof(DofPlotItem::Type, false);
-    static OutlinedEntryPage elem(ElemPlotItem::Type, false);
-    static OutlinedEntryPage fluidCell(FluidCellPlotItem::Type, true);
-    static ScaledEntryPage fluidVelocity(FluidVelocityPlotItem::Type, false);
-    static const PageEntry before[] = {
-        {&ball, "Geometry", "Balls..."},
-        {&wall, "Geometry", "Walls..."},
-        {&group, "Geometry", "Groups..."},
-        {&cluster, "Geometry", "Clusters..."},
-        {&clump, "Geometry", "Clumps..."},
-        {&contact, nullptr, "Contacts..."},
-        {&contactBond, "Bonds", "Contact Bonds..."},
-        {&bond, "Bonds", "Parallel Bonds..."},
-        {&force, "Forces", "Contact Forces..."},
-        {&measure, nullptr, "Measurement Circles..."},
-        {&velocity, "Vectors", "Velocity..."},
-        {&displacement, "Vectors", "Displacement..."},
-        {&extra, "Vectors", "Extra Variable..."},
-    };
-    static const PageEntry after[] = {
-        {&cell, "Geometry", "Cell..."},
-        {&temperature, "Thermal", "Temperature..."},
-        {&pipe, "Thermal", "Pipe..."},
-        {&power, "Thermal", "Power..."},
-        {&pob, "Thermal", "POB..."},
-        {&dof, "Geometry", "Matrix DoFs..."},
-        {&elem, "Geometry", "Matrix elements..."},
-        {&fluidCell, "Fluid", "Cells..."},
-        {&fluidVelocity, "Fluid", "Velocity Vectores..."},
-    };
-    RegisterEntryPages(before, after);
-}
+namespace {
+
+// The three-dimensional model's kinds.
+struct ModelKinds {
+    using BallPage = BallPlotItemPage;
+    using WallPage = WallPlotItemPage;
+    using GroupPage = GroupPlotItemPage;
+    using ClusterPage = BallPlotItemPage;
+    using BondPage = BondPlotItemPage;
+    using ExtraPage = ExtraVectorPlotItemPage;
+    using Ball = BallPlotItem;
+    using Cluster = ClusterPlotItem;
+    using Clump = ClumpPlotItem;
+    using ContactBond = ContactBondPlotItem;
+    using ContactForce = ContactForcePlotItem;
+    using Measure = MeasurePlotItem;
+    using Velocity = VelocityPlotItem;
+    using Displacement = DisplacementPlotItem;
+    using Cell = CellPlotItem;
+    using Temperature = TemperaturePlotItem;
+    using Pipe = PipePlotItem;
+    using Power = PowerPlotItem;
+    using Pob = PobPlotItem;
+    using Dof = DofPlotItem;
+    using Elem = ElemPlotItem;
+    using FluidCell = FluidCellPlotItem;
+    using FluidVelocity = FluidVelocityPlotItem;
+};
+
+} // namespace
+
+void RegisterModelPlotItemPages() { RegisterModelPagesOf<ModelKinds>(); }

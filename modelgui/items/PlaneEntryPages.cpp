@@ -1,6 +1,7 @@
 #include "modelgui/items/PlaneEntryPages.h"
 
 #include "model2d/balls/BallList.h"
+#include "modelgui/items/ModelPagesOf.h"
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
@@ -16,8 +17,6 @@
 #include "modelplot2d/vectors/ContactVectorPlotItem.h"
 #include "modelplot2d/vectors/VectorKinds.h"
 #include "modelplot2d/walls/WallPlotItem.h"
-
-#include <algorithm>
 
 namespace {
 enum : std::int32_t {
@@ -176,52 +175,36 @@ bool BondForcePlotItemPage::OnCommand(std::int32_t id, ::Control *control, std::
     }
 }
 
-void RegisterPlaneModelPlotItemPages() {
-    static PlaneBallPlotItemPage ball(plot2d::BallPlotItem::Type);
-    static OutlinedEntryPage wall(plot2d::WallPlotItem::Type, true);
-    static PlaneGroupPlotItemPage group;
-    static PlaneClusterPlotItemPage cluster(plot2d::ClusterPlotItem::Type);
-    static ContactPlotItemPage contact;
-    static OutlinedEntryPage contactBond(plot2d::ContactBondPlotItem::Type, false);
-    static PlaneBondPlotItemPage bond;
-    static ContactForcePlotItemPage force(plot2d::ContactForcePlotItem::Type);
-    static BondForcePlotItemPage bondForce;
-    static ScaledEntryPage velocity(plot2d::VelocityPlotItem::Type, false);
-    static ScaledEntryPage displacement(plot2d::DisplacementPlotItem::Type, false);
-    static ExtraVectorPageOf<plot2d::ExtraVectorPlotItem, model2d::BallList, 2> extra;
-    static OutlinedEntryPage cell(plot2d::CellPlotItem::Type, true);
-    static ThermalEntryPage<ScaledPlotItemPage> temperature(plot2d::TemperaturePlotItem::Type);
-    static ThermalEntryPage<OutlinedPlotItemPage> pipe(plot2d::PipePlotItem::Type);
-    static ThermalEntryPage<ScaledPlotItemPage> power(plot2d::PowerPlotItem::Type);
-    static ThermalEntryPage<ScaledPlotItemPage> pob(plot2d::PobPlotItem::Type);
-    static OutlinedEntryPage fluidCell(plot2d::FluidCellPlotItem::Type, true);
-    static ScaledEntryPage fluidVelocity(plot2d::FluidVelocityPlotItem::Type, false);
-    static OutlinedEntryPage fluidPorosity(plot2d::FluidPorosityPlotItem::Type, false);
-    static OutlinedEntryPage fluidPressure(plot2d::FluidPressurePlotItem::Type, false);
-    static const PageEntry before[] = {
-        {&ball, "Geometry", "Balls..."},
-        {&wall, "Geometry", "Walls..."},
-        {&group, "Geometry", "Groups..."},
-        {&cluster, "Geometry", "Clusters..."},
-        {&contact, nullptr, "Contacts..."},
-        {&contactBond, "Bonds", "Contact Bonds..."},
-        {&bond, "Bonds", "Parallel Bonds..."},
-        {&force, "Forces", "Contact Forces..."},
-        {&bondForce, "Forces", "Bond Forces..."},
-        {&velocity, "Vectors", "Velocity..."},
-        {&displacement, "Vectors", "Displacement..."},
-        {&extra, "Vectors", "Extra Variable..."},
-    };
-    static const PageEntry after[] = {
-        {&cell, "Geometry", "Cell..."},
-        {&temperature, "Thermal", "Temperature..."},
-        {&pipe, "Thermal", "Pipe..."},
-        {&power, "Thermal", "Power..."},
-        {&pob, "Thermal", "POB..."},
-        {&fluidCell, "Fluid", "Cells..."},
-        {&fluidVelocity, "Fluid", "Velocity Vectores..."},
-        {&fluidPorosity, "Fluid", "Porosity..."},
-        {&fluidPressure, "Fluid", "Pressure..."},
-    };
-    RegisterEntryPages(before, after);
-}
+namespace {
+
+// The plane's kinds.
+struct PlaneKinds {
+    using BallPage = PlaneBallPlotItemPage;
+    using WallPage = PlaneWallPlotItemPage;
+    using GroupPage = PlaneGroupPlotItemPage;
+    using ClusterPage = PlaneClusterPlotItemPage;
+    using BondPage = PlaneBondPlotItemPage;
+    using BondForcePage = BondForcePlotItemPage;
+    using ExtraPage = ExtraVectorPageOf<plot2d::ExtraVectorPlotItem, model2d::BallList, 2>;
+    using Ball = plot2d::BallPlotItem;
+    using Cluster = plot2d::ClusterPlotItem;
+    using ContactBond = plot2d::ContactBondPlotItem;
+    using ContactForce = plot2d::ContactForcePlotItem;
+    using Velocity = plot2d::VelocityPlotItem;
+    using Displacement = plot2d::DisplacementPlotItem;
+    using Cell = plot2d::CellPlotItem;
+    using Temperature = plot2d::TemperaturePlotItem;
+    using Pipe = plot2d::PipePlotItem;
+    using Power = plot2d::PowerPlotItem;
+    using Pob = plot2d::PobPlotItem;
+    using FluidCell = plot2d::FluidCellPlotItem;
+    using FluidVelocity = plot2d::FluidVelocityPlotItem;
+    using FluidPorosity = plot2d::FluidPorosityPlotItem;
+    using FluidPressure = plot2d::FluidPressurePlotItem;
+};
+
+} // namespace
+
+PlaneWallPlotItemPage::PlaneWallPlotItemPage() : OutlinedEntryPage(plot2d::WallPlotItem::Type, true) {}
+
+void RegisterPlaneModelPlotItemPages() { RegisterModelPagesOf<PlaneKinds>(); }

@@ -25,6 +25,12 @@ private:
     void ApplyShadeRule();
 };
 
+// The plane's walls: the outlined page, whose scale sizes the walls' id labels.
+class PlaneWallPlotItemPage : public OutlinedEntryPage {
+public:
+    PlaneWallPlotItemPage();
+};
+
 using PlaneGroupPlotItemPage = GroupPageOf<PlaneBallPlotItemPage, plot2d::GroupPlotItem>;
 
 // The cluster and clump pages: the ball page with the skin and its angle, shown in degrees.

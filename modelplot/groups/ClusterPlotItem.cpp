@@ -10,8 +10,7 @@
 #include "model/contacts/ParallelBond.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/PlotFilter.h"
-
-#include <deque>
+#include "modelplot/groups/ClusterWalk.h"
 
 namespace {
 
@@ -20,8 +19,6 @@ const Keyword KwClump("clump", ModelItemCategory);
 const GeneralMessage ClusterName("Cluster");
 const GeneralMessage ClumpName("Clumps");
 const GeneralMessage ScanningText("<< Scanning Balls >>");
-
-constexpr std::int32_t VisitedMark = 1;
 
 // An unbroken contact bond or a parallel bond between two balls, on no joint set.
 bool Joins(const Contact &contact) {
@@ -52,21 +49,17 @@ std::unique_ptr<PlotItem> ClusterPlotItem::CreateDefault(ModelView *view) {
     return std::make_unique<ClusterPlotItem>(view);
 }
 
-bool ClusterPlotItem::Visited(const Ball &ball) { return (ball.marks & VisitedMark) != 0; }
-
-void ClusterPlotItem::MarkVisited(Ball &ball) { ball.marks |= VisitedMark; }
-
 template <class Add> void ClusterPlotItem::Scan(Add &&add) {
     CaptionNotice notice(Caption(), String(ScanningText.Text()));
     const PlotFilter filter(*this);
     filter_ = &filter;
     for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball))
-        ball->marks &= ~VisitedMark;
+        ClusterWalk::ClearVisited(*ball);
     std::uint32_t number = 1;
     std::vector<Ball *> list;
     for (Ball *ball = BallList::Instance().Last(); ball; ball = BallList::Previous(ball)) {
         CheckInterrupt();
-        if (Visited(*ball) || !filter.PassesBall(*ball))
+        if (ClusterWalk::Visited(*ball) || !filter.PassesBall(*ball))
             continue;
         list.clear();
         Gather(*ball, list);
@@ -91,26 +84,8 @@ std::int32_t ClusterPlotItem::SendToClient(PlotClient &client, std::int32_t view
     return SendPicture(client, &PlotClient::SendBalls, 0, picture, spheres);
 }
 
-// Breadth first over the bonded contacts.
 void ClusterPlotItem::Gather(Ball &seed, std::vector<Ball *> &list) {
-    MarkVisited(seed);
-    list.push_back(&seed);
-    std::deque<Ball *> queue{&seed};
-    while (!queue.empty()) {
-        Ball *ball = queue.front();
-        queue.pop_front();
-        for (Contact *contact = ball->contacts; contact; contact = contact->NextAt(ball)) {
-            if (!Joins(*contact))
-                continue;
-            auto *other = static_cast<Ball *>(contact->End1() == ball ? contact->End2() : contact->End1());
-            if (Visited(*other))
-                continue;
-            MarkVisited(*other);
-            queue.push_back(other);
-            if (Filter().PassesBall(*other))
-                list.push_back(other);
-        }
-    }
+    ClusterWalk::GatherLinked(seed, list, Joins, [this](Ball &ball) { return Filter().PassesBall(ball); });
 }
 
 bool ClusterPlotItem::AddCluster(const std::vector<Ball *> &list, std::uint32_t number) {
@@ -146,16 +121,7 @@ std::unique_ptr<PlotItem> ClumpPlotItem::CreateDefault(ModelView *view) {
 }
 
 void ClumpPlotItem::Gather(Ball &seed, std::vector<Ball *> &list) {
-    MarkVisited(seed);
-    list.push_back(&seed);
-    Clump *clump = seed.clump;
-    if (!clump)
-        return;
-    Vector3D centre;
-    clump->Position(centre);
-    for (Ball *ball = clump->firstBall; ball; ball = ball->nextInClump)
-        if (ball != &seed && Filter().PassesBallOf(*ball, centre, *clump)) {
-            MarkVisited(*ball);
-            list.push_back(ball);
-        }
+    ClusterWalk::GatherClump(seed, list, [this](Ball &ball, const Vector3D &centre, Clump &clump) {
+        return Filter().PassesBallOf(ball, centre, clump);
+    });
 }

@@ -40,8 +40,6 @@ public:
 protected:
     // The filter of the scan under way.
     const PlotFilter &Filter() const { return *filter_; }
-    static bool Visited(const Ball &ball);
-    static void MarkVisited(Ball &ball);
 
 private:
     // Every ball's visited mark cleared, then each unvisited ball the filter passes, from the last,

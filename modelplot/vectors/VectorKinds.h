@@ -1,95 +1,52 @@
 #pragma once
 
 #include "modelplot/vectors/ModelVectorPlotItem.h"
+#include "modelplot/vectors/VectorKindOf.h"
 
 #include <cstdint>
 
 // "velocity": the balls' velocities and, at the walls' vertices, v + w x (p - c) of each wall.
-class VelocityPlotItem : public ModelVectorPlotItem {
+class VelocityPlotItem : public VectorKindOf<VelocityPlotItem, ModelVectorPlotItem, VelocityKind> {
 public:
-    static constexpr std::int32_t Type = 104;
+    using VectorKindOf::VectorKindOf;
 
-    explicit VelocityPlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
     Vector3D WallNodeValue(const Wall &wall, const Vector3D &node) override;
     Vector3D OldWallVertexValue(const OldWall &wall, const Vector3D &vertex) override;
     Vector3D BallValue(const Ball &ball) override;
 };
 
 // "displacement": the balls' displacements.
-class DisplacementPlotItem : public ModelVectorPlotItem {
+class DisplacementPlotItem
+    : public VectorKindOf<DisplacementPlotItem, ModelVectorPlotItem, DisplacementKind> {
 public:
-    static constexpr std::int32_t Type = 114;
+    using VectorKindOf::VectorKindOf;
 
-    explicit DisplacementPlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
     Vector3D BallValue(const Ball &ball) override;
 };
 
-// "extra i j k": three of each ball's extra values (numbered from 1) as x, y and z. An item made
-// without numbers (from the prototype's 0, 0, 0) draws nothing.
-class ExtraVectorPlotItem : public ModelVectorPlotItem {
+// "extra i j k": three of each ball's extra values as x, y and z.
+class ExtraVectorPlotItem : public ExtraVectorKindOf<ExtraVectorPlotItem, ModelVectorPlotItem, 3> {
 public:
-    static constexpr std::int32_t Type = 115;
-
     ExtraVectorPlotItem(ModelView *view, bool prototype = false, std::int32_t i = 0, std::int32_t j = 0,
-                        std::int32_t k = 0);
+                        std::int32_t k = 0)
+        : ExtraVectorKindOf(view, prototype, {i, j, k}) {}
 
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    // Refuses a number below 1 as a bad conversion of that number.
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
-    void Save(File &stream) override;
-    void Restore(File &stream) override;
-    void CopyFrom(PlotItem &other) override;
-    float FindMaximum() override;
-    void DrawVectors() override;
-    // Raises the extra array's errors: a number beyond the ball's count, a value not a number.
     Vector3D BallValue(const Ball &ball) override;
-
-private:
-    bool NumbersSet() const { return numbers_[0] > 0 && numbers_[1] > 0 && numbers_[2] > 0; }
-
-    std::int32_t numbers_[3];
 };
 
-// The scalar kinds of the thermal model, offered as keywords only while it exists; a ball without
-// a thermal record has the value 0.
+// A ball without a thermal record has the value 0.
 // "temperature": each ball's temperature as a disc.
-class TemperaturePlotItem : public ModelVectorPlotItem {
+class TemperaturePlotItem : public VectorKindOf<TemperaturePlotItem, ModelVectorPlotItem, TemperatureKind> {
 public:
-    static constexpr std::int32_t Type = 118;
+    using VectorKindOf::VectorKindOf;
 
-    explicit TemperaturePlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
-    bool HasRange() override { return false; }
     Vector3D BallValue(const Ball &ball) override;
 };
 
 // "pob": each ball's net heat flow as a disc; the walls' vertices add discs of 0.
-class PobPlotItem : public ModelVectorPlotItem {
+class PobPlotItem : public VectorKindOf<PobPlotItem, ModelVectorPlotItem, PobKind> {
 public:
-    static constexpr std::int32_t Type = 120;
+    using VectorKindOf::VectorKindOf;
 
-    explicit PobPlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
-    bool HasRange() override { return false; }
     Vector3D BallValue(const Ball &ball) override;
 };

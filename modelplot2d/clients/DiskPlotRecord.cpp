@@ -1,8 +1,10 @@
 #include "modelplot2d/clients/DiskPlotRecord.h"
 
 #include "kernel/file/FieldBuffer.h"
+#include "kernel/process/ProcessComm.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/partition/BallImage.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
 
@@ -43,9 +45,10 @@ DiskPlotRecord DiskPlotRecord::Receive(std::int32_t source, bool withAngle) {
 void SendClientDisks(std::int32_t requester, const Range &range, bool withAngle,
                      const std::function<void(const model2d::Ball &)> &more) {
     FieldBuffer record;
+    const std::int32_t process = ProcessId();
     for (model2d::Ball *ball = model2d::BallList::Instance().First(); ball;
          ball = model2d::BallList::Next(ball)) {
-        if (!PassesPlotFilter2D(range, *ball))
+        if (!PassesPlotFilter2D(range, *ball) || (ball->image && ball->image->neighbour < process))
             continue;
         record.Clear();
         DiskPlotRecord::Of(*ball).Write(record, withAngle);

@@ -32,8 +32,8 @@ struct DiskPlotRecord {
 };
 
 // A client's answer to a disk item's call: for each disk the range passes, the marker, its record and
-// what more sends after it; then the end marker. The plane has no partition images yet, so no disk
-// straddles a slab face to be left to its neighbour.
+// what more sends after it; then the end marker. A disk that straddles a slab face lives on two
+// processes: the lower-numbered one sends it.
 void SendClientDisks(std::int32_t requester, const Range &range, bool withAngle,
                      const std::function<void(const model2d::Ball &)> &more);
 

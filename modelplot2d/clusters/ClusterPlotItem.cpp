@@ -11,13 +11,14 @@
 #include "model/contacts/ParallelBond.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
 #include "model2d/contacts/Contact.h"
 #include "modelplot/ModelItemKeyword.h"
+#include "modelplot/groups/ClusterWalk.h"
 #include "modelplot2d/PlotFilter2D.h"
 
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <numbers>
 
 namespace plot2d {
@@ -25,23 +26,21 @@ namespace plot2d {
 namespace {
 
 const Keyword KwCluster("cluster", ModelItemCategory);
+const Keyword KwClump("clump", ModelItemCategory);
 const Keyword KwSkin("skin", ModelItemCategory);
 const Keyword KwSkinAngle("angle", ModelItemCategory);
 const GeneralMessage ClusterName("Cluster");
+const GeneralMessage ClumpName("Clumps");
 const GeneralMessage SkinLabel("        Skin : ");
 const GeneralMessage SkinAngleLabel("       Angle : ");
 const GeneralMessage ScanningText("<< Scanning Balls >>");
 const GeneralMessage ZeroContactsText("Zero contacts - unable to process skin plot");
 
-constexpr std::int32_t VisitedMark = 1;
 constexpr double TwoPi = 2.0 * std::numbers::pi;
 constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr float StartSkinAngle = float(20.0 / DegreesPerRadian);
 // A leaving angle is at least this far past the arriving one.
 constexpr double AngleStep = 0.001;
-
-bool Visited(const model2d::Ball &ball) { return (ball.marks & VisitedMark) != 0; }
-void MarkVisited(model2d::Ball &ball) { ball.marks |= VisitedMark; }
 
 // The angle raised by whole turns until it is at least the floor.
 double AtLeast(double angle, double floor) {
@@ -179,21 +178,23 @@ void ClusterPlotItem::CopyFrom(PlotItem &other) {
 }
 
 bool ClusterPlotItem::IsLink(const model2d::Contact &contact) {
-    return contact.end2Kind == BallKind && contact.Rare().jointSet == 0 && contact.bonded && !contact.broken;
+    const bool bonded = contact.GetParallelBond() || (contact.bonded && !contact.broken);
+    return bonded && contact.end2Kind == BallKind && contact.Rare().jointSet == 0;
 }
 
 void ClusterPlotItem::BuildDisplayList() {
     PlaneList().Clear();
     CaptionNotice notice(Caption(), String(ScanningText.Text()));
     model2d::BallList &balls = model2d::BallList::Instance();
-    balls.ForEach([](model2d::Ball &ball) { ball.marks &= ~VisitedMark; });
+    balls.ForEach([](model2d::Ball &ball) { ClusterWalk::ClearVisited(ball); });
     std::int32_t number = 1;
     Cluster cluster;
     for (model2d::Ball *ball = balls.Last(); ball; ball = model2d::BallList::Previous(ball)) {
         CheckInterrupt();
-        if (Visited(*ball) || !PassesPlotFilter2D(*this, *ball))
+        if (ClusterWalk::Visited(*ball) || !PassesPlotFilter2D(*this, *ball))
             continue;
-        cluster.clear();
+        cluster.balls.clear();
+        cluster.label = 0;
         Collect(*ball, cluster);
         if (DrawCluster(cluster, number))
             ++number;
@@ -201,31 +202,16 @@ void ClusterPlotItem::BuildDisplayList() {
 }
 
 void ClusterPlotItem::Collect(model2d::Ball &seed, Cluster &cluster) {
-    MarkVisited(seed);
-    cluster.push_back(&seed);
-    std::deque<model2d::Ball *> queue{&seed};
-    while (!queue.empty()) {
-        model2d::Ball *ball = queue.front();
-        queue.pop_front();
-        for (model2d::Contact *c = ball->contacts; c; c = c->NextAt(ball)) {
-            if (!IsLink(*c))
-                continue;
-            auto *other = static_cast<model2d::Ball *>(c->OtherEnd(ball));
-            if (Visited(*other))
-                continue;
-            MarkVisited(*other);
-            queue.push_back(other);
-            if (PassesPlotFilter2D(*this, *other))
-                cluster.push_back(other);
-        }
-    }
+    ClusterWalk::GatherLinked(
+        seed, cluster.balls, [this](const model2d::Contact &contact) { return IsLink(contact); },
+        [this](model2d::Ball &ball) { return PassesPlotFilter2D(*this, ball); });
 }
 
 bool ClusterPlotItem::DrawCluster(const Cluster &cluster, std::int32_t number) {
-    if (cluster.empty())
+    if (cluster.balls.empty())
         return false;
-    if (cluster.size() == 1) {
-        const model2d::Ball &ball = *cluster.front();
+    if (cluster.balls.size() == 1) {
+        const model2d::Ball &ball = *cluster.balls.front();
         PlaneList().AddDisk(Point2f{float(ball.position.x), float(ball.position.y)}, float(ball.radius),
                             Color(0), 0);
         return false;
@@ -240,26 +226,27 @@ bool ClusterPlotItem::DrawCluster(const Cluster &cluster, std::int32_t number) {
 }
 
 void ClusterPlotItem::DrawDisks(const Cluster &cluster, std::int32_t number) {
-    for (const model2d::Ball *ball : cluster)
+    for (const model2d::Ball *ball : cluster.balls)
         PlaneList().AddDisk(Point2f{float(ball->position.x), float(ball->position.y)}, float(ball->radius),
                             Color(number), number);
 }
 
 bool ClusterPlotItem::BuildSkin(const Cluster &cluster, std::int32_t &label) {
-    model2d::Ball *start = cluster.front();
+    model2d::Ball *start = cluster.balls.front();
     Vector2D mean;
     std::int32_t links = 0;
-    for (model2d::Ball *ball : cluster) {
+    for (model2d::Ball *ball : cluster.balls) {
         if (ball->position.x + ball->radius > start->position.x + start->radius)
             start = ball;
         mean = mean + ball->position;
         for (model2d::Contact *c = ball->contacts; c; c = c->NextAt(ball))
             links += IsLink(*c);
     }
-    mean = mean * (1.0 / double(cluster.size()));
+    mean = mean * (1.0 / double(cluster.balls.size()));
+    label = cluster.label;
     if (ShowId() && label == 0) {
-        const model2d::Ball *nearest = cluster.front();
-        for (const model2d::Ball *ball : cluster)
+        const model2d::Ball *nearest = cluster.balls.front();
+        for (const model2d::Ball *ball : cluster.balls)
             if ((ball->position - mean).Length() < (nearest->position - mean).Length())
                 nearest = ball;
         label = nearest->id;
@@ -326,6 +313,33 @@ void ClusterPlotItem::AppendArc(const model2d::Ball &ball, double theta, double 
     for (double alpha = theta + s; alpha < phi; alpha += s)
         skinPoints_.push_back(PointAt(ball, alpha));
     skinPoints_.push_back(PointAt(ball, phi));
+}
+
+String ClumpPlotItem::Name() { return String(ClumpName.Text()); }
+
+std::unique_ptr<PlotItem> ClumpPlotItem::CreateFromKeyword(Command &command, int *position, ModelView *view) {
+    return MatchesKeyword(KwClump, command, position) ? CreateDefault(view) : nullptr;
+}
+
+std::unique_ptr<PlotItem> ClumpPlotItem::CreateDefault(ModelView *view) {
+    return std::make_unique<ClumpPlotItem>(view);
+}
+
+bool ClumpPlotItem::IsLink(const model2d::Contact &contact) {
+    if (contact.end2Kind != BallKind)
+        return false;
+    const model2d::Clump *clump = static_cast<const model2d::Ball *>(contact.end1)->clump;
+    return clump && clump == static_cast<const model2d::Ball *>(contact.end2)->clump;
+}
+
+// The range is tested on the clump: the plane has no cutting plane to leave single members out.
+void ClumpPlotItem::Collect(model2d::Ball &seed, Cluster &cluster) {
+    ClusterWalk::GatherClump(seed, cluster.balls,
+                             [this](model2d::Ball &, const Vector3D &centre, model2d::Clump &clump) {
+                                 return Objects().Contains(centre, &clump);
+                             });
+    if (seed.clump)
+        cluster.label = seed.clump->id;
 }
 
 } // namespace plot2d

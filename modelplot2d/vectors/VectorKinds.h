@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modelplot/vectors/VectorKindOf.h"
 #include "modelplot2d/vectors/ModelVectorPlotItem.h"
 
 #include <cstdint>
@@ -7,90 +8,46 @@
 namespace plot2d {
 
 // "velocity": the disks' velocities and the velocities of the walls' nodes.
-class VelocityPlotItem : public ModelVectorPlotItem {
+class VelocityPlotItem : public VectorKindOf<VelocityPlotItem, ModelVectorPlotItem, VelocityKind> {
 public:
-    static constexpr std::int32_t Type = 104;
+    using VectorKindOf::VectorKindOf;
 
-    explicit VelocityPlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
     Vector2D NodeVector(const model2d::WallNode &node) override;
     Vector2D BallVector(const model2d::Ball &ball) override;
 };
 
 // "displacement": the disks' displacements.
-class DisplacementPlotItem : public ModelVectorPlotItem {
+class DisplacementPlotItem
+    : public VectorKindOf<DisplacementPlotItem, ModelVectorPlotItem, DisplacementKind> {
 public:
-    static constexpr std::int32_t Type = 114;
+    using VectorKindOf::VectorKindOf;
 
-    explicit DisplacementPlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
     Vector2D BallVector(const model2d::Ball &ball) override;
 };
 
-// "extra i j": two of each disk's extra values (numbered from 1) as x and y. An item made without
-// numbers (from the prototype's 0, 0) draws nothing.
-class ExtraVectorPlotItem : public ModelVectorPlotItem {
+// "extra i j": two of each disk's extra values as x and y.
+class ExtraVectorPlotItem : public ExtraVectorKindOf<ExtraVectorPlotItem, ModelVectorPlotItem, 2> {
 public:
-    static constexpr std::int32_t Type = 115;
+    ExtraVectorPlotItem(ModelView *view, bool prototype = false, std::int32_t i = 0, std::int32_t j = 0)
+        : ExtraVectorKindOf(view, prototype, {i, j}) {}
 
-    ExtraVectorPlotItem(ModelView *view, bool prototype = false, std::int32_t i = 0, std::int32_t j = 0);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    // Refuses a number below 1 as a bad conversion of that number.
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
-    void Save(File &stream) override;
-    void Restore(File &stream) override;
-    void CopyFrom(PlotItem &other) override;
-    float FindMaximum() override;
-    void DrawVectors() override;
-    // Raises the extra array's errors: a number beyond the disk's count, a value not a number.
     Vector2D BallVector(const model2d::Ball &ball) override;
-
-private:
-    bool NumbersSet() const { return numbers_[0] > 0 && numbers_[1] > 0; }
-
-    std::int32_t numbers_[2];
 };
 
-// The scalar kinds of the thermal model, offered as keywords only while it exists; a disk without a
-// thermal record has the value 0.
+// A disk without a thermal record has the value 0.
 // "temperature": each disk's temperature as a disc.
-class TemperaturePlotItem : public ModelVectorPlotItem {
+class TemperaturePlotItem : public VectorKindOf<TemperaturePlotItem, ModelVectorPlotItem, TemperatureKind> {
 public:
-    static constexpr std::int32_t Type = 118;
+    using VectorKindOf::VectorKindOf;
 
-    explicit TemperaturePlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
-    bool HasRange() override { return false; }
     Vector2D BallVector(const model2d::Ball &ball) override;
 };
 
 // "pob": each disk's net heat flow as a disc; the walls' nodes add discs of 0.
-class PobPlotItem : public ModelVectorPlotItem {
+class PobPlotItem : public VectorKindOf<PobPlotItem, ModelVectorPlotItem, PobKind> {
 public:
-    static constexpr std::int32_t Type = 120;
+    using VectorKindOf::VectorKindOf;
 
-    explicit PobPlotItem(ModelView *view, bool prototype = false);
-
-    std::int32_t TypeId() override { return Type; }
-    String Name() override;
-    std::unique_ptr<PlotItem> CreateFromKeyword(Command &command, int *position, ModelView *view) override;
-    std::unique_ptr<PlotItem> CreateDefault(ModelView *view) override;
-    bool HasRange() override { return false; }
     Vector2D BallVector(const model2d::Ball &ball) override;
 };
 

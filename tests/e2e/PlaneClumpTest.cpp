@@ -1,3 +1,4 @@
+#include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -5,7 +6,7 @@
 
 #include <string>
 
-// CLUMP and PRINT clump of disks as a grn2d user types them.
+// CLUMP and PRINT clump of disks as a grn2d user types them, and the clump plot item.
 
 namespace {
 
@@ -37,6 +38,19 @@ const char *const DroppedClump = "set grav 0 -10\n"
                                  "ball id 3 x 4 y 1.1 rad 1\n"
                                  "prop kn 1e6 ks 1e6 friction 0.5 dens 1000\n"
                                  "clump id 1 range id 1 2\n";
+
+// A clump of two overlapping disks on the left and a free disk on the right.
+const char *const OverlappingClump = "ball id 1 x -3 y 0 rad 1\nball id 2 x -1.5 y 0 rad 1\n"
+                                     "ball id 3 x 3 y 0 rad 1\nprop kn 1e6 ks 1e6 dens 1000\n"
+                                     "clump id 1 range id 1 2\ncycle 1\n";
+
+// The pixels of the row that are not the colour, between the spot's ends (a few pixels in).
+int OtherPixelsAcross(const PixelImage &image, const ColourSpot &spot, std::uint32_t colour) {
+    int others = 0;
+    for (int x = spot.left + 3; x <= spot.right - 3; ++x)
+        others += image.At(x, int(spot.y)) != colour;
+    return others;
+}
 
 } // namespace
 
@@ -115,4 +129,41 @@ TEST(PlaneClumpTest, ADroppedClumpRunsOnFromASaveFileAsIfUninterrupted) {
     EXPECT_EQ(Answer(second.outLines, "Grn2D>print clump"), Answer(whole.outLines, "Grn2D>print clump"));
     EXPECT_EQ(Answer(whole.outLines, "Grn2D>print clump").back(),
               "     1 (  1.047e+00,  8.568e-01) ---  Off     10");
+}
+
+// The clump's disks in the colour of cluster 1 (red), the free disk in colour 0 (blue), where the model
+// puts them, each disk outlined; with the skin on, the clump is one red shape outlined only round its
+// outside.
+TEST(PlaneClumpTest, TheClumpItemShowsAClumpAsOneClusterAndItsSkin) {
+    const ModelPicture disks =
+        ModelPicture::Draw2D(OverlappingClump, "plot create 1\nplot add clump shade off blue red\n");
+    EXPECT_FALSE(AnyErrorLine(disks.run.outLines)) << disks.run.out;
+    const ColourSpot clump = FindColour(disks.image, ModelPicture::Red);
+    const ColourSpot free = FindColour(disks.image, ModelPicture::Blue);
+    ASSERT_GT(free.count, 100);
+    ASSERT_GT(clump.count, free.count);
+    EXPECT_NEAR(clump.y, free.y, 1);
+    // The clump spans 3.5 across, the free disk 2 (less their outlines); their middles lie 5.25 apart.
+    const double perUnit = (free.Width() + 2) / 2.0;
+    EXPECT_NEAR(clump.Width() + 2, 3.5 * perUnit, 2);
+    EXPECT_NEAR(free.x - (clump.left + clump.right) / 2.0, 5.25 * perUnit, 2);
+    EXPECT_GT(OtherPixelsAcross(disks.image, clump, ModelPicture::Red), 0) << "the outlines inside the clump";
+
+    const ModelPicture skin =
+        ModelPicture::Draw2D(OverlappingClump, "plot create 1\nplot add clump shade off blue red skin on\n");
+    EXPECT_FALSE(AnyErrorLine(skin.run.outLines)) << skin.run.out;
+    const ColourSpot outline = FindColour(skin.image, ModelPicture::Red);
+    EXPECT_NEAR(outline.Width(), clump.Width(), 1);
+    EXPECT_NEAR(outline.Height(), clump.Height(), 1);
+    EXPECT_EQ(OtherPixelsAcross(skin.image, outline, ModelPicture::Red), 0) << skin.run.out;
+}
+
+// A skin over a clump whose disks touch nothing is refused with an error line; the program goes on.
+TEST(PlaneClumpTest, ASkinOverDisksWithoutContactsIsRefused) {
+    const ModelPicture picture =
+        ModelPicture::Draw2D("ball id 1 x -3 y 0 rad 1\nball id 2 x 3 y 0 rad 1\nclump id 1 range id 1 2\n",
+                             "plot create 1\nplot add clump skin on\n");
+    EXPECT_TRUE(Contains(picture.run.outLines, "*** Zero contacts - unable to process skin plot"))
+        << picture.run.out;
+    EXPECT_EQ(picture.run.exitCode, 0);
 }

@@ -1,3 +1,4 @@
+#include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -5,7 +6,7 @@
 
 #include <string>
 
-// MEASURE and PRINT measure of measurement circles as a grn2d user types them.
+// MEASURE and PRINT measure of measurement circles as a grn2d user types them, and their plot item.
 
 namespace {
 
@@ -133,4 +134,31 @@ TEST(PlaneMeasureTest, HistoriesAndDurvReadTheCircleAndTheClump) {
     EXPECT_EQ(Answer(out, "Grn2D>print v_mid"), Lines{"v_mid = 1"});
     EXPECT_EQ(Answer(out, "Grn2D>print v_clid"), Lines{"v_clid = 1"});
     EXPECT_EQ(Answer(out, "Grn2D>print v_cw"), Lines{"v_cw = 2.000000000000e+00"});
+}
+
+// A circle of radius 0.5 about the centre of a disk of radius 1: a red ring half the disk's width,
+// centred on it; with its id (the default) a red "7" written inside the ring.
+TEST(PlaneMeasureTest, TheMeasureItemDrawsEachCircleWhereTheModelPutsIt) {
+    const std::string model = "ball id 1 x 2 y 1 rad 1\nmeasure id 7 x 2 y 1 radius 0.5\n";
+    const ModelPicture ring = ModelPicture::Draw2D(
+        model, "plot create 1\nplot add ball shade off blue\nplot add measure red id off\n");
+    EXPECT_FALSE(AnyErrorLine(ring.run.outLines)) << ring.run.out;
+    const ColourSpot disk = FindColour(ring.image, ModelPicture::Blue);
+    const ColourSpot circle = FindColour(ring.image, ModelPicture::Red);
+    ASSERT_GT(disk.count, 100);
+    ASSERT_GT(circle.count, 20);
+    EXPECT_NEAR(circle.x, disk.x, 1);
+    EXPECT_NEAR(circle.y, disk.y, 1);
+    EXPECT_NEAR(circle.Width(), disk.Width() / 2.0, 2);
+    EXPECT_NEAR(circle.Height(), disk.Height() / 2.0, 2);
+    EXPECT_EQ(ring.image.At(int(circle.x), int(circle.y)), ModelPicture::Blue) << "a ring, not filled";
+
+    const ModelPicture withId =
+        ModelPicture::Draw2D(model, "plot create 1\nplot add ball shade off blue\nplot add measure red\n");
+    EXPECT_FALSE(AnyErrorLine(withId.run.outLines)) << withId.run.out;
+    int inside = 0;
+    for (int y = circle.top + 3; y <= circle.bottom - 3; ++y)
+        for (int x = circle.left + 3; x <= circle.right - 3; ++x)
+            inside += withId.image.At(x, y) == ModelPicture::Red;
+    EXPECT_GT(inside, 3) << "the id inside the ring";
 }

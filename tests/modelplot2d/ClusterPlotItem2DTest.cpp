@@ -1,7 +1,10 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 
+#include "durv/ranges/GenericRangeElements.h"
 #include "graph/display/DrawItems2D.h"
 #include "graph/style/NamedColors.h"
+#include "kernel/core/TVRExcept.h"
+#include "model2d/clumps/Clump.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model2d/PlaneFixture.h"
@@ -12,7 +15,8 @@
 
 namespace {
 
-class ClusterPlotItem2DTest : public PlaneFixture {
+// Each test adds one cluster or clump item to the view.
+template <class Item> class DiskClusterTest : public PlaneFixture {
 protected:
     void SetUp() override {
         PlaneFixture::SetUp();
@@ -37,8 +41,19 @@ protected:
     }
 
     ItemView view;
-    plot2d::ClusterPlotItem &item = *new plot2d::ClusterPlotItem(&view);
+    Item &item = *new Item(&view);
 };
+
+using ClusterPlotItem2DTest = DiskClusterTest<plot2d::ClusterPlotItem>;
+using ClumpPlotItem2DTest = DiskClusterTest<plot2d::ClumpPlotItem>;
+
+// A clump of the disks of radius 1 at each x on y = 0, numbered from 1.
+model2d::Clump &ClumpAt(std::int32_t id, std::initializer_list<double> xs) {
+    auto *clump = new model2d::Clump(id);
+    for (double x : xs)
+        clump->AddBall(*new model2d::Ball(Vector2D(x, 0), 1.0, 0, 0, 0, 1000));
+    return *clump;
+}
 
 double DistanceTo(const Point2f &p, double x, double y) { return std::hypot(p.x - x, p.y - y); }
 
@@ -116,4 +131,73 @@ TEST_F(ClusterPlotItem2DTest, TheSkinAngleIsReadInDegreesSavedAndListed) {
     EXPECT_TRUE(other.AngleMark());
     EXPECT_EQ(other.SkinAngle(), item.SkinAngle());
     EXPECT_NE(Listing(other).find("        Skin : On\n       Angle : 45.00\n"), std::string::npos);
+}
+
+// A parallel bond joins two disks into a cluster as a contact bond does.
+TEST_F(ClusterPlotItem2DTest, AParallelBondJoinsACluster) {
+    new model2d::Ball(Vector2D(0, 0), 1.0, 0, 0, 0, 1000);
+    auto *second = new model2d::Ball(Vector2D(1.5, 0), 1.0, 0, 0, 0, 1000);
+    ASSERT_TRUE(second->contacts->SetParallelBond(1.0));
+    ParseAll(item, "blue red");
+    const std::vector<const DrawDisk2D *> disks = Built<DrawDisk2D>();
+    ASSERT_EQ(disks.size(), 2u);
+    for (const DrawDisk2D *disk : disks)
+        EXPECT_EQ(disk->id, 1);
+}
+
+// A clump's disks are one cluster whether they touch or not; a disk of no clump stands alone.
+TEST_F(ClumpPlotItem2DTest, AClumpsDisksAreOneClusterAndAFreeDiskStandsAlone) {
+    ClumpAt(7, {0, 3});
+    new model2d::Ball(Vector2D(10, 0), 1.0, 0, 0, 0, 1000);
+    ParseAll(item, "blue red");
+    const std::vector<const DrawDisk2D *> disks = Built<DrawDisk2D>();
+    ASSERT_EQ(disks.size(), 3u);
+    EXPECT_EQ(disks[0]->centre, (Point2f{10, 0}));
+    EXPECT_EQ(disks[0]->id, 0);
+    EXPECT_EQ(disks[0]->colour, NamedColors::At(NamedColors::Blue));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(disks[i]->colour, NamedColors::At(NamedColors::Red));
+        EXPECT_EQ(disks[i]->id, 1);
+    }
+}
+
+// The range is tested on the clump's centre: a member inside it whose clump's centre lies outside
+// is drawn alone, and the member outside it not at all.
+TEST_F(ClumpPlotItem2DTest, TheRangeIsTestedOnTheClump) {
+    RegisterGenericRangeElements();
+    ClumpAt(7, {-1, 1});
+    ParseAll(item, "range x 0.5 5");
+    const std::vector<const DrawDisk2D *> disks = Built<DrawDisk2D>();
+    ASSERT_EQ(disks.size(), 1u);
+    EXPECT_EQ(disks[0]->centre, (Point2f{1, 0}));
+    EXPECT_EQ(disks[0]->id, 0);
+}
+
+// The skin of a clump walks the contacts between its members and takes the clump's id as label; a
+// contact with a disk of no clump is no link.
+TEST_F(ClumpPlotItem2DTest, TheSkinOfAClumpIsLabelledWithTheClumpsId) {
+    ClumpAt(7, {0, 1.5});
+    new model2d::Ball(Vector2D(-1.5, 0), 1.0, 0, 0, 0, 1000);
+    ParseAll(item, "skin on");
+    const std::vector<const DrawPolygon2D *> polygons = Built<DrawPolygon2D>();
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0]->id, 7);
+    EXPECT_EQ(polygons[0]->points.size(), 29u) << "the two arcs of the bonded pair's skin";
+    EXPECT_EQ(polygons[0]->points.front(), (Point2f{2.5f, 0}));
+}
+
+// A member with no contact at all leaves the skin's walk nowhere to go: the drawing ends with the
+// error; members that touch others but not each other are drawn as disks.
+TEST_F(ClumpPlotItem2DTest, ASkinOverMembersThatTouchNothingIsRefused) {
+    ClumpAt(7, {0, 3});
+    ParseAll(item, "skin on");
+    try {
+        item.BuildDisplayList();
+        FAIL() << "no error";
+    } catch (const TVRExcept &) {
+        EXPECT_STREQ(LastErrorText(), "Zero contacts - unable to process skin plot");
+    }
+    new model2d::Ball(Vector2D(1.5, 0), 1.0, 0, 0, 0, 1000);
+    EXPECT_EQ(Built<DrawPolygon2D>().size(), 0u);
+    EXPECT_EQ(Built<DrawDisk2D>().size(), 3u);
 }

@@ -11,6 +11,7 @@
 #include "modelplot2d/fluid/FluidScalarPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/measures/MeasurePlotItem.h"
 #include "modelplot2d/pipes/PipePlotItem.h"
 #include "modelplot2d/vectors/ContactVectorPlotItem.h"
 #include "modelplot2d/vectors/VectorKinds.h"
@@ -47,6 +48,8 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     EXPECT_TRUE(MakesPlaneItem<plot2d::ContactBondPlotItem>("cbond", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::GroupPlotItem>("group", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ClusterPlotItem>("cluster", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ClumpPlotItem>("clump", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::MeasurePlotItem>("measure", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidCellPlotItem>("fluidcell", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidVelocityPlotItem>("fluidvelocity", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::CellPlotItem>("cell", view));

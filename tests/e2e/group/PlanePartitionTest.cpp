@@ -1,6 +1,7 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
+#include "tests/graph/hardcopy/PixelImage.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,25 @@ TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
         EXPECT_EQ(Dumped(second[k].outLines).size(), 2u);
         EXPECT_EQ(Dumped(second[k].outLines), Dumped(first[k].outLines)) << "process " << k;
     }
+}
+
+// Face at x = 0: a disk on each side and one across the face, which both processes hold. Coloured by
+// process, the master's picture shows every disk once: its own two in red, the client's in green.
+TEST(PlanePartitionTest, TheMastersBallItemShowsADiskAcrossTheFaceOnce) {
+    const auto group = RunPlaneGroup(2, "set partitions 0\n"
+                                        "ball id 1 x -5 y 0 rad 1\nball id 2 x 5 y 0 rad 1\n"
+                                        "ball id 3 x 0 y 3 rad 1\nprint image\n"
+                                        "plot create 1\nplot add ball shade off processor on red green\n"
+                                        "plot set caption off\nset plot bmp size 300 100\n"
+                                        "plot hardcopy file b.bmp\nquit\n");
+    ExpectCleanEnd(group);
+    EXPECT_EQ(Images(group[0].outLines), (std::map<int, int>{{3, 1}}));
+    const PixelImage picture = ReadBmp(group[0].FileText("b.bmp"));
+    ASSERT_EQ(picture.width, 300);
+    const ColourSpot master = FindColour(picture, 0xFF0000);
+    const ColourSpot client = FindColour(picture, 0x00FF00);
+    ASSERT_GT(client.count, 20);
+    EXPECT_EQ(master.count, 2 * client.count) << "its own disk and the one across the face";
+    EXPECT_LT(master.left, client.left);
+    EXPECT_LT(master.top, client.top) << "the disk across the face lies higher";
 }

@@ -57,8 +57,9 @@ protected:
         for (auto it = xy.begin(); it != xy.end(); it += 2)
             wall->AddNode(Vector2D(it[0], it[1]));
         String message;
-        if (close)
+        if (close) {
             EXPECT_TRUE(wall->Close(message));
+        }
         EXPECT_TRUE(wall->Validate(message)) << message.Text();
         return wall;
     }
