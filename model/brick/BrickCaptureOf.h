@@ -54,7 +54,7 @@ inline void LinkOffsets(int32_t flags, int32_t (&d)[3]) {
 // A source's link keeps an offset only along the axes where its image lies in the other half.
 inline void ReduceSourceOffsets(int32_t source, int32_t image, int32_t (&d)[3]) {
     const auto agree = [&](int32_t bit) { return (source & bit) == (image & bit); };
-    for (const auto [u, v] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}})
+    for (const auto &[u, v] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}})
         if (d[u] != 0 && d[v] != 0) {
             if (agree(UpperBits[v]))
                 d[v] = 0;

@@ -3,9 +3,9 @@
 // Clumps in partition mode, written once for both programs: every process makes the same clumps, each
 // holding the members that live on it; the sums over the members (masses, centre, inertia, forces)
 // are completed with every other process's partial sums, sent as packet 23 and addressed by the
-// receiver's handle of the clump. The value record is the dimension's: grn3d's 64 bytes carry six
-// values from offset 8 and the count at 56, grn2d's 40 bytes x at 8, y at 16, the count at 24 and a
-// moment at 32.
+// receiver's handle of the clump. The value record is the dimension's: a vector from offset 8, a count
+// after it and a moment after the count (grn3d's 64 bytes: the count at 32, three moment components
+// from 40; grn2d's 40 bytes: the count at 24, the moment at 32).
 
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
@@ -30,13 +30,34 @@ inline const ModelErrorMessage &ClumpPacketMissing() {
     return text;
 }
 
+// The texts of a clump's preparation and of its force exchange.
+inline const ModelErrorMessage &BadClumpPointer() {
+    static const ModelErrorMessage text("Bad clump pointer");
+    return text;
+}
+
+inline const ModelErrorMessage &ClumpWithoutDensity() {
+    static const ModelErrorMessage text("Ball with zero or negative density");
+    return text;
+}
+
+inline const ModelErrorMessage &BadClumpForcePacket() {
+    static const ModelErrorMessage text("Bad received pkt in clump");
+    return text;
+}
+
+inline const ModelErrorMessage &BadClumpAddress() {
+    static const ModelErrorMessage text("Bad received clump address");
+    return text;
+}
+
 // Packet 23: the receiver's handle, then the values at the dimension's offsets and a count.
 template <class D> struct ValueRecord {
     static constexpr int Slots = D::Axes == 3 ? 6 : 3;
     static constexpr int32_t Bytes = D::Axes == 3 ? 64 : 40;
-    static constexpr int CountAt = D::Axes == 3 ? 56 : 24;
-    // Slot k's offset: a vector's components first, then a moment's.
-    static constexpr int SlotAt(int k) { return D::Axes == 3 || k < 2 ? 8 + 8 * k : 32; }
+    static constexpr int CountAt = 8 + 8 * D::Axes;
+    // Slot k's offset: a vector's components first, then, past the count, a moment's.
+    static constexpr int SlotAt(int k) { return 8 + 8 * k + (k >= D::Axes ? 8 : 0); }
 
     int32_t handle = 0;
     double values[Slots] = {};
@@ -104,6 +125,33 @@ template <class D> void Complete(const typename D::Clump &clump, double *values,
     }
 }
 
+// The clump's force, then its moment, as the value record's slots.
+template <class D> void PutForceAndMoment(const typename D::Clump &clump, double *values) {
+    for (int k = 0; k < D::Axes; ++k)
+        values[k] = clump.force.Component(k);
+    if constexpr (D::Axes == 3) {
+        for (int k = 0; k < 3; ++k)
+            values[3 + k] = clump.moment.Component(k);
+    } else {
+        values[2] = clump.moment;
+    }
+}
+
+// Another process's part added: force and moment, and the force's free components to the force scale.
+template <class D> void AddForceAndMoment(typename D::Clump &clump, const double *values) {
+    for (int k = 0; k < D::Axes; ++k)
+        clump.force.Component(k) += values[k];
+    if constexpr (D::Axes == 3) {
+        for (int k = 0; k < 3; ++k)
+            clump.moment.Component(k) += values[3 + k];
+    } else {
+        clump.moment += values[2];
+    }
+    for (int k = 0; k < D::Axes; ++k)
+        if (clump.velocityFixed[k] != 1)
+            clump.forceScale += std::fabs(values[k]);
+}
+
 } // namespace detail
 
 // The clump's name on this process, made on first use.
@@ -147,6 +195,68 @@ void SumVectorCountOf(typename D::Vector &value, int32_t *count, const typename 
     detail::Complete<D>(clump, values, D::Axes, count);
     for (int k = 0; k < D::Axes; ++k)
         value.Component(k) = values[k];
+}
+
+// Before cycling in partition mode, in place of the plain check: the master names each clump of its list
+// to every client in turn, and both prepare it (the preparation's sums pair up); a client prepares as
+// many clumps as it holds.
+template <class D> void DistributeClumpsOf() {
+    auto &clumps = D::ClumpList::Instance();
+    if (IsMaster()) {
+        for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump)) {
+            for (int32_t client = 1; client < ProcessCount(); ++client) {
+                detail::ValueRecord<D> named;
+                named.handle = detail::HandleOn(clump->processHandles, client);
+                named.Send(client);
+                CommFlush(client);
+            }
+            if (clump->Prepare())
+                throw TVRExcept(detail::ClumpWithoutDensity().Text());
+        }
+        return;
+    }
+    for (int32_t n = clumps.Count(); n > 0; --n) {
+        detail::ValueRecord<D> named;
+        if (!named.Receive(0))
+            throw TVRExcept(detail::ClumpPacketMissing().Text());
+        auto *clump = static_cast<typename D::Clump *>(PartitionClumpHandles().Find(named.handle));
+        if (clump == nullptr)
+            throw TVRExcept(detail::BadClumpPointer().Text());
+        if (clump->Prepare())
+            throw TVRExcept(detail::ClumpWithoutDensity().Text());
+    }
+}
+
+// A sub-step's clump forces and moments completed: each process sends every other its partial sums,
+// one record per clump, then adds every other's.
+template <class D> void ExchangeClumpForcesOf() {
+    const int32_t self = ProcessId();
+    auto &clumps = D::ClumpList::Instance();
+    for (int32_t p = 0; p < ProcessCount(); ++p) {
+        if (p == self)
+            continue;
+        for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump)) {
+            detail::ValueRecord<D> sums;
+            sums.handle = detail::HandleOn(clump->processHandles, p);
+            detail::PutForceAndMoment<D>(*clump, sums.values);
+            sums.Send(p);
+        }
+        CommFlush(p);
+    }
+    // Every partial sum has gone before the received ones are added to the clumps.
+    for (int32_t p = 0; p < ProcessCount(); ++p) {
+        if (p == self)
+            continue;
+        for (int32_t n = clumps.Count(); n > 0; --n) {
+            detail::ValueRecord<D> sums;
+            if (!sums.Receive(p))
+                throw TVRExcept(detail::BadClumpForcePacket().Text());
+            auto *clump = static_cast<typename D::Clump *>(PartitionClumpHandles().Find(sums.handle));
+            if (clump == nullptr)
+                throw TVRExcept(detail::BadClumpAddress().Text());
+            detail::AddForceAndMoment<D>(*clump, sums.values);
+        }
+    }
 }
 
 } // namespace Par

@@ -1,6 +1,7 @@
 #include "model2d/clumps/Clump.h"
 
 #include "kernel/file/File.h"
+#include "kernel/process/ProcessComm.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
@@ -10,6 +11,7 @@
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/PlanePartition.h"
 
 #include <cstdint>
 
@@ -28,7 +30,12 @@ Clump::Clump() { AddLiveObject(KindCode, this); }
 
 Clump *Clump::Empty() { return new Clump(); }
 
-Clump::Clump(int32_t clumpId) : Clump() { EnterClumpList<Dim2>(*this, clumpId); }
+Clump::Clump(int32_t clumpId) : Clump() {
+    EnterClumpList<Dim2>(*this, clumpId);
+    // Every process of a group makes the same clump: each learns the others' names of it.
+    if (ParallelActive())
+        processHandles = GatherInt(*this);
+}
 
 Clump::~Clump() {
     RemoveLiveObject(KindCode, this);
@@ -94,20 +101,33 @@ void Clump::SetFix(int32_t axis, uint8_t value) {
         spinFixed = value;
 }
 
-bool Clump::ComputeMassProperties() {
-    if (firstBall == nullptr)
+bool Clump::ComputeMassProperties(bool overProcesses) {
+    if (firstBall == nullptr && !overProcesses)
         return false;
     stepsSinceUpdate = 0;
-    const ClumpMemberSums<Dim2> sums = SumClumpMembers<Dim2>(*this);
+    ClumpMemberSums<Dim2> sums = SumClumpMembers<Dim2>(*this);
+    if (overProcesses) {
+        SumDouble(sums.scaledMass, *this);
+        SumDouble(sums.mass, *this);
+        if (sums.scaledMass != 0.0)
+            SumVector(sums.weighted, *this);
+        else
+            SumVectorCount(sums.positions, sums.count, *this);
+    }
     scaledMass = sums.scaledMass;
     mass = sums.mass;
     centre = sums.scaledMass != 0.0 ? Divided(sums.weighted, sums.scaledMass)
-                                    : Divided(sums.positions, sums.count);
+             : sums.count != 0      ? Divided(sums.positions, sums.count)
+                                    : Vector2D();
     inertia = 0.0;
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
         const Vector2D d = ball->position - centre;
         inertia += ball->scaledMass * d.Dot(d) + ball->scaledInertia;
     }
+    // The members elsewhere turn the clump too: with the local part alone each process would turn it
+    // at a rate of its own.
+    if (overProcesses)
+        SumDouble(inertia, *this);
     if (!permanent)
         UpdateInternalContacts();
     return sums.mass == 0.0;
@@ -129,21 +149,28 @@ void Clump::UpdateInternalContacts() {
 }
 
 bool Clump::Prepare() {
-    if (firstBall == nullptr) {
+    const bool overProcesses = Par::Active();
+    if (firstBall == nullptr && !overProcesses) {
         Clear();
         return false;
     }
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump)
         HoldClumpMember(*ball, 1);
-    if (ComputeMassProperties())
+    if (ComputeMassProperties(overProcesses))
         return true;
-    AverageDamping();
+    AverageDamping(overProcesses);
     return false;
 }
 
-void Clump::AverageDamping() {
+void Clump::AverageDamping(bool overProcesses) {
     int32_t n = 0;
-    const double sum = ClumpDampingSum<Dim2>(*this, n);
+    double sum = ClumpDampingSum<Dim2>(*this, n);
+    // Every process moves the clump: each takes the mean over all the members.
+    if (overProcesses) {
+        Vector2D sums(sum, 0.0);
+        SumVectorCount(sums, n, *this);
+        sum = sums.x;
+    }
     if (n != 0)
         damping = sum / n;
 }

@@ -48,16 +48,21 @@ public:
     // Axis 1 and 2 hold the translation along x and y, 3 the spin.
     void SetFix(int32_t axis, uint8_t value);
     // Masses, centre and inertia from the members; the contacts between members take their geometry
-    // from the centres unless the clump is permanent. True when the mass is 0.
-    bool ComputeMassProperties();
+    // from the centres unless the clump is permanent. In partition mode the cycle's updates complete
+    // the sums with the other processes' members (overProcesses). True when the mass is 0.
+    bool ComputeMassProperties(bool overProcesses = false);
     // Before a run: members held, their internal contacts left out of the force pass, mass
-    // properties and the members' mean damping. An empty clump is cleared. True when the mass is 0.
+    // properties and the members' mean damping. An empty clump is cleared (outside partition mode,
+    // where its members may live elsewhere). True when the mass is 0.
     bool Prepare();
-    // The damping becomes the mean of the members'.
-    void AverageDamping();
+    // The damping becomes the mean of the members' (of every process's, overProcesses).
+    void AverageDamping(bool overProcesses = false);
     // The members' forces and moments about the centre, and gravity; the force scale gains the free
     // axes' magnitudes.
     void SumForces();
+    // The members' part of SumForces; gravity's part.
+    void SumMemberForces();
+    void AddGravity();
     // One step of the rigid motion; each free axis's unbalanced force adds to sum and count.
     void Move(double &sum, int32_t &count);
     bool FixedInTranslation() const { return velocityFixed[0] == 1 && velocityFixed[1] == 1; }

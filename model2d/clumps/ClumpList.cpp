@@ -1,10 +1,12 @@
 #include "model2d/clumps/ClumpList.h"
 
 #include "model/balls/BallMotion.h"
+#include "model/partition/Par.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/cycle/DiskMotion.h"
+#include "model2d/partition/PlanePartition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +17,28 @@ namespace model2d {
 
 void ClumpsCyclePass(double &sum, int32_t &count) {
     ClumpList &list = ClumpList::Instance();
+    if (!Par::Active()) {
+        list.ForEach([](Clump &clump) {
+            clump.forceScale = 0.0;
+            clump.SumForces();
+        });
+        // A clump without members (only a file holds one) has no mass to move.
+        list.ForEach([&](Clump &clump) {
+            if (clump.firstBall != nullptr)
+                clump.Move(sum, count);
+        });
+        return;
+    }
+    // The processes exchange their members' partial sums; gravity acts once, on the whole mass. A
+    // clump without members here still moves, so that every process takes the same steps.
     list.ForEach([](Clump &clump) {
         clump.forceScale = 0.0;
-        clump.SumForces();
+        clump.SumMemberForces();
     });
-    // A clump without members (only a file holds one) has no mass to move.
+    ExchangeClumpForces();
     list.ForEach([&](Clump &clump) {
-        if (clump.firstBall != nullptr)
-            clump.Move(sum, count);
+        clump.AddGravity();
+        clump.Move(sum, count);
     });
 }
 

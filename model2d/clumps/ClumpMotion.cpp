@@ -2,6 +2,7 @@
 
 #include "model/balls/BallMotion.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/clumps/Clump.h"
 
@@ -11,6 +12,11 @@
 namespace model2d {
 
 void Clump::SumForces() {
+    SumMemberForces();
+    AddGravity();
+}
+
+void Clump::SumMemberForces() {
     Vector2D f;
     double m = 0.0;
     for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
@@ -25,10 +31,14 @@ void Clump::SumForces() {
         const Vector2D arm = ball->position - centre;
         m += ball->moment + ball->appliedMoment + (arm.x * total.y - arm.y * total.x);
     }
+    force = f;
+    moment = m;
+}
+
+void Clump::AddGravity() {
     const Vector3D &g = ModelState::Instance().gravity;
     const Vector2D gravity(g.x * mass, g.y * mass);
-    force = f + gravity;
-    moment = m;
+    force += gravity;
     if (velocityFixed[0] != 1)
         forceScale += std::fabs(gravity.x);
     if (velocityFixed[1] != 1)
@@ -39,7 +49,7 @@ void Clump::Move(double &sum, int32_t &count) {
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
     if (++stepsSinceUpdate >= updateInterval)
-        ComputeMassProperties();
+        ComputeMassProperties(Par::Active());
     for (int k = 0; k < 2; ++k) {
         if (velocityFixed[k] == 1)
             continue;

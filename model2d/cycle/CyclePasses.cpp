@@ -27,11 +27,15 @@ namespace model2d {
 
 namespace {
 
-// The disks' density check, then the contacts' properties and their user models' checks.
+// The disks' density check, then the contacts' properties and their user models' checks, then the
+// clumps (over every process in partition mode).
 void PrepareMechanics() {
     CheckBallDensities<Dim2>();
     ContactModelsPreCycleOf<Dim2>();
-    CheckClumpBallsOf<Dim2>();
+    if (Par::Active())
+        DistributeClumps();
+    else
+        CheckClumpBallsOf<Dim2>();
 }
 
 // The clumps read their members' forces and moments, which the disks' walk clears.

@@ -5,6 +5,7 @@
 #include "model/partition/PartitionExchangeOf.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/Clump.h"
+#include "model2d/clumps/ClumpList.h"
 #include "model2d/partition/BallImage.h"
 #include "model2d/partition/PartitionRecords.h"
 
@@ -51,6 +52,10 @@ void SumVector(Vector2D &value, const Clump &clump) { Par::SumVectorCountOf<Dim2
 void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump) {
     Par::SumVectorCountOf<Dim2>(value, &count, clump);
 }
+
+void DistributeClumps() { Par::DistributeClumpsOf<Dim2>(); }
+
+void ExchangeClumpForces() { Par::ExchangeClumpForcesOf<Dim2>(); }
 
 } // namespace model2d
 

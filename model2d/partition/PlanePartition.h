@@ -34,6 +34,10 @@ std::vector<int32_t> GatherInt(Clump &clump);
 void SumDouble(double &value, const Clump &clump);
 void SumVector(Vector2D &value, const Clump &clump);
 void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump);
+// Before cycling in partition mode: every clump prepared, in the master's order.
+void DistributeClumps();
+// The clumps' force and moment sums of a step completed over the processes.
+void ExchangeClumpForces();
 // "print image".
 void PrintImages(Console &console);
 

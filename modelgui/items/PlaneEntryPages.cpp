@@ -13,6 +13,7 @@
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/forces/ContactForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/measures/MeasurePlotItem.h"
 #include "modelplot2d/pipes/PipePlotItem.h"
 #include "modelplot2d/vectors/ContactVectorPlotItem.h"
 #include "modelplot2d/vectors/VectorKinds.h"
@@ -188,8 +189,10 @@ struct PlaneKinds {
     using ExtraPage = ExtraVectorPageOf<plot2d::ExtraVectorPlotItem, model2d::BallList, 2>;
     using Ball = plot2d::BallPlotItem;
     using Cluster = plot2d::ClusterPlotItem;
+    using Clump = plot2d::ClumpPlotItem;
     using ContactBond = plot2d::ContactBondPlotItem;
     using ContactForce = plot2d::ContactForcePlotItem;
+    using Measure = plot2d::MeasurePlotItem;
     using Velocity = plot2d::VelocityPlotItem;
     using Displacement = plot2d::DisplacementPlotItem;
     using Cell = plot2d::CellPlotItem;

@@ -1,7 +1,9 @@
 #include "modelgui/items/PlaneEntryPages.h"
 
 #include "graph/items/PlotItemList.h"
+#include "graph/modelitems/ModelPlotItem.h"
 #include "gui/items/PlotItemPage.h"
+#include "gui/items/ScaledPlotItemPage.h"
 #include "gui/views/ViewMenu.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "model2d/balls/BallList.h"
@@ -11,6 +13,7 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/forces/BondForcePlotItem.h"
 #include "modelplot2d/groups/GroupPlotItem.h"
+#include "modelplot2d/measures/MeasurePlotItem.h"
 #include "tests/gui/items/PlotItemPageFixture.h"
 #include "tests/modelgui/AddMenuText.h"
 
@@ -76,9 +79,10 @@ TEST_F(PlaneEntryPagesTest, TheAddMenuOffersThePlanesKindsAndBallsJoinTheViewOnO
     BuildCreateMenuList(list);
     EXPECT_EQ(
         DescribeAddMenu(list),
-        "Geometry(Balls..., Walls..., Groups..., Clusters..., Cell...), Contacts..., Bonds(Contact "
-        "Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), Vectors(Velocity..., "
-        "Displacement..., Extra Variable...), Axes..., Chart(History..., Table...), History "
+        "Geometry(Balls..., Walls..., Groups..., Clusters..., Clumps..., Cell...), Contacts..., "
+        "Bonds(Contact Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), "
+        "Measurement Circles..., Vectors(Velocity..., Displacement..., Extra Variable...), Axes..., "
+        "Chart(History..., Table...), History "
         "Locations..., DURV Function..., Thermal(Temperature..., Pipe..., Power..., POB...), Fluid(Cells..., "
         "Velocity Vectores..., Porosity..., Pressure...)");
     const std::size_t count = PlotItemPageList().size();
@@ -133,28 +137,53 @@ TEST_F(PlaneEntryPagesTest, TheAngleMarkAndItsColourGoToTheItemOnOkAndShadingTak
     EXPECT_TRUE(balls.Shade());
 }
 
+// The cluster and the clump page alike, each from its "~Add" entry.
 TEST_F(PlaneEntryPagesTest, TheSkinAngleIsTypedInDegreesAndKeptInRadians) {
-    plot2d::ClusterPlotItem clusters(view);
-    EXPECT_TRUE(Edit(clusters, [] {
-        EXPECT_NE(Open().Control(AngleBox), nullptr) << "the ball page's mark";
-        const int top = Place(300)[1];
-        EXPECT_EQ(Place(300), (std::vector<int>{240, top, 80}));
-        EXPECT_EQ(Place(301), (std::vector<int>{340, top, 150}));
-        EXPECT_GT(top, OutlinedBottom());
-        EXPECT_FALSE(Enabled(301));
-        Press(300);
-        EXPECT_TRUE(Enabled(301));
-        Type(301, "30");
-        EXPECT_EQ(std::string(Open().GetText(301).Text()), "30");
-    }));
-    EXPECT_TRUE(clusters.Skin());
-    EXPECT_EQ(clusters.SkinAngle(), float(30 * 0.017453292519943295));
-    EXPECT_TRUE(Edit(clusters, [] {
-        EXPECT_EQ(std::string(Open().GetText(301).Text()), "30");
-        Press(300);
-        EXPECT_FALSE(Enabled(301));
-    }));
-    EXPECT_FALSE(clusters.Skin());
+    ViewMenu menu(view);
+    for (const char *entry : {"Clusters...", "Clumps..."}) {
+        SCOPED_TRACE(entry);
+        Then([] {
+            EXPECT_NE(Open().Control(AngleBox), nullptr) << "the ball page's mark";
+            const int top = Place(300)[1];
+            EXPECT_EQ(Place(300), (std::vector<int>{240, top, 80}));
+            EXPECT_EQ(Place(301), (std::vector<int>{340, top, 150}));
+            EXPECT_GT(top, OutlinedBottom());
+            EXPECT_FALSE(Enabled(301));
+            Press(300);
+            EXPECT_TRUE(Enabled(301));
+            Type(301, "30");
+            EXPECT_EQ(std::string(Open().GetText(301).Text()), "30");
+            Press(1);
+        });
+        Choose(menu, entry);
+        auto &clusters = dynamic_cast<plot2d::ClusterPlotItem &>(*view->Items().FindByNumber(1));
+        EXPECT_TRUE(clusters.Skin());
+        EXPECT_EQ(clusters.SkinAngle(), float(30 * 0.017453292519943295));
+        EXPECT_TRUE(Edit(clusters, [] {
+            EXPECT_EQ(std::string(Open().GetText(301).Text()), "30");
+            Press(300);
+            EXPECT_FALSE(Enabled(301));
+        }));
+        EXPECT_FALSE(clusters.Skin());
+        view->Items().Clear();
+    }
+}
+
+// The circles' page offers the scale, which sizes their ids, only while the ids are shown.
+TEST_F(PlaneEntryPagesTest, MeasurementCirclesComeFromTheirEntryAndScaleTheirIds) {
+    ViewMenu menu(view);
+    Then([] {
+        EXPECT_EQ(std::string(Open().Window()->Title().Text()), "Modify Measurement Circles PlotItem");
+        EXPECT_TRUE(Enabled(ScaledPlotItemPage::ScaleControl));
+        Press(ScaledPlotItemPage::IdControl);
+        EXPECT_FALSE(Enabled(ScaledPlotItemPage::ScaleControl));
+        Press(1);
+    });
+    Choose(menu, "Measurement Circles...");
+    ASSERT_EQ(view->Items().Count(), 1u);
+    PlotItem &circles = *view->Items().FindByNumber(1);
+    EXPECT_NE(dynamic_cast<plot2d::MeasurePlotItem *>(&circles), nullptr);
+    EXPECT_FALSE(static_cast<ModelPlotItem &>(circles).ShowId());
 }
 
 TEST_F(PlaneEntryPagesTest, ParallelBondsOfferShortLengthWithoutSegmentsAndGroupsTheirLevel) {

@@ -2,10 +2,12 @@
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
 #include "tests/graph/hardcopy/PixelImage.h"
+#include "tests/parallel/RawPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -145,6 +147,90 @@ TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
         EXPECT_EQ(Dumped(second[k].outLines).size(), 2u);
         EXPECT_EQ(Dumped(second[k].outLines), Dumped(first[k].outLines)) << "process " << k;
     }
+}
+
+// A clump with a member on each side of the face drops on a line wall: the member on process 0 lands
+// first and tilts it. Each process completes the clump's mass, inertia, force and moment with the other's
+// member, so both move it as the single process does.
+TEST(PlanePartitionTest, AClumpAcrossTheFaceMovesAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set grav 0 -10\nwall id 1 nodes -10 0 10 0 kn 1e6 ks 1e6 friction 0.5\n"
+                              "ball id 1 x -1.5 y 1.1 rad 1\nball id 2 x 1.3 y 1.5 rad 0.6\n"
+                              "prop kn 1e6 ks 1e6 friction 0.5 dens 1000\n"
+                              "clump id 1 range id 1 2\ncycle 40\ndump\ncycle 2960\ndump\nprint clump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    // Falling and tilting after 40 steps, at rest on both disks at the end.
+    for (int occurrence : {0, 1}) {
+        const Disks alone = Dumped(serial.outLines, occurrence);
+        ASSERT_EQ(alone.size(), 2u) << serial.out;
+        const Disks first = Dumped(group[0].outLines, occurrence);
+        const Disks second = Dumped(group[1].outLines, occurrence);
+        ASSERT_EQ(first.size(), 1u) << group[0].out;
+        ASSERT_EQ(second.size(), 1u) << group[1].out;
+        ExpectRelativelyClose(alone.at(1), first.at(1));
+        ExpectRelativelyClose(alone.at(2), second.at(2));
+    }
+    EXPECT_LT(Dumped(serial.outLines, 1).at(2)[1], 0.6) << "disk 2 has come down on the wall";
+    for (const ProgramResult &process : group)
+        EXPECT_EQ(Answer(process.outLines, "Grn2D>print clump"), Answer(serial.outLines, "Grn2D>print clump"))
+            << process.out;
+}
+
+namespace {
+
+// One partition packet as a peer writes it: the length packet, then the payload packet when there is
+// one; `announced` stands in the length packet in place of the payload's size.
+std::vector<std::uint8_t> PartitionBytes(std::int32_t type, const std::string &payload = "",
+                                         std::int32_t announced = -1) {
+    const std::int32_t length = announced >= 0 ? announced : std::int32_t(payload.size());
+    const std::vector<std::uint8_t> word = IntBytes(length);
+    std::vector<std::uint8_t> bytes = PacketBytes(100, type, std::string(word.begin(), word.end()));
+    if (!payload.empty()) {
+        const std::vector<std::uint8_t> data = PacketBytes(100, type, payload);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
+    return bytes;
+}
+
+// A peer's part of one step before the image forces: its time step, the end of its ghost phase and of
+// the motion exchange.
+std::vector<std::uint8_t> StepUpToTheForces() {
+    const double timestep = 1e-3;
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &timestep, 8);
+    return Joined({PartitionBytes(7, bytes), PartitionBytes(13), PartitionBytes(14)});
+}
+
+} // namespace
+
+// A peer in the place of process 1 keeps the command barrier (an acknowledgement after each line, the
+// end of the abort after an error) and sends bad partition packets: the master refuses each with its
+// error line, writes nowhere outside its buffers, and goes on with its lines.
+TEST(PlanePartitionTest, BadPacketsOfAPeerAreRefusedAndTheMasterGoesOn) {
+    std::string forces(88, '\0');
+    const std::vector<std::uint8_t> stranger = IntBytes(12345);
+    std::copy(stranger.begin(), stranger.end(), forces.begin());
+    const std::vector<std::uint8_t> ack = PacketBytes(7, 0);
+    const std::vector<std::uint8_t> abortEnd = PacketBytes(4, 0);
+    RawPeer peer(4669, Joined({IntBytes(1), PacketBytes(1, 0, "peer"), ack,
+                               // Image forces for a handle the master never issued.
+                               StepUpToTheForces(), PartitionBytes(12, forces), abortEnd, ack,
+                               // A new ghost of a million bytes.
+                               PartitionBytes(7, std::string(8, '\0')),
+                               PartitionBytes(9, std::string(1000000, 'x')), abortEnd, ack, ack, ack}));
+    const ProgramResult master =
+        RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\nset partitions 0\n"
+                  "cycle 1\ncycle 1\nprint partitions\nquit\n",
+                  {}, GRN2D_PATH);
+    EXPECT_EQ(AnswerAt(master.outLines, "Grn2D>cycle 1", 0).back(),
+              "*** Bad packet type received (ford_recv)")
+        << master.out;
+    EXPECT_EQ(AnswerAt(master.outLines, "Grn2D>cycle 1", 1).back(), "*** Receive error: pkt_receive")
+        << master.out;
+    EXPECT_EQ(Answer(master.outLines, "Grn2D>print partitions"), Lines{" Partition is: 0"}) << master.out;
+    EXPECT_EQ(master.exitCode, 0) << master.out << master.err;
 }
 
 // Face at x = 0: a disk on each side and one across the face, which both processes hold. Coloured by

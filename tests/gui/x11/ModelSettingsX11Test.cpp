@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr const char *FramePattern = "^GRN3D 3\\.10 $";
+constexpr const char *Grn2dFramePattern = "^GRN2D 3\\.10 $";
 
 std::string ReadFile(const std::filesystem::path &path) {
     std::ifstream in(path);
@@ -88,16 +90,26 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     std::filesystem::remove_all(config);
 }
 
-// Items > Add > Geometry > Balls... in a view window of the program by keyboard, and OK on the ball
-// page: the new item draws the ball made by the start file, blue in the middle of the plot.
+// What a view window's "~Add" entry makes: the keys after Items > Add that choose it, the title of
+// its page (which OK ends) and what the new item draws on the screen, given the colour of the empty
+// plot's centre.
+struct AddMenuCase {
+    const char *entryKeys;
+    const char *pageTitle;
+    std::function<bool(Display *, const std::vector<int> &background)> drawn;
+};
+
+// The entry of the case in a view window of the program by keyboard, and OK on its page: the view
+// that showed none of it draws what the case says.
 template <class Run>
-void CheckBallsFromTheAddMenu(const char *name, const char *framePattern, const char *start) {
+void CheckItemFromTheAddMenu(const char *name, const char *framePattern, const char *start,
+                             const AddMenuCase &entry) {
     if (!std::getenv("DISPLAY"))
         GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
     if (Shell("command -v xdotool").empty())
         GRN_NEEDS_INSTALLED("xdotool");
     const std::filesystem::path config = std::filesystem::temp_directory_path() /
-                                         (std::string(name) + "-add-balls-" + std::to_string(getpid()));
+                                         (std::string(name) + "-add-item-" + std::to_string(getpid()));
     const std::filesystem::path folder = config / "run";
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(folder);
@@ -106,20 +118,19 @@ void CheckBallsFromTheAddMenu(const char *name, const char *framePattern, const 
     FocusWindow(framePattern);
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    auto blue = [&] {
-        const std::vector<int> ball = XScreenPixel(display, 640, 400);
-        return ball.size() == 3 && ball[2] > ball[0] + 60;
-    };
     // The view has no item yet.
     sleep(1);
-    EXPECT_FALSE(blue());
+    const std::vector<int> background = XScreenPixel(display, 640, 400);
+    EXPECT_FALSE(entry.drawn(display, background));
     Shell("xdotool mousemove 640 400 click 1");
-    Shell("xdotool key alt+i a Right Return");
-    FocusWindow("^Modify Ball PlotItem$");
+    Shell(std::string("xdotool key alt+i a ") + entry.entryKeys);
+    FocusWindow(entry.pageTitle);
+    EXPECT_FALSE(Shell(std::string("xdotool search --onlyvisible --name '") + entry.pageTitle + "'").empty())
+        << "the entry's page";
     Shell("xdotool key Return");
-    for (int i = 0; i < 300 && !blue(); ++i)
+    for (int i = 0; i < 300 && !entry.drawn(display, background); ++i)
         usleep(100000);
-    EXPECT_TRUE(blue());
+    EXPECT_TRUE(entry.drawn(display, background));
     XCloseDisplay(display);
     Shell("xdotool key Escape");
     FocusWindow(framePattern);
@@ -128,10 +139,41 @@ void CheckBallsFromTheAddMenu(const char *name, const char *framePattern, const 
     std::filesystem::remove_all(config);
 }
 
+// Geometry > Balls...: the ball made by the start file, blue in the middle of the plot.
+const AddMenuCase BallsEntry{"Right Return", "^Modify Ball PlotItem$",
+                             [](Display *display, const std::vector<int> &) {
+                                 const std::vector<int> ball = XScreenPixel(display, 640, 400);
+                                 return ball.size() == 3 && ball[2] > ball[0] + 60;
+                             }};
+
 TEST(ModelSettingsX11, BallsFromTheAddMenuAppearInTheView) {
-    CheckBallsFromTheAddMenu<Grn3dRun>("grn3d", FramePattern, "ball x 0 y 0 z 0 rad 1 id 1\n");
+    CheckItemFromTheAddMenu<Grn3dRun>("grn3d", FramePattern, "ball x 0 y 0 z 0 rad 1 id 1\n", BallsEntry);
 }
 
 TEST(ModelSettingsX11, DisksFromTheAddMenuAppearInTheViewOfGrn2d) {
-    CheckBallsFromTheAddMenu<Grn2dRun>("grn2d", "^GRN2D 3\\.10 $", "ball x 0 y 0 rad 1 id 1\n");
+    CheckItemFromTheAddMenu<Grn2dRun>("grn2d", Grn2dFramePattern, "ball x 0 y 0 rad 1 id 1\n", BallsEntry);
+}
+
+// True when a pixel of the plot's middle row, 200 pixels either side of its centre, is not the
+// background.
+bool DrawnOnTheMiddleRow(Display *display, const std::vector<int> &background) {
+    for (int x = 440; x <= 840; ++x) {
+        const std::vector<int> pixel = XScreenPixel(display, x, 400);
+        if (pixel.size() == 3 && pixel != background)
+            return true;
+    }
+    return false;
+}
+
+// grn2d's Geometry > Clumps... draws the clump's two disks and "Measurement Circles..." the circle
+// between the two disks that frame the plot.
+TEST(ModelSettingsX11, ClumpsAndMeasurementCirclesFromTheAddMenuOfGrn2d) {
+    CheckItemFromTheAddMenu<Grn2dRun>(
+        "grn2d", Grn2dFramePattern,
+        "ball id 1 x -0.5 y 0 rad 1\nball id 2 x 0.5 y 0 rad 1\nclump id 1 range id 1 2\n",
+        {"Right Down Down Down Down Return", "^Modify Clumps PlotItem$", DrawnOnTheMiddleRow});
+    CheckItemFromTheAddMenu<Grn2dRun>(
+        "grn2d", Grn2dFramePattern,
+        "ball id 1 x -4 y 0 rad 1\nball id 2 x 4 y 0 rad 1\nmeasure id 1 x 0 y 0 radius 2\n",
+        {"Down Down Down Down Return", "^Modify Measurement Circles PlotItem$", DrawnOnTheMiddleRow});
 }

@@ -88,8 +88,9 @@ TEST_F(PlanePartitionFixture, EachTypeHasThePlanesSizeAndTheBadTypesSendNothing)
         const auto packets = channel.Packets(3);
         ASSERT_EQ(packets.size(), entry.size == 0 ? 1u : 2u) << entry.type;
         EXPECT_EQ(packets[0].data, Word(entry.size)) << entry.type;
-        if (entry.size != 0)
+        if (entry.size != 0) {
             EXPECT_EQ(packets[1].data.size(), std::size_t(entry.size)) << entry.type;
+        }
         channel.links[3]->pending.clear();
     }
     // Type 5 to process 3 is one channel packet of 4 bytes, unflushed.
