@@ -5,6 +5,7 @@
 #include "model/balls/Ball.h"
 #include "model/brick/BrickCellsOfImpl.h"
 #include "model/brick/BrickModel.h"
+#include "model/brick/BrickMotionOf.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/ModelState.h"

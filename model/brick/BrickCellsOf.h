@@ -12,7 +12,8 @@ class String;
 // positions, velocities, displacements, fixities and contact forces. The dimension's brick model
 // gives a captured contact's installation (InstallContact) and a contact's correction for the
 // motion of its nodes (TakeNodeMotion). The members are defined in BrickCellsOfImpl.h and
-// instantiated once in each program's brick cells.
+// instantiated once in each program's brick cells, with those of
+// BrickMotionOf.h.
 template <class D> class BrickCellsOf : public BrickModelOf<D> {
 public:
     using Base = BrickModelOf<D>;
@@ -45,6 +46,14 @@ public:
     // the shift of the positions sent there; -1 for a cell outside the matrix.
     int32_t PairTarget(int32_t i, int32_t j, int32_t k, const BrickPair &pair, bool wrap,
                        Vector &shift) const;
+    // The law of motion of the nodes of the own matrix and element cells: a step three times the
+    // capture's weighs the nodes nine times as much (a smaller one leaves them); nodes of image balls
+    // move only along their fixed axes, element nodes only change velocity. Their forces are spent.
+    void MatrixMotion();
+    // The incremental forces of the own matrix and element cells from the nodes' velocities, which
+    // become the nodes' applied forces. "Element cells need a stiffness table: use BUILD READ" when
+    // an own element cell has no table.
+    void MatrixForces();
 
 protected:
     void CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) const;

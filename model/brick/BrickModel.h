@@ -94,10 +94,6 @@ public:
     void ClearItemCounts();
     void VelocityPhase(double &sum, int32_t &count, Console &console);
     void ForcePhase(Console &console);
-    // The law of motion of the nodes of the own matrix and element cells.
-    void MatrixMotion();
-    // The internal forces of the own matrix and element cells, which become their applied forces.
-    void MatrixForces();
     void PackVelocities();
     void UnpackVelocities();
     void PackForces();
