@@ -11,7 +11,7 @@ namespace {
 
 // One owned cell of the kind with n nodes of mass 2 and damping 0.7; a matrix cell's nodes stand for
 // brick disks without family unless the test gives them one.
-class PlaneBrickMotionTest : public PlaneFixture {
+class PlaneBrickNodesTest : public PlaneFixture {
 protected:
     static BrickModel::BrickCell &OneCell(BrickModel &model, int32_t kind, int32_t n) {
         model.SetSize(1, 1, 1);
@@ -32,7 +32,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlaneBrickMotionTest, ANodeMovesByTheLawOfMotionWithLocalDamping) {
+TEST_F(PlaneBrickNodesTest, ANodeMovesByTheLawOfMotionWithLocalDamping) {
     const struct {
         double dt;
         double velocity;
@@ -63,7 +63,7 @@ TEST_F(PlaneBrickMotionTest, ANodeMovesByTheLawOfMotionWithLocalDamping) {
     }
 }
 
-TEST_F(PlaneBrickMotionTest, AnImageNodeMovesOnlyAlongItsFixedAxes) {
+TEST_F(PlaneBrickNodesTest, AnImageNodeMovesOnlyAlongItsFixedAxes) {
     BrickModel model;
     BrickModel::BrickCell &cell = OneCell(model, BrickModel::BrickCell::Matrix, 1);
     model.balls[0].siblings = {0};
@@ -81,7 +81,7 @@ TEST_F(PlaneBrickMotionTest, AnImageNodeMovesOnlyAlongItsFixedAxes) {
     EXPECT_EQ(node.appliedForce.y, 0.0);
 }
 
-TEST_F(PlaneBrickMotionTest, ElementNodesChangeOnlyTheirVelocity) {
+TEST_F(PlaneBrickNodesTest, ElementNodesChangeOnlyTheirVelocity) {
     BrickModel model;
     BrickModel::BrickCell &cell = OneCell(model, BrickModel::BrickCell::Element, 4);
     model.captureTimestep = 0.1;
@@ -92,7 +92,7 @@ TEST_F(PlaneBrickMotionTest, ElementNodesChangeOnlyTheirVelocity) {
     EXPECT_EQ(cell.nodes[2].position.y, 0.0);
 }
 
-TEST_F(PlaneBrickMotionTest, SpringForcesByContactKind) {
+TEST_F(PlaneBrickNodesTest, SpringForcesByContactKind) {
     // Disk a at rest and c moving at (1, 0), Kxx -1e6: f = dt K dv = (-1e5, 0).
     for (const auto [kind, share] : {std::pair{0, 1e5}, std::pair{1, 5e4}, std::pair{2, 0.0}}) {
         BrickModel model;
@@ -110,7 +110,7 @@ TEST_F(PlaneBrickMotionTest, SpringForcesByContactKind) {
     }
 }
 
-TEST_F(PlaneBrickMotionTest, AnElementAddsItsTableTimesTheVelocityStep) {
+TEST_F(PlaneBrickNodesTest, AnElementAddsItsTableTimesTheVelocityStep) {
     BrickModel model;
     BrickModel::BrickCell &cell = OneCell(model, BrickModel::BrickCell::Element, 4);
     Timestep(0.1);
