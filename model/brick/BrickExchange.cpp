@@ -119,29 +119,6 @@ void BrickModel::ForcePhase(Console &console) {
     UnpackForces();
 }
 
-int32_t BrickModel::PairTarget(int32_t i, int32_t j, int32_t k, const BrickPair &pair, bool wrap,
-                               Vector3D &shift) const {
-    const int32_t at[3] = {i, j, k};
-    const int32_t offsets[3] = {pair.dx, pair.dy, pair.dz};
-    const int32_t sizes[3] = {nx, ny, nz};
-    int32_t target[3];
-    shift = Vector3D();
-    for (int axis = 0; axis < 3; ++axis) {
-        int32_t offset = offsets[axis];
-        if (wrap && periodicCounts[axis] >= 1) {
-            if (at[axis] == 0 && offset == -1) {
-                offset = periodicCounts[axis] - 1;
-                shift.Component(axis) = periodicLengths[axis];
-            } else if (at[axis] == sizes[axis] - 1 && offset == 1) {
-                offset = 1 - sizes[axis];
-                shift.Component(axis) = -periodicLengths[axis];
-            }
-        }
-        target[axis] = at[axis] + offset;
-    }
-    return OutOfBounds(target[0], target[1], target[2]) ? -1 : CellIndex(target[0], target[1], target[2]);
-}
-
 void BrickModel::Append(BrickCell &cell, const TransferRecord &item) {
     if (cell.itemCount >= itemCapacity || static_cast<std::size_t>(cell.itemCount) >= cell.items.size())
         Raise(Overflow);

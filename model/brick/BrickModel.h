@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickModelOf.h"
+#include "model/brick/BrickCellsOf.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +23,7 @@ class String;
 // each copy in a cell of a three-dimensional matrix, as real balls, as a matrix of nodes moved by the
 // brick's captured contact stiffnesses, as one continuum element, or as nothing. The processes of an
 // MPI job each compute the cells they own. The model state owns the one brick model.
-class BrickModel : public BrickModelOf<Dim3> {
+class BrickModel : public BrickCellsOf<Dim3> {
 public:
     // The balls of this process's ball cells, in the order i (outermost), j, k: per cell those of
     // the image pairs (list 1), then those of the master pairs (list 2), each when the pair has a
@@ -63,19 +63,9 @@ public:
     // Puts the state of brick contact t onto the contact.
     void InstallContact(int32_t t, Contact &contact);
 
-    // The set-up of cell c in the form its kind asks for: real balls at the brick's positions in the
-    // cell with the captured contact states; a node per brick ball, sharing the model's matrix
-    // contacts and starting with the captured forces; the eight corner nodes of an element from the
-    // corner given.
-    void MakeBallCell(int32_t c);
-    void MakeMatrixCell(int32_t c);
-    void MakeElementCell(int32_t c, const Vector3D &corner);
-    // Pairs towards null cells lose their partner; in ball cells the balls whose pairs keep one are
-    // the exchange's.
-    void RefreshPartners();
-    // "multi_installBrick": "matrix" (from a ball cell), "null" (from any) or "ball" (from a matrix
-    // cell), compared whole; anything else changes nothing. The partners are refreshed after.
-    void InstallBrick(int32_t c, const String &text);
+    // The contact's forces corrected for the nodes' motion since the capture: du along n and across
+    // it, its parallel bond's forces by the bond's area (0 without one).
+    static void TakeNodeMotion(Contact &contact, const Vector3D &n, const Vector3D &du, double bondArea);
     // A ball of an own ball cell is deleted: its entry goes, and its pairs lose their partner.
     void BallDeleted(const Ball &ball);
     // "fix" and "free" (keywords 1 to 3, x to z) and the ball property command (component 0 to 2 the
@@ -119,26 +109,10 @@ public:
 
 private:
     struct ExchangeState;
-    void TakeRecordMaterial(Ball &ball, const BrickBall &record);
-    // Where brick ball t sits in cell (i, j, k).
-    Vector3D BallPosition(int32_t t, int32_t i, int32_t j, int32_t k) const;
-    void CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) const;
-    // The first contact of a's chain with b; "Error number 1 in brick-building logic" for a chain
-    // entry that does not name a.
-    static Contact *ContactBetween(Ball &a, Ball &b);
-    void RemoveCellBalls(BrickCell &cell);
-    void ConvertToMatrix(int32_t c);
-    void ConvertToBalls(int32_t c);
-    void ConvertToNull(int32_t c);
     // Calls visit(first, second) with the end nodes of every matrix contact of the own cells that
     // have the contacts.
     void
     ForEachOwnMatrixContact(const std::function<void(const BrickNode &, const BrickNode &)> &visit) const;
-    void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
-    // The cell a pair of cell (i, j, k) addresses, wrapped along the periodic axes with the shift of
-    // the positions sent there; -1 for a cell outside the matrix.
-    int32_t PairTarget(int32_t i, int32_t j, int32_t k, const BrickPair &pair, bool wrap,
-                       Vector3D &shift) const;
     // Queues the record in the cell's items; "commBuf overflow" when they are full.
     void Append(BrickCell &cell, const TransferRecord &item);
     void PackElementVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
@@ -166,3 +140,5 @@ private:
     void CutPairsAtEdges(int32_t i, int32_t j, int32_t k, BrickCell &cell);
     void MakeNeighbourTable(int32_t i, int32_t j, int32_t k, BrickCell &cell);
 };
+
+extern template class BrickCellsOf<Dim3>;

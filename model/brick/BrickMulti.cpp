@@ -343,9 +343,9 @@ void BrickModel::SetUpCells(Console &console) {
         cell.masterPairs = masterPairs;
         const int32_t c = CellIndex(i, j, k);
         if (cell.kind == BrickCell::Balls)
-            MakeBallCell(c);
+            MakeBallCell(c, origin);
         else if (cell.kind == BrickCell::Matrix)
-            MakeMatrixCell(c);
+            MakeMatrixCell(c, origin);
         else if (cell.kind == BrickCell::Element)
             MakeElementCell(c, origin);
     });

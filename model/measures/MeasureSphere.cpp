@@ -2,17 +2,15 @@
 
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "kernel/file/File.h"
 #include "kernel/maths/LuSolver.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
-#include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
+#include "model/measures/MeasureWalksOf.h"
 #include "model/module/ModelServices.h"
-#include "model/module/VectorFile.h"
 
 #include <cmath>
 #include <iomanip>
@@ -28,40 +26,12 @@ const ModelGeneralMessage
 
 constexpr double FourThirdsPi = 4.1887902047863905;
 constexpr double PiThirds = 1.0471975511965976;
-// Tensors are saved from this build on.
-constexpr std::int32_t FirstTensorBuild = 43;
 // Fewer balls inside give no strain rate.
 constexpr int MinStrainRateBalls = 4;
 
-double BallVolume(double r) { return FourThirdsPi * r * r * r; }
+using Walks = MeasureWalksOf<Dim3>;
 
 double Distance(const Vector3D &a, const Vector3D &b) { return (a - b).Length(); }
-
-std::int32_t CurrentStep() { return ModelState::Instance().stepCount; }
-
-// The two balls of a ball-ball contact, or false for a contact with a wall.
-bool BallEnds(const Contact &contact, const Ball *&first, const Ball *&second) {
-    if (contact.End1() == nullptr || contact.End2() == nullptr || contact.End1()->Kind() != BallKind ||
-        contact.End2()->Kind() != BallKind)
-        return false;
-    first = static_cast<const Ball *>(contact.End1());
-    second = static_cast<const Ball *>(contact.End2());
-    return true;
-}
-
-// The lens of two balls that overlap (centre distance below the sum of the radii), else 0.
-double OverlapOf(const Ball &a, const Ball &b) {
-    const double d = Distance(a.Position(), b.Position());
-    return d < a.radius + b.radius ? Lens(a.radius, b.radius, d) : 0.0;
-}
-
-bool InPermanentClump(const Ball &ball) { return ball.clump != nullptr && ball.clump->permanent; }
-
-// A pair of members of one permanent clump has no contact: its overlap counts when the midpoint of
-// the centres lies strictly inside.
-double PairOverlapInside(const MeasureSphere &sphere, const Ball &a, const Ball &b) {
-    return sphere.HoldsStrictly(0.5 * (a.Position() + b.Position())) ? OverlapOf(a, b) : 0.0;
-}
 
 } // namespace
 
@@ -76,6 +46,10 @@ double Lens(double r1, double r2, double d) {
     return PiThirds * (2.0 * r1 * r1 * (r1 - h1) - h1 * a2) +
            PiThirds * (2.0 * r2 * r2 * (r2 - h2) - h2 * a2);
 }
+
+double MeasureSphere::Content(double r) { return FourThirdsPi * r * r * r; }
+
+double MeasureSphere::Overlap(double r1, double r2, double d) { return Lens(r1, r2, d); }
 
 MeasureSphere::MeasureSphere() { AddLiveObject(MeasureKind, this); }
 
@@ -92,62 +66,11 @@ bool MeasureSphere::Holds(const Vector3D &point) const { return Distance(point, 
 
 bool MeasureSphere::HoldsStrictly(const Vector3D &point) const { return Distance(point, position) < radius; }
 
-double MeasureSphere::PorosityNow() const {
-    const double R = radius;
-    double solid = 0.0;
-    bool insideBall = false;
-    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        const double r = ball->radius;
-        if (r <= 0.0)
-            continue;
-        const double d = Distance(ball->Position(), position);
-        if (d + r <= R) {
-            solid += BallVolume(r);
-        } else if (d + R < r) {
-            solid = BallVolume(R);
-            insideBall = true;
-            break;
-        } else if (d > 0.0) {
-            solid += Lens(r, R, d);
-        }
-    }
-    // A sphere inside one ball is all solid: the overlaps of its neighbours are no part of it.
-    if (!insideBall) {
-        ContactList::Instance().ForEach([&](const Contact &contact) {
-            const Ball *a = nullptr;
-            const Ball *b = nullptr;
-            if (BallEnds(contact, a, b) && HoldsStrictly(contact.Point()))
-                solid -= OverlapOf(*a, *b);
-        });
-        for (const Ball *a = BallList::Instance().First(); a != nullptr; a = BallList::Next(a))
-            if (InPermanentClump(*a))
-                for (const Ball *b = a->nextInClump; b != nullptr; b = b->nextInClump)
-                    solid -= PairOverlapInside(*this, *a, *b);
-    }
-    const double p = 1.0 - solid / BallVolume(R);
-    return p < 0.0 ? 0.0 : p > 1.0 ? 1.0 : p;
-}
+double MeasureSphere::PorosityNow() const { return Walks::Porosity(*this); }
 
-void MeasureSphere::ComputePorosity() {
-    if (porosityStamp == CurrentStep())
-        return;
-    porosity = PorosityNow();
-    porosityStamp = CurrentStep();
-}
+void MeasureSphere::ComputePorosity() { Walks::ComputePorosity(*this); }
 
-void MeasureSphere::ComputeCoordination() {
-    std::int32_t balls = 0;
-    std::int32_t contacts = 0;
-    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (!HoldsStrictly(ball->Position()))
-            continue;
-        ++balls;
-        for (const Contact *c = ball->contacts; c != nullptr; c = c->NextAt(ball))
-            if (c->NormalForce() != 0.0)
-                ++contacts;
-    }
-    coordination = balls != 0 ? double(contacts) / double(balls) : 0.0;
-}
+void MeasureSphere::ComputeCoordination() { coordination = Walks::Coordination(*this); }
 
 void MeasureSphere::ComputeSlidingFraction() {
     std::int32_t active = 0;
@@ -163,65 +86,18 @@ void MeasureSphere::ComputeSlidingFraction() {
     slidingFraction = active != 0 ? double(sliding) / double(active) : 0.0;
 }
 
-double MeasureSphere::BallVolumeInside(const Ball &ball) const {
-    double volume = BallVolume(ball.radius);
-    for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball)) {
-        const Ball *a = nullptr;
-        const Ball *b = nullptr;
-        if (BallEnds(*c, a, b) && HoldsStrictly(c->Point()))
-            volume -= OverlapOf(*a, *b);
-    }
-    if (InPermanentClump(ball))
-        for (const Ball *other = BallList::Instance().First(); other != nullptr;
-             other = BallList::Next(other))
-            if (other != &ball && other->clump == ball.clump)
-                volume -= PairOverlapInside(*this, ball, *other);
-    return volume;
-}
-
-void MeasureSphere::ComputeStress() {
-    if (stressStamp == CurrentStep())
-        return;
-    double sum[3][3] = {};
-    double ballVolumes = 0.0;
-    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (!Holds(ball->Position()))
-            continue;
-        double sigma[3][3];
-        ball->Stress(sigma);
-        ballVolumes += BallVolume(ball->radius);
-        const double weight = BallVolumeInside(*ball);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                sum[i][j] += weight * sigma[i][j];
-    }
-    const double factor = ballVolumes > 0.0 ? (1.0 - porosity) / ballVolumes : 1.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            stress[i][j] = sum[i][j] * factor;
-    stressStamp = CurrentStep();
-}
+void MeasureSphere::ComputeStress() { Walks::ComputeStress(*this); }
 
 void MeasureSphere::ComputeStrainRate() {
-    if (strainRateStamp == CurrentStep())
+    if (strainRateStamp == Walks::CurrentStep())
         return;
     for (auto &row : strainRate)
         for (double &value : row)
             value = 0.0;
-    int n = 0;
     Vector3D meanPosition;
     Vector3D meanVelocity;
-    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        if (Holds(ball->Position())) {
-            ++n;
-            meanPosition += ball->Position();
-            meanVelocity += ball->Velocity();
-        }
-    }
-    if (n < MinStrainRateBalls)
+    if (Walks::MeanMotion(*this, meanPosition, meanVelocity) < MinStrainRateBalls)
         return;
-    meanPosition *= 1.0 / n;
-    meanVelocity *= 1.0 / n;
     LuMatrix a = {};
     double b[3][4] = {};
     for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
@@ -244,7 +120,7 @@ void MeasureSphere::ComputeStrainRate() {
         for (int j = 0; j < 3; ++j)
             strainRate[i][j] = b[i][j + 1];
     }
-    strainRateStamp = CurrentStep();
+    strainRateStamp = Walks::CurrentStep();
 }
 
 void MeasureSphere::Print(Console &console) {
@@ -267,40 +143,6 @@ void MeasureSphere::Print(Console &console) {
     }
 }
 
-void MeasureSphere::Save(File &stream) {
-    WriteVector(stream, position);
-    stream.WriteF64(radius);
-    stream.WriteF64(porosity);
-    stream.WriteF64(slidingFraction);
-    stream.WriteF64(coordination);
-    stream.WriteI32(id);
-    stream.WriteI32(stressStamp);
-    stream.WriteI32(strainRateStamp);
-    stream.WriteI32(porosityStamp);
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            stream.WriteF64(stress[i][j]);
-            stream.WriteF64(strainRate[i][j]);
-        }
-    }
-}
+void MeasureSphere::Save(File &stream) { Walks::Save(*this, stream); }
 
-void MeasureSphere::Restore(File &stream) {
-    position = ReadVector(stream);
-    radius = stream.ReadF64();
-    porosity = stream.ReadF64();
-    slidingFraction = stream.ReadF64();
-    coordination = stream.ReadF64();
-    id = stream.ReadI32();
-    stressStamp = stream.ReadI32();
-    strainRateStamp = stream.ReadI32();
-    porosityStamp = stream.ReadI32();
-    if (RestoredFileBuild() < FirstTensorBuild)
-        return;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            stress[i][j] = stream.ReadF64();
-            strainRate[i][j] = stream.ReadF64();
-        }
-    }
-}
+void MeasureSphere::Restore(File &stream) { Walks::Restore(*this, stream); }

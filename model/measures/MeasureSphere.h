@@ -25,6 +25,10 @@ public:
     explicit MeasureSphere(std::int32_t sphereId);
     ~MeasureSphere() override;
 
+    // A ball's volume, and the volume two balls share.
+    static double Content(double r);
+    static double Overlap(double r1, double r2, double d);
+
     std::int32_t KindId() override;
     void Restore(File &stream) override;
     void Save(File &stream) override;
@@ -42,9 +46,6 @@ public:
     void Invalidate() { stressStamp = strainRateStamp = porosityStamp = NoStamp; }
     // The porosity, neither cached nor stamped.
     double PorosityNow() const;
-    // The ball's volume less the overlaps with its neighbours that the sphere holds (contact
-    // points, and member pairs of a permanent clump, strictly inside).
-    double BallVolumeInside(const Ball &ball) const;
 
     // The ball's centre lies inside (at most radius from the centre).
     bool Holds(const Vector3D &point) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickModelOf.h"
+#include "model/brick/BrickCellsOf.h"
 #include "model2d/Dim2.h"
 
 #include <cstdint>
@@ -38,7 +38,7 @@ class Contact;
 // The plane's brick model: the brick captured from a periodic assembly of disks, laid out over a
 // matrix of nx x ny cells of real disks, of point masses joined by the brick's springs, of one
 // four-node element, or of nothing.
-class BrickModel : public BrickModelOf<Dim2> {
+class BrickModel : public BrickCellsOf<Dim2> {
 public:
     // The model "build" made, held for the model state; null without one.
     static BrickModel *&Current();
@@ -54,22 +54,10 @@ public:
     void MakeAssembly(Console &console, const Vector2D &corner);
     // Puts brick contact t's state onto the contact: forces, stiffnesses and friction, the contact
     // bond's strengths and the parallel bond's values.
-    void SetContact(int32_t t, Contact &contact);
-
-    // The form of cell c from the corner of the matrix: a disk per brick disk (the captured
-    // contact states put on their contacts); a node per brick disk joined by the brick's springs,
-    // the nodes of linked disks starting with the negated captured forces of their partners; the
-    // element's four corner nodes, each with a quarter of the brick's mass (the motion of nodes
-    // that exist is kept).
-    void MakeBallCell(int32_t c, const Vector2D &corner);
-    void MakeMatrixCell(int32_t c, const Vector2D &corner);
-    void MakeElementCell(int32_t c, const Vector2D &corner);
-    // "multi_installBrick": "ball" on a matrix cell, "matrix" on a ball cell, "null" on any other
-    // cell, from the model's origin; anything else changes nothing. The links are refreshed after.
-    void InstallBrick(int32_t c, const String &text);
-    // Links towards null cells (across the periodic wrap) are cut; in ball cells the disks whose
-    // links stand are the exchange's.
-    void RelinkBoundary();
+    void InstallContact(int32_t t, Contact &contact);
+    // The contact's forces corrected for the nodes' motion since the capture: du along n and along
+    // the tangent, its parallel bond's normal force by the bond's area (0 without one).
+    static void TakeNodeMotion(Contact &contact, const Vector2D &n, const Vector2D &du, double bondArea);
 
     // The capture's steps of the plane: a contact's state and stiffness terms (a parallel bond adds
     // its stiffness times its area: pi (lambda r)^2, or 2 lambda r t with a positive disk thickness
@@ -77,19 +65,8 @@ public:
     static void RecordContactState(BrickContact &record, const Contact &contact, double smallerRadius,
                                    double diskThickness);
     static void ForcePass();
-
-private:
-    void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
-    void CellColumnRow(int32_t c, int32_t &i, int32_t &j) const;
-    // Where brick disk t sits in cell c of a matrix from the corner.
-    Vector2D BallPosition(int32_t t, int32_t c, const Vector2D &corner) const;
-    bool ValidContact(const BrickContact &record) const;
-    // The cell a link of cell (i, j) reaches, wrapped along the periodic axes; -1 outside the matrix.
-    int32_t LinkTarget(int32_t i, int32_t j, const BrickPair &link) const;
-    void RemoveCellBalls(BrickCell &cell);
-    void ConvertToMatrix(int32_t c);
-    void ConvertToBalls(int32_t c);
-    void ConvertToNull(int32_t c);
 };
 
 } // namespace model2d
+
+extern template class BrickCellsOf<Dim2>;

@@ -9,10 +9,6 @@ class Console;
 
 namespace model2d {
 
-class Ball;
-class Clump;
-class Contact;
-
 // The area shared by two circles of radii a and b whose centres are e apart; 0 when they do not
 // overlap or share a centre.
 double LensArea(double a, double b, double e);
@@ -32,6 +28,10 @@ public:
     explicit MeasureCircle(int32_t circleId);
     ~MeasureCircle() override;
 
+    // A disk's area, and the area two disks share.
+    static double Content(double r);
+    static double Overlap(double a, double b, double e);
+
     int32_t KindId() override { return KindCode; }
     void Restore(File &stream) override;
     void Save(File &stream) override;
@@ -49,13 +49,6 @@ public:
     void Print(Console &console);
     // The stamps become stale: every value is computed again when next asked.
     void Invalidate() { stressStamp = strainRateStamp = porosityStamp = NoStamp; }
-
-    // The lens of a disk-disk contact whose point lies strictly inside, else 0.
-    double ContactLensArea(const Contact &contact) const;
-    // The lenses of the disk with its fellow members of the clump whose midpoints lie strictly inside.
-    double ClumpLensArea(const Clump &clump, const Ball &ball) const;
-    // The disk's area less its overlaps that the circle holds.
-    double BallSolidArea(const Ball &ball) const;
 
     // At most radius from the centre.
     bool Holds(const Vector2D &point) const;
@@ -76,12 +69,6 @@ public:
     int32_t stressStamp = NoStamp;
     int32_t strainRateStamp = NoStamp;
     int32_t porosityStamp = NoStamp;
-
-private:
-    // The porosity, neither cached nor stamped.
-    double PorosityNow() const;
-    // The overlap of two members of a permanent clump, when their midpoint lies strictly inside.
-    double PairLensInside(const Ball &a, const Ball &b) const;
 };
 
 } // namespace model2d

@@ -197,7 +197,7 @@ protected:
 } // namespace
 
 TEST_F(BrickCellTest, ABallCellHoldsTheBrickWithItsCapturedContacts) {
-    Brick().MakeBallCell(1);
+    Brick().MakeBallCell(1, Brick().origin);
     const BrickCell &cell = *Brick().Cell(1);
     ASSERT_EQ(cell.balls.size(), 4u);
     for (const Ball *ball : cell.balls) {
@@ -214,7 +214,7 @@ TEST_F(BrickCellTest, ABallCellHoldsTheBrickWithItsCapturedContacts) {
 }
 
 TEST_F(BrickCellTest, ABallCellBecomesAMatrixAndBackWithItsMotion) {
-    Brick().MakeBallCell(1);
+    Brick().MakeBallCell(1, Brick().origin);
     for (Ball *ball : Brick().Cell(1)->balls) {
         ball->Velocity() = Vector3D(ball->Position().x, 1, 2);
         ball->Displacement() = Vector3D(0.01, 0.02, ball->Position().x / 100);
@@ -245,8 +245,8 @@ TEST_F(BrickCellTest, ABallCellBecomesAMatrixAndBackWithItsMotion) {
 }
 
 TEST_F(BrickCellTest, ANullCellLeavesTheNeighboursPairsWithoutPartner) {
-    Brick().MakeBallCell(0);
-    Brick().MakeBallCell(1);
+    Brick().MakeBallCell(0, Brick().origin);
+    Brick().MakeBallCell(1, Brick().origin);
     Brick().RefreshPartners();
     EXPECT_EQ(Partners(*Brick().Cell(0)->imagePairs), 2);
     Brick().InstallBrick(1, String("null"));
@@ -263,8 +263,8 @@ TEST_F(BrickCellTest, ANullCellLeavesTheNeighboursPairsWithoutPartner) {
 }
 
 TEST_F(BrickCellTest, ADeletedBallOfACellLeavesItsPairsWithoutPartner) {
-    Brick().MakeBallCell(0);
-    Brick().MakeBallCell(1);
+    Brick().MakeBallCell(0, Brick().origin);
+    Brick().MakeBallCell(1, Brick().origin);
     Ball &a = CellBall(0, 0.3);
     const int32_t t = a.imageInfo;
     ForgetBrickBall(a);
@@ -278,7 +278,7 @@ TEST_F(BrickCellTest, ADeletedBallOfACellLeavesItsPairsWithoutPartner) {
 }
 
 TEST_F(BrickCellTest, FixAndPropertyReachTheNodesInTheRange) {
-    Brick().MakeMatrixCell(1);
+    Brick().MakeMatrixCell(1, Brick().origin);
     Brick().Cell(1)->kind = BrickCell::Matrix;
     ASSERT_EQ(Process("fix x range x 7 9"), ReadOk);
     ASSERT_EQ(Process("fix xspin"), ReadOk);

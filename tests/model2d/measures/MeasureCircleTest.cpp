@@ -2,6 +2,7 @@
 
 #include "kernel/core/TVRExcept.h"
 #include "model/clumps/ClumpCommandOf.h"
+#include "model/measures/MeasureWalksOf.h"
 #include "model/module/ModelServices.h"
 #include "model2d/measures/MeasureList.h"
 #include "tests/model2d/PlaneFixture.h"
@@ -111,8 +112,8 @@ TEST_F(MeasureCircleTest, OverlapsAreTakenOffOnlyForContactPointsStrictlyInside)
     RemovePermanentContacts<Dim2>();
     ASSERT_EQ(ContactList::Instance().Count(), 0);
     EXPECT_NEAR(Porosity(circle), 1.0 - (2 * LensArea(1, 2.5, d) - lens) / (6.25 * Pi), 1e-12);
-    EXPECT_NEAR(circle.BallSolidArea(*Disks()[0]), Pi - lens, 1e-12);
-    EXPECT_NEAR(circle.ClumpLensArea(*clump, *Disks()[1]), lens, 1e-12);
+    EXPECT_NEAR(MeasureWalksOf<Dim2>::SolidInside(circle, *Disks()[0]), Pi - lens, 1e-12);
+    EXPECT_NEAR(MeasureWalksOf<Dim2>::PairOverlapInside(circle, *Disks()[1], *Disks()[0]), lens, 1e-12);
 }
 
 TEST_F(MeasureCircleTest, StressOfTheMiddleDiskOfAStressedChain) {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/brick/BrickModelOf.h"
+
+#include <cstdint>
+#include <vector>
+
+class String;
+
+// The cells of either program's brick model brought to life in the form their kind asks for (real
+// balls, matrix nodes, an element's corner nodes) and converted between forms at run time, keeping
+// positions, velocities, displacements, fixities and contact forces. The dimension's brick model
+// gives a captured contact's installation (InstallContact) and a contact's correction for the
+// motion of its nodes (TakeNodeMotion). The members are defined in BrickCellsOfImpl.h and
+// instantiated once in each program's brick cells.
+template <class D> class BrickCellsOf : public BrickModelOf<D> {
+public:
+    using Base = BrickModelOf<D>;
+    using Vector = typename D::Vector;
+    using Ball = typename D::Ball;
+    using Contact = typename D::Contact;
+    using typename Base::BrickBall;
+    using typename Base::BrickCell;
+    using typename Base::BrickContact;
+    using typename Base::BrickNode;
+    using typename Base::MatrixContact;
+
+    // The form of cell c from the corner of the matrix: a ball per brick ball with the captured
+    // contact states on their contacts; a node per brick ball sharing the model's matrix contacts,
+    // the nodes of paired balls starting with the negated captured forces of their partners; the
+    // element's corner nodes, each with its share of the brick's mass (the motion of nodes that
+    // exist is kept).
+    void MakeBallCell(int32_t c, const Vector &corner);
+    void MakeMatrixCell(int32_t c, const Vector &corner);
+    void MakeElementCell(int32_t c, const Vector &corner);
+    // "multi_installBrick": "matrix" (from a ball cell), "null" (from any) or "ball" (from a matrix
+    // cell), compared whole, from the model's origin; anything else changes nothing. The partners
+    // are refreshed after.
+    void InstallBrick(int32_t c, const String &text);
+    // Pairs towards null cells lose their partner (the plane follows the periodic wrap there, as its
+    // exchange does; space does not); in ball cells the balls whose pairs keep one are the
+    // exchange's.
+    void RefreshPartners();
+    // The cell a pair of cell (i, j, k) addresses, wrapped along the periodic axes when asked with
+    // the shift of the positions sent there; -1 for a cell outside the matrix.
+    int32_t PairTarget(int32_t i, int32_t j, int32_t k, const BrickPair &pair, bool wrap,
+                       Vector &shift) const;
+
+protected:
+    void CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) const;
+    // Where brick ball t sits in cell c of a matrix from the corner.
+    Vector BallPosition(int32_t t, int32_t c, const Vector &corner) const;
+    bool ValidContact(const BrickContact &record) const;
+    // The first contact of a's chain with b; "Error number 1 in brick-building logic" for a chain
+    // entry that does not name a.
+    static Contact *ContactBetween(Ball &a, Ball &b);
+    // The record's density and material; the ball's contacts made at its creation take them.
+    static void TakeRecordMaterial(Ball &ball, const BrickBall &record);
+    // The record's contact-bond strengths and the parallel bond's radius multiplier, stiffnesses and
+    // strengths, when the record has a parallel bond (the dimension puts on the bond's state).
+    static void InstallBonds(Contact &contact, const BrickContact &record);
+    void RemoveCellBalls(BrickCell &cell);
+    // The assembly's tests of a brick ball in cell at = (i, j, k): whether the cell leaves out the
+    // image record (along a direction the record crosses, inside the matrix, the neighbouring cell
+    // on its side is a ball or hsmatrix cell, or the image has more than one other family member),
+    // and whether its ball lies on an outer face of the matrix on a side the record crosses.
+    bool LeavesOut(const BrickBall &record, const int32_t (&at)[3]) const;
+    bool OnOuterFace(const BrickBall &record, const int32_t (&at)[3]) const;
+    // The assembly's step for contact record t, given the balls made from each record in the order
+    // made: on each ball made from the record's end that is no image, latest first, the first
+    // contact with a ball made from the other end or one of its family gets the record's state.
+    // Space passes over contacts whose ends are both fixed in x.
+    void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
+
+private:
+    typename D::BrickModel &Self() { return static_cast<typename D::BrickModel &>(*this); }
+    void ConvertToMatrix(int32_t c);
+    void ConvertToBalls(int32_t c);
+    void ConvertToNull(int32_t c);
+};
