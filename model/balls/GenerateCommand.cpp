@@ -243,8 +243,9 @@ private:
 };
 
 // One coordinate per axis, x first; every axis draws its number even after another rejected the
-// candidate, so that the random sequence does not depend on where the rejection happened.
-bool DrawCentre(const GenerateRequest &request, double r, Vector3D &centre) {
+// candidate, so that the random sequence does not depend on where the rejection happened. Drawn for
+// the whole box, the first axis too short for the ball ends the draw.
+bool DrawCentre(const GenerateRequest &request, double r, Vector3D &centre, CentreDraw draw) {
     const double diameter = 2.0 * r;
     bool placed = true;
     double c[3] = {0.0, 0.0, 0.0};
@@ -253,6 +254,8 @@ bool DrawCentre(const GenerateRequest &request, double r, Vector3D &centre) {
         c[axis] = request.low[axis];
         if (length > diameter)
             c[axis] += r + UniformRandom() * (length - diameter);
+        else if (draw == CentreDraw::WholeBox)
+            return false;
         else if (length != 0.0)
             placed = false;
     }
@@ -290,7 +293,8 @@ bool FilterRefuses(Symbol *filter, double r, const Vector2D &centre) {
     return DurvFunctionSaysNonZero(filter);
 }
 
-int32_t PlaceBalls(const GenerateRequest &request, Console &console, const TrialPlacer &place) {
+int32_t PlaceBalls(const GenerateRequest &request, Console &console, const TrialPlacer &place,
+                   CentreDraw draw) {
     GenerateProgress progress(console);
     const RadiusDraw radii(request);
     const int64_t firstId = request.id[0];
@@ -301,7 +305,7 @@ int32_t PlaceBalls(const GenerateRequest &request, Console &console, const Trial
     for (int64_t t = 0; t < request.tries; ++t) {
         progress.Show(j - firstId + 1, lastId - firstId + 1, t, request.tries);
         Vector3D centre;
-        bool accepted = DrawCentre(request, r, centre);
+        bool accepted = DrawCentre(request, r, centre, draw);
         if (accepted && request.annulus)
             accepted = InShell(request, centre, r);
         if (!accepted || !place(centre, r, static_cast<int32_t>(j)))

@@ -47,9 +47,14 @@ GenerateRequest ReadGenerateRequest(Command &command, int axes);
 
 // Decides a trial of the generation (centre, radius, the next id) and makes its ball: true when made.
 using TrialPlacer = std::function<bool(const Vector3D &centre, double radius, int32_t id)>;
+// How a trial's centre is drawn: the serial command places centres on an axis of zero extent at its
+// edge; in partition mode every extent must exceed the diameter, and the axes are drawn in order up to
+// the first that does not.
+enum class CentreDraw { Serial, WholeBox };
 // Draws the trials of a GENERATE line, radii and centres by its options within its budget of tries,
 // showing the progress; answers the number of balls placed.
-int32_t PlaceBalls(const GenerateRequest &request, Console &console, const TrialPlacer &place);
+int32_t PlaceBalls(const GenerateRequest &request, Console &console, const TrialPlacer &place,
+                   CentreDraw draw = CentreDraw::Serial);
 // The filter's arguments are the radius and the centre; a non-zero value refuses the candidate.
 bool FilterRefuses(Symbol *filter, double radius, const Vector3D &centre);
 bool FilterRefuses(Symbol *filter, double radius, const Vector2D &centre);

@@ -92,12 +92,10 @@ template <class D> void GenerateCommandOf(Command &command, Console &console) {
     InvalidateMeasures();
     CellSpaceOf<D>::Instance().RemapAll();
     const GenerateRequest request = ReadGenerateRequest(command, D::Axes);
-    // The plane's partition generation comes with its partition exchange.
-    if constexpr (D::Axes == 3)
-        if (Par::Active() && !request.local) {
-            Par::gen(request, console, request.filter);
-            return;
-        }
+    if (Par::Active() && !request.local) {
+        Par::gen<D>(request, console, request.filter);
+        return;
+    }
     // One pass over the balls: an id range may be far longer than the list.
     using List = typename D::BallList;
     for (const Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball))

@@ -119,8 +119,8 @@ bool AnyProcessHas(int32_t id);
 void AddBall(const Vector3D &centre, double radius, uint32_t id, uint8_t hertz, double density);
 // Links every image that has no remote handle yet with the neighbour's copy.
 void resolve_image();
-// GENERATE in partition mode.
-void gen(const GenerateRequest &request, Console &console, Symbol *filter);
+// GENERATE in partition mode, over the balls of dimension D (made for both programs' dimensions).
+template <class D> void gen(const GenerateRequest &request, Console &console, Symbol *filter);
 
 // A clump made while the channel is active: every process's handle of it, 0 at the own number.
 std::vector<int32_t> GatherInt(Clump &clump);

@@ -3,7 +3,9 @@
 #include "model/balls/BallCommandOf.h"
 #include "model/partition/PartitionClumpsOf.h"
 #include "model/partition/PartitionExchangeOf.h"
+#include "model/partition/PartitionGenerateOf.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/balls/GenerateCommand.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/partition/BallImage.h"
@@ -58,6 +60,8 @@ void DistributeClumps() { Par::DistributeClumpsOf<Dim2>(); }
 void ExchangeClumpForces() { Par::ExchangeClumpForcesOf<Dim2>(); }
 
 } // namespace model2d
+
+template void Par::gen<Dim2>(const GenerateRequest &request, Console &console, Symbol *filter);
 
 bool AddPartitionBall(const Vector2D &centre, double radius, uint32_t id, uint8_t hertz, double density) {
     if (!Par::Active())

@@ -3,6 +3,7 @@
 #include "durv/ranges/Range.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
+#include "graph/views/ModelView.h"
 #include "kernel/app/PlotClient.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
@@ -11,6 +12,7 @@
 #include "kernel/process/ProcessComm.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/balls/BallList.h"
+#include "model/cycle/Cycle.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "modelplot/ModelItemKeyword.h"
@@ -127,7 +129,14 @@ void BallPlotItem::CopyFrom(PlotItem &other) {
     }
 }
 
+bool BallPlotItem::KeepsClientDisks() {
+    return ClientRecords::PartitionMaster() && ModelView::RedrawingAfterCommand() && IdleFlag() != 0;
+}
+
+// The redraw after a command between runs leaves the list as it was rather than ask every client.
 void BallPlotItem::BuildDisplayList() {
+    if (KeepsClientDisks())
+        return;
     PlaneList().Clear();
     {
         CaptionNotice notice(Caption(), String(ScanningText.Text()));
@@ -170,7 +179,7 @@ void BallPlotItem::AddClientDisks() {
 std::int32_t BallPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
                                         std::int32_t itemNumber) {
     const ClientPicture picture = StartPicture(viewNumber, itemNumber, ClientFlags(Shade()));
-    if (ClientRecords::PartitionMaster()) {
+    if (ClientRecords::PartitionMaster() && !KeepsClientDisks()) {
         AddClientDisks();
         SetChanged();
     }

@@ -65,6 +65,9 @@ protected:
     void AddPlainDisk(const DiskPlotRecord &disk, std::int32_t colourIndex);
     // On the master of a partition: the disks of every client, read to each one's end.
     virtual void AddClientDisks();
+    // On the master of a partition, while the views redraw after a command and no run is in
+    // progress: the clients are not asked for their disks.
+    static bool KeepsClientDisks();
 
 private:
     int ParseAngle(Command &command, int *position);

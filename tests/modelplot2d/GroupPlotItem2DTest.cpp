@@ -2,9 +2,11 @@
 
 #include "durv/ranges/GenericRangeElements.h"
 #include "graph/display/DrawItems2D.h"
+#include "graph/views/ModelView.h"
 #include "kernel/app/PlotClient.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/RemoteCall.h"
+#include "model/cycle/Cycle.h"
 #include "model/groups/BallGroup.h"
 #include "model/partition/Par.h"
 #include "modelplot/clients/ClientRecords.h"
@@ -217,6 +219,38 @@ TEST_F(DiskItemsTest, AMasterDrawsItsClientsDisks) {
     EXPECT_FLOAT_EQ(marks[1]->second.y, 0.5f);
     EXPECT_EQ(groupIndices, (std::vector<int>{0, 1}));
     EXPECT_EQ(legend, (std::vector<std::string>{"colour None", "colour top"}));
+}
+
+// The redraw after a command between runs keeps the ball item's list as it was, without asking the
+// client; with a run in progress, or in any other redraw, the list is built again.
+TEST_F(DiskItemsTest, TheRedrawAfterACommandBetweenRunsKeepsTheMastersList) {
+    RemoteCallRegistry::Instance().Add(plot2d::BallPlotItem::DataCall());
+    RemoteCallRegistry::Instance().NumberCalls();
+    Par::State().count = 1;
+    Par::State().coordinates[0] = 5.0;
+    ForkedGroup group(2, [](std::int32_t) {
+        Disk(10, 0, 7);
+        RemoteCall::ServeLoop(0);
+    });
+    Disk(0, 0, 1);
+    auto &balls = Add<plot2d::BallPlotItem>();
+    const std::size_t first = Built<DrawDisk2D>(balls).size();
+    Disk(2, 0, 2);
+    ModelView::SetRedrawingAfterCommand(true);
+    IdleFlag() = 1;
+    const std::size_t kept = Built<DrawDisk2D>(balls).size();
+    IdleFlag() = 0;
+    const std::size_t running = Built<DrawDisk2D>(balls).size();
+    ModelView::SetRedrawingAfterCommand(false);
+    IdleFlag() = 1;
+    const std::size_t plain = Built<DrawDisk2D>(balls).size();
+    RemoteCall::SendEnd(1);
+    EXPECT_EQ(group.Wait(), std::vector<int>{0});
+    Par::Reset();
+    EXPECT_EQ(first, 2u);
+    EXPECT_EQ(kept, 2u);
+    EXPECT_EQ(running, 3u);
+    EXPECT_EQ(plain, 3u);
 }
 
 // An automation client gets the items' headers with no geometry; in partition mode the master

@@ -137,8 +137,9 @@ TEST(BrickExchangeMpi, AMessageThatCannotBeTheExchangesIsRefused) {
         } else {
             line.terminal.output.clear();
             EXPECT_EQ(Raised([&] { model.ExchangeVelocities(line.console); }), "Commumications error 7");
-            if (record.code == 2)
+            if (record.code == 2) {
                 EXPECT_EQ(line.terminal.output, " root VEL code = 2\n");
+            }
         }
         Barrier();
     }

@@ -224,11 +224,14 @@ TEST(PlanePartitionTest, BadPacketsOfAPeerAreRefusedAndTheMasterGoesOn) {
         RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\nset partitions 0\n"
                   "cycle 1\ncycle 1\nprint partitions\nquit\n",
                   {}, GRN2D_PATH);
-    EXPECT_EQ(AnswerAt(master.outLines, "Grn2D>cycle 1", 0).back(),
-              "*** Bad packet type received (ford_recv)")
-        << master.out;
-    EXPECT_EQ(AnswerAt(master.outLines, "Grn2D>cycle 1", 1).back(), "*** Receive error: pkt_receive")
-        << master.out;
+    // Each run ends at the refused packet: its error is the last line the run writes.
+    const std::string refusals[] = {"*** Bad packet type received (ford_recv)",
+                                    "*** Receive error: pkt_receive"};
+    for (int run : {0, 1}) {
+        const Lines answer = AnswerAt(master.outLines, "Grn2D>cycle 1", run);
+        ASSERT_FALSE(answer.empty()) << master.out;
+        EXPECT_EQ(answer.back(), refusals[run]) << master.out;
+    }
     EXPECT_EQ(Answer(master.outLines, "Grn2D>print partitions"), Lines{" Partition is: 0"}) << master.out;
     EXPECT_EQ(master.exitCode, 0) << master.out << master.err;
 }
@@ -252,4 +255,145 @@ TEST(PlanePartitionTest, TheMastersBallItemShowsADiskAcrossTheFaceOnce) {
     EXPECT_EQ(master.count, 2 * client.count) << "its own disk and the one across the face";
     EXPECT_LT(master.left, client.left);
     EXPECT_LT(master.top, client.top) << "the disk across the face lies higher";
+}
+
+namespace {
+
+// Every disk of the process as "id x y radius density shared", 12 significant digits.
+const char *const ListFunction =
+    "define list\n"
+    "  l_b = ball_head\n"
+    "  loop while l_b # null\n"
+    "    l_s = out(string(b_id(l_b)) + ' ' + string(b_x(l_b)) + ' ' + string(b_y(l_b)) + "
+    "' ' + string(b_rad(l_b)) + ' ' + string(b_dens(l_b)) + ' ' + "
+    "string(b_shared(l_b)))\n"
+    "    l_b = b_next(l_b)\n"
+    "  end_loop\n"
+    "end\n";
+
+struct Listed {
+    double x, y, radius, density;
+    int shared;
+    bool operator==(const Listed &) const = default;
+};
+
+std::map<int, Listed> ListedDisks(const ProgramResult &process) {
+    std::map<int, Listed> disks;
+    for (const std::string &line : Answer(process.outLines, "Grn2D>list")) {
+        std::istringstream fields(line);
+        int id;
+        Listed d{};
+        if (fields >> id >> d.x >> d.y >> d.radius >> d.density >> d.shared) {
+            EXPECT_TRUE(disks.emplace(id, d).second) << "disk " << id << " twice on one process";
+        }
+    }
+    return disks;
+}
+
+std::string Resolved(int process) {
+    const std::string p = std::to_string(process);
+    return "Resolving shared particles process(" + p + ")...Done! process(" + p + ")";
+}
+
+} // namespace
+
+// Generated over two slabs: each disk once, a disk across the face on both processes with linked
+// images and the same values.
+TEST(PlanePartitionTest, GenerateMakesEachDiskOnceAndAStraddlingOneOnBothSides) {
+    const auto group = RunPlaneGroup(2, std::string(ListFunction) +
+                                            "set random 5\nset partitions 0\n"
+                                            "generate id 1 10 radius 0.5 0.5 x -1.5 1.5 y 0 20 density 1000\n"
+                                            "list\nprint image\nquit\n");
+    ExpectCleanEnd(group);
+    EXPECT_TRUE(Contains(group[0].outLines, "--- 10 balls were generated")) << group[0].out;
+    const std::map<int, Listed> first = ListedDisks(group[0]), second = ListedDisks(group[1]);
+    int straddling = 0;
+    for (int id = 1; id <= 10; ++id) {
+        const bool here = first.count(id) != 0, there = second.count(id) != 0;
+        ASSERT_TRUE(here || there) << "disk " << id;
+        const Listed &d = here ? first.at(id) : second.at(id);
+        EXPECT_EQ(d.density, 1000.0);
+        const bool across = d.x - d.radius < 0.0 && d.x + d.radius > 0.0;
+        EXPECT_EQ(here, d.x < 0.0 || across) << "disk " << id;
+        EXPECT_EQ(there, d.x >= 0.0 || across) << "disk " << id;
+        EXPECT_EQ(d.shared, across ? 1 : 0) << "disk " << id;
+        if (across) {
+            ++straddling;
+            EXPECT_EQ(first.at(id), second.at(id)) << "disk " << id;
+        }
+    }
+    EXPECT_GT(straddling, 0);
+    EXPECT_EQ(Images(group[0].outLines).size(), std::size_t(straddling));
+    EXPECT_EQ(Images(group[1].outLines).size(), std::size_t(straddling));
+    for (int k : {0, 1})
+        EXPECT_TRUE(Contains(group[k].outLines, Resolved(k))) << group[k].out;
+}
+
+// The master draws in the serial order and the overlap tests see the same disks: one process and two
+// give the same disks.
+TEST(PlanePartitionTest, GenerateOverTwoSlabsPlacesWhatOneProcessPlaces) {
+    const std::string lines = std::string(ListFunction) +
+                              "set random 5\ngenerate id 1 50 radius 0.2 0.4 x -5 5 y 0 10\nlist\nquit\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + lines);
+    const ProgramResult serial = RunPlane(lines);
+    ExpectCleanEnd(group);
+    std::map<int, Listed> all = ListedDisks(group[0]);
+    for (const auto &[id, d] : ListedDisks(group[1]))
+        all.emplace(id, d);
+    std::map<int, Listed> alone = ListedDisks(serial);
+    ASSERT_EQ(alone.size(), 50u) << serial.out;
+    ASSERT_EQ(all.size(), 50u);
+    for (auto &[id, d] : alone) {
+        EXPECT_EQ(all.at(id).x, d.x) << id;
+        EXPECT_EQ(all.at(id).y, d.y) << id;
+        EXPECT_EQ(all.at(id).radius, d.radius) << id;
+    }
+}
+
+namespace {
+
+// The lines a command wrote, blank ones (the progress display's erasure) left out.
+Lines Shown(const ProgramResult &process, const std::string &command) {
+    Lines shown;
+    for (const std::string &line : Answer(process.outLines, "Grn2D>" + command))
+        if (line.find_first_not_of(' ') != std::string::npos)
+            shown.push_back(line);
+    return shown;
+}
+
+} // namespace
+
+// The refusals: a disk centred in the middle slab of three that reaches into both others; an id a
+// client holds; too few tries, as a warning or, with gen_error on, as an error.
+TEST(PlanePartitionTest, GenerateRefusesWhatItCannotPlace) {
+    const std::string middle = "generate id 1 1 radius 1 1 x -1 1.5 y 0 10";
+    const auto three =
+        RunPlaneGroup(3, std::string(ListFunction) + "set partitions 0 0.5\n" + middle + "\nlist\nquit\n");
+    EXPECT_EQ(Shown(three[0], middle), Lines{"*** internal error in Par::gen"}) << three[0].out;
+    // The clients learn of the error; every process ends its lines.
+    for (const ProgramResult &process : three)
+        EXPECT_EQ(process.exitCode, 0) << process.out;
+    EXPECT_TRUE(ListedDisks(three[1]).empty()) << three[1].out;
+
+    const std::string held = "generate id 1 5 radius 0.1 0.1 x -5 5 y 0 10";
+    const auto client =
+        RunPlaneGroup(2, std::string(ListFunction) + "set partitions 0\nball id 3 x 5 y 5 radius 0.5\n" +
+                             held + "\nlist\nquit\n");
+    EXPECT_EQ(Shown(client[0], held), Lines{"*** Bad ID check from slave"}) << client[0].out;
+    EXPECT_TRUE(ListedDisks(client[0]).empty()) << client[0].out;
+    EXPECT_EQ(ListedDisks(client[1]).size(), 1u) << client[1].out;
+
+    const std::string tries = "generate id 1 10 radius 0.1 0.1 x -50 50 y 0 100 tries 3";
+    // A box of zero width, where the serial command would line the disks up, places nothing.
+    const std::string flat = "generate id 11 13 radius 0.5 0.5 x 20 20 y 0 10 tries 5";
+    const auto warned =
+        RunPlaneGroup(2, "set partitions 0\nset gen_error off\n" + tries + "\n" + flat + "\nquit\n");
+    EXPECT_EQ(Shown(warned[0], tries),
+              (Lines{"+++ Fewer balls generated than specified", "--- 3 balls were generated", Resolved(0)}))
+        << warned[0].out;
+    EXPECT_EQ(Shown(warned[0], flat),
+              (Lines{"+++ Fewer balls generated than specified", "--- 0 balls were generated", Resolved(0)}))
+        << warned[0].out;
+    const auto refused = RunPlaneGroup(2, "set partitions 0\nset gen_error on\n" + tries + "\nquit\n");
+    EXPECT_EQ(Shown(refused[0], tries), Lines{"*** Fewer balls generated than specified"}) << refused[0].out;
 }

@@ -26,7 +26,8 @@ inline void MakeMatrixBrick(BrickModel &model, int32_t nx, int32_t ny, double ma
     model.masterPairs = std::make_shared<std::vector<BrickPair>>(std::vector<BrickPair>{{0, 1, -1, 0, 0}});
     model.imagePairCount = model.masterPairCount = 1;
     model.contacts.assign(1, BrickContact{});
-    model.contacts[0] = BrickContact{0, 1, 1};
+    model.contacts[0].end2 = 1;
+    model.contacts[0].kind = 1;
     model.contactCount = 1;
     model.matrixContacts = std::make_shared<std::vector<MatrixContact>>(
         std::vector<MatrixContact>{{0, 1, {stiffness, 0.0, stiffness, 0.0, 0.0, stiffness}}});

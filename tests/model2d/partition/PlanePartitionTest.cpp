@@ -1,7 +1,9 @@
 #include "model2d/partition/PlanePartition.h"
+#include "kernel/console/Console.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
+#include "model/balls/GenerateCommand.h"
 #include "model/partition/Par.h"
 #include "model/partition/PartitionClumpsOf.h"
 #include "model2d/clumps/Clump.h"
@@ -318,6 +320,63 @@ TEST_F(PlanePartitionFixture, TheSumsAddEveryProcesssPartialValue) {
         channel.links[p]->pending.clear();
     ScriptPartition(*channel.links[0], Par::ClumpSums, ValueRecord(12345, 1.0));
     EXPECT_EQ(Raised([&] { SumDouble(mass, *clump); }), "Clump packet expected but not found");
+}
+
+// Before cycling a master without clumps sends nothing; a client refuses a clump name it never gave,
+// or none, before cycling and in a step's force records, and a packet of another type among these.
+TEST_F(PlanePartitionFixture, ClumpNamesAClientNeverGaveAreRefused) {
+    {
+        LoopbackChannel master(2, 0);
+        DistributeClumps();
+        EXPECT_TRUE(master.links[1]->pending.empty());
+    }
+    LoopbackChannel channel(2, 1);
+    new Clump(1);
+    LoopbackLink &fromMaster = *channel.links[0];
+    for (const std::int32_t handle : {12345, 0}) {
+        fromMaster.pending.clear();
+        ScriptPartition(fromMaster, Par::ClumpSums, ValueRecord(handle, 0.0));
+        EXPECT_EQ(Raised([] { DistributeClumps(); }), "Bad clump pointer") << handle;
+        fromMaster.pending.clear();
+        ScriptPartition(fromMaster, Par::ClumpSums, ValueRecord(handle, 0.0));
+        EXPECT_EQ(Raised([] { ExchangeClumpForces(); }), "Bad received clump address") << handle;
+    }
+    fromMaster.pending.clear();
+    ScriptPartition(fromMaster, Par::GoOn, {});
+    EXPECT_EQ(Raised([] { ExchangeClumpForces(); }), "Bad received pkt in clump");
+}
+
+// A client told to make a disk whose other copy lives on no other process of the group refuses the
+// order before it makes anything (the process would name no neighbour in the next exchange). The
+// loopback hands the client its own id check back after the order: a sound order (process 0) makes
+// its disk and then meets that packet.
+TEST_F(PlanePartitionFixture, AGenerationOrderNamingNoOtherProcessIsRefused) {
+    LoopbackChannel channel(2, 1);
+    Console console;
+    GenerateRequest request;
+    request.axes = 2;
+    request.id[0] = 1;
+    request.id[1] = 5;
+    for (const std::int32_t process : {5, 1, -1, 0}) {
+        channel.links[0]->pending.clear();
+        FieldBuffer order;
+        order.PutI32(1);
+        order.PutI32(0);
+        for (double value : {0.5, 0.1, 2.0})
+            order.PutF64(value);
+        order.PutI32(1);
+        order.PutI32(process);
+        ScriptPartition(*channel.links[0], Par::GenerateCreate,
+                        std::vector<std::uint8_t>(order.Data(), order.Data() + order.Size()));
+        EXPECT_EQ(Raised([&] { Par::gen<Dim2>(request, console, nullptr); }),
+                  "Bad packet type received (GEN)")
+            << process;
+        EXPECT_EQ(BallList::Instance().Count(), process == 0 ? 1 : 0) << process;
+        const auto left = channel.Packets(0);
+        ASSERT_EQ(left.size(), process == 0 ? 0u : 1u) << process;
+    }
+    ASSERT_NE(BallList::Instance().First()->image, nullptr);
+    EXPECT_EQ(BallList::Instance().First()->image->neighbour, 0);
 }
 
 } // namespace model2d
