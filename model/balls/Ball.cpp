@@ -98,7 +98,7 @@ void Ball::Enter(bool announce) {
     }
 }
 
-void Ball::Position(Vector3D &out) const { out = kind == BallKind ? position : Vector3D(); }
+void Ball::Position(Vector3D &out) const { out = kind == BallKind ? Position() : Vector3D(); }
 
 bool Ball::MapToCells() {
     const CellSpace &space = CellSpace::Instance();
@@ -106,7 +106,7 @@ bool Ball::MapToCells() {
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return true;
     const double tolerance = ModelState::Instance().tolerance;
-    const Vector3D &c = position;
+    const Vector3D &c = Position();
     const double r = radius;
     const double h = grid.cellSize;
     if (c.x - r - tolerance < grid.low.x || c.y - r - tolerance < grid.low.y ||
@@ -130,7 +130,7 @@ bool Ball::MapToCells() {
                 AddToCell(i + grid.nx * (j + grid.ny * k));
     firstCell = i0 + grid.nx * (j0 + grid.ny * k0);
     lastCell = i1 + grid.nx * (j1 + grid.ny * k1);
-    mapShift = Vector3D();
+    MapShift() = Vector3D();
     return false;
 }
 
@@ -201,12 +201,12 @@ void Ball::Stress(double sigma[3][3]) const {
         const Body *other = c->OtherEnd(this);
         if (other->Kind() != BallKind || (c->NormalForce() == 0.0 && c->GetParallelBond() == nullptr))
             continue;
-        Vector3D n = other->position - position;
+        Vector3D n = static_cast<const Ball *>(other)->Position() - Position();
         const double length = n.Length();
         if (length != 0.0)
             n *= 1.0 / length;
         const double s = c->End1() == this ? 1.0 : -1.0;
-        const double f = (c->Point() - position).Length() / volume;
+        const double f = (c->Point() - Position()).Length() / volume;
         const Vector3D force = c->NormalForce() * n + s * c->ShearForce();
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)

@@ -18,6 +18,7 @@ public:
     explicit GeneralBall(int32_t id = 0, bool registered = false);
 
     uint8_t Kind() const override { return GeneralBallKind; }
+    using Body::Position;
     void Position(Vector3D &out) const override { out = position; }
     bool MapToCells() override { return true; }
     void UnmapFromCells() override {}
@@ -140,7 +141,7 @@ public:
     void AddForceScale(const Vector3D &force) {
         for (int i = 0; i < 3; ++i)
             if (velocityFixed[i] != 1)
-                forceScale += std::fabs(force.Component(i));
+                ForceScale() += std::fabs(force.Component(i));
     }
     void SetAllFixities(uint8_t flag);
     // In a clump: the skip flag of each contact with another ball of the same clump.

@@ -30,15 +30,15 @@ void Ball::ApplyBending() {
             delete pair;
             continue;
         }
-        const Vector3D dvA = a->velocity - velocity;
-        const Vector3D dvC = c->velocity - velocity;
+        const Vector3D dvA = a->Velocity() - Velocity();
+        const Vector3D dvC = c->Velocity() - Velocity();
         const double k1 = 1.0 / (radius + a->radius);
         const double k2 = 1.0 / (radius + c->radius);
         pair->force += pair->stiffness * dt * (k1 * dvC.Dot(dvA) - k2 * dvC.Dot(dvC));
         const double f = pair->force;
-        a->force -= k1 * f * dvC;
-        c->force += k2 * f * dvC;
-        force += (k1 - k2) * f * dvC;
+        a->Force() -= k1 * f * dvC;
+        c->Force() += k2 * f * dvC;
+        Force() += (k1 - k2) * f * dvC;
         link = &pair->next;
     }
 }

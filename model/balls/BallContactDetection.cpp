@@ -25,7 +25,7 @@ void PrefetchNext(const CellEntry &entry) {
     if (next == nullptr)
         return;
     __builtin_prefetch(next->body);
-    __builtin_prefetch(&next->body->position);
+    __builtin_prefetch(&next->body->Position());
     __builtin_prefetch(next->next);
 }
 
@@ -98,7 +98,7 @@ bool Ball::InRange(const Ball &other) const {
     const ModelState &state = ModelState::Instance();
     if (state.brickOn && periodicFlags != other.periodicFlags)
         return false;
-    return BallsInRange(position, radius, other.position, other.radius, state.tolerance);
+    return BallsInRange(Position(), radius, other.Position(), other.radius, state.tolerance);
 }
 
 void Ball::DropStaleContact() { DropOneStaleContact(*this, ModelState::Instance().tolerance); }

@@ -70,7 +70,7 @@ template <class D> struct GeneralBallRecordOf {
         }
     }
 
-    static void Save(GeneralBall &ball, File &stream) {
+    template <class B> static void Save(B &ball, File &stream) {
         BodyRecordOf<D>::Save(ball, stream);
         WriteValue(stream, ball.appliedForce);
         for (double value :
@@ -82,7 +82,7 @@ template <class D> struct GeneralBallRecordOf {
         WriteValue(stream, ball.extraForce);
     }
 
-    static void Restore(GeneralBall &ball, File &stream) {
+    template <class B> static void Restore(B &ball, File &stream) {
         BodyRecordOf<D>::Restore(ball, stream);
         ReadValue(stream, ball.appliedForce);
         for (double *field :
@@ -97,8 +97,8 @@ template <class D> struct GeneralBallRecordOf {
 
     // The body's copied fields, the masses, density, damping and the fixities; not the applied force
     // and moment nor the extra force.
-    static void CopyFrom(GeneralBall &to, const GeneralBall &from) {
-        to.Copy(from);
+    template <class B> static void CopyFrom(B &to, const B &from) {
+        BodyRecordOf<D>::Copy(to, from);
         to.scaledMass = from.scaledMass;
         to.mass = from.mass;
         to.scaledInertia = from.scaledInertia;
@@ -133,7 +133,7 @@ template <class D> struct BallRecordOf {
         list.Add(&ball);
         if (id >= list.highestId)
             list.highestId = id;
-        ball.position = centre;
+        ball.Position() = centre;
         ball.id = static_cast<int32_t>(id);
         ball.radius = radius;
         ball.hertz = hertz;
@@ -144,10 +144,10 @@ template <class D> struct BallRecordOf {
     // A copy of the source at another centre, in the ball list: it keeps the source's id (the largest
     // id is not touched) and belongs to no group.
     static void PlaceCopy(Ball &ball, const Vector &centre, const Ball &source) {
-        ball.CopyFrom(source);
+        GeneralBallRecordOf<D>::CopyFrom(ball, source);
         ball.radius = source.radius;
         D::BallList::Instance().Add(&ball);
-        ball.position = centre;
+        ball.Position() = centre;
         ball.kind = BallKind;
         if (ball.Rare().group != nullptr)
             ball.MakeRare().group = nullptr;
@@ -172,7 +172,7 @@ template <class D> struct BallRecordOf {
         stream.WriteI32(ball.periodicFlags);
         stream.WriteI32(ball.images != nullptr ? ball.images->Index() : 0);
         stream.WriteI32(ball.imageInfo);
-        stream.WriteF64(ball.forceScale);
+        stream.WriteF64(ball.ForceScale());
         int32_t pairs = 0;
         for (const BendingPair *pair = ball.bending; pair != nullptr; pair = pair->next)
             ++pairs;
@@ -209,7 +209,7 @@ template <class D> struct BallRecordOf {
         }
         if (ImageInfoSaved(v, b))
             ball.imageInfo = stream.ReadI32();
-        ball.forceScale = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
+        ball.ForceScale() = ForceScaleSaved(v, b) ? stream.ReadF64() : 0.0;
         if (BendingSaved(v, b)) {
             ball.FreeBendingPairs();
             const int32_t pairs = stream.ReadI32();

@@ -65,6 +65,27 @@ public:
     // The other body's material, group and DURV value (not its extras).
     void CopyRareFields(const Body &other);
 
+    // The fields the cycle reads and writes every step. A ball keeps its own accessors of the same
+    // names, which hide these: code that may hold a ball reaches them through the ball's type.
+    Vector3D &Position() { return position; }
+    const Vector3D &Position() const { return position; }
+    Vector3D &Velocity() { return velocity; }
+    const Vector3D &Velocity() const { return velocity; }
+    Vector3D &Spin() { return spin; }
+    const Vector3D &Spin() const { return spin; }
+    Vector3D &Force() { return force; }
+    const Vector3D &Force() const { return force; }
+    Vector3D &Moment() { return moment; }
+    const Vector3D &Moment() const { return moment; }
+    Vector3D &MapShift() { return mapShift; }
+    const Vector3D &MapShift() const { return mapShift; }
+    Vector3D &Displacement() { return displacement; }
+    const Vector3D &Displacement() const { return displacement; }
+    Vector3D &StiffnessSum() { return stiffnessSum; }
+    const Vector3D &StiffnessSum() const { return stiffnessSum; }
+    Vector3D &RotStiffnessSum() { return rotStiffnessSum; }
+    const Vector3D &RotStiffnessSum() const { return rotStiffnessSum; }
+
     // The fields are in the order of their use: the cycle's passes read and write the last ones
     // (and those of the same kind at the start of the derived classes), so a pass touches few
     // cache lines of each body.

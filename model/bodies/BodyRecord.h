@@ -12,18 +12,19 @@
 // The body's saved record, its relink and its copy, for the bodies of either dimension (D::Body):
 // the same fields in the same order, each a vector of the dimension or a rotation (a vector in three
 // dimensions, a scalar in two), and in two dimensions the angle at the end. The partition image
-// record is the dimension's own.
+// record is the dimension's own. Each takes the object as its own type, so that a ball's fields are
+// read and written through the ball's accessors.
 template <class D> struct BodyRecordOf {
     using Body = typename D::Body;
 
-    static void Save(Body &body, File &stream) {
+    template <class B> static void Save(B &body, File &stream) {
         stream.WriteI32(body.id);
         stream.WriteU8(body.kind);
-        WriteValue(stream, body.position);
-        WriteValue(stream, body.mapShift);
-        WriteValue(stream, body.velocity);
-        WriteValue(stream, body.displacement);
-        WriteValue(stream, body.force);
+        WriteValue(stream, body.Position());
+        WriteValue(stream, body.MapShift());
+        WriteValue(stream, body.Velocity());
+        WriteValue(stream, body.Displacement());
+        WriteValue(stream, body.Force());
         stream.WriteU8(body.hertz);
         stream.WriteF64(body.kn);
         stream.WriteF64(body.ks);
@@ -31,7 +32,7 @@ template <class D> struct BodyRecordOf {
         const BodyRare &fields = body.Rare();
         stream.WriteF64(fields.shearModulus);
         stream.WriteF64(fields.poisson);
-        WriteValue(stream, body.stiffnessSum);
+        WriteValue(stream, body.StiffnessSum());
         stream.WriteI32(D::ContactIndex(body.contacts));
         stream.WriteI32(GroupIndex(fields.group));
         stream.WriteU8(body.image != nullptr ? 1 : 0);
@@ -40,23 +41,23 @@ template <class D> struct BodyRecordOf {
         fields.durvValue.Save(stream);
         stream.WriteU8(body.color);
         fields.extras.Save(stream);
-        WriteValue(stream, body.moment);
-        WriteValue(stream, body.spin);
-        WriteValue(stream, body.rotStiffnessSum);
+        WriteValue(stream, body.Moment());
+        WriteValue(stream, body.Spin());
+        WriteValue(stream, body.RotStiffnessSum());
         if constexpr (D::Axes == 2)
             stream.WriteF64(body.angle);
     }
 
     // The contact chain and the group stay saved indices until the relink.
-    static void Restore(Body &body, File &stream) {
+    template <class B> static void Restore(B &body, File &stream) {
         body.id = stream.ReadI32();
         body.kind = stream.ReadU8();
-        ReadValue(stream, body.position);
-        ReadValue(stream, body.mapShift);
-        ReadValue(stream, body.velocity);
+        ReadValue(stream, body.Position());
+        ReadValue(stream, body.MapShift());
+        ReadValue(stream, body.Velocity());
         if (RestoredFileBuild() > 33)
-            ReadValue(stream, body.displacement);
-        ReadValue(stream, body.force);
+            ReadValue(stream, body.Displacement());
+        ReadValue(stream, body.Force());
         body.hertz = stream.ReadU8();
         body.kn = stream.ReadF64();
         body.ks = stream.ReadF64();
@@ -64,7 +65,7 @@ template <class D> struct BodyRecordOf {
         BodyRare &fields = MakeBodyRare(body.rare);
         fields.shearModulus = stream.ReadF64();
         fields.poisson = stream.ReadF64();
-        ReadValue(stream, body.stiffnessSum);
+        ReadValue(stream, body.StiffnessSum());
         body.contacts = IndexAsPointer<typename D::Contact>(stream.ReadI32());
         fields.group = IndexAsPointer<BallGroup>(stream.ReadI32());
         D::DeleteImage(body.image);
@@ -74,9 +75,9 @@ template <class D> struct BodyRecordOf {
         fields.durvValue.Restore(stream);
         body.color = stream.ReadU8();
         fields.extras.Restore(stream);
-        ReadValue(stream, body.moment);
-        ReadValue(stream, body.spin);
-        ReadValue(stream, body.rotStiffnessSum);
+        ReadValue(stream, body.Moment());
+        ReadValue(stream, body.Spin());
+        ReadValue(stream, body.RotStiffnessSum());
         if constexpr (D::Axes == 2)
             body.angle = stream.ReadF64();
         DropBodyRareIfUnused(body.rare);
@@ -96,12 +97,12 @@ template <class D> struct BodyRecordOf {
 
     // Neither the position nor the force and stiffness sums, the contact chain, the image, the moment
     // nor the extras.
-    static void Copy(Body &to, const Body &from) {
+    template <class B> static void Copy(B &to, const B &from) {
         to.id = from.id;
         to.kind = from.kind;
-        to.mapShift = from.mapShift;
-        to.velocity = from.velocity;
-        to.displacement = from.displacement;
+        to.MapShift() = from.MapShift();
+        to.Velocity() = from.Velocity();
+        to.Displacement() = from.Displacement();
         to.hertz = from.hertz;
         to.kn = from.kn;
         to.ks = from.ks;
@@ -109,7 +110,7 @@ template <class D> struct BodyRecordOf {
         CopyBodyRare(to.rare, from.rare);
         to.color = from.color;
         to.marks = from.marks;
-        to.spin = from.spin;
+        to.Spin() = from.Spin();
         if constexpr (D::Axes == 2)
             to.angle = from.angle;
     }

@@ -53,7 +53,8 @@ bool IsWall(const Body *body) { return body && (body->Kind() == WallKind || body
 
 const Ball &AsBall(const Body *body) { return static_cast<const Ball &>(*body); }
 
-double CentreDistance(const Body &a, const Body &b) { return (b.position - a.position).Length(); }
+// The distance from the ball's centre to a point.
+double CentreDistance(const Ball &a, const Vector3D &b) { return (b - a.Position()).Length(); }
 
 // Between a restore and the relink, links hold the saved 1-based list indices.
 template <class T> T *IndexAsLink(uint32_t index) {
@@ -298,10 +299,10 @@ bool Contact::IsTouching() const {
         if (ModelState::Instance().brickOn && ball.periodicFlags != other.periodicFlags)
             return false;
         const double radii = ball.radius + other.radius;
-        return CentreDistance(ball, other) - radii < TouchTolerance * radii;
+        return CentreDistance(ball, other.Position()) - radii < TouchTolerance * radii;
     }
     if (end2->Kind() == FlatWallKind)
-        return CentreDistance(ball, *end2) - ball.radius < TouchTolerance * ball.radius;
+        return CentreDistance(ball, end2->Position()) - ball.radius < TouchTolerance * ball.radius;
     return false;
 }
 
@@ -318,7 +319,9 @@ bool Contact::IsActive() const {
 bool Contact::BallsOverlap() const {
     if (!IsBall(end1) || !IsBall(end2))
         return false;
-    return CentreDistance(*end1, *end2) - (AsBall(end1).radius + AsBall(end2).radius) <= 0.0;
+    return CentreDistance(AsBall(end1), AsBall(end2).Position()) -
+               (AsBall(end1).radius + AsBall(end2).radius) <=
+           0.0;
 }
 
 bool Contact::TouchesHeatedWall() const {

@@ -46,7 +46,10 @@ template <class D> struct ThermalConductivityOf {
     }
 
     static bool EndInside(const Measure &measure, const Body *end) {
-        return end != nullptr && measure.HoldsStrictly(end->position);
+        if (end == nullptr)
+            return false;
+        const Ball *ball = T::BallAt(end);
+        return measure.HoldsStrictly(ball != nullptr ? ball->Position() : end->Position());
     }
 
     static Measure &MeasureWithId(int32_t id) {

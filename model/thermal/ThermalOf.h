@@ -94,8 +94,8 @@ template <class D> struct ThermalOf {
         const Ball *first = BallAt(contact.End1());
         if (first == nullptr)
             return 0.0;
-        if (BallAt(contact.End2()) != nullptr)
-            return (contact.End2()->position - first->Position()).Length();
+        if (const Ball *second = BallAt(contact.End2()); second != nullptr)
+            return (second->Position() - first->Position()).Length();
         return first->radius;
     }
 

@@ -23,6 +23,7 @@ public:
     explicit GeneralBall(int32_t id = 0, bool registered = false);
 
     uint8_t Kind() const override { return GeneralBallKind; }
+    using Body::Position;
     void Position(Vector3D &out) const override { out = Vector3D(position.x, position.y, 0.0); }
 
     void Save(File &stream) override;
@@ -111,6 +112,8 @@ public:
     const Vector2D &MapShift() const { return mapShift; }
     Vector2D &Displacement() { return displacement; }
     const Vector2D &Displacement() const { return displacement; }
+    double &ForceScale() { return forceScale; }
+    double ForceScale() const { return forceScale; }
 
     void Save(File &stream) override;
     void Restore(File &stream) override;

@@ -72,6 +72,27 @@ public:
     // The other body's material, group and DURV value (not its extras).
     void CopyRareFields(const Body &other) { CopyBodyRare(rare, other.rare); }
 
+    // The fields the cycle reads and writes every step, under the sphere's names (the shared templates
+    // use them); a disk's accessors hide these.
+    Vector2D &Position() { return position; }
+    const Vector2D &Position() const { return position; }
+    Vector2D &Velocity() { return velocity; }
+    const Vector2D &Velocity() const { return velocity; }
+    double &Spin() { return spin; }
+    double Spin() const { return spin; }
+    Vector2D &Force() { return force; }
+    const Vector2D &Force() const { return force; }
+    double &Moment() { return moment; }
+    double Moment() const { return moment; }
+    Vector2D &MapShift() { return mapShift; }
+    const Vector2D &MapShift() const { return mapShift; }
+    Vector2D &Displacement() { return displacement; }
+    const Vector2D &Displacement() const { return displacement; }
+    Vector2D &StiffnessSum() { return stiffnessSum; }
+    const Vector2D &StiffnessSum() const { return stiffnessSum; }
+    double &RotStiffnessSum() { return rotStiffnessSum; }
+    double RotStiffnessSum() const { return rotStiffnessSum; }
+
     // The fields the passes of every step read and write come first.
     Vector2D position;
     Vector2D velocity;

@@ -9,7 +9,7 @@ namespace {
 
 // The velocity of a point carried by a body moving at v and spinning at w about its position.
 Vector3D CarriedVelocity(const Body &body, const Vector3D &p) {
-    return body.velocity + Vector3D::Cross(body.spin, p - body.position);
+    return body.Velocity() + Vector3D::Cross(body.Spin(), p - body.Position());
 }
 
 Vector3D ScalarValue(double s) { return Vector3D(s, 0, 0); }
