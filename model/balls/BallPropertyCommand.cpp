@@ -90,18 +90,6 @@ std::span<const BallPropertyEntry> ballproperty::SharedEntries() { return Shared
 
 std::span<const BallPropertyEntry> BallPropertySteps<Dim3>::OwnEntries() { return Own; }
 
-// Brick cells take velocities (components 0 to 2) and displacements (3 to 5); -1 sets nothing.
-void BallPropertySteps<Dim3>::ModifyBrickNodes(const BallPropertyEntry &entry, const ValueModifier &value,
-                                               const Range *range) {
-    BrickModel *bricks = ModelState::Instance().brickModel;
-    if (bricks == nullptr)
-        return;
-    const int32_t component = entry.field == F::Velocity       ? entry.axis
-                              : entry.field == F::Displacement ? 3 + entry.axis
-                                                               : -1;
-    bricks->SetNodeProperty(component, value, range);
-}
-
 int BallPropertyCommand(Command &command, Console &console, const Range *range) {
     return BallPropertyCommandOf<Dim3>(command, console, range);
 }

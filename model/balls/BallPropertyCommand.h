@@ -11,11 +11,7 @@ class Range;
 struct BallPropertyEntry;
 template <class D> struct BallPropertySteps;
 
-template <> struct BallPropertySteps<Dim3> {
-    static std::span<const BallPropertyEntry> OwnEntries();
-    static void ModifyBrickNodes(const BallPropertyEntry &entry, const ValueModifier &value,
-                                 const Range *range);
-};
+template <> struct BallPropertySteps<Dim3> { static std::span<const BallPropertyEntry> OwnEntries(); };
 
 // The ball part of PROPERTY: one keyword and its value for every ball the range accepts. Answers
 // 0 when it handled a group, else the keyword reader's code.

@@ -50,8 +50,6 @@ struct BallPropertyEntry {
 
 // What PROPERTY of balls does its own way in a dimension, defined beside the dimension's records:
 //   static std::span<const BallPropertyEntry> OwnEntries();  the table's entries after the shared ones
-//   static void ModifyBrickNodes(const BallPropertyEntry &, const ValueModifierOf<Vector> &,
-//                                const Range *);           the brick model's repeat of the change
 // The dimension's UpdateContactProperties(body) is found beside its body.
 template <class D> struct BallPropertySteps;
 
@@ -217,7 +215,13 @@ template <class D> int BallPropertyCommandOf(Command &command, Console &console,
         FormatMessageArgs(ModifiedInBalls.Text(), entry.keyword->Text(), number.Text()).Text());
     if (refused)
         console.WriteWarningLine(ClumpVelocity.Text());
-    BallPropertySteps<D>::ModifyBrickNodes(entry, value, range);
+    // The nodes of the dimension's brick model take velocities and displacements.
+    if (typename D::BrickModel *bricks = D::BrickModelSlot()) {
+        const int32_t component = entry.field == BallField::Velocity       ? entry.axis
+                                  : entry.field == BallField::Displacement ? D::Axes + entry.axis
+                                                                           : -1;
+        bricks->SetNodeProperty(component, value, range);
+    }
     FireNotice(entry.notice);
     return ReadOk;
 }

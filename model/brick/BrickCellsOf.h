@@ -3,16 +3,20 @@
 #include "model/brick/BrickModelOf.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class Range;
 class String;
+template <class V> struct ValueModifierOf;
 
 // The cells of either program's brick model brought to life in the form their kind asks for (real
 // balls, matrix nodes, an element's corner nodes) and converted between forms at run time, keeping
 // positions, velocities, displacements, fixities and contact forces. The dimension's brick model
 // gives a captured contact's installation (InstallContact) and a contact's correction for the
 // motion of its nodes (TakeNodeMotion). The members are defined in BrickCellsOfImpl.h and
-// instantiated once in each program's brick cells.
+// instantiated once in each program's brick cells, with those of
+// BrickMotionOf.h.
 template <class D> class BrickCellsOf : public BrickModelOf<D> {
 public:
     using Base = BrickModelOf<D>;
@@ -45,6 +49,28 @@ public:
     // the shift of the positions sent there; -1 for a cell outside the matrix.
     int32_t PairTarget(int32_t i, int32_t j, int32_t k, const BrickPair &pair, bool wrap,
                        Vector &shift) const;
+    // The law of motion of the nodes of the own matrix and element cells: a step three times the
+    // capture's weighs the nodes nine times as much (a smaller one leaves them); nodes of image balls
+    // move only along their fixed axes, element nodes only change velocity. Their forces are spent.
+    void MatrixMotion();
+    // The incremental forces of the own matrix and element cells from the nodes' velocities, which
+    // become the nodes' applied forces. "Element cells need a stiffness table: use BUILD READ" when
+    // an own element cell has no table.
+    void MatrixForces();
+
+    // The hooks of the model commands. A ball of an own ball cell is deleted (in multi-processor
+    // mode): its entry goes, and its pairs lose their partner.
+    void BallDeleted(const Ball &ball);
+    // "fix" and "free" (keywords 1 to Axes, x to z) and the ball property command (components 0 to
+    // Axes - 1 the velocity, then the displacement) for the nodes of the own matrix and element cells
+    // in range; other keywords and components change nothing.
+    void FixNodes(int32_t keyword, uint8_t value, const Range *range);
+    void SetNodeProperty(int32_t component, const ValueModifierOf<Vector> &value, const Range *range);
+    // A ball of a ball cell that stands for the master of the next cell: the exchange moves it.
+    bool IsImage(const Ball &ball) const;
+    // The nodes of the own matrix and element cells in cell-index and node order, those the range
+    // holds (all without one; the plane's at z = 0).
+    void ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit) const;
 
 protected:
     void CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) const;

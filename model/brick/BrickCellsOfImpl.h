@@ -3,13 +3,16 @@
 // The members of BrickCellsOf, for the one file of each program that instantiates them; it includes
 // the dimension's ball, ball list and contact first.
 
+#include "durv/ranges/Range.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "kernel/maths/Vector2D.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/ModelKind.h"
 #include "model/brick/BrickCellsOf.h"
 #include "model/cycle/ModelState.h"
+#include "model/module/ValueModifier.h"
 
 #include <algorithm>
 #include <memory>
@@ -61,6 +64,10 @@ inline std::vector<BrickPair> &OwnPairs(std::shared_ptr<std::vector<BrickPair>> 
         pairs = std::make_shared<std::vector<BrickPair>>(*model);
     return *pairs;
 }
+
+// A position as the ranges test it: the plane's at z = 0.
+inline Vector3D InSpace(const Vector3D &v) { return v; }
+inline Vector3D InSpace(const Vector2D &v) { return Vector3D(v.x, v.y, 0.0); }
 
 template <class D> typename D::Vector BrickLow() { return Part<D>(ModelState::Instance().periodicLow); }
 
@@ -473,4 +480,67 @@ template <class D> void BrickCellsOf<D>::InstallBrick(int32_t c, const String &t
     else if (text.Compare("ball") == 0 && cell->kind == BrickCell::Matrix)
         ConvertToBalls(c);
     RefreshPartners();
+}
+
+template <class D> bool BrickCellsOf<D>::IsImage(const Ball &ball) const {
+    const int32_t c = ball.periodicFlags;
+    const int32_t t = ball.imageInfo;
+    if (c < 0 || c >= this->cellCount || t < 0 || t >= this->ballCount)
+        return false;
+    const BrickCell &cell = this->cells[static_cast<std::size_t>(c)];
+    return static_cast<std::size_t>(t) < cell.exchanged.size() &&
+           cell.exchanged[static_cast<std::size_t>(t)] != 0 &&
+           !this->balls[static_cast<std::size_t>(t)].siblings.empty();
+}
+
+template <class D> void BrickCellsOf<D>::BallDeleted(const Ball &ball) {
+    if (ModelState::Instance().brickOn == 0)
+        return;
+    BrickCell *cell = this->Cell(ball.periodicFlags);
+    const int32_t t = ball.imageInfo;
+    if (cell == nullptr || !this->Owned(*cell) || t < 0 ||
+        static_cast<std::size_t>(t) >= cell->balls.size() ||
+        cell->balls[static_cast<std::size_t>(t)] != &ball)
+        return;
+    cell->balls[static_cast<std::size_t>(t)] = nullptr;
+    for (auto [pairs, model] : {std::pair{&cell->imagePairs, &this->imagePairs},
+                                std::pair{&cell->masterPairs, &this->masterPairs}}) {
+        if (!*pairs)
+            continue;
+        for (std::size_t n = 0; n < (*pairs)->size(); ++n)
+            if ((**pairs)[n].ball == t)
+                brickcells::OwnPairs(*pairs, *model)[n].partner = -1;
+    }
+}
+
+template <class D>
+void BrickCellsOf<D>::ForEachOwnNode(const Range *range,
+                                     const std::function<void(BrickNode &)> &visit) const {
+    for (const BrickCell &cell : this->cells) {
+        if (!this->Owned(cell) || (cell.kind != BrickCell::Matrix && cell.kind != BrickCell::Element) ||
+            cell.nodes == nullptr)
+            continue;
+        for (int32_t n = 0; n < cell.nodeCount; ++n) {
+            BrickNode &node = cell.nodes[n];
+            if (range == nullptr || range->Contains(brickcells::InSpace(node.position), &node))
+                visit(node);
+        }
+    }
+}
+
+template <class D> void BrickCellsOf<D>::FixNodes(int32_t keyword, uint8_t value, const Range *range) {
+    if (keyword < 1 || keyword > D::Axes)
+        return;
+    ForEachOwnNode(range, [&](BrickNode &node) { node.fix[keyword - 1] = value; });
+}
+
+template <class D>
+void BrickCellsOf<D>::SetNodeProperty(int32_t component, const ValueModifierOf<Vector> &value,
+                                      const Range *range) {
+    if (component < 0 || component >= 2 * D::Axes)
+        return;
+    ForEachOwnNode(range, [&](BrickNode &node) {
+        Vector &field = component < D::Axes ? node.velocity : node.displacement;
+        value.Apply(field.Component(component % D::Axes), node.position);
+    });
 }

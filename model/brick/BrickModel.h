@@ -66,18 +66,6 @@ public:
     // The contact's forces corrected for the nodes' motion since the capture: du along n and across
     // it, its parallel bond's forces by the bond's area (0 without one).
     static void TakeNodeMotion(Contact &contact, const Vector3D &n, const Vector3D &du, double bondArea);
-    // A ball of an own ball cell is deleted: its entry goes, and its pairs lose their partner.
-    void BallDeleted(const Ball &ball);
-    // "fix" and "free" (keywords 1 to 3, x to z) and the ball property command (component 0 to 2 the
-    // velocity, 3 to 5 the displacement) for the nodes of the own matrix and element cells in range.
-    void FixNodes(int32_t keyword, uint8_t value, const Range *range);
-    void SetNodeProperty(int32_t component, const ValueModifier &value, const Range *range);
-    // A ball of a ball cell that stands for the master of the next cell: the exchange moves it.
-    bool IsImage(const Ball &ball) const;
-    // The nodes of the own matrix and element cells in cell-index and node order, those the range
-    // holds (all without one).
-    void ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit) const;
-
     // The drawing of the own cells: a sphere of 0.3 x scale at every node in the range; a line along
     // every matrix contact of a cell that has the contacts and the twelve edges of every element. The
     // boxes of the nodes and of the matrix contacts' ends start at (1e20, 1e20, 1e20) and
@@ -94,10 +82,6 @@ public:
     void ClearItemCounts();
     void VelocityPhase(double &sum, int32_t &count, Console &console);
     void ForcePhase(Console &console);
-    // The law of motion of the nodes of the own matrix and element cells.
-    void MatrixMotion();
-    // The internal forces of the own matrix and element cells, which become their applied forces.
-    void MatrixForces();
     void PackVelocities();
     void UnpackVelocities();
     void PackForces();

@@ -31,12 +31,6 @@ template <> struct FixFreeSteps<Dim3> {
         return direction < 3 ? ball.velocityFixed[direction] : ball.spinFixed[direction - 3];
     }
     static void FixClump(Clump &clump, int axis, uint8_t value) { clump.SetFix(axis, value); }
-    // The brick model's nodes take the translations only.
-    static void FixBricks(int direction, uint8_t value, const Range *range) {
-        BrickModel *bricks = ModelState::Instance().brickModel;
-        if (bricks != nullptr && direction < 3)
-            bricks->FixNodes(direction + 1, value, range);
-    }
 };
 
 void FixFreeCommand(Command &command, const Range *range, uint8_t value) {

@@ -3,6 +3,7 @@
 #include "model/balls/BallPropertyCommandOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 

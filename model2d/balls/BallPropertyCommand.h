@@ -11,12 +11,7 @@ class Range;
 struct BallPropertyEntry;
 template <class D> struct BallPropertySteps;
 
-template <> struct BallPropertySteps<Dim2> {
-    static std::span<const BallPropertyEntry> OwnEntries();
-    // The plane has no brick model yet: nothing to repeat.
-    static void ModifyBrickNodes(const BallPropertyEntry &, const ValueModifierOf<Vector2D> &,
-                                 const Range *) {}
-};
+template <> struct BallPropertySteps<Dim2> { static std::span<const BallPropertyEntry> OwnEntries(); };
 
 namespace model2d {
 

@@ -4,6 +4,7 @@
 #include "model/module/FixFreeCommandOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/clumps/Clump.h"
 
 namespace {
@@ -24,8 +25,6 @@ template <> struct FixFreeSteps<Dim2> {
         return direction < 2 ? disk.velocityFixed[direction] : disk.spinFixed;
     }
     static void FixClump(model2d::Clump &clump, int axis, uint8_t value) { clump.SetFix(axis, value); }
-    // The plane's brick model comes with its own part of the model: until then there is none.
-    static void FixBricks(int, uint8_t, const Range *) {}
 };
 
 namespace model2d {

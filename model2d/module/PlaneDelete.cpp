@@ -3,6 +3,7 @@
 #include "model/contacts/ContactServices.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
@@ -13,9 +14,11 @@ namespace model2d {
 
 namespace {
 
-// A periodic source goes with its images.
+// A periodic source goes with its images; the brick model forgets a disk of its cells.
 void DeleteDisk(Ball *disk) {
     disk->DeleteImages();
+    if (BrickModel *bricks = BrickModel::Current())
+        bricks->BallDeleted(*disk);
     disk->Remove();
     delete disk;
 }

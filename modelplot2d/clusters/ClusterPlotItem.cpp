@@ -1,6 +1,7 @@
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 
 #include "graph/subwindows/CaptionWindow.h"
+#include "kernel/app/PlotClient.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
@@ -199,6 +200,13 @@ void ClusterPlotItem::BuildDisplayList() {
         if (DrawCluster(cluster, number))
             ++number;
     }
+}
+
+std::int32_t ClusterPlotItem::SendToClient(PlotClient &client, std::int32_t viewNumber,
+                                           std::int32_t itemNumber) {
+    return SendPicture(client, &PlotClient::SendBalls, 0,
+                       StartPicture(viewNumber, itemNumber, ClientFlags(Shade())),
+                       std::vector<GeometryCircle>{});
 }
 
 void ClusterPlotItem::Collect(model2d::Ball &seed, Cluster &cluster) {

@@ -41,6 +41,8 @@ public:
     void Restore(File &stream) override;
     void CopyFrom(PlotItem &other) override;
     void BuildDisplayList() override;
+    // The header alone: the plane sends no geometry, and the clients' disks form no clusters here.
+    std::int32_t SendToClient(PlotClient &client, std::int32_t viewNumber, std::int32_t itemNumber) override;
 
     virtual bool IsLink(const model2d::Contact &contact);
     // The outline's points into the skin; answers the polygon's label: the cluster's, or with ids on

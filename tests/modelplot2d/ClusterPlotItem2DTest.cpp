@@ -201,3 +201,16 @@ TEST_F(ClumpPlotItem2DTest, ASkinOverMembersThatTouchNothingIsRefused) {
     EXPECT_EQ(Built<DrawPolygon2D>().size(), 0u);
     EXPECT_EQ(Built<DrawDisk2D>().size(), 3u);
 }
+
+// Bonded disks pushed onto one centre do not cross anywhere: the skin is the one circle, every point
+// finite.
+TEST_F(ClusterPlotItem2DTest, DisksWithOneCentreMakeACircularSkin) {
+    BondedPair(-2, 0);
+    Disks().back()->position = Disks().front()->position;
+    ParseAll(item, "skin on");
+    const std::vector<const DrawPolygon2D *> polygons = Built<DrawPolygon2D>();
+    ASSERT_EQ(polygons.size(), 1u);
+    ASSERT_GT(polygons[0]->points.size(), 10u);
+    for (const Point2f &p : polygons[0]->points)
+        EXPECT_NEAR(DistanceTo(p, -2, 0), 1.0, 1e-6) << p.x << " " << p.y;
+}

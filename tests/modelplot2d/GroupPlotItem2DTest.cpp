@@ -11,6 +11,8 @@
 #include "model/partition/Par.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
+#include "modelplot2d/clusters/ClusterPlotItem.h"
+#include "modelplot2d/measures/MeasurePlotItem.h"
 #include "modelplot2d/walls/WallPlotItem.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
 #include "tests/kernel/ForkedGroup.h"
@@ -272,5 +274,9 @@ TEST_F(DiskItemsTest, AnAutomationClientGetsHeadersOnly) {
     auto &walls = Add<plot2d::WallPlotItem>();
     EXPECT_EQ(walls.SendToClient(client, 1, 2), 0);
     EXPECT_EQ(client.name, "Wall");
-    EXPECT_EQ(client.counts, (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(Add<plot2d::ClumpPlotItem>().SendToClient(client, 1, 3), 0);
+    EXPECT_EQ(client.name, "Clumps");
+    EXPECT_EQ(Add<plot2d::MeasurePlotItem>().SendToClient(client, 1, 4), 0);
+    EXPECT_EQ(client.name, "Measurement Circles");
+    EXPECT_EQ(client.counts, (std::vector<std::int32_t>{0, 0, 0, 0}));
 }

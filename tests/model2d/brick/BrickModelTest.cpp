@@ -1,9 +1,15 @@
 #include "model2d/brick/BrickModel.h"
 
+#include "durv/ranges/Range.h"
+#include "durv/ranges/RangeElement.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/brick/BrickCaptureOf.h"
+#include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/contacts/ParallelBond.h"
+#include "model2d/module/FixFreeCommand.h"
+#include "model2d/module/PlaneDelete.h"
+#include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <cmath>
@@ -248,6 +254,51 @@ TEST_F(PlaneBrickCellTest, ConversionsThatDoNotFitAndUserDataOutOfRange) {
     EXPECT_EQ(model.SharedReal(0, 10), 0.0);
     EXPECT_EQ(model.CellProcessor(-1), 0);
     EXPECT_EQ(model.CellKind(1), 0);
+}
+
+// With the model in place, FIX and FREE (translations only) and PROPERTY (velocities and
+// displacements) reach the nodes in the range; deleting the disks of a ball cell in multi-processor
+// mode empties their entries and cuts their pairs in the cell's own copy.
+TEST_F(PlaneBrickCellTest, CommandsReachTheNodesAndDeletionForgetsTheDisks) {
+    RegisterGenericRangeElements();
+    struct Installed {
+        explicit Installed(BrickModel &model) { BrickModel::Current() = &model; }
+        ~Installed() { BrickModel::Current() = nullptr; }
+    } installed(model);
+    const auto fix = [](const char *line, uint8_t value) {
+        CommandLine words(line);
+        words.command.Skip();
+        Range range;
+        range.Parse(words.command);
+        FixFreeCommand(words.command, &range, value);
+    };
+    model.InstallBrick(0, String("matrix"));
+    BrickModel::BrickNode *nodes = model.cells[0].nodes.get();
+    fix("fix x range x 1 2", 1);
+    fix("fix spin", 1);
+    EXPECT_EQ(nodes[0].fix[0], 0);
+    EXPECT_EQ(nodes[1].fix[0], 1);
+    EXPECT_EQ(nodes[1].fix[1], 0);
+    fix("free x", 0);
+    EXPECT_EQ(nodes[1].fix[0], 0);
+    for (const char *line : {"xvelocity 2", "ydisplacement 0.5", "density 5"}) {
+        CommandLine property(line);
+        BallPropertyCommand(property.command, property.console, nullptr);
+    }
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(nodes[n].velocity, Vector2D(2.0, 0.0));
+        EXPECT_EQ(nodes[n].displacement, Vector2D(0.0, 0.5));
+    }
+
+    model.InstallBrick(0, String("ball"));
+    ModelState::Instance().brickOn = 1;
+    model.masterPairs = std::make_shared<std::vector<BrickPair>>(1, BrickPair{0, 1, 1, 0, 0});
+    model.cells[0].masterPairs = model.masterPairs;
+    EXPECT_EQ(PlaneDeleteWalks().balls(nullptr), 2);
+    EXPECT_EQ(model.cells[0].balls[0], nullptr);
+    EXPECT_EQ(model.cells[0].balls[1], nullptr);
+    EXPECT_EQ((*model.cells[0].masterPairs)[0].partner, -1);
+    EXPECT_EQ((*model.masterPairs)[0].partner, 1);
 }
 
 } // namespace model2d
