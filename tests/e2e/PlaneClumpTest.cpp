@@ -167,3 +167,25 @@ TEST(PlaneClumpTest, ASkinOverDisksWithoutContactsIsRefused) {
         << picture.run.out;
     EXPECT_EQ(picture.run.exitCode, 0);
 }
+
+// The clump item's skin and the measure item are listed, saved with the views and listed the same
+// after a restore; "clu" still names the cluster item, registered before the clump item.
+TEST(PlaneClumpTest, TheClumpAndMeasureItemsAreSavedAndRestored) {
+    const ProgramResult run =
+        Run2d("ball id 1 x 0 y 0 rad 1\nball id 2 x 1.5 y 0 rad 1\nclump id 3 range id 1 2\n"
+              "measure id 1 x 0 y 0 radius 2\nplot create 1\n"
+              "plot add clump skin angle 30 red\nplot add measure blue\n"
+              "print plot item 1\nprint plot item 2\nsave p.sav\nnew\nrestore p.sav\n"
+              "print plot item 1\nprint plot item 2\nplot add clu\nprint plot item 3\nquit\n");
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines clump = AnswerAt(run.outLines, "Grn2D>print plot item 1", 0);
+    const Lines measure = AnswerAt(run.outLines, "Grn2D>print plot item 2", 0);
+    EXPECT_TRUE(Contains(clump, " Plot Item 1 - Clumps")) << run.out;
+    EXPECT_TRUE(Contains(clump, "        Skin : On"));
+    EXPECT_TRUE(Contains(clump, "       Angle : 30.00"));
+    EXPECT_TRUE(Contains(measure, " Plot Item 2 - Measurement Circles"));
+    EXPECT_TRUE(Contains(measure, "          ID : On"));
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), clump);
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 2", 1), measure);
+    EXPECT_TRUE(Contains(Answer(run.outLines, "Grn2D>print plot item 3"), " Plot Item 3 - Cluster"));
+}
