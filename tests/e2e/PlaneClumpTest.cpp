@@ -75,6 +75,23 @@ TEST(PlaneClumpTest, ASpinningClumpOfTwoDisksTurnsAboutItsCentre) {
     EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 1), centred);
 }
 
+// A deleted disk leaves its clump, which goes with its last member; the model cycles and saves on.
+TEST(PlaneClumpTest, DeletedDisksLeaveTheirClump) {
+    const ProgramResult r = Run2d(std::string(SpinningPair) +
+                                  "delete ball range id 1\nprint clump balls\ncycle 10\nprint clump\n"
+                                  "delete ball range id 2\nprint clump\nball id 3 x 5 rad 1 density 1\n"
+                                  "cycle 10\nsave e.sav\nrestore e.sav\nprint clump\nquit\n");
+    const Lines &out = r.outLines;
+    EXPECT_FALSE(AnyErrorLine(out)) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print clump balls"), (Lines{"", "Balls in clump ID 1", "", "          2 "}));
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 0),
+              (Lines{"", InformationHeader1, InformationHeader2,
+                     "     1 ( -1.000e+00,  0.000e+00) ---  Off     10"}));
+    const Lines none = {"", InformationHeader1, InformationHeader2};
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 1), none);
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 2), none);
+}
+
 // A clump of one disk sits at its centre; refused lines change nothing; the update interval, the
 // fixities of a member and the contacts a permanent clump drops.
 TEST(PlaneClumpTest, ClumpLinesSetTheClumpAndRefuseBadIds) {
