@@ -202,6 +202,11 @@ void SumVectorCountOf(typename D::Vector &value, int32_t *count, const typename 
 // many clumps as it holds.
 template <class D> void DistributeClumpsOf() {
     auto &clumps = D::ClumpList::Instance();
+    // A restored clump, or one made before the group formed, has no table of the others' names yet:
+    // every process gathers them in list order, as when a clump is made in the group.
+    for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump))
+        if (clump->processHandles.empty())
+            clump->processHandles = GatherIntOf<D>(*clump);
     if (IsMaster()) {
         for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump)) {
             for (int32_t client = 1; client < ProcessCount(); ++client) {

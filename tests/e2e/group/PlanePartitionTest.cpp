@@ -178,6 +178,28 @@ TEST(PlanePartitionTest, AClumpAcrossTheFaceMovesAsInOneProcess) {
             << process.out;
 }
 
+// Saved while it falls and restored on both processes, the clump across the face finds its names on
+// the other process again and goes on as the uninterrupted run.
+TEST(PlanePartitionTest, AClumpAcrossTheFaceIsRestoredAndGoesOn) {
+    const std::string model = std::string(DumpFunction) +
+                              "set grav 0 -10\nwall id 1 nodes -10 0 10 0 kn 1e6 ks 1e6 friction 0.5\n"
+                              "ball id 1 x -1.5 y 1.1 rad 1\nball id 2 x 1.3 y 1.5 rad 0.6\n"
+                              "prop kn 1e6 ks 1e6 friction 0.5 dens 1000\nclump id 1 range id 1 2\n";
+    const auto first =
+        RunPlaneGroup(2, "set partitions 0\n" + model + "cycle 20\nsave c.sav\ncycle 20\ndump\nquit\n");
+    ExpectCleanEnd(first);
+    std::vector<std::map<std::string, std::string>> saved(2);
+    for (int k = 0; k < 2; ++k)
+        saved[k]["c.sav"] = first[k].FileText("c.sav");
+    const auto second =
+        RunPlaneGroup(2, std::string(DumpFunction) + "restore c.sav\ncycle 20\ndump\nquit\n", saved);
+    ExpectCleanEnd(second);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(Dumped(second[k].outLines).size(), 1u) << second[k].out;
+        EXPECT_EQ(Dumped(second[k].outLines), Dumped(first[k].outLines)) << "process " << k;
+    }
+}
+
 namespace {
 
 // One partition packet as a peer writes it: the length packet, then the payload packet when there is
