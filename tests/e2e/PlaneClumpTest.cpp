@@ -175,6 +175,23 @@ TEST(PlaneClumpTest, TheClumpItemShowsAClumpAsOneClusterAndItsSkin) {
     EXPECT_EQ(OtherPixelsAcross(skin.image, outline, ModelPicture::Red), 0) << skin.run.out;
 }
 
+// A skin angle of zero or less, or too fine to move the arc on, still draws the clump's skin (the arcs
+// once never reached their end).
+TEST(PlaneClumpTest, ASkinOfAnyAngleIsDrawn) {
+    const ModelPicture fine =
+        ModelPicture::Draw2D(OverlappingClump, "plot create 1\nplot add clump shade off blue red skin on\n");
+    const ColourSpot expected = FindColour(fine.image, ModelPicture::Red);
+    for (const char *angle : {"0", "-5", "1e-40"}) {
+        const ModelPicture skin = ModelPicture::Draw2D(
+            OverlappingClump,
+            std::string("plot create 1\nplot add clump shade off blue red skin angle ") + angle + "\n");
+        EXPECT_FALSE(AnyErrorLine(skin.run.outLines)) << angle << skin.run.out;
+        const ColourSpot outline = FindColour(skin.image, ModelPicture::Red);
+        EXPECT_NEAR(outline.Width(), expected.Width(), 1) << angle;
+        EXPECT_NEAR(outline.Height(), expected.Height(), 1) << angle;
+    }
+}
+
 // A skin over a clump whose disks touch nothing is refused with an error line; the program goes on.
 TEST(PlaneClumpTest, ASkinOverDisksWithoutContactsIsRefused) {
     const ModelPicture picture =
