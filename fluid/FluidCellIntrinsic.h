@@ -9,7 +9,7 @@ class Message;
 // The values of one cell of the fluid grid of the dimension D (ids 9000 to 9026, the plane without
 // the z ones), addressed by one index an axis; the new porosity and the face drags can be set.
 // Indices run across the ghost layers, from 0 to n + 1. Defined in FluidCellIntrinsicOf.h.
-template <class D> class FluidCellIntrinsicOf : public DurvIntrinsic {
+template <class D> class FluidCellIntrinsicOf : public ModelRowIntrinsic {
 public:
     explicit FluidCellIntrinsicOf(const ModelIntrinsicRow &row);
 

@@ -66,8 +66,7 @@ inline bool IsWritable(int32_t id) { return id == FcPor || id == FcXfap || id ==
 
 template <class D>
 FluidCellIntrinsicOf<D>::FluidCellIntrinsicOf(const ModelIntrinsicRow &row)
-    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", fluidcells::Category,
-                    row.dimension) {}
+    : ModelRowIntrinsic(row, fluidcells::Category) {}
 
 template <class D> IntrinsicGroup FluidCellIntrinsicOf<D>::MakeGroup() {
     IntrinsicGroup group;

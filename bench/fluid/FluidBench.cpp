@@ -1,6 +1,7 @@
 // One iteration of the fluid solve on a grid of 64^3 cells under a through-flow, with the cycle's
 // team around it as the cycle has (OMP_NUM_THREADS sets its size), and the sweeps alone.
 
+#include "bench/CountedAllocations.h"
 #include "fluid/FluidCoupling.h"
 #include "fluid/FluidDiscretisation.h"
 #include "fluid/FluidSweeps.h"
@@ -9,13 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr int32_t Cells = 64;
 
@@ -79,18 +74,6 @@ void Sweeps(benchmark::State &state) {
 }
 
 } // namespace
-
-// The counting pair is kept out of line: inlined into a caller, g++ sees malloc() met by operator
-// delete (or operator new met by free()) and warns of a mismatch.
-[[gnu::noinline]] void *operator new(std::size_t size) {
-    ++allocations;
-    if (void *block = std::malloc(size != 0 ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void *block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void *block, std::size_t) noexcept { std::free(block); }
 
 BENCHMARK(Iteration)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Sweeps)->Unit(benchmark::kMillisecond)->UseRealTime();

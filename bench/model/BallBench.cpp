@@ -1,6 +1,7 @@
 // The balls' hot passes on 100,000 balls: the law of motion without contacts, the ball-ball force
 // pass of a packed lattice (about 300,000 contacts) and a full re-map of the cell space.
 
+#include "bench/CountedAllocations.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallMotion.h"
 #include "model/contacts/Contact.h"
@@ -12,13 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr int Side = 46; // 46^3 = 97,336 balls
 
@@ -79,16 +74,6 @@ void RemapAll(benchmark::State &state) {
 }
 
 } // namespace
-
-void *operator new(std::size_t size) {
-    ++allocations;
-    if (void *block = std::malloc(size != 0 ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *block) noexcept { std::free(block); }
-void operator delete(void *block, std::size_t) noexcept { std::free(block); }
 
 BENCHMARK(LawOfMotion)->Unit(benchmark::kMillisecond);
 BENCHMARK(ForcePass)->Unit(benchmark::kMillisecond);

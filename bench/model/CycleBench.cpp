@@ -1,5 +1,6 @@
 // The cycle's own cost: sub-steps of an empty model, outside every model pass.
 
+#include "bench/CountedAllocations.h"
 #include "bench/model/QuietTerminal.h"
 #include "kernel/console/Console.h"
 #include "model/cycle/Cycle.h"
@@ -7,13 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace {
-
-std::atomic<long> allocations{0};
 
 void EmptySubsteps(benchmark::State &state) {
     QuietTerminal terminal;
@@ -32,15 +27,5 @@ void EmptySubsteps(benchmark::State &state) {
 }
 
 } // namespace
-
-void *operator new(std::size_t size) {
-    ++allocations;
-    if (void *block = std::malloc(size != 0 ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *block) noexcept { std::free(block); }
-void operator delete(void *block, std::size_t) noexcept { std::free(block); }
 
 BENCHMARK(EmptySubsteps)->Arg(100000);

@@ -3,6 +3,7 @@
 
 #include "model/balls/Ball.h"
 #include "model/brick/BrickCellsOfImpl.h"
+#include "model/brick/BrickDrawingOf.h"
 #include "model/brick/BrickModel.h"
 #include "model/brick/BrickMotionOf.h"
 #include "model/contacts/Contact.h"

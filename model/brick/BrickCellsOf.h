@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class BrickDrawList;
 class Range;
 class String;
 template <class V> struct ValueModifierOf;
@@ -16,7 +17,7 @@ template <class V> struct ValueModifierOf;
 // gives a captured contact's installation (InstallContact) and a contact's correction for the
 // motion of its nodes (TakeNodeMotion). The members are defined in BrickCellsOfImpl.h and
 // instantiated once in each program's brick cells, with those of
-// BrickMotionOf.h.
+// BrickMotionOf.h and BrickDrawingOf.h.
 template <class D> class BrickCellsOf : public BrickModelOf<D> {
 public:
     using Base = BrickModelOf<D>;
@@ -72,6 +73,16 @@ public:
     // holds (all without one; the plane's at z = 0).
     void ForEachOwnNode(const Range *range, const std::function<void(BrickNode &)> &visit) const;
 
+    // The drawing of the own cells: a node shape (a sphere in space, a disk in the plane) of 0.3 x
+    // scale at every node in the range; a line along every matrix contact of a cell that has the
+    // contacts and the edges of every element (space's twelve; the plane's four and both diagonals).
+    // The boxes of the nodes and of the matrix contacts' ends start at (1e20, ...) and (-1e20, ...),
+    // and stay there without such cells.
+    void DrawNodes(const Range &range, BrickDrawList &list, float scale) const;
+    void DrawElements(BrickDrawList &list) const;
+    void BallExtent(Vector &minimum, Vector &maximum) const;
+    void ContactExtent(Vector &minimum, Vector &maximum) const;
+
 protected:
     void CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) const;
     // Where brick ball t sits in cell c of a matrix from the corner.
@@ -99,6 +110,10 @@ protected:
     void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
 
 private:
+    // Calls visit(first, second) with the end nodes of every matrix contact of the own cells that
+    // have the contacts.
+    void
+    ForEachOwnMatrixContact(const std::function<void(const BrickNode &, const BrickNode &)> &visit) const;
     typename D::BrickModel &Self() { return static_cast<typename D::BrickModel &>(*this); }
     void ConvertToMatrix(int32_t c);
     void ConvertToBalls(int32_t c);

@@ -8,7 +8,6 @@
 #include <vector>
 
 class Ball;
-class BrickDrawList;
 class BrickTransport;
 class BrickWire;
 class Console;
@@ -66,14 +65,6 @@ public:
     // The contact's forces corrected for the nodes' motion since the capture: du along n and across
     // it, its parallel bond's forces by the bond's area (0 without one).
     static void TakeNodeMotion(Contact &contact, const Vector3D &n, const Vector3D &du, double bondArea);
-    // The drawing of the own cells: a sphere of 0.3 x scale at every node in the range; a line along
-    // every matrix contact of a cell that has the contacts and the twelve edges of every element. The
-    // boxes of the nodes and of the matrix contacts' ends start at (1e20, 1e20, 1e20) and
-    // (-1e20, -1e20, -1e20), and stay there without such cells.
-    void DrawNodes(const Range &range, BrickDrawList &list, float scale) const;
-    void DrawElements(BrickDrawList &list) const;
-    void BallExtent(Vector3D &minimum, Vector3D &maximum) const;
-    void ContactExtent(Vector3D &minimum, Vector3D &maximum) const;
 
     // The cycle of the multi-processor mode. Before the first step every cell's item count is 0;
     // the velocity phase runs in place of the clump and ball motion and the periodic update (the
@@ -93,10 +84,6 @@ public:
 
 private:
     struct ExchangeState;
-    // Calls visit(first, second) with the end nodes of every matrix contact of the own cells that
-    // have the contacts.
-    void
-    ForEachOwnMatrixContact(const std::function<void(const BrickNode &, const BrickNode &)> &visit) const;
     // Queues the record in the cell's items; "commBuf overflow" when they are full.
     void Append(BrickCell &cell, const TransferRecord &item);
     void PackElementVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);

@@ -55,22 +55,16 @@ inline bool NamesNoClump(const DurvValue &value) {
 
 } // namespace clumpintrinsic
 
-template <class D> class ClumpIntrinsicOf : public DurvIntrinsic {
+template <class D> class ClumpIntrinsicOf : public ModelRowIntrinsic {
 public:
     using Clump = typename D::Clump;
     using Ball = typename D::Ball;
 
     explicit ClumpIntrinsicOf(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", ClumpIntrinsicCategory(),
-                        row.dimension) {}
+        : ModelRowIntrinsic(row, ClumpIntrinsicCategory()) {}
 
     // Builds the group in table order into the current intrinsic registry.
-    static IntrinsicGroup MakeGroup() {
-        IntrinsicGroup group;
-        for (const ModelIntrinsicRow &row : ClumpIntrinsicRows())
-            group.push_back(std::make_unique<ClumpIntrinsicOf>(row));
-        return group;
-    }
+    static IntrinsicGroup MakeGroup() { return MakeIntrinsicGroup<ClumpIntrinsicOf>(ClumpIntrinsicRows()); }
 
     void Get(IntrinsicRequest &request) override {
         using namespace clumpintrinsic;

@@ -61,19 +61,13 @@ template <class D> struct BondIntrinsicSteps;
 
 // The state of a contact's parallel bond (ids 5000 to 5018); the first argument is a contact that
 // has one. Every name reads and assigns one double of the bond.
-template <class D> class BondIntrinsicOf : public DurvIntrinsic {
+template <class D> class BondIntrinsicOf : public ModelRowIntrinsic {
 public:
     explicit BondIntrinsicOf(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", bondintrinsic::Category,
-                        row.dimension) {}
+        : ModelRowIntrinsic(row, bondintrinsic::Category) {}
 
     // Builds the group in table order into the current intrinsic registry.
-    static IntrinsicGroup MakeGroup() {
-        IntrinsicGroup group;
-        for (const ModelIntrinsicRow &row : bondintrinsic::Rows)
-            group.push_back(std::make_unique<BondIntrinsicOf>(row));
-        return group;
-    }
+    static IntrinsicGroup MakeGroup() { return MakeIntrinsicGroup<BondIntrinsicOf>(bondintrinsic::Rows); }
 
     void Get(IntrinsicRequest &request) override { request.value.SetFloat(Field(request)); }
     void Set(IntrinsicRequest &request) override { Field(request) = request.value.GetFloat(); }

@@ -79,15 +79,9 @@ const double *RealOf(const Contact &contact, int32_t id) {
 
 } // namespace
 
-ContactIntrinsic::ContactIntrinsic(const ModelIntrinsicRow &row)
-    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", Category, row.dimension) {}
+ContactIntrinsic::ContactIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, Category) {}
 
-IntrinsicGroup MakeContactIntrinsics() {
-    IntrinsicGroup group;
-    for (const ModelIntrinsicRow &row : Rows)
-        group.push_back(std::make_unique<ContactIntrinsic>(row));
-    return group;
-}
+IntrinsicGroup MakeContactIntrinsics() { return MakeIntrinsicGroup<ContactIntrinsic>(Rows); }
 
 void ContactIntrinsic::Get(IntrinsicRequest &request) {
     Contact &contact = ModelIntrinsic::Object<Contact>(request, ContactKindCode, *this);

@@ -6,7 +6,7 @@ class Contact;
 
 // Every quantity of a contact (ids 3000 to 3104), its contact model's properties by name and the
 // installation of a model by name; the first argument is the contact.
-class ContactIntrinsic : public DurvIntrinsic {
+class ContactIntrinsic : public ModelRowIntrinsic {
 public:
     explicit ContactIntrinsic(const ModelIntrinsicRow &row);
 

@@ -216,20 +216,16 @@ template <class D> struct GeneralIntrinsicSteps;
 
 // The model-wide quantities: list heads, look-ups, gravity, time, energies, thermal settings, the
 // brick model and the cell space (ids 1000 to 1106).
-template <class D> class GeneralIntrinsicOf : public DurvIntrinsic {
+template <class D> class GeneralIntrinsicOf : public ModelRowIntrinsic {
 public:
     using Steps = GeneralIntrinsicSteps<D>;
 
     explicit GeneralIntrinsicOf(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", generalintrinsic::Category,
-                        row.dimension) {}
+        : ModelRowIntrinsic(row, generalintrinsic::Category) {}
 
     // Builds the group in table order into the current intrinsic registry.
     static IntrinsicGroup MakeGroup() {
-        IntrinsicGroup group;
-        for (const ModelIntrinsicRow &row : generalintrinsic::Rows)
-            group.push_back(std::make_unique<GeneralIntrinsicOf>(row));
-        return group;
+        return MakeIntrinsicGroup<GeneralIntrinsicOf>(generalintrinsic::Rows);
     }
 
     void Get(IntrinsicRequest &request) override;

@@ -19,6 +19,21 @@ struct ModelIntrinsicRow {
 
 using IntrinsicGroup = std::vector<std::unique_ptr<DurvIntrinsic>>;
 
+// An intrinsic made from its row of a group's table, in the group's category.
+class ModelRowIntrinsic : public DurvIntrinsic {
+public:
+    ModelRowIntrinsic(const ModelIntrinsicRow &row, const char *category)
+        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", category, row.dimension) {}
+};
+
+// The group of the rows in table order, each an intrinsic of class Intrinsic made from its row.
+template <class Intrinsic, class Rows> IntrinsicGroup MakeIntrinsicGroup(const Rows &rows) {
+    IntrinsicGroup group;
+    for (const ModelIntrinsicRow &row : rows)
+        group.push_back(std::make_unique<Intrinsic>(row));
+    return group;
+}
+
 // The conventions that every model intrinsic group shares.
 namespace ModelIntrinsic {
 

@@ -58,20 +58,16 @@ inline double TensorComponent(const double (&tensor)[4], int32_t k) {
 
 } // namespace measureintrinsic
 
-template <class D> class MeasureIntrinsicOf : public DurvIntrinsic {
+template <class D> class MeasureIntrinsicOf : public ModelRowIntrinsic {
 public:
     using Region = typename D::Measure;
 
     explicit MeasureIntrinsicOf(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", MeasureIntrinsicCategory(),
-                        row.dimension) {}
+        : ModelRowIntrinsic(row, MeasureIntrinsicCategory()) {}
 
     // Builds the group in table order into the current intrinsic registry.
     static IntrinsicGroup MakeGroup() {
-        IntrinsicGroup group;
-        for (const ModelIntrinsicRow &row : MeasureIntrinsicRows())
-            group.push_back(std::make_unique<MeasureIntrinsicOf>(row));
-        return group;
+        return MakeIntrinsicGroup<MeasureIntrinsicOf>(MeasureIntrinsicRows());
     }
 
     void Get(IntrinsicRequest &request) override {

@@ -31,23 +31,19 @@ inline const ModelIntrinsicRow PlaneRows[] = {
 // Walks the objects listed in the cells of the dimension's cell space (ids 9100 to 9102). An entry
 // travels as a pointer of kind 0 whose extra word holds the cell space's generation when it was read,
 // so that an entry freed or reused since then is refused rather than followed. Writing does nothing.
-template <class D> class CellIntrinsicOf : public DurvIntrinsic {
+template <class D> class CellIntrinsicOf : public ModelRowIntrinsic {
 public:
     using Space = CellSpaceOf<D>;
     using Entry = CellEntryOf<D>;
 
     explicit CellIntrinsicOf(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", cellintrinsic::Category,
-                        row.dimension) {}
+        : ModelRowIntrinsic(row, cellintrinsic::Category) {}
 
     // Builds the dimension's group in table order into the current intrinsic registry.
     static IntrinsicGroup MakeGroup() {
         const std::span<const ModelIntrinsicRow> rows =
             D::Axes == 3 ? std::span(cellintrinsic::SpaceRows) : std::span(cellintrinsic::PlaneRows);
-        IntrinsicGroup group;
-        for (const ModelIntrinsicRow &row : rows)
-            group.push_back(std::make_unique<CellIntrinsicOf>(row));
-        return group;
+        return MakeIntrinsicGroup<CellIntrinsicOf>(rows);
     }
 
     void Get(IntrinsicRequest &request) override {

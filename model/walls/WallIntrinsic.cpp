@@ -69,20 +69,18 @@ int32_t FaceCount(const WallSurface &surface) {
 
 } // namespace
 
-WallIntrinsic::WallIntrinsic(const ModelIntrinsicRow &row)
-    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallCategory, row.dimension) {}
+WallIntrinsic::WallIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, WallCategory) {}
 
-WallsegIntrinsic::WallsegIntrinsic(const ModelIntrinsicRow &row)
-    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallsegCategory, row.dimension) {}
+WallsegIntrinsic::WallsegIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, WallsegCategory) {}
 
 WallfaceIntrinsic::WallfaceIntrinsic(const ModelIntrinsicRow &row)
-    : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallfaceCategory, row.dimension) {}
+    : ModelRowIntrinsic(row, WallfaceCategory) {}
 
-IntrinsicGroup MakeWallIntrinsics() { return MakeGroup<WallIntrinsic>(WallRows); }
+IntrinsicGroup MakeWallIntrinsics() { return MakeIntrinsicGroup<WallIntrinsic>(WallRows); }
 
-IntrinsicGroup MakeWallsegIntrinsics() { return MakeGroup<WallsegIntrinsic>(WallsegRows); }
+IntrinsicGroup MakeWallsegIntrinsics() { return MakeIntrinsicGroup<WallsegIntrinsic>(WallsegRows); }
 
-IntrinsicGroup MakeWallfaceIntrinsics() { return MakeGroup<WallfaceIntrinsic>(WallfaceRows); }
+IntrinsicGroup MakeWallfaceIntrinsics() { return MakeIntrinsicGroup<WallfaceIntrinsic>(WallfaceRows); }
 
 void DeleteWallNow(Wall &wall) {
     RefuseWallDeletionInContactCallback();

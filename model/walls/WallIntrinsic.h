@@ -6,7 +6,7 @@ class CylinderWall;
 class Wall;
 
 // Every quantity of a wall (ids 8000 to 8093); the first argument is the wall.
-class WallIntrinsic : public DurvIntrinsic {
+class WallIntrinsic : public ModelRowIntrinsic {
 public:
     explicit WallIntrinsic(const ModelIntrinsicRow &row);
 
@@ -21,7 +21,7 @@ private:
 };
 
 // The names of the two-dimensional wall segments (ids 7000 to 7010); nothing here reaches them.
-class WallsegIntrinsic : public DurvIntrinsic {
+class WallsegIntrinsic : public ModelRowIntrinsic {
 public:
     explicit WallsegIntrinsic(const ModelIntrinsicRow &row);
 
@@ -31,7 +31,7 @@ public:
 
 // The faces of a flat wall (ids 7100 to 7104): the argument is the wall with the face number, from
 // 1, in its extra word.
-class WallfaceIntrinsic : public DurvIntrinsic {
+class WallfaceIntrinsic : public ModelRowIntrinsic {
 public:
     explicit WallfaceIntrinsic(const ModelIntrinsicRow &row);
 

@@ -2,9 +2,6 @@
 
 #include "model/intrinsics/ModelIntrinsic.h"
 
-#include <cstddef>
-#include <memory>
-
 // The rows of the wall, wall-segment and wall-face groups, which both programs register.
 namespace wallintrinsic {
 
@@ -135,13 +132,5 @@ inline const ModelIntrinsicRow WallfaceRows[] = {
     {"wf_next", WfNext, 1, 1, 0}, {"wf_id", WfId, 1, 1, 0},   {"wf_xun", WfXun, 1, 1, 0},
     {"wf_yun", WfYun, 1, 1, 0},   {"wf_zun", WfZun, 1, 1, 0},
 };
-
-// The group of the rows, each intrinsic of class Group.
-template <class Group, std::size_t N> IntrinsicGroup MakeGroup(const ModelIntrinsicRow (&rows)[N]) {
-    IntrinsicGroup group;
-    for (const ModelIntrinsicRow &row : rows)
-        group.push_back(std::make_unique<Group>(row));
-    return group;
-}
 
 } // namespace wallintrinsic

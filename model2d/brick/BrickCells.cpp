@@ -9,6 +9,7 @@
 #include "model2d/contacts/ParallelBond.h"
 
 #include "model/brick/BrickCellsOfImpl.h"
+#include "model/brick/BrickDrawingOf.h"
 #include "model/brick/BrickMotionOf.h"
 
 template class BrickCellsOf<Dim2>;

@@ -16,10 +16,9 @@ namespace {
 // Every quantity of a contact of the plane (ids 3000 to 3104); the first argument is the contact.
 // Its shear force is one scalar along the tangent; its thermal pipe answers 0 until the plane's
 // thermal model fills it in.
-class ContactIntrinsic : public DurvIntrinsic {
+class ContactIntrinsic : public ModelRowIntrinsic {
 public:
-    explicit ContactIntrinsic(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", Category, row.dimension) {}
+    explicit ContactIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, Category) {}
 
     void Get(IntrinsicRequest &request) override;
     void Set(IntrinsicRequest &request) override;
@@ -117,11 +116,6 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
     }
 }
 
-IntrinsicGroup MakeContactIntrinsics() {
-    IntrinsicGroup group;
-    for (const ModelIntrinsicRow &row : Rows)
-        group.push_back(std::make_unique<ContactIntrinsic>(row));
-    return group;
-}
+IntrinsicGroup MakeContactIntrinsics() { return MakeIntrinsicGroup<ContactIntrinsic>(Rows); }
 
 } // namespace model2d

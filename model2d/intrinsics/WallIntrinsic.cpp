@@ -26,10 +26,9 @@ LineWall &Line(Wall &wall) {
 
 // Every quantity of a wall of the plane (ids 8000 to 8093); the first argument is the wall. Its spin
 // and moment are scalars; its reported position is its origin.
-class WallIntrinsic : public DurvIntrinsic {
+class WallIntrinsic : public ModelRowIntrinsic {
 public:
-    explicit WallIntrinsic(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallCategory, row.dimension) {}
+    explicit WallIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, WallCategory) {}
 
     void Get(IntrinsicRequest &request) override;
     void Set(IntrinsicRequest &request) override;
@@ -39,11 +38,9 @@ private:
 };
 
 // The segments of a line wall (ids 7000 to 7010): the argument is a wall-segment reference.
-class WallsegIntrinsic : public DurvIntrinsic {
+class WallsegIntrinsic : public ModelRowIntrinsic {
 public:
-    explicit WallsegIntrinsic(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallsegCategory,
-                        row.dimension) {}
+    explicit WallsegIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, WallsegCategory) {}
 
     void Get(IntrinsicRequest &request) override;
     void Set(IntrinsicRequest &request) override;
@@ -62,11 +59,9 @@ private:
 };
 
 // The faces of the walls of space: the plane's walls have none, so every name reads 0.
-class WallfaceIntrinsic : public DurvIntrinsic {
+class WallfaceIntrinsic : public ModelRowIntrinsic {
 public:
-    explicit WallfaceIntrinsic(const ModelIntrinsicRow &row)
-        : DurvIntrinsic(row.name, row.id, row.argumentCount, row.readOnly, "", WallfaceCategory,
-                        row.dimension) {}
+    explicit WallfaceIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, WallfaceCategory) {}
 
     void Get(IntrinsicRequest &) override {}
     void Set(IntrinsicRequest &) override {}
@@ -229,10 +224,10 @@ void WallsegIntrinsic::Get(IntrinsicRequest &request) {
 
 void WallsegIntrinsic::Set(IntrinsicRequest &request) { *Real(Find(request)) = request.value.GetFloat(); }
 
-IntrinsicGroup MakeWallIntrinsics() { return MakeGroup<WallIntrinsic>(WallRows); }
+IntrinsicGroup MakeWallIntrinsics() { return MakeIntrinsicGroup<WallIntrinsic>(WallRows); }
 
-IntrinsicGroup MakeWallsegIntrinsics() { return MakeGroup<WallsegIntrinsic>(WallsegRows); }
+IntrinsicGroup MakeWallsegIntrinsics() { return MakeIntrinsicGroup<WallsegIntrinsic>(WallsegRows); }
 
-IntrinsicGroup MakeWallfaceIntrinsics() { return MakeGroup<WallfaceIntrinsic>(WallfaceRows); }
+IntrinsicGroup MakeWallfaceIntrinsics() { return MakeIntrinsicGroup<WallfaceIntrinsic>(WallfaceRows); }
 
 } // namespace model2d

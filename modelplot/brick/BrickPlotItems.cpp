@@ -23,7 +23,7 @@ class ItemDrawList : public BrickDrawList {
 public:
     ItemDrawList(DisplayList3D &list, const Color &colour) : list_(list), colour_(colour) {}
 
-    void AddSphere(const Vec3f &centre, float size) override { list_.AddSphere(centre, size, colour_, 0); }
+    void AddNode(const Vec3f &centre, float size) override { list_.AddSphere(centre, size, colour_, 0); }
     void AddLine(const Vec3f &first, const Vec3f &second) override {
         list_.AddLine(first, second, colour_, 0);
     }

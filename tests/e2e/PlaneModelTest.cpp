@@ -23,6 +23,21 @@ constexpr std::uint32_t Green = ModelPicture::Green;
 
 const char *const TwoDisks = "ball id 1 x -3 y 0 rad 1\nball id 2 x 3 y 0 rad 1\n";
 
+// A picture of two blue disks of radius 1 at x = -0.9 and 0.9: its red line joins their centres.
+void ExpectTheRedLineJoinsTheCentres(const ModelPicture &picture) {
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot disks = FindColour(picture.image, Blue);
+    const ColourSpot line = FindColour(picture.image, Red);
+    ASSERT_GT(disks.count, 100);
+    ASSERT_GT(line.count, 3);
+    EXPECT_LE(line.Height(), 2) << "a horizontal line";
+    EXPECT_NEAR(line.y, disks.y, 1);
+    // The disks span 3.8 across; their centres lie 1 in from either side.
+    const double perUnit = disks.Width() / 3.8;
+    EXPECT_NEAR(line.left, disks.left + perUnit, 2);
+    EXPECT_NEAR(line.right, disks.right - perUnit, 2);
+}
+
 ProgramResult Run2d(const std::string &input, std::map<std::string, std::string> files = {},
                     std::vector<std::string> arguments = {}, const char *threads = "1") {
     return RunProgram({.program = GRN2D_PATH,
@@ -308,17 +323,7 @@ TEST(PlaneModelTest, TheContactItemJoinsTheCentresOfTouchingDisks) {
     const ModelPicture picture =
         ModelPicture::Draw2D("ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\n",
                              "plot create 1\nplot add ball shade off blue\nplot add contact red\n");
-    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
-    const ColourSpot disks = FindColour(picture.image, Blue);
-    const ColourSpot line = FindColour(picture.image, Red);
-    ASSERT_GT(disks.count, 100);
-    ASSERT_GT(line.count, 3);
-    EXPECT_LE(line.Height(), 2) << "a horizontal line";
-    EXPECT_NEAR(line.y, disks.y, 1);
-    // The disks span 3.8 across; their centres lie 1 in from either side.
-    const double perUnit = disks.Width() / 3.8;
-    EXPECT_NEAR(line.left, disks.left + perUnit, 2);
-    EXPECT_NEAR(line.right, disks.right - perUnit, 2);
+    ExpectTheRedLineJoinsTheCentres(picture);
 }
 
 // From a command file: the contact item's options are listed, saved with the views and listed the
@@ -454,16 +459,7 @@ TEST(PlaneModelTest, ThePipeItemJoinsTheCentresOfTheDisksItConnects) {
         "ball id 1 x -0.9 y 0 rad 1\nball id 2 x 0.9 y 0 rad 1\nproperty density 1000 kn 1e6\ncycle 1\n"
         "config thermal\nthermal property sheat 1 resistance 1\n",
         "plot create 1\nplot add ball shade off blue\nplot add pipe red\n");
-    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
-    const ColourSpot disks = FindColour(picture.image, Blue);
-    const ColourSpot pipe = FindColour(picture.image, Red);
-    ASSERT_GT(disks.count, 100);
-    ASSERT_GT(pipe.count, 3);
-    EXPECT_LE(pipe.Height(), 2) << "a horizontal line";
-    EXPECT_NEAR(pipe.y, disks.y, 1);
-    const double perUnit = disks.Width() / 3.8;
-    EXPECT_NEAR(pipe.left, disks.left + perUnit, 2);
-    EXPECT_NEAR(pipe.right, disks.right - perUnit, 2);
+    ExpectTheRedLineJoinsTheCentres(picture);
 }
 
 // Two disks pressed together with a parallel bond of half their radius: the bond-force item's two bars

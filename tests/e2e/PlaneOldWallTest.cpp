@@ -2,6 +2,7 @@
 #include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/WallBoxPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,17 +90,6 @@ TEST(PlaneOldWallTest, GenerateKeepsDisksOffAnOldWall) {
 TEST(PlaneOldWallTest, TheWallItemDrawsAnOldWallAndTheViewFitsIt) {
     const PlaneDownLevelSaveFile file(155, {{1, "0 0 10 0 10 5 0 5 close"}}, {});
     const ModelPicture picture = ModelPicture::DrawIn(
-        GRN2D_PATH, "restore old\nball id 1 x 5 y 2.5 radius 1\n",
-        "plot create 1\nplot set 3d off\nplot add wall red\nplot add ball shade off blue\n",
-        {{"old.sav", file.data}});
-    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
-    const ColourSpot box = FindColour(picture.image, ModelPicture::Red);
-    const ColourSpot disk = FindColour(picture.image, ModelPicture::Blue);
-    ASSERT_GT(box.count, 100);
-    ASSERT_GT(disk.count, 50);
-    EXPECT_NEAR(double(box.Width() - 1) / (box.Height() - 1), 2.0, 0.05);
-    EXPECT_NEAR(disk.x, (box.left + box.right) / 2.0, 1);
-    EXPECT_NEAR(disk.y, (box.top + box.bottom) / 2.0, 1);
-    EXPECT_NEAR(double(disk.Width()) / (box.Width() - 1), 0.2, 0.02);
-    EXPECT_EQ(picture.image.At(box.left, (box.top + box.bottom) / 2), ModelPicture::Red);
+        GRN2D_PATH, "restore old\nball id 1 x 5 y 2.5 radius 1\n", WallBoxView, {{"old.sav", file.data}});
+    ExpectTheDiskInTheMiddleOfTheBox(picture);
 }

@@ -2,6 +2,7 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/SaveRestoreCheck.h"
+#include "tests/e2e/WallBoxPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 // grn2d's walls from its command line: line walls made, changed and listed, disks that come to rest
@@ -134,25 +134,8 @@ TEST(PlaneWallTest, SaveRestoreSaveKeepsTheWalls) {
 // A closed box of line walls, 10 by 5, around a disk of radius 1 at its middle, in a plane view: the
 // wall item draws the box's four sides in red, the disk sits at its middle, a fifth of its width.
 TEST(PlaneWallTest, TheWallItemDrawsTheSegmentsWhereTheModelPutsThem) {
-    const ModelPicture picture = ModelPicture::Draw2D(
-        "wall nodes 0 0 10 0 10 5 0 5 close\nball id 1 x 5 y 2.5 radius 1\n",
-        "plot create 1\nplot set 3d off\nplot add wall red\nplot add ball shade off blue\n");
-    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
-    const ColourSpot box = FindColour(picture.image, ModelPicture::Red);
-    const ColourSpot disk = FindColour(picture.image, ModelPicture::Blue);
-    ASSERT_GT(box.count, 100);
-    ASSERT_GT(disk.count, 50);
-    EXPECT_NEAR(double(box.Width() - 1) / (box.Height() - 1), 2.0, 0.05);
-    EXPECT_NEAR(disk.x, (box.left + box.right) / 2.0, 1);
-    EXPECT_NEAR(disk.y, (box.top + box.bottom) / 2.0, 1);
-    EXPECT_NEAR(double(disk.Width()) / (box.Width() - 1), 0.2, 0.02);
-    // The four sides are lines; inside the box between its side and the disk is the background.
-    const int middleY = (box.top + box.bottom) / 2;
-    const int middleX = (box.left + box.right) / 2;
-    for (const auto &[x, y] : {std::pair{box.left, middleY}, std::pair{box.right, middleY},
-                               std::pair{middleX, box.top}, std::pair{middleX, box.bottom}})
-        EXPECT_EQ(picture.image.At(x, y), ModelPicture::Red) << x << " " << y;
-    EXPECT_EQ(picture.image.At((box.left + disk.left) / 2, middleY), ModelPicture::Background);
+    ExpectTheDiskInTheMiddleOfTheBox(ModelPicture::Draw2D(
+        "wall nodes 0 0 10 0 10 5 0 5 close\nball id 1 x 5 y 2.5 radius 1\n", WallBoxView));
 }
 
 namespace {

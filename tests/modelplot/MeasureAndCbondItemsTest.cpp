@@ -31,8 +31,9 @@ protected:
         return Primitives<DisplayLine>(item.OwnList());
     }
     Contact *Bonded(const Vector3D &first, const Vector3D &second) {
-        Contact *contact = Contact::Link(*LoneBall(first, 1, std::uint32_t(++ids)),
-                                         *LoneBall(second, 1, std::uint32_t(++ids)));
+        Ball &one = *LoneBall(first, 1, std::uint32_t(++ids));
+        Ball &other = *LoneBall(second, 1, std::uint32_t(++ids));
+        Contact *contact = Contact::Link(one, other);
         contact->Bonded() = 1;
         return contact;
     }

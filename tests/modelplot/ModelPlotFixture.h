@@ -27,15 +27,6 @@ protected:
         ClearWallList();
     }
 
-    // The primitives of the kind in a display list, in list order.
-    template <class Primitive> static std::vector<const Primitive *> Primitives(const DisplayList3D &list) {
-        std::vector<const Primitive *> found;
-        for (int i = 0; i < list.Count(); ++i)
-            if (const auto *p = dynamic_cast<const Primitive *>(&list.At(i)))
-                found.push_back(p);
-        return found;
-    }
-
     // A new item of the kind, the last of the view's list.
     template <class Item> Item &Add() {
         auto *item = new Item(&view);

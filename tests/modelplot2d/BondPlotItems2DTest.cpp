@@ -26,11 +26,7 @@ protected:
 
     static std::vector<const DrawLine2D *> Lines(Item3D &item) {
         item.BuildDisplayList();
-        std::vector<const DrawLine2D *> found;
-        for (int i = 0; i < item.OwnList().Count(); ++i)
-            if (const auto *line = dynamic_cast<const DrawLine2D *>(&item.OwnList().At(i)))
-                found.push_back(line);
-        return found;
+        return Primitives<DrawLine2D>(item.OwnList());
     }
 
     // Disks of radius 1 at (0, 0) and (2, 0), the first the contact's first end, touching at (1, 0).

@@ -33,11 +33,7 @@ protected:
 
     template <class Primitive> std::vector<const Primitive *> Built() {
         item.BuildDisplayList();
-        std::vector<const Primitive *> found;
-        for (int i = 0; i < item.OwnList().Count(); ++i)
-            if (const auto *p = dynamic_cast<const Primitive *>(&item.OwnList().At(i)))
-                found.push_back(p);
-        return found;
+        return Primitives<Primitive>(item.OwnList());
     }
 
     ItemView view;

@@ -67,15 +67,7 @@ protected:
     }
     template <class Primitive> static std::vector<const Primitive *> Built(Item3D &item) {
         item.BuildDisplayList();
-        return Found<Primitive>(item);
-    }
-    // What the last build left in the list.
-    template <class Primitive> static std::vector<const Primitive *> Found(Item3D &item) {
-        std::vector<const Primitive *> found;
-        for (int i = 0; i < item.OwnList().Count(); ++i)
-            if (const auto *p = dynamic_cast<const Primitive *>(&item.OwnList().At(i)))
-                found.push_back(p);
-        return found;
+        return Primitives<Primitive>(item.OwnList());
     }
     // The disks' colours as places in the item's colours, in list order.
     static std::vector<int> Indices(Item3D &item) {
@@ -212,7 +204,7 @@ TEST_F(DiskItemsTest, AMasterDrawsItsClientsDisks) {
     auto &groups = Add<plot2d::GroupPlotItem>();
     ParseAll(balls, "processor on angle on");
     const std::vector<const DrawDisk2D *> disks = Built<DrawDisk2D>(balls);
-    const std::vector<const DrawLine2D *> marks = Found<DrawLine2D>(balls);
+    const std::vector<const DrawLine2D *> marks = Primitives<DrawLine2D>(balls.OwnList());
     const std::vector<int> groupIndices = Indices(groups);
     const std::vector<std::string> legend = Legend(groups);
     RemoteCall::SendEnd(1);

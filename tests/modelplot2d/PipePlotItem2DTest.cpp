@@ -29,11 +29,7 @@ protected:
 
     std::vector<const DrawLine2D *> Lines() {
         item.BuildDisplayList();
-        std::vector<const DrawLine2D *> found;
-        for (int i = 0; i < item.OwnList().Count(); ++i)
-            if (const auto *line = dynamic_cast<const DrawLine2D *>(&item.OwnList().At(i)))
-                found.push_back(line);
-        return found;
+        return Primitives<DrawLine2D>(item.OwnList());
     }
 
     // A disk of radius 1 at the origin and its contact with a disk at (2, 0) or with a wall, touching at

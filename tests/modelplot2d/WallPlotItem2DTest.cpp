@@ -32,11 +32,7 @@ protected:
 
     std::vector<const DrawLine2D *> Lines() {
         item.BuildDisplayList();
-        std::vector<const DrawLine2D *> found;
-        for (int i = 0; i < item.OwnList().Count(); ++i)
-            if (const auto *line = dynamic_cast<const DrawLine2D *>(&item.OwnList().At(i)))
-                found.push_back(line);
-        return found;
+        return Primitives<DrawLine2D>(item.OwnList());
     }
 
     ItemView view;

@@ -141,6 +141,15 @@ inline int ParseAll(PlotItem &item, const char *line) {
     return item.ParseOptions(input.command);
 }
 
+// The primitives of the kind in a display list, in list order.
+template <class Primitive> std::vector<const Primitive *> Primitives(const DisplayList3D &list) {
+    std::vector<const Primitive *> found;
+    for (int i = 0; i < list.Count(); ++i)
+        if (const auto *p = dynamic_cast<const Primitive *>(&list.At(i)))
+            found.push_back(p);
+    return found;
+}
+
 inline std::string Listing(PlotItem &item) {
     CommandLine input("");
     item.List(input.console);

@@ -42,15 +42,13 @@ struct CommandWindowX11 : ::testing::Test {
 TEST_F(CommandWindowX11, TypedLinesRunAsCommands) {
     std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow(FramePattern);
+    ASSERT_TRUE(FocusWindow(FramePattern));
     TypeLines("ball x 0 y 0 z 5 rad 1 id 1\nprint balls\nprint nothing_here\n");
-    const std::string box = Shell("timeout 30 xdotool search --sync --onlyvisible --name '^GRN3D Error!$'");
-    EXPECT_FALSE(box.empty()) << "no error box";
+    ASSERT_TRUE(FocusWindow("^GRN3D Error!$"));
     // A picture of the screen for whoever looks at the run; nothing checks it.
     Shell("xwd -root -silent > '" + (folder / "command-window.xwd").string() + "' 2>/dev/null");
-    FocusWindow("^GRN3D Error!$");
     Shell("xdotool key Return");
-    FocusWindow(FramePattern);
+    ASSERT_TRUE(FocusWindow(FramePattern));
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     const std::string log = Read("run.log");
@@ -62,14 +60,11 @@ TEST_F(CommandWindowX11, TypedLinesRunAsCommands) {
 TEST_F(CommandWindowX11, ASaveOverAnExistingFileAsksFirst) {
     std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1\nsave a.sav\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow(FramePattern);
+    ASSERT_TRUE(FocusWindow(FramePattern));
     TypeLines("save a.sav\n");
-    const std::string question =
-        Shell("timeout 30 xdotool search --sync --onlyvisible --name '^File Already Exists!$'");
-    EXPECT_FALSE(question.empty()) << "no question";
-    FocusWindow("^File Already Exists!$");
+    ASSERT_TRUE(FocusWindow("^File Already Exists!$"));
     Shell("xdotool key Return");
-    FocusWindow(FramePattern);
+    ASSERT_TRUE(FocusWindow(FramePattern));
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     EXPECT_TRUE(std::filesystem::exists(folder / "a.sav"));

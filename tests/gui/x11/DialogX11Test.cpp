@@ -360,7 +360,7 @@ TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nset plot postscript\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     Shell("xdotool key alt+f");
     Shell("xdotool key t");
     std::istringstream geometry(Shell("timeout 30 xdotool search --sync --onlyvisible --name "
@@ -375,12 +375,12 @@ TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
     ASSERT_GE(x, 0) << geometry.str();
     Shell("xdotool mousemove " + std::to_string(x + offset.x) + " " + std::to_string(y + offset.y) +
           " click 1");
-    FocusWindow("^Setup Device PostScript$");
+    ASSERT_TRUE(FocusWindow("^Setup Device PostScript$"));
     Shell("xdotool key Return");
     Shell(
         "for i in $(seq 100); do xdotool search --onlyvisible --name '^Setup Device PostScript$' >/dev/null "
         "|| break; sleep 0.1; done");
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     TypeLines("print plot information\nquit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::ifstream in(folder / "run.log");

@@ -54,7 +54,10 @@ struct FrameProgramX11 : ::testing::Test {
     std::string StartAndType(const std::string &lines, int *exitCode = nullptr) {
         Grn3dRun program(config);
         const std::string geometry = FrameGeometry();
-        FocusWindow("^GRN3D 3\\.10 $");
+        const testing::AssertionResult focused = FocusWindow("^GRN3D 3\\.10 $");
+        EXPECT_TRUE(focused);
+        if (!focused)
+            return geometry;
         TypeLines(lines);
         const int code = program.Finish();
         if (exitCode)

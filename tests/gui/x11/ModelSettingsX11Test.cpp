@@ -46,14 +46,14 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nball id 1 x 0 y 0 z 5 rad 1\n"
                                            "prop dens 1000\nset gravity 0 0 -10\ncycle 100\nprint ball\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow(FramePattern);
+    ASSERT_TRUE(FocusWindow(FramePattern));
     Shell("xdotool key alt+s Up Return");
-    FocusWindow("^Model Settings$");
+    ASSERT_TRUE(FocusWindow("^Model Settings$"));
     Shell("xdotool key alt+m");
     Shell("xdotool type --delay 2 -- 0");
     // OK by its letter, straight from the field.
     Shell("xdotool key alt+o");
-    FocusWindow(FramePattern);
+    ASSERT_TRUE(FocusWindow(FramePattern));
     TypeLines("plot add ball\nplot show\n");
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -72,7 +72,7 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     // The run stopped; a second Escape closes the message that says so.
     sleep(1);
     Shell("xdotool key Escape");
-    FocusWindow(FramePattern);
+    ASSERT_TRUE(FocusWindow(FramePattern));
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     const std::string log = ReadFile(folder / "run.log");
@@ -115,7 +115,7 @@ void CheckItemFromTheAddMenu(const char *name, const char *framePattern, const c
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "start.dat") << start << "plot show\n";
     Run program(config, folder, "start.dat");
-    FocusWindow(framePattern);
+    ASSERT_TRUE(FocusWindow(framePattern));
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // The view has no item yet.
@@ -124,16 +124,14 @@ void CheckItemFromTheAddMenu(const char *name, const char *framePattern, const c
     EXPECT_FALSE(entry.drawn(display, background));
     Shell("xdotool mousemove 640 400 click 1");
     Shell(std::string("xdotool key alt+i a ") + entry.entryKeys);
-    FocusWindow(entry.pageTitle);
-    EXPECT_FALSE(Shell(std::string("xdotool search --onlyvisible --name '") + entry.pageTitle + "'").empty())
-        << "the entry's page";
+    ASSERT_TRUE(FocusWindow(entry.pageTitle)) << "the entry's page";
     Shell("xdotool key Return");
     for (int i = 0; i < 300 && !entry.drawn(display, background); ++i)
         usleep(100000);
     EXPECT_TRUE(entry.drawn(display, background));
     XCloseDisplay(display);
     Shell("xdotool key Escape");
-    FocusWindow(framePattern);
+    ASSERT_TRUE(FocusWindow(framePattern));
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::filesystem::remove_all(config);

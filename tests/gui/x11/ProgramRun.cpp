@@ -68,15 +68,20 @@ std::string Shell(const std::string &command) {
     return text;
 }
 
-void FocusWindow(const std::string &namePattern) {
-    Shell("timeout 30 xdotool search --sync --onlyvisible --name '" + namePattern + "' windowfocus --sync");
-    // Keys that arrive while the program still starts up would reach no input line; an instrumented
-    // program starts several times slower.
+testing::AssertionResult FocusWindow(const std::string &namePattern) {
+    const int status = std::system(
+        ("timeout 30 xdotool search --sync --onlyvisible --name '" + namePattern + "' windowfocus --sync")
+            .c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return testing::AssertionFailure() << "no visible window named like " << namePattern;
+        // Keys that arrive while the program still starts up would reach no input line; an instrumented
+        // program starts several times slower.
 #if defined(GRN_PROGRAMS_SANITIZED)
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
 #else
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 #endif
+    return testing::AssertionSuccess();
 }
 
 void TypeLines(const std::string &lines) {

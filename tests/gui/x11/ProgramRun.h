@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -39,8 +41,9 @@ struct Grn2dRun : ProgramRun {
 // The standard output of the shell command, bytes as they come.
 std::string Shell(const std::string &command);
 
-// Gives the keyboard focus to the visible window whose name matches the pattern, once it is there.
-void FocusWindow(const std::string &namePattern);
+// Gives the keyboard focus to the visible window whose name matches the pattern, once it is there;
+// fails when no such window appears within 30 seconds (keys typed next would reach another window).
+[[nodiscard]] testing::AssertionResult FocusWindow(const std::string &namePattern);
 
 // Types the lines, each ended by Return, into the window that has the keyboard focus.
 void TypeLines(const std::string &lines);

@@ -29,7 +29,7 @@ TEST(ViewWindowX11, PlotShowOpensTheViewWindowAndEscapeClosesIt) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nplot show\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // The view window takes the middle of the frame: the ball is drawn blue in its plot, right of
@@ -71,15 +71,15 @@ TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
     std::ofstream(folder / "start.dat")
         << "set logfile run\nset log on\nball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nplot show\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key alt+e");
     Shell("xdotool key a");
-    FocusWindow("^Camera Settings for View ");
+    ASSERT_TRUE(FocusWindow("^Camera Settings for View "));
     Shell("xdotool key alt+v");
     TypeLines("60\n");
     Shell("xdotool key Tab Tab Tab Return");
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key Escape");
     TypeLines("print plot view\nquit\n");
@@ -94,9 +94,9 @@ TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
 namespace {
 
 // grn3d shows a view whose first item is made by the lines; the item's page is opened from the view
-// window's Items menu by keyboard, the keys are typed into it, then the item is listed. Answers the
-// log.
-std::string ModifyFirstItem(const char *name, const std::string &lines, const std::function<void()> &keys) {
+// window's Items menu by keyboard, the keys are typed into it, then the item is listed into the log.
+void ModifyFirstItem(const char *name, const std::string &lines, const std::function<void()> &keys,
+                     std::string &log) {
     const std::filesystem::path config = std::filesystem::temp_directory_path() /
                                          ("grn3d-" + std::string(name) + "-" + std::to_string(getpid()));
     const std::filesystem::path folder = config / "run";
@@ -104,23 +104,23 @@ std::string ModifyFirstItem(const char *name, const std::string &lines, const st
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n" << lines << "plot show\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key alt+i");
     Shell("xdotool key 1");
     Shell("xdotool key m");
-    FocusWindow("^Modify ");
+    ASSERT_TRUE(FocusWindow("^Modify "));
     keys();
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     Shell("xdotool mousemove 640 400 click 1");
     Shell("xdotool key Escape");
     TypeLines("print plot item 1\nquit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::ifstream in(folder / "run.log");
-    std::stringstream log;
-    log << in.rdbuf();
+    std::stringstream text;
+    text << in.rdbuf();
+    log = text.str();
     std::filesystem::remove_all(config);
-    return log.str();
 }
 
 } // namespace
@@ -131,11 +131,15 @@ TEST(ViewWindowX11, TheAxesPageFromTheItemsMenuSetsTheAlias) {
         GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
     if (Shell("command -v xdotool").empty())
         GRN_NEEDS_INSTALLED("xdotool");
-    const std::string log = ModifyFirstItem("axes", "plot add axes\n", [] {
-        Shell("xdotool key alt+a");
-        TypeLines("frame\n");
-        Shell("xdotool key Tab Tab Return");
-    });
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(ModifyFirstItem(
+        "axes", "plot add axes\n",
+        [] {
+            Shell("xdotool key alt+a");
+            TypeLines("frame\n");
+            Shell("xdotool key Tab Tab Return");
+        },
+        log));
     EXPECT_NE(log.find("       Alias : frame\n"), std::string::npos) << log;
 }
 
@@ -145,10 +149,14 @@ TEST(ViewWindowX11, TheTableChartsPageMakesTheXAxisLogarithmic) {
         GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
     if (Shell("command -v xdotool").empty())
         GRN_NEEDS_INSTALLED("xdotool");
-    const std::string log = ModifyFirstItem("table", "table 7 name loads 1 1 2 4\nplot add table 7\n", [] {
-        Shell("xdotool key alt+l");
-        Shell("xdotool key Return");
-    });
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(ModifyFirstItem(
+        "table", "table 7 name loads 1 1 2 4\nplot add table 7\n",
+        [] {
+            Shell("xdotool key alt+l");
+            Shell("xdotool key Return");
+        },
+        log));
     EXPECT_NE(log.find(" X Log Scale : On\n"), std::string::npos) << log;
 }
 
@@ -169,7 +177,7 @@ TEST(ViewWindowX11, TheClipboardDeviceOffersThePictureToOtherClients) {
     std::ofstream(folder / "start.dat") << "plot add axes\nplot set title off\nplot set caption off\n"
                                            "set plot emf\nplot hardcopy\nset plot clipboard\nplot hardcopy\n";
     Grn3dRun program(config, folder, "start.dat");
-    FocusWindow("^GRN3D 3\\.10 $");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     std::ifstream file(folder / "grn3d.emf", std::ios::binary);
     std::stringstream written;
     written << file.rdbuf();

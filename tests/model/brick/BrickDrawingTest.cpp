@@ -13,7 +13,7 @@
 namespace {
 
 struct RecordedDrawing : BrickDrawList {
-    void AddSphere(const Vec3f &centre, float size) override { spheres.emplace_back(centre, size); }
+    void AddNode(const Vec3f &centre, float size) override { spheres.emplace_back(centre, size); }
     void AddLine(const Vec3f &first, const Vec3f &second) override { lines.emplace_back(first, second); }
 
     std::vector<std::pair<Vec3f, float>> spheres;
