@@ -6,7 +6,8 @@
 // slab, by that neighbour (the upper one when it reaches into both), each copy with an image toward
 // the other. The trial record of packets 17 and 18 is the dimension's: the id, the radius, the
 // centre's coordinates, then the image flag and the other copy's process (grn3d's 48 bytes, grn2d's
-// 40).
+// 40). Nothing here is flushed packet by packet: what is queued for a process leaves when its sender
+// next receives from that process, so each question is out before its answer is awaited.
 
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
@@ -128,7 +129,6 @@ public:
         if (process == 0)
             return !Overlaps<D>(scratch_, trial_, noShadow_);
         trial_.Send(GenerateTrial, process);
-        CommFlush(process);
         remote_.push_back(process);
         return true;
     }
@@ -221,7 +221,6 @@ template <class D> void ClientServes(const GenerateRequest &request) {
         case GenerateTrial:
             pkt_send(Overlaps<D>(*scratch, Trial<D>::Read(bytes), request.noShadow) ? Stop : GoOn, nullptr,
                      0);
-            CommFlush(0);
             break;
         case GenerateCreate: {
             const Trial<D> trial = Trial<D>::Read(bytes);
@@ -242,7 +241,6 @@ template <class D> void ClientServes(const GenerateRequest &request) {
 template <class D> void CheckIds(const GenerateRequest &request) {
     if (!IsMaster()) {
         pkt_send(HoldsIdIn<D>(request) ? Stop : GoOn, nullptr, 0);
-        CommFlush(0);
         return;
     }
     if (HoldsIdIn<D>(request))

@@ -3,6 +3,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/cycle/ModelState.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/model/brick/NodeCells.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,8 @@ namespace {
 
 class BrickMotionTest : public ModelFixture {
 protected:
-    // One cell of the kind, owned here, with n nodes of mass 2 and damping 0.7; a matrix cell's nodes
-    // stand for brick balls without siblings.
     static BrickCell &OneCell(BrickModel &model, int32_t kind, int32_t n) {
-        model.SetSize(1, 1, 1);
-        BrickCell &cell = *model.Cell(0);
-        cell.kind = kind;
-        cell.nodes = std::make_unique<BrickNode[]>(static_cast<std::size_t>(n));
-        cell.nodeCount = n;
-        for (int32_t i = 0; i < n; ++i) {
-            cell.nodes[i].mass = 2.0;
-            cell.nodes[i].damping = 0.7;
-        }
-        model.ballCount = kind == BrickCell::Matrix ? n : 0;
-        model.balls.resize(static_cast<std::size_t>(model.ballCount));
-        return cell;
+        return OneNodeCell(model, kind, n);
     }
     static void Timestep(double dt) { ModelState::Instance().timestep = dt; }
 };
@@ -34,20 +22,7 @@ protected:
 } // namespace
 
 TEST_F(BrickMotionTest, ANodeMovesByTheLawOfMotionWithLocalDamping) {
-    const struct {
-        double dt;
-        double velocity;
-        double force;
-        double expected;
-    } cases[] = {
-        {0.1, 0.0, 4.0, 0.2},       // at rest: undamped
-        {0.1, 1.0, 4.0, 1.06},      // damped, keeping its sign
-        {0.1, 0.1, -4.0, -0.1},     // the damped value would change sign: undamped
-        {0.1, -1.0, -4.0, -1.06},   // damped, moving the other way
-        {0.3, 0.0, 4.0, 0.4 / 6.0}, // a step three times the capture step: nine times the mass
-        {0.05, 0.0, 4.0, 0.1},      // a smaller step leaves the mass as it is
-    };
-    for (const auto &c : cases) {
+    for (const NodeMotionCase &c : NodeMotionCases) {
         BrickModel model;
         BrickCell &cell = OneCell(model, BrickCell::Matrix, 1);
         model.captureTimestep = 0.1;

@@ -5,6 +5,7 @@
 #include "model/brick/BrickDrawList.h"
 
 #include "model/cycle/ModelState.h"
+#include "tests/model/brick/NodeCells.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,10 @@ namespace model2d {
 
 namespace {
 
-// One owned cell of the kind with n nodes of mass 2 and damping 0.7; a matrix cell's nodes stand for
-// brick disks without family unless the test gives them one.
 class PlaneBrickNodesTest : public PlaneFixture {
 protected:
     static BrickModel::BrickCell &OneCell(BrickModel &model, int32_t kind, int32_t n) {
-        model.SetSize(1, 1, 1);
-        BrickModel::BrickCell &cell = *model.Cell(0);
-        cell.kind = kind;
-        cell.nodes = std::make_unique<BrickModel::BrickNode[]>(static_cast<std::size_t>(n));
-        cell.nodeCount = n;
-        for (int32_t i = 0; i < n; ++i) {
-            cell.nodes[i].mass = 2.0;
-            cell.nodes[i].damping = 0.7;
-        }
-        model.ballCount = kind == BrickModel::BrickCell::Matrix ? n : 0;
-        model.balls.resize(static_cast<std::size_t>(model.ballCount));
-        return cell;
+        return OneNodeCell(model, kind, n);
     }
     static void Timestep(double dt) { ModelState::Instance().timestep = dt; }
 };
@@ -42,19 +30,7 @@ protected:
 } // namespace
 
 TEST_F(PlaneBrickNodesTest, ANodeMovesByTheLawOfMotionWithLocalDamping) {
-    const struct {
-        double dt;
-        double velocity;
-        double force;
-        double expected;
-    } cases[] = {
-        {0.1, 0.0, 4.0, 0.2},          // at rest: undamped
-        {0.1, 1.0, 4.0, 1.06},         // damped, keeping its sign
-        {0.1, 0.1, -4.0, -0.1},        // the damped value would change sign: undamped
-        {0.3, 0.0, 4.0, 0.0666666667}, // three times the creation step: nine times the mass
-        {0.05, 0.0, 4.0, 0.1},         // a smaller step leaves the mass as it is
-    };
-    for (const auto &c : cases) {
+    for (const NodeMotionCase &c : NodeMotionCases) {
         BrickModel model;
         BrickModel::BrickCell &cell = OneCell(model, BrickModel::BrickCell::Matrix, 1);
         model.captureTimestep = 0.1;
@@ -65,7 +41,7 @@ TEST_F(PlaneBrickNodesTest, ANodeMovesByTheLawOfMotionWithLocalDamping) {
         node.displacement = Vector2D();
         node.appliedForce = Vector2D(c.force, 0.0);
         model.MatrixMotion();
-        EXPECT_NEAR(node.velocity.x, c.expected, 1e-9) << c.dt << " " << c.velocity;
+        EXPECT_NEAR(node.velocity.x, c.expected, 1e-15) << c.dt << " " << c.velocity;
         EXPECT_NEAR(node.position.x, c.dt * node.velocity.x, 1e-15);
         EXPECT_EQ(node.displacement.x, node.position.x);
         EXPECT_EQ(node.appliedForce.x, 0.0);

@@ -6,6 +6,8 @@
 #include "model/balls/GenerateCommand.h"
 #include "model/partition/Par.h"
 #include "model/partition/PartitionClumpsOf.h"
+#include "model/partition/PartitionGenerateOf.h"
+#include "model2d/balls/GenerateCommand.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/partition/BallImage.h"
@@ -377,6 +379,35 @@ TEST_F(PlanePartitionFixture, AGenerationOrderNamingNoOtherProcessIsRefused) {
     }
     ASSERT_NE(BallList::Instance().First()->image, nullptr);
     EXPECT_EQ(BallList::Instance().First()->image->neighbour, 0);
+}
+
+// A client's answers to the trials wait in the queue to the master, in the order asked, and leave with
+// the client's next receive: nothing is flushed packet by packet.
+TEST_F(PlanePartitionFixture, AClientsTrialAnswersAreQueuedInOrderAndNotFlushed) {
+    LoopbackChannel channel(2, 1);
+    Disk(0.5, 0.1, 0.2, 1);
+    GenerateRequest request;
+    request.axes = 2;
+    const auto trial = [](std::int32_t id, double x) {
+        FieldBuffer out;
+        out.PutI32(id);
+        out.PutI32(0);
+        for (double value : {0.1, x, 0.1})
+            out.PutF64(value);
+        out.PutI32(0);
+        out.PutI32(0);
+        return std::vector<std::uint8_t>(out.Data(), out.Data() + out.Size());
+    };
+    LoopbackLink &master = *channel.links[0];
+    ScriptPartition(master, Par::GenerateTrial, trial(2, 0.6));
+    ScriptPartition(master, Par::GenerateTrial, trial(3, 2.0));
+    ScriptPartition(master, Par::EndSending, {});
+    Par::gen_detail::ClientServes<Dim2>(request);
+    EXPECT_EQ(master.flushes, 0);
+    std::vector<std::int32_t> types;
+    while (!master.pending.empty())
+        types.push_back(Par::pkt_receive_empty(0));
+    EXPECT_EQ(types, (std::vector<std::int32_t>{Par::Stop, Par::GoOn}));
 }
 
 } // namespace model2d
