@@ -7,6 +7,7 @@
 #include "model/groups/BallGroup.h"
 #include "model/module/ModelServices.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/clumps/Clump.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
@@ -169,9 +170,10 @@ void Ball::SetMassFromDensity() {
 
 void Ball::FreeBendingPairs() { BendingOf<Dim2>::FreeAll(*this); }
 
-// The plane has no clumps yet, so a disk has none to leave.
 void Ball::Remove() {
     RunObjectCallback(BallDeletedEvent, this, BallKind);
+    if (clump != nullptr)
+        clump->RemoveBall(*this);
     UnmapFromCells();
     if (image != nullptr) {
         Dim2::DeleteImage(image);

@@ -18,6 +18,7 @@
 #include "modelplot/groups/ClusterWalk.h"
 #include "modelplot2d/PlotFilter2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -40,6 +41,9 @@ const GeneralMessage ZeroContactsText("Zero contacts - unable to process skin pl
 constexpr double TwoPi = 2.0 * std::numbers::pi;
 constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr float StartSkinAngle = float(20.0 / DegreesPerRadian);
+// The finest step an arc of a skin takes: a step of zero or less (or one too small to move the angle
+// on) would never reach the arc's end.
+constexpr double FinestSkinStep = 0.01 / DegreesPerRadian;
 // A leaving angle is at least this far past the arriving one.
 constexpr double AngleStep = 0.001;
 
@@ -317,7 +321,7 @@ bool ClusterPlotItem::NextBoundary(const model2d::Ball &ball, double theta, Step
 }
 
 void ClusterPlotItem::AppendArc(const model2d::Ball &ball, double theta, double phi) {
-    const double s = skinAngle_;
+    const double s = std::max(double(skinAngle_), FinestSkinStep);
     for (double alpha = theta + s; alpha < phi; alpha += s)
         skinPoints_.push_back(PointAt(ball, alpha));
     skinPoints_.push_back(PointAt(ball, phi));

@@ -75,6 +75,23 @@ TEST(PlaneClumpTest, ASpinningClumpOfTwoDisksTurnsAboutItsCentre) {
     EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 1), centred);
 }
 
+// A deleted disk leaves its clump, which goes with its last member; the model cycles and saves on.
+TEST(PlaneClumpTest, DeletedDisksLeaveTheirClump) {
+    const ProgramResult r = Run2d(std::string(SpinningPair) +
+                                  "delete ball range id 1\nprint clump balls\ncycle 10\nprint clump\n"
+                                  "delete ball range id 2\nprint clump\nball id 3 x 5 rad 1 density 1\n"
+                                  "cycle 10\nsave e.sav\nrestore e.sav\nprint clump\nquit\n");
+    const Lines &out = r.outLines;
+    EXPECT_FALSE(AnyErrorLine(out)) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print clump balls"), (Lines{"", "Balls in clump ID 1", "", "          2 "}));
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 0),
+              (Lines{"", InformationHeader1, InformationHeader2,
+                     "     1 ( -1.000e+00,  0.000e+00) ---  Off     10"}));
+    const Lines none = {"", InformationHeader1, InformationHeader2};
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 1), none);
+    EXPECT_EQ(AnswerAt(out, "Grn2D>print clump", 2), none);
+}
+
 // A clump of one disk sits at its centre; refused lines change nothing; the update interval, the
 // fixities of a member and the contacts a permanent clump drops.
 TEST(PlaneClumpTest, ClumpLinesSetTheClumpAndRefuseBadIds) {
@@ -156,6 +173,23 @@ TEST(PlaneClumpTest, TheClumpItemShowsAClumpAsOneClusterAndItsSkin) {
     EXPECT_NEAR(outline.Width(), clump.Width(), 1);
     EXPECT_NEAR(outline.Height(), clump.Height(), 1);
     EXPECT_EQ(OtherPixelsAcross(skin.image, outline, ModelPicture::Red), 0) << skin.run.out;
+}
+
+// A skin angle of zero or less, or too fine to move the arc on, still draws the clump's skin (the arcs
+// once never reached their end).
+TEST(PlaneClumpTest, ASkinOfAnyAngleIsDrawn) {
+    const ModelPicture fine =
+        ModelPicture::Draw2D(OverlappingClump, "plot create 1\nplot add clump shade off blue red skin on\n");
+    const ColourSpot expected = FindColour(fine.image, ModelPicture::Red);
+    for (const char *angle : {"0", "-5", "1e-40"}) {
+        const ModelPicture skin = ModelPicture::Draw2D(
+            OverlappingClump,
+            std::string("plot create 1\nplot add clump shade off blue red skin angle ") + angle + "\n");
+        EXPECT_FALSE(AnyErrorLine(skin.run.outLines)) << angle << skin.run.out;
+        const ColourSpot outline = FindColour(skin.image, ModelPicture::Red);
+        EXPECT_NEAR(outline.Width(), expected.Width(), 1) << angle;
+        EXPECT_NEAR(outline.Height(), expected.Height(), 1) << angle;
+    }
 }
 
 // A skin over a clump whose disks touch nothing is refused with an error line; the program goes on.
