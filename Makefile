@@ -45,7 +45,7 @@ test-sanitize: configure-sanitize
 
 # The end-to-end tests only: the programs on command files, under the sanitizers.
 test-sanitize-e2e: configure-sanitize
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target e2e_tests
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target e2e_tests group_e2e_tests
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -L e2e
 
 fuzz-deps:
