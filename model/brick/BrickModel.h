@@ -97,14 +97,6 @@ private:
                     visit(i, j, k, cells[static_cast<std::size_t>(CellIndex(i, j, k))]);
     }
     bool ProcessorsSuffice() const;
-    // This job's size and own rank (1 and 0 without MPI); the transport, null without MPI.
-    BrickTransport *JoinJob();
-    [[noreturn]] static void RaiseOtherJobSize();
-    void RestoreCurrent(File &stream, int32_t build);
-    void RestoreOld(File &stream);
-    // The cells in the old layout or the current one, with the neighbour tables when the file has
-    // them.
-    void RestoreCells(File &stream, bool old, bool tables);
     // The set-up of every own cell after "multi": item buffers, the cells' forms, their pairs cut at
     // the matrix edges, the element neighbour tables, the partners.
     void SetUpCells(Console &console);

@@ -23,7 +23,6 @@ const ModelGeneralMessage RootText(" root = ");
 const ModelGeneralMessage ThisText(" this = ");
 const ModelErrorMessage NotEnough("Not enough processors to meet BUILD request");
 const ModelErrorMessage NoAssembly("Cannot build bricks without existing periodic assembly");
-const ModelErrorMessage OtherJobSize("Unable to agree on number of processors");
 
 constexpr int32_t Neighbours = 26;
 
@@ -140,15 +139,6 @@ BrickContact ReceiveContact(BrickWire &wire, int32_t balls) {
 }
 
 } // namespace
-
-void BrickModel::RaiseOtherJobSize() { Raise(OtherJobSize); }
-
-BrickTransport *BrickModel::JoinJob() {
-    BrickTransport *transport = MpiState().active ? BrickTransport::Current() : nullptr;
-    processorCount = transport != nullptr ? transport->Size() : 1;
-    ownRank = transport != nullptr ? MpiState().rank : 0;
-    return transport;
-}
 
 bool BrickModel::ProcessorsSuffice() const {
     for (const BrickCell &cell : cells)
@@ -330,7 +320,7 @@ void BrickModel::SetUpCells(Console &console) {
                 << ownRank << '\n';
     ModelState::Instance().brickOn = 1;
     matrixActive = 0;
-    itemCapacity = std::max(imagePairCount, masterPairCount);
+    itemCapacity = ItemCapacity();
     // A second "multi" starts again: the balls of the earlier set-up go first.
     for (BrickCell &cell : cells)
         RemoveCellBalls(cell);
