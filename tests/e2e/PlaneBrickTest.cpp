@@ -85,8 +85,10 @@ TEST(PlaneBrickTest, BuildWithoutABrickAndOutOfBounds) {
     EXPECT_EQ(Answer(out, "Grn2D>build set matrix 1 1"), outOfBounds);
     EXPECT_EQ(Answer(out, "Grn2D>build set proc 1 1 0"), Lines{});
     EXPECT_EQ(Answer(out, "Grn2D>build set dmatrix 1 0"), Lines{});
-    // The plane has no multi-processor brick model yet.
-    EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"), Lines{"*** Unrecognized parameter 1 (multi)"});
+    // The model "pbrick" left behind holds no brick to spread.
+    EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"),
+              (Lines{" Making multi-processor model ... ",
+                     "*** Cannot build bricks without existing periodic assembly"}));
     const auto second = std::find(std::find(out.begin(), out.end(), "Grn2D>build set size 2 1") + 1,
                                   out.end(), "Grn2D>build set size 2 1");
     EXPECT_EQ(Answer(Lines(second, out.end()), "Grn2D>build set size 2 1"),
