@@ -60,3 +60,11 @@ private:
         return message;
     }
 };
+
+// A shape repeated n times, blank-separated ("i1 d1" x 2 = "i1 d1 i1 d1").
+inline std::string Repeated(int n, const std::string &shape) {
+    std::string out;
+    for (int k = 0; k < n; ++k)
+        out += (k == 0 ? "" : " ") + shape;
+    return out;
+}

@@ -17,13 +17,6 @@ namespace model2d {
 namespace {
 
 // "what" repeated n times, blank-separated.
-std::string Times(int n, const std::string &what) {
-    std::string out;
-    for (int k = 0; k < n; ++k)
-        out += (k == 0 ? "" : " ") + what;
-    return out;
-}
-
 class PlaneBrickMultiTest : public PlaneFixture {
 protected:
     void SetUp() override {
@@ -110,11 +103,11 @@ TEST_F(PlaneBrickMultiTest, SendModelSendsEachRecordInItsMessages) {
     model.SendModel(wire);
     // Radius, position, six values, flags, partner; the family list (a count, then its indices when
     // there are any) and the image list: one index in either record; force, four weights.
-    const std::string ball = "d1 d2 " + Times(6, "d1") + " i1 i1 i1 i1 i1 d2 " + Times(4, "d1");
-    const std::string contact = Times(3, "i1") + " " + Times(10, "d1") + " i1 " + Times(10, "d1");
-    const std::string links = "i1 i1 " + Times(8, "i1");
-    const std::string cells = "d1 d1 i2 i1 i1 i1 i1 i1 i1 i1 " + Times(8, "i1");
-    const std::string rest = "i1 i1 i2 d2 d2 i1 " + Times(64, "i1 i1 d1");
+    const std::string ball = "d1 d2 " + Repeated(6, "d1") + " i1 i1 i1 i1 i1 d2 " + Repeated(4, "d1");
+    const std::string contact = Repeated(3, "i1") + " " + Repeated(10, "d1") + " i1 " + Repeated(10, "d1");
+    const std::string links = "i1 i1 " + Repeated(8, "i1");
+    const std::string cells = "d1 d1 i2 i1 i1 i1 i1 i1 i1 i1 " + Repeated(8, "i1");
+    const std::string rest = "i1 i1 i2 d2 d2 i1 " + Repeated(64, "i1 i1 d1");
     EXPECT_EQ(transport.shape,
               "i1 i1 " + ball + " " + ball + " " + contact + " " + links + " " + cells + " " + rest);
     // The source's empty family list and its image list; the image's family list.
