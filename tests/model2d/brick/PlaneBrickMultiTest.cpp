@@ -250,6 +250,10 @@ TEST_F(PlaneBrickSetUpTest, OneProcessSetsUpEveryCell) {
     EXPECT_EQ(std::vector<int32_t>({model.processorCount, model.ownRank, model.root}),
               (std::vector<int32_t>{1, 0, 0}));
     EXPECT_EQ(model.Cell(1)->balls[0]->periodicFlags, 1) << "a disk carries its cell's index";
+    // A second "multi" starts again from the records: the same disks, not twice as many.
+    Multi(2, 1, {{0, 0, 1, 0, 0}});
+    EXPECT_EQ(BallList::Instance().Count(), 2);
+    EXPECT_EQ(model.itemCapacity, 3);
 }
 
 // At the matrix's edges a pair keeps its partner only along a periodic axis, x tested first; the
