@@ -70,8 +70,6 @@ struct Dim2 {
     static constexpr int BrickNodes = 4;
     static constexpr int BrickNeighbours = 8;
     static constexpr int BrickStiffnessTerms = 3;
-    // Records a cell's item buffer holds beyond the larger of the brick's link counts.
-    static constexpr int BrickSpareItems = 2;
     // The plane's brick model, where "build" keeps it, and a new one.
     using BrickModel = model2d::BrickModel;
     static BrickModel *&BrickModelSlot();

@@ -4,12 +4,9 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
-#include "kernel/system/MpiProcess.h"
 #include "model/brick/BrickRecords.h"
-#include "model/brick/BrickTransport.h"
 #include "model/cycle/ModelState.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -107,20 +104,6 @@ public:
     // Each brick model made in this process has its own number, never reused: what holds one may
     // outlive it and tells by the number whether the model state's brick model is still the same.
     uint64_t Serial() const { return serial_; }
-
-    // The capacity of a cell's item buffer, from the pair counts.
-    int32_t ItemCapacity() const { return std::max(imagePairCount, masterPairCount) + D::BrickSpareItems; }
-    // This job's size and own rank (1 and 0 without MPI); the transport, null without MPI.
-    BrickTransport *JoinJob() {
-        BrickTransport *transport = MpiState().active ? BrickTransport::Current() : nullptr;
-        processorCount = transport != nullptr ? transport->Size() : 1;
-        ownRank = transport != nullptr ? MpiState().rank : 0;
-        return transport;
-    }
-    [[noreturn]] static void RaiseOtherJobSize() {
-        static const ModelErrorMessage text("Unable to agree on number of processors");
-        Fail(text);
-    }
 
     int32_t CellIndex(int32_t i, int32_t j, int32_t k) const { return i + nx * (j + ny * k); }
     // Null outside 0 to cell count - 1.

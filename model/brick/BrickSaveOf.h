@@ -6,7 +6,7 @@
 // before it sizes or addresses anything. The instantiating file includes the dimension's ball list.
 
 #include "kernel/file/File.h"
-#include "model/brick/BrickCellsOf.h"
+#include "model/brick/BrickMultiOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
@@ -20,7 +20,7 @@
 // What the writer and the reader share: the record sizes and the codes.
 template <class D> class BrickFileOf {
 protected:
-    using Model = BrickCellsOf<D>;
+    using Model = BrickMultiOf<D>;
     using BrickBall = typename Model::BrickBall;
     using BrickContact = typename Model::BrickContact;
     using MatrixContact = typename Model::MatrixContact;
@@ -318,7 +318,7 @@ private:
             ReadContact(contact);
         model_.imagePairCount = ReadCount(PairBytes);
         model_.masterPairCount = ReadCount(PairBytes);
-        model_.itemCapacity = model_.ItemCapacity();
+        model_.itemCapacity = model_.PairItemCapacity();
         model_.imagePairs = ReadPairs(model_.imagePairCount);
         model_.masterPairs = ReadPairs(model_.masterPairCount);
         model_.captureTimestep = stream_.ReadF64();
@@ -538,11 +538,11 @@ private:
 
 // The model's section and its re-link.
 template <class D> struct BrickSaveOf {
-    static void Save(const BrickCellsOf<D> &model, File &stream) { BrickWriterOf<D>(model, stream).Write(); }
-    static void Restore(BrickCellsOf<D> &model, File &stream) { BrickReaderOf<D>(model, stream).Read(); }
+    static void Save(const BrickMultiOf<D> &model, File &stream) { BrickWriterOf<D>(model, stream).Write(); }
+    static void Restore(BrickMultiOf<D> &model, File &stream) { BrickReaderOf<D>(model, stream).Read(); }
     // Each ball cell's saved list positions become the balls of the restored ball list (none for 0
     // or a position the list lacks); then the partners are refreshed.
-    static void Relink(BrickCellsOf<D> &model) {
+    static void Relink(BrickMultiOf<D> &model) {
         auto &list = D::BallList::Instance();
         for (auto &cell : model.cells) {
             for (std::size_t t = 0; t < cell.ballPositions.size(); ++t)

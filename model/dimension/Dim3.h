@@ -67,8 +67,6 @@ struct Dim3 {
     static constexpr int BrickNodes = 8;
     static constexpr int BrickNeighbours = 26;
     static constexpr int BrickStiffnessTerms = 6;
-    // Records a cell's item buffer holds beyond the larger of the brick's pair counts.
-    static constexpr int BrickSpareItems = 0;
     // The model state's brick model, and a new one.
     using BrickModel = ::BrickModel;
     static BrickModel *&BrickModelSlot();
