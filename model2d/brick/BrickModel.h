@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickCellsOf.h"
+#include "model/brick/BrickMultiOf.h"
 #include "model2d/Dim2.h"
 
 #include <cstdint>
@@ -37,8 +37,8 @@ class Contact;
 
 // The plane's brick model: the brick captured from a periodic assembly of disks, laid out over a
 // matrix of nx x ny cells of real disks, of point masses joined by the brick's springs, of one
-// four-node element, or of nothing.
-class BrickModel : public BrickCellsOf<Dim2> {
+// four-node element, or of nothing. "multi" spreads its cells over the ranks of an MPI job.
+class BrickModel : public BrickMultiOf<Dim2> {
 public:
     // The model "build" made, held for the model state; null without one.
     static BrickModel *&Current();
@@ -70,3 +70,4 @@ public:
 } // namespace model2d
 
 extern template class BrickCellsOf<Dim2>;
+extern template class BrickMultiOf<Dim2>;

@@ -1,9 +1,14 @@
+#include "tests/e2e/BallDump.h"
 #include "tests/e2e/OutputLines.h"
+#include "tests/e2e/PlaneBrickMultiFile.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // grn2d's BUILD: a periodic strip captured as a brick and laid out as a matrix of cells.
 
@@ -85,10 +90,63 @@ TEST(PlaneBrickTest, BuildWithoutABrickAndOutOfBounds) {
     EXPECT_EQ(Answer(out, "Grn2D>build set matrix 1 1"), outOfBounds);
     EXPECT_EQ(Answer(out, "Grn2D>build set proc 1 1 0"), Lines{});
     EXPECT_EQ(Answer(out, "Grn2D>build set dmatrix 1 0"), Lines{});
-    // The plane has no multi-processor brick model yet.
-    EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"), Lines{"*** Unrecognized parameter 1 (multi)"});
+    // The model "pbrick" left behind holds no brick to spread.
+    EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"),
+              (Lines{" Making multi-processor model ... ",
+                     "*** Cannot build bricks without existing periodic assembly"}));
     const auto second = std::find(std::find(out.begin(), out.end(), "Grn2D>build set size 2 1") + 1,
                                   out.end(), "Grn2D>build set size 2 1");
     EXPECT_EQ(Answer(Lines(second, out.end()), "Grn2D>build set size 2 1"),
               Lines{"*** Brick model is already created"});
+}
+
+// "multi" without MPI: one process owns every cell and makes the disks of its ball cells, four a cell
+// in cell order, each where its brick disk sits shifted by the cell's place; disks of different cells
+// never touch, so each cell keeps the brick's two contacts.
+TEST(PlaneBrickTest, MultiOnOneProcessMakesEveryCell) {
+    const struct {
+        std::string kinds;
+        std::vector<int> ballCells; // the cells whose disks are made, in order
+        Lines cells;
+    } cases[] = {
+        {"", {0, 1, 2, 3}, {"4 1 0 0", "0 1", "0 1", "0 1", "0 1"}},
+        {"build set matrix 1 0\nbuild set null 2 0\n", {0, 3}, {"4 1 0 0", "0 1", "0 2", "0 0", "0 1"}}};
+    for (const auto &each : cases) {
+        const ProgramResult r = Run2d(PlaneBrickMultiLines(each.kinds) + BallDumpDefinition(2) +
+                                      PlaneCellsFunction + "dump\ncells\nprint contacts\n");
+        const Lines &out = r.outLines;
+        EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"),
+                  (Lines{" Making multi-processor model ... ", " ... on single processor"}))
+            << r.out;
+        EXPECT_FALSE(AnyErrorLine(out)) << r.out;
+        EXPECT_EQ(Answer(out, "Grn2D>cells"), each.cells) << r.out;
+        const std::map<int, std::string> disks = DumpedBalls(out, 0, "Grn2D>");
+        ASSERT_EQ(disks.size(), 4 * each.ballCells.size()) << r.out;
+        const auto at = [&](int id) {
+            std::istringstream fields(disks.at(id));
+            double x, y;
+            fields >> x >> y;
+            return std::pair{x, y};
+        };
+        for (std::size_t n = 0; n < each.ballCells.size(); ++n)
+            for (int t = 1; t <= 4; ++t) {
+                const auto [x, y] = at(static_cast<int>(4 * n) + t);
+                EXPECT_NEAR(x - 4.0 * each.ballCells[n], at(t).first, 1e-9) << n << " " << t;
+                EXPECT_EQ(y, 2.0);
+            }
+        // The brick's disks: A, B, and their images across the x edges.
+        EXPECT_EQ(std::vector<double>({at(1).first, at(2).first, at(3).first, at(4).first}),
+                  (std::vector<double>{0.3, 3.6, 4.3, -0.4}));
+        const Lines contacts = Answer(out, "Grn2D>print contacts");
+        int pairs = 0;
+        for (const std::string &row : contacts) {
+            std::istringstream fields(row);
+            int a, b;
+            if (fields >> a >> b) {
+                ++pairs;
+                EXPECT_EQ((a - 1) / 4, (b - 1) / 4) << row;
+            }
+        }
+        EXPECT_EQ(pairs, 2 * static_cast<int>(each.ballCells.size())) << r.out;
+    }
 }

@@ -4,6 +4,7 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
+#include "modelplot2d/brick/BrickPlotItems.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
@@ -53,6 +54,8 @@ TEST_F(PlanePlotItemsTest, TheKeywordsMakeThePlanesItems) {
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidCellPlotItem>("fluidcell", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidVelocityPlotItem>("fluidvelocity", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::CellPlotItem>("cell", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::DofPlotItem>("dof", view));
+    EXPECT_TRUE(MakesPlaneItem<plot2d::ElemPlotItem>("elem", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidPorosityPlotItem>("fluidporosity", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::FluidPressurePlotItem>("fluidpressure", view));
     EXPECT_TRUE(MakesPlaneItem<plot2d::ContactForcePlotItem>("cforce", view));

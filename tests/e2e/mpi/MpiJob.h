@@ -16,8 +16,8 @@ struct JobResult {
     std::vector<std::vector<std::string>> ranks; // each rank's output lines
 };
 
-// Jobs of grn3d ranks started by mpirun (tests/e2e/mpi-rank.sh): rank 0 types root.dat, the others
-// run rank.dat, each in its folder r<rank>; called.dat sits beside them.
+// Jobs of grn3d (or grn2d) ranks started by mpirun (tests/e2e/mpi-rank.sh): rank 0 types root.dat,
+// the others run rank.dat, each in its folder r<rank>; called.dat sits beside them.
 class MpiJob : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,9 +29,9 @@ protected:
     }
 
     static JobResult RunJob(int ranks, const std::string &root, const std::string &rank = "",
-                            const std::string &called = "") {
+                            const std::string &called = "", const char *program = GRN3D_PATH) {
         ProgramRun run{MPIRUN_PATH,
-                       {"--oversubscribe", "-np", std::to_string(ranks), MPI_RANK_SCRIPT, GRN3D_PATH}};
+                       {"--oversubscribe", "-np", std::to_string(ranks), MPI_RANK_SCRIPT, program}};
         run.files = {{"root.dat", root}, {"rank.dat", rank}, {"called.dat", called}};
         run.timeout = std::chrono::seconds(60);
         JobResult job{RunProgram(run), {}};

@@ -1,0 +1,113 @@
+#include "tests/e2e/ModelPicture.h"
+#include "tests/e2e/OutputLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// grn2d's brick model as a user sees it in a bitmap hardcopy: a strip two wide holding two disks,
+// captured as a brick and laid out as one cell, which becomes a matrix cell. The cell's four nodes
+// stand where the assembly's four disks stand (the two disks and their images), in a row; its three
+// matrix contacts join them. The assembly's disks stay, so that every picture has the same extent.
+namespace {
+
+const std::string BrickLines = "set periodic on 0 2 0 10\n"
+                               "ball id 1 x 0.5 y 5 radius 0.52 density 1000\n"
+                               "ball id 2 x 1.5 y 5 radius 0.52 density 1000\n"
+                               "property kn 1e6 ks 1e6\ncycle 1\n"
+                               "build pbrick\nbuild set size 1 1\nbuild assembly 0 0\n"
+                               "define to_matrix\n  v_a = multi_installBrick(0, 'matrix')\nend\nto_matrix\n";
+
+// The node disks are shaded, in tones of their red.
+bool Reddish(std::uint32_t colour) {
+    const std::uint32_t r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return r >= 0x40 && g < r / 2 && b < r / 2;
+}
+
+ColourSpot FindReddish(const PixelImage &image) { return FindColours(image, Reddish); }
+
+// The middles of the runs of reddish pixels along the row.
+std::vector<double> ReddishRuns(const PixelImage &image, int y) {
+    std::vector<double> middles;
+    for (int x = 0; x < image.width;) {
+        if (!Reddish(image.At(x, y))) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < image.width && Reddish(image.At(x, y)))
+            ++x;
+        middles.push_back((start + x - 1) / 2.0);
+    }
+    return middles;
+}
+
+} // namespace
+
+// The dof item's disks sit on the assembly's disks, 0.3 times the item's scale in radius; the elem
+// item's lines run from the first node to the last along the row of centres.
+TEST(PlaneBrickPlotTest, NodeDisksSitWhereTheDisksAreAndTheContactsJoinThem) {
+    const ModelPicture disks =
+        ModelPicture::Draw2D(BrickLines, "plot create 1\nplot add ball shade off blue\n");
+    const ModelPicture nodes =
+        ModelPicture::Draw2D(BrickLines, "plot create 1\nplot add dof scale 1 red\nplot add elem green\n");
+    EXPECT_FALSE(AnyErrorLine(nodes.run.outLines)) << nodes.run.out;
+    const ColourSpot balls = FindColour(disks.image, ModelPicture::Blue);
+    const ColourSpot lines = FindColour(nodes.image, ModelPicture::Green);
+    const ColourSpot discs = FindReddish(nodes.image);
+    ASSERT_GT(balls.count, 1000);
+    ASSERT_GT(lines.count, 50);
+    ASSERT_GT(discs.count, 100);
+    // Four disks of radius 0.52, one apart: the centres from the row's ends.
+    const double unit = (balls.Width() + 1) / 4.04;
+    const double first = balls.left - 0.5 + 0.52 * unit;
+    EXPECT_LE(lines.Height(), 2);
+    EXPECT_NEAR(lines.y, balls.y, 1.0);
+    EXPECT_NEAR(lines.left, first, 1.5);
+    EXPECT_NEAR(lines.right, first + 3 * unit, 1.5);
+    const std::vector<double> runs = ReddishRuns(nodes.image, int(balls.y) - 3);
+    ASSERT_EQ(runs.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(runs[std::size_t(k)], first + k * unit, 1.5) << k;
+    // Radius 0.3 in the same units, the black outline around it.
+    EXPECT_NEAR(discs.Height() + 1, 0.6 * unit, 2.5);
+    EXPECT_NEAR(discs.y, balls.y, 1.0);
+}
+
+// An item made before the brick model, or one whose brick model "new" cleared, draws nothing.
+TEST(PlaneBrickPlotTest, AnItemDrawsOnlyTheBrickModelItWasMadeWith) {
+    const ModelPicture early =
+        ModelPicture::Draw2D("plot create 1\nplot add dof scale 1 red\nplot add elem green\n", BrickLines);
+    EXPECT_FALSE(AnyErrorLine(early.run.outLines)) << early.run.out;
+    EXPECT_EQ(FindReddish(early.image).count, 0);
+    EXPECT_EQ(FindColour(early.image, ModelPicture::Green).count, 0);
+    const ModelPicture cleared = ModelPicture::Draw2D(
+        BrickLines + "plot create 1\nplot add dof scale 1 red\nplot add elem green\nnew\n", BrickLines);
+    EXPECT_FALSE(AnyErrorLine(cleared.run.outLines)) << cleared.run.out;
+    EXPECT_EQ(FindReddish(cleared.image).count, 0);
+}
+
+// Both items list their settings, and a view holding them is saved and restored with them: the same
+// lines again.
+TEST(PlaneBrickPlotTest, TheItemsAreListedSavedAndRestored) {
+    const ProgramResult run = RunProgram(
+        {.program = GRN2D_PATH,
+         .input = BrickLines + "plot create 1\nplot add dof scale 2.5 red\nplot add elem green\n"
+                               "print plot item 1\nprint plot item 2\nsave p.sav\nnew\nrestore p.sav\n"
+                               "print plot item 1\nprint plot item 2\nquit\n"});
+    EXPECT_FALSE(AnyErrorLine(run.outLines)) << run.out;
+    const Lines dof = AnswerAt(run.outLines, "Grn2D>print plot item 1", 0);
+    const Lines elem = AnswerAt(run.outLines, "Grn2D>print plot item 2", 0);
+    EXPECT_EQ(dof, (Lines{" Plot Item 1 - DoF", "------------------", "      Active : On",
+                          "       Alias : ", "     Color  1: Red", "       Scale :  2.500e+00",
+                          "        Sort : Off", "        Link : Off"}))
+        << run.out;
+    EXPECT_EQ(elem,
+              (Lines{" Plot Item 2 - Elem", "-------------------", "      Active : On",
+                     "       Alias : ", "     Color  1: Green", "        Sort : Off", "        Link : Off"}))
+        << run.out;
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), dof);
+    EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 2", 1), elem);
+}
