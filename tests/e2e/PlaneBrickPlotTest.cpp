@@ -1,5 +1,7 @@
+#include "tests/e2e/BrickModelFile.h"
 #include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
+#include "tests/e2e/PlaneBrickMultiFile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,32 @@ bool Reddish(std::uint32_t colour) {
 }
 
 ColourSpot FindReddish(const PixelImage &image) { return FindColours(image, Reddish); }
+
+// The multi-processor model on one process with no disks at all: cells 0, 1 and 3 of matrix nodes
+// (x from -0.4 to 16.3 at y 2), cell 2 an element from (8, 0) to (12, 4).
+std::string NodesOnly(const std::string &after = "") {
+    return PlaneBrickMultiLines("build set matrix 0 0\nbuild set matrix 1 0\nbuild set dmatrix 2 0\n"
+                                "build set matrix 3 0\nbuild read k.dat\n") +
+           after;
+}
+
+ModelPicture DrawNodesOnly(const std::string &after, const std::string &view) {
+    return ModelPicture::DrawIn(GRN2D_PATH, NodesOnly(after), "plot create 1\n" + view,
+                                {{"k.dat", BrickStiffnessFile(2)}});
+}
+
+// Where the picture of 200 x 100 shows a point of the nodes-only model: the view fits the nodes'
+// box widened by 5 % a side, x -1.235 to 17.135, its middle y 2 at the middle row.
+double PixelX(double x) { return (x + 1.235) / 18.37 * 200.0; }
+double PixelY(double y) { return 50.0 - (y - 2.0) / 18.37 * 200.0; }
+
+bool ColourNear(const PixelImage &image, double x, double y, std::uint32_t colour) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (image.At(int(x + 0.5) + dx, int(y + 0.5) + dy) == colour)
+                return true;
+    return false;
+}
 
 // The middles of the runs of reddish pixels along the row.
 std::vector<double> ReddishRuns(const PixelImage &image, int y) {
@@ -110,4 +138,40 @@ TEST(PlaneBrickPlotTest, TheItemsAreListedSavedAndRestored) {
         << run.out;
     EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 1", 1), dof);
     EXPECT_EQ(AnswerAt(run.outLines, "Grn2D>print plot item 2", 1), elem);
+}
+
+// Without disks the view fits the brick model's nodes; the element is a square with both diagonals.
+TEST(PlaneBrickPlotTest, TheViewFitsTheNodesAndTheElementShowsItsEdgesAndDiagonals) {
+    const ModelPicture picture = DrawNodesOnly("", "plot add elem green\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot lines = FindColour(picture.image, ModelPicture::Green);
+    ASSERT_GT(lines.count, 100);
+    // The matrix contacts of the outer cells' node pairs, then the element's square.
+    EXPECT_NEAR(lines.left, PixelX(-0.4), 1.5);
+    EXPECT_NEAR(lines.right, PixelX(16.3), 1.5);
+    EXPECT_NEAR(lines.top, PixelY(4), 1.5);
+    EXPECT_NEAR(lines.bottom, PixelY(0), 1.5);
+    // Points of the four edges and the diagonals' crossing; inside, off the lines, nothing.
+    for (const auto &[x, y] : {std::pair{8.0, 1.0}, std::pair{12.0, 3.0}, std::pair{10.0, 0.0},
+                               std::pair{10.0, 4.0}, std::pair{10.0, 2.0}})
+        EXPECT_TRUE(ColourNear(picture.image, PixelX(x), PixelY(y), ModelPicture::Green)) << x << " " << y;
+    for (const auto &[x, y] : {std::pair{10.0, 3.0}, std::pair{10.0, 1.0}, std::pair{9.0, 2.0}})
+        EXPECT_EQ(picture.image.At(int(PixelX(x)), int(PixelY(y))), ModelPicture::Background)
+            << x << " " << y;
+}
+
+// The element's corners move along x: the velocity item draws an arrow from each to the right; the
+// nodes at rest have none.
+TEST(PlaneBrickPlotTest, TheVelocityItemDrawsArrowsFromTheMovingNodes) {
+    const ModelPicture picture = DrawNodesOnly("prop xvel 1 range x 7.9 12.1\n",
+                                               "plot add elem red\nplot add velocity maximum 1 green\n");
+    EXPECT_FALSE(AnyErrorLine(picture.run.outLines)) << picture.run.out;
+    const ColourSpot arrows = FindColour(picture.image, ModelPicture::Green);
+    ASSERT_GT(arrows.count, 10);
+    for (const double y : {0.0, 4.0}) {
+        EXPECT_TRUE(ColourNear(picture.image, PixelX(8) + 4, PixelY(y), ModelPicture::Green)) << y;
+        EXPECT_TRUE(ColourNear(picture.image, PixelX(12) + 4, PixelY(y), ModelPicture::Green)) << y;
+        EXPECT_FALSE(ColourNear(picture.image, PixelX(8) - 4, PixelY(y), ModelPicture::Green)) << y;
+    }
+    EXPECT_GT(arrows.left, PixelX(7.9)) << "the nodes at rest draw no arrow";
 }
