@@ -36,10 +36,13 @@ public:
     // box face nearest to it; 0 for a ball on no face.
     void CaptureBrick(int32_t index, const Ball &ball);
     // The capture's steps of space: a contact's state and stiffness tensor (a parallel bond adds its
-    // stiffness times its area, r the smaller radius), and one force pass.
+    // stiffness times its area, r the smaller radius), and one force pass (also the force phase's).
     static void RecordContactState(BrickContact &record, const Contact &contact, double smallerRadius,
                                    double diskThickness);
     static void ForcePass();
+    // The velocity phase's law of motion of the balls, which leaves out the images the exchange
+    // drives.
+    static void BallsLawOfMotion(double &sum, int32_t &count);
     // "assembly": a replica of the brick in every ball and hsmatrix cell, from the corner, with the
     // captured forces on its contacts and the outer faces fixed.
     void MakeAssembly(Console &console, const Vector3D &corner);
@@ -56,30 +59,6 @@ public:
     // The contact's forces corrected for the nodes' motion since the capture: du along n and across
     // it, its parallel bond's forces by the bond's area (0 without one).
     static void TakeNodeMotion(Contact &contact, const Vector3D &n, const Vector3D &du, double bondArea);
-
-    // The cycle of the multi-processor mode. Before the first step every cell's item count is 0;
-    // the velocity phase runs in place of the clump and ball motion and the periodic update (the
-    // balls' law of motion, the nodes', then the velocities packed, exchanged and unpacked), the
-    // force phase in place of the force passes.
-    void ClearItemCounts();
-    void VelocityPhase(double &sum, int32_t &count, Console &console);
-    void ForcePhase(Console &console);
-    void PackVelocities();
-    void UnpackVelocities();
-    void PackForces();
-    void UnpackForces();
-    // The records queued for other processes' cells go to their owners, the shared records of every
-    // cell to every process; the transport must be installed.
-    void ExchangeVelocities(Console &console);
-    void ExchangeForces(Console &console);
-
-private:
-    struct ExchangeState;
-    // Queues the record in the cell's items; "commBuf overflow" when they are full.
-    void Append(BrickCell &cell, const TransferRecord &item);
-    void PackElementVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
-    void PackPairVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
-    void Exchange(Console &console, bool velocities);
 };
 
 extern template class BrickCellsOf<Dim3>;

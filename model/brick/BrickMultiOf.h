@@ -29,15 +29,6 @@ public:
     BrickTransport *JoinJob();
     [[noreturn]] static void RaiseOtherJobSize();
 
-protected:
-    // Visits every cell with its indices, i outermost, then j, then k.
-    template <class Visit> void ForEachCellIjk(const Visit &visit) {
-        for (int32_t i = 0; i < this->nx; ++i)
-            for (int32_t j = 0; j < this->ny; ++j)
-                for (int32_t k = 0; k < this->nz; ++k)
-                    visit(i, j, k, this->cells[static_cast<std::size_t>(this->CellIndex(i, j, k))]);
-    }
-
 private:
     bool ProcessorsSuffice() const;
     // The set-up of every own cell after "multi": item buffers, the cells' forms, their pairs cut at

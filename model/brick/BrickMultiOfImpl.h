@@ -373,7 +373,7 @@ template <class D> void BrickMultiOf<D>::SetUpCells(Console &console) {
     // A second "multi" starts again: the balls of the earlier set-up go first.
     for (BrickCell &cell : this->cells)
         this->RemoveCellBalls(cell);
-    ForEachCellIjk([&](int32_t i, int32_t j, int32_t k, BrickCell &cell) {
+    this->ForEachCellIjk([&](int32_t i, int32_t j, int32_t k, BrickCell &cell) {
         cell.items.assign(static_cast<std::size_t>(this->itemCapacity), typename BrickCell::TransferRecord{});
         cell.itemCount = 0;
         if (!this->Owned(cell))
@@ -388,7 +388,7 @@ template <class D> void BrickMultiOf<D>::SetUpCells(Console &console) {
         else if (cell.kind == BrickCell::Element)
             this->MakeElementCell(c, this->origin);
     });
-    ForEachCellIjk([&](int32_t i, int32_t j, int32_t k, BrickCell &cell) {
+    this->ForEachCellIjk([&](int32_t i, int32_t j, int32_t k, BrickCell &cell) {
         if (!this->Owned(cell))
             return;
         CutPairsAtEdges(i, j, k, cell);

@@ -61,10 +61,13 @@ public:
 
     // The capture's steps of the plane: a contact's state and stiffness terms (a parallel bond adds
     // its stiffness times its area: pi (lambda r)^2, or 2 lambda r t with a positive disk thickness
-    // t, r the smaller radius), and one force pass.
+    // t, r the smaller radius), and one force pass (also the force phase's).
     static void RecordContactState(BrickContact &record, const Contact &contact, double smallerRadius,
                                    double diskThickness);
     static void ForcePass();
+    // The velocity phase's law of motion of the disks, which leaves out the images the exchange
+    // drives.
+    static void BallsLawOfMotion(double &sum, int32_t &count);
 };
 
 } // namespace model2d
