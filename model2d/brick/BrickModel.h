@@ -68,6 +68,23 @@ public:
     // The velocity phase's law of motion of the disks, which leaves out the images the exchange
     // drives.
     static void BallsLawOfMotion(double &sum, int32_t &count);
+
+    // The disk-disk law's view of a contact between two disks of a ball cell in the multi-processor
+    // mode. A disk stands for an image when its record has a family; the second disk's exchange link
+    // decides both skips. Both skipped: the pair stands for one the neighbouring cells hold, and
+    // carries nothing. Halved: a source the exchange carries meets a skipped image that is not its
+    // unpaired partner, a contact the neighbouring cell counts too, so each disk takes half.
+    struct PairRoles {
+        bool skip1 = false;
+        bool skip2 = false;
+        bool halved = false;
+    };
+    PairRoles Roles(const Ball &first, const Ball &second) const;
+
+private:
+    // The record of a disk of an own ball cell, and whether the exchange carries it (its link
+    // stands); null and false for a disk of no cell.
+    const BrickBall *Record(const Ball &disk, bool &carried) const;
 };
 
 } // namespace model2d

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct JobResult {
@@ -17,7 +19,8 @@ struct JobResult {
 };
 
 // Jobs of grn3d (or grn2d) ranks started by mpirun (tests/e2e/mpi-rank.sh): rank 0 types root.dat,
-// the others run rank.dat, each in its folder r<rank>; called.dat sits beside them.
+// the others run rank.dat, each in its folder r<rank>; called.dat and the other files given sit
+// beside them.
 class MpiJob : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,10 +32,12 @@ protected:
     }
 
     static JobResult RunJob(int ranks, const std::string &root, const std::string &rank = "",
-                            const std::string &called = "", const char *program = GRN3D_PATH) {
+                            const std::string &called = "", const char *program = GRN3D_PATH,
+                            std::map<std::string, std::string> files = {}) {
         ProgramRun run{MPIRUN_PATH,
                        {"--oversubscribe", "-np", std::to_string(ranks), MPI_RANK_SCRIPT, program}};
-        run.files = {{"root.dat", root}, {"rank.dat", rank}, {"called.dat", called}};
+        files.insert({{"root.dat", root}, {"rank.dat", rank}, {"called.dat", called}});
+        run.files = std::move(files);
         run.timeout = std::chrono::seconds(60);
         JobResult job{RunProgram(run), {}};
         for (int r = 0; r < ranks; ++r)

@@ -1,4 +1,5 @@
 #include "tests/e2e/BallDump.h"
+#include "tests/e2e/BrickModelFile.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/PlaneBrickMultiFile.h"
 #include "tests/e2e/mpi/MpiJob.h"
@@ -21,12 +22,23 @@ std::string Cycled(const std::string &processors) {
     return PlaneBrickMultiLines(processors) + BallDumpDefinition(2) + "cycle 200\ndump\n";
 }
 
+// Cells of every kind along x: ball cells 0 and 3, matrix cell 1 and element cell 2 with the stiffness
+// table read from the file named, cycled for 100 steps, then "dump". The ball cells' images are
+// driven by the matrix cell's sources, the element's corners and the other ball cell across the
+// periodic edge.
+std::string Mixed(const std::string &processors, const std::string &table) {
+    return PlaneBrickMultiLines("build set matrix 1 0\nbuild set dmatrix 2 0\nbuild read " + table + "\n" +
+                                processors) +
+           BallDumpDefinition(2) + "cycle 100\ndump\n";
+}
+
 std::map<int, std::string> Dumped(const Lines &lines) { return DumpedBalls(lines, 0, "Grn2D>"); }
 
 class PlaneBrickCycleJobTest : public MpiJob {
 protected:
-    static JobResult RunPlaneJob(int ranks, const std::string &called) {
-        return RunJob(ranks, RootLines, RankLines, called, GRN2D_PATH);
+    static JobResult RunPlaneJob(int ranks, const std::string &called,
+                                 std::map<std::string, std::string> files = {}) {
+        return RunJob(ranks, RootLines, RankLines, called, GRN2D_PATH, std::move(files));
     }
 
     // The four cells cycled by one process without MPI: disks 4c + 1 .. 4c + 4 are cell c's.
@@ -101,6 +113,31 @@ TEST_F(PlaneBrickCycleJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
         }
         EXPECT_EQ(Count(run.ranks[0], Version), 1);
     }
+}
+
+// Each image receives one item a phase and each element corner at most one, so the ranks of a job
+// that owns cells 0 and 2 on rank 0 and cells 1 and 3 on rank 1 compute the bits of one process.
+TEST_F(PlaneBrickCycleJobTest, RanksCycleCellsOfEveryKindAsOneProcessDoes) {
+    const ProgramResult one = RunProgram({.program = GRN2D_PATH,
+                                          .input = Mixed("", "k.dat") + "quit\n",
+                                          .files = {{"k.dat", BrickStiffnessFile(2)}}});
+    EXPECT_FALSE(AnyErrorLine(one.outLines)) << one.out;
+    // Cell 0's disks are 1 to 4, cell 3's 5 to 8.
+    const std::map<int, std::string> all = Dumped(one.outLines);
+    ASSERT_EQ(all.size(), 8u) << one.out;
+    std::map<int, std::string> cell0, cell3;
+    for (int t = 1; t <= 4; ++t) {
+        cell0[t] = all.at(t);
+        cell3[t] = all.at(4 + t);
+    }
+    const JobResult run = RunPlaneJob(2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat"),
+                                      {{"k.dat", BrickStiffnessFile(2)}});
+    ASSERT_FALSE(run.run.timedOut);
+    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    for (int r = 0; r < 2; ++r)
+        EXPECT_FALSE(AnyErrorLine(run.ranks[r])) << r;
+    EXPECT_EQ(Dumped(run.ranks[0]), cell0);
+    EXPECT_EQ(Dumped(run.ranks[1]), cell3);
 }
 
 // One cell on rank 0 of five: the other ranks own nothing, and the summaries they send hold a record

@@ -244,3 +244,84 @@ TEST_F(PlaneBrickCycleTest, ANodePulledByASpringSwingsAndAFixedNodeStaysPut) {
 }
 
 } // namespace model2d
+
+namespace model2d {
+
+namespace {
+
+// Two disks of radius 1 at (0, 0) and (1.9, 0), kn 1e6 between them, in the one ball cell of a brick
+// of four records: 0 a source whose image is 1, 1 and 3 images of 0, 2 a disk of no family; the
+// exchange carries every disk of the cell but record 2's.
+class PlaneBrickLawTest : public PlaneFixture {
+protected:
+    void SetUp() override {
+        PlaneFixture::SetUp();
+        model.balls.resize(4);
+        model.ballCount = 4;
+        model.balls[0].images = {1, 3};
+        model.balls[0].partner = -1;
+        model.balls[1].siblings = {0};
+        model.balls[3].siblings = {0};
+        model.SetSize(1, 1, 1);
+        BrickModel::Current() = &model;
+    }
+    void TearDown() override {
+        BrickModel::Current() = nullptr;
+        PlaneFixture::TearDown();
+    }
+
+    // The contact's first disk made from record first, its second from record second; the law run
+    // once. Answers the force on the second disk along x.
+    double PushWith(int32_t first, int32_t second) {
+        ModelState &state = ModelState::Instance();
+        state.timestep = 1e-3;
+        state.brickOn = 1;
+        for (double x : {0.0, 1.9}) {
+            Ball *disk = new Ball(Vector2D(x, 0), 1.0, 0, 0, 0, 1000);
+            disk->kn = 2e6;
+        }
+        Contact &contact = *ContactList::Instance().First();
+        contact.UpdateProperties();
+        Ball &one = static_cast<Ball &>(*contact.end1);
+        Ball &two = static_cast<Ball &>(*contact.end2);
+        BrickCell &cell = *model.Cell(0);
+        cell.balls.assign(4, nullptr);
+        cell.balls[static_cast<std::size_t>(first)] = &one;
+        cell.balls[static_cast<std::size_t>(second)] = &two;
+        cell.exchanged = {1, 1, 0, 1};
+        one.imageInfo = first;
+        two.imageInfo = second;
+        two.ForceDisplacement(contact);
+        EXPECT_EQ(one.force.x, -two.force.x);
+        normalForce = contact.normalForce;
+        return two.position.x > one.position.x ? two.force.x : -two.force.x;
+    }
+
+    BrickModel model;
+    double normalForce = 0.0;
+};
+
+} // namespace
+
+// A source and the image of a neighbouring cell's disk hold a contact that cell holds too: each disk
+// takes half. The source's unpaired partner and a disk the exchange does not carry take it whole; two
+// images carry nothing, for their contact is the neighbouring cells'.
+TEST_F(PlaneBrickLawTest, EachDiskTakesItsShareOfTheContact) {
+    const struct {
+        int32_t first, second, partner;
+        double share;
+    } cases[] = {
+        {0, 1, -1, 0.5}, {1, 0, -1, 0.5}, {0, 1, 1, 1.0}, {1, 2, -1, 1.0}, {2, 1, -1, 1.0}, {1, 3, -1, 0.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second) + " " +
+                     std::to_string(c.partner));
+        model.balls[0].partner = c.partner;
+        const double pushed = PushWith(c.first, c.second);
+        EXPECT_NEAR(pushed, c.share * 1e5, 1e-6);
+        EXPECT_NEAR(normalForce, c.share == 0.0 ? 0.0 : 1e5, 1e-6);
+        Clear();
+    }
+}
+
+} // namespace model2d
