@@ -59,13 +59,6 @@ public:
     // The contact's forces corrected for the nodes' motion since the capture: du along n and across
     // it, its parallel bond's forces by the bond's area (0 without one).
     static void TakeNodeMotion(Contact &contact, const Vector3D &n, const Vector3D &du, double bondArea);
-
-private:
-    void RestoreCurrent(File &stream, int32_t build);
-    void RestoreOld(File &stream);
-    // The cells in the old layout or the current one, with the neighbour tables when the file has
-    // them.
-    void RestoreCells(File &stream, bool old, bool tables);
 };
 
 extern template class BrickCellsOf<Dim3>;

@@ -25,8 +25,6 @@ public:
     void ReceiveModel(BrickWire &wire);
     // The records each cell's item buffer holds: the larger pair count, in the plane two more.
     int32_t PairItemCapacity() const;
-
-protected:
     // This job's size and own rank (1 and 0 without MPI); the transport, null without MPI.
     BrickTransport *JoinJob();
     [[noreturn]] static void RaiseOtherJobSize();

@@ -1,6 +1,7 @@
 #include "kernel/file/File.h"
 #include "model/brick/BrickWire.h"
 #include "model/module/ModelServices.h"
+#include "model2d/Dim2.h"
 #include "tests/model/brick/LoopbackTransport.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -38,13 +39,13 @@ protected:
                           int64_t *length = nullptr) {
         File stream;
         stream.Open(String("state"), File::ModeTemporary);
-        written.Save(stream);
+        written.Save(stream, BrickSectionOf<Dim2>());
         stream.Flush();
         if (length != nullptr)
             *length = stream.Size();
         stream.Seek(0);
         SetRestoredFile(v, b);
-        read.Restore(stream);
+        read.Restore(stream, BrickSectionOf<Dim2>());
     }
 };
 
@@ -72,7 +73,7 @@ TEST_F(PlaneModelStateTest, TheGatesOfAnOlderFile) {
     written.brickOn = 0;
     File full;
     full.Open(String("full"), File::ModeTemporary);
-    written.Save(full);
+    written.Save(full, BrickSectionOf<Dim2>());
     full.Flush();
     ASSERT_EQ(full.Size(), 313u);
     std::vector<uint8_t> bytes(313);
@@ -95,7 +96,7 @@ TEST_F(PlaneModelStateTest, TheGatesOfAnOlderFile) {
     old.Seek(0);
     SetRestoredFile(300, 170);
     ModelState read(nullptr);
-    read.Restore(old);
+    read.Restore(old, BrickSectionOf<Dim2>());
     EXPECT_EQ(read.viscousNoTension, 1);
     EXPECT_EQ(read.viscousTimestepFactor, 1.0);
     EXPECT_EQ(read.viscousMode, 0);
