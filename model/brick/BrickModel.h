@@ -8,8 +8,6 @@
 #include <vector>
 
 class Ball;
-class BrickTransport;
-class BrickWire;
 class Console;
 class Contact;
 class File;

@@ -45,6 +45,25 @@ protected:
         return job;
     }
 
+    // What rank 0 types (the model file called.dat, then a last line that shows the job went on) and
+    // what the others run: every line rank 0 runs reaches them.
+    static constexpr const char *RootLines =
+        "mpi root transmit on\ncall ../called.dat\nprint version\nquit\n";
+    static constexpr const char *RankLines = "mpi transmit on\n";
+
+    // The balls of the cells rank r owns, from those of one process whose cell c holds balls 4c + 1 ..
+    // 4c + 4: the rank's come cell by cell, in the order of its cells, numbered from 1.
+    static std::map<int, std::string> OwnBalls(const std::map<int, std::string> &all,
+                                               const std::vector<int> &owners, int r) {
+        std::map<int, std::string> own;
+        int made = 0;
+        for (std::size_t c = 0; c < owners.size(); ++c)
+            if (owners[c] == r)
+                for (int t = 1; t <= 4; ++t)
+                    own[++made] = all.at(4 * static_cast<int>(c) + t);
+        return own;
+    }
+
     static long Count(const std::vector<std::string> &lines, const std::string &line) {
         return std::count(lines.begin(), lines.end(), line);
     }

@@ -13,8 +13,6 @@
 // forces of the disks their cells share with other ranks' cells every step.
 namespace {
 
-const char *const RootLines = "mpi root transmit on\ncall ../called.dat\nprint version\nquit\n";
-const char *const RankLines = "mpi transmit on\n";
 const char *const Version = "GRN2D Version 3.10-258 ";
 
 // The four cells along x cycled for 200 steps, then "dump".
@@ -103,13 +101,7 @@ TEST_F(PlaneBrickCycleJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
             SCOPED_TRACE("rank " + std::to_string(r) + " of " + std::to_string(job.ranks));
             const Lines &lines = run.ranks[r];
             EXPECT_FALSE(AnyErrorLine(lines));
-            std::map<int, std::string> expected;
-            int made = 0;
-            for (int c = 0; c < 4; ++c)
-                if (job.owners[c] == r)
-                    for (int t = 1; t <= 4; ++t)
-                        expected[++made] = OneProcess().at(4 * c + t);
-            EXPECT_EQ(Dumped(lines), expected);
+            EXPECT_EQ(Dumped(lines), OwnBalls(OneProcess(), job.owners, r));
         }
         EXPECT_EQ(Count(run.ranks[0], Version), 1);
     }

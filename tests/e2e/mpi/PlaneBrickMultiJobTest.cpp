@@ -19,8 +19,6 @@ std::string Model(const std::string &processors) {
 
 std::string Report(const std::string &processors) { return Model(processors) + "dump\ncells\n"; }
 
-const char *const RootLines = "mpi root transmit on\ncall ../called.dat\nprint version\nquit\n";
-const char *const RankLines = "mpi transmit on\n";
 const char *const Version = "GRN2D Version 3.10-258 ";
 const char *const Multi = "Grn2D>build multi 0 0";
 
@@ -71,13 +69,7 @@ TEST_F(PlaneBrickMultiJobTest, EachRankHoldsTheDisksOfItsCells) {
                       (Lines{" Making multi-processor model ... ",
                              " ... number of processors = " + std::to_string(job.ranks) +
                                  " root = 0 this = " + std::to_string(r)}));
-            std::map<int, std::string> expected;
-            int made = 0;
-            for (int c = 0; c < 4; ++c)
-                if (job.owners[c] == r)
-                    for (int t = 1; t <= 4; ++t)
-                        expected[++made] = OneProcess().at(4 * c + t);
-            EXPECT_EQ(DumpedBalls(lines, 0, "Grn2D>"), expected);
+            EXPECT_EQ(DumpedBalls(lines, 0, "Grn2D>"), OwnBalls(OneProcess(), job.owners, r));
             Lines cells{"4 " + std::to_string(job.ranks) + " " + std::to_string(r) + " 0"};
             cells.insert(cells.end(), owners.begin(), owners.end());
             EXPECT_EQ(Answer(lines, "Grn2D>cells"), cells);
