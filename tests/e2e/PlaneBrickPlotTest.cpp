@@ -175,3 +175,27 @@ TEST(PlaneBrickPlotTest, TheVelocityItemDrawsArrowsFromTheMovingNodes) {
     }
     EXPECT_GT(arrows.left, PixelX(7.9)) << "the nodes at rest draw no arrow";
 }
+
+// A view of the brick model saved with it: restored, it draws the restored model's nodes, elements
+// and node arrows as before, and after more steps as the run that went on without the save.
+TEST(PlaneBrickPlotTest, ARestoredViewDrawsTheRestoredModelAsTheUninterruptedRun) {
+    const std::string view = "plot create 1\nplot add elem red\nplot add dof scale 1 blue\n"
+                             "plot add velocity maximum 1 green\n";
+    const auto draw = [&](const std::string &between) {
+        return ModelPicture::DrawIn(GRN2D_PATH, NodesOnly("prop xvel 1 range x 7.9 12.1\n") + view + between,
+                                    "", {{"k.dat", BrickStiffnessFile(2)}});
+    };
+    const ModelPicture saved = draw("");
+    const ModelPicture restored = draw("save b.sav\nnew\nrestore b.sav\n");
+    const ModelPicture uninterrupted = draw("cycle 20\n");
+    const ModelPicture continued = draw("save b.sav\nnew\nrestore b.sav\ncycle 20\n");
+    for (const ModelPicture *picture : {&saved, &restored, &uninterrupted, &continued})
+        EXPECT_FALSE(AnyErrorLine(picture->run.outLines)) << picture->run.out;
+    EXPECT_GT(FindColour(saved.image, ModelPicture::Green).count, 10);
+    EXPECT_GT(FindColour(saved.image, ModelPicture::Red).count, 50);
+    EXPECT_GT(
+        FindColours(saved.image, [](std::uint32_t c) { return (c & 0xFF) > 0x40 && c >> 8 == 0; }).count, 20);
+    EXPECT_EQ(restored.image.rgb, saved.image.rgb);
+    EXPECT_NE(uninterrupted.image.rgb, saved.image.rgb) << "the steps move the picture";
+    EXPECT_EQ(continued.image.rgb, uninterrupted.image.rgb);
+}

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // grn2d's brick model in the save file: saved, restored and continued as the uninterrupted run.
 namespace {
@@ -43,7 +45,137 @@ std::size_t BrickSection(const std::string &file) {
     return file.find(start);
 }
 
+// The fields of the brick section read in order from a saved file.
+class SectionReader {
+public:
+    SectionReader(const std::string &file, std::size_t at) : file_(file), at_(at) {}
+    int32_t I32() { return Take<int32_t>(); }
+    double F64() { return Take<double>(); }
+    uint8_t U8() { return Take<uint8_t>(); }
+    void Skip(std::size_t bytes) { at_ += bytes; }
+    std::size_t At() const { return at_; }
+
+private:
+    template <class T> T Take() {
+        T value{};
+        file_.copy(reinterpret_cast<char *>(&value), sizeof(T), at_);
+        at_ += sizeof(T);
+        return value;
+    }
+    const std::string &file_;
+    std::size_t at_;
+};
+
+// What a walk through the model's section finds of its cells.
+struct CellRead {
+    int32_t kind = 0;
+    int32_t nodes = 0;
+    int32_t springs = 0;
+    std::vector<int32_t> entries;
+    int32_t imageLinks = 0;
+    int32_t sourceLinks = 0;
+    bool neighbours = false;
+};
+
+struct SectionRead {
+    std::vector<CellRead> cells;
+    int32_t processCount = 0;
+    int32_t periodicX = 0;
+    uint8_t matrix = 0;
+    // The model state's pipe resistance, which follows the section.
+    double next = 0.0;
+};
+
+// The section walked by its layout: disks of 140 bytes and more, contacts, links of four i32,
+// springs of 32 bytes, nodes of 98 bytes.
+SectionRead Walk(const std::string &file) {
+    SectionReader in(file, BrickSection(file));
+    in.Skip(16);
+    const int32_t balls = in.I32(), contacts = in.I32();
+    for (int32_t t = 0; t < balls; ++t) {
+        in.Skip(9 * 8 + 8);
+        for (int list = 0; list < 2; ++list)
+            in.Skip(4 * std::size_t(in.I32()));
+        in.Skip(16 + 32);
+    }
+    for (int32_t t = 0; t < contacts; ++t) {
+        in.Skip(12 + 80);
+        if (in.I32() != 0)
+            in.Skip(80);
+    }
+    const int32_t imageLinks = in.I32(), sourceLinks = in.I32();
+    in.Skip(16 * std::size_t(imageLinks + sourceLinks) + 16);
+    const int32_t nx = in.I32(), ny = in.I32();
+    if (in.U8() == 1)
+        in.Skip(32 * std::size_t(contacts));
+    SectionRead read;
+    read.cells.resize(std::size_t(in.I32()));
+    EXPECT_EQ(read.cells.size(), std::size_t(nx * ny));
+    for (CellRead &cell : read.cells) {
+        cell.kind = in.I32();
+        in.Skip(4);
+        if (in.U8() == 1)
+            cell.nodes = cell.kind == 4 ? 4 : balls;
+        in.Skip(98 * std::size_t(cell.nodes));
+        cell.springs = in.I32();
+        if (cell.springs == 2)
+            in.Skip(32 * std::size_t(contacts));
+        if (in.U8() == 1)
+            for (int32_t t = 0; t < balls; ++t)
+                cell.entries.push_back(in.I32());
+        cell.imageLinks = in.I32();
+        if (cell.imageLinks == 2)
+            in.Skip(16 * std::size_t(imageLinks));
+        cell.sourceLinks = in.I32();
+        if (cell.sourceLinks == 2)
+            in.Skip(16 * std::size_t(sourceLinks));
+        cell.neighbours = in.U8() == 1;
+        if (cell.neighbours)
+            in.Skip(32);
+    }
+    read.processCount = in.I32();
+    in.Skip(4 + 1);
+    read.periodicX = in.I32();
+    in.Skip(4 + 32);
+    read.matrix = in.U8();
+    if (read.matrix == 1)
+        in.Skip(64 * 16);
+    read.next = in.F64();
+    return read;
+}
+
 } // namespace
+
+// The saved section in the layout's order: the matrix cell's nodes, the element's corners and
+// neighbours, the ball cell that lost a disk with its own links and an empty entry, and the model
+// state's next item right after it.
+TEST(PlaneBrickSaveTest, TheSavedSectionHoldsTheCellsInItsLayout) {
+    const ProgramResult r = Run2d(Model() + "save a.sav\n");
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const std::string saved = r.FileText("a.sav");
+    ASSERT_NE(BrickSection(saved), std::string::npos);
+    const SectionRead read = Walk(saved);
+    ASSERT_EQ(read.cells.size(), 4u);
+    const CellRead &balls = read.cells[0], &matrix = read.cells[1], &element = read.cells[2],
+                   &lost = read.cells[3];
+    EXPECT_EQ(balls.kind, 1);
+    EXPECT_EQ(balls.entries.size(), 4u);
+    EXPECT_EQ(std::count(balls.entries.begin(), balls.entries.end(), 0), 0);
+    EXPECT_EQ(balls.imageLinks, 2);
+    EXPECT_EQ(matrix.kind, 2);
+    EXPECT_EQ(matrix.nodes, 4);
+    EXPECT_EQ(matrix.springs, 1);
+    EXPECT_EQ(element.kind, 4);
+    EXPECT_EQ(element.nodes, 4);
+    EXPECT_TRUE(element.neighbours);
+    EXPECT_EQ(lost.kind, 1);
+    EXPECT_EQ(std::count(lost.entries.begin(), lost.entries.end(), 0), 1);
+    EXPECT_TRUE(lost.sourceLinks == 2 || lost.imageLinks == 2);
+    EXPECT_EQ(read.processCount, 1);
+    EXPECT_EQ(read.periodicX, 4);
+    EXPECT_EQ(read.matrix, 1);
+    EXPECT_EQ(read.next, -1.0);
+}
 
 TEST(PlaneBrickSaveTest, RestoredModelContinuesAsTheUninterruptedRun) {
     const ProgramResult whole = Run2d(Model() + "cycle 20\ndump\ncycle 100\ndump\n");

@@ -150,3 +150,50 @@ TEST(PlaneBrickTest, MultiOnOneProcessMakesEveryCell) {
         EXPECT_EQ(pairs, 2 * static_cast<int>(each.ballCells.size())) << r.out;
     }
 }
+
+// A disk A crossing the left edge touches the images below it of B and C, which cross the top edge:
+// its own image, across the right edge, touches neither B nor C, so both pairs are unpaired and the
+// capture warns about A, by its place in the ball list (the order the disks were made). With B alone
+// there is one such pair and no warning.
+TEST(PlaneBrickTest, ADiskWithTwoUnpairedImageContactsIsWarnedAbout) {
+    const std::string a = "ball id 1 x 0.3 y 0.6 radius 0.5 density 1000\n";
+    const std::string b = "ball id 2 x 1.0 y 9.8 radius 0.6 density 1000\n";
+    const std::string c = "ball id 3 x 0.35 y 9.85 radius 0.6 density 1000\n";
+    const struct {
+        std::string disks;
+        Lines answer;
+    } cases[] = {
+        {a + b + c,
+         {" Making brick .. Balls = 8 Contacts = 5",
+          " Warning - ball with index 0 has more than one non-paired contact",
+          " Note - periodic condition has been removed"}},
+        {b + c + a,
+         {" Making brick .. Balls = 8 Contacts = 5",
+          " Warning - ball with index 2 has more than one non-paired contact",
+          " Note - periodic condition has been removed"}},
+        {a + b, {" Making brick .. Balls = 4 Contacts = 1", " Note - periodic condition has been removed"}}};
+    for (const auto &each : cases) {
+        const ProgramResult r = Run2d("set periodic on 0 4 0 10\n" + each.disks +
+                                      "property kn 1e6 ks 1e6\ncycle 1\nbuild pbrick\n");
+        EXPECT_EQ(Answer(r.outLines, "Grn2D>build pbrick"), each.answer) << r.out;
+    }
+}
+
+// Groups follow one another on a line, "set" once a group; a matrix file that cannot be opened stops
+// the line with the file error and keeps the model.
+TEST(PlaneBrickTest, SeveralGroupsOnALineAndAMissingMatrixFile) {
+    const ProgramResult r =
+        Run2d(std::string(Strip) + "build pbrick set size 2 1 set per 1 0 set matrix 1 0 junk\n"
+                                   "build read nosuch.mat set null 0 0\n"
+                                   "define kinds\n  v_k = multi_BrickType(0) * 10 + multi_BrickType(1)\nend\n"
+                                   "kinds\nprint v_k\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(
+        Answer(out, "Grn2D>build pbrick set size 2 1 set per 1 0 set matrix 1 0 junk"),
+        (Lines{" Making brick .. Balls = 4 Contacts = 3", " Note - periodic condition has been removed"}))
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>build read nosuch.mat set null 0 0"),
+              Lines{"*** Error opening file nosuch.mat"})
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_k"), Lines{"v_k = 12"}) << r.out;
+}

@@ -58,7 +58,8 @@ protected:
         view.Items().Add(item);
         return *item;
     }
-    template <class Primitive> static std::vector<const Primitive *> Built(Item3D &item) {
+    // Over the item's own type: called through Item3D, GCC guesses another item's BuildDisplayList.
+    template <class Primitive, class Item> static std::vector<const Primitive *> Built(Item &item) {
         item.BuildDisplayList();
         return Primitives<Primitive>(item.OwnList());
     }

@@ -139,8 +139,9 @@ TEST_F(PlanePlotItemsTest, EveryItemAnswersAsThePlanesTableSays) {
         ids.push_back(row.id);
         const std::unique_ptr<PlotItem> made = prototypes.Find(row.id)->CreateDefault(&view);
         auto &item = dynamic_cast<ModelPlotItem &>(*made);
-        if (row.title)
+        if (row.title) {
             EXPECT_EQ(std::string(item.Name().Text()), row.title);
+        }
         EXPECT_EQ(item.Dimension(), 2) << row.id;
         EXPECT_EQ(DrawingOf(item), row.drawing) << row.id;
         EXPECT_EQ(item.HasScale(), row.scale) << row.id;

@@ -12,10 +12,12 @@
 #include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -225,6 +227,32 @@ TEST_F(PlaneBrickCellTest, BallMatrixBallKeepsTheDisksState) {
     ASSERT_NE(TheContact(), nullptr);
     EXPECT_NEAR(TheContact()->normalForce, 1.9e4, 1e-6);
     EXPECT_NEAR(TheContact()->shearForce, -1000, 1e-6);
+}
+
+// A bonded contact comes back with the bond's normal force -A kn (du . n) of the nodes' displacements:
+// A = pi (lambda r)^2, r the smaller radius, or 2 lambda r t with a disk thickness t.
+TEST_F(PlaneBrickCellTest, BallMatrixBallGivesTheBondTheNodesStretch) {
+    const struct {
+        double thickness;
+        double normalForce;
+    } cases[] = {{0.0, -1e3 * std::numbers::pi * 0.6 * 0.6}, {0.5, -1e3 * 2 * 0.6 * 0.5}};
+    BrickModel::BrickContact &record = model.contacts[0];
+    record.hasParallelBond = 1;
+    const double bond[5] = {1.0, 1e6, 2e6, 1e20, 1e20};
+    std::copy(std::begin(bond), std::end(bond), record.parallelBond);
+    for (const auto &each : cases) {
+        ModelState::Instance().diskThickness = each.thickness;
+        model.InstallBrick(0, String("matrix"));
+        ASSERT_EQ(model.cells[0].nodeCount, 2);
+        model.cells[0].nodes[1].displacement = model.cells[0].nodes[0].displacement + Vector2D(0.001, 0.002);
+        model.InstallBrick(0, String("ball"));
+        ASSERT_NE(TheContact(), nullptr);
+        const ParallelBond *made = TheContact()->GetParallelBond();
+        ASSERT_NE(made, nullptr) << each.thickness;
+        EXPECT_EQ(made->ks, 2e6);
+        EXPECT_NEAR(made->normalForce, each.normalForce, 1e-6) << each.thickness;
+        EXPECT_NEAR(TheContact()->normalForce, 1.9e4, 1e-6) << each.thickness;
+    }
 }
 
 // A conversion that does not fit the cell, or a cell beyond the matrix, changes nothing; the cells'
