@@ -16,16 +16,8 @@ protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
 
-    // The model's reset at "new", and the quantities "new" keeps (the expected ball count, the last
-    // cycle's ratios) as a program starts with them, so that no test sees what an earlier one left.
-    static void Clear() {
-        ModelModule().Reset();
-        ModelState &state = ModelState::Instance();
-        state.maxBalls = 0;
-        state.contactCount = 0;
-        state.meanBodyUnbalanced = state.maxBodyUnbalanced = state.meanForceScale = state.maxLocalRatio = 0.0;
-        state.strainEnergy = state.bondEnergy = 0.0;
-    }
+    // The model's reset at "new".
+    static void Clear() { ModelModule().Reset(); }
 
     // A new ball without the contacts its creation found, for tests that make contacts by hand. The
     // first one lays a wide grid, so that no later ball rebuilds it (a rebuild detects every ball).
