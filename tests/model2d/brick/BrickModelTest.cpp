@@ -1,7 +1,6 @@
 #include "model2d/brick/BrickModel.h"
 
 #include "durv/ranges/Range.h"
-#include "durv/ranges/RangeElement.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/brick/BrickCaptureOf.h"
@@ -9,6 +8,7 @@
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/module/PlaneDelete.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -288,7 +288,7 @@ TEST_F(PlaneBrickCellTest, ConversionsThatDoNotFitAndUserDataOutOfRange) {
 // displacements) reach the nodes in the range; deleting the disks of a ball cell in multi-processor
 // mode empties their entries and cuts their pairs in the cell's own copy.
 TEST_F(PlaneBrickCellTest, CommandsReachTheNodesAndDeletionForgetsTheDisks) {
-    RegisterGenericRangeElements();
+    RegisterRangeElements2D();
     struct Installed {
         explicit Installed(BrickModel &model) { BrickModel::Current() = &model; }
         ~Installed() { BrickModel::Current() = nullptr; }
