@@ -85,16 +85,8 @@ TEST_F(PlaneBrickCycleJobTest, OneProcessMovesEveryCellAlike) {
 // Every image receives one item a phase, so the ranks compute the bits of one process.
 TEST_F(PlaneBrickCycleJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
     ASSERT_EQ(OneProcess().size(), 16u);
-    const struct {
-        int ranks;
-        std::vector<int> owners; // of cells 0..3
-    } jobs[] = {{4, {0, 1, 2, 3}}, {2, {0, 1, 0, 1}}};
-    for (const auto &job : jobs) {
-        std::string processors;
-        for (int c = 0; c < 4; ++c)
-            processors +=
-                "build set proc " + std::to_string(job.owners[c]) + " " + std::to_string(c) + " 0\n";
-        const JobResult run = RunPlaneJob(job.ranks, Cycled(processors));
+    for (const CellOwners &job : FourCellJobs()) {
+        const JobResult run = RunPlaneJob(job.ranks, Cycled(ProcessorLines(job.owners, " 0")));
         ASSERT_FALSE(run.run.timedOut) << job.ranks;
         EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
         for (int r = 0; r < job.ranks; ++r) {
