@@ -25,9 +25,7 @@ std::string Cycled(const std::string &processors) {
 // driven by the matrix cell's sources, the element's corners and the other ball cell across the
 // periodic edge. The commands given run between "multi" and the cycle.
 std::string Mixed(const std::string &processors, const std::string &table, const std::string &commands = "") {
-    return PlaneBrickMultiLines("build set matrix 1 0\nbuild set dmatrix 2 0\nbuild read " + table + "\n" +
-                                processors) +
-           commands + BallDumpDefinition(2) + "cycle 100\ndump\n";
+    return PlaneBrickMixedLines(processors, table) + commands + BallDumpDefinition(2) + "cycle 100\ndump\n";
 }
 
 std::map<int, std::string> Dumped(const Lines &lines) { return DumpedBalls(lines, 0, "Grn2D>"); }
