@@ -40,6 +40,11 @@ public:
     void MakeBallCell(int32_t c, const Vector &corner);
     void MakeMatrixCell(int32_t c, const Vector &corner);
     void MakeElementCell(int32_t c, const Vector &corner);
+    // "build assembly": one replica of the brick in every ball and hsmatrix cell, side by side from
+    // the corner, as real balls of the particle model; the images that the next cell's balls stand
+    // for are left out, the balls on the outer faces fixed, and the captured contact states put back
+    // on the new contacts. Defined in BrickAssemblyOf.h.
+    void MakeAssembly(Console &console, const Vector &corner);
     // "multi_installBrick": "matrix" (from a ball cell), "null" (from any) or "ball" (from a matrix
     // cell), compared whole, from the model's origin; anything else changes nothing. The partners
     // are refreshed after.

@@ -41,9 +41,6 @@ public:
     // The velocity phase's law of motion of the balls, which leaves out the images the exchange
     // drives.
     static void BallsLawOfMotion(double &sum, int32_t &count);
-    // "assembly": a replica of the brick in every ball and hsmatrix cell, from the corner, with the
-    // captured forces on its contacts and the outer faces fixed.
-    void MakeAssembly(Console &console, const Vector3D &corner);
     // The brick-model section of the save file, in the current layout; its restore in the layout of
     // the file's build (every count checked against the file before it sizes anything), with this
     // job's size and rank; the ball cells find their balls again in Relink, once every section is

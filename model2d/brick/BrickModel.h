@@ -49,9 +49,6 @@ public:
     // The weights of a crossing disk on the two nodes of the box edge nearest to it, by the share
     // of the edge on either side; 0 for a disk that crosses no edge.
     void CaptureBrick(int32_t index, const Ball &ball);
-    // "assembly": a replica of the brick in every ball and hsmatrix cell from the corner, with the
-    // captured forces on its contacts and the crossing disks of the outer edges fixed.
-    void MakeAssembly(Console &console, const Vector2D &corner);
     // Puts brick contact t's state onto the contact: forces, stiffnesses and friction, the contact
     // bond's strengths and the parallel bond's values.
     void InstallContact(int32_t t, Contact &contact);

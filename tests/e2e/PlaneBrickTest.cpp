@@ -72,6 +72,25 @@ TEST(PlaneBrickTest, PeriodicStripBecomesABrickAndAnAssembly) {
     EXPECT_EQ(Answer(out, "Grn2D>print v_b"), Lines{"v_b = 3.500000000000e+00"}) << r.out;
 }
 
+// "assembly" from a corner away from the box's: each disk sits at the corner plus its brick place
+// (the box starts at 0 0) plus its cell's width 2; the image across the shared edge is left out,
+// the one across the outer edge kept, and every disk that crosses an outer edge is fixed.
+TEST(PlaneBrickTest, AssemblyFromACornerPlacesAndFixesTheDisksByHand) {
+    const ProgramResult r =
+        Run2d(std::string(Strip) + "build pbrick\nbuild set size 2 1\nbuild assembly 10 20\n"
+                                   "define dump\n  d_b = ball_head\n  loop while d_b # null\n"
+                                   "    d_s = out(string(b_x(d_b)) + ' ' + string(b_y(d_b)) + ' ' + "
+                                   "string(b_xfix(d_b)))\n"
+                                   "    d_b = b_next(d_b)\n  end_loop\nend\ndump\n");
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    // Cell 0: disks 1 and 2, disk 2's image at -0.5; cell 1: the same shifted by 2, disk 1's image at
+    // 2.5 in place of disk 2's.
+    const Lines expected{"1.05000000000e+01 2.50000000000e+01 1", "1.15000000000e+01 2.50000000000e+01 0",
+                         "9.50000000000e+00 2.50000000000e+01 1", "1.25000000000e+01 2.50000000000e+01 0",
+                         "1.35000000000e+01 2.50000000000e+01 1", "1.45000000000e+01 2.50000000000e+01 1"};
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>dump"), expected) << r.out;
+}
+
 // Without a brick model "set" takes only its keyword; "junk" is taken; "pbrick" without a periodic
 // assembly is refused but leaves the model behind, which "set" then checks against its size.
 TEST(PlaneBrickTest, BuildWithoutABrickAndOutOfBounds) {
