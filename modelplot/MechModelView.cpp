@@ -18,6 +18,7 @@
 #include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "modelplot/brick/BrickExtentOf.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,20 +51,6 @@ void AllWallsExtent(Vector3D &low, Vector3D &high) {
         low = Vector3D::Min(low, wallLow);
         high = Vector3D::Max(high, wallHigh);
     }
-}
-
-// The brick model's nodes, then the ends of its matrix contacts.
-void BrickExtent(Vector3D &low, Vector3D &high) {
-    low = Vector3D(Far, Far, Far);
-    high = Vector3D(-Far, -Far, -Far);
-    const BrickModel *brick = ModelState::Instance().brickModel;
-    if (!brick)
-        return;
-    Vector3D nodesLow, nodesHigh, contactsLow, contactsHigh;
-    brick->BallExtent(nodesLow, nodesHigh);
-    brick->ContactExtent(contactsLow, contactsHigh);
-    low = Vector3D::Min(nodesLow, contactsLow);
-    high = Vector3D::Max(nodesHigh, contactsHigh);
 }
 
 } // namespace
@@ -128,7 +115,7 @@ void SpaceModelBox(Vector3D &low, Vector3D &high) {
     Merge(low, high, OldWallsExtent);
     Merge(low, high, AllWallsExtent);
     Merge(low, high, GeneralBallsExtent<Dim3>);
-    Merge(low, high, BrickExtent);
+    Merge(low, high, BrickExtentOf<Dim3>);
 }
 
 MechModelView::ModelBoxFunction &TheModelBox() {

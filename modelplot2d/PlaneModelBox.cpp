@@ -7,9 +7,11 @@
 #include "model/walls/WallList.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/walls/OldWall.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallList.h"
+#include "modelplot/brick/BrickExtentOf.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ void PlaneModelBox(Vector3D &low, Vector3D &high) {
     Merge(low2, high2, model2d::OldWallsExtent);
     Merge(low2, high2, WallsExtent);
     Merge(low2, high2, GeneralBallsExtent<Dim2>);
+    Merge(low2, high2, BrickExtentOf<Dim2>);
     low = Vector3D(low2.x, low2.y, 0.0);
     high = Vector3D(high2.x, high2.y, 0.0);
 }

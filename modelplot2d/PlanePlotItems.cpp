@@ -3,6 +3,7 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
+#include "modelplot2d/brick/BrickPlotItems.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
@@ -36,6 +37,8 @@ void RegisterPlanePlotItemPrototypes() {
     static plot2d::TemperaturePlotItem temperature(nullptr, true);
     static plot2d::PowerPlotItem power(nullptr, true);
     static plot2d::PobPlotItem pob(nullptr, true);
+    static plot2d::DofPlotItem dof(nullptr, true);
+    static plot2d::ElemPlotItem elem(nullptr, true);
     static plot2d::FluidCellPlotItem fluidCell(nullptr, true);
     static plot2d::FluidVelocityPlotItem fluidVelocity(nullptr, true);
     static plot2d::FluidPorosityPlotItem fluidPorosity(nullptr, true);

@@ -211,12 +211,14 @@ ModelPlotItem::ClientPicture ModelPlotItem::StartPicture(std::int32_t view, std:
     ModelPlotItem::Draw();
     if (changed)
         SetChanged();
-    ClientPicture picture{Identity()};
-    picture.view = std::uint16_t(view);
-    picture.item = std::uint16_t(item);
-    picture.flags = flags;
-    picture.transparency = std::uint16_t(transparency_);
-    return picture;
+    return ClientPicture{.identity = Identity(),
+                         .view = std::uint16_t(view),
+                         .item = std::uint16_t(item),
+                         .flags = flags,
+                         .transparency = std::uint16_t(transparency_),
+                         .faceEnds = {},
+                         .ids = {},
+                         .indices = {}};
 }
 
 std::uint16_t ModelPlotItem::ClientFlags(bool shaded) {

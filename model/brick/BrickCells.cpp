@@ -1,9 +1,11 @@
-// Space's cells: the forms and hooks of BrickCellsOf, and a contact corrected for the motion of its
-// nodes.
+// Space's cells: the forms, hooks and exchange of BrickCellsOf, a contact corrected for the motion
+// of its nodes, and the balls' law of motion of the velocity phase.
 
 #include "model/balls/Ball.h"
+#include "model/balls/BallMotion.h"
 #include "model/brick/BrickCellsOfImpl.h"
 #include "model/brick/BrickDrawingOf.h"
+#include "model/brick/BrickExchangeOf.h"
 #include "model/brick/BrickModel.h"
 #include "model/brick/BrickMotionOf.h"
 #include "model/contacts/Contact.h"
@@ -21,3 +23,6 @@ void BrickModel::TakeNodeMotion(Contact &contact, const Vector3D &n, const Vecto
         bond->shearForce = -(bondArea * bond->ks) * ds;
     }
 }
+
+// The balls' walk leaves out the images the exchange drives (Ball::IsImage).
+void BrickModel::BallsLawOfMotion(double &sum, int32_t &count) { ::BallsLawOfMotion(sum, count); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class BrickDrawList;
+class Console;
 class Range;
 class String;
 template <class V> struct ValueModifierOf;
@@ -15,9 +16,9 @@ template <class V> struct ValueModifierOf;
 // balls, matrix nodes, an element's corner nodes) and converted between forms at run time, keeping
 // positions, velocities, displacements, fixities and contact forces. The dimension's brick model
 // gives a captured contact's installation (InstallContact) and a contact's correction for the
-// motion of its nodes (TakeNodeMotion). The members are defined in BrickCellsOfImpl.h and
-// instantiated once in each program's brick cells, with those of
-// BrickMotionOf.h and BrickDrawingOf.h.
+// motion of its nodes (TakeNodeMotion), the balls' law of motion (BallsLawOfMotion) and the force
+// pass (ForcePass). The members are defined in BrickCellsOfImpl.h and instantiated once in each
+// program's brick cells, with those of BrickMotionOf.h, BrickDrawingOf.h and BrickExchangeOf.h.
 template <class D> class BrickCellsOf : public BrickModelOf<D> {
 public:
     using Base = BrickModelOf<D>;
@@ -29,6 +30,7 @@ public:
     using typename Base::BrickContact;
     using typename Base::BrickNode;
     using typename Base::MatrixContact;
+    using typename Base::TransferRecord;
 
     // The form of cell c from the corner of the matrix: a ball per brick ball with the captured
     // contact states on their contacts; a node per brick ball sharing the model's matrix contacts,
@@ -83,7 +85,30 @@ public:
     void BallExtent(Vector &minimum, Vector &maximum) const;
     void ContactExtent(Vector &minimum, Vector &maximum) const;
 
+    // The cycle of the multi-processor mode. Before the first step every cell's item count is 0;
+    // the velocity phase runs in place of the clump and ball motion and the periodic update (the
+    // balls' law of motion, the nodes', then the velocities packed, exchanged and unpacked), the
+    // force phase in place of the force passes.
+    void ClearItemCounts();
+    void VelocityPhase(double &sum, int32_t &count, Console &console);
+    void ForcePhase(Console &console);
+    void PackVelocities();
+    void UnpackVelocities();
+    void PackForces();
+    void UnpackForces();
+    // The records queued for other processes' cells go to their owners, the shared records of every
+    // cell to every process; the transport must be installed.
+    void ExchangeVelocities(Console &console);
+    void ExchangeForces(Console &console);
+
 protected:
+    // Visits every cell with its indices, i outermost, then j, then k.
+    template <class Visit> void ForEachCellIjk(const Visit &visit) {
+        for (int32_t i = 0; i < this->nx; ++i)
+            for (int32_t j = 0; j < this->ny; ++j)
+                for (int32_t k = 0; k < this->nz; ++k)
+                    visit(i, j, k, this->cells[static_cast<std::size_t>(this->CellIndex(i, j, k))]);
+    }
     void CellIndices(int32_t c, int32_t &i, int32_t &j, int32_t &k) const;
     // Where brick ball t sits in cell c of a matrix from the corner.
     Vector BallPosition(int32_t t, int32_t c, const Vector &corner) const;
@@ -110,6 +135,12 @@ protected:
     void InstallOnReplicas(int32_t t, const std::vector<std::vector<Ball *>> &made);
 
 private:
+    struct ExchangeState;
+    // Queues the record in the cell's items; "commBuf overflow" when they are full.
+    void Append(BrickCell &cell, const TransferRecord &item);
+    void PackElementVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
+    void PackPairVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
+    void Exchange(Console &console, bool velocities);
     // Calls visit(first, second) with the end nodes of every matrix contact of the own cells that
     // have the contacts.
     void

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickCellsOf.h"
+#include "model/brick/BrickMultiOf.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,8 +8,6 @@
 #include <vector>
 
 class Ball;
-class BrickTransport;
-class BrickWire;
 class Console;
 class Contact;
 class File;
@@ -22,7 +20,7 @@ class String;
 // each copy in a cell of a three-dimensional matrix, as real balls, as a matrix of nodes moved by the
 // brick's captured contact stiffnesses, as one continuum element, or as nothing. The processes of an
 // MPI job each compute the cells they own. The model state owns the one brick model.
-class BrickModel : public BrickCellsOf<Dim3> {
+class BrickModel : public BrickMultiOf<Dim3> {
 public:
     // The balls of this process's ball cells, in the order i (outermost), j, k: per cell those of
     // the image pairs (list 1), then those of the master pairs (list 2), each when the pair has a
@@ -36,22 +34,16 @@ public:
     // box face nearest to it; 0 for a ball on no face.
     void CaptureBrick(int32_t index, const Ball &ball);
     // The capture's steps of space: a contact's state and stiffness tensor (a parallel bond adds its
-    // stiffness times its area, r the smaller radius), and one force pass.
+    // stiffness times its area, r the smaller radius), and one force pass (also the force phase's).
     static void RecordContactState(BrickContact &record, const Contact &contact, double smallerRadius,
                                    double diskThickness);
     static void ForcePass();
+    // The velocity phase's law of motion of the balls, which leaves out the images the exchange
+    // drives.
+    static void BallsLawOfMotion(double &sum, int32_t &count);
     // "assembly": a replica of the brick in every ball and hsmatrix cell, from the corner, with the
     // captured forces on its contacts and the outer faces fixed.
     void MakeAssembly(Console &console, const Vector3D &corner);
-    // "multi": the brick model distributed from the rank that holds the brick over the MPI job (or
-    // kept on one process without MPI), every own cell set up, the multi-processor flag on. "Cannot
-    // build bricks without existing periodic assembly" when no rank holds a brick, "Not enough
-    // processors to meet BUILD request" when a cell names a rank the job lacks, both on every rank
-    // before anything is sent; any later failure ends the job.
-    void MakeMultiProcessor(Console &console, const Vector3D &corner);
-    // The distribution's messages to one rank, and their receipt, every field checked.
-    void SendModel(BrickWire &wire) const;
-    void ReceiveModel(BrickWire &wire);
     // The brick-model section of the save file, in the current layout; its restore in the layout of
     // the file's build (every count checked against the file before it sizes anything), with this
     // job's size and rank; the ball cells find their balls again in Relink, once every section is
@@ -65,51 +57,7 @@ public:
     // The contact's forces corrected for the nodes' motion since the capture: du along n and across
     // it, its parallel bond's forces by the bond's area (0 without one).
     static void TakeNodeMotion(Contact &contact, const Vector3D &n, const Vector3D &du, double bondArea);
-
-    // The cycle of the multi-processor mode. Before the first step every cell's item count is 0;
-    // the velocity phase runs in place of the clump and ball motion and the periodic update (the
-    // balls' law of motion, the nodes', then the velocities packed, exchanged and unpacked), the
-    // force phase in place of the force passes.
-    void ClearItemCounts();
-    void VelocityPhase(double &sum, int32_t &count, Console &console);
-    void ForcePhase(Console &console);
-    void PackVelocities();
-    void UnpackVelocities();
-    void PackForces();
-    void UnpackForces();
-    // The records queued for other processes' cells go to their owners, the shared records of every
-    // cell to every process; the transport must be installed.
-    void ExchangeVelocities(Console &console);
-    void ExchangeForces(Console &console);
-
-private:
-    struct ExchangeState;
-    // Queues the record in the cell's items; "commBuf overflow" when they are full.
-    void Append(BrickCell &cell, const TransferRecord &item);
-    void PackElementVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
-    void PackPairVelocities(int32_t i, int32_t j, int32_t k, BrickCell &cell);
-    void Exchange(Console &console, bool velocities);
-    // Visits every cell with its indices, i outermost, then j, then k.
-    template <class Visit> void ForEachCellIjk(const Visit &visit) {
-        for (int32_t i = 0; i < nx; ++i)
-            for (int32_t j = 0; j < ny; ++j)
-                for (int32_t k = 0; k < nz; ++k)
-                    visit(i, j, k, cells[static_cast<std::size_t>(CellIndex(i, j, k))]);
-    }
-    bool ProcessorsSuffice() const;
-    // This job's size and own rank (1 and 0 without MPI); the transport, null without MPI.
-    BrickTransport *JoinJob();
-    [[noreturn]] static void RaiseOtherJobSize();
-    void RestoreCurrent(File &stream, int32_t build);
-    void RestoreOld(File &stream);
-    // The cells in the old layout or the current one, with the neighbour tables when the file has
-    // them.
-    void RestoreCells(File &stream, bool old, bool tables);
-    // The set-up of every own cell after "multi": item buffers, the cells' forms, their pairs cut at
-    // the matrix edges, the element neighbour tables, the partners.
-    void SetUpCells(Console &console);
-    void CutPairsAtEdges(int32_t i, int32_t j, int32_t k, BrickCell &cell);
-    void MakeNeighbourTable(int32_t i, int32_t j, int32_t k, BrickCell &cell);
 };
 
 extern template class BrickCellsOf<Dim3>;
+extern template class BrickMultiOf<Dim3>;

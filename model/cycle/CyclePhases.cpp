@@ -8,7 +8,7 @@ namespace {
 constexpr CyclePhases Space = {&PrepareMechanics, &PrepareBrickRun, &CriticalTimestep,
                                &AgreeTimestep,    &MoveBodies,      &GatherRatioSumsAndResetForces,
                                &MoveBoundaries,   &ExchangeMotion,  &StepFluid,
-                               &ComputeForces};
+                               &ComputeForces,    &SpaceBrickJob};
 
 CyclePhases current = Space;
 

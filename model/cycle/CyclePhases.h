@@ -1,8 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 class Console;
 class ModelState;
 struct MotionSums;
+
+// The multi-processor brick model's MPI job, as the cycle's agreements between its ranks see it.
+struct BrickJobRanks {
+    int32_t processorCount = 1;
+    int32_t root = 0;
+    int32_t ownRank = 0;
+};
 
 // The model passes of a cycle sub-step, one entry each in the cycle's order (Cycle.cpp keeps the
 // order, the entries what each pass does). Each program's assembly fills them with the passes of its
@@ -28,6 +37,8 @@ struct CyclePhases {
     void (*stepFluid)(ModelState &state, Console &console, int &lastKey);
     // The stiffness sums cleared, then the force-displacement pass.
     void (*computeForces)(ModelState &state, Console &console);
+    // The job of the dimension's brick model; one process without a brick model.
+    BrickJobRanks (*brickJobRanks)();
 };
 
 // The phases the cycle runs.

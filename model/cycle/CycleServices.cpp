@@ -18,6 +18,7 @@
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/cycle/Cycle.h"
+#include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/partition/Par.h"
@@ -137,15 +138,25 @@ namespace {
 
 // The multi-processor brick model on several processes of an MPI job: its ranks agree as the
 // processes of a group do, through MPI.
-BrickTransport *BrickJob() {
-    const ModelState &state = ModelState::Instance();
-    if (state.brickOn == 0 || state.brickModel == nullptr || state.brickModel->processorCount <= 1 ||
-        !MpiState().active)
+BrickTransport *BrickJob(BrickJobRanks &ranks) {
+    if (ModelState::Instance().brickOn == 0 || !MpiState().active)
         return nullptr;
-    return BrickTransport::Current();
+    ranks = CurrentCyclePhases().brickJobRanks();
+    return ranks.processorCount > 1 ? BrickTransport::Current() : nullptr;
+}
+
+BrickTransport *BrickJob() {
+    BrickJobRanks ranks;
+    return BrickJob(ranks);
 }
 
 } // namespace
+
+BrickJobRanks SpaceBrickJob() {
+    const BrickModel *model = ModelState::Instance().brickModel;
+    return model != nullptr ? BrickJobRanks{model->processorCount, model->root, model->ownRank}
+                            : BrickJobRanks{};
+}
 
 // The time step, the key test and the end of SOLVE are agreed whenever the group is connected, with
 // or without partitions, and between the ranks of a multi-processor brick model.
@@ -162,8 +173,8 @@ void AgreeTimestepOver(ModelState &state, bool ownBalls) {
 void ExchangeGoOn(int &lastKey) {
     if (ParallelActive()) {
         Par::ExchangeGoOn(lastKey);
-    } else if (BrickTransport *job = BrickJob()) {
-        const int32_t key = job->Broadcast(0, ModelState::Instance().brickModel->root);
+    } else if (BrickJobRanks ranks; BrickTransport *job = BrickJob(ranks)) {
+        const int32_t key = job->Broadcast(0, ranks.root);
         if (key != 0) {
             lastKey = key;
             throw ESCInterrupt();
@@ -184,10 +195,10 @@ void SendStopToClients(int lastKey) {
         Par::SendStopToClients(lastKey);
         return;
     }
-    BrickTransport *job = BrickJob();
-    const BrickModel *model = ModelState::Instance().brickModel;
-    if (job != nullptr && model->ownRank == model->root)
-        job->Broadcast(lastKey, model->root);
+    BrickJobRanks ranks;
+    BrickTransport *job = BrickJob(ranks);
+    if (job != nullptr && ranks.ownRank == ranks.root)
+        job->Broadcast(lastKey, ranks.root);
 }
 
 void AbortBrickJob(Console &console) {

@@ -5,6 +5,7 @@
 
 class Command;
 class Console;
+struct BrickJobRanks;
 class Symbol;
 class ModelState;
 class String;
@@ -40,6 +41,9 @@ void StepFluid(ModelState &state, Console &console, int &lastKey);
 // Clears the stiffness sums, then the force-displacement pass (or the brick model's force phase), and
 // in partition mode the image forces.
 void ComputeForces(ModelState &state, Console &console);
+
+// The job of the model state's brick model.
+BrickJobRanks SpaceBrickJob();
 
 // Every process's time step becomes the smallest.
 void AgreeTimestep(ModelState &state);

@@ -113,7 +113,7 @@ void ModelState::Reset() {
     brickModel = nullptr;
 }
 
-void ModelState::Save(File &stream) const {
+void ModelState::Save(File &stream, const BrickSection &bricks) const {
     stream.WriteU8(energyOn);
     stream.WriteI32(stepCount);
     WriteModelVector(stream, gravity);
@@ -162,16 +162,16 @@ void ModelState::Save(File &stream) const {
     stream.WriteF64(maxBodyUnbalanced);
     stream.WriteF64(meanForceScale);
     stream.WriteF64(maxLocalRatio);
-    stream.WriteU8(brickModel != nullptr ? 1 : 0);
-    if (brickModel != nullptr)
-        SaveBrickModel(*brickModel, stream);
+    stream.WriteU8(bricks.exists() ? 1 : 0);
+    if (bricks.exists())
+        bricks.save(stream);
     stream.WriteF64(pipeResistance);
     stream.WriteU8(fluidModel != nullptr ? 1 : 0);
     if (fluidModel != nullptr)
         fluidModel->Save(stream);
 }
 
-void ModelState::Restore(File &stream) {
+void ModelState::Restore(File &stream, const BrickSection &bricks) {
     const int v = RestoredFileVersion();
     const int b = RestoredFileBuild();
     energyOn = stream.ReadU8();
@@ -231,12 +231,8 @@ void ModelState::Restore(File &stream) {
         meanForceScale = stream.ReadF64();
         maxLocalRatio = stream.ReadF64();
     }
-    if (BrickSaved(v, b) && stream.ReadU8() == 1) {
-        DeleteBrickModel(brickModel);
-        // A damaged section leaves no model behind, never a freed one.
-        brickModel = nullptr;
-        brickModel = RestoreBrickModel(stream);
-    }
+    if (BrickSaved(v, b) && stream.ReadU8() == 1)
+        bricks.restore(stream);
     if (PipeResistanceSaved(v, b))
         pipeResistance = stream.ReadF64();
     if (FluidSaved(v, b) && stream.ReadU8() == 1) {
@@ -251,9 +247,8 @@ void ModelState::Restore(File &stream) {
     }
 }
 
-void ModelState::Relink() {
-    if (brickModel != nullptr)
-        RelinkBrickModel(*brickModel);
+void ModelState::Relink(const BrickSection &bricks) {
+    bricks.relink();
     if (displayKind == 1 || displayKind == 2)
         displayTarget = DisplayTargetAt(displayKind, displayIndex);
 }

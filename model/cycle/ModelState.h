@@ -22,10 +22,20 @@ public:
 
     static ModelState &Instance();
 
+    // The brick model's part of the record, by the program's dimension (BrickSectionOf): whether
+    // the program has a brick model, its record, a new model read from the stream in place of the
+    // one there is (none when the read fails), and its re-link once every section is read.
+    struct BrickSection {
+        bool (*exists)();
+        void (*save)(File &stream);
+        void (*restore)(File &stream);
+        void (*relink)();
+    };
+
     void Reset();
-    void Save(File &stream) const;
-    void Restore(File &stream);
-    void Relink();
+    void Save(File &stream, const BrickSection &bricks) const;
+    void Restore(File &stream, const BrickSection &bricks);
+    void Relink(const BrickSection &bricks);
 
     double MechanicalRatio() const;
     double MeanForceRatio() const;
@@ -103,6 +113,9 @@ private:
     // The display target's saved index, between Restore and Relink.
     int32_t displayIndex = 0;
 };
+
+// The brick section of the dimension D's program (model/brick/BrickSaveOf.h).
+template <class D> const ModelState::BrickSection &BrickSectionOf();
 
 // The strain energy stored in the contacts' springs; kept in the model state's strainEnergy.
 double ContactStrainEnergy();

@@ -3,7 +3,6 @@
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
-#include "kernel/core/TVRExcept.h"
 #include "model/brick/BrickRecords.h"
 
 #include <cstdint>
@@ -108,14 +107,8 @@ template <class D> void BuildCommandOf(Command &command, Console &console) {
                 SetCells(command, *model, D::Axes);
             break;
         case Multi:
-            if constexpr (requires(Model & m) { m.MakeMultiProcessor(console, ReadCorner<D>(command)); }) {
-                existingOrNew().MakeMultiProcessor(console, ReadCorner<D>(command));
-                break;
-            } else {
-                // No multi-processor brick model in this dimension yet: the word is refused.
-                command.Back();
-                throw UnrecognizedExcept(command.Position(), command.Token());
-            }
+            existingOrNew().MakeMultiProcessor(console, ReadCorner<D>(command));
+            break;
         case Read:
             if (model != nullptr)
                 model->ReadMatrix(command.Text());

@@ -70,7 +70,7 @@ void RelinkSpaceModel() {
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();
-    RelinkModelTail();
+    RelinkModelTail<Dim3>();
     if (RestoredBuild() <= LastOldWallBuild) {
         BuildWallConversion();
         RepointOldWallContacts();

@@ -27,7 +27,7 @@ template <class D> void SaveModelSection(File &stream) {
     GroupList::Instance().Save(stream);
     ClumpListOf<D>::Instance().SaveSection(stream);
     CellSpaceOf<D>::Instance().Save(stream);
-    ModelState::Instance().Save(stream);
+    ModelState::Instance().Save(stream, BrickSectionOf<D>());
     Par::Save(stream);
     UserObjectList::Instance().SaveSection(stream);
     UserCode::Save(stream);
@@ -44,7 +44,7 @@ template <class D> void RestoreModelSection(File &stream) {
     GroupList::Instance().Restore(stream);
     ClumpListOf<D>::Instance().RestoreSection(stream);
     CellSpaceOf<D>::Instance().Restore(stream);
-    ModelState::Instance().Restore(stream);
+    ModelState::Instance().Restore(stream, BrickSectionOf<D>());
     Par::Restore(stream);
     if (b > 155)
         UserObjectList::Instance().RestoreSection(stream);
@@ -60,8 +60,8 @@ inline bool UserObjectsRelinked(std::int32_t v, std::int32_t b) {
 }
 
 // The re-link both programs end with: the model state, the user objects and code, the thermal model.
-inline void RelinkModelTail() {
-    ModelState::Instance().Relink();
+template <class D> void RelinkModelTail() {
+    ModelState::Instance().Relink(BrickSectionOf<D>());
     if (UserObjectsRelinked(RestoredVersion(), RestoredBuild())) {
         UserObjectList::Instance().RelinkAll();
         UserCode::Relink();

@@ -18,7 +18,6 @@
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
 
-#include <memory>
 
 namespace {
 
@@ -73,16 +72,6 @@ void *DisplayTargetAt(int kind, int32_t index) {
 BrickModel *NewBrickModel() { return new BrickModel; }
 
 void DeleteBrickModel(BrickModel *model) { delete model; }
-
-void SaveBrickModel(BrickModel &model, File &stream) { model.Save(stream); }
-
-BrickModel *RestoreBrickModel(File &stream) {
-    auto model = std::make_unique<BrickModel>();
-    model->Restore(stream);
-    return model.release();
-}
-
-void RelinkBrickModel(BrickModel &model) { model.Relink(); }
 
 bool FluidOptionOn() { return FluidMode != 0; }
 

@@ -28,10 +28,6 @@ void *DisplayTargetAt(int kind, int32_t index);
 // The brick model: a new empty one (no cells), and its end (its cells' own arrays, not the balls).
 BrickModel *NewBrickModel();
 void DeleteBrickModel(BrickModel *model);
-void SaveBrickModel(BrickModel &model, File &stream);
-// A new brick model with the saved data.
-BrickModel *RestoreBrickModel(File &stream);
-void RelinkBrickModel(BrickModel &model);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickCellsOf.h"
+#include "model/brick/BrickMultiOf.h"
 #include "model2d/Dim2.h"
 
 #include <cstdint>
@@ -37,8 +37,8 @@ class Contact;
 
 // The plane's brick model: the brick captured from a periodic assembly of disks, laid out over a
 // matrix of nx x ny cells of real disks, of point masses joined by the brick's springs, of one
-// four-node element, or of nothing.
-class BrickModel : public BrickCellsOf<Dim2> {
+// four-node element, or of nothing. "multi" spreads its cells over the ranks of an MPI job.
+class BrickModel : public BrickMultiOf<Dim2> {
 public:
     // The model "build" made, held for the model state; null without one.
     static BrickModel *&Current();
@@ -61,12 +61,33 @@ public:
 
     // The capture's steps of the plane: a contact's state and stiffness terms (a parallel bond adds
     // its stiffness times its area: pi (lambda r)^2, or 2 lambda r t with a positive disk thickness
-    // t, r the smaller radius), and one force pass.
+    // t, r the smaller radius), and one force pass (also the force phase's).
     static void RecordContactState(BrickContact &record, const Contact &contact, double smallerRadius,
                                    double diskThickness);
     static void ForcePass();
+    // The velocity phase's law of motion of the disks, which leaves out the images the exchange
+    // drives.
+    static void BallsLawOfMotion(double &sum, int32_t &count);
+
+    // The disk-disk law's view of a contact between two disks of a ball cell in the multi-processor
+    // mode. A disk stands for an image when its record has a family; the second disk's exchange link
+    // decides both skips. Both skipped: the pair stands for one the neighbouring cells hold, and
+    // carries nothing. Halved: a source the exchange carries meets a skipped image that is not its
+    // unpaired partner, a contact the neighbouring cell counts too, so each disk takes half.
+    struct PairRoles {
+        bool skip1 = false;
+        bool skip2 = false;
+        bool halved = false;
+    };
+    PairRoles Roles(const Ball &first, const Ball &second) const;
+
+private:
+    // The record of a disk of an own ball cell, and whether the exchange carries it (its link
+    // stands); null and false for a disk of no cell.
+    const BrickBall *Record(const Ball &disk, bool &carried) const;
 };
 
 } // namespace model2d
 
 extern template class BrickCellsOf<Dim2>;
+extern template class BrickMultiOf<Dim2>;

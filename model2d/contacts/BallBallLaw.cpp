@@ -2,6 +2,7 @@
 #include "lawbase/FdBlock.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ContactLaw.h"
 #include "model2d/contacts/ParallelBond.h"
@@ -171,7 +172,7 @@ void PeriodicTakers(const Ball &b1, const Ball &b2, bool &to1, bool &to2) {
 
 // The contact's own law and its loads on both disks; none when the disks are apart and unbonded or
 // when the user model says the contact carries no force.
-void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const PairMotion &p) {
+void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const PairMotion &p, bool halved) {
     const double oldShear = c.shearForce;
     PairForces forces;
     if (ContactModel *model = c.GetUserModel()) {
@@ -198,6 +199,13 @@ void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const Pa
     bool to2 = true;
     if (state.periodicOn)
         PeriodicTakers(b1, b2, to1, to2);
+    if (halved) {
+        b1.force -= 0.5 * f;
+        b1.moment -= 0.5 * (fu * p.arm1 + forces.moment);
+        b2.force += 0.5 * f;
+        b2.moment -= 0.5 * (fu * p.arm2 - forces.moment);
+        to1 = to2 = false;
+    }
     if (to1) {
         b1.force -= f;
         b1.moment -= fu * p.arm1 + forces.moment;
@@ -240,16 +248,21 @@ void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const Pa
     p.vs = (dv.y * m.x - dv.x * m.y) - p.arm1 * b1.spin - p.arm2 * b2.spin;
     c.normal = p.normal;
     c.point = b1.position + p.arm1 * p.normal;
-    // Two images made for the same sides stand for a pair their sources hold.
-    if (state.periodicOn && b1.IsImage() && b2.IsImage() && b1.imageInfo == b2.imageInfo) {
+    // Two images made for the same sides stand for a pair their sources hold; in the multi-processor
+    // brick mode two images stand for a pair of the neighbouring cells.
+    BrickModel::PairRoles roles;
+    if (state.brickOn && !state.periodicOn && BrickModel::Current() != nullptr)
+        roles = BrickModel::Current()->Roles(b1, b2);
+    if ((state.periodicOn && b1.IsImage() && b2.IsImage() && b1.imageInfo == b2.imageInfo) ||
+        (roles.skip1 && roles.skip2)) {
         c.normalForce = 0.0;
         c.shearForce = 0.0;
         return;
     }
 
-    ApplyContactLaw(state, c, b1, b2, p);
+    ApplyContactLaw(state, c, b1, b2, p, roles.halved);
     if (ParallelBond *bond = c.GetParallelBond())
-        bond->ForceDisplacement(PlaneBondStep{p.vn, p.vs, p.overlap, 0});
+        bond->ForceDisplacement(PlaneBondStep{p.vn, p.vs, p.overlap, uint8_t(roles.halved ? 1 : 0)});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/clumps/Clump.h"
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
@@ -38,8 +39,21 @@ void PrepareMechanics() {
         CheckClumpBallsOf<Dim2>();
 }
 
-// The clumps read their members' forces and moments, which the disks' walk clears.
-void MoveBodies(ModelState &state, MotionSums &sums, Console &) {
+// The brick model of the multi-processor mode, which then runs its phases in place of the passes.
+BrickModel *BrickRun(const ModelState &state) { return state.brickOn != 0 ? BrickModel::Current() : nullptr; }
+
+void PrepareBrickRun(ModelState &state) {
+    if (BrickModel *bricks = BrickRun(state))
+        bricks->ClearItemCounts();
+}
+
+// The brick model's velocity phase, or the clumps, the disks and the periodic update. The clumps read
+// their members' forces and moments, which the disks' walk clears.
+void MoveBodies(ModelState &state, MotionSums &sums, Console &console) {
+    if (BrickModel *bricks = BrickRun(state)) {
+        bricks->VelocityPhase(sums.sum, sums.count, console);
+        return;
+    }
     ClumpsCyclePass(sums.sum, sums.count);
     BallsLawOfMotion(sums.sum, sums.count);
     if (state.periodicOn)
@@ -58,9 +72,14 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
     ResetBallForceSums();
 }
 
-// On the main thread, once the force pass has ended: the forces of the disks the neighbours share.
-void ComputeForces(ModelState &state, Console &) {
+// The brick model's force phase, or the force pass and then, on the main thread once it has ended, the
+// forces of the disks the neighbours share.
+void ComputeForces(ModelState &state, Console &console) {
     ResetBallStiffnessSums();
+    if (BrickModel *bricks = BrickRun(state)) {
+        bricks->ForcePhase(console);
+        return;
+    }
     ContactForcePass();
     if (state.periodicOn)
         PeriodicForceGather();
@@ -68,8 +87,11 @@ void ComputeForces(ModelState &state, Console &) {
         ExchangeImageForces();
 }
 
-// The plane has no brick model yet.
-void NoBrickRun(ModelState &) {}
+BrickJobRanks PlaneBrickJob() {
+    const BrickModel *bricks = BrickModel::Current();
+    return bricks != nullptr ? BrickJobRanks{bricks->processorCount, bricks->root, bricks->ownRank}
+                             : BrickJobRanks{};
+}
 
 void AgreePlaneTimestep(ModelState &state) { AgreeTimestepOver(state, BallList::Instance().Count() != 0); }
 
@@ -78,10 +100,10 @@ void ExchangePlaneMotion() {
         ExchangeMotion();
 }
 
-constexpr CyclePhases Plane = {&PrepareMechanics,   &NoBrickRun,          &CriticalTimestep,
+constexpr CyclePhases Plane = {&PrepareMechanics,   &PrepareBrickRun,     &CriticalTimestep,
                                &AgreePlaneTimestep, &MoveBodies,          &GatherRatioSumsAndResetForces,
                                &WallsMove,          &ExchangePlaneMotion, &StepFluid,
-                               &ComputeForces};
+                               &ComputeForces,      &PlaneBrickJob};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/partition/PlanePartition.h"
 #include "model2d/space/CellSpace.h"
 
@@ -24,10 +25,13 @@ struct MotionConstants {
     double tolerance;
     bool periodic;
     bool energy;
+    // In the multi-processor brick mode, the model whose exchange drives some disks.
+    const BrickModel *bricks;
 
     explicit MotionConstants(const ModelState &state)
         : dt(state.timestep), gravity(state.gravity.x, state.gravity.y), tolerance(state.tolerance),
-          periodic(state.periodicOn != 0), energy(state.energyOn != 0) {}
+          periodic(state.periodicOn != 0), energy(state.energyOn != 0),
+          bricks(state.brickOn != 0 ? BrickModel::Current() : nullptr) {}
 };
 
 // The walk's running totals, kept out of the model until the walk ends or user code may run.
@@ -37,10 +41,11 @@ struct MotionTotals {
     double maxUnbalanced;
 };
 
-// A periodic image moves with its source.
+// A periodic image moves with its source; a brick cell's image of a neighbouring cell's disk with it.
 bool IsSkipped(const Ball &ball, const MotionConstants &k) {
-    return k.periodic && (ball.periodicFlags & PeriodicCrossing) != 0 &&
-           (ball.periodicFlags & PeriodicSource) == 0;
+    if (k.periodic)
+        return (ball.periodicFlags & PeriodicCrossing) != 0 && (ball.periodicFlags & PeriodicSource) == 0;
+    return k.bricks != nullptr && k.bricks->IsImage(ball);
 }
 
 // One axis: the velocity from the unbalanced force, unless fixed; the step along it.

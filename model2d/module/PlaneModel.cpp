@@ -73,7 +73,7 @@ void Relink() {
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();
-    RelinkModelTail();
+    RelinkModelTail<Dim2>();
     if (RestoredBuild() <= LastOldWallBuild)
         ConvertOldWalls();
 }

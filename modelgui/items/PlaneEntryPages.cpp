@@ -5,6 +5,7 @@
 #include "modelplot2d/balls/BallPlotItem.h"
 #include "modelplot2d/bonds/BondPlotItem.h"
 #include "modelplot2d/bonds/ContactBondPlotItem.h"
+#include "modelplot2d/brick/BrickPlotItems.h"
 #include "modelplot2d/cells/CellPlotItem.h"
 #include "modelplot2d/clusters/ClusterPlotItem.h"
 #include "modelplot2d/contacts/ContactPlotItem.h"
@@ -200,6 +201,8 @@ struct PlaneKinds {
     using Pipe = plot2d::PipePlotItem;
     using Power = plot2d::PowerPlotItem;
     using Pob = plot2d::PobPlotItem;
+    using Dof = plot2d::DofPlotItem;
+    using Elem = plot2d::ElemPlotItem;
     using FluidCell = plot2d::FluidCellPlotItem;
     using FluidVelocity = plot2d::FluidVelocityPlotItem;
     using FluidPorosity = plot2d::FluidPorosityPlotItem;

@@ -18,6 +18,7 @@
 #include "model/walls/FlatWall.h"
 #include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
+#include "modelplot/brick/BrickNodeVectorsOf.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot/clients/PlotFilter.h"
 
@@ -33,9 +34,6 @@ constexpr std::uint8_t DrawMode = 2;
 // The kinds a client serves: velocity, displacement, temperature and pob; extra is refused.
 constexpr std::int32_t ServedKinds[] = {104, 114, 118, 120};
 constexpr std::int32_t ExtraKind = 115;
-// The titles of the items that draw the brick model's nodes too.
-constexpr const char *VelocityTitle = "Velocity";
-constexpr const char *DisplacementTitle = "Displacement";
 
 // Calls visit(point, value) for each ball the filter passes when visible(point) holds.
 template <class Visible, class Visit, class Interrupt>
@@ -169,16 +167,9 @@ void ModelVectorPlotItem::DrawVectors() {
 }
 
 void ModelVectorPlotItem::DrawBrickNodeVectors(const std::function<bool(const Vector3D &)> &visible) {
-    const ModelState &state = ModelState::Instance();
-    if (state.brickOn == 0 || state.brickModel == nullptr)
-        return;
-    const String title = Name();
-    const bool velocity = title.Compare(VelocityTitle) == 0;
-    if (!velocity && title.Compare(DisplacementTitle) != 0)
-        return;
-    state.brickModel->ForEachOwnNode(nullptr, [&](const BrickNode &node) {
-        if (visible(node.position))
-            DrawArrow(node.position, velocity ? node.velocity : node.displacement);
+    ForEachBrickNodeVector<Dim3>(Name(), [&](const Vector3D &position, const Vector3D &vector) {
+        if (visible(position))
+            DrawArrow(position, vector);
     });
 }
 

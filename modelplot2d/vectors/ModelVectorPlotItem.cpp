@@ -18,9 +18,11 @@
 #include "model/walls/WallList.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
+#include "model2d/brick/BrickModel.h"
 #include "model2d/walls/LineWall.h"
 #include "model2d/walls/OldWall.h"
 #include "model2d/walls/WallList.h"
+#include "modelplot/brick/BrickNodeVectorsOf.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
 #include "modelplot2d/clients/PlanePoint.h"
@@ -131,20 +133,21 @@ void ModelVectorPlotItem::DrawValue(const Vector2D &point, const Vector2D &value
     DrawDisc(Vector3D(point.x, point.y, 0.0), std::fabs(a));
 }
 
-// The plane has no brick model yet: its node arrows for "Velocity" and "Displacement" are to follow
-// the disks' here.
+// The brick model's node arrows follow the disks'.
 void ModelVectorPlotItem::DrawVectors() {
     Window3D *window = Window();
     if (!window)
         return;
     const ScreenRect shown = ScreenRect::From(window->targetRange.Effective());
-    ForEachValue(
-        *this, Objects(), Walls(),
-        [&](const Vector2D &p) {
-            return shown.Contains(window->Transform(Vec3f(float(p.x), float(p.y), 0.0f)));
-        },
-        [this](const Vector2D &point, const Vector2D &value) { DrawValue(point, value); },
-        [this] { CheckInterrupt(); });
+    const auto visible = [&](const Vector2D &p) {
+        return shown.Contains(window->Transform(Vec3f(float(p.x), float(p.y), 0.0f)));
+    };
+    const auto draw = [this](const Vector2D &point, const Vector2D &value) { DrawValue(point, value); };
+    ForEachValue(*this, Objects(), Walls(), visible, draw, [this] { CheckInterrupt(); });
+    ForEachBrickNodeVector<Dim2>(Name(), [&](const Vector2D &point, const Vector2D &value) {
+        if (visible(point))
+            draw(point, value);
+    });
     if (!ClientRecords::PartitionMaster())
         return;
     RequestClients(DrawMode, Walls(), *window);

@@ -223,9 +223,10 @@ TEST(AutomationServer, RedrawnViewsReachAPlotCallbackAttachedBeforeTheTerminal) 
     for (const bool plotFirst : {true, false}) {
         Session session;
         session.Attach(plotFirst);
-        if (!plotFirst)
+        if (!plotFirst) {
             ASSERT_EQ(session.requester.Call(WireOp::AttachPlot, session.callback.Id()).hresult,
                       WireResult::Ok);
+        }
         for (const char *line :
              {"def pic", "plot_item", "array pt(3)", "pt(1) = 5", "pt(2) = 5", "x = fill_circle(pt, 1)",
               "end", "plot add durv pic", "set plot bmp size 20 10", "set output pic.bmp", "plot hardcopy",

@@ -6,21 +6,30 @@
 #include <sstream>
 #include <string>
 
-// A DURV function "dump" that writes every ball of the process as "id x y z" (12 significant
-// digits), and the lines it wrote, by id, as printed.
-inline const char *const BallDumpFunction =
-    "define dump\n"
-    "  d_b = ball_head\n"
-    "  loop while d_b # null\n"
-    "    d_s = out(string(b_id(d_b)) + ' ' + string(b_x(d_b)) + ' ' + "
-    "string(b_y(d_b)) + ' ' + string(b_z(d_b)))\n"
-    "    d_b = b_next(d_b)\n"
-    "  end_loop\n"
-    "end\n";
+// A DURV function "dump" that writes every ball of the process as "id x y z" ("id x y" for the
+// disks of grn2d, axes 2) with 12 significant digits, and the lines it wrote, by id, as printed
+// after the program's prompt.
+inline std::string BallDumpDefinition(int axes) {
+    std::string position = "string(b_x(d_b)) + ' ' + string(b_y(d_b))";
+    if (axes == 3)
+        position += " + ' ' + string(b_z(d_b))";
+    return "define dump\n"
+           "  d_b = ball_head\n"
+           "  loop while d_b # null\n"
+           "    d_s = out(string(b_id(d_b)) + ' ' + " +
+           position +
+           ")\n"
+           "    d_b = b_next(d_b)\n"
+           "  end_loop\n"
+           "end\n";
+}
 
-inline std::map<int, std::string> DumpedBalls(const Lines &lines, int occurrence = 0) {
+inline const std::string BallDumpFunction = BallDumpDefinition(3);
+
+inline std::map<int, std::string> DumpedBalls(const Lines &lines, int occurrence = 0,
+                                              const std::string &prompt = "Grn3D>") {
     std::map<int, std::string> balls;
-    for (const std::string &line : AnswerAt(lines, "Grn3D>dump", occurrence)) {
+    for (const std::string &line : AnswerAt(lines, prompt + "dump", occurrence)) {
         std::istringstream fields(line);
         int id;
         if (fields >> id)

@@ -78,8 +78,9 @@ TEST(BrickAssemblyTest, OneCellRebuildsTheBrickWithEveryFaceFixed) {
         EXPECT_TRUE(ball.fixed) << ball.x;
     // Both contacts join fixed balls: no captured force.
     for (const std::string &line : Answer(result.outLines, "Grn3D>print contacts force"))
-        if (line.find("default:") != std::string::npos)
+        if (line.find("default:") != std::string::npos) {
             EXPECT_NE(line.find(" 0.000e+00 ("), std::string::npos) << line;
+        }
 }
 
 TEST(BrickAssemblyTest, TwoCellsShareTheirFaceAndCarryTheCapturedForce) {

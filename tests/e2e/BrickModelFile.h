@@ -15,15 +15,17 @@ inline std::string BrickModelLines(const std::string &beforeSetUp = "") {
            beforeSetUp + "build multi 0 0 0\n";
 }
 
-// A diagonal stiffness table with a coupling between the same direction of neighbouring nodes.
-inline std::string BrickStiffnessFile() {
+// A diagonal stiffness table with a coupling between the same direction of neighbouring nodes: 24
+// rows and columns in space (eight nodes), 8 in the plane (four).
+inline std::string BrickStiffnessFile(int axes = 3) {
+    const int dofs = axes == 3 ? 24 : 8;
     std::string text;
-    for (int row = 1; row <= 24; ++row)
-        for (int column = 1; column <= 24; ++column)
+    for (int row = 1; row <= dofs; ++row)
+        for (int column = 1; column <= dofs; ++column)
             text += std::to_string(row) + " " + std::to_string(column) + " " +
-                    (row == column                              ? "1e5"
-                     : (row - column == 3 || column - row == 3) ? "-1e4"
-                                                                : "0") +
+                    (row == column                                    ? "1e5"
+                     : (row - column == axes || column - row == axes) ? "-1e4"
+                                                                      : "0") +
                     "\n";
     return text;
 }

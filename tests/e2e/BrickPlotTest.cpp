@@ -60,7 +60,7 @@ TEST(BrickPlotTest, SpheresSitOnTheNodesWhereTheElementsEdgesMeet) {
 
 // A dof item made before the brick model keeps drawing nothing once it exists.
 TEST(BrickPlotTest, AnItemMadeBeforeTheBrickModelDrawsNothing) {
-    const ModelPicture early = Draw("plot add dof scale 0.5 shade off red\n" + BrickModelLines(), "");
+    const ModelPicture early = Draw("plot add dof scale 1.5 shade off red\n" + BrickModelLines(), "");
     EXPECT_FALSE(AnyErrorLine(early.run.outLines)) << early.run.out;
     EXPECT_EQ(FindColour(early.image, Red).count, 0);
 }

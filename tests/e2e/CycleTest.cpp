@@ -121,3 +121,71 @@ TEST(CycleTest, DurvhaltTakesAFunctionByName) {
     EXPECT_EQ(After(out, "Grn3D>solve durvhalt v_plain"), "*** DURV symbol 'v_plain' is not a function");
     EXPECT_EQ(After(out, "Grn3D>solve durvhalt"), "*** Missing parameter 2");
 }
+
+namespace {
+
+// A run whose last "cycle 1" ends with the given mean and maximum unbalanced force.
+struct UnbalancedCase {
+    const char *name;
+    const char *program;
+    std::string lines;
+    const char *mean;
+    const char *max;
+};
+
+// The summary lines of the last run, without the time of day.
+Lines LastSummary(const Lines &out) {
+    const auto last = std::find_if(out.rbegin(), out.rend(),
+                                   [](const std::string &l) { return l.rfind("   ending cycle:", 0) == 0; });
+    if (last == out.rend() || last == out.rbegin())
+        return {"<no ending summary>"};
+    const std::string &max = *(last - 1);
+    return {*last, max.substr(max.find("max-unbal"))};
+}
+
+} // namespace
+
+// The motion pass reads the forces of the step before: ball 1, pushed by a fixed ball 0.2 into it, has
+// no force in the first step and the full contact force in the second. The contact's normal
+// stiffness is 2e6 in series with 2e6, 1e6, so the push is 1e6 x 0.2 = 2e5; the mean is over the free
+// axes of the balls the cycle moves. In a brick model on one process the same figures come from the
+// brick's balls: each of the four cells holds A and B pressed 0.3 into each other's images across the
+// period (0.7 apart), 3e5 each along x.
+TEST(CycleTest, StatusFiguresAreTheFreeAxesUnbalancedForces) {
+    const std::string pair = "ball id 1 x 0 y 0 z 0 radius 1 density 1000\n"
+                             "ball id 2 x 1.8 y 0 z 0 radius 1 density 1000\n"
+                             "property kn 2e6 ks 1e6\nfix x y z range id 2\ncycle 1\n";
+    const std::string pairPlane = "ball id 1 x 0 y 0 radius 1 density 1000\n"
+                                  "ball id 2 x 1.8 y 0 radius 1 density 1000\n"
+                                  "property kn 2e6 ks 1e6\nfix x y range id 2\ncycle 1\n";
+    const std::string brick = "set periodic on 0 4 0 4 0 4\n"
+                              "ball x 0.3 y 1 z 2 rad 0.5 id 1\nball x 3.6 y 1 z 2 rad 0.5 id 2\n"
+                              "prop dens 1000 kn 2e6 ks 1e6\ncycle 1\nbuild pbrick\n"
+                              "build set size 4 1 1\nbuild set per 4 1 1\nbuild multi 0 0 0\ncycle 1\n";
+    const std::string brickPlane = "set periodic on 0 4 0 4\n"
+                                   "ball x 0.3 y 2 rad 0.5 id 1\nball x 3.6 y 2 rad 0.5 id 2\n"
+                                   "prop dens 1000 kn 2e6 ks 1e6\ncycle 1\nbuild pbrick\n"
+                                   "build set size 4 1\nbuild set per 4 1\nbuild multi 0 0\ncycle 1\n";
+    const std::vector<UnbalancedCase> cases = {
+        // 3 free axes: 2e5 / 3.
+        {"balls", GRN3D_PATH, pair, "   ending cycle:        2      av-unbal force:   6.667e+04",
+         "max-unbal force:   2.000e+05"},
+        // 2 free axes: 2e5 / 2.
+        {"disks", GRN2D_PATH, pairPlane, "   ending cycle:        2      av-unbal force:   1.000e+05",
+         "max-unbal force:   2.000e+05"},
+        // 8 balls of 3 axes: 8 x 3e5 / 24.
+        {"brick", GRN3D_PATH, brick, "   ending cycle:        3      av-unbal force:   1.000e+05",
+         "max-unbal force:   3.000e+05"},
+        // 8 disks of 2 axes: 8 x 3e5 / 16.
+        {"brick of disks", GRN2D_PATH, brickPlane,
+         "   ending cycle:        3      av-unbal force:   1.500e+05", "max-unbal force:   3.000e+05"},
+    };
+    for (const UnbalancedCase &c : cases) {
+        const ProgramResult first = RunProgram({.program = c.program, .input = c.lines + "quit\n"});
+        EXPECT_EQ(LastSummary(first.outLines)[1], "max-unbal force:   0.000e+00") << c.name << "\n"
+                                                                                  << first.out;
+        const ProgramResult second = RunProgram({.program = c.program, .input = c.lines + "cycle 1\nquit\n"});
+        EXPECT_EQ(LastSummary(second.outLines), (Lines{c.mean, c.max})) << c.name << "\n" << second.out;
+        EXPECT_FALSE(AnyErrorLine(second.outLines)) << c.name << "\n" << second.out;
+    }
+}

@@ -1,9 +1,14 @@
+#include "tests/e2e/BallDump.h"
 #include "tests/e2e/OutputLines.h"
+#include "tests/e2e/PlaneBrickMultiFile.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // grn2d's BUILD: a periodic strip captured as a brick and laid out as a matrix of cells.
 
@@ -85,10 +90,110 @@ TEST(PlaneBrickTest, BuildWithoutABrickAndOutOfBounds) {
     EXPECT_EQ(Answer(out, "Grn2D>build set matrix 1 1"), outOfBounds);
     EXPECT_EQ(Answer(out, "Grn2D>build set proc 1 1 0"), Lines{});
     EXPECT_EQ(Answer(out, "Grn2D>build set dmatrix 1 0"), Lines{});
-    // The plane has no multi-processor brick model yet.
-    EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"), Lines{"*** Unrecognized parameter 1 (multi)"});
+    // The model "pbrick" left behind holds no brick to spread.
+    EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"),
+              (Lines{" Making multi-processor model ... ",
+                     "*** Cannot build bricks without existing periodic assembly"}));
     const auto second = std::find(std::find(out.begin(), out.end(), "Grn2D>build set size 2 1") + 1,
                                   out.end(), "Grn2D>build set size 2 1");
     EXPECT_EQ(Answer(Lines(second, out.end()), "Grn2D>build set size 2 1"),
               Lines{"*** Brick model is already created"});
+}
+
+// "multi" without MPI: one process owns every cell and makes the disks of its ball cells, four a cell
+// in cell order, each where its brick disk sits shifted by the cell's place; disks of different cells
+// never touch, so each cell keeps the brick's two contacts.
+TEST(PlaneBrickTest, MultiOnOneProcessMakesEveryCell) {
+    const struct {
+        std::string kinds;
+        std::vector<int> ballCells; // the cells whose disks are made, in order
+        Lines cells;
+    } cases[] = {
+        {"", {0, 1, 2, 3}, {"4 1 0 0", "0 1", "0 1", "0 1", "0 1"}},
+        {"build set matrix 1 0\nbuild set null 2 0\n", {0, 3}, {"4 1 0 0", "0 1", "0 2", "0 0", "0 1"}}};
+    for (const auto &each : cases) {
+        const ProgramResult r = Run2d(PlaneBrickMultiLines(each.kinds) + BallDumpDefinition(2) +
+                                      PlaneCellsFunction + "dump\ncells\nprint contacts\n");
+        const Lines &out = r.outLines;
+        EXPECT_EQ(Answer(out, "Grn2D>build multi 0 0"),
+                  (Lines{" Making multi-processor model ... ", " ... on single processor"}))
+            << r.out;
+        EXPECT_FALSE(AnyErrorLine(out)) << r.out;
+        EXPECT_EQ(Answer(out, "Grn2D>cells"), each.cells) << r.out;
+        const std::map<int, std::string> disks = DumpedBalls(out, 0, "Grn2D>");
+        ASSERT_EQ(disks.size(), 4 * each.ballCells.size()) << r.out;
+        const auto at = [&](int id) {
+            std::istringstream fields(disks.at(id));
+            double x, y;
+            fields >> x >> y;
+            return std::pair{x, y};
+        };
+        for (std::size_t n = 0; n < each.ballCells.size(); ++n)
+            for (int t = 1; t <= 4; ++t) {
+                const auto [x, y] = at(static_cast<int>(4 * n) + t);
+                EXPECT_NEAR(x - 4.0 * each.ballCells[n], at(t).first, 1e-9) << n << " " << t;
+                EXPECT_EQ(y, 2.0);
+            }
+        // The brick's disks: A, B, and their images across the x edges.
+        EXPECT_EQ(std::vector<double>({at(1).first, at(2).first, at(3).first, at(4).first}),
+                  (std::vector<double>{0.3, 3.6, 4.3, -0.4}));
+        const Lines contacts = Answer(out, "Grn2D>print contacts");
+        int pairs = 0;
+        for (const std::string &row : contacts) {
+            std::istringstream fields(row);
+            int a, b;
+            if (fields >> a >> b) {
+                ++pairs;
+                EXPECT_EQ((a - 1) / 4, (b - 1) / 4) << row;
+            }
+        }
+        EXPECT_EQ(pairs, 2 * static_cast<int>(each.ballCells.size())) << r.out;
+    }
+}
+
+// A disk A crossing the left edge touches the images below it of B and C, which cross the top edge:
+// its own image, across the right edge, touches neither B nor C, so both pairs are unpaired and the
+// capture warns about A, by its place in the ball list (the order the disks were made). With B alone
+// there is one such pair and no warning.
+TEST(PlaneBrickTest, ADiskWithTwoUnpairedImageContactsIsWarnedAbout) {
+    const std::string a = "ball id 1 x 0.3 y 0.6 radius 0.5 density 1000\n";
+    const std::string b = "ball id 2 x 1.0 y 9.8 radius 0.6 density 1000\n";
+    const std::string c = "ball id 3 x 0.35 y 9.85 radius 0.6 density 1000\n";
+    const struct {
+        std::string disks;
+        Lines answer;
+    } cases[] = {
+        {a + b + c,
+         {" Making brick .. Balls = 8 Contacts = 5",
+          " Warning - ball with index 0 has more than one non-paired contact",
+          " Note - periodic condition has been removed"}},
+        {b + c + a,
+         {" Making brick .. Balls = 8 Contacts = 5",
+          " Warning - ball with index 2 has more than one non-paired contact",
+          " Note - periodic condition has been removed"}},
+        {a + b, {" Making brick .. Balls = 4 Contacts = 1", " Note - periodic condition has been removed"}}};
+    for (const auto &each : cases) {
+        const ProgramResult r = Run2d("set periodic on 0 4 0 10\n" + each.disks +
+                                      "property kn 1e6 ks 1e6\ncycle 1\nbuild pbrick\n");
+        EXPECT_EQ(Answer(r.outLines, "Grn2D>build pbrick"), each.answer) << r.out;
+    }
+}
+
+// Groups follow one another on a line, "set" once a group; a matrix file that cannot be opened stops
+// the line with the file error and keeps the model.
+TEST(PlaneBrickTest, SeveralGroupsOnALineAndAMissingMatrixFile) {
+    const ProgramResult r =
+        Run2d(std::string(Strip) + "build pbrick set size 2 1 set per 1 0 set matrix 1 0 junk\n"
+                                   "build read nosuch.mat set null 0 0\n"
+                                   "define kinds\n  v_k = multi_BrickType(0) * 10 + multi_BrickType(1)\nend\n"
+                                   "kinds\nprint v_k\n");
+    const Lines &out = r.outLines;
+    EXPECT_EQ(
+        Answer(out, "Grn2D>build pbrick set size 2 1 set per 1 0 set matrix 1 0 junk"),
+        (Lines{" Making brick .. Balls = 4 Contacts = 3", " Note - periodic condition has been removed"}))
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>build read nosuch.mat set null 0 0"),
+              Lines{"*** Error opening file nosuch.mat"})
+        << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_k"), Lines{"v_k = 12"}) << r.out;
 }

@@ -79,7 +79,8 @@ TEST_F(PlaneEntryPagesTest, TheAddMenuOffersThePlanesKindsAndBallsJoinTheViewOnO
     BuildCreateMenuList(list);
     EXPECT_EQ(
         DescribeAddMenu(list),
-        "Geometry(Balls..., Walls..., Groups..., Clusters..., Clumps..., Cell...), Contacts..., "
+        "Geometry(Balls..., Walls..., Groups..., Clusters..., Clumps..., Cell..., Matrix DoFs..., Matrix "
+        "elements...), Contacts..., "
         "Bonds(Contact Bonds..., Parallel Bonds...), Forces(Contact Forces..., Bond Forces...), "
         "Measurement Circles..., Vectors(Velocity..., Displacement..., Extra Variable...), Axes..., "
         "Chart(History..., Table...), History "

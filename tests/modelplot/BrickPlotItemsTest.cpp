@@ -30,7 +30,8 @@ protected:
         MakeMatrixBrick(*state.brickModel, 1, 1, 1.0, 1.0);
         return *state.brickModel;
     }
-    template <class Primitive> static std::size_t Count(Item3D &item) {
+    // Over the item's own type: called through Item3D, GCC guesses another item's BuildDisplayList.
+    template <class Primitive, class Item> static std::size_t Count(Item &item) {
         item.BuildDisplayList();
         return Primitives<Primitive>(item.OwnList()).size();
     }

@@ -2,6 +2,8 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/MpiMode.h"
 #include "kernel/system/MpiProcess.h"
+#include "model/brick/BrickModel.h"
+#include "model2d/brick/BrickModel.h"
 #include "parallel/OpenMpiMode.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model/brick/MatrixBrick.h"
@@ -31,19 +33,49 @@ std::string Raised(const std::function<void()> &operation) {
 }
 
 // The model on this rank of a job of two: cells whose processor is this rank are its own.
-void JoinJob(BrickModel &model) {
+template <class Model> void JoinJob(Model &model) {
     model.processorCount = 2;
     model.ownRank = Rank();
     model.root = 0;
 }
 
-void Steps(BrickModel &model, Console &console, int count) {
+template <class Model> void Steps(Model &model, Console &console, int count) {
     for (int step = 0; step < count; ++step) {
         double sum = 0.0;
         int32_t n = 0;
         model.VelocityPhase(sum, n, console);
         model.ForcePhase(console);
     }
+}
+
+// Every node receives at most one item a phase, so the job computes the bits of one process: either
+// program's model, each with its own record.
+template <class Model, class Vector>
+void ExpectTwoRanksComputeTheNodesOfOneProcess(Vector first, Vector second) {
+    CommandLine line("");
+    ModelState::Instance().timestep = 0.01;
+    Model alone, shared;
+    for (Model *model : {&alone, &shared}) {
+        MakeMatrixBrick(*model, 2, 1, 1.0, -1e3);
+        model->Cell(0)->nodes[0].velocity = first;
+        model->Cell(1)->nodes[0].velocity = second;
+    }
+    shared.Cell(1)->processor = 1;
+    JoinJob(shared);
+    Steps(alone, line.console, 100);
+    Steps(shared, line.console, 100);
+    const int32_t own = Rank();
+    for (int32_t n = 0; n < 2; ++n) {
+        const auto &a = alone.Cell(own)->nodes[n];
+        const auto &b = shared.Cell(own)->nodes[n];
+        EXPECT_EQ(b.velocity, a.velocity) << own << " " << n;
+        EXPECT_EQ(b.position, a.position) << own << " " << n;
+        EXPECT_EQ(b.displacement, a.displacement) << own << " " << n;
+        EXPECT_EQ(b.appliedForce, a.appliedForce) << own << " " << n;
+        EXPECT_EQ(b.internalForce, a.internalForce) << own << " " << n;
+    }
+    EXPECT_NE(alone.Cell(own)->nodes[1].velocity, Vector());
+    Barrier();
 }
 
 void SendRecord(const TransferRecord &record, int32_t tag) {
@@ -54,32 +86,13 @@ void SendRecord(const TransferRecord &record, int32_t tag) {
 
 } // namespace
 
-// Every node receives at most one item a phase, so the job computes the bits of one process.
 TEST(BrickExchangeMpi, TwoRanksComputeTheNodesOfOneProcess) {
-    CommandLine line("");
-    ModelState::Instance().timestep = 0.01;
-    BrickModel alone, shared;
-    for (BrickModel *model : {&alone, &shared}) {
-        MakeMatrixBrick(*model, 2, 1, 1.0, -1e3);
-        model->Cell(0)->nodes[0].velocity = Vector3D(1, 2, 3);
-        model->Cell(1)->nodes[0].velocity = Vector3D(4, 5, 6);
-    }
-    shared.Cell(1)->processor = 1;
-    JoinJob(shared);
-    Steps(alone, line.console, 100);
-    Steps(shared, line.console, 100);
-    const int32_t own = Rank();
-    for (int32_t n = 0; n < 2; ++n) {
-        const BrickNode &a = alone.Cell(own)->nodes[n];
-        const BrickNode &b = shared.Cell(own)->nodes[n];
-        EXPECT_EQ(b.velocity, a.velocity) << own << " " << n;
-        EXPECT_EQ(b.position, a.position) << own << " " << n;
-        EXPECT_EQ(b.displacement, a.displacement) << own << " " << n;
-        EXPECT_EQ(b.appliedForce, a.appliedForce) << own << " " << n;
-        EXPECT_EQ(b.internalForce, a.internalForce) << own << " " << n;
-    }
-    EXPECT_NE(alone.Cell(own)->nodes[1].velocity, Vector3D());
-    Barrier();
+    ExpectTwoRanksComputeTheNodesOfOneProcess<BrickModel>(Vector3D(1, 2, 3), Vector3D(4, 5, 6));
+}
+
+// The plane's 112-byte records carry its two-component vectors between the ranks.
+TEST(BrickExchangeMpi, TwoRanksComputeThePlanesNodesOfOneProcess) {
+    ExpectTwoRanksComputeTheNodesOfOneProcess<model2d::BrickModel>(Vector2D(1, 2), Vector2D(4, 5));
 }
 
 TEST(BrickExchangeMpi, EveryRankSeesEveryCellsSharedRecord) {

@@ -6,6 +6,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/MpiMode.h"
 #include "kernel/system/MpiProcess.h"
+#include "model/brick/BrickModel.h"
 #include "parallel/OpenMpiMode.h"
 #include "platform/console/ConsoleTerminal.h"
 #include "tests/model/brick/MatrixBrick.h"

@@ -49,8 +49,9 @@ std::map<int, int> Images(const Lines &lines, const std::string &command = "Grn3
     std::map<int, int> images;
     const Lines listing = AnswerAt(lines, command, occurrence);
     EXPECT_FALSE(listing.empty());
-    if (!listing.empty())
+    if (!listing.empty()) {
         EXPECT_EQ(listing.front(), "   ID      addr     image      proc");
+    }
     for (std::size_t i = 1; i < listing.size(); ++i) {
         std::istringstream fields(listing[i]);
         int id, own, remote, process;
@@ -70,8 +71,9 @@ Positions Union(const std::vector<ProgramResult> &group, int occurrence = 0) {
     for (const ProgramResult &process : group)
         for (const auto &[id, p] : Dumped(process.outLines, occurrence)) {
             const auto [it, fresh] = all.emplace(id, p);
-            if (!fresh)
+            if (!fresh) {
                 EXPECT_EQ(it->second, p) << "the copies of ball " << id << " differ";
+            }
         }
     return Positions(all.begin(), all.end());
 }

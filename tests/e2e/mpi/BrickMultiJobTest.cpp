@@ -26,22 +26,7 @@ std::string Model(const std::string &processors) {
 // The model cycled for 200 steps, then each process's balls.
 std::string Cycled(const std::string &processors) { return Model(processors) + "cycle 200\ndump\n"; }
 
-const char *const RootLines = "mpi root transmit on\ncall ../called.dat\nprint version\nquit\n";
-const char *const RankLines = "mpi transmit on\n";
 const char *const Version = "GRN3D Version 3.10-258 ";
-
-// The balls of the cells rank r owns, from those of one process (balls 4c + 1 .. 4c + 4 are cell
-// c's): the rank's come cell by cell, in the order of its cells.
-std::map<int, std::string> OwnBalls(const std::map<int, std::string> &all, const std::vector<int> &owners,
-                                    int r) {
-    std::map<int, std::string> own;
-    int made = 0;
-    for (int c = 0; c < 4; ++c)
-        if (owners[c] == r)
-            for (int t = 1; t <= 4; ++t)
-                own[++made] = all.at(4 * c + t);
-    return own;
-}
 
 class BrickMultiJobTest : public MpiJob {
 protected:
@@ -82,14 +67,7 @@ TEST_F(BrickMultiJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
                       (Lines{" Making multi-processor model ... ",
                              " ... number of processors = " + std::to_string(job.ranks) +
                                  " root = 0 this = " + std::to_string(r)}));
-            // The rank's balls come cell by cell, in the order of its cells.
-            std::map<int, std::string> expected;
-            int made = 0;
-            for (int c = 0; c < 4; ++c)
-                if (job.owners[c] == r)
-                    for (int t = 1; t <= 4; ++t)
-                        expected[++made] = OneProcess().at(4 * c + t);
-            EXPECT_EQ(DumpedBalls(lines), expected);
+            EXPECT_EQ(DumpedBalls(lines), OwnBalls(OneProcess(), job.owners, r));
         }
     }
 }

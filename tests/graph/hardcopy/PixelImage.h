@@ -91,11 +91,12 @@ struct ColourSpot {
     int Height() const { return bottom - top + 1; }
 };
 
-inline ColourSpot FindColour(const PixelImage &image, std::uint32_t colour) {
+// The pixels whose colour the test takes.
+template <class Test> ColourSpot FindColours(const PixelImage &image, Test &&taken) {
     ColourSpot spot;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (image.At(x, y) == colour) {
+            if (taken(image.At(x, y))) {
                 spot.x += x;
                 spot.y += y;
                 ++spot.count;
@@ -109,6 +110,10 @@ inline ColourSpot FindColour(const PixelImage &image, std::uint32_t colour) {
         spot.y /= spot.count;
     }
     return spot;
+}
+
+inline ColourSpot FindColour(const PixelImage &image, std::uint32_t colour) {
+    return FindColours(image, [colour](std::uint32_t c) { return c == colour; });
 }
 
 // Runs a shell command line; true when it ends with 0.

@@ -43,9 +43,10 @@ TEST_F(PlotItemPageTest, SwatchesFollowTheColourCountAndOkLiesBelowTheControls) 
         EXPECT_EQ(Open().Control(0xFF01), nullptr);
         EXPECT_FALSE(Enabled(10));
         for (const auto &d : Open().Body().descriptors)
-            if (d->id == 1 || d->id == 2)
+            if (d->id == 1 || d->id == 2) {
                 EXPECT_EQ((std::vector<int>{d->left, d->top}),
                           (d->id == 1 ? std::vector<int>{107, 55} : std::vector<int>{402, 55}));
+            }
     }));
     TestItem sixteen(view, 16);
     sixteen.SetColorCount(1);
@@ -163,8 +164,9 @@ TEST_F(PlotItemPageTest, TheOutlinedPageEnablesTheOutlineColourAndShadesWithThei
             if (d->id > 2 && (d->id < 100 || d->id > 105))
                 bottom = std::max(bottom, d->bottom);
         for (const auto &d : Open().Body().descriptors)
-            if (d->id >= 100 && d->id <= 105)
+            if (d->id >= 100 && d->id <= 105) {
                 EXPECT_EQ(d->top, bottom + 5) << d->id;
+            }
         EXPECT_FALSE(Enabled(105));
         EXPECT_TRUE(Enabled(104));
         Press(103);

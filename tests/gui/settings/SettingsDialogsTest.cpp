@@ -84,10 +84,11 @@ TEST_F(SettingsDialogsTest, TheMemoryControlsFollowTheLockAndTheAddBlock) {
                         [&] {
                             const DialogPage &page = Open();
                             for (const auto &d : page.Body().descriptors)
-                                if (d->id == 1 || d->id == 2)
+                                if (d->id == 1 || d->id == 2) {
                                     EXPECT_EQ((std::vector<int>{d->left, d->top}),
                                               (d->id == 1 ? std::vector<int>{97, 125}
                                                           : std::vector<int>{371, 125}));
+                                }
                             const std::string status = page.GetText(105).Text();
                             EXPECT_EQ(status,
                                       std::to_string(ModelMemory::TotalBytes() / 1024000) + " MB Allocated");

@@ -66,8 +66,9 @@ TEST_F(KernelSettingsTest, ModelMemoryBlocksAndLock) {
     const std::uint64_t total = ModelMemory::TotalBytes();
     Run({"set memory size 2", "set memory add 3", "set memory lock on"});
     EXPECT_EQ(ModelMemory::BlockSize(), 2u * 1024000u);
-    if constexpr (!ModelMemory::Plain) // the plain heap counts only the blocks it serves
+    if constexpr (!ModelMemory::Plain) { // the plain heap counts only the blocks it serves
         EXPECT_EQ(ModelMemory::TotalBytes(), total + 3u * 1024000u);
+    }
     EXPECT_TRUE(ModelMemory::IsLocked());
     Run({"set memory lock off size 1"});
     EXPECT_EQ(terminal.output, "*** Unrecognized parameter 4 (size)\n");

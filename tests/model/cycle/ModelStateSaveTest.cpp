@@ -2,6 +2,7 @@
 
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
+#include "model/dimension/Dim3.h"
 #include "model/module/ModelServices.h"
 
 #include <gtest/gtest.h>
@@ -122,10 +123,10 @@ protected:
     // Saves a scrambled state and restores it into a reset one as a file of (v, b).
     void RoundTrip(int32_t v, int32_t b) {
         Scramble(written);
-        written.Save(stream);
+        written.Save(stream, BrickSectionOf<Dim3>());
         stream.Seek(0);
         SetRestoredFile(v, b);
-        read.Restore(stream);
+        read.Restore(stream, BrickSectionOf<Dim3>());
     }
 
     File stream;
@@ -142,10 +143,10 @@ TEST_F(ModelStateSaveTest, IntervalsBelowOneRestoreAsOne) {
         written.dtInterval = damaged;
         written.plotInterval = damaged;
         stream.Seek(0);
-        written.Save(stream);
+        written.Save(stream, BrickSectionOf<Dim3>());
         stream.Seek(0);
         SetRestoredFile(310, 258);
-        read.Restore(stream);
+        read.Restore(stream, BrickSectionOf<Dim3>());
         EXPECT_EQ(read.dtInterval, 1) << damaged;
         EXPECT_EQ(read.plotInterval, 1) << damaged;
     }
@@ -175,10 +176,10 @@ TEST_F(ModelStateSaveTest, ViscousFieldsFollowTheBuildGates) {
         writer.viscousTimestepFactor = 3;
         writer.viscousMode = 1;
         // The layout of a file of that build: only the gated fields it holds.
-        writer.Save(file);
+        writer.Save(file, BrickSectionOf<Dim3>());
         file.Seek(0);
         SetRestoredFile(c.version, c.build);
-        reader.Restore(file);
+        reader.Restore(file, BrickSectionOf<Dim3>());
         EXPECT_EQ(reader.viscousTimestepFactor, c.factor ? 3.0 : 1.0) << c.version << " " << c.build;
         if (c.factor) {
             EXPECT_EQ(reader.viscousMode, c.mode ? 1 : 0) << c.version << " " << c.build;
@@ -191,11 +192,11 @@ TEST_F(ModelStateSaveTest, OldBuildRestoresMechanicalModeOn) {
     // A build-139 file of version 3.0 holds the no-tension flag and none of the later entries.
     File old;
     old.Open(String("old"), File::ModeTemporary);
-    written.Save(old);
+    written.Save(old, BrickSectionOf<Dim3>());
     old.Seek(0);
     SetRestoredFile(300, 139);
     read.mechanicalOn = 0;
-    read.Restore(old);
+    read.Restore(old, BrickSectionOf<Dim3>());
     EXPECT_EQ(read.mechanicalOn, 1);
     EXPECT_EQ(read.viscousShear, written.viscousShear);
     EXPECT_EQ(read.viscousNoTension, 1);

@@ -3,6 +3,7 @@
 #include "kernel/app/SaveHeader.h"
 #include "kernel/file/File.h"
 #include "model/cycle/ModelState.h"
+#include "model/dimension/Dim3.h"
 #include "model/walls/WallList.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/TempSaveFile.h"
@@ -38,7 +39,8 @@ constexpr std::int32_t Marker = 0x5EC7104;
 Bytes OlderSection(std::int32_t build) {
     ModelModule model;
     const Bytes section = Written("section.bin", [&](File &s) { model.Save(s); });
-    const Bytes state = Written("state.bin", [](File &s) { ModelState::Instance().Save(s); });
+    const Bytes state =
+        Written("state.bin", [](File &s) { ModelState::Instance().Save(s, BrickSectionOf<Dim3>()); });
     constexpr std::size_t ParBytes = 4 + 50 * 8 + 4, UserObjectBytes = 8, UserCodeBytes = 4, ThermalBytes = 1;
     constexpr std::size_t StateTailBytes = 8 + 4 + 1 + 1 + 1 + 72 + 44 + 1 + 8 + 1; // from the dt factor on
     constexpr std::size_t MechanicalFlagAt = 8 + 4;

@@ -77,8 +77,9 @@ TEST(PartitionPackets, EachTypeHasItsSizeAndGoesAsALengthAndAPayloadPacket) {
         ASSERT_EQ(packets.size(), entry.size == 0 ? 1u : 2u) << entry.type;
         EXPECT_EQ(packets[0].type, PacketType::Partition);
         EXPECT_EQ(packets[0].data, Word(entry.size)) << entry.type;
-        if (entry.size != 0)
+        if (entry.size != 0) {
             EXPECT_EQ(packets[1].data.size(), std::size_t(entry.size)) << entry.type;
+        }
         channel.links[1]->pending.clear();
     }
     EXPECT_EQ(channel.links[1]->flushes, 0);

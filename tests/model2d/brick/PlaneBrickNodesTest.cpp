@@ -79,7 +79,7 @@ TEST_F(PlaneBrickNodesTest, ElementNodesChangeOnlyTheirVelocity) {
 
 TEST_F(PlaneBrickNodesTest, SpringForcesByContactKind) {
     // Disk a at rest and c moving at (1, 0), Kxx -1e6: f = dt K dv = (-1e5, 0).
-    for (const auto [kind, share] : {std::pair{0, 1e5}, std::pair{1, 5e4}, std::pair{2, 0.0}}) {
+    for (const auto &[kind, share] : {std::pair{0, 1e5}, std::pair{1, 5e4}, std::pair{2, 0.0}}) {
         BrickModel model;
         BrickModel::BrickCell &cell = OneCell(model, BrickModel::BrickCell::Matrix, 2);
         Timestep(0.1);

@@ -1,59 +1,15 @@
 #include "kernel/file/File.h"
-#include "model/brick/BrickTransport.h"
 #include "model/brick/BrickWire.h"
 #include "model/module/ModelServices.h"
+#include "model2d/Dim2.h"
+#include "tests/model/brick/LoopbackTransport.h"
 #include "tests/model2d/PlaneFixture.h"
 
-#include <deque>
 #include <vector>
 
 // The one model state of both programs, as grn2d saves and broadcasts it: its four model-wide vectors
 // with two components.
 namespace {
-
-// Sends are queued and played back to the receives, in order.
-class LoopTransport : public BrickTransport {
-public:
-    void Send(int32_t, int32_t, const void *, int32_t) override {}
-    int32_t Receive(int32_t, void *, int32_t) override { return 0; }
-    double Minimum(double value) override { return value; }
-    bool All(bool flag) override { return flag; }
-    int32_t Broadcast(int32_t value, int32_t) override { return value; }
-    [[noreturn]] void Abort() override { throw 0; }
-    int32_t Size() override { return 2; }
-    void SendInts(int32_t, int32_t tag, const int32_t *values, int32_t count) override {
-        tags.push_back(tag);
-        counts.push_back(count);
-        for (int32_t i = 0; i < count; ++i)
-            queue.push_back(values[i]);
-    }
-    void SendDoubles(int32_t, int32_t tag, const double *values, int32_t count) override {
-        tags.push_back(tag);
-        counts.push_back(count);
-        queue.insert(queue.end(), values, values + count);
-    }
-    int32_t ReceiveInts(int32_t, int32_t *values, int32_t count) override {
-        for (int32_t i = 0; i < count; ++i)
-            values[i] = static_cast<int32_t>(Next());
-        return count;
-    }
-    int32_t ReceiveDoubles(int32_t, double *values, int32_t count) override {
-        for (int32_t i = 0; i < count; ++i)
-            values[i] = Next();
-        return count;
-    }
-
-    std::vector<int32_t> tags;
-    std::vector<int32_t> counts;
-
-private:
-    double Next() {
-        const double value = queue.front();
-        queue.pop_front();
-        return value;
-    }
-    std::deque<double> queue;
-};
 
 class PlaneModelStateTest : public PlaneFixture {
 protected:
@@ -83,13 +39,13 @@ protected:
                           int64_t *length = nullptr) {
         File stream;
         stream.Open(String("state"), File::ModeTemporary);
-        written.Save(stream);
+        written.Save(stream, BrickSectionOf<Dim2>());
         stream.Flush();
         if (length != nullptr)
             *length = stream.Size();
         stream.Seek(0);
         SetRestoredFile(v, b);
-        read.Restore(stream);
+        read.Restore(stream, BrickSectionOf<Dim2>());
     }
 };
 
@@ -117,7 +73,7 @@ TEST_F(PlaneModelStateTest, TheGatesOfAnOlderFile) {
     written.brickOn = 0;
     File full;
     full.Open(String("full"), File::ModeTemporary);
-    written.Save(full);
+    written.Save(full, BrickSectionOf<Dim2>());
     full.Flush();
     ASSERT_EQ(full.Size(), 313u);
     std::vector<uint8_t> bytes(313);
@@ -140,7 +96,7 @@ TEST_F(PlaneModelStateTest, TheGatesOfAnOlderFile) {
     old.Seek(0);
     SetRestoredFile(300, 170);
     ModelState read(nullptr);
-    read.Restore(old);
+    read.Restore(old, BrickSectionOf<Dim2>());
     EXPECT_EQ(read.viscousNoTension, 1);
     EXPECT_EQ(read.viscousTimestepFactor, 1.0);
     EXPECT_EQ(read.viscousMode, 0);
@@ -197,11 +153,10 @@ TEST_F(PlaneModelStateTest, TheBroadcastSendsTwoDoublesPerVector) {
     sent.safetyFactor = 0.8;
     sent.viscousNormal = 0.2;
     sent.viscousShear = 0.1;
-    LoopTransport transport;
+    LoopbackTransport transport;
     BrickWire out(transport, 1);
     sent.Broadcast(out);
-    EXPECT_EQ(transport.counts, (std::vector<int32_t>{1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
-    EXPECT_EQ(transport.tags, std::vector<int32_t>(14, 0));
+    EXPECT_EQ(transport.shape, "i1 d1 d1 d1 d2 d1 d1 d1 d1 d1 d1 d1 d2 d2");
     ModelState received(nullptr);
     BrickWire in(transport);
     received.Receive(in);
