@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-// What the writer and the reader share: the record sizes and the codes.
+// What the writer and the reader share: the array codes and the fields the dimension has.
 template <class D> class BrickFileOf {
 protected:
     using Model = BrickMultiOf<D>;
@@ -245,6 +245,7 @@ template <class D> class BrickReaderOf : BrickFileOf<D> {
     // file can hold is damage.
     static constexpr uint32_t VectorBytes = 8 * Axes;
     static constexpr uint32_t BallBytes = 8 * 7 + 2 * VectorBytes + 4 * 4;
+    // A contact: its ends, its bond flag and, from build 183, its kind.
     static constexpr uint32_t ContactBytes =
         4 * 3 + 8 * 6 + sizeof(BrickContact::shearForce) + 8 * D::BrickStiffnessTerms;
     static constexpr uint32_t PairBytes = 4 * (2 + Axes);

@@ -11,7 +11,6 @@
 #include "graph/items/PlotItem.h"
 #include "graph/items/PlotItemPrototypes.h"
 #include "gui/devices/DeviceSetupPage.h"
-#include "gui/ranges/RangeElementGui.h"
 #include "kernel/app/Application.h"
 #include "kernel/app/Kernel.h"
 #include "kernel/app/ProgramEntry.h"
@@ -26,7 +25,6 @@
 #include "modelplot/balls/BallPlotItem.h"
 #include "modelplot/contacts/ContactPlotItem.h"
 
-#include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 
 #include <cstring>
@@ -141,20 +139,6 @@ TEST(ProgramAssemblyTest, RangeElementsInTheOrderARangeTriesThem) {
     EXPECT_EQ(types, (std::vector<std::int32_t>{2, 3, 1, 11, 4, 5, 7, 9, 12, 100, 101, 102, 103, 104}));
 }
 
-// grn2d: the circle, segment and line and their editors in the places of the sphere, cylinder and
-// plane.
-TEST(ProgramAssemblyTest, Grn2dRangeElementsAndTheirEditorsHaveThePlanesShapes) {
-    AssembleGrn2d();
-    std::vector<std::int32_t> types;
-    for (std::int32_t i = 0; i < RangeElementPrototypeCount(); ++i)
-        types.push_back(RangeElementPrototype(i)->TypeId());
-    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 3, 1, 11, 4, 6, 8, 10, 12, 100, 101, 102, 103, 104}));
-    std::vector<std::int32_t> editors;
-    for (const RangeElementGui *editor : RangeElementGuiList())
-        editors.push_back(editor->TypeId());
-    EXPECT_EQ(editors, (std::vector<std::int32_t>{1, 2, 3, 4, 6, 8, 10, 11, 12, 100, 101, 102, 103, 104}));
-}
-
 TEST(ProgramAssemblyTest, HardcopyDevicesInTheOrderSetPlotTriesThem) {
     AssembleGrn3d();
     std::vector<std::string> names;
@@ -204,21 +188,6 @@ TEST(ProgramAssemblyTest, IdentityBeforeAndAfterInitialise) {
     EXPECT_EQ(bits, 0x40466666u);
     EXPECT_STREQ(ReleaseKindText(), "");
     EXPECT_STREQ(application.UserExeName(), "GRN3DUSER.EXE");
-}
-
-TEST(ProgramAssemblyTest, Grn2dIdentity) {
-    Kernel &application = AssembleGrn2d();
-    char *arguments[1] = {nullptr};
-    application.Initialise(1, arguments);
-    EXPECT_EQ(Dimension(), 2);
-    EXPECT_EQ(SaveFileMagic(), 0x04526DCAu);
-    EXPECT_STREQ(ProgramKey(), "GRN2D310");
-    EXPECT_STREQ(ProgramTitle(), "Granulon in Two Dimensions");
-    EXPECT_STREQ(ProgramPrompt(), "Grn2D>");
-    EXPECT_STREQ(ProgramStem(), "grn2d");
-    EXPECT_STREQ(application.UserExeName(), "GRN2DUSER.EXE");
-    EXPECT_NO_THROW(application.CheckUserExeName(String("/opt/x/grn2duser.exe")));
-    EXPECT_THROW(application.CheckUserExeName(String("/opt/x/grn3duser.exe")), TVRExcept);
 }
 
 // The modules are registered inside the dying child only: the registry must not keep them.

@@ -14,6 +14,14 @@ inline std::string PlaneBrickMultiLines(const std::string &beforeMulti = "") {
            beforeMulti + "build multi 0 0\n";
 }
 
+// The model of PlaneBrickMultiLines with cells of every kind along x: ball cells 0 and 3, matrix cell
+// 1 and element cell 2 with the stiffness table read from the file named; the lines given come
+// before "build multi 0 0".
+inline std::string PlaneBrickMixedLines(const std::string &beforeMulti, const std::string &table) {
+    return PlaneBrickMultiLines("build set matrix 1 0\nbuild set dmatrix 2 0\nbuild read " + table + "\n" +
+                                beforeMulti);
+}
+
 // A DURV function "cells" that writes the cell count, the job's size, the own rank and the root,
 // then a line per cell: its owner and its kind.
 inline const char *const PlaneCellsFunction =

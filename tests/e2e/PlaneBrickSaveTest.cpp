@@ -2,6 +2,7 @@
 #include "tests/e2e/BrickModelFile.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/PlaneBrickMultiFile.h"
+#include "tests/e2e/PlaneDownLevelBrickFile.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // grn2d's brick model in the save file: saved, restored and continued as the uninterrupted run.
@@ -144,6 +148,14 @@ SectionRead Walk(const std::string &file) {
     return read;
 }
 
+// A dumped disk's position.
+std::pair<double, double> Position(const std::map<int, std::string> &dumped, int id) {
+    std::pair<double, double> at{-1, -1};
+    if (dumped.count(id) != 0)
+        std::istringstream(dumped.at(id)) >> at.first >> at.second;
+    return at;
+}
+
 } // namespace
 
 // The saved section in the layout's order: the matrix cell's nodes, the element's corners and
@@ -223,4 +235,35 @@ TEST(PlaneBrickSaveTest, ADamagedSectionIsRefused) {
     EXPECT_NE(answer.back().find("bad.sav"), std::string::npos) << r.out;
     EXPECT_EQ(Answer(r.outLines, "Grn2D>ball id 7 x 1 y 1 radius 0.1"), Lines{}) << r.out;
     EXPECT_NE(r.out.find("     7  Linear"), std::string::npos) << r.out;
+}
+
+// A whole file of an early build holding a brick model in the old layout: the cells, their owner and
+// the disks come back as written, and the model cycles, the moving disk at its velocity times the
+// time.
+TEST(PlaneBrickSaveTest, AnEarlyBuildsWholeFileRestoresAndCycles) {
+    const std::string scene = "ball x 1 y 2 rad 0.5 id 1\nball x 3 y 2 rad 0.5 id 2\n"
+                              "prop dens 1000 kn 2e6 ks 1e6\nproperty xvelocity 1 range id 1\n";
+    // The save lists the disks in the order made.
+    const double mass = 1000 * 3.14159265358979 * 0.25;
+    const PlaneDownLevelBrickFile file(scene, {{1, 2, 0.5, mass, 1}, {3, 2, 0.5, mass, 2}});
+    const ProgramResult r =
+        Run2d("restore old.sav\n" + std::string(PlaneCellsFunction) + "cells\n" + BallDumpDefinition(2) +
+                  "dump\ncycle 50\ndump\ndefine elapsed\n  d_s = out(string(time))\nend\nelapsed\n",
+              {{"old.sav", file.data}});
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    EXPECT_NE(r.out.find("By GRN2D version 3.10-170"), std::string::npos) << r.out;
+    // Two cells on the only process, the root: a ball cell and a matrix cell.
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>cells"), (Lines{"2 1 0 0", "0 1", "0 2"})) << r.out;
+    const auto before = Dumped(r, 0), after = Dumped(r, 1);
+    EXPECT_EQ(before.size(), 2u) << r.out;
+    EXPECT_EQ(Position(before, 1), std::make_pair(1.0, 2.0));
+    EXPECT_EQ(Position(before, 2), std::make_pair(3.0, 2.0));
+    const Lines elapsed = Answer(r.outLines, "Grn2D>elapsed");
+    ASSERT_EQ(elapsed.size(), 1u) << r.out;
+    const double time = std::stod(elapsed[0]);
+    EXPECT_GT(time, 0.0);
+    EXPECT_EQ(after.size(), 2u) << r.out;
+    EXPECT_NEAR(Position(after, 1).first, 1 + time, 1e-9) << r.out;
+    EXPECT_EQ(Position(after, 1).second, 2.0);
+    EXPECT_EQ(Position(after, 2), std::make_pair(3.0, 2.0));
 }

@@ -21,6 +21,12 @@ struct Bytes {
         std::memcpy(&bits, &v, 4);
         return I32(static_cast<std::int32_t>(bits));
     }
+    Bytes &F64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        I32(static_cast<std::int32_t>(bits & 0xffffffffu));
+        return I32(static_cast<std::int32_t>(bits >> 32));
+    }
     Bytes &Str(const std::string &s) {
         I32(static_cast<std::int32_t>(s.size()));
         data += s;

@@ -5,6 +5,7 @@
 #include "durv/histories/DurvHistory.h"
 #include "durv/language/DurvStatement.h"
 #include "durv/runtime/DurvError.h"
+#include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
 #include "tests/durv/DurvTestSupport.h"
@@ -53,7 +54,7 @@ protected:
     }
     void TearDown() override {
         TheDurvState().Clear();
-        DurvSymbol::SetFunctionRunner(nullptr);
+        InstallRunTime(); // the runner the DURV state put in place, which the later tests need
     }
     // Runs a "history" line; answers the console text.
     std::string Run(HistoryHandler &handler, const char *line) {

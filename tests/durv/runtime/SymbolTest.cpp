@@ -4,6 +4,7 @@
 
 #include "durv/language/DurvStatement.h"
 #include "durv/runtime/DurvError.h"
+#include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvState.h"
 #include "kernel/commands/Command.h"
 #include "tests/durv/DurvTestSupport.h"
@@ -183,5 +184,5 @@ TEST_F(SymbolTest, EvaluateRunsFunctionsOnly) {
     DurvSymbol::Evaluate(plain);
     EXPECT_EQ(runs, 1);
     plain->code = nullptr;
-    DurvSymbol::SetFunctionRunner(nullptr);
+    InstallRunTime(); // the runner the DURV state put in place, which the later tests need
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,9 +33,7 @@ protected:
     static const std::map<int, std::string> &OneProcess() {
         static const std::map<int, std::string> balls = [] {
             const ProgramResult run = RunProgram({.program = GRN3D_PATH, .input = Cycled("") + "quit\n"});
-            EXPECT_EQ(Answer(run.outLines, "Grn3D>build multi 0 0 0"),
-                      (Lines{" Making multi-processor model ... ", " ... on single processor"}))
-                << run.out;
+            EXPECT_EQ(Answer(run.outLines, "Grn3D>build multi 0 0 0"), MultiAlone()) << run.out;
             return DumpedBalls(run.outLines);
         }();
         return balls;
@@ -48,25 +45,15 @@ protected:
 // Every image receives one item a phase, so the ranks compute the bits of one process.
 TEST_F(BrickMultiJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
     ASSERT_EQ(OneProcess().size(), 16u);
-    const struct {
-        int ranks;
-        std::vector<int> owners; // of cells 0..3
-    } jobs[] = {{4, {0, 1, 2, 3}}, {2, {0, 1, 0, 1}}};
-    for (const auto &job : jobs) {
-        std::string processors;
-        for (int c = 0; c < 4; ++c)
-            processors +=
-                "build set proc " + std::to_string(job.owners[c]) + " " + std::to_string(c) + " 0 0\n";
-        const JobResult run = RunJob(job.ranks, RootLines, RankLines, Cycled(processors));
+    for (const CellOwners &job : FourCellJobs()) {
+        const JobResult run =
+            RunJob(job.ranks, RootLines, RankLines, Cycled(ProcessorLines(job.owners, " 0 0")));
         ASSERT_FALSE(run.run.timedOut) << job.ranks;
         EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
         for (int r = 0; r < job.ranks; ++r) {
             SCOPED_TRACE("rank " + std::to_string(r) + " of " + std::to_string(job.ranks));
             const Lines &lines = run.ranks[r];
-            EXPECT_EQ(Answer(lines, "Grn3D>build multi 0 0 0"),
-                      (Lines{" Making multi-processor model ... ",
-                             " ... number of processors = " + std::to_string(job.ranks) +
-                                 " root = 0 this = " + std::to_string(r)}));
+            EXPECT_EQ(Answer(lines, "Grn3D>build multi 0 0 0"), MultiAnswer(job.ranks, r));
             EXPECT_EQ(DumpedBalls(lines), OwnBalls(OneProcess(), job.owners, r));
         }
     }
@@ -109,18 +96,13 @@ TEST_F(BrickMultiJobTest, AMalformedModelEndsTheJob) {
 // Each rank saves its own file and a job of the same size continues from them as if never stopped;
 // a job of another size refuses them.
 TEST_F(BrickMultiJobTest, EachRankSavesAndRestoresItsPart) {
-    const std::string processors = "build set proc 0 0 0 0\nbuild set proc 1 1 0 0\nbuild set proc 0 2 0 0\n"
-                                   "build set proc 1 3 0 0\n";
     const ProgramResult whole =
         RunProgram({.program = GRN3D_PATH, .input = Model("") + "cycle 50\ndump\nquit\n"});
     const JobResult saved =
-        RunJob(2, RootLines, RankLines, Model(processors) + "cycle 20\nsave ../../s.sav\n");
-    ASSERT_FALSE(saved.run.timedOut);
-    ASSERT_EQ(saved.run.exitCode, 0) << saved.run.out << saved.run.err;
-    const std::filesystem::path files = saved.run.directory.parent_path();
-    for (const char *name : {"s-mpi0.sav", "s-mpi1.sav"})
-        ASSERT_TRUE(std::filesystem::exists(files / name)) << name;
-    const std::string restore = "restore " + (files / "s.sav").string() + "\n";
+        RunJob(2, RootLines, RankLines,
+               Model(ProcessorLines({0, 1, 0, 1}, " 0 0")) + "cycle 20\nsave ../../s.sav\n");
+    const std::string restore = SavedByEveryRank(saved, 2);
+    ASSERT_FALSE(HasFailure());
     const JobResult again = RunJob(2, RootLines, RankLines, restore + "cycle 30\ndump\n");
     ASSERT_FALSE(again.run.timedOut);
     EXPECT_EQ(again.run.exitCode, 0) << again.run.out << again.run.err;

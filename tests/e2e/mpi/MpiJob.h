@@ -64,6 +64,45 @@ protected:
         return own;
     }
 
+    // The owners of four cells along x in a job of four ranks, one cell each, and in a job of two
+    // that alternate.
+    struct CellOwners {
+        int ranks;
+        std::vector<int> owners; // of cells 0..3
+    };
+    static std::vector<CellOwners> FourCellJobs() { return {{4, {0, 1, 2, 3}}, {2, {0, 1, 0, 1}}}; }
+
+    // The "build set proc" lines that give cell c along x its owner; `across` is the cell's index
+    // on the other axes (" 0" in the plane, " 0 0" in space).
+    static std::string ProcessorLines(const std::vector<int> &owners, const std::string &across) {
+        std::string lines;
+        for (std::size_t c = 0; c < owners.size(); ++c)
+            lines += "build set proc " + std::to_string(owners[c]) + " " + std::to_string(c) + across + "\n";
+        return lines;
+    }
+
+    // What "build multi" answers on rank r of a job of `ranks`, and in one process without MPI.
+    static std::vector<std::string> MultiAnswer(int ranks, int r) {
+        return {" Making multi-processor model ... ", " ... number of processors = " + std::to_string(ranks) +
+                                                          " root = 0 this = " + std::to_string(r)};
+    }
+    static std::vector<std::string> MultiAlone() {
+        return {" Making multi-processor model ... ", " ... on single processor"};
+    }
+
+    // After a job of `ranks` ran "save ../../s.sav": each rank wrote s-mpi<r>.sav beside the job's
+    // folder; gives the line that restores them.
+    static std::string SavedByEveryRank(const JobResult &saved, int ranks) {
+        EXPECT_FALSE(saved.run.timedOut);
+        EXPECT_EQ(saved.run.exitCode, 0) << saved.run.out << saved.run.err;
+        const std::filesystem::path files = saved.run.directory.parent_path();
+        for (int r = 0; r < ranks; ++r) {
+            const std::string name = "s-mpi" + std::to_string(r) + ".sav";
+            EXPECT_TRUE(std::filesystem::exists(files / name)) << name;
+        }
+        return "restore " + (files / "s.sav").string() + "\n";
+    }
+
     static long Count(const std::vector<std::string> &lines, const std::string &line) {
         return std::count(lines.begin(), lines.end(), line);
     }

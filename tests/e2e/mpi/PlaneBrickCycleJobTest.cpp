@@ -23,11 +23,9 @@ std::string Cycled(const std::string &processors) {
 // Cells of every kind along x: ball cells 0 and 3, matrix cell 1 and element cell 2 with the stiffness
 // table read from the file named, cycled for 100 steps, then "dump". The ball cells' images are
 // driven by the matrix cell's sources, the element's corners and the other ball cell across the
-// periodic edge.
-std::string Mixed(const std::string &processors, const std::string &table) {
-    return PlaneBrickMultiLines("build set matrix 1 0\nbuild set dmatrix 2 0\nbuild read " + table + "\n" +
-                                processors) +
-           BallDumpDefinition(2) + "cycle 100\ndump\n";
+// periodic edge. The commands given run between "multi" and the cycle.
+std::string Mixed(const std::string &processors, const std::string &table, const std::string &commands = "") {
+    return PlaneBrickMixedLines(processors, table) + commands + BallDumpDefinition(2) + "cycle 100\ndump\n";
 }
 
 std::map<int, std::string> Dumped(const Lines &lines) { return DumpedBalls(lines, 0, "Grn2D>"); }
@@ -85,16 +83,8 @@ TEST_F(PlaneBrickCycleJobTest, OneProcessMovesEveryCellAlike) {
 // Every image receives one item a phase, so the ranks compute the bits of one process.
 TEST_F(PlaneBrickCycleJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
     ASSERT_EQ(OneProcess().size(), 16u);
-    const struct {
-        int ranks;
-        std::vector<int> owners; // of cells 0..3
-    } jobs[] = {{4, {0, 1, 2, 3}}, {2, {0, 1, 0, 1}}};
-    for (const auto &job : jobs) {
-        std::string processors;
-        for (int c = 0; c < 4; ++c)
-            processors +=
-                "build set proc " + std::to_string(job.owners[c]) + " " + std::to_string(c) + " 0\n";
-        const JobResult run = RunPlaneJob(job.ranks, Cycled(processors));
+    for (const CellOwners &job : FourCellJobs()) {
+        const JobResult run = RunPlaneJob(job.ranks, Cycled(ProcessorLines(job.owners, " 0")));
         ASSERT_FALSE(run.run.timedOut) << job.ranks;
         EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
         for (int r = 0; r < job.ranks; ++r) {
@@ -124,6 +114,38 @@ TEST_F(PlaneBrickCycleJobTest, RanksCycleCellsOfEveryKindAsOneProcessDoes) {
     }
     const JobResult run = RunPlaneJob(2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat"),
                                       {{"k.dat", BrickStiffnessFile(2)}});
+    ASSERT_FALSE(run.run.timedOut);
+    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    for (int r = 0; r < 2; ++r)
+        EXPECT_FALSE(AnyErrorLine(run.ranks[r])) << r;
+    EXPECT_EQ(Dumped(run.ranks[0]), cell0);
+    EXPECT_EQ(Dumped(run.ranks[1]), cell3);
+}
+
+// FIX, PROPERTY and DELETE by position reach the nodes and disks each rank owns: the matrix cell's
+// nodes (x 4 to 8) held, the element's (x 8 to 12) given a y velocity, cell 3's disk A deleted. The
+// job of two computes what one process does, and the commands changed what the disks do.
+TEST_F(PlaneBrickCycleJobTest, CommandsReachTheNodesAndDisksOfEveryRank) {
+    const std::string commands =
+        "fix x y range x 4 8\nprop yvelocity 0.5 range x 8 12\ndelete balls range x 12.2 12.4\n";
+    const std::map<std::string, std::string> table = {{"k.dat", BrickStiffnessFile(2)}};
+    const ProgramResult one =
+        RunProgram({.program = GRN2D_PATH, .input = Mixed("", "k.dat", commands) + "quit\n", .files = table});
+    EXPECT_FALSE(AnyErrorLine(one.outLines)) << one.out;
+    const ProgramResult plain =
+        RunProgram({.program = GRN2D_PATH, .input = Mixed("", "k.dat") + "quit\n", .files = table});
+    // Cell 0's disks are 1 to 4, cell 3's 5 to 8 (5 deleted).
+    const std::map<int, std::string> all = Dumped(one.outLines);
+    ASSERT_EQ(all.size(), 7u) << one.out;
+    EXPECT_EQ(all.count(5), 0u);
+    std::map<int, std::string> cell0, cell3;
+    for (const auto &[id, disk] : all)
+        (id <= 4 ? cell0 : cell3)[id <= 4 ? id : id - 4] = disk;
+    const std::map<int, std::string> unchanged = Dumped(plain.outLines);
+    for (int t = 1; t <= 4; ++t)
+        EXPECT_NE(all.at(t), unchanged.at(t)) << t;
+    const JobResult run =
+        RunPlaneJob(2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat", commands), table);
     ASSERT_FALSE(run.run.timedOut);
     EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
     for (int r = 0; r < 2; ++r)

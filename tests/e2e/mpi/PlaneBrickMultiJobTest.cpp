@@ -32,9 +32,7 @@ protected:
     static const std::map<int, std::string> &OneProcess() {
         static const std::map<int, std::string> disks = [] {
             const ProgramResult run = RunProgram({.program = GRN2D_PATH, .input = Report("") + "quit\n"});
-            EXPECT_EQ(Answer(run.outLines, Multi),
-                      (Lines{" Making multi-processor model ... ", " ... on single processor"}))
-                << run.out;
+            EXPECT_EQ(Answer(run.outLines, Multi), MultiAlone()) << run.out;
             return DumpedBalls(run.outLines, 0, "Grn2D>");
         }();
         return disks;
@@ -47,28 +45,17 @@ protected:
 // by cell, where one process makes them.
 TEST_F(PlaneBrickMultiJobTest, EachRankHoldsTheDisksOfItsCells) {
     ASSERT_EQ(OneProcess().size(), 16u);
-    const struct {
-        int ranks;
-        std::vector<int> owners; // of cells 0..3
-    } jobs[] = {{4, {0, 1, 2, 3}}, {2, {0, 1, 0, 1}}};
-    for (const auto &job : jobs) {
-        std::string processors;
+    for (const CellOwners &job : FourCellJobs()) {
         Lines owners;
-        for (int c = 0; c < 4; ++c) {
-            processors +=
-                "build set proc " + std::to_string(job.owners[c]) + " " + std::to_string(c) + " 0\n";
-            owners.push_back(std::to_string(job.owners[c]) + " 1");
-        }
-        const JobResult run = RunPlaneJob(job.ranks, Report(processors));
+        for (const int owner : job.owners)
+            owners.push_back(std::to_string(owner) + " 1");
+        const JobResult run = RunPlaneJob(job.ranks, Report(ProcessorLines(job.owners, " 0")));
         ASSERT_FALSE(run.run.timedOut) << job.ranks;
         EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
         for (int r = 0; r < job.ranks; ++r) {
             SCOPED_TRACE("rank " + std::to_string(r) + " of " + std::to_string(job.ranks));
             const Lines &lines = run.ranks[r];
-            EXPECT_EQ(Answer(lines, Multi),
-                      (Lines{" Making multi-processor model ... ",
-                             " ... number of processors = " + std::to_string(job.ranks) +
-                                 " root = 0 this = " + std::to_string(r)}));
+            EXPECT_EQ(Answer(lines, Multi), MultiAnswer(job.ranks, r));
             EXPECT_EQ(DumpedBalls(lines, 0, "Grn2D>"), OwnBalls(OneProcess(), job.owners, r));
             Lines cells{"4 " + std::to_string(job.ranks) + " " + std::to_string(r) + " 0"};
             cells.insert(cells.end(), owners.begin(), owners.end());

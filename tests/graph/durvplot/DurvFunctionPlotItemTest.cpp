@@ -113,7 +113,8 @@ protected:
     DrawOther drawOther;
     DurvProcessor processor;
     TestView view;
-    DurvFunctionPlotItem prototype{nullptr, true};
+    // Makes the items; not registered as a prototype, for the registry outlives the fixture.
+    DurvFunctionPlotItem prototype{nullptr};
     std::unique_ptr<PlotItem> made;
     std::string error;
     GeometryClient client;

@@ -1,5 +1,6 @@
 #include "graph/hardcopy/BitmapDevice.h"
 
+#include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "platform/media/DcxFile.h"
@@ -294,7 +295,13 @@ TEST_F(BitmapDeviceTest, VideosCollectAFrameAPicture) {
     ASSERT_TRUE(HasTool("ffprobe"));
     Keywords("size 200 100 type avi");
     SetOutput(dir / "v.avi");
+    // The notice goes to the program's console: this test's, unless an earlier test of the binary
+    // made the first console.
+    Console &program = *Console::Instance();
+    Terminal *const previous = program.SetTerminal(&terminal);
     device.AviOpen();
+    program.flush();
+    program.SetTerminal(previous);
     EXPECT_EQ(terminal.output, "--- Opening file " + dir / "v.avi" + "\n");
     std::vector<std::uint32_t> drawn;
     for (int i = 0; i < 3; ++i)

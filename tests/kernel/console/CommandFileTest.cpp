@@ -1,3 +1,4 @@
+#include "kernel/app/ProgramIdentity.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/FileInput.h"
 #include "kernel/console/InputStack.h"
@@ -194,9 +195,11 @@ TEST_F(CommandFileTest, RecordingWhilePausedUsesBlanks) {
     stack.SetRecording(true, &console);
     Next();
     stack.SetRecording(false, &console);
+    // Named after the program's stem ("default" until an identity is set or restored).
+    const std::string recorded = std::string(ProgramStem()) + ".dat";
     String name;
-    EXPECT_STREQ(stack.RecordFileName(name).Text(), "default.dat");
-    EXPECT_EQ(dir.Read("default.dat"), "  typed\n");
+    EXPECT_EQ(std::string(stack.RecordFileName(name).Text()), recorded);
+    EXPECT_EQ(dir.Read(recorded), "  typed\n");
 }
 
 TEST_F(CommandFileTest, EchoWritesPromptAndLine) {

@@ -202,6 +202,9 @@ TEST_F(BrickSaveTest, EachBuildsLayoutRestoresTheFieldsItHolds) {
         EXPECT_EQ(model.masterPairs->at(0).dx, -1);
         EXPECT_EQ(model.itemCapacity, 1);
         ASSERT_EQ(model.CellCount(), 2);
+        // Every cell can take the exchange's records, also one of the old layout.
+        for (int32_t c = 0; c < 2; ++c)
+            EXPECT_EQ(model.Cell(c)->items.size(), 1u) << c;
         const BrickCell &matrix = *model.Cell(0);
         ASSERT_EQ(matrix.nodeCount, 2);
         EXPECT_EQ(matrix.nodes[1].internalForce, Vector3D(1, 4, 1));

@@ -27,6 +27,18 @@ protected:
     ModelModuleTest() : console(&terminal), input(&console), command(&input) {
         input.SetEcho(false);
         RegisterGenericRangeElements();
+        KeptAsAtStart();
+    }
+
+    // "new" keeps the expected ball count and the force sums behind the SOLVE ratio; the listings
+    // show them, so they start as in a fresh program whatever an earlier test of the binary left.
+    static void KeptAsAtStart() {
+        ModelState &state = ModelState::Instance();
+        state.maxBalls = 0;
+        state.meanBodyUnbalanced = 0.0;
+        state.maxBodyUnbalanced = 0.0;
+        state.meanForceScale = 0.0;
+        state.maxLocalRatio = 0.0;
     }
 
     Command &Line(const char *text) {

@@ -1,7 +1,6 @@
 #include "model2d/brick/BrickModel.h"
 
 #include "durv/ranges/Range.h"
-#include "durv/ranges/RangeElement.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/brick/BrickCaptureOf.h"
@@ -9,13 +8,16 @@
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"
 #include "model2d/module/PlaneDelete.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -227,6 +229,32 @@ TEST_F(PlaneBrickCellTest, BallMatrixBallKeepsTheDisksState) {
     EXPECT_NEAR(TheContact()->shearForce, -1000, 1e-6);
 }
 
+// A bonded contact comes back with the bond's normal force -A kn (du . n) of the nodes' displacements:
+// A = pi (lambda r)^2, r the smaller radius, or 2 lambda r t with a disk thickness t.
+TEST_F(PlaneBrickCellTest, BallMatrixBallGivesTheBondTheNodesStretch) {
+    const struct {
+        double thickness;
+        double normalForce;
+    } cases[] = {{0.0, -1e3 * std::numbers::pi * 0.6 * 0.6}, {0.5, -1e3 * 2 * 0.6 * 0.5}};
+    BrickModel::BrickContact &record = model.contacts[0];
+    record.hasParallelBond = 1;
+    const double bond[5] = {1.0, 1e6, 2e6, 1e20, 1e20};
+    std::copy(std::begin(bond), std::end(bond), record.parallelBond);
+    for (const auto &each : cases) {
+        ModelState::Instance().diskThickness = each.thickness;
+        model.InstallBrick(0, String("matrix"));
+        ASSERT_EQ(model.cells[0].nodeCount, 2);
+        model.cells[0].nodes[1].displacement = model.cells[0].nodes[0].displacement + Vector2D(0.001, 0.002);
+        model.InstallBrick(0, String("ball"));
+        ASSERT_NE(TheContact(), nullptr);
+        const ParallelBond *made = TheContact()->GetParallelBond();
+        ASSERT_NE(made, nullptr) << each.thickness;
+        EXPECT_EQ(made->ks, 2e6);
+        EXPECT_NEAR(made->normalForce, each.normalForce, 1e-6) << each.thickness;
+        EXPECT_NEAR(TheContact()->normalForce, 1.9e4, 1e-6) << each.thickness;
+    }
+}
+
 // A conversion that does not fit the cell, or a cell beyond the matrix, changes nothing; the cells'
 // user data read 0 for an item or cell they have not.
 TEST_F(PlaneBrickCellTest, ConversionsThatDoNotFitAndUserDataOutOfRange) {
@@ -260,7 +288,7 @@ TEST_F(PlaneBrickCellTest, ConversionsThatDoNotFitAndUserDataOutOfRange) {
 // displacements) reach the nodes in the range; deleting the disks of a ball cell in multi-processor
 // mode empties their entries and cuts their pairs in the cell's own copy.
 TEST_F(PlaneBrickCellTest, CommandsReachTheNodesAndDeletionForgetsTheDisks) {
-    RegisterGenericRangeElements();
+    RegisterRangeElements2D();
     struct Installed {
         explicit Installed(BrickModel &model) { BrickModel::Current() = &model; }
         ~Installed() { BrickModel::Current() = nullptr; }

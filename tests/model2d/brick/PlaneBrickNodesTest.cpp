@@ -1,8 +1,8 @@
 #include "model2d/brick/BrickModel.h"
 
-#include "durv/ranges/GenericRangeElements.h"
 #include "durv/ranges/Range.h"
 #include "model/brick/BrickDrawList.h"
+#include "model2d/ranges/RangeElements2D.h"
 
 #include "model/cycle/ModelState.h"
 #include "tests/model/brick/NodeCells.h"
@@ -134,7 +134,7 @@ TEST_F(PlaneBrickNodesTest, AnElementDrawsSixLinesAndFourNodes) {
     const Vector2D corners[4] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
     for (int n = 0; n < 4; ++n)
         cell.nodes[n].position = corners[n];
-    RegisterGenericRangeElements();
+    RegisterRangeElements2D();
     const Range everything;
     RecordedDrawing drawn;
     model.DrawNodes(everything, drawn, 2.0f);

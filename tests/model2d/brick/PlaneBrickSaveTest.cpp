@@ -331,8 +331,9 @@ TEST_F(PlaneBrickSaveTest, ADamagedCountIsAReadErrorOfTheFile) {
         EXPECT_NE(error.find("Error reading file"), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find("plane_brick.sav"), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(model.cells.empty()) << c.what;
-        if (c.damage.ballCount < 0)
+        if (c.damage.ballCount < 0) {
             EXPECT_TRUE(model.balls.empty()) << c.what;
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include "model2d/module/FixFreeCommand.h"
 
 #include "durv/ranges/Range.h"
-#include "durv/ranges/RangeElement.h"
 #include "kernel/core/TVRExcept.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -17,7 +17,7 @@ class PlaneFixFreeTest : public PlaneFixture {
 protected:
     void SetUp() override {
         PlaneFixture::SetUp();
-        RegisterGenericRangeElements();
+        RegisterRangeElements2D();
         for (int32_t id = 1; id <= 3; ++id)
             new Ball(Vector2D(5.0 * (id - 1), 0), 1.0, id, 0, 0, 1000);
     }

@@ -1,7 +1,7 @@
 #include "model2d/ranges/ModelRangeElements2D.h"
 
 #include "durv/ranges/Range.h"
-#include "durv/ranges/RangeElement.h"
+#include "model2d/ranges/RangeElements2D.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -16,7 +16,7 @@ class PlaneModelRangeTest : public PlaneFixture {
 protected:
     void SetUp() override {
         PlaneFixture::SetUp();
-        RegisterGenericRangeElements();
+        RegisterRangeElements2D();
         RegisterModelRangeElements();
         new Ball(Vector2D(0, 0), 1.0, 1, 0, 0, 1000);
         new Ball(Vector2D(1.9, 0), 1.0, 2, 0, 0, 1000);

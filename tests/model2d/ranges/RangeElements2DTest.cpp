@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,7 +75,11 @@ TEST_F(RangeElements2DTest, TheShapesTakeThePlacesOfSpaceShapesInTheRegistration
         names.emplace_back(RangeElementPrototype(i)->Name());
         types.push_back(RangeElementPrototype(i)->TypeId());
     }
-    EXPECT_EQ(types, (std::vector<std::int32_t>{2, 3, 1, 11, 4, 6, 8, 10, 12}));
+    // The model's elements, when another test of this binary registered them, follow.
+    ASSERT_GE(types.size(), 9u);
+    EXPECT_EQ(std::vector<std::int32_t>(types.begin(), types.begin() + 9),
+              (std::vector<std::int32_t>{2, 3, 1, 11, 4, 6, 8, 10, 12}));
+    EXPECT_TRUE(std::all_of(types.begin() + 9, types.end(), [](std::int32_t type) { return type >= 100; }));
     EXPECT_EQ(names[5] + names[6] + names[7], "CircleSegmentLine");
     // New elements are zero but the line: above, of the line through (0, 0) with the normal (0, 1).
     const auto line = NewRangeElement(10);
