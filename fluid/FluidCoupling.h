@@ -91,7 +91,7 @@ template <class D> void FluidModelOf<D>::AverageBallsOnFaces() {
             ++ballCounts[index * Axes + a];
             cell.ballVelocity[a] += ball.Velocity();
             cell.ballSpin[a] += ball.Spin();
-            cell.ballDiameter[a] += 2.0 * ball.radius;
+            cell.ballDiameter[a] += 2.0 * ball.Radius();
         }
     });
     ForCells(FluidCellRange::Faces, [&](int32_t i, int32_t j, int32_t k) {
@@ -121,7 +121,7 @@ template <class D> void FluidModelOf<D>::ComputePorosity() {
         for (int a = 0; a < Axes; ++a)
             if (!IndexIn(ball.Position().Component(a), lower.Component(a), size[a], 0, count[a] + 1, home[a]))
                 return;
-        const double radius = ball.radius;
+        const double radius = ball.Radius();
         diameterSum += 2.0 * radius;
         ++counted;
         const double volume = SphereFactor * radius * radius * radius;
@@ -185,7 +185,7 @@ template <class D> template <class Contact> void FluidModelOf<D>::AddLens(const 
     const auto &second = static_cast<const typename D::Ball &>(*end2);
     const double distance = (second.Position() - first.Position()).Length();
     solidVolume[CellIndex(at[0], at[1], at[2])] -=
-        fluidcoupling::LensVolume(first.radius, second.radius, distance);
+        fluidcoupling::LensVolume(first.Radius(), second.Radius(), distance);
 }
 
 // The x faces first, then y, then z: an edge ghost ends with the later axis's copy.
@@ -273,7 +273,7 @@ template <class D> void FluidModelOf<D>::ApplyBallForces() {
 
 template <class D> void FluidModelOf<D>::ApplyBallForce(typename D::Ball &ball) const {
     const Vector3D &gravity = ModelState::Instance().gravity;
-    const double volume = fluidcoupling::SphereFactor * ball.radius * ball.radius * ball.radius;
+    const double volume = fluidcoupling::SphereFactor * ball.Radius() * ball.Radius() * ball.Radius();
     Vector force;
     for (int a = 0; a < Axes; ++a) {
         int32_t at[3];

@@ -34,7 +34,7 @@ void BuildLattice(double spacing) {
                 Ball *ball =
                     new Ball(Vector3D(i * spacing, j * spacing, k * spacing), 1.0, ++id, 0, 0, 1000.0);
                 ball->kn = ball->ks = 1e6;
-                ball->damping = 0.0;
+                ball->Damping() = 0.0;
             }
     state.timestep = 1e-7;
     state.dtDue = 1;

@@ -75,7 +75,7 @@ Ball::~Ball() { BallRecordOf<Dim3>::Finish(*this); }
 
 void Ball::Enter(bool announce) {
     try {
-        LowerCellTolerance(radius);
+        LowerCellTolerance(Radius());
         if (MapToCells())
             CellSpace::Instance().RemapAll();
         DetectContacts();
@@ -107,7 +107,7 @@ bool Ball::MapToCells() {
         return true;
     const double tolerance = ModelState::Instance().tolerance;
     const Vector3D &c = Position();
-    const double r = radius;
+    const double r = Radius();
     const double h = grid.cellSize;
     if (c.x - r - tolerance < grid.low.x || c.y - r - tolerance < grid.low.y ||
         grid.high.x - c.x - r - tolerance < 0.0 || grid.high.y - c.y - r - tolerance < 0.0)
@@ -173,13 +173,13 @@ void Ball::ListedIn(int32_t cell) {
 }
 
 void Ball::SetMassFromDensity() {
-    mass = scaledMass = SphereVolumeFactor * radius * radius * radius * density;
-    inertia = scaledInertia = 0.4 * mass * radius * radius;
+    Mass() = ScaledMass() = SphereVolumeFactor * Radius() * Radius() * Radius() * density;
+    Inertia() = ScaledInertia() = 0.4 * Mass() * Radius() * Radius();
 }
 
 void Ball::SetAllFixities(uint8_t flag) {
     for (int i = 0; i < 3; ++i)
-        spinFixed[i] = velocityFixed[i] = flag;
+        SpinFixed()[i] = VelocityFixed()[i] = flag;
 }
 
 void Ball::SetClumpContactsSkipped(uint8_t flag) {
@@ -196,7 +196,7 @@ void Ball::Stress(double sigma[3][3]) const {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             sigma[i][j] = 0.0;
-    const double volume = SphereVolumeFactor * radius * radius * radius;
+    const double volume = SphereVolumeFactor * Radius() * Radius() * Radius();
     for (const Contact *c = contacts; c != nullptr; c = c->NextAt(this)) {
         const Body *other = c->OtherEnd(this);
         if (other->Kind() != BallKind || (c->NormalForce() == 0.0 && c->GetParallelBond() == nullptr))

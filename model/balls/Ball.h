@@ -42,6 +42,24 @@ public:
     // Runs once the BALL command's line has been read.
     virtual void AfterCommand();
 
+    // The fields the law of motion reads every step. A sphere's accessors of the same names hide
+    // these: code that may hold a sphere reaches them through the sphere's type.
+    using Fixities = uint8_t[3];
+    Fixities &VelocityFixed() { return velocityFixed; }
+    const Fixities &VelocityFixed() const { return velocityFixed; }
+    Fixities &SpinFixed() { return spinFixed; }
+    const Fixities &SpinFixed() const { return spinFixed; }
+    double &ScaledMass() { return scaledMass; }
+    const double &ScaledMass() const { return scaledMass; }
+    double &Mass() { return mass; }
+    const double &Mass() const { return mass; }
+    double &ScaledInertia() { return scaledInertia; }
+    const double &ScaledInertia() const { return scaledInertia; }
+    double &Inertia() { return inertia; }
+    const double &Inertia() const { return inertia; }
+    double &Damping() { return damping; }
+    const double &Damping() const { return damping; }
+
     uint8_t velocityFixed[3] = {0, 0, 0};
     uint8_t spinFixed[3] = {0, 0, 0};
     // The sphere's mark of the clump walks, kept here in the bytes the fixities leave before the
@@ -94,8 +112,11 @@ public:
 
     int32_t TypeId() override { return BallTypeId; }
     int32_t KindId() override { return BallTypeId; }
-    uint8_t Kind() const override { return kind; }
+    // Final, so that a call on a sphere reads the field without the virtual call.
+    uint8_t Kind() const final { return kind; }
     void Position(Vector3D &out) const override;
+    double &Radius() { return radius; }
+    const double &Radius() const { return radius; }
     // The centre.
     Vector3D &Position() { return position; }
     const Vector3D &Position() const { return position; }
@@ -140,7 +161,7 @@ public:
     // Adds the magnitude of each force component along a free axis to the force scale.
     void AddForceScale(const Vector3D &force) {
         for (int i = 0; i < 3; ++i)
-            if (velocityFixed[i] != 1)
+            if (VelocityFixed()[i] != 1)
                 ForceScale() += std::fabs(force.Component(i));
     }
     void SetAllFixities(uint8_t flag);
@@ -184,7 +205,11 @@ public:
     // Widens the box of cells the ball is listed in to take in a cell listed by a save file.
     void ListedIn(int32_t cell);
 
+private:
+    // Reached through Radius(); here for the order of the fields, which the passes' lines follow.
     double radius = 0.0;
+
+public:
     int32_t periodicFlags = 0;
     int32_t imageInfo = 0;
     Ball *images = nullptr;
@@ -219,6 +244,13 @@ private:
     using Body::spin;
     using Body::stiffnessSum;
     using Body::velocity;
+    using GeneralBall::damping;
+    using GeneralBall::inertia;
+    using GeneralBall::mass;
+    using GeneralBall::scaledInertia;
+    using GeneralBall::scaledMass;
+    using GeneralBall::spinFixed;
+    using GeneralBall::velocityFixed;
 };
 
 // Whether balls of radii r and s centred at p and q are close enough for a contact.

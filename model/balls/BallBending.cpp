@@ -32,8 +32,8 @@ void Ball::ApplyBending() {
         }
         const Vector3D dvA = a->Velocity() - Velocity();
         const Vector3D dvC = c->Velocity() - Velocity();
-        const double k1 = 1.0 / (radius + a->radius);
-        const double k2 = 1.0 / (radius + c->radius);
+        const double k1 = 1.0 / (Radius() + a->Radius());
+        const double k2 = 1.0 / (Radius() + c->Radius());
         pair->force += pair->stiffness * dt * (k1 * dvC.Dot(dvA) - k2 * dvC.Dot(dvC));
         const double f = pair->force;
         a->Force() -= k1 * f * dvC;

@@ -23,7 +23,7 @@ template <class D> struct BendingOf {
     static constexpr std::size_t MostContacts = 50;
 
     static double RadiusOf(const Body *body) {
-        return body != nullptr && body->Kind() == BallKind ? static_cast<const Ball *>(body)->radius : 0.0;
+        return body != nullptr && body->Kind() == BallKind ? static_cast<const Ball *>(body)->Radius() : 0.0;
     }
 
     // The contact's normal turned to point away from the ball.
@@ -39,7 +39,7 @@ template <class D> struct BendingOf {
     // of the radii of the second contact's two balls and of the ball.
     static double PairStiffness(double a, const Contact &first, const Contact &second, const Ball &ball,
                                 double cos) {
-        const double r = (RadiusOf(second.End1()) + RadiusOf(second.End2()) + ball.radius) / 3.0;
+        const double r = (RadiusOf(second.End1()) + RadiusOf(second.End2()) + ball.Radius()) / 3.0;
         const double kn = (first.Kn() + second.Kn()) / 2.0;
         const double area =
             (first.ParallelBondNormalStiffness() + second.ParallelBondNormalStiffness()) / 2.0;

@@ -36,7 +36,7 @@ void AskCellsAround(Ball &ball, double tolerance) {
         return;
     int32_t low[3];
     int32_t high[3];
-    CellsAround(grid, ball.Position(), ball.radius + Ball::ContactGap * tolerance, low, high);
+    CellsAround(grid, ball.Position(), ball.Radius() + Ball::ContactGap * tolerance, low, high);
     for (int32_t i = low[0]; i <= high[0]; ++i)
         for (int32_t j = low[1]; j <= high[1]; ++j)
             for (int32_t k = low[2]; k <= high[2]; ++k)
@@ -55,7 +55,7 @@ void AskCellsAround(Ball &ball, double tolerance) {
         if (!IsBall(other))
             continue;
         const Ball &b = static_cast<const Ball &>(*other);
-        const double reach = ball.radius + b.radius + StaleGap * tolerance;
+        const double reach = ball.Radius() + b.Radius() + StaleGap * tolerance;
         if ((ball.Position() - b.Position()).Length() > reach && !contact->Bonded() &&
             contact->GetParallelBond() == nullptr && contact->NormalForce() == 0.0) {
             Contact::Delete(contact, false);
@@ -84,7 +84,8 @@ void AskWalls(Ball &ball) {
 void Make(Ball &asking, Ball &maker) {
     Contact *contact = Contact::Link(asking, maker);
     try {
-        contact->Point() = ContactPointOf(asking.Position(), asking.radius, maker.Position(), maker.radius);
+        contact->Point() =
+            ContactPointOf(asking.Position(), asking.Radius(), maker.Position(), maker.Radius());
         contact->Announce();
     } catch (...) {
         Contact::Delete(contact, true);
@@ -98,7 +99,7 @@ bool Ball::InRange(const Ball &other) const {
     const ModelState &state = ModelState::Instance();
     if (state.brickOn && periodicFlags != other.periodicFlags)
         return false;
-    return BallsInRange(Position(), radius, other.Position(), other.radius, state.tolerance);
+    return BallsInRange(Position(), Radius(), other.Position(), other.Radius(), state.tolerance);
 }
 
 void Ball::DropStaleContact() { DropOneStaleContact(*this, ModelState::Instance().tolerance); }

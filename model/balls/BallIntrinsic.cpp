@@ -32,7 +32,7 @@ template <> struct BallIntrinsicSteps<Dim3> {
             axis = ModelIntrinsic::Component(request, 1);
         else
             return nullptr;
-        return &ball.spinFixed[axis];
+        return &ball.SpinFixed()[axis];
     }
 
     static void FixClump(Ball &ball, bool rotation, int32_t axis, uint8_t flag) {

@@ -293,15 +293,15 @@ template <class D> const double *BallIntrinsicOf<D>::Real(const Ball &ball) cons
     using namespace ballintrinsic;
     switch (id) {
     case BRad:
-        return &ball.radius;
+        return &ball.Radius();
     case BMass:
-        return &ball.scaledMass;
+        return &ball.ScaledMass();
     case BRealmass:
-        return &ball.mass;
+        return &ball.Mass();
     case BMoi:
-        return &ball.scaledInertia;
+        return &ball.ScaledInertia();
     case BRealmoi:
-        return &ball.inertia;
+        return &ball.Inertia();
     case BDens:
         return &ball.density;
     case BKn:
@@ -315,7 +315,7 @@ template <class D> const double *BallIntrinsicOf<D>::Real(const Ball &ball) cons
     case BFric:
         return &ball.friction;
     case BDamp:
-        return &ball.damping;
+        return &ball.Damping();
     default:
         return nullptr;
     }
@@ -329,7 +329,7 @@ uint8_t *BallIntrinsicOf<D>::Fixity(Ball &ball, const IntrinsicRequest &request,
     rotation = false;
     if ((id >= BXfix && id < BXfix + D::Axes) || id == BVfix) {
         axis = id == BVfix ? ModelIntrinsic::Component(request, 1, D::Axes) : id - BXfix;
-        return &ball.velocityFixed[axis];
+        return &ball.VelocityFixed()[axis];
     }
     rotation = true;
     return Steps::SpinFixity(ball, id, request, axis);
@@ -429,7 +429,7 @@ template <class D> void BallIntrinsicOf<D>::Set(IntrinsicRequest &request) {
         ball.color = uint8_t(ModelIntrinsic::Integer(value));
         return NotifyBallsChanged();
     case BDamp:
-        ball.damping = value.GetFloat();
+        ball.Damping() = value.GetFloat();
         return Steps::AverageClumpDamping(ball);
     case BExtra:
         return ModelIntrinsic::Extra(ball.ExtraValues(), request.arguments[1]).Assign(value);

@@ -155,7 +155,7 @@ template <class D> void BallsExtent(typename D::Vector &low, typename D::Vector 
         high.Component(a) = -1e20;
     }
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-        const double r = ball->radius;
+        const double r = ball->Radius();
         const Vector &c = ball->Position();
         for (int a = 0; a < D::Axes; ++a) {
             low.Component(a) = std::min(low.Component(a), c.Component(a) - r);
@@ -178,7 +178,7 @@ template <std::size_t N> bool AllSet(const uint8_t (&flags)[N]) {
 template <class D> void CheckBallDensities() {
     using List = typename D::BallList;
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-        if (!(AllSet(ball->velocityFixed) && AllSet(ball->spinFixed)) && !(ball->density > 0.0))
+        if (!(AllSet(ball->VelocityFixed()) && AllSet(ball->SpinFixed())) && !(ball->density > 0.0))
             RefuseBallDensity();
         ball->SetMassFromDensity();
     }

@@ -72,8 +72,8 @@ template <class Ball> void WriteRow(Console &console, Ball &ball, int listing, i
     case Information:
         console << ' ' << std::setw(6) << LawName(ball.hertz) << "  " << std::setw(20)
                 << GroupName(ball.Rare().group) << "  " << std::setw(7) << int(ball.color) << "  ";
-        WriteFixities(console, ball.velocityFixed, ball.spinFixed);
-        console << std::setw(11) << ball.radius << "  " << ball.periodicFlags;
+        WriteFixities(console, ball.VelocityFixed(), ball.SpinFixed());
+        console << std::setw(11) << ball.Radius() << "  " << ball.periodicFlags;
         break;
     case Property:
         console << std::setw(11) << ball.density << ' ' << std::fixed << std::setw(6) << ball.friction
@@ -93,7 +93,7 @@ template <class Ball> void WriteRow(Console &console, Ball &ball, int listing, i
         WriteRotation(console, listing == Velocity ? ball.Spin() : ball.Moment());
         break;
     case Damping:
-        console << std::setw(11) << ball.damping;
+        console << std::setw(11) << ball.Damping();
         break;
     case Extra:
         value->Print(console);

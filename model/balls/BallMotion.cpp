@@ -146,21 +146,21 @@ inline void Rotate(double &w, double applied, double moment, double scaledInerti
 template <class Totals>
 [[gnu::always_inline]] inline bool MoveBall(Ball &ball, const MotionConstants &k, Totals &totals) {
     const double dt = k.dt;
-    const MassTerms m{ball.mass, ball.scaledMass, ball.damping};
+    const MassTerms m{ball.Mass(), ball.ScaledMass(), ball.Damping()};
     Vector3D &v = ball.Velocity();
     const Vector3D &f = ball.Force();
     const Vector3D &applied = ball.appliedForce;
     const Vector3D &extra = ball.extraForce;
     double forceScale = ball.ForceScale();
-    if (ball.velocityFixed[0] != 1 && ball.velocityFixed[1] != 1) {
+    if (ball.VelocityFixed()[0] != 1 && ball.VelocityFixed()[1] != 1) {
         AccelerateXY(ball, LoadXY(k.gravity), m, dt, totals, forceScale);
     } else {
-        if (ball.velocityFixed[0] != 1)
+        if (ball.VelocityFixed()[0] != 1)
             Accelerate(v.x, f.x, applied.x, extra.x, k.gravity.x, m, dt, totals, forceScale);
-        if (ball.velocityFixed[1] != 1)
+        if (ball.VelocityFixed()[1] != 1)
             Accelerate(v.y, f.y, applied.y, extra.y, k.gravity.y, m, dt, totals, forceScale);
     }
-    if (ball.velocityFixed[2] != 1)
+    if (ball.VelocityFixed()[2] != 1)
         Accelerate(v.z, f.z, applied.z, extra.z, k.gravity.z, m, dt, totals, forceScale);
     ball.ForceScale() = forceScale;
     Vector3D &p = ball.Position();
@@ -177,16 +177,16 @@ template <class Totals>
     Vector3D &w = ball.Spin();
     const Vector3D &am = ball.appliedMoment;
     Vector3D &mo = ball.Moment();
-    const double inertia = ball.scaledInertia;
-    if (ball.spinFixed[0] != 1 && ball.spinFixed[1] != 1) {
+    const double inertia = ball.ScaledInertia();
+    if (ball.SpinFixed()[0] != 1 && ball.SpinFixed()[1] != 1) {
         StoreXY(w, Damped(LoadXY(w), (LoadXY(am) + LoadXY(mo)) / inertia * dt, m.damping));
     } else {
-        if (ball.spinFixed[0] != 1)
+        if (ball.SpinFixed()[0] != 1)
             Rotate(w.x, am.x, mo.x, inertia, dt, m.damping);
-        if (ball.spinFixed[1] != 1)
+        if (ball.SpinFixed()[1] != 1)
             Rotate(w.y, am.y, mo.y, inertia, dt, m.damping);
     }
-    if (ball.spinFixed[2] != 1)
+    if (ball.SpinFixed()[2] != 1)
         Rotate(w.z, am.z, mo.z, inertia, dt, m.damping);
     mo = Vector3D();
     return remapXY || remapZ;
@@ -201,8 +201,8 @@ struct EnergyTerms {
     EnergyTerms(const ModelState &state, const Ball &ball) {
         const Vector3D &v = ball.Velocity();
         const Vector3D &w = ball.Spin();
-        kinetic = 0.5 * (ball.scaledMass * v.Dot(v) + ball.scaledInertia * w.Dot(w));
-        work = state.timestep * (ball.appliedMoment.Dot(w) + ball.mass * state.gravity.Dot(v) +
+        kinetic = 0.5 * (ball.ScaledMass() * v.Dot(v) + ball.ScaledInertia() * w.Dot(w));
+        work = state.timestep * (ball.appliedMoment.Dot(w) + ball.Mass() * state.gravity.Dot(v) +
                                  (ball.extraForce + ball.appliedForce).Dot(v));
     }
 
@@ -278,10 +278,10 @@ struct RatioTerms {
 };
 
 inline RatioTerms BallRatioTerms(const Ball &ball, const Vector3D &g) {
-    const uint8_t *fixed = ball.velocityFixed;
+    const uint8_t *fixed = ball.VelocityFixed();
     if (fixed[0] == 1 && fixed[1] == 1 && fixed[2] == 1)
         return RatioTerms{0.0, 0.0, false};
-    const double mass = ball.mass;
+    const double mass = ball.Mass();
     const Vector3D &applied = ball.appliedForce;
     const Vector3D &force = ball.Force();
     double u = 0.0;

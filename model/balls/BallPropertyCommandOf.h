@@ -86,7 +86,7 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
     case BallField::Poisson:
         return &ball.MakeRare().poisson;
     case BallField::Damping:
-        return &ball.damping;
+        return &ball.Damping();
     case BallField::Displacement:
         return &ball.Displacement().Component(entry.axis);
     case BallField::Spin:
@@ -103,11 +103,11 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
 template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const Modifier &value) {
     if (ball.Kind() != BallKind)
         return;
-    double radius = ball.radius;
+    double radius = ball.Radius();
     value.Apply(radius, ball.Position());
     RefuseUnboundedBall(SpacePoint(ball.Position()), radius);
     ball.UnmapFromCells();
-    ball.radius = radius;
+    ball.Radius() = radius;
     ball.SetMassFromDensity();
     if (ball.MapToCells())
         CellSpaceOf<D>::Instance().RemapAll();

@@ -61,7 +61,7 @@ template <class D> struct GeneralBallRecordOf {
     // the prototype of its type.
     static void Start(GeneralBall &ball, int32_t id, bool registered) {
         ball.kind = GeneralBallKind;
-        ball.damping = ModelState::Instance().localDamping;
+        ball.Damping() = ModelState::Instance().localDamping;
         if (registered)
             D::GeneralBallRegistry::Add(ball);
         if (id != 0) {
@@ -73,24 +73,24 @@ template <class D> struct GeneralBallRecordOf {
     template <class B> static void Save(B &ball, File &stream) {
         BodyRecordOf<D>::Save(ball, stream);
         WriteValue(stream, ball.appliedForce);
-        for (double value :
-             {ball.scaledMass, ball.mass, ball.scaledInertia, ball.inertia, ball.density, ball.damping})
+        for (double value : {ball.ScaledMass(), ball.Mass(), ball.ScaledInertia(), ball.Inertia(),
+                             ball.density, ball.Damping()})
             stream.WriteF64(value);
         WriteValue(stream, ball.appliedMoment);
-        WriteFlags(stream, ball.spinFixed);
-        WriteFlags(stream, ball.velocityFixed);
+        WriteFlags(stream, ball.SpinFixed());
+        WriteFlags(stream, ball.VelocityFixed());
         WriteValue(stream, ball.extraForce);
     }
 
     template <class B> static void Restore(B &ball, File &stream) {
         BodyRecordOf<D>::Restore(ball, stream);
         ReadValue(stream, ball.appliedForce);
-        for (double *field :
-             {&ball.scaledMass, &ball.mass, &ball.scaledInertia, &ball.inertia, &ball.density, &ball.damping})
+        for (double *field : {&ball.ScaledMass(), &ball.Mass(), &ball.ScaledInertia(), &ball.Inertia(),
+                              &ball.density, &ball.Damping()})
             *field = stream.ReadF64();
         ReadValue(stream, ball.appliedMoment);
-        ReadFlags(stream, ball.spinFixed);
-        ReadFlags(stream, ball.velocityFixed);
+        ReadFlags(stream, ball.SpinFixed());
+        ReadFlags(stream, ball.VelocityFixed());
         if (ExtraForceSaved(RestoredFileVersion(), RestoredFileBuild()))
             ReadValue(stream, ball.extraForce);
     }
@@ -99,14 +99,14 @@ template <class D> struct GeneralBallRecordOf {
     // and moment nor the extra force.
     template <class B> static void CopyFrom(B &to, const B &from) {
         BodyRecordOf<D>::Copy(to, from);
-        to.scaledMass = from.scaledMass;
-        to.mass = from.mass;
-        to.scaledInertia = from.scaledInertia;
-        to.inertia = from.inertia;
+        to.ScaledMass() = from.ScaledMass();
+        to.Mass() = from.Mass();
+        to.ScaledInertia() = from.ScaledInertia();
+        to.Inertia() = from.Inertia();
         to.density = from.density;
-        to.damping = from.damping;
-        CopyFlags(to.spinFixed, from.spinFixed);
-        CopyFlags(to.velocityFixed, from.velocityFixed);
+        to.Damping() = from.Damping();
+        CopyFlags(to.SpinFixed(), from.SpinFixed());
+        CopyFlags(to.VelocityFixed(), from.VelocityFixed());
     }
 };
 
@@ -135,7 +135,7 @@ template <class D> struct BallRecordOf {
             list.highestId = id;
         ball.Position() = centre;
         ball.id = static_cast<int32_t>(id);
-        ball.radius = radius;
+        ball.Radius() = radius;
         ball.hertz = hertz;
         ball.density = density;
         ball.SetMassFromDensity();
@@ -145,7 +145,7 @@ template <class D> struct BallRecordOf {
     // id is not touched) and belongs to no group.
     static void PlaceCopy(Ball &ball, const Vector &centre, const Ball &source) {
         GeneralBallRecordOf<D>::CopyFrom(ball, source);
-        ball.radius = source.radius;
+        ball.Radius() = source.Radius();
         D::BallList::Instance().Add(&ball);
         ball.Position() = centre;
         ball.kind = BallKind;
@@ -164,7 +164,7 @@ template <class D> struct BallRecordOf {
         GeneralBallRecordOf<D>::Save(ball, stream);
         stream.WriteI32(ball.nextInClump != nullptr ? ball.nextInClump->Index() : 0);
         stream.WriteI32(D::ClumpIndex(ball.clump));
-        stream.WriteF64(ball.radius);
+        stream.WriteF64(ball.Radius());
         stream.WriteU8(ball.clumpMark);
         stream.WriteU8(ball.thermal != nullptr ? 1 : 0);
         if (ball.thermal != nullptr)
@@ -193,7 +193,7 @@ template <class D> struct BallRecordOf {
         GeneralBallRecordOf<D>::Restore(ball, stream);
         ball.nextInClump = IndexAsPointer<Ball>(stream.ReadI32());
         ball.clump = IndexAsPointer<typename D::Clump>(stream.ReadI32());
-        ball.radius = stream.ReadF64();
+        ball.Radius() = stream.ReadF64();
         ball.clumpMark = stream.ReadU8();
         if (BallThermalSaved(b) && stream.ReadU8() == 1) {
             if (ball.thermal == nullptr)

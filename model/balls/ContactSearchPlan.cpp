@@ -48,7 +48,7 @@ public:
         inRange_.clear();
         int32_t low[3];
         int32_t high[3];
-        CellsAround(grid_, position_, ball.radius + Ball::ContactGap * tolerance_, low, high);
+        CellsAround(grid_, position_, ball.Radius() + Ball::ContactGap * tolerance_, low, high);
         for (int32_t i = low[0]; i <= high[0]; ++i)
             for (int32_t j = low[1]; j <= high[1]; ++j)
                 for (int32_t k = low[2]; k <= high[2]; ++k)
@@ -131,7 +131,7 @@ private:
     // lose a contact it had when the step began, or one that its own search made earlier in the step.
     void Meet(const Ball &other, std::size_t place, std::vector<Met> &meetings) {
         const Vector3D &at = place < place_ ? NewPosition(place) : OldPosition(place);
-        if (BallsInRange(at, other.radius, position_, ball_->radius, tolerance_)) {
+        if (BallsInRange(at, other.Radius(), position_, ball_->Radius(), tolerance_)) {
             if (Contains(inRange_, &other))
                 return;
             inRange_.push_back(&other);
@@ -145,8 +145,8 @@ private:
     // Whether the other ball's search, earlier in the step, may have made a contact with this ball,
     // which then showed its old position.
     bool MadeBefore(const Ball &other, std::size_t place) const {
-        return MovedBefore(place) &&
-               BallsInRange(OldPosition(place_), ball_->radius, NewPosition(place), other.radius, tolerance_);
+        return MovedBefore(place) && BallsInRange(OldPosition(place_), ball_->Radius(), NewPosition(place),
+                                                  other.Radius(), tolerance_);
     }
 
     const ContactSearchPlan &plan_;
@@ -214,7 +214,7 @@ void ContactSearchPlan::Prepare(const std::vector<ListNode *> &balls, const std:
         const std::size_t place = places_[turn];
         const Ball &ball = *static_cast<const Ball *>(balls[place]);
         const Vector3D &at = place < firstHeld ? ball.Position() : held[place];
-        CellsAround(grid, at, ball.radius, boxes_[turn].low, boxes_[turn].high);
+        CellsAround(grid, at, ball.Radius(), boxes_[turn].low, boxes_[turn].high);
     }
     ListNewCells();
     const std::size_t chunks = (turns + SearchChunk - 1) / SearchChunk;

@@ -30,7 +30,7 @@ template <class D> double EntryOverlap(typename D::Body &body, typename D::Ball 
     switch (body.Kind()) {
     case BallKind: {
         const auto &ball = static_cast<const typename D::Ball &>(body);
-        return ball.radius + candidate.radius - (ball.Position() - candidate.Position()).Length();
+        return ball.Radius() + candidate.Radius() - (ball.Position() - candidate.Position()).Length();
     }
     case WallKind:
         return static_cast<typename D::Wall &>(body).BallOverlap(candidate, noShadow);
@@ -65,7 +65,7 @@ template <class D> bool GenerateTryOf(typename D::Ball &candidate, bool noShadow
     const typename D::CellGrid &grid = space.Grid();
     if (grid.cellSize == 0.0)
         return false;
-    const double q = 1.01 * ModelState::Instance().tolerance + candidate.radius;
+    const double q = 1.01 * ModelState::Instance().tolerance + candidate.Radius();
     int32_t counts[3] = {grid.nx, grid.ny, 1};
     if constexpr (D::Axes == 3)
         counts[2] = grid.nz;
@@ -106,7 +106,7 @@ template <class D> void GenerateCommandOf(Command &command, Console &console) {
         const typename D::Vector centre = generate_detail::RegionPoint<D>(point);
         scratch->id = id;
         scratch->Position() = centre;
-        scratch->radius = r;
+        scratch->Radius() = r;
         if (GenerateTryOf<D>(*scratch, request.noShadow))
             return false;
         if (request.filter != nullptr && FilterRefuses(request.filter, r, centre))

@@ -160,14 +160,14 @@ private:
         for (Ball *ball = BallList::Instance().First(); ball != nullptr;
              ball = BallList::Next(ball), ++index) {
             auto &record = model_.balls[static_cast<std::size_t>(index)];
-            record.radius = ball->radius;
+            record.radius = ball->Radius();
             record.position = ball->Position();
-            record.mass = ball->mass;
+            record.mass = ball->Mass();
             record.ks = ball->ks;
             record.kn = ball->kn;
             record.friction = ball->friction;
             record.density = ball->density;
-            record.damping = ball->damping;
+            record.damping = ball->Damping();
             record.flags = ball->periodicFlags;
             if ((record.flags & (CrossBits[0] | CrossBits[1] | CrossBits[2])) != 0)
                 for (int axis = 0; axis < D::Axes; ++axis) {
@@ -241,7 +241,8 @@ private:
                 if (imageA && imageB)
                     record.kind = 2;
             }
-            const double smaller = std::min(a != nullptr ? a->radius : 0.0, b != nullptr ? b->radius : 0.0);
+            const double smaller =
+                std::min(a != nullptr ? a->Radius() : 0.0, b != nullptr ? b->Radius() : 0.0);
             Model::RecordContactState(record, *c, smaller, diskThickness);
             model_.contacts.push_back(record);
         }

@@ -193,7 +193,7 @@ void BrickCellsOf<D>::InstallOnReplicas(int32_t t, const std::vector<std::vector
     };
     const auto fixedInX = [&](const Body *body) {
         const Ball *ball = asBall(body);
-        return ball != nullptr && ball->velocityFixed[0] == 1;
+        return ball != nullptr && ball->VelocityFixed()[0] == 1;
     };
     const std::vector<Ball *> &replicas = made[static_cast<std::size_t>(anchor)];
     for (auto it = replicas.rbegin(); it != replicas.rend(); ++it) {
@@ -391,7 +391,7 @@ template <class D> void BrickCellsOf<D>::ConvertToMatrix(int32_t c) {
         node.velocity = ball->Velocity();
         node.displacement = ball->Displacement();
         for (int axis = 0; axis < D::Axes; ++axis)
-            node.fix[axis] = ball->velocityFixed[axis];
+            node.fix[axis] = ball->VelocityFixed()[axis];
     }
     RemoveCellBalls(cell);
     cell.balls.clear();
@@ -428,7 +428,7 @@ template <class D> void BrickCellsOf<D>::ConvertToBalls(int32_t c) {
             ball.Velocity() = nodes[t].velocity;
             ball.Displacement() = nodes[t].displacement;
             for (int axis = 0; axis < D::Axes; ++axis)
-                ball.velocityFixed[axis] = nodes[t].fix[axis];
+                ball.VelocityFixed()[axis] = nodes[t].fix[axis];
         }
     const double thickness = ModelState::Instance().diskThickness;
     for (const BrickContact &record : this->contacts) {
@@ -446,7 +446,7 @@ template <class D> void BrickCellsOf<D>::ConvertToBalls(int32_t c) {
         const Vector du = nodes[second.imageInfo].displacement - nodes[first.imageInfo].displacement;
         double bondArea = 0.0;
         if (const auto *bond = contact->GetParallelBond()) {
-            const double r = bond->radiusMultiplier * std::min(first.radius, second.radius);
+            const double r = bond->radiusMultiplier * std::min(first.Radius(), second.Radius());
             bondArea = thickness > 0.0 ? 2.0 * r * thickness : std::numbers::pi * r * r;
         }
         D::BrickModel::TakeNodeMotion(*contact, n, du, bondArea);

@@ -70,15 +70,15 @@ void Clump::AddBall(Ball &ball) {
         firstBall = &ball;
         ball.clump = this;
         ball.nextInClump = nullptr;
-        mass = ball.mass;
-        scaledMass = ball.scaledMass;
+        mass = ball.Mass();
+        scaledMass = ball.ScaledMass();
         centre = ball.Position();
         velocity = ball.Velocity();
-        inertia[0] = inertia[1] = inertia[2] = ball.scaledInertia;
+        inertia[0] = inertia[1] = inertia[2] = ball.ScaledInertia();
         spin = ball.Spin();
         return;
     }
-    const bool balance = ball.mass != 0.0 && mass != 0.0;
+    const bool balance = ball.Mass() != 0.0 && mass != 0.0;
     Motion before{};
     if (balance) {
         ComputeMassProperties();
@@ -91,10 +91,10 @@ void Clump::AddBall(Ball &ball) {
     if (!balance)
         return;
     ComputeMassProperties();
-    const double m = ball.mass;
+    const double m = ball.Mass();
     velocity = Divided(before.mass * before.velocity + m * ball.Velocity(), mass);
     const Vector3D momentum =
-        before.angularMomentum + ball.scaledInertia * ball.Spin() +
+        before.angularMomentum + ball.ScaledInertia() * ball.Spin() +
         before.mass * Vector3D::Cross(before.centre - centre, before.velocity - velocity) +
         m * Vector3D::Cross(ball.Position() - centre, ball.Velocity() - velocity);
     const Solver3 solver = InertiaSolver(inertia);
@@ -136,8 +136,8 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
     std::fill(std::begin(inertia), std::end(inertia), 0.0);
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
         const Vector3D d = ball->Position() - centre;
-        const double bm = ball->scaledMass;
-        const double bi = ball->scaledInertia;
+        const double bm = ball->ScaledMass();
+        const double bi = ball->ScaledInertia();
         inertia[0] += bm * (d.y * d.y + d.z * d.z) + bi;
         inertia[1] += bm * (d.x * d.x + d.z * d.z) + bi;
         inertia[2] += bm * (d.x * d.x + d.y * d.y) + bi;
@@ -173,8 +173,8 @@ void Clump::RotateInternalContacts() {
         const double f = d.Length();
         if (f != 0.0) {
             c.Normal() = Divided(d, f);
-            c.Point() =
-                first.Position() + c.Normal() * (first.radius - (first.radius + second.radius - f) / 2.0);
+            c.Point() = first.Position() +
+                        c.Normal() * (first.Radius() - (first.Radius() + second.Radius() - f) / 2.0);
         }
         NormaliseRows(rotation);
         c.ShearForce() = TurnedBack(rotation, c.ShearForce());

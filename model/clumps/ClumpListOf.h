@@ -212,9 +212,9 @@ template <class D> ClumpMemberSums<D> SumClumpMembers(const typename D::Clump &c
     ClumpMemberSums<D> sums;
     for (typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump, ++sums.count) {
         ball->clumpMark = 0;
-        sums.scaledMass += ball->scaledMass;
-        sums.mass += ball->mass;
-        sums.weighted += ball->scaledMass * ball->Position();
+        sums.scaledMass += ball->ScaledMass();
+        sums.mass += ball->Mass();
+        sums.weighted += ball->ScaledMass() * ball->Position();
         sums.positions += ball->Position();
     }
     return sums;
@@ -225,7 +225,7 @@ template <class D> double ClumpDampingSum(const typename D::Clump &clump, int32_
     double sum = 0.0;
     count = 0;
     for (const typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump, ++count)
-        sum += ball->damping;
+        sum += ball->Damping();
     return sum;
 }
 

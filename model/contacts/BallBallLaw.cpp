@@ -41,8 +41,8 @@ struct PairMotion {
     const Vector3D relative = t.Velocity() - a.Velocity();
     const Vector3D normalTurn = Vector3D::Cross(c.Normal(), normal);
     c.Normal() = normal;
-    const double lengthA = a.radius - overlap / 2.0;
-    const double lengthT = t.radius - overlap / 2.0;
+    const double lengthA = a.Radius() - overlap / 2.0;
+    const double lengthT = t.Radius() - overlap / 2.0;
     const Vector3D armA = lengthA * normal;
     c.Point() = a.Position() + armA;
     const double normalVelocity = relative.Dot(nh);
@@ -84,7 +84,7 @@ struct LawResult {
 
 // The Hertz normal force and stiffnesses of an overlap u above 0.
 [[gnu::noinline]] void HertzNormalForce(const Ball &a, const Ball &t, Contact &c, double u) {
-    const double reducedMass = a.mass * t.mass / (a.mass + t.mass);
+    const double reducedMass = a.Mass() * t.Mass() / (a.Mass() + t.Mass());
     const double root = std::sqrt(u);
     c.SetKn(1.5 * root * c.Rare().hertzNormalCoeff);
     if (const double ratio = c.NormalDampingRatio(); ratio != 0.0)
@@ -242,8 +242,8 @@ void StiffnessTerms(const Ball &a, const Ball &t, const Vector3D &n, double kn, 
     const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
     k = Vector3D((kn - ks) * n2.x + ks, (kn - ks) * n2.y + ks, (kn - ks) * n2.z + ks);
     const Vector3D across(n2.y + n2.z, n2.x + n2.z, n2.x + n2.y);
-    rotationA = (a.radius * a.radius * ks) * across;
-    rotationT = (t.radius * t.radius * ks) * across;
+    rotationA = (a.Radius() * a.Radius() * ks) * across;
+    rotationT = (t.Radius() * t.Radius() * ks) * across;
 }
 
 void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {

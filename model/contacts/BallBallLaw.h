@@ -60,7 +60,7 @@ inline bool BallBallSettled(const Ball &t, Contact &c, double &distance, double 
         return true;
     const Ball &a = static_cast<const Ball &>(*c.End1());
     distance = (t.Position() - a.Position()).Length();
-    overlap = a.radius + t.radius - distance;
+    overlap = a.Radius() + t.Radius() - distance;
     if (overlap <= 0.0 && !c.Bonded() && !c.HasBondOrUserModel()) {
         c.ClearForces();
         return true;

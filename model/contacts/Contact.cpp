@@ -298,11 +298,11 @@ bool Contact::IsTouching() const {
         const Ball &other = AsBall(end2);
         if (ModelState::Instance().brickOn && ball.periodicFlags != other.periodicFlags)
             return false;
-        const double radii = ball.radius + other.radius;
+        const double radii = ball.Radius() + other.Radius();
         return CentreDistance(ball, other.Position()) - radii < TouchTolerance * radii;
     }
     if (end2->Kind() == FlatWallKind)
-        return CentreDistance(ball, end2->Position()) - ball.radius < TouchTolerance * ball.radius;
+        return CentreDistance(ball, end2->Position()) - ball.Radius() < TouchTolerance * ball.Radius();
     return false;
 }
 
@@ -320,7 +320,7 @@ bool Contact::BallsOverlap() const {
     if (!IsBall(end1) || !IsBall(end2))
         return false;
     return CentreDistance(AsBall(end1), AsBall(end2).Position()) -
-               (AsBall(end1).radius + AsBall(end2).radius) <=
+               (AsBall(end1).Radius() + AsBall(end2).Radius()) <=
            0.0;
 }
 

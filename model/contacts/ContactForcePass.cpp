@@ -36,7 +36,7 @@ template <class First, class Last>
 // The lines of a ball that a force-displacement law reads and writes: the run from the image
 // pointer to the fixities, with the force scale and the kind.
 [[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) {
-    PrefetchSpan(ball.image, ball.velocityFixed);
+    PrefetchSpan(ball.image, ball.VelocityFixed());
 }
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
@@ -283,11 +283,11 @@ void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
         if (b + BallsAhead < n && balls[b + BallsAhead] != nullptr) {
             const Ball &next = *static_cast<const Ball *>(balls[b + BallsAhead]);
             PrefetchSpan(next.Position(), next.Position());
-            PrefetchSpan(next.radius, next.radius);
+            PrefetchSpan(next.Radius(), next.Radius());
         }
         if (balls[b] != nullptr) {
             const Ball &ball = *static_cast<const Ball *>(balls[b]);
-            pass.points[b] = BallPoint{ball.Position(), ball.radius};
+            pass.points[b] = BallPoint{ball.Position(), ball.Radius()};
         }
     }
 }

@@ -144,8 +144,8 @@ void Contact::UpdateProperties() {
         double shearModulus = 0.0;
         double poisson = 0.0;
         HertzMaterial(shearModulus, poisson);
-        const double r1 = AsBall(end1).radius;
-        const double radius = IsBall(end2) ? HertzRadius(r1, AsBall(end2).radius) : r1;
+        const double r1 = AsBall(end1).Radius();
+        const double radius = IsBall(end2) ? HertzRadius(r1, AsBall(end2).Radius()) : r1;
         const HertzCoefficients coefficients = HertzCoefficientsOf(shearModulus, poisson, radius);
         ContactRare &fields = MakeRare();
         fields.hertzNormalCoeff = coefficients.normal;
@@ -172,11 +172,11 @@ void Contact::SetDamping(bool normalPart, bool shearPart) {
 void Contact::Damping(PropertySet &values, bool normalPart, bool shearPart) const {
     if (!end2 || !IsBall(end1))
         return;
-    double mass = AsBall(end1).mass;
+    double mass = AsBall(end1).Mass();
     double normalStiffness = values.kn;
     double shearStiffness = values.ks;
     if (IsBall(end2)) {
-        mass = ReducedMass(mass, AsBall(end2).mass);
+        mass = ReducedMass(mass, AsBall(end2).Mass());
         if (const ParallelBond *bond = GetParallelBond()) {
             const double area = bond->Section().area;
             normalStiffness += area * bond->kn;
@@ -279,8 +279,8 @@ void Contact::FillPropBlock(PropBlock &block) const {
     block.endKind = end2 ? end2->Kind() : end2Kind;
     block.active = IsTouching();
     block.thickness = ModelState::Instance().diskThickness;
-    block.radius1 = IsBall(end1) ? AsBall(end1).radius : 0.0;
-    block.radius2 = IsBall(end2) ? AsBall(end2).radius : 0.0;
+    block.radius1 = IsBall(end1) ? AsBall(end1).Radius() : 0.0;
+    block.radius2 = IsBall(end2) ? AsBall(end2).Radius() : 0.0;
 }
 
 void Contact::FillFdBlock(FdBlock &block) const {

@@ -41,7 +41,7 @@ uint32_t LinkAsIndex(const Contact *link) { return static_cast<uint32_t>(reinter
 void AddStiffness(Ball &ball, const Vector3D &n, const BondSection &section, double kn, double ks) {
     const double shearArea = section.area * ks;
     const double normalArea = section.area * kn;
-    const double r2 = ball.radius * ball.radius;
+    const double r2 = ball.Radius() * ball.Radius();
     const double squares = n.Dot(n);
     for (int i = 0; i < 3; ++i) {
         const double ni2 = n.Component(i) * n.Component(i);
@@ -83,7 +83,7 @@ void ParallelBond::operator delete(void *block) { ModelFree(block); }
 BondSection ParallelBond::Section() const {
     if (!contact || !IsBall(contact->End1()) || !IsBall(contact->End2()))
         return {};
-    return BondSectionOf(radiusMultiplier, AsBall(contact->End1()).radius, AsBall(contact->End2()).radius,
+    return BondSectionOf(radiusMultiplier, AsBall(contact->End1()).Radius(), AsBall(contact->End2()).Radius(),
                          ModelState::Instance().diskThickness);
 }
 
@@ -194,8 +194,8 @@ double BondStrainEnergy() {
         const ParallelBond *bond = c->GetParallelBond();
         if (!bond || !IsBall(c->End1()) || !IsBall(c->End2()))
             continue;
-        const double r = bond->radiusMultiplier * std::min(static_cast<const Ball *>(c->End1())->radius,
-                                                           static_cast<const Ball *>(c->End2())->radius);
+        const double r = bond->radiusMultiplier * std::min(static_cast<const Ball *>(c->End1())->Radius(),
+                                                           static_cast<const Ball *>(c->End2())->Radius());
         if (r <= 0.0)
             continue;
         const double area = std::numbers::pi * r * r;

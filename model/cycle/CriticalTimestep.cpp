@@ -25,21 +25,21 @@ double LargestFree(const Vector3D &sum, const uint8_t fixed[3]) {
 // Mode 2: each ball's mass makes the grown step stable.
 void ScaleMasses(const ModelState &state, double d) {
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        double kt = LargestFree(ball->StiffnessSum(), ball->velocityFixed);
-        double kr = LargestFree(ball->RotStiffnessSum(), ball->spinFixed);
+        double kt = LargestFree(ball->StiffnessSum(), ball->VelocityFixed());
+        double kr = LargestFree(ball->RotStiffnessSum(), ball->SpinFixed());
         ball->StiffnessSum() = Vector3D();
         ball->RotStiffnessSum() = Vector3D();
-        const double r2 = ball->radius * ball->radius;
+        const double r2 = ball->Radius() * ball->Radius();
         const double kmax = std::max(ball->kn, ball->ks);
         kt = std::max(kt, 2.0 * kmax);
         kr = std::max(kr, 2.0 * kmax * r2);
         const double j = (state.diskThickness > 0.0 ? 0.5 : 0.4) * r2;
         if (kr / j >= kt) {
-            ball->scaledMass = kr * d / j;
-            ball->scaledInertia = kr * d;
+            ball->ScaledMass() = kr * d / j;
+            ball->ScaledInertia() = kr * d;
         } else {
-            ball->scaledMass = kt * d;
-            ball->scaledInertia = j * kt * d;
+            ball->ScaledMass() = kt * d;
+            ball->ScaledInertia() = j * kt * d;
         }
     }
 }
@@ -50,14 +50,14 @@ bool AddRatios(const Ball &ball, StiffnessPass &pass) {
     bool any = false;
     for (int i = 0; i < 3; ++i) {
         const double k = ball.StiffnessSum().Component(i);
-        if (ball.velocityFixed[i] != 1 && k > 0.0) {
-            pass.smallestRatio = std::min(pass.smallestRatio, ball.mass / k);
+        if (ball.VelocityFixed()[i] != 1 && k > 0.0) {
+            pass.smallestRatio = std::min(pass.smallestRatio, ball.Mass() / k);
             pass.largestStiffness = std::max(pass.largestStiffness, k);
             any = true;
         }
         const double kr = ball.RotStiffnessSum().Component(i);
-        if (ball.spinFixed[i] != 1 && kr > 0.0) {
-            pass.smallestRatio = std::min(pass.smallestRatio, ball.inertia / kr);
+        if (ball.SpinFixed()[i] != 1 && kr > 0.0) {
+            pass.smallestRatio = std::min(pass.smallestRatio, ball.Inertia() / kr);
             any = true;
         }
     }
@@ -75,18 +75,18 @@ StiffnessPass GatherStiffness(const ModelState &state) {
             if (pass.smallestRatio != 0.0 && state.givenTimestep > 0.0)
                 scale = std::max(1.0, state.givenTimestep * state.givenTimestep /
                                           (state.safetyFactor * state.safetyFactor * pass.smallestRatio));
-            ball->scaledMass = scale * ball->mass;
-            ball->scaledInertia = scale * ball->inertia;
+            ball->ScaledMass() = scale * ball->Mass();
+            ball->ScaledInertia() = scale * ball->Inertia();
         } else if (!any) {
             const double speed = ball->Velocity().Length();
             if (speed != 0.0) {
-                const double x = 0.05 * ball->radius / speed;
+                const double x = 0.05 * ball->Radius() / speed;
                 if (pass.freeStep == 0.0 || x < pass.freeStep)
                     pass.freeStep = x;
             }
         }
         if (viscous) {
-            pass.smallestMass = std::min(pass.smallestMass, ball->mass);
+            pass.smallestMass = std::min(pass.smallestMass, ball->Mass());
             pass.largestKn = std::max(pass.largestKn, ball->kn);
             pass.largestKs = std::max(pass.largestKs, ball->ks);
         }
@@ -107,7 +107,7 @@ double CandidateFromEstimates(const ModelState &state) {
     double mass = 1e50;
     double k = 0.0;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        mass = std::min(mass, ball->scaledMass);
+        mass = std::min(mass, ball->ScaledMass());
         k = std::max(k, ball->kn);
     }
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))

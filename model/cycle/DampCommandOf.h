@@ -15,7 +15,7 @@ template <class D> struct DampWalksOf {
         for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
             if (!RangeAccepts(range, *ball))
                 continue;
-            ball->damping = coefficient;
+            ball->Damping() = coefficient;
             ++count;
         }
         return count;

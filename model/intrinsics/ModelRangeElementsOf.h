@@ -62,7 +62,7 @@ public:
                                                                 : nullptr;
     }
     bool Contains(const Vector3D &, ListNode *object) const override {
-        return object->KindId() != BallKind || Holds(static_cast<typename D::Ball *>(object)->radius);
+        return object->KindId() != BallKind || Holds(static_cast<typename D::Ball *>(object)->Radius());
     }
 };
 

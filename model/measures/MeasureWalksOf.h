@@ -46,7 +46,7 @@ template <class D> struct MeasureWalksOf {
     // The lens of two balls whose centres are closer than the sum of their radii, else 0.
     static double OverlapOf(const Ball &a, const Ball &b) {
         const double d = (a.Position() - b.Position()).Length();
-        return d < a.radius + b.radius ? Measure::Overlap(a.radius, b.radius, d) : 0.0;
+        return d < a.Radius() + b.Radius() ? Measure::Overlap(a.Radius(), b.Radius(), d) : 0.0;
     }
 
     // The overlap of a contact's two balls when its point lies strictly inside; 0 against a wall.
@@ -75,7 +75,7 @@ template <class D> struct MeasureWalksOf {
         bool insideBall = false;
         for (const Ball *ball = D::BallList::Instance().First(); ball != nullptr;
              ball = D::BallList::Next(ball)) {
-            const double r = ball->radius;
+            const double r = ball->Radius();
             if (r <= 0.0)
                 continue;
             const double d = (ball->Position() - measure.Centre()).Length();
@@ -126,7 +126,7 @@ template <class D> struct MeasureWalksOf {
 
     // The ball's content less the overlaps with its neighbours that the region holds.
     static double SolidInside(const Measure &measure, const Ball &ball) {
-        double content = Measure::Content(ball.radius);
+        double content = Measure::Content(ball.Radius());
         for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball))
             content -= ContactOverlapInside(measure, *c);
         if (InPermanentClump(ball))
@@ -149,7 +149,7 @@ template <class D> struct MeasureWalksOf {
                 return;
             Tensor sigma;
             ball.Stress(sigma);
-            contents += Measure::Content(ball.radius);
+            contents += Measure::Content(ball.Radius());
             const double weight = SolidInside(measure, ball);
             ForEachEntryPair(sum, sigma, [weight](double &total, double &value) { total += weight * value; });
         });

@@ -28,7 +28,7 @@ template <> struct FixFreeSteps<Dim3> {
         return table;
     }
     static uint8_t &Fixity(Ball &ball, int direction) {
-        return direction < 3 ? ball.velocityFixed[direction] : ball.spinFixed[direction - 3];
+        return direction < 3 ? ball.VelocityFixed()[direction] : ball.SpinFixed()[direction - 3];
     }
     static void FixClump(Clump &clump, int axis, uint8_t value) { clump.SetFix(axis, value); }
 };

@@ -21,14 +21,14 @@ void Write(const Ball &ball, int32_t handle, uint8_t *record) {
           &ball.Moment(), &ball.MapShift(), &ball.StiffnessSum(), &ball.RotStiffnessSum(), &ball.appliedForce,
           &ball.extraForce, &ball.appliedMoment})
         PutVector(out, *v);
-    for (double value : {ball.kn, ball.ks, ball.friction, ball.damping, ball.mass, ball.scaledMass,
-                         ball.inertia, ball.scaledInertia, ball.density, ball.ForceScale()})
+    for (double value : {ball.kn, ball.ks, ball.friction, ball.Damping(), ball.Mass(), ball.ScaledMass(),
+                         ball.Inertia(), ball.ScaledInertia(), ball.density, ball.ForceScale()})
         out.PutF64(value);
     ball_record::PutRareAndPeriodic(out, ball);
     for (int i = 0; i < 3; ++i)
-        out.PutU8(ball.velocityFixed[i]);
+        out.PutU8(ball.VelocityFixed()[i]);
     for (int i = 0; i < 3; ++i)
-        out.PutU8(ball.spinFixed[i]);
+        out.PutU8(ball.SpinFixed()[i]);
     ball_record::PutTail(out, ball, true);
     ball_record::Finish(out, record, Bytes);
 }
@@ -43,14 +43,14 @@ Ball *Read(const uint8_t *record, int32_t &handle) {
           &ball->appliedForce, &ball->extraForce, &ball->appliedMoment})
         *v = GetVector(in);
     for (double *value :
-         {&ball->kn, &ball->ks, &ball->friction, &ball->damping, &ball->mass, &ball->scaledMass,
-          &ball->inertia, &ball->scaledInertia, &ball->density, &ball->ForceScale()})
+         {&ball->kn, &ball->ks, &ball->friction, &ball->Damping(), &ball->Mass(), &ball->ScaledMass(),
+          &ball->Inertia(), &ball->ScaledInertia(), &ball->density, &ball->ForceScale()})
         *value = in.GetF64();
     const ball_record::RareValues rare = ball_record::GetRareAndPeriodic(in, *ball);
     for (int i = 0; i < 3; ++i)
-        ball->velocityFixed[i] = in.GetU8();
+        ball->VelocityFixed()[i] = in.GetU8();
     for (int i = 0; i < 3; ++i)
-        ball->spinFixed[i] = in.GetU8();
+        ball->SpinFixed()[i] = in.GetU8();
     ball_record::GetTail(in, *ball, rare, true);
     return ball;
 }

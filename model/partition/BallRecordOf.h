@@ -25,13 +25,13 @@ constexpr uint8_t HasDurvValue = 4;
 template <class Ball> void PutHead(FieldBuffer &out, const Ball &ball, int32_t handle) {
     out.PutI32(ball.id);
     out.PutI32(handle);
-    out.PutF64(ball.radius);
+    out.PutF64(ball.Radius());
 }
 
 template <class Ball> int32_t GetHead(FieldReader &in, Ball &ball) {
     ball.id = in.GetI32();
     const int32_t handle = in.GetI32();
-    ball.radius = in.GetF64();
+    ball.Radius() = in.GetF64();
     return handle;
 }
 

@@ -47,14 +47,14 @@ inline double Face(int32_t k) { return State().coordinates[k]; }
 
 template <class Ball> bool InRightZone(const Ball &ball) {
     const int32_t k = ProcessId();
-    const double f = ZoneFactor * ball.radius;
-    return k < ProcessCount() - 1 && ball.Position().x + ball.radius > Face(k) - f;
+    const double f = ZoneFactor * ball.Radius();
+    return k < ProcessCount() - 1 && ball.Position().x + ball.Radius() > Face(k) - f;
 }
 
 template <class Ball> bool InLeftZone(const Ball &ball) {
     const int32_t k = ProcessId();
-    const double f = ZoneFactor * ball.radius;
-    return k > 0 && ball.Position().x - ball.radius < Face(k - 1) + f;
+    const double f = ZoneFactor * ball.Radius();
+    return k > 0 && ball.Position().x - ball.Radius() < Face(k - 1) + f;
 }
 
 // The neighbour a ball's image names when process k holds it: the right one when the ball reaches

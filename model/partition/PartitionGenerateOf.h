@@ -104,7 +104,7 @@ template <class D> bool HoldsIdIn(const GenerateRequest &request) {
 template <class D> bool Overlaps(typename D::Ball &scratch, const Trial<D> &trial, bool noShadow) {
     scratch.id = trial.id;
     scratch.Position() = trial.centre;
-    scratch.radius = trial.radius;
+    scratch.Radius() = trial.radius;
     // The dimension's own test, found by the ball's namespace.
     return GenerateTry(scratch, noShadow);
 }

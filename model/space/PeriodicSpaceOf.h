@@ -237,10 +237,10 @@ private:
             const double hi = state.periodicHigh.Component(i);
             if (c < lo || c >= hi)
                 test.outside |= AxisBit(i);
-            if (c - ball.radius < lo) {
+            if (c - ball.Radius() < lo) {
                 test.near |= AxisBit(i);
                 test.shift.Component(i) = 1.0;
-            } else if (c + ball.radius >= hi) {
+            } else if (c + ball.Radius() >= hi) {
                 test.near |= AxisBit(i);
                 test.shift.Component(i) = -1.0;
             }

@@ -42,7 +42,7 @@ template <class D> struct ThermalConductivityOf {
     // A contact end's radius; a wall end has none.
     static double EndRadius(const Body *end) {
         const Ball *ball = T::BallAt(end);
-        return ball != nullptr ? ball->radius : 0.0;
+        return ball != nullptr ? ball->Radius() : 0.0;
     }
 
     static bool EndInside(const Measure &measure, const Body *end) {
@@ -65,7 +65,7 @@ template <class D> struct ThermalConductivityOf {
         double content = 0.0;
         D::BallList::Instance().ForEach([&](const Ball &ball) {
             if (measure.HoldsStrictly(ball.Position()))
-                content += Content(ball.radius);
+                content += Content(ball.Radius());
         });
         if (!(content > 0.0))
             RaiseNoBallsInMeasure(D::Axes, measure.id);

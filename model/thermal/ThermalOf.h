@@ -96,7 +96,7 @@ template <class D> struct ThermalOf {
             return 0.0;
         if (const Ball *second = BallAt(contact.End2()); second != nullptr)
             return (second->Position() - first->Position()).Length();
-        return first->radius;
+        return first->Radius();
     }
 
     // The second end's temperature: a ball's reservoir, or a wall's; false for any other body.
@@ -195,7 +195,7 @@ template <class D> struct ThermalOf {
 
     static void Prepare() {
         ForEachReservoir(
-            [](Ball &ball, BallThermal &reservoir) { CheckReservoir(reservoir.specificHeat, ball.mass); });
+            [](Ball &ball, BallThermal &reservoir) { CheckReservoir(reservoir.specificHeat, ball.Mass()); });
     }
 
     static void ComputeTimestep(ThermalModel &model) {
@@ -211,7 +211,7 @@ template <class D> struct ThermalOf {
         // value.
         double smallest = ThermalModel::UnlimitedTimestep;
         ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
-            const double t = reservoir.specificHeat / reservoir.flow * ball.mass;
+            const double t = reservoir.specificHeat / reservoir.flow * ball.Mass();
             if (t < smallest)
                 smallest = t;
         });
@@ -267,8 +267,9 @@ template <class D> struct ThermalOf {
     // Each ball's net flow becomes its temperature change (0 when fixed), which warms and grows it.
     static void UpdateTemperatures(double timestep) {
         ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
-            const double change =
-                reservoir.fixed == 1 ? 0.0 : reservoir.flow * timestep / (reservoir.specificHeat * ball.mass);
+            const double change = reservoir.fixed == 1
+                                      ? 0.0
+                                      : reservoir.flow * timestep / (reservoir.specificHeat * ball.Mass());
             reservoir.Warm(ball, change);
             reservoir.flow = change;
         });
@@ -314,11 +315,11 @@ template <class D> struct ThermalOf {
     // have none.
     static void ApplyPower(double power, const Range *range) {
         double total = 0.0;
-        ForEachReservoirIn(range, [&](Ball &ball, BallThermal &) { total += Measure(ball.radius); });
+        ForEachReservoirIn(range, [&](Ball &ball, BallThermal &) { total += Measure(ball.Radius()); });
         if (!(total > 0.0))
             return;
         ForEachReservoirIn(range, [&](Ball &ball, BallThermal &reservoir) {
-            reservoir.source = power * Measure(ball.radius) / total;
+            reservoir.source = power * Measure(ball.Radius()) / total;
         });
     }
 
@@ -420,7 +421,7 @@ private:
         case 4:
             return NetPower(reservoir, ball);
         case 5:
-            return ball.mass;
+            return ball.Mass();
         case 6:
             return reservoir.specificHeat;
         case 7:

@@ -210,7 +210,7 @@ bool CylinderWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
         type = RimContact;
         distance = std::sqrt(gap * gap + beyond * beyond);
     }
-    return ball.radius - distance + WallContactReach() > 0.0;
+    return ball.Radius() - distance + WallContactReach() > 0.0;
 }
 
 double CylinderWall::BallOverlap(Ball &ball, bool) {
@@ -218,8 +218,8 @@ double CylinderWall::BallOverlap(Ball &ball, bool) {
     double beyond = 0.0;
     Distances(ConeCoordinates(ball), gap, beyond);
     if (beyond > 0.0)
-        return ball.radius - std::sqrt(gap * gap + beyond * beyond);
-    return ball.radius - std::fabs(gap);
+        return ball.Radius() - std::sqrt(gap * gap + beyond * beyond);
+    return ball.Radius() - std::fabs(gap);
 }
 
 bool CylinderWall::ContactTypeValid(const Place &p, int32_t type) const {
@@ -252,7 +252,7 @@ void CylinderWall::ContactGeometry(Contact &contact, Vector3D &normal, double &o
 }
 
 void CylinderWall::LateralGeometry(const Ball &ball, const Place &p, Vector3D &n, double &overlap) const {
-    const double r = ball.radius;
+    const double r = ball.Radius();
     const double d = p.axisDistance;
     const Vector3D &q = p.local;
     if (IsCone()) {
@@ -285,7 +285,7 @@ void CylinderWall::RimGeometry(const Ball &ball, const Place &p, Vector3D &n, do
     const Vector3D &q = p.local;
     if ((q.z < 0.0 && !edgeACheck) || (q.z >= 0.0 && !edgeBCheck))
         return;
-    const double r = ball.radius;
+    const double r = ball.Radius();
     const double d = p.axisDistance;
     const double f = std::fabs(q.z) - length / 2.0;
     if (IsCone()) {

@@ -416,7 +416,7 @@ void FlatWall::DetectContacts() {
                     (high[0] - low[0] + 1) * ((j - low[1]) + (high[1] - low[1] + 1) * (k - low[2]))] != 0;
     };
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        const double reach = ball->radius + ReachFactor * tolerance;
+        const double reach = ball->Radius() + ReachFactor * tolerance;
         const Vector3D &c = ball->Position();
         const int32_t i0 = std::max(CellCoordinate(c.x - reach, grid.low.x, s, grid.nx), low[0]);
         const int32_t i1 = std::min(CellCoordinate(c.x + reach, grid.low.x, s, grid.nx), high[0]);
@@ -478,7 +478,7 @@ void SurfaceForceDisplacement(Body &wall, const WallSurface &surface, Contact &c
     const Ball &ball = static_cast<const Ball &>(*c.End1());
     const Vector3D previous = c.Normal();
     c.Normal() = n;
-    c.Point() = ball.Position() + (ball.radius - overlap / 2.0) * n;
+    c.Point() = ball.Position() + (ball.Radius() - overlap / 2.0) * n;
     if (overlap <= 0.0 && c.GetUserModel() == nullptr) {
         c.ClearForces();
         return;

@@ -105,7 +105,7 @@ bool Line3dWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
         type = EndContact;
         distance = std::sqrt(rho * rho + e * e);
     }
-    return ball.radius - distance + WallContactReach() > 0.0;
+    return ball.Radius() - distance + WallContactReach() > 0.0;
 }
 
 void Line3dWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
@@ -118,7 +118,7 @@ void Line3dWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap)
         contact.ClearForces();
         return;
     }
-    const double r = ball.radius;
+    const double r = ball.Radius();
     switch (contact.Rare().wallElementKind) {
     case LineContact: {
         const double rho = AxisDistance(q);
@@ -151,8 +151,8 @@ double Line3dWall::BallOverlap(Ball &ball, bool) {
     const Vector3D q = LocalPoint(ball.Position());
     const double e = PastEnd(q);
     if (e > 0.0)
-        return ball.radius - std::sqrt(q.x * q.x + q.y * q.y + e * e);
-    return ball.radius - AxisDistance(q);
+        return ball.Radius() - std::sqrt(q.x * q.x + q.y * q.y + e * e);
+    return ball.Radius() - AxisDistance(q);
 }
 
 void Line3dWall::Save(File &stream) {

@@ -103,7 +103,7 @@ double RingWall::SurfaceDistance(const Vector3D &q) const {
 bool RingWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
     type = TubeContact;
     datum = nullptr;
-    return ball.radius + WallContactReach() - std::fabs(SurfaceDistance(LocalPoint(ball.Position()))) > 0.0;
+    return ball.Radius() + WallContactReach() - std::fabs(SurfaceDistance(LocalPoint(ball.Position()))) > 0.0;
 }
 
 void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
@@ -121,7 +121,7 @@ void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
     const double e = s - ringRadius;
     const double d = SurfaceDistance(q);
     const bool outside = d > 0.0;
-    overlap = outside ? ball.radius - d : ball.radius + d;
+    overlap = outside ? ball.Radius() - d : ball.Radius() + d;
     // Straight above or below the centre circle, or on the ring's axis, the nearest points of the
     // circle lie along the axis.
     if (e == 0.0 || s == 0.0) {
@@ -138,7 +138,7 @@ void RingWall::ContactGeometry(Contact &contact, Vector3D &n, double &overlap) {
 
 double RingWall::BallOverlap(Ball &ball, bool) {
     const double d = SurfaceDistance(LocalPoint(ball.Position()));
-    return d > 0.0 ? ball.radius - d : ball.radius + d;
+    return d > 0.0 ? ball.Radius() - d : ball.Radius() + d;
 }
 
 void RingWall::Save(File &stream) {

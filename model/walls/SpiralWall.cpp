@@ -192,7 +192,7 @@ void SpiralWall::EndLine(bool finish, Vector3D &inner, Vector3D &outer) const {
 double SpiralWall::FeatureOverlap(const Ball &ball, const Evaluation &ev, int32_t type) const {
     Vector3D n;
     double overlap = 0.0;
-    const double r = ball.radius;
+    const double r = ball.Radius();
     switch (type) {
     case FaceBelow:
         return r - ev.below * ev.rho / ev.ell;
@@ -228,7 +228,7 @@ bool SpiralWall::ContactTest(Ball &ball, int32_t &type, void *&datum) {
     type = 0;
     datum = nullptr;
     const double z = LocalPoint(ball.Position()).z;
-    const double r = ball.radius;
+    const double r = ball.Radius();
     if (z - r - axialStart > (turns + 1.0) * pitch || z + r - axialStart < pitch)
         return false;
     const Evaluation ev = Evaluate(ball);
@@ -276,7 +276,7 @@ void SpiralWall::FaceGeometry(const Ball &ball, const Evaluation &ev, int32_t ty
     if (ev.rho == 0.0)
         return;
     const double t = type == FaceBelow ? ev.below : ev.above;
-    overlap = ball.radius - t * ev.rho / ev.ell;
+    overlap = ball.Radius() - t * ev.rho / ev.ell;
     const double scale = ev.rho * ev.ell;
     const Vector3D down(-lead * ev.local.y / scale, lead * ev.local.x / scale, -ev.rho / ev.ell);
     n = type == FaceBelow ? down : -1.0 * down;
@@ -295,7 +295,7 @@ void SpiralWall::EdgeGeometry(const Ball &ball, const Evaluation &ev, int32_t ty
     const double t = below ? ev.below : ev.above;
     const double across = edge - ev.rho;
     const double delta = std::sqrt(s * s * t * t + across * across);
-    overlap = ball.radius - delta;
+    overlap = ball.Radius() - delta;
     const double a = ev.local.x / ev.rho;
     const double b = ev.local.y / ev.rho;
     const double turn = below ? s * c * t : -s * c * t;
@@ -310,7 +310,7 @@ void SpiralWall::LineGeometry(const Ball &ball, const Evaluation &ev, int32_t ty
     EndLine(type == FinishLine, inner, outer);
     const Vector3D e = Vector3D::Unit(outer - inner);
     const Vector3D gap = inner + (ev.local - inner).Dot(e) * e - ev.local;
-    overlap = Overlap(ball.radius, gap);
+    overlap = Overlap(ball.Radius(), gap);
     n = Vector3D::Unit(gap);
 }
 
@@ -320,7 +320,7 @@ void SpiralWall::CornerGeometry(const Ball &ball, const Evaluation &ev, int32_t 
     Vector3D outer;
     EndLine(type == InnerFinishCorner || type == OuterFinishCorner, inner, outer);
     const Vector3D gap = (type == InnerStartCorner || type == InnerFinishCorner ? inner : outer) - ev.local;
-    overlap = Overlap(ball.radius, gap);
+    overlap = Overlap(ball.Radius(), gap);
     n = Vector3D::Unit(gap);
 }
 

@@ -201,7 +201,7 @@ void DetectWallContactsInCells(Body &wall) {
         return;
     const double h = grid.cellSize;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        const double reach = ball->radius + ReachFactor * state.tolerance;
+        const double reach = ball->Radius() + ReachFactor * state.tolerance;
         const Vector3D &c = ball->Position();
         const int32_t i0 = CellCoordinate(c.x - reach, grid.low.x, h, grid.nx),
                       i1 = CellCoordinate(c.x + reach, grid.low.x, h, grid.nx);
@@ -281,7 +281,7 @@ void ShareWallLaw(ShareTarget &target, const Ball &ball, const Contact &c, const
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
-    WallStiffnessTerms(c.Normal(), ball.radius, forces.knUsed, forces.ksUsed, extra.stiffness,
+    WallStiffnessTerms(c.Normal(), ball.Radius(), forces.knUsed, forces.ksUsed, extra.stiffness,
                        extra.rotation1);
 }
 
@@ -295,8 +295,8 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     WallLawInput in;
     in.normal = n;
     in.overlap = overlap;
-    in.radius = ball.radius;
-    in.mass = ball.mass;
+    in.radius = ball.Radius();
+    in.mass = ball.Mass();
     in.centre = frame.InPoint(ball.Position());
     in.velocity = frame.In(ball.Velocity());
     in.spin = frame.In(ball.Spin());
@@ -320,7 +320,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
         forces.ksUsed = result.ks;
         forces.extraMoment = result.moment;
     } else {
-        forces = BuiltinWallLaw(c, step, overlap, ball.mass, dt, clampAlways);
+        forces = BuiltinWallLaw(c, step, overlap, ball.Mass(), dt, clampAlways);
     }
     c.ShearForce() = frame.Out(forces.shearForce);
     c.Normal() = frame.Out(n);
@@ -346,7 +346,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     if (friction)
         state.frictionEnergy += c.FrictionWork();
     if (state.dtDue)
-        AddWallStiffness(c.Normal(), ball.radius, forces.knUsed, forces.ksUsed, ball.StiffnessSum(),
+        AddWallStiffness(c.Normal(), ball.Radius(), forces.knUsed, forces.ksUsed, ball.StiffnessSum(),
                          ball.RotStiffnessSum());
     return true;
 }

@@ -325,7 +325,7 @@ bool WallSurface::ContactTest(const Ball &ball, int32_t &kind, void *&element) c
     if (Empty())
         return false;
     const Vector3D &c = ball.Position();
-    const double reach = ball.radius + ReachFactor * ModelState::Instance().tolerance;
+    const double reach = ball.Radius() + ReachFactor * ModelState::Instance().tolerance;
     if (IsPlane()) {
         const double d = (c - vertices->position).Dot(faces->normal);
         return d > 0.0 && d <= reach;
@@ -358,7 +358,7 @@ bool WallSurface::ContactTest(const Ball &ball, int32_t &kind, void *&element) c
 void WallSurface::ContactGeometry(const Ball &ball, int32_t kind, const void *element, Vector3D &normal,
                                   double &overlap) const {
     const Vector3D &c = ball.Position();
-    const double r = ball.radius;
+    const double r = ball.Radius();
     if (IsPlane()) {
         normal = -1.0 * faces->normal;
         overlap = r - (c - vertices->position).Dot(faces->normal);
@@ -393,7 +393,7 @@ double WallSurface::Overlap(const Ball &ball, bool deep) const {
     if (Empty())
         return 0.0;
     const Vector3D &c = ball.Position();
-    const double r = ball.radius;
+    const double r = ball.Radius();
     const auto plane = [&](const Vector3D &origin, const Vector3D &normal) {
         const double d = (c - origin).Dot(normal);
         const double u = r - d;

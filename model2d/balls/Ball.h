@@ -45,6 +45,23 @@ public:
     // Runs once the BALL command's line has been read.
     virtual void AfterCommand();
 
+    // The law of motion's fields under the sphere's names (the shared templates use them).
+    using Fixities = uint8_t[2];
+    Fixities &VelocityFixed() { return velocityFixed; }
+    const Fixities &VelocityFixed() const { return velocityFixed; }
+    uint8_t &SpinFixed() { return spinFixed; }
+    uint8_t SpinFixed() const { return spinFixed; }
+    double &ScaledMass() { return scaledMass; }
+    const double &ScaledMass() const { return scaledMass; }
+    double &Mass() { return mass; }
+    const double &Mass() const { return mass; }
+    double &ScaledInertia() { return scaledInertia; }
+    const double &ScaledInertia() const { return scaledInertia; }
+    double &Inertia() { return inertia; }
+    const double &Inertia() const { return inertia; }
+    double &Damping() { return damping; }
+    const double &Damping() const { return damping; }
+
     Vector2D appliedForce;
     Vector2D extraForce;
     double scaledMass = 0.0;
@@ -114,6 +131,8 @@ public:
     const Vector2D &Displacement() const { return displacement; }
     double &ForceScale() { return forceScale; }
     double ForceScale() const { return forceScale; }
+    double &Radius() { return radius; }
+    const double &Radius() const { return radius; }
 
     void Save(File &stream) override;
     void Restore(File &stream) override;

@@ -32,7 +32,7 @@ constexpr float StartScale = 0.015f;
 } // namespace
 
 BallPlotRecord BallPlotRecord::Of(const Ball &ball) {
-    return BallPlotRecord{ball.Position(), ball.radius, ball.color, ball.id};
+    return BallPlotRecord{ball.Position(), ball.Radius(), ball.color, ball.id};
 }
 
 void BallPlotRecord::Write(FieldBuffer &out) const {
@@ -125,7 +125,7 @@ void BallPlotItem::AddBalls() {
         for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
             CheckInterrupt();
             if (filter.PassesBall(*ball))
-                AddSphere(ball->Position(), ball->radius, byProcess ? process : ball->color, ball->id);
+                AddSphere(ball->Position(), ball->Radius(), byProcess ? process : ball->color, ball->id);
         }
     }
     if (ClientRecords::PartitionMaster())

@@ -44,7 +44,7 @@ BondPlotRecord BondPlotRecord::Of(const Contact &contact) {
     const auto &second = *static_cast<const Ball *>(contact.End2());
     return BondPlotRecord{contact.Point(),   first.Position(),
                           second.Position(), contact.GetParallelBond()->radiusMultiplier,
-                          first.radius,      second.radius};
+                          first.Radius(),    second.Radius()};
 }
 
 void BondPlotRecord::Write(FieldBuffer &out) const {

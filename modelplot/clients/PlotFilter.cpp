@@ -80,7 +80,7 @@ bool PlotFilter::PassesBall(Ball &ball) const { return PassesBallOf(ball, ball.P
 bool PlotFilter::PassesBallOf(Ball &ball, const Vector3D &ownerPosition, ListNode &owner) const {
     if (!range_->Contains(ownerPosition, &owner))
         return false;
-    return !active_ || BallOnKeptSide(ball.Position(), ball.radius);
+    return !active_ || BallOnKeptSide(ball.Position(), ball.Radius());
 }
 
 bool PlotFilter::PassesContact(Contact &contact) const {
@@ -89,12 +89,12 @@ bool PlotFilter::PassesContact(Contact &contact) const {
     if (!active_)
         return true;
     const auto *first = static_cast<const Ball *>(contact.End1());
-    if (EndOnKeptSide(first->Position(), first->radius))
+    if (EndOnKeptSide(first->Position(), first->Radius()))
         return true;
     if (contact.End2Kind() != BallKind)
         return false;
     const auto *second = static_cast<const Ball *>(contact.End2());
-    return EndOnKeptSide(second->Position(), second->radius);
+    return EndOnKeptSide(second->Position(), second->Radius());
 }
 
 void PlotFilter::Send(std::int32_t destination, ModelPlotItem &item) {

@@ -9,10 +9,10 @@ ContactEnds ContactEnds::Of(const Contact &contact) {
     const auto &first = *static_cast<const Ball *>(contact.End1());
     if (contact.End2Kind() == BallKind) {
         const auto &second = *static_cast<const Ball *>(contact.End2());
-        return ContactEnds{first.Position(), second.Position(), first.radius, second.radius};
+        return ContactEnds{first.Position(), second.Position(), first.Radius(), second.Radius()};
     }
-    return ContactEnds{first.Position(), 2.0 * contact.Point() - first.Position(), first.radius,
-                       first.radius};
+    return ContactEnds{first.Position(), 2.0 * contact.Point() - first.Position(), first.Radius(),
+                       first.Radius()};
 }
 
 void ContactEnds::Write(FieldBuffer &out) const {

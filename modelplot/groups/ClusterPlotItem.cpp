@@ -93,7 +93,7 @@ bool ClusterPlotItem::AddCluster(const std::vector<Ball *> &list, std::uint32_t 
         return false;
     const bool numbered = list.size() > 1;
     for (Ball *ball : list)
-        AddSphere(ball->Position(), ball->radius, numbered ? std::int32_t(number) : 0,
+        AddSphere(ball->Position(), ball->Radius(), numbered ? std::int32_t(number) : 0,
                   numbered ? std::int32_t(number) : 0);
     return numbered;
 }
@@ -105,7 +105,7 @@ bool ClusterPlotItem::ExportCluster(std::vector<std::int32_t> &ids, std::vector<
     for (Ball *ball : list) {
         ids.push_back(ball->id);
         colours.push_back(numbered ? std::int32_t(number) : 0);
-        spheres.push_back(ClientGeometry::Sphere(ball->Position(), ball->radius));
+        spheres.push_back(ClientGeometry::Sphere(ball->Position(), ball->Radius()));
     }
     return numbered;
 }

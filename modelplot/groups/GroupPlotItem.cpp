@@ -40,7 +40,7 @@ void GroupPlotItem::BuildDisplayList() {
         for (Ball *ball = BallList::Instance().First(); ball; ball = BallList::Next(ball)) {
             CheckInterrupt();
             if (filter.PassesBall(*ball))
-                AddSphere(ball->Position(), ball->radius, legend_.Index(legend_.At(ball->Rare().group)),
+                AddSphere(ball->Position(), ball->Radius(), legend_.Index(legend_.At(ball->Rare().group)),
                           ball->id);
         }
     }

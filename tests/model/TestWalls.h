@@ -11,7 +11,7 @@
 // Wall types for the tests: a floor, the plane z = origin.z touched from above, in model
 // coordinates (plain Wall) or in a local frame (FiniteWall, the plane normal to the axis).
 
-inline double WallReach(const Ball &ball) { return ball.radius + 3.47 * ModelState::Instance().tolerance; }
+inline double WallReach(const Ball &ball) { return ball.Radius() + 3.47 * ModelState::Instance().tolerance; }
 
 class FloorWall : public Wall {
 public:
@@ -42,7 +42,7 @@ public:
     void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override {
         const Ball &ball = static_cast<const Ball &>(*contact.End1());
         normal = Vector3D(0, 0, -1);
-        overlap = ball.radius - (ball.Position().z - origin.z);
+        overlap = ball.Radius() - (ball.Position().z - origin.z);
     }
 
     double halfWidth = 5.0;
@@ -70,7 +70,7 @@ public:
     void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) override {
         const Ball &ball = static_cast<const Ball &>(*contact.End1());
         normal = Vector3D(0, 0, -1);
-        overlap = ball.radius - Height(ball);
+        overlap = ball.Radius() - Height(ball);
     }
     void AddRadialForce(const Vector3D &force, const Vector3D &) override { radial += force; }
 

@@ -29,8 +29,8 @@ protected:
         a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
         b = LoneBall(Vector3D(1.5, 0, 0), 1.0, 2);
         for (Ball *ball : {a, b}) {
-            ball->radius = 1.0;
-            ball->mass = 1.0;
+            ball->Radius() = 1.0;
+            ball->Mass() = 1.0;
             ball->kn = 1e8;
             ball->ks = 1e8;
             ball->friction = 0.5;

@@ -100,13 +100,13 @@ TEST_F(BallIntrinsicTest, AssigningTheRadiusSetsMassesAndInertias) {
 }
 
 TEST_F(BallIntrinsicTest, AssigningTheDensityUndoesDensityScaling) {
-    ball->scaledMass = 1.0;
-    ball->scaledInertia = 1.0;
+    ball->ScaledMass() = 1.0;
+    ball->ScaledInertia() = 1.0;
     IntrinsicCall("b_dens").Of(ball).Set(2000.0);
     const double mass = 2000.0 * 4.0 / 3.0 * M_PI * 0.125;
-    EXPECT_NEAR(ball->scaledMass, mass, 1e-12 * mass);
-    EXPECT_NEAR(ball->mass, mass, 1e-12 * mass);
-    EXPECT_NEAR(ball->scaledInertia, 0.4 * mass * 0.25, 1e-12 * mass);
+    EXPECT_NEAR(ball->ScaledMass(), mass, 1e-12 * mass);
+    EXPECT_NEAR(ball->Mass(), mass, 1e-12 * mass);
+    EXPECT_NEAR(ball->ScaledInertia(), 0.4 * mass * 0.25, 1e-12 * mass);
 }
 
 TEST_F(BallIntrinsicTest, OnlyTheComponentVelocitiesFireTheVelocityNotifier) {
@@ -140,9 +140,9 @@ TEST_F(BallIntrinsicTest, DisplacementsAndColourFireTheirNotifiers) {
 
 TEST_F(BallIntrinsicTest, FixitiesStoreFlags) {
     IntrinsicCall("b_zfix").Of(ball).SetInt(1);
-    EXPECT_EQ(ball->velocityFixed[2], 1);
+    EXPECT_EQ(ball->VelocityFixed()[2], 1);
     IntrinsicCall("b_vrfix").Of(ball).Int(1).SetInt(-5);
-    EXPECT_EQ(ball->spinFixed[0], 1) << "any integer but 0 is a set flag";
+    EXPECT_EQ(ball->SpinFixed()[0], 1) << "any integer but 0 is a set flag";
     EXPECT_EQ(IntrinsicCall("b_rxfix").Of(ball).Integer(), 1);
     IntrinsicCall("b_vfix").Of(ball).Int(3).SetInt(0);
     EXPECT_EQ(IntrinsicCall("b_zfix").Of(ball).Integer(), 0);
@@ -227,6 +227,6 @@ TEST_F(BallIntrinsicTest, ThermalValuesNeedAThermalModel) {
         << "a ball made before the model has no reservoir";
     EXPECT_EQ(IntrinsicCall("th_applydeltemp").Integer(), 0);
     EXPECT_EQ(warm->thermal->temperature, 310.0);
-    EXPECT_DOUBLE_EQ(warm->radius, 0.5 * 1.01);
+    EXPECT_DOUBLE_EQ(warm->Radius(), 0.5 * 1.01);
     EXPECT_EQ(IntrinsicCall("b_thdeltemp").Of(warm).Real(), 10.0) << "the pending increment keeps its value";
 }

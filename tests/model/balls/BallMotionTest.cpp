@@ -11,8 +11,8 @@ namespace {
 // A ball of unit mass and inertia far from any other.
 Ball *UnitBall(uint32_t id, double x = 0.0) {
     Ball *ball = new Ball(Vector3D(x, 0, 0), 1.0, id, 0, 0, 1000.0);
-    ball->mass = ball->scaledMass = 1.0;
-    ball->inertia = ball->scaledInertia = 1.0;
+    ball->Mass() = ball->ScaledMass() = 1.0;
+    ball->Inertia() = ball->ScaledInertia() = 1.0;
     return ball;
 }
 
@@ -50,7 +50,7 @@ TEST_F(BallMotionTest, DampingNeverStartsOrReversesAMotion) {
         ball->Spin().y = c.velocity;
         ball->appliedForce.x = c.force;
         ball->appliedMoment.y = c.force;
-        ball->damping = c.damping;
+        ball->Damping() = c.damping;
         double sum = 0.0;
         int32_t count = 0;
         BallsLawOfMotion(sum, count);
@@ -66,7 +66,7 @@ TEST_F(BallMotionTest, FixedAxesMoveWithTheirVelocityAndCountNothing) {
     ModelState &state = ModelState::Instance();
     state.gravity = Vector3D(0, 0, -10);
     Ball *two = UnitBall(1);
-    two->velocityFixed[0] = two->velocityFixed[2] = 1;
+    two->VelocityFixed()[0] = two->VelocityFixed()[2] = 1;
     two->Velocity() = Vector3D(2, 0, 3);
     Ball *all = UnitBall(2, 10.0);
     all->SetAllFixities(1);
@@ -104,7 +104,7 @@ TEST_F(BallMotionTest, EnergyAndForceScaleOfAFallingBall) {
     state.gravity = Vector3D(0, 0, -10);
     state.energyOn = 1;
     Ball *ball = UnitBall(1);
-    ball->damping = 0.0;
+    ball->Damping() = 0.0;
     ball->appliedForce.x = -2.0;
     double sum = 0.0;
     int32_t count = 0;
@@ -139,9 +139,9 @@ TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
     };
     auto awkward = [](uint32_t id, double x) {
         Ball *ball = UnitBall(id, x);
-        ball->mass = ball->scaledMass = 2.7e-3;
-        ball->inertia = ball->scaledInertia = 3.1e-7;
-        ball->damping = 0.7;
+        ball->Mass() = ball->ScaledMass() = 2.7e-3;
+        ball->Inertia() = ball->ScaledInertia() = 3.1e-7;
+        ball->Damping() = 0.7;
         ball->Velocity() = Vector3D(0.11, -0.37, 1.0 / 3.0);
         ball->Spin() = Vector3D(-2.3, 0.9, 1.0 / 7.0);
         ball->Force() = Vector3D(0.013, 0.029, -0.0071);
@@ -157,8 +157,8 @@ TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
         Ball *ball =
             awkward(static_cast<uint32_t>(fixed.size() + 2), 10.0 * static_cast<double>(fixed.size() + 1));
         for (int i = 0; i < 3; ++i) {
-            ball->velocityFixed[i] = pattern[i];
-            ball->spinFixed[i] = pattern[3 + i];
+            ball->VelocityFixed()[i] = pattern[i];
+            ball->SpinFixed()[i] = pattern[3 + i];
         }
         fixed.push_back(ball);
     }
@@ -186,13 +186,13 @@ TEST_F(BallMotionTest, TheOneWalkGivesTheSumsAndForcesOfTheTwoWalks) {
     auto build = [] {
         for (uint32_t id = 1; id <= 4; ++id) {
             Ball *ball = UnitBall(id, 10.0 * id);
-            ball->mass = ball->scaledMass = 1.3 * id;
-            ball->damping = 0.7;
+            ball->Mass() = ball->ScaledMass() = 1.3 * id;
+            ball->Damping() = 0.7;
             ball->Velocity() = Vector3D(0.1 * id, -0.37, 1.0 / 3.0);
             ball->Force() = Vector3D(0.013 * id, 0.029, -1.0 / id);
             ball->appliedForce = Vector3D(-0.021, 0.0047 * id, 0.033);
             ball->ForceScale() = 0.5 * id;
-            ball->velocityFixed[id % 3] = id == 2 ? 1 : 0;
+            ball->VelocityFixed()[id % 3] = id == 2 ? 1 : 0;
         }
     };
     struct Outcome {

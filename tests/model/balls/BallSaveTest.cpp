@@ -31,16 +31,16 @@ BallFields Record(const Ball &b) {
             b.Force(),
             b.appliedForce,
             b.extraForce,
-            b.radius,
+            b.Radius(),
             b.density,
-            b.mass,
-            b.damping,
+            b.Mass(),
+            b.Damping(),
             b.kn,
             b.ForceScale(),
             b.hertz,
             b.color,
-            b.spinFixed[1],
-            b.velocityFixed[2],
+            b.SpinFixed()[1],
+            b.VelocityFixed()[2],
             b.periodicFlags,
             b.imageInfo,
             b.Rare().extras.Count()};
@@ -82,8 +82,8 @@ protected:
         a->Displacement() = Vector3D(0.1, 0.2, 0.3);
         a->Spin() = Vector3D(4, 5, 6);
         a->color = 3;
-        a->spinFixed[1] = 1;
-        b->velocityFixed[2] = 1;
+        a->SpinFixed()[1] = 1;
+        b->VelocityFixed()[2] = 1;
         b->extraForce = Vector3D(0, 0, -1);
         b->ForceScale() = 12;
         b->periodicFlags = 6;
@@ -141,14 +141,14 @@ TEST_F(BallSaveTest, BuildBefore159LeavesPeriodicFieldsAndForceScaleZero) {
     ball->Body::Save(stream);
     WriteVector(stream, ball->appliedForce);
     for (double value :
-         {ball->scaledMass, ball->mass, ball->scaledInertia, ball->inertia, ball->density, ball->damping})
+         {ball->ScaledMass(), ball->Mass(), ball->ScaledInertia(), ball->Inertia(), ball->density, ball->Damping()})
         stream.WriteF64(value);
     WriteVector(stream, ball->appliedMoment);
     for (int i = 0; i < 6; ++i)
         stream.WriteU8(0);
     stream.WriteI32(0);
     stream.WriteI32(0);
-    stream.WriteF64(ball->radius);
+    stream.WriteF64(ball->Radius());
     stream.WriteU8(0);
     stream.WriteU8(0);
     stream.Seek(0);
@@ -158,7 +158,7 @@ TEST_F(BallSaveTest, BuildBefore159LeavesPeriodicFieldsAndForceScaleZero) {
     BallList::Instance().RestoreSection(stream);
     Ball *restored = BallList::Instance().First();
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->radius, 1.5);
+    EXPECT_EQ(restored->Radius(), 1.5);
     EXPECT_EQ(restored->periodicFlags, 0);
     EXPECT_EQ(restored->images, nullptr);
     EXPECT_EQ(restored->imageInfo, 0);

@@ -54,10 +54,10 @@ TEST_F(BallTest, NewBallsGoFirstAndTheLargestIdGrows) {
 
 TEST_F(BallTest, MassAndInertiaFollowRadiusAndDensity) {
     Ball *ball = MakeBall(0, 0, 0, 2);
-    EXPECT_DOUBLE_EQ(ball->mass, 4.1887902047863905 * 8 * 1000);
-    EXPECT_EQ(ball->scaledMass, ball->mass);
-    EXPECT_DOUBLE_EQ(ball->inertia, 0.4 * ball->mass * 4);
-    EXPECT_EQ(ball->damping, 0.7);
+    EXPECT_DOUBLE_EQ(ball->Mass(), 4.1887902047863905 * 8 * 1000);
+    EXPECT_EQ(ball->ScaledMass(), ball->Mass());
+    EXPECT_DOUBLE_EQ(ball->Inertia(), 0.4 * ball->Mass() * 4);
+    EXPECT_EQ(ball->Damping(), 0.7);
 }
 
 TEST_F(BallTest, ListCountFollowsTheExpectedBallCount) {
@@ -112,13 +112,13 @@ TEST_F(BallTest, ExtentCoversEveryBall) {
 
 TEST_F(BallTest, DensityCheckNeedsAllSixFixitiesForZeroDensity) {
     Ball *ball = new Ball(Vector3D(), 1, 1, 0, 0, 0);
-    for (uint8_t &fixed : ball->velocityFixed)
+    for (uint8_t &fixed : ball->VelocityFixed())
         fixed = 1;
     EXPECT_THROW(CheckBallDensities<Dim3>(), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "Ball with zero or negative density");
     ball->SetAllFixities(1);
     EXPECT_NO_THROW(CheckBallDensities<Dim3>());
-    EXPECT_EQ(ball->mass, 0.0);
+    EXPECT_EQ(ball->Mass(), 0.0);
 }
 
 TEST_F(BallTest, DeletingBallsEmptiesTheirCells) {
@@ -133,7 +133,7 @@ TEST_F(BallTest, DeletingBallsEmptiesTheirCells) {
 
 TEST_F(BallTest, ForceScaleCountsFreeAxesOnly) {
     Ball *ball = MakeBall(0, 0, 0, 1);
-    ball->velocityFixed[1] = 1;
+    ball->VelocityFixed()[1] = 1;
     ball->AddForceScale(Vector3D(-2, 5, 3));
     EXPECT_EQ(ball->ForceScale(), 5.0);
 }

@@ -19,7 +19,7 @@ public:
     DeepFloor() : FloorWall(1, false) {}
     double BallOverlap(Ball &ball, bool deep) override {
         ++(deep ? deepAsks : shallowAsks);
-        return deep ? ball.radius - (ball.Position().z - origin.z) : 0.0;
+        return deep ? ball.Radius() - (ball.Position().z - origin.z) : 0.0;
     }
 
     int deepAsks = 0;
@@ -51,7 +51,7 @@ protected:
 
     bool Overlaps(Vector3D centre, double radius, bool noShadow = false) {
         candidate->Position() = centre;
-        candidate->radius = radius;
+        candidate->Radius() = radius;
         return GenerateTry(*candidate, noShadow);
     }
 

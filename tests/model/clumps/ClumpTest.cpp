@@ -34,7 +34,7 @@ protected:
 
     static bool AllFixed(const Ball &ball, uint8_t flag) {
         for (int i = 0; i < 3; ++i)
-            if (ball.velocityFixed[i] != flag || ball.spinFixed[i] != flag)
+            if (ball.VelocityFixed()[i] != flag || ball.SpinFixed()[i] != flag)
                 return false;
         return true;
     }
@@ -80,7 +80,7 @@ TEST_F(ClumpTest, AddingABallKeepsMomentumAndAngularMomentum) {
     Clump *clump = new Clump(0);
     clump->AddBall(*a);
     EXPECT_EQ(clump->velocity, Vector3D(0, 1, 0));
-    EXPECT_EQ(clump->mass, a->mass);
+    EXPECT_EQ(clump->mass, a->Mass());
     clump->AddBall(*b);
     ExpectVector(clump->velocity, Vector3D(0, 0.5, 0));
     ExpectVector(clump->centre, Vector3D(1.5, 0, 0));
@@ -93,7 +93,7 @@ TEST_F(ClumpTest, AddingABallKeepsMomentumAndAngularMomentum) {
 TEST_F(ClumpTest, AddingToASingularTensorKeepsTheSpin) {
     a = LoneBall(Vector3D(0, 0, 0), 1.0, 1);
     b = LoneBall(Vector3D(3, 0, 0), 1.0, 2);
-    a->scaledInertia = b->scaledInertia = 0.0;
+    a->ScaledInertia() = b->ScaledInertia() = 0.0;
     b->Velocity() = Vector3D(0, 2, 0);
     Clump *clump = new Clump(0);
     clump->AddBall(*a);
@@ -154,7 +154,7 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     clump->AddBall(*a);
     clump->AddBall(*b);
     b->Position() = Vector3D(0, 1.5, 0);
-    b->scaledMass = 3.0 * a->scaledMass;
+    b->ScaledMass() = 3.0 * a->ScaledMass();
     contact->ShearForce() = Vector3D(1, 0, 0);
     contact->AttachParallelBond(new ParallelBond(contact, true));
     contact->GetParallelBond()->shearForce = Vector3D(0, 1, 0);
@@ -164,11 +164,11 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
     clump->rotation[2] = Vector3D(0, 0, 2);
     clump->stepsSinceUpdate = 7;
     EXPECT_FALSE(clump->ComputeMassProperties());
-    const double m = a->scaledMass;
+    const double m = a->ScaledMass();
     EXPECT_DOUBLE_EQ(clump->scaledMass, 4.0 * m);
-    EXPECT_DOUBLE_EQ(clump->mass, 2.0 * a->mass);
+    EXPECT_DOUBLE_EQ(clump->mass, 2.0 * a->Mass());
     ExpectVector(clump->centre, Vector3D(0, 1.125, 0));
-    const double i = a->scaledInertia;
+    const double i = a->ScaledInertia();
     const double ixx = m * 1.125 * 1.125 + 3.0 * m * 0.375 * 0.375 + 2.0 * i;
     EXPECT_NEAR(clump->inertia[0], ixx, 1e-9);
     EXPECT_NEAR(clump->inertia[1], 2.0 * i, 1e-9);
@@ -193,8 +193,8 @@ TEST_F(ClumpTest, MassPropertiesUpdateTheInternalContacts) {
 
 TEST_F(ClumpTest, PreparationHoldsMembersAndAveragesDamping) {
     TouchingPair();
-    a->damping = 0.2;
-    b->damping = 0.6;
+    a->Damping() = 0.2;
+    b->Damping() = 0.6;
     Clump *clump = new Clump(0);
     clump->AddBall(*a);
     clump->AddBall(*b);
@@ -233,9 +233,9 @@ TEST_F(ClumpTest, ForceSumsAndOneStepOfMotion) {
     clump->AddBall(*a);
     clump->AddBall(*b);
     for (Ball *ball : {a, b}) {
-        ball->mass = 1.0;
-        ball->scaledMass = 2.0;
-        ball->scaledInertia = 0.5;
+        ball->Mass() = 1.0;
+        ball->ScaledMass() = 2.0;
+        ball->ScaledInertia() = 0.5;
     }
     clump->ComputeMassProperties();
     clump->SetFix(2, 1);
@@ -365,7 +365,7 @@ TEST_F(ClumpTest, DensityScalingReachesTheClumps) {
     state.timestepMode = 2;
     state.dtDue = 1;
     CriticalTimestep();
-    EXPECT_NE(a->scaledMass, a->mass);
-    EXPECT_DOUBLE_EQ(clump->scaledMass, a->scaledMass + b->scaledMass);
+    EXPECT_NE(a->ScaledMass(), a->Mass());
+    EXPECT_DOUBLE_EQ(clump->scaledMass, a->ScaledMass() + b->ScaledMass());
     EXPECT_EQ(clump->mass, trueMass);
 }

@@ -48,7 +48,7 @@ TEST_F(ContactIntrinsicTest, DampingRatiosRecomputeTheCoefficientWithTheReducedM
     Ball *b = StiffBall(2, {3, 0, 0}, 2);
     Contact *c = Join(*a, *b);
     EXPECT_DOUBLE_EQ(Call("c_kn", c).Real(), 1e6);
-    const double m = a->mass * b->mass / (a->mass + b->mass);
+    const double m = a->Mass() * b->Mass() / (a->Mass() + b->Mass());
     Call("c_dampn", c).Set(0.1);
     EXPECT_DOUBLE_EQ(c->NormalDampingCoeff(), 2 * 0.1 * std::sqrt(m * 1e6));
     EXPECT_NEAR(c->NormalDampingCoeff(), 12203.88, 0.01);

@@ -63,7 +63,7 @@ protected:
 
     static Ball *MakeBall(int32_t id, Vector3D centre, double radius = 1.0) {
         auto *ball = LoneBall(centre, radius, id);
-        ball->mass = 1.0;
+        ball->Mass() = 1.0;
         ball->kn = 1e8;
         ball->ks = 1e8;
         ball->friction = 0.5;
@@ -219,14 +219,14 @@ TEST_F(ContactTest, PropertiesFromTheBodies) {
     EXPECT_EQ(contact->LawKind(), 0);
 
     contact->SetDampingRatios(0.2, 0.1);
-    b->mass = 3.0;
+    b->Mass() = 3.0;
     contact->UpdateProperties();
     EXPECT_DOUBLE_EQ(contact->ShearDampingCoeff(), 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
     EXPECT_EQ(contact->NormalDampingCoeff(), 0.0);
 
     // With both ratios 0 the coefficients keep their values.
     contact->SetDampingRatios(0.0, 0.0);
-    b->mass = 100.0;
+    b->Mass() = 100.0;
     contact->UpdateProperties();
     EXPECT_DOUBLE_EQ(contact->ShearDampingCoeff(), 2.0 * 0.1 * std::sqrt(5e7 * 0.75));
     contact->SetDampingRatios(0.0, 0.1);

@@ -51,7 +51,7 @@ protected:
             const double radius = Draw(0.5, 1.5);
             if (k > 0) {
                 const Vector3D direction = Vector3D::Unit(DrawVector(1.0));
-                const double gap = balls.back()->radius + radius - Draw(0.0, 0.05);
+                const double gap = balls.back()->Radius() + radius - Draw(0.0, 0.05);
                 centre = centre + gap * direction;
             }
             Ball *ball = LoneBall(centre, radius, static_cast<uint32_t>(balls.size() + 1));
@@ -135,7 +135,7 @@ protected:
             Ball &t = static_cast<Ball &>(*c.End2());
             const Vector3D d = t.Position() - a.Position();
             EXPECT_TRUE(LinearPlainPair(c, state));
-            batch.Add(a, t, c.State(), c.Properties(), d.Dot(d), a.radius, t.radius, k);
+            batch.Add(a, t, c.State(), c.Properties(), d.Dot(d), a.Radius(), t.Radius(), k);
         }
         batch.Flush(state.timestep, take);
         return Read();
@@ -201,8 +201,8 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
             sse2.properties[lane] = &c.Properties();
             const Vector3D d = sse2.t[lane]->Position() - sse2.a[lane]->Position();
             sse2.squared[lane] = d.Dot(d);
-            sse2.radiusA[lane] = sse2.a[lane]->radius;
-            sse2.radiusT[lane] = sse2.t[lane]->radius;
+            sse2.radiusA[lane] = sse2.a[lane]->Radius();
+            sse2.radiusT[lane] = sse2.t[lane]->Radius();
         }
         sse2.timestep = state.timestep;
         PairLanes avx2 = sse2;

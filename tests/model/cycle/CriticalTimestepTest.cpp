@@ -12,8 +12,8 @@ protected:
         state.defaultTimestep = 1e-3;
         state.safetyFactor = 0.5;
         ball = LoneBall(Vector3D(), 1.0, 1);
-        ball->mass = ball->scaledMass = 4.0;
-        ball->inertia = ball->scaledInertia = 1.6;
+        ball->Mass() = ball->ScaledMass() = 4.0;
+        ball->Inertia() = ball->ScaledInertia() = 1.6;
     }
 
     // The stiffness sums of one force pass.
@@ -81,8 +81,8 @@ TEST_F(CriticalTimestepTest, AutomaticScalingStartsAtOneWithTheGoverningStiffnes
     ball->RotStiffnessSum() = Vector3D(10, 10, 10);
     CriticalTimestep();
     EXPECT_EQ(state.timestep, 1.0);
-    EXPECT_DOUBLE_EQ(ball->scaledMass, 100.0 / 0.25);
-    EXPECT_DOUBLE_EQ(ball->scaledInertia, 0.4 * 100.0 / 0.25);
+    EXPECT_DOUBLE_EQ(ball->ScaledMass(), 100.0 / 0.25);
+    EXPECT_DOUBLE_EQ(ball->ScaledInertia(), 0.4 * 100.0 / 0.25);
     EXPECT_EQ(ball->StiffnessSum(), Vector3D());
     EXPECT_EQ(ball->RotStiffnessSum(), Vector3D());
     // Rotation governs when kr / j is larger.
@@ -90,8 +90,8 @@ TEST_F(CriticalTimestepTest, AutomaticScalingStartsAtOneWithTheGoverningStiffnes
     ball->RotStiffnessSum() = Vector3D(4, 0, 0);
     CriticalTimestep();
     EXPECT_EQ(state.timestep, 1.0);
-    EXPECT_DOUBLE_EQ(ball->scaledMass, 4.0 / 0.4 / 0.25);
-    EXPECT_DOUBLE_EQ(ball->scaledInertia, 4.0 / 0.25);
+    EXPECT_DOUBLE_EQ(ball->ScaledMass(), 4.0 / 0.4 / 0.25);
+    EXPECT_DOUBLE_EQ(ball->ScaledInertia(), 4.0 / 0.25);
 }
 
 TEST_F(CriticalTimestepTest, GivenStepScalesOnlyUnstableBalls) {
@@ -100,10 +100,10 @@ TEST_F(CriticalTimestepTest, GivenStepScalesOnlyUnstableBalls) {
     Sum(4.0); // critical 0.5 with sf: stable
     CriticalTimestep();
     EXPECT_EQ(state.timestep, 0.1);
-    EXPECT_EQ(ball->scaledMass, 4.0);
+    EXPECT_EQ(ball->ScaledMass(), 4.0);
     state.givenTimestep = 2.0;
     Sum(4.0);
     CriticalTimestep();
-    EXPECT_DOUBLE_EQ(ball->scaledMass, 4.0 * 4.0 / 0.25);
-    EXPECT_DOUBLE_EQ(ball->scaledInertia, 1.6 * 4.0 / 0.25);
+    EXPECT_DOUBLE_EQ(ball->ScaledMass(), 4.0 * 4.0 / 0.25);
+    EXPECT_DOUBLE_EQ(ball->ScaledInertia(), 1.6 * 4.0 / 0.25);
 }

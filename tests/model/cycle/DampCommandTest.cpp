@@ -59,7 +59,7 @@ TEST_F(DampCommandTest, NoNoticeWhileNoticesAreOff) {
     EXPECT_EQ(state.viscousNoTension, 0);
     EXPECT_EQ(state.viscousMode, 0);
     EXPECT_EQ(state.viscousTimestepFactor, 1.0);
-    EXPECT_EQ(ball->damping, 0.5);
+    EXPECT_EQ(ball->Damping(), 0.5);
     EXPECT_EQ(contact->ShearDampingRatio(), 0.2);
     EXPECT_EQ(contact->NormalNoTension(), 1);
     EXPECT_EQ(contact->DampingMode(), 1);

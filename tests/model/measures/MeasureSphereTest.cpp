@@ -33,8 +33,8 @@ protected:
     static Contact &Touch(Ball &a, Ball &b, double normalForce = 0.0) {
         Contact *contact = Contact::Link(a, b);
         const Vector3D n = Vector3D::Unit(b.Position() - a.Position());
-        const double gap = (b.Position() - a.Position()).Length() - a.radius - b.radius;
-        contact->Point() = a.Position() + (a.radius + 0.5 * gap) * n;
+        const double gap = (b.Position() - a.Position()).Length() - a.Radius() - b.Radius();
+        contact->Point() = a.Position() + (a.Radius() + 0.5 * gap) * n;
         contact->NormalForce() = normalForce;
         contact->SetFriction(0.5);
         return *contact;
@@ -174,14 +174,14 @@ TEST_F(MeasureSphereTest, ValuesAreComputedOncePerStep) {
     sphere.ComputePorosity();
     EXPECT_DOUBLE_EQ(sphere.porosity, 0.875);
     EXPECT_EQ(sphere.porosityStamp, 0);
-    ball->radius = 2.0;
+    ball->Radius() = 2.0;
     sphere.ComputePorosity();
     EXPECT_DOUBLE_EQ(sphere.porosity, 0.875) << "the cached value of this step";
     InvalidateMeasures();
     EXPECT_EQ(sphere.porosityStamp, MeasureSphere::NoStamp);
     sphere.ComputePorosity();
     EXPECT_EQ(sphere.porosity, 0.0);
-    ball->radius = 1.0;
+    ball->Radius() = 1.0;
     ModelState::Instance().stepCount = 1;
     sphere.ComputePorosity();
     EXPECT_DOUBLE_EQ(sphere.porosity, 0.875) << "a new step";

@@ -86,7 +86,7 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
     EXPECT_THROW(Process("g id 1 5"), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "One or more missing parameters to GEN command");
     EXPECT_EQ(Process("f x"), ReadOk);
-    EXPECT_EQ(BallList::Instance().First()->velocityFixed[0], 1);
+    EXPECT_EQ(BallList::Instance().First()->VelocityFixed()[0], 1);
     EXPECT_EQ(Process("d balls"), ReadOk);
     EXPECT_EQ(BallList::Instance().Count(), 0);
     EXPECT_EQ(Process("m id 1"), ReadOk);

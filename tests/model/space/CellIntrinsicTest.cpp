@@ -61,7 +61,7 @@ TEST_F(CellIntrinsicTest, CellWalkMeetsEachBallOncePerCellItTouches) {
     }
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         const Vector3D &c = ball->Position();
-        const double r = ball->radius;
+        const double r = ball->Radius();
         EXPECT_EQ(visits[ball->id],
                   Span(c.x, r, grid.low.x) * Span(c.y, r, grid.low.y) * Span(c.z, r, grid.low.z))
             << ball->id;

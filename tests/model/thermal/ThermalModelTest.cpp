@@ -102,9 +102,9 @@ TEST_F(ThermalModelTest, PrepareNeedsSpecificHeatAndRealMass) {
                  {1.0, 0.0, "Reservoir with zero or negative real mass"}};
     for (const auto &c : cases) {
         ball->thermal->specificHeat = c.specificHeat;
-        ball->mass = c.mass;
+        ball->Mass() = c.mass;
         // The scaled mass does not count.
-        ball->scaledMass = 1.0;
+        ball->ScaledMass() = 1.0;
         EXPECT_THROW(thermal->Prepare(), TVRExcept) << c.error;
         EXPECT_STREQ(LastErrorText(), c.error);
     }
@@ -125,7 +125,7 @@ TEST_F(ThermalModelTest, TimestepFromConductanceMassAndSpecificHeat) {
     MakePair();
     // Conductance 1 / (L R) = 1/6 at both balls: t = c m / (1/6) = 12 m.
     thermal->ComputeTimestep();
-    EXPECT_DOUBLE_EQ(thermal->timestep, 0.5 * 12.0 * a->mass);
+    EXPECT_DOUBLE_EQ(thermal->timestep, 0.5 * 12.0 * a->Mass());
     EXPECT_DOUBLE_EQ(a->thermal->flow, 1.0 / 6.0);
     // A wall end adds conductance 1 / (r R) to the ball alone.
     auto *floor = new FloorWall(4, false);
@@ -133,7 +133,7 @@ TEST_F(ThermalModelTest, TimestepFromConductanceMassAndSpecificHeat) {
     thermal->ComputeTimestep();
     EXPECT_DOUBLE_EQ(a->thermal->flow, 1.0 / 6.0 + 2.0);
     EXPECT_DOUBLE_EQ(b->thermal->flow, 1.0 / 6.0);
-    EXPECT_DOUBLE_EQ(thermal->timestep, 0.5 * 2.0 * a->mass / (1.0 / 6.0 + 2.0));
+    EXPECT_DOUBLE_EQ(thermal->timestep, 0.5 * 2.0 * a->Mass() / (1.0 / 6.0 + 2.0));
 }
 
 // Equal balls with the safety factor s: each step moves both temperatures by s times the difference,
@@ -164,8 +164,8 @@ TEST_F(ThermalModelTest, RadiusGrowsWithTheTemperatureChange) {
     Advance();
     // Half the difference crosses in one step of safety 0.5: -50 and +50 degrees.
     EXPECT_DOUBLE_EQ(a->thermal->flow, -50.0);
-    EXPECT_DOUBLE_EQ(a->radius, 1.0 - 0.05);
-    EXPECT_DOUBLE_EQ(b->radius, 1.0 + 0.1);
+    EXPECT_DOUBLE_EQ(a->Radius(), 1.0 - 0.05);
+    EXPECT_DOUBLE_EQ(b->Radius(), 1.0 + 0.1);
 }
 
 TEST_F(ThermalModelTest, FixedTemperaturePassesHeatButStaysOutOfTheStatistics) {
@@ -174,7 +174,7 @@ TEST_F(ThermalModelTest, FixedTemperaturePassesHeatButStaysOutOfTheStatistics) {
     a->thermal->expansion = 1e-3;
     Advance();
     EXPECT_EQ(a->thermal->temperature, 100.0);
-    EXPECT_EQ(a->radius, 1.0);
+    EXPECT_EQ(a->Radius(), 1.0);
     EXPECT_DOUBLE_EQ(b->thermal->temperature, 50.0);
     // The power 100 / 6 reaches b alone among the free reservoirs.
     const double q = 100.0 / 6.0;
@@ -309,8 +309,8 @@ TEST_F(ThermalModelTest, BondsTakeTheThermalExpansionOfTheStep) {
     Advance();
     const double change = b->thermal->flow;
     EXPECT_DOUBLE_EQ(change, 50.0);
-    EXPECT_DOUBLE_EQ(b->radius, 1.15);
-    const double area = Pi * std::pow(0.25 * std::min(a->radius, b->radius), 2);
+    EXPECT_DOUBLE_EQ(b->Radius(), 1.15);
+    const double area = Pi * std::pow(0.25 * std::min(a->Radius(), b->Radius()), 2);
     EXPECT_NEAR(bond->normalForce, 1e9 * area * 2.0 * change * 4e-3 / 4.0, 1e-3);
 }
 
@@ -323,7 +323,7 @@ TEST_F(ThermalModelTest, PendingIncrementsStayAndExpandTheBonds) {
     bond->radiusMultiplier = 1.0;
     thermal->ApplyPendingIncrements();
     EXPECT_EQ(a->thermal->temperature, 110.0);
-    EXPECT_DOUBLE_EQ(a->radius, 1.01);
+    EXPECT_DOUBLE_EQ(a->Radius(), 1.01);
     EXPECT_EQ(a->thermal->increment, 10.0);
     EXPECT_EQ(a->thermal->lastIncrement, 10.0);
     EXPECT_EQ(b->thermal->lastIncrement, 0.0);
@@ -397,7 +397,7 @@ TEST_F(ThermalModelTest, SaveRestoreAndContinueEqualsTheUninterruptedRun) {
     }
     Advance(4);
     const std::vector<double> uninterrupted = {a->thermal->temperature, b->thermal->temperature,
-                                               third->thermal->temperature, a->radius, thermal->time};
+                                               third->thermal->temperature, a->Radius(), thermal->time};
 
     Clear();
     ASSERT_EQ(CurrentThermalModel(), nullptr);
@@ -415,7 +415,7 @@ TEST_F(ThermalModelTest, SaveRestoreAndContinueEqualsTheUninterruptedRun) {
     const Ball *restored[3] = {BallWithId(1), BallWithId(2), BallWithId(3)};
     ASSERT_NE(restored[0], nullptr);
     EXPECT_EQ((std::vector<double>{restored[0]->thermal->temperature, restored[1]->thermal->temperature,
-                                   restored[2]->thermal->temperature, restored[0]->radius, thermal->time}),
+                                   restored[2]->thermal->temperature, restored[0]->Radius(), thermal->time}),
               uninterrupted);
 }
 

@@ -43,7 +43,7 @@ protected:
 
     static Ball &MakeBall(const Vector3D &centre, double radius = 0.5) {
         auto *ball = new Ball(centre, radius, ++ballIds, 0, 0, 1000.0);
-        ball->mass = 1.0;
+        ball->Mass() = 1.0;
         return *ball;
     }
 
@@ -344,7 +344,7 @@ TEST_F(CylinderWallTest, RimContactsFollowTheEndFlagsAndSwitchWithTheEndPlane) {
     wall.ContactGeometry(contact, n, overlap);
     EXPECT_NEAR(overlap, 0.2, 1e-12);
     EXPECT_EQ(n, Vector3D(0, 0, -1));
-    ball.radius = 1.2;
+    ball.Radius() = 1.2;
     ball.Position() = Vector3D(0, 0, -0.1);
     wall.ContactGeometry(contact, n, overlap);
     EXPECT_NEAR(overlap, 2 * M_PI * (1.2 - std::sqrt(1.01)), 1e-12);

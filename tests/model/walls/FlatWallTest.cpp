@@ -50,7 +50,7 @@ protected:
 
     static Ball &MakeBall(const Vector3D &centre) {
         auto *ball = new Ball(centre, 0.5, 1, 0, 0, 1000.0);
-        ball->mass = 1.0;
+        ball->Mass() = 1.0;
         return *ball;
     }
 

@@ -76,7 +76,7 @@ protected:
 
     static Ball &MakeBall(const Vector3D &centre) {
         Ball *ball = LoneBall(centre, 0.5, 1);
-        ball->mass = 1.0;
+        ball->Mass() = 1.0;
         return *ball;
     }
 

@@ -41,7 +41,7 @@ protected:
 
     static Ball &MakeBall(const Vector3D &centre, double radius) {
         auto *ball = new Ball(centre, radius, ++ballIds, 0, 0, 1000.0);
-        ball->mass = 1.0;
+        ball->Mass() = 1.0;
         return *ball;
     }
 

@@ -46,7 +46,7 @@ protected:
 
     static Ball &MakeBall(const Vector3D &centre, double radius) {
         auto *ball = new Ball(centre, radius, ++ballIds, 0, 0, 1000.0);
-        ball->mass = 1.0;
+        ball->Mass() = 1.0;
         return *ball;
     }
 
@@ -159,12 +159,12 @@ TEST_F(SpiralWallTest, FaceAndEdgeGeometry) {
 
     // The finish line, 0.2 above the ball along the axis at angle pi.
     ball.Position() = AtAngle(M_PI, 0.6, 1.8);
-    ball.radius = 0.3;
+    ball.Radius() = 0.3;
     wall.ContactGeometry(*contact, n, overlap);
     EXPECT_EQ(contact->Rare().wallElementKind, SpiralWall::FinishLine);
     EXPECT_NEAR(overlap, 0.1, 1e-12);
     EXPECT_NEAR((n - Vector3D(0, 0, 1)).Length(), 0.0, 1e-12);
-    ball.radius = 0.45;
+    ball.Radius() = 0.45;
 
     // The outer edge above, 0.2 outside it and 0.4 below its coil.
     ball.Position() = AtAngle(0, 1.2, 0.6);

@@ -41,7 +41,7 @@ protected:
 
     static Ball *MakeBall(Vector3D centre, double radius = 1.0) {
         auto *ball = new Ball(centre, radius, ++ballIds, 0, 0, 1000.0);
-        ball->mass = 2.0;
+        ball->Mass() = 2.0;
         return ball;
     }
 
