@@ -46,6 +46,24 @@ protected:
         }();
         return disks;
     }
+
+    // The mixed cells on a job of two, rank 1 owning cells 1 and 3 and the commands given run: rank 0
+    // holds one process's disks of cell 0 (ids 1-4), rank 1 those of cell 3 (ids 5-8 there, 1-4 on the
+    // rank).
+    static void ExpectAJobOfTwoAsOneProcess(const std::map<int, std::string> &one, const std::string &commands,
+                                            const std::map<std::string, std::string> &table) {
+        std::map<int, std::string> cell0, cell3;
+        for (const auto &[id, disk] : one)
+            (id <= 4 ? cell0 : cell3)[id <= 4 ? id : id - 4] = disk;
+        const JobResult run =
+            RunPlaneJob(2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat", commands), table);
+        ASSERT_FALSE(run.run.timedOut);
+        EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+        for (int r = 0; r < 2; ++r)
+            EXPECT_FALSE(AnyErrorLine(run.ranks[r])) << r;
+        EXPECT_EQ(Dumped(run.ranks[0]), cell0);
+        EXPECT_EQ(Dumped(run.ranks[1]), cell3);
+    }
 };
 
 struct Point {
@@ -107,19 +125,7 @@ TEST_F(PlaneBrickCycleJobTest, RanksCycleCellsOfEveryKindAsOneProcessDoes) {
     // Cell 0's disks are 1 to 4, cell 3's 5 to 8.
     const std::map<int, std::string> all = Dumped(one.outLines);
     ASSERT_EQ(all.size(), 8u) << one.out;
-    std::map<int, std::string> cell0, cell3;
-    for (int t = 1; t <= 4; ++t) {
-        cell0[t] = all.at(t);
-        cell3[t] = all.at(4 + t);
-    }
-    const JobResult run = RunPlaneJob(2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat"),
-                                      {{"k.dat", BrickStiffnessFile(2)}});
-    ASSERT_FALSE(run.run.timedOut);
-    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
-    for (int r = 0; r < 2; ++r)
-        EXPECT_FALSE(AnyErrorLine(run.ranks[r])) << r;
-    EXPECT_EQ(Dumped(run.ranks[0]), cell0);
-    EXPECT_EQ(Dumped(run.ranks[1]), cell3);
+    ExpectAJobOfTwoAsOneProcess(all, "", {{"k.dat", BrickStiffnessFile(2)}});
 }
 
 // FIX, PROPERTY and DELETE by position reach the nodes and disks each rank owns: the matrix cell's
@@ -138,20 +144,10 @@ TEST_F(PlaneBrickCycleJobTest, CommandsReachTheNodesAndDisksOfEveryRank) {
     const std::map<int, std::string> all = Dumped(one.outLines);
     ASSERT_EQ(all.size(), 7u) << one.out;
     EXPECT_EQ(all.count(5), 0u);
-    std::map<int, std::string> cell0, cell3;
-    for (const auto &[id, disk] : all)
-        (id <= 4 ? cell0 : cell3)[id <= 4 ? id : id - 4] = disk;
     const std::map<int, std::string> unchanged = Dumped(plain.outLines);
     for (int t = 1; t <= 4; ++t)
         EXPECT_NE(all.at(t), unchanged.at(t)) << t;
-    const JobResult run =
-        RunPlaneJob(2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat", commands), table);
-    ASSERT_FALSE(run.run.timedOut);
-    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
-    for (int r = 0; r < 2; ++r)
-        EXPECT_FALSE(AnyErrorLine(run.ranks[r])) << r;
-    EXPECT_EQ(Dumped(run.ranks[0]), cell0);
-    EXPECT_EQ(Dumped(run.ranks[1]), cell3);
+    ExpectAJobOfTwoAsOneProcess(all, commands, table);
 }
 
 // One cell on rank 0 of five: the other ranks own nothing, and the summaries they send hold a record
