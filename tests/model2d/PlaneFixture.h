@@ -46,6 +46,7 @@ protected:
         model2d::CellSpace::Instance().Clear();
         model2d::ContactList::Instance().Reset();
         model2d::BallList::Instance().Reset();
+        model2d::GeneralBallList::Instance().Reset();
         model2d::WallList &walls = model2d::WallList::Instance();
         walls.Clear();
         walls.highestId = 0;

@@ -713,6 +713,7 @@ TEST_F(ContactTest, RelinkFindsTheWallEndAndTurnsKind255IntoAWall) {
     ContactList::Instance().Reset();
     Clear();
     ClearWallList();
+    SetRestoredFile(310, 258); // the layout just written, whatever file an earlier test read
     {
         auto in = bodies.Reader();
         BallList::Instance().RestoreSection(*in);

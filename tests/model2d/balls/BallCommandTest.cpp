@@ -217,18 +217,19 @@ public:
     const char *TypeName() const override { return "plate"; }
 };
 
-// BALL "type" in the plane: the empty registry refuses the type word; with a type registered, the
-// plane's position is a 2-vector and moves the ball as "x" and "y" do, and "z" is no keyword.
+// BALL "type" in the plane: a word no registered type has is refused; with a type registered, the
+// plane's position is a 2-vector and moves the ball as "x" and "y" do, and "z" is no keyword. A
+// registration lasts for the process, so the refused word is never registered.
 TEST_F(PlaneBallCommandTest, BallType) {
     const auto run = [](const char *words) {
         CommandLine line(words);
         model2d::CmdBallCreate(line.command);
     };
-    EXPECT_EQ(Error([&] { run("plate id 1"); }), "Unrecognized parameter 0 (plate)");
+    static TestPlate prototype(0, true);
+    EXPECT_EQ(Error([&] { run("slab id 1"); }), "Unrecognized parameter 0 (slab)");
     GeneralBallList &list = GeneralBallList::Instance();
     EXPECT_EQ(list.Count(), 0);
 
-    static TestPlate prototype(0, true);
     CountingListener moved;
     SubscribeGeneralBallsMoved(moved, 0);
     run("plate position 2 3 density 4");
@@ -238,7 +239,6 @@ TEST_F(PlaneBallCommandTest, BallType) {
     EXPECT_EQ(moved.count, 2);
     EXPECT_EQ(Error([&] { run("plate id 1 z 1"); }), "Unrecognized parameter 3 (z)");
     EXPECT_EQ(Error([&] { run("plate id 0"); }), "ID number of zero not allowed");
-    list.Reset();
 }
 
 } // namespace model2d
