@@ -44,9 +44,11 @@ public:
 // each with a copy of a flat wall's surface.
 class OldWallTest : public ModelFixture {
 protected:
+    // Files are read with the current layout unless a test names an older build.
     void SetUp() override {
         RegisterWallTypes();
         ClearAll();
+        SetRestoredGates(310, 258);
     }
     void TearDown() override {
         ClearAll();
