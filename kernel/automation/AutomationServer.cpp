@@ -123,8 +123,14 @@ bool AutomationServer::Request(const std::shared_ptr<AutomationConnection> &conn
         const std::string text = payload.Text();
         if (!payload.Complete())
             return false;
-        result = instance ? Submit(*connection, text) : WireResult::Unexpected;
-        break;
+        std::shared_ptr<HandOff> taken;
+        result = instance ? Submit(*connection, text, taken) : WireResult::Unexpected;
+        // The answer goes out before the main thread may run the line: a "quit" would otherwise end
+        // the program before the client heard that its line was taken.
+        connection->Answer(result, value);
+        if (taken)
+            taken->commandReady.Set();
+        return true;
     }
     case WireOp::AttachTerminal:
     case WireOp::DetachTerminal:
@@ -176,7 +182,8 @@ std::int32_t AutomationServer::CreateInstance(AutomationConnection &connection, 
     return WireResult::Ok;
 }
 
-std::int32_t AutomationServer::Submit(AutomationConnection &connection, const std::string &text) {
+std::int32_t AutomationServer::Submit(AutomationConnection &connection, const std::string &text,
+                                      std::shared_ptr<HandOff> &taken) {
     if (text.empty())
         return WireResult::Ok;
     if (text.size() >= CommandBufferSize || !IsValidUtf8(text))
@@ -191,7 +198,7 @@ std::int32_t AutomationServer::Submit(AutomationConnection &connection, const st
             std::lock_guard lock(mutex);
             commandBuffer = text;
         }
-        current->commandReady.Set();
+        taken = current;
         return WireResult::Ok;
     }
 }

@@ -60,7 +60,10 @@ private:
 
     std::int32_t CreateInstance(AutomationConnection &connection, bool aggregate, const std::string &iid);
     bool KnownInterface(const std::string &iid) const;
-    std::int32_t Submit(AutomationConnection &connection, const std::string &text);
+    // Puts the line into the buffer; `taken` is the hand-off whose commandReady the caller sets once
+    // the client has its answer.
+    std::int32_t Submit(AutomationConnection &connection, const std::string &text,
+                        std::shared_ptr<HandOff> &taken);
     std::int32_t Attach(std::shared_ptr<AutomationConnection> &slot, std::uint32_t id);
     std::int32_t Detach(std::shared_ptr<AutomationConnection> &slot, std::uint32_t id);
     std::int32_t PostKey(std::uint16_t key);
