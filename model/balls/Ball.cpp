@@ -23,6 +23,7 @@
 #include "model/space/PeriodicSpaceOf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -49,13 +50,30 @@ void GeneralBall::Save(File &stream) { GeneralBallRecordOf<Dim3>::Save(*this, st
 
 void GeneralBall::Restore(File &stream) { GeneralBallRecordOf<Dim3>::Restore(*this, stream); }
 
+const GeneralBall::Loads GeneralBall::NoLoads{};
+
+bool GeneralBall::LoadsFoundZero() const {
+    const auto zero = [](const Vector3D &v) {
+        return (std::bit_cast<uint64_t>(v.x) | std::bit_cast<uint64_t>(v.y) | std::bit_cast<uint64_t>(v.z)) == 0;
+    };
+    if (!zero(loads_.appliedForce) || !zero(loads_.extraForce) || !zero(loads_.appliedMoment))
+        return false;
+    hot_->loads = 0;
+    return true;
+}
+
 void GeneralBall::CopyFrom(const GeneralBall &source) { GeneralBallRecordOf<Dim3>::CopyFrom(*this, source); }
 
 void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(size); }
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
-Ball::Ball() { BallRecordOf<Dim3>::Start(*this); }
+// The record is taken before anything reads it; the damping is every general ball's first value.
+Ball::Ball() : GeneralBall(RecordFromStore()) {
+    hot_ = BallStore::Instance().Take(this, slot_);
+    Damping() = ModelState::Instance().localDamping;
+    BallRecordOf<Dim3>::Start(*this);
+}
 
 Ball *Ball::BallEmpty() { return new Ball(); }
 
@@ -71,7 +89,10 @@ Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
     Enter();
 }
 
-Ball::~Ball() { BallRecordOf<Dim3>::Finish(*this); }
+Ball::~Ball() {
+    BallRecordOf<Dim3>::Finish(*this);
+    BallStore::Instance().Release(slot_);
+}
 
 void Ball::Enter(bool announce) {
     try {
@@ -98,7 +119,7 @@ void Ball::Enter(bool announce) {
     }
 }
 
-void Ball::Position(Vector3D &out) const { out = kind == BallKind ? Position() : Vector3D(); }
+void Ball::Position(Vector3D &out) const { out = KindField() == BallKind ? Position() : Vector3D(); }
 
 bool Ball::MapToCells() {
     const CellSpace &space = CellSpace::Instance();
