@@ -39,6 +39,11 @@ constexpr int BallCreatedEvent = 4;
 constexpr double ExtentBound = 1e300;
 constexpr int BallDeletedEvent = 5;
 
+// Every component +0 (-0 is not: the law of motion's sums would keep its sign).
+bool AllPlusZero(const Vector3D &v) {
+    return (std::bit_cast<uint64_t>(v.x) | std::bit_cast<uint64_t>(v.y) | std::bit_cast<uint64_t>(v.z)) == 0;
+}
+
 ModelSlabPool &BallPool() {
     static ModelSlabPool pool(sizeof(Ball), 128);
     return pool;
@@ -53,10 +58,8 @@ void GeneralBall::Restore(File &stream) { GeneralBallRecordOf<Dim3>::Restore(*th
 const GeneralBall::Loads GeneralBall::NoLoads{};
 
 bool GeneralBall::LoadsFoundZero() const {
-    const auto zero = [](const Vector3D &v) {
-        return (std::bit_cast<uint64_t>(v.x) | std::bit_cast<uint64_t>(v.y) | std::bit_cast<uint64_t>(v.z)) == 0;
-    };
-    if (!zero(loads_.appliedForce) || !zero(loads_.extraForce) || !zero(loads_.appliedMoment))
+    if (!AllPlusZero(loads_.appliedForce) || !AllPlusZero(loads_.extraForce) ||
+        !AllPlusZero(loads_.appliedMoment))
         return false;
     hot_->loads = 0;
     return true;

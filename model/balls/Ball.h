@@ -75,9 +75,7 @@ public:
     const Vector3D &AppliedMoment() const { return loads_.appliedMoment; }
     // The loads as the law of motion reads them: zeros of its own while the record says they are all
     // +0 (the same bits); a flag found with all three +0 is cleared.
-    const Loads &MotionLoads() const {
-        return hot_->loads != 0 && !LoadsFoundZero() ? loads_ : NoLoads;
-    }
+    const Loads &MotionLoads() const { return hot_->loads != 0 && !LoadsFoundZero() ? loads_ : NoLoads; }
 
     // The sphere's mark of the clump walks.
     uint8_t clumpMark = 0;
@@ -245,7 +243,8 @@ private:
     if (i + 2 * BallsAhead < end)
         List::PrefetchLines(balls[i + 2 * BallsAhead], sizeof(Ball));
     if (i + BallsAhead < end && balls[i + BallsAhead] != nullptr)
-        List::PrefetchLines(static_cast<const Ball *>(balls[i + BallsAhead])->HotRecord(), sizeof(BallHotRecord));
+        List::PrefetchLines(static_cast<const Ball *>(balls[i + BallsAhead])->HotRecord(),
+                            sizeof(BallHotRecord));
 }
 
 // Calls action on every ball of the sequence in order, fetching objects and records ahead.

@@ -14,12 +14,10 @@ BallHotRecord *BallStore::Take(Body *owner, BallSlot &slot) {
     } else {
         slot = static_cast<BallSlot>(owners_.size());
         if ((slot >> BlockBits) == blocks_.size())
-            blocks_.push_back(std::make_unique<BallHotRecord[]>(BlockSize));
+            blocks_.push_back(std::make_unique_for_overwrite<Room[]>(BlockSize));
         owners_.push_back(owner);
     }
-    BallHotRecord &record = At(slot);
-    record = BallHotRecord();
-    return &record;
+    return new (&blocks_[slot >> BlockBits][slot & (BlockSize - 1)]) BallHotRecord();
 }
 
 void BallStore::Release(BallSlot slot) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 class Body;
@@ -66,7 +67,10 @@ public:
     // A record of constructed values for the owner; its slot.
     BallHotRecord *Take(Body *owner, BallSlot &slot);
     void Release(BallSlot slot);
-    BallHotRecord &At(BallSlot slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
+    BallHotRecord &At(BallSlot slot) {
+        return *std::launder(
+            reinterpret_cast<BallHotRecord *>(&blocks_[slot >> BlockBits][slot & (BlockSize - 1)]));
+    }
 
     // The slots handed out, holes included.
     uint32_t Size() const { return static_cast<uint32_t>(owners_.size()); }
@@ -75,7 +79,13 @@ public:
     Body *Owner(BallSlot slot) const { return owners_[slot]; }
 
 private:
-    std::vector<std::unique_ptr<BallHotRecord[]>> blocks_;
+    // A record's room: a block is not written until its slots are taken, so that the pages of a store
+    // of few balls are never touched.
+    struct alignas(BallHotRecord) Room {
+        std::byte bytes[sizeof(BallHotRecord)];
+    };
+
+    std::vector<std::unique_ptr<Room[]>> blocks_;
     std::vector<Body *> owners_; // by slot
     std::vector<BallSlot> free_;
 };

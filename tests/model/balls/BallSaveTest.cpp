@@ -140,8 +140,8 @@ TEST_F(BallSaveTest, BuildBefore159LeavesPeriodicFieldsAndForceScaleZero) {
     stream.WriteI32(Ball::BallTypeId);
     ball->Body::Save(stream);
     WriteVector(stream, ball->AppliedForce());
-    for (double value :
-         {ball->ScaledMass(), ball->Mass(), ball->ScaledInertia(), ball->Inertia(), ball->density, ball->Damping()})
+    for (double value : {ball->ScaledMass(), ball->Mass(), ball->ScaledInertia(), ball->Inertia(),
+                         ball->density, ball->Damping()})
         stream.WriteF64(value);
     WriteVector(stream, ball->AppliedMoment());
     for (int i = 0; i < 6; ++i)
