@@ -29,10 +29,12 @@ int32_t TeamChoice::Fastest(const std::vector<int32_t> &teams, const std::vector
 void TeamChoice::Start(int32_t limit, int64_t size) {
     limit_ = limit;
     size_ = size;
-    trials_ = Candidates(limit);
-    steps_.assign(trials_.size(), 0);
-    seconds_.assign(trials_.size(), 0.0);
-    trials_.insert(trials_.end(), trials_.rbegin(), trials_.rend());
+    const std::vector<int32_t> candidates = Candidates(limit);
+    steps_.assign(candidates.size(), 0);
+    seconds_.assign(candidates.size(), 0.0);
+    trials_.assign(1, candidates.front());
+    trials_.insert(trials_.end(), candidates.begin(), candidates.end());
+    trials_.insert(trials_.end(), candidates.rbegin(), candidates.rend());
     next_ = 0;
     trialSteps_ = 0;
     trialSeconds_ = 0.0;
@@ -65,11 +67,14 @@ void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
     trialSeconds_ += seconds;
     if (trialSteps_ < TrialSteps || trialSeconds_ < TrialSeconds)
         return;
-    // The rounds run the candidates forwards, then backwards: a trial's candidate by its place.
-    const std::size_t round = trials_.size() / 2;
-    const std::size_t candidate = next_ < round ? next_ : trials_.size() - 1 - next_;
-    steps_[candidate] += trialSteps_;
-    seconds_[candidate] += trialSeconds_;
+    // After the warm-up the rounds run the candidates forwards, then backwards: a trial's candidate by
+    // its place.
+    const std::size_t round = steps_.size();
+    if (next_ > 0) {
+        const std::size_t candidate = next_ <= round ? next_ - 1 : trials_.size() - 1 - next_;
+        steps_[candidate] += trialSteps_;
+        seconds_[candidate] += trialSeconds_;
+    }
     trialSteps_ = 0;
     trialSeconds_ = 0.0;
     if (++next_ == trials_.size())

@@ -5,9 +5,11 @@
 
 // The team a run's steps take when the user has not set the thread count: measured, not guessed.
 // Whether threads pay depends on the model's size and state (falling or settled) and on how busy
-// the machine is, so the steps run in segments: trial segments on each candidate team (1, 2, 4, ...
-// up to the limit, the same teams again in reverse order), then the fastest team, or fewer threads
-// when they are nearly as fast, until the choice has run RunSeconds; then it is measured again.
+// the machine is, so the steps run in segments: a warm-up segment on one thread (a run's first steps
+// build the passes' tables, which would count against the first team tried), trial segments on each
+// candidate team (1, 2, 4, ... up to the limit, the same teams again in reverse order), then the
+// fastest team, or fewer threads when they are nearly as fast, until the choice has run RunSeconds;
+// then it is measured again.
 // A change of the limit or a model of another size starts a measurement afresh. The choice is kept
 // between runs, so a run of many short cycles measures once.
 class TeamChoice {
@@ -34,8 +36,8 @@ public:
     // most Tolerance more.
     static int32_t Fastest(const std::vector<int32_t> &teams, const std::vector<double> &perStep);
 
-    static constexpr int64_t TrialSteps = 3;
-    static constexpr double TrialSeconds = 0.05;
+    static constexpr int64_t TrialSteps = 5;
+    static constexpr double TrialSeconds = 0.1;
     static constexpr double RunSeconds = 60.0;
     static constexpr double Tolerance = 0.05;
 
@@ -45,7 +47,7 @@ private:
 
     int32_t limit_ = 0;
     int64_t size_ = 0;
-    std::vector<int32_t> trials_; // the teams in trial order: the candidates, then again reversed
+    std::vector<int32_t> trials_; // the teams in trial order: the warm-up, the candidates, then reversed
     // By candidate, both trials together: a team's time a step is its mean, so that a team whose steps
     // vary much (threads on a busy machine) is not chosen for one lucky trial.
     std::vector<int64_t> steps_;

@@ -54,12 +54,12 @@ TEST(TeamChoiceTest, FewerThreadsWinWhenNearlyAsFast) {
         EXPECT_EQ(TeamChoice::Fastest(teams, c.perStep), c.chosen);
 }
 
-TEST(TeamChoiceTest, TriesEachTeamTwiceInBothOrdersThenRunsTheFastest) {
+TEST(TeamChoiceTest, WarmsUpThenTriesEachTeamTwiceInBothOrdersThenRunsTheFastest) {
     TeamChoice choice;
     // Four threads are fastest; every trial needs more steps than TrialSteps to last TrialSeconds.
     const auto cost = [](int32_t threads) { return threads == 4 ? 0.001 : 0.002; };
-    const std::vector<int32_t> teams = RunSegments(choice, 8, 10000, 1000, cost);
-    const std::vector<int32_t> expected{1, 2, 4, 8, 8, 4, 2, 1, 4};
+    const std::vector<int32_t> teams = RunSegments(choice, 8, 10000, 2000, cost);
+    const std::vector<int32_t> expected{1, 1, 2, 4, 8, 8, 4, 2, 1, 4};
     EXPECT_EQ(teams, expected);
     EXPECT_EQ(choice.Chosen(), 4);
 }
@@ -72,15 +72,18 @@ TEST(TeamChoiceTest, OneThreadStaysWhenThreadsDoNotPay) {
 
 TEST(TeamChoiceTest, ATrialSpansShortRunsAndTheChoiceOutlivesThem) {
     TeamChoice choice;
-    const auto cost = [](int32_t threads) { return 0.04 / threads; };
+    // Seconds a step of one and of two threads, exact in binary: five steps pass TrialSeconds.
+    const auto cost = [](int32_t threads) { return threads == 1 ? 0.0625 : 0.03125; };
     std::vector<int32_t> teams;
     for (int run = 0; run < 40; ++run)
         for (const int32_t team : RunSegments(choice, 2, 5000, 1, cost))
             teams.push_back(team);
-    // One step a run: a one-thread trial needs 3 steps (TrialSteps), a two-thread trial 3 too.
-    const std::vector<int32_t> expected{1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 1};
+    // One step a run: each trial takes TrialSteps runs (the warm-up, one, two, two, one thread).
+    std::vector<int32_t> expected(10, 1);
+    expected.insert(expected.end(), 10, 2);
+    expected.insert(expected.end(), 5, 1);
     ASSERT_GE(teams.size(), expected.size());
-    EXPECT_EQ(std::vector<int32_t>(teams.begin(), teams.begin() + 12), expected);
+    EXPECT_EQ(std::vector<int32_t>(teams.begin(), teams.begin() + 25), expected);
     EXPECT_EQ(choice.Chosen(), 2);
     for (std::size_t k = expected.size(); k < teams.size(); ++k)
         EXPECT_EQ(teams[k], 2);
