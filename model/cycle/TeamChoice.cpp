@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -29,33 +30,77 @@ int32_t TeamChoice::Fastest(const std::vector<int32_t> &teams, const std::vector
 void TeamChoice::Start(int32_t limit, int64_t size) {
     limit_ = limit;
     size_ = size;
-    const std::vector<int32_t> candidates = Candidates(limit);
-    steps_.assign(candidates.size(), 0);
-    seconds_.assign(candidates.size(), 0.0);
-    trials_.assign(1, candidates.front());
-    trials_.insert(trials_.end(), candidates.begin(), candidates.end());
-    trials_.insert(trials_.end(), candidates.rbegin(), candidates.rend());
-    next_ = 0;
+    phase_ = Phase::WarmUp;
+    candidates_ = Candidates(limit);
+    steps_.assign(candidates_.size(), 0);
+    seconds_.assign(candidates_.size(), 0.0);
+    backward_.clear();
+    at_ = 0;
     trialSteps_ = 0;
     trialSeconds_ = 0.0;
-    measuring_ = true;
+}
+
+double TeamChoice::PerStep(std::size_t candidate) const {
+    return steps_[candidate] == 0 ? std::numeric_limits<double>::infinity()
+                                  : seconds_[candidate] / static_cast<double>(steps_[candidate]);
+}
+
+double TeamChoice::Best() const {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < candidates_.size(); ++k)
+        best = std::min(best, PerStep(k));
+    return best;
 }
 
 void TeamChoice::Choose() {
-    std::vector<double> perStep(steps_.size());
-    for (std::size_t k = 0; k < perStep.size(); ++k)
-        perStep[k] = seconds_[k] / static_cast<double>(steps_[k]);
-    chosen_ = Fastest(Candidates(limit_), perStep);
-    measuring_ = false;
+    std::vector<int32_t> teams;
+    std::vector<double> perStep;
+    for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        if (steps_[k] == 0)
+            continue;
+        teams.push_back(candidates_[k]);
+        perStep.push_back(PerStep(k));
+    }
+    chosen_ = Fastest(teams, perStep);
+    phase_ = Phase::Run;
     run_ = 0.0;
 }
 
+void TeamChoice::EndTrial() {
+    switch (phase_) {
+    case Phase::WarmUp:
+        phase_ = Phase::Forward;
+        return;
+    case Phase::Forward: {
+        const double best = Best();
+        if (at_ + 1 < candidates_.size() && PerStep(at_) <= Prune * best) {
+            ++at_;
+            return;
+        }
+        for (std::size_t k = at_ + 1; k-- > 0;)
+            if (PerStep(k) <= Prune * best)
+                backward_.push_back(k);
+        phase_ = Phase::Backward;
+        at_ = 0;
+        return;
+    }
+    case Phase::Backward:
+        if (++at_ == backward_.size())
+            Choose();
+        return;
+    case Phase::Run:
+        return;
+    }
+}
+
 TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
-    if (limit != limit_ || SizeMoved(size_, size) || (!measuring_ && run_ >= RunSeconds))
+    if (limit != limit_ || SizeMoved(size_, size) || (phase_ == Phase::Run && run_ >= RunSeconds))
         Start(limit, size);
-    if (!measuring_)
+    if (phase_ == Phase::Run)
         return Segment{chosen_, 1, RunSeconds - run_, false};
-    return Segment{trials_[next_], TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true};
+    const std::size_t candidate = phase_ == Phase::Backward ? backward_[at_] : at_;
+    const int32_t threads = phase_ == Phase::WarmUp ? 1 : candidates_[candidate];
+    return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true};
 }
 
 void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
@@ -67,16 +112,12 @@ void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
     trialSeconds_ += seconds;
     if (trialSteps_ < TrialSteps || trialSeconds_ < TrialSeconds)
         return;
-    // After the warm-up the rounds run the candidates forwards, then backwards: a trial's candidate by
-    // its place.
-    const std::size_t round = steps_.size();
-    if (next_ > 0) {
-        const std::size_t candidate = next_ <= round ? next_ - 1 : trials_.size() - 1 - next_;
+    if (phase_ != Phase::WarmUp) {
+        const std::size_t candidate = phase_ == Phase::Backward ? backward_[at_] : at_;
         steps_[candidate] += trialSteps_;
         seconds_[candidate] += trialSeconds_;
     }
     trialSteps_ = 0;
     trialSeconds_ = 0.0;
-    if (++next_ == trials_.size())
-        Choose();
+    EndTrial();
 }

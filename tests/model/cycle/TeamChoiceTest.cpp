@@ -54,20 +54,29 @@ TEST(TeamChoiceTest, FewerThreadsWinWhenNearlyAsFast) {
         EXPECT_EQ(TeamChoice::Fastest(teams, c.perStep), c.chosen);
 }
 
-TEST(TeamChoiceTest, WarmsUpThenTriesEachTeamTwiceInBothOrdersThenRunsTheFastest) {
-    TeamChoice choice;
-    // Four threads are fastest; every trial needs more steps than TrialSteps to last TrialSeconds.
-    const auto cost = [](int32_t threads) { return threads == 4 ? 0.001 : 0.002; };
-    const std::vector<int32_t> teams = RunSegments(choice, 8, 10000, 2000, cost);
-    const std::vector<int32_t> expected{1, 1, 2, 4, 8, 8, 4, 2, 1, 4};
-    EXPECT_EQ(teams, expected);
-    EXPECT_EQ(choice.Chosen(), 4);
-}
-
-TEST(TeamChoiceTest, OneThreadStaysWhenThreadsDoNotPay) {
-    TeamChoice choice;
-    RunSegments(choice, 4, 10000, 1000, [](int32_t threads) { return 0.001 * threads; });
-    EXPECT_EQ(choice.Chosen(), 1);
+TEST(TeamChoiceTest, WarmsUpThenTriesTheTeamsAndAgainThoseNearTheFastest) {
+    struct Case {
+        std::vector<double> perStep; // of 1, 2, 4 and 8 threads
+        std::vector<int32_t> teams;  // of the segments: warm-up, trials, the choice
+    };
+    const Case cases[] = {
+        // Four threads fastest, the others more than Prune times slower: tried once.
+        {{0.002, 0.002, 0.001, 0.002}, {1, 1, 2, 4, 8, 4, 4}},
+        // Two, four and eight threads near each other: tried again in reverse order; four win.
+        {{0.002, 0.0011, 0.001, 0.00105}, {1, 1, 2, 4, 8, 8, 4, 2, 4}},
+        // Two threads lose by more than Prune: four and eight are never tried.
+        {{0.001, 0.002, 0.0005, 0.0005}, {1, 1, 2, 1, 1}},
+        // Threads that gain less than the tolerance leave one thread.
+        {{0.00100, 0.00098, 0.00097, 0.00099}, {1, 1, 2, 4, 8, 8, 4, 2, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        TeamChoice choice;
+        const auto cost = [&](int32_t threads) {
+            return c.perStep[static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(threads)))];
+        };
+        EXPECT_EQ(RunSegments(choice, 8, 10000, 4000, cost), c.teams);
+        EXPECT_EQ(choice.Chosen(), c.teams.back());
+    }
 }
 
 TEST(TeamChoiceTest, ATrialSpansShortRunsAndTheChoiceOutlivesThem) {
@@ -78,15 +87,12 @@ TEST(TeamChoiceTest, ATrialSpansShortRunsAndTheChoiceOutlivesThem) {
     for (int run = 0; run < 40; ++run)
         for (const int32_t team : RunSegments(choice, 2, 5000, 1, cost))
             teams.push_back(team);
-    // One step a run: each trial takes TrialSteps runs (the warm-up, one, two, two, one thread).
+    // One step a run: each trial takes TrialSteps runs (the warm-up, one thread, two threads, two
+    // threads again), and the choice the rest.
     std::vector<int32_t> expected(10, 1);
-    expected.insert(expected.end(), 10, 2);
-    expected.insert(expected.end(), 5, 1);
-    ASSERT_GE(teams.size(), expected.size());
-    EXPECT_EQ(std::vector<int32_t>(teams.begin(), teams.begin() + 25), expected);
+    expected.insert(expected.end(), 30, 2);
+    EXPECT_EQ(teams, expected);
     EXPECT_EQ(choice.Chosen(), 2);
-    for (std::size_t k = expected.size(); k < teams.size(); ++k)
-        EXPECT_EQ(teams[k], 2);
 }
 
 TEST(TeamChoiceTest, MeasuresAgainAfterRunSecondsOrWhenTheModelChanges) {
