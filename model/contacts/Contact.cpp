@@ -228,7 +228,6 @@ Contact::~Contact() {
         delete bond;
     }
     delete GetUserModel();
-    delete defaultModel;
     delete rare;
     PropertySets::Instance().Release(propertySlot);
     StateRecords::Instance().Release(stateSlot);
@@ -411,7 +410,7 @@ void Contact::Save(File &stream) {
     stream.WriteF64(p.normalDampingCoeff);
     stream.WriteF64(p.shearDampingCoeff);
     stream.WriteI32(p.dampingMode);
-    SaveDefaultModelRecord(stream, defaultModel);
+    SaveDefaultModelRecord(stream, defaultModel.Get());
     stream.WriteU8(fields.thermalPipe ? 1 : 0);
     if (fields.thermalPipe)
         fields.thermalPipe->Save(stream);
@@ -455,7 +454,7 @@ void Contact::Restore(File &stream) {
     if ((version == 300 && build > 174) || (version > 300 && build > 182))
         p.dampingMode = stream.ReadI32();
     SetProperties(p);
-    RestoreDefaultModelRecord(stream, defaultModel, ModelSource());
+    defaultModel.Reset(RestoreDefaultModelRecord(stream, ModelSource()));
     RestorePipeItem(stream, build > 139);
     DropRareIfUnused();
 }
@@ -515,8 +514,8 @@ void Contact::Relink() {
     RelinkWallElement();
     if (end2Kind == 255)
         end2Kind = WallKind;
-    if (defaultModel)
-        RefreshDefaultModel();
+    if (defaultModel.Get() != nullptr)
+        defaultModel.Refresh(RefreshSource());
 }
 
 void Contact::RelinkWallElement() {

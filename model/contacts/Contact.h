@@ -7,6 +7,7 @@
 #include "model/contacts/ContactList.h"
 #include "model/contacts/ContactStore.h"
 #include "model/contacts/DampingRatioTable.h"
+#include "model/contacts/DefaultModelRecords.h"
 #include "model/dimension/Dim3.h"
 
 #include <cstddef>
@@ -64,8 +65,8 @@ struct ContactRare {
 
 // Two bodies that touch or are bonded: a ball and a ball, a wall, an old faceted wall or a flat
 // wall. The contact keeps the force-displacement law's state between steps (in its state record, which
-// the contact store keeps) and owns its user
-// contact model, default-model record, parallel bond and thermal pipe. It sits in the contact list
+// the contact store keeps), owns its user
+// contact model, parallel bond and thermal pipe and holds a shared default-model record. It sits in the contact list
 // and in the contact chains of both bodies (pushed at the head of each).
 class Contact : public ListNode {
 public:
@@ -282,8 +283,9 @@ public:
     Contact *const &NextAtEnd1() const { return nextAtEnd1; }
     Contact *&NextAtEnd2() { return nextAtEnd2; }
     Contact *const &NextAtEnd2() const { return nextAtEnd2; }
-    DefaultContactModel *&DefaultModel() { return defaultModel; }
-    DefaultContactModel *const &DefaultModel() const { return defaultModel; }
+    // The default-model record, shared with the contacts whose records have the same values.
+    const DefaultContactModel *DefaultModel() const { return defaultModel.Get(); }
+    DefaultModelHandle &DefaultModelRecord() { return defaultModel; }
 
     static constexpr uint8_t OwnsParallelBond = 1;
     static constexpr uint8_t OwnsUserModel = 2;
@@ -310,7 +312,7 @@ private:
     uint32_t propertySlot = 0;
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
-    DefaultContactModel *defaultModel = nullptr;
+    DefaultModelHandle defaultModel;
 
     void Forget() const { ContactStore::Forget(SequenceSlot()); }
     template <class Field> void SetProperty(Field PropertySet::*field, Field value) {
@@ -326,7 +328,9 @@ private:
     void SetDamping(bool normalPart, bool shearPart);
     // The damping coefficients of the parts asked for, from the values' stiffnesses.
     void Damping(PropertySet &values, bool normalPart, bool shearPart) const;
-    void RefreshDefaultModel();
+    // What a default-model record takes from the contact again after a restore: the source with the
+    // Hertz material.
+    DefaultModelSource RefreshSource() const;
     void RestoreBondItem(File &stream);
     void RestoreModelItem(File &stream);
     void RestorePipeItem(File &stream, bool saved);

@@ -103,12 +103,23 @@ struct ForceStatistics {
     double sum = 0.0;
     int32_t loaded = 0;
 
-    void Add(ModelState &state, double force) {
-        if (force > 0.0) {
-            state.maxContactForce = std::max(state.maxContactForce, force);
-            sum += force;
-            ++loaded;
+    void Add(ModelState &state, double force) { AddAll(state, std::span<const double>(&force, 1)); }
+    // The loads in order; the running values in registers, which a store to the state at every load
+    // would keep waiting on each other.
+    void AddAll(ModelState &state, std::span<const double> loads) {
+        double largest = state.maxContactForce;
+        double total = sum;
+        int32_t count = loaded;
+        for (const double force : loads) {
+            if (force > 0.0) {
+                largest = std::max(largest, force);
+                total += force;
+                ++count;
+            }
         }
+        state.maxContactForce = largest;
+        sum = total;
+        loaded = count;
     }
 };
 
@@ -129,10 +140,12 @@ struct alignas(64) ThreadPart {
     bool unshareable = false;
 };
 
-// A contact whose results one thread settles: its place in the sequence and its share's in the chunk's.
+// A contact whose results one thread settles: its place in the sequence, its share's in the chunk's,
+// and its wall, so that a wall's sums are added without reading the contact.
 struct Settle {
     uint32_t contact;
     uint32_t share;
+    Body *wall;
 };
 
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
@@ -612,9 +625,17 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
     flush();
 }
 
+// Whether what the law gave the contact's bodies asks for more than the sums: a broken bond's
+// callback, the image records or the friction energy, which read the contact.
+[[gnu::always_inline]] inline bool ContactEvents(const ContactShare &s) {
+    return s.bondBroken >= 0 || s.send != 0 || s.friction;
+}
+
 // What a contact whose law ran with a target leaves: its load (from its normal force), and when it
-// acted its share with its ends, and a note for one thread when its results need one.
-[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, double normalForce, std::size_t k, bool ball) {
+// acted its share with its ends, and a note for one thread when its results need one; wall is its
+// second end when that is not a ball.
+[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, double normalForce, std::size_t k,
+                                             Body *wall) {
     const ContactShare &s = chunk.shares.back();
     const double load = std::fabs(normalForce);
     if (load > 0.0)
@@ -624,9 +645,9 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         return;
     }
     chunk.ends.push_back(Pairs()[k].ends);
-    if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
+    if (wall != nullptr || ContactEvents(s))
         chunk.settles.push_back(
-            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1)});
+            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1), wall});
 }
 
 // One contact's law, not settled apart, with its results to its share.
@@ -650,7 +671,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         }
         running = nullptr;
     }
-    NoteShare(chunk, std::as_const(contact).NormalForce(), k, ball);
+    NoteShare(chunk, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
 }
 
 // The touching pairs' laws of a batch, to their shares in order.
@@ -659,7 +680,7 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
         ContactShare &s = chunk.shares.emplace_back();
         ShareTarget target{s, pass.parts[thread].extras, thread};
         SharePlainPair(*pair.a, *pair.t, *pair.state, state, outcome, target);
-        NoteShare(chunk, pair.state->normalForce, pair.index, true);
+        NoteShare(chunk, pair.state->normalForce, pair.index, nullptr);
     });
 }
 
@@ -747,30 +768,34 @@ void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t 
     }
 }
 
+// A contact's broken bond, image records and friction energy, as its law's share gives them.
+void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
+    if (s.bondBroken >= 0)
+        AnnounceBrokenBond(contact, s.bondBroken);
+    if (s.send & 1)
+        AddToImageRecord(*contact.End1(), -1.0 * s.force, -1.0 * s.moment1);
+    if (s.send & 2)
+        AddToImageRecord(*contact.End2(), s.force, -1.0 * s.moment2);
+    if (s.friction)
+        state.frictionEnergy += std::as_const(contact).FrictionWork();
+}
+
 // What the threads left for one thread, in contact-list order: the statistics, the callbacks of
 // broken bonds, the image records, the friction energy and the walls' sums.
 void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables &pass,
                    ForceStatistics &statistics) {
     for (const ChunkPart &chunk : pass.chunks) {
         state.contactCount += chunk.contacts;
-        for (const double load : chunk.loads)
-            statistics.Add(state, load);
+        statistics.AddAll(state, chunk.loads);
     }
     for (const ChunkPart &chunk : pass.chunks) {
         for (const Settle &settle : chunk.settles) {
             const ContactShare &s = chunk.shares[settle.share];
-            Contact &contact = *static_cast<Contact *>(sequence[settle.contact]);
-            if (s.bondBroken >= 0)
-                AnnounceBrokenBond(contact, s.bondBroken);
-            if (s.send & 1)
-                AddToImageRecord(*contact.End1(), -1.0 * s.force, -1.0 * s.moment1);
-            if (s.send & 2)
-                AddToImageRecord(*contact.End2(), s.force, -1.0 * s.moment2);
-            if (s.friction)
-                state.frictionEnergy += std::as_const(contact).FrictionWork();
-            if (contact.End2Kind() == BallKind)
+            if (ContactEvents(s))
+                SettleEvents(state, *static_cast<Contact *>(sequence[settle.contact]), s);
+            if (settle.wall == nullptr)
                 continue;
-            Body &wall = *contact.End2();
+            Body &wall = *settle.wall;
             const double share = s.halfToWall ? 0.5 : 1.0;
             wall.force += share * s.force;
             wall.moment += share * s.moment2;

@@ -166,7 +166,7 @@ template <class Contact> void SetModelProperty(Contact &contact, const Intrinsic
     if (contact.GetUserModel() != nullptr)
         contact.GetUserModel()->AcceptProp(index, value);
     else
-        contact.DefaultModel()->SetProp(index, value);
+        contact.DefaultModelRecord().SetProp(index, value);
 }
 
 // "c_model": the text of the contact's model's name, the integer 0 without a model.

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -90,16 +91,15 @@ void SaveDefaultModelRecord(File &stream, const DefaultContactModel *record) {
     record->Save(stream);
 }
 
-void RestoreDefaultModelRecord(File &stream, DefaultContactModel *&record, const DefaultModelSource &source) {
-    delete record;
-    record = nullptr;
+DefaultContactModel *RestoreDefaultModelRecord(File &stream, const DefaultModelSource &source) {
     if (stream.ReadU8() != 1)
-        return;
+        return nullptr;
     const DefaultContactModel *prototype = DefaultModelRegistry::Instance().FindByType(stream.ReadI32());
     if (!prototype)
         throw File::ReadExcept(stream);
-    record = prototype->Create(&source);
+    std::unique_ptr<DefaultContactModel> record(prototype->Create(&source));
     record->Restore(stream);
+    return record.release();
 }
 
 void RegisterBuiltinContactModels() {
@@ -238,17 +238,16 @@ DefaultModelSource Contact::ModelSource() const {
     return source;
 }
 
-void Contact::RefreshDefaultModel() {
+DefaultModelSource Contact::RefreshSource() const {
     DefaultModelSource source = ModelSource();
     source.hertz = lawKind == 1;
     HertzMaterial(source.shearModulus, source.poisson);
-    defaultModel->Refresh(source);
+    return source;
 }
 
 void Contact::InstallDefaultModel() {
     if (GetUserModel()) {
-        delete defaultModel;
-        defaultModel = nullptr;
+        defaultModel.Reset(nullptr);
         return;
     }
     // Bodies that mix the two laws have no default model: an error here.
@@ -258,16 +257,16 @@ void Contact::InstallDefaultModel() {
 }
 
 void Contact::UseDefaultModel(const DefaultContactModel &prototype) {
-    delete defaultModel;
     const DefaultModelSource source = ModelSource();
-    defaultModel = prototype.Create(&source);
-    RefreshDefaultModel();
+    DefaultContactModel *record = prototype.Create(&source);
+    record->Refresh(RefreshSource());
+    defaultModel.Reset(record);
 }
 
 const char *Contact::ModelName() const {
     if (const ContactModel *userModel = GetUserModel())
         return userModel->Name();
-    return defaultModel ? defaultModel->Name() : "";
+    return defaultModel.Get() ? defaultModel.Get()->Name() : "";
 }
 
 void Contact::FillPropBlock(PropBlock &block) const {

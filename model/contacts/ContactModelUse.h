@@ -20,8 +20,9 @@ ContactModel *RestoreModelBlock(File &stream);
 
 // A byte 1 and the record's type id and values, or a byte 0 without a record.
 void SaveDefaultModelRecord(File &stream, const DefaultContactModel *record);
-// Replaces record by the saved one (or null), made from source and then given its saved values.
-void RestoreDefaultModelRecord(File &stream, DefaultContactModel *&record, const DefaultModelSource &source);
+// The saved record (null for none; the caller owns it), made from source and then given its saved
+// values.
+DefaultContactModel *RestoreDefaultModelRecord(File &stream, const DefaultModelSource &source);
 
 // Builds the prototypes of the library's models CM2, CM3, CM4 and of the six default models, once.
 void RegisterBuiltinContactModels();

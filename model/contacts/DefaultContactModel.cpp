@@ -42,6 +42,13 @@ void *DefaultContactModel::operator new(std::size_t size) { return RecordPool::A
 
 void DefaultContactModel::operator delete(void *record, std::size_t size) { RecordPool::Free(record, size); }
 
+DefaultContactModel *DefaultContactModel::Duplicate() const {
+    DefaultContactModel *copy = Create(nullptr);
+    for (int index = 0; const double *value = Value(index); ++index)
+        copy->SetProp(index, *value);
+    return copy;
+}
+
 int DefaultContactModel::NumProps() const {
     int count = 0;
     while (Value(count))

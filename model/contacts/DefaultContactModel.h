@@ -44,6 +44,8 @@ public:
     virtual const char *PropNames() const = 0;
     // A new record of the same class with the values of source; all 0 without one.
     virtual DefaultContactModel *Create(const DefaultModelSource *source) const = 0;
+    // A new record of the same class and values.
+    DefaultContactModel *Duplicate() const;
     virtual double GetProp(int index) const; // 0 outside the list
     virtual double &PropRef(int index);      // a copy of the value, in the scratch double
     virtual void SetProp(int index, double value);

@@ -290,8 +290,8 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     String message;
     uint32_t i = 0;
     try {
-        RunWithCycleTeam([&] {
-            while (i < steps) {
+        if (steps > 0)
+            RunCycleSteps([&] {
                 IdleFlag() = 0;
                 if (state.stepCount % state.plotInterval == 0 || i == 0)
                     FireStepNotifiers(state);
@@ -326,8 +326,8 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                     state.histories->TakeSample(state.stepCount);
                 PlotAutomaticViews(console, state.stepCount);
                 ++i;
-            }
-        });
+                return i < steps;
+            });
     } catch (const ESCInterrupt &) {
         SendStopToClients(lastKey);
     } catch (const TVRExcept &) {

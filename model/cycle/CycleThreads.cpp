@@ -5,8 +5,10 @@
 #include "kernel/app/UserCode.h"
 #include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
+#include "model/cycle/TeamChoice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <omp.h>
@@ -42,13 +44,17 @@ namespace {
 
 bool inTeam = false;
 
-// Without OMP_NUM_THREADS a run takes a thread for every DefaultBallsPerThread balls, up to every core:
-// on the busy machine this was measured on, threads with fewer balls each lost more in waiting for
-// one another than they gained (see bench/README.md).
+// Where the team is not measured (a fluid model, RunWithCycleTeam) and OMP_NUM_THREADS is not set, a
+// run takes a thread for every DefaultBallsPerThread balls, up to every core: on the busy machine this
+// was measured on, threads with fewer balls each lost more in waiting for one another than they gained
+// (see bench/README.md).
 constexpr int32_t DefaultBallsPerThread = 12500;
 // A fluid grid adds a thread for every DefaultCellsPerThread interior cells: the solve's per-cell
 // passes cost about as much a cell as the cycle's passes a ball, many times a solve (bench/README.md).
 constexpr int64_t DefaultCellsPerThread = 4096;
+// A measured team tries up to a thread for every MeasuredBallsPerThread balls: with fewer, a pass's
+// share of a thread (ObjectsPerThread) is all the model gives it.
+constexpr int64_t MeasuredBallsPerThread = 1000;
 
 // Saturated: the counts of a model not yet allocated may be any.
 int64_t FluidInteriorCells() {
@@ -61,22 +67,25 @@ int64_t FluidInteriorCells() {
     return static_cast<int64_t>(std::min(cells, 1e15));
 }
 
-int32_t TeamThreads() {
+bool ThreadsChosenByUser() {
     static const bool chosen = std::getenv("OMP_NUM_THREADS") != nullptr;
-    const int32_t threads = CycleThreadCount();
-    if (chosen)
-        return threads;
-    const int64_t wanted =
-        BallList::Instance().Count() / DefaultBallsPerThread + FluidInteriorCells() / DefaultCellsPerThread;
-    return static_cast<int32_t>(std::clamp<int64_t>(wanted, 1, threads));
+    return chosen;
 }
 
-} // namespace
+int32_t Clamped(int64_t threads) {
+    return static_cast<int32_t>(std::clamp<int64_t>(threads, 1, CycleThreadCount()));
+}
 
-void RunWithCycleTeam(const std::function<void()> &steps) {
-    const int32_t threads = TeamThreads();
+int32_t TeamThreads() {
+    if (ThreadsChosenByUser())
+        return CycleThreadCount();
+    return Clamped(BallList::Instance().Count() / DefaultBallsPerThread +
+                   FluidInteriorCells() / DefaultCellsPerThread);
+}
+
+void RunInTeam(int32_t threads, const std::function<void()> &work) {
     if (threads <= 1 || inTeam || omp_in_parallel()) {
-        steps();
+        work();
         return;
     }
     std::exception_ptr failure;
@@ -85,7 +94,7 @@ void RunWithCycleTeam(const std::function<void()> &steps) {
     {
         inTeam = omp_get_num_threads() > 1;
         try {
-            steps();
+            work();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -93,6 +102,49 @@ void RunWithCycleTeam(const std::function<void()> &steps) {
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The steps in segments on the teams the choice gives, each segment timed from its team's start to its
+// end.
+void RunMeasured(TeamChoice &choice, int32_t limit, const std::function<bool()> &step) {
+    bool more = true;
+    while (more) {
+        const TeamChoice::Segment segment = choice.Next(limit, BallList::Instance().Count());
+        const auto start = std::chrono::steady_clock::now();
+        int64_t steps = 0;
+        RunInTeam(segment.threads, [&] {
+            do {
+                more = step();
+                ++steps;
+            } while (more && (steps < segment.minSteps || SecondsSince(start) < segment.seconds));
+        });
+        choice.Record(segment, steps, SecondsSince(start));
+    }
+}
+
+TeamChoice &Choice() {
+    static TeamChoice choice;
+    return choice;
+}
+
+} // namespace
+
+void RunWithCycleTeam(const std::function<void()> &work) { RunInTeam(TeamThreads(), work); }
+
+void RunCycleSteps(const std::function<bool()> &step) {
+    const auto allSteps = [&] {
+        while (step()) {
+        }
+    };
+    const int32_t limit = Clamped(BallList::Instance().Count() / MeasuredBallsPerThread);
+    if (ThreadsChosenByUser() || FluidInteriorCells() > 0 || limit <= 1 || inTeam || omp_in_parallel())
+        RunWithCycleTeam(allSteps);
+    else
+        RunMeasured(Choice(), limit, step);
 }
 
 bool InCycleTeam() { return inTeam; }

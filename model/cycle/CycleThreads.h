@@ -6,9 +6,9 @@
 
 class ModelState;
 
-// The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for; by
-// default one for every core the process may run on, of which a run takes one for every 12,500
-// balls. A threaded pass gives every body the same sums, term by term in the same order, as the
+// The worker threads of the cycle's passes: OpenMP threads, as many as OMP_NUM_THREADS asks for. Without
+// it a run's steps take the team measured fastest on them (TeamChoice), up to every core the process
+// may run on. A threaded pass gives every body the same sums, term by term in the same order, as the
 // one-thread pass, so a run prints the same figures whatever the thread count.
 
 int32_t CycleThreadCount();
@@ -22,12 +22,18 @@ bool AnyDurvcall();
 // records are kept by one thread.
 bool CyclePassesThreaded(const ModelState &state);
 
-// Runs the steps with the team of worker threads alive around them, when there is more than one
-// thread: the steps run on the calling thread, and a pass hands its work to the team as tasks, which
-// the threads that are free take. A pass so never waits for a thread the system has not yet given a
-// core, as it would at the end of a parallel region of its own; on a busy machine that wait costs
-// more than the work.
-void RunWithCycleTeam(const std::function<void()> &steps);
+// Runs the work with the team of worker threads alive around it, when there is more than one thread
+// (OMP_NUM_THREADS, or without it a thread for every 12,500 balls and every 4,096 fluid cells): the
+// work runs on the calling thread, and a pass hands its work to the team as tasks, which the threads
+// that are free take. A pass so never waits for a thread the system has not yet given a core, as it
+// would at the end of a parallel region of its own; on a busy machine that wait costs more than the
+// work.
+void RunWithCycleTeam(const std::function<void()> &work);
+
+// Runs step until it returns false (no step remains), on a team as RunWithCycleTeam does. Without
+// OMP_NUM_THREADS and a fluid model the team is measured: the steps run in segments, and between
+// two segments the team may change, so that a threaded step is not slower than one thread's.
+void RunCycleSteps(const std::function<bool()> &step);
 
 // Whether the caller runs on the team's first thread inside RunWithCycleTeam: a pass may then
 // share its work.

@@ -91,7 +91,6 @@ Contact::Contact() {
 
 Contact::~Contact() {
     RemoveLiveObject(KindCode, this);
-    delete defaultModel;
     delete rare;
 }
 

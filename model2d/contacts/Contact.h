@@ -6,6 +6,7 @@
 #include "kernel/maths/Vector3D.h"
 #include "model/contacts/ContactList.h"
 #include "model/contacts/DampingRatioTable.h"
+#include "model/contacts/DefaultModelRecords.h"
 #include "model2d/Dim2.h"
 
 #include <cstddef>
@@ -172,7 +173,8 @@ public:
     double NormalForce() const { return normalForce; }
     uint8_t NormalNoTension() const { return normalNoTension; }
     int32_t DampingMode() const { return dampingMode; }
-    DefaultContactModel *DefaultModel() const { return defaultModel; }
+    const DefaultContactModel *DefaultModel() const { return defaultModel.Get(); }
+    DefaultModelHandle &DefaultModelRecord() { return defaultModel; }
     const Vector2D &Normal() const { return normal; }
     const Vector2D &Point() const { return point; }
     double Kn() const { return kn; }
@@ -244,8 +246,9 @@ public:
     int32_t featureKind = 0;
     WallNode *segment = nullptr;
     WallNode *segment2 = nullptr;
-    // The built-in model's record, made from the contact for listings; owned.
-    DefaultContactModel *defaultModel = nullptr;
+    // The built-in model's record, made from the contact for listings; shared with the contacts whose
+    // records have the same values.
+    DefaultModelHandle defaultModel;
 
 private:
     static const ContactRare &NoRare();
@@ -253,7 +256,9 @@ private:
     // values.
     void DropRareIfUnused();
     void SetDamping(bool normalPart, bool shearPart);
-    void RefreshDefaultModel();
+    // What a default-model record takes from the contact again after a restore: the source with the
+    // Hertz material.
+    DefaultModelSource RefreshSource() const;
     void RestoreModelItem(File &stream);
     void RestorePipeItem(File &stream, bool saved);
     void RestoreBondItem(File &stream);

@@ -49,8 +49,7 @@ const DefaultContactModel *Contact::DefaultModelPrototype() const {
 
 void Contact::InstallDefaultModel() {
     if (GetUserModel() != nullptr) {
-        delete defaultModel;
-        defaultModel = nullptr;
+        defaultModel.Reset(nullptr);
         return;
     }
     if (DefaultModelNameOrNull() == nullptr)
@@ -60,23 +59,23 @@ void Contact::InstallDefaultModel() {
 }
 
 void Contact::UseDefaultModel(const DefaultContactModel &prototype) {
-    delete defaultModel;
     const DefaultModelSource source = ModelSource();
-    defaultModel = prototype.Create(&source);
-    RefreshDefaultModel();
+    DefaultContactModel *record = prototype.Create(&source);
+    record->Refresh(RefreshSource());
+    defaultModel.Reset(record);
 }
 
-void Contact::RefreshDefaultModel() {
+DefaultModelSource Contact::RefreshSource() const {
     DefaultModelSource source = ModelSource();
     source.hertz = lawKind == 1;
     HertzMaterial(source.shearModulus, source.poisson);
-    defaultModel->Refresh(source);
+    return source;
 }
 
 const char *Contact::ModelName() const {
     if (const ContactModel *userModel = GetUserModel())
         return userModel->Name();
-    return defaultModel != nullptr ? defaultModel->Name() : "";
+    return defaultModel.Get() != nullptr ? defaultModel.Get()->Name() : "";
 }
 
 // The parallel bond's values stay 0 until the plane's contacts carry one.

@@ -95,7 +95,7 @@ void Contact::Save(File &stream) {
     stream.WriteF64(normalDampingCoeff);
     stream.WriteF64(shearDampingCoeff);
     stream.WriteI32(dampingMode);
-    SaveDefaultModelRecord(stream, defaultModel);
+    SaveDefaultModelRecord(stream, defaultModel.Get());
     stream.WriteU8(fields.thermalPipe != nullptr ? 1 : 0);
     if (fields.thermalPipe != nullptr)
         fields.thermalPipe->Save(stream);
@@ -137,7 +137,7 @@ void Contact::Restore(File &stream) {
     shearDampingCoeff = stream.ReadF64();
     if ((version == 300 && build > 174) || (version > 300 && build > 182))
         dampingMode = stream.ReadI32();
-    RestoreDefaultModelRecord(stream, defaultModel, ModelSource());
+    defaultModel.Reset(RestoreDefaultModelRecord(stream, ModelSource()));
     RestorePipeItem(stream, build > 139);
     DropRareIfUnused();
 }
@@ -196,8 +196,8 @@ void Contact::Relink() {
     }
     if (end2Kind == 255)
         end2Kind = WallKind;
-    if (defaultModel != nullptr)
-        RefreshDefaultModel();
+    if (defaultModel.Get() != nullptr)
+        defaultModel.Refresh(RefreshSource());
 }
 
 } // namespace model2d

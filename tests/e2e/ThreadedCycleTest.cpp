@@ -60,25 +60,35 @@ ProgramResult RunOnThreads(const std::string &commands, const char *threads) {
                        .timeout = std::chrono::seconds(120)});
 }
 
-// Runs the commands on 1 and on 3 threads; both must print the same lines and save the same file.
-void ExpectSameOnOneAndThreeThreads(const std::string &commands, const std::string &loadedContact) {
-    const ProgramResult one = RunOnThreads(commands, "1");
-    const ProgramResult three = RunOnThreads(commands, "3");
+// Without OMP_NUM_THREADS (which the tests' environment sets): the program measures its teams.
+ProgramResult RunOnMeasuredTeams(const std::string &commands) {
+    return RunProgram({.program = "/usr/bin/env",
+                       .arguments = {"-u", "OMP_NUM_THREADS", GRN3D_PATH},
+                       .input = commands,
+                       .timeout = std::chrono::seconds(120)});
+}
+
+// Both runs must print the same lines and save the same file.
+void ExpectSameRuns(const ProgramResult &one, const ProgramResult &other, const std::string &loadedContact) {
     ASSERT_EQ(one.exitCode, 0) << one.out;
-    ASSERT_EQ(three.exitCode, 0) << three.out;
+    ASSERT_EQ(other.exitCode, 0) << other.out;
     EXPECT_FALSE(AnyErrorLine(one.outLines));
     const Lines figures = Figures(one.outLines, "Grn3D>print balls position");
     ASSERT_GT(figures.size(), 1000u);
-    EXPECT_EQ(figures, Figures(three.outLines, "Grn3D>print balls position"));
+    EXPECT_EQ(figures, Figures(other.outLines, "Grn3D>print balls position"));
     // The files' headers hold the time they were written.
     const std::string saved = one.FileText("run.sav");
-    const std::string savedOnThree = three.FileText("run.sav");
+    const std::string savedByOther = other.FileText("run.sav");
     ASSERT_GT(saved.size(), SaveHeaderBytes);
-    ASSERT_EQ(saved.size(), savedOnThree.size());
-    EXPECT_TRUE(saved.compare(SaveHeaderBytes, std::string::npos, savedOnThree, SaveHeaderBytes) == 0)
+    ASSERT_EQ(saved.size(), savedByOther.size());
+    EXPECT_TRUE(saved.compare(SaveHeaderBytes, std::string::npos, savedByOther, SaveHeaderBytes) == 0)
         << "the save files differ";
     // The runs are worth comparing only when the contacts carry load.
     EXPECT_NE(one.out.find(loadedContact), std::string::npos);
+}
+
+void ExpectSameOnOneAndThreeThreads(const std::string &commands, const std::string &loadedContact) {
+    ExpectSameRuns(RunOnThreads(commands, "1"), RunOnThreads(commands, "3"), loadedContact);
 }
 
 } // namespace
@@ -98,6 +108,22 @@ TEST(ThreadedCycleTest, FallingBallsOnWallsGiveTheSameRunOnOneAndThreeThreads) {
                                  "cycle 4000\n" +
                                  Listings + "print energy\n";
     ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
+}
+
+// 2,304 balls fall into the same box while the program, not told a thread count, tries teams of
+// several sizes and changes its team between segments of the run.
+TEST(ThreadedCycleTest, FallingBallsGiveTheSameRunOnTheTeamsTheProgramMeasures) {
+    const std::string commands = std::string("set gravity 0 0 -9.81\n"
+                                             "set damp viscous normal 0.2155\n") +
+                                 SidesAndFloor(12 * 0.0024) + Lattice(12, 12, 16, 0.0024, 0.0) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+                                 "set dt maximum 5e-6\n"
+                                 "set dtcalc 100\n"
+                                 "cycle 500\n"
+                                 "cycle 1\n"
+                                 "cycle 1500\n" +
+                                 Listings;
+    ExpectSameRuns(RunOnThreads(commands, "1"), RunOnMeasuredTeams(commands), "Contact Forces");
 }
 
 // Bonded balls in periodic space, pulled apart and sheared by their velocities: bonds break, images

@@ -90,15 +90,13 @@ TEST(ContactModelUseTest, DefaultRecordRoundTrip) {
     }
     EXPECT_EQ(file.Size(), 1u + 4u + 5u * 8u + 1u);
 
-    DefaultContactModel *record = DefaultModelRegistry::Instance().At(0)->Create(nullptr);
     auto in = file.Reader();
-    RestoreDefaultModelRecord(*in, record, DefaultModelSource{});
+    const std::unique_ptr<DefaultContactModel> record(RestoreDefaultModelRecord(*in, DefaultModelSource{}));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->TypeId(), 1005);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(record->GetProp(i), saved->GetProp(i));
-    RestoreDefaultModelRecord(*in, record, DefaultModelSource{});
-    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(RestoreDefaultModelRecord(*in, DefaultModelSource{}), nullptr);
 }
 
 TEST(ContactModelUseTest, BuiltinPrototypesAreRegisteredOnceInOrder) {

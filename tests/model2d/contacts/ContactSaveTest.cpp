@@ -195,13 +195,13 @@ TEST_F(PlaneContactSaveTest, BuiltInModelRecords) {
     Contact &contact = Only(0);
     contact.InstallDefaultModel();
     ASSERT_STREQ(contact.ModelName(), "default:linear");
-    EXPECT_EQ(contact.defaultModel->GetProp(0), 1e6);
-    EXPECT_EQ(contact.defaultModel->GetProp(1), 5e5);
-    EXPECT_EQ(contact.defaultModel->GetProp(2), 0.5);
+    EXPECT_EQ(contact.DefaultModel()->GetProp(0), 1e6);
+    EXPECT_EQ(contact.DefaultModel()->GetProp(1), 5e5);
+    EXPECT_EQ(contact.DefaultModel()->GetProp(2), 0.5);
     const DefaultContactModel *pb = DefaultModelRegistry::Instance().LastNamed("default:linear+pb");
     contact.UseDefaultModel(*pb);
     for (int i = 3; i < 8; ++i)
-        EXPECT_EQ(contact.defaultModel->GetProp(i), 0.0) << i;
+        EXPECT_EQ(contact.DefaultModel()->GetProp(i), 0.0) << i;
     DefaultContactModel *empty = pb->Create(nullptr);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(empty->GetProp(i), 0.0) << i;
@@ -215,9 +215,9 @@ TEST_F(PlaneContactSaveTest, BuiltInModelRecords) {
     contact.UpdateProperties();
     contact.InstallDefaultModel();
     ASSERT_STREQ(contact.ModelName(), "default:Hertz");
-    EXPECT_EQ(contact.defaultModel->GetProp(0), 1e8);
-    EXPECT_EQ(contact.defaultModel->GetProp(1), 0.25);
-    EXPECT_EQ(contact.defaultModel->GetProp(2), 0.5);
+    EXPECT_EQ(contact.DefaultModel()->GetProp(0), 1e8);
+    EXPECT_EQ(contact.DefaultModel()->GetProp(1), 0.25);
+    EXPECT_EQ(contact.DefaultModel()->GetProp(2), 0.5);
 }
 
 // What a user model's calls read from the contact and give back to it.

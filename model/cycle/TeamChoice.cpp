@@ -1,0 +1,123 @@
+#include "model/cycle/TeamChoice.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// A model whose size moved by more than an eighth since the measurement is measured again.
+bool SizeMoved(int64_t measured, int64_t size) { return std::llabs(size - measured) * 8 > measured; }
+
+} // namespace
+
+std::vector<int32_t> TeamChoice::Candidates(int32_t limit) {
+    std::vector<int32_t> teams;
+    for (int32_t threads = 1; threads < limit; threads *= 2)
+        teams.push_back(threads);
+    teams.push_back(std::max(limit, 1));
+    return teams;
+}
+
+int32_t TeamChoice::Fastest(const std::vector<int32_t> &teams, const std::vector<double> &perStep) {
+    const double best = *std::min_element(perStep.begin(), perStep.end());
+    for (std::size_t k = 0; k < teams.size(); ++k)
+        if (perStep[k] <= best * (1.0 + Tolerance))
+            return teams[k];
+    return teams.front();
+}
+
+void TeamChoice::Start(int32_t limit, int64_t size) {
+    limit_ = limit;
+    size_ = size;
+    phase_ = Phase::WarmUp;
+    candidates_ = Candidates(limit);
+    steps_.assign(candidates_.size(), 0);
+    seconds_.assign(candidates_.size(), 0.0);
+    backward_.clear();
+    at_ = 0;
+    trialSteps_ = 0;
+    trialSeconds_ = 0.0;
+}
+
+double TeamChoice::PerStep(std::size_t candidate) const {
+    return steps_[candidate] == 0 ? std::numeric_limits<double>::infinity()
+                                  : seconds_[candidate] / static_cast<double>(steps_[candidate]);
+}
+
+double TeamChoice::Best() const {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < candidates_.size(); ++k)
+        best = std::min(best, PerStep(k));
+    return best;
+}
+
+void TeamChoice::Choose() {
+    std::vector<int32_t> teams;
+    std::vector<double> perStep;
+    for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        if (steps_[k] == 0)
+            continue;
+        teams.push_back(candidates_[k]);
+        perStep.push_back(PerStep(k));
+    }
+    chosen_ = Fastest(teams, perStep);
+    phase_ = Phase::Run;
+    run_ = 0.0;
+}
+
+void TeamChoice::EndTrial() {
+    switch (phase_) {
+    case Phase::WarmUp:
+        phase_ = Phase::Forward;
+        return;
+    case Phase::Forward: {
+        const double best = Best();
+        if (at_ + 1 < candidates_.size() && PerStep(at_) <= Prune * best) {
+            ++at_;
+            return;
+        }
+        for (std::size_t k = at_ + 1; k-- > 0;)
+            if (PerStep(k) <= Prune * best)
+                backward_.push_back(k);
+        phase_ = Phase::Backward;
+        at_ = 0;
+        return;
+    }
+    case Phase::Backward:
+        if (++at_ == backward_.size())
+            Choose();
+        return;
+    case Phase::Run:
+        return;
+    }
+}
+
+TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
+    if (limit != limit_ || SizeMoved(size_, size) || (phase_ == Phase::Run && run_ >= RunSeconds))
+        Start(limit, size);
+    if (phase_ == Phase::Run)
+        return Segment{chosen_, 1, RunSeconds - run_, false};
+    const std::size_t candidate = phase_ == Phase::Backward ? backward_[at_] : at_;
+    const int32_t threads = phase_ == Phase::WarmUp ? 1 : candidates_[candidate];
+    return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true};
+}
+
+void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
+    if (!segment.trial) {
+        run_ += seconds;
+        return;
+    }
+    trialSteps_ += steps;
+    trialSeconds_ += seconds;
+    if (trialSteps_ < TrialSteps || trialSeconds_ < TrialSeconds)
+        return;
+    if (phase_ != Phase::WarmUp) {
+        const std::size_t candidate = phase_ == Phase::Backward ? backward_[at_] : at_;
+        steps_[candidate] += trialSteps_;
+        seconds_[candidate] += trialSeconds_;
+    }
+    trialSteps_ = 0;
+    trialSeconds_ = 0.0;
+    EndTrial();
+}
