@@ -8,11 +8,13 @@
 #include "model/contacts/ContactShare.h"
 #include "model/contacts/ContactStore.h"
 #include "model/contacts/PairBatch.h"
+#include "model/contacts/QuadReach.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/walls/Wall.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -84,13 +86,6 @@ constexpr int32_t NoBall = PairEnds::NoBall;
 
 [[gnu::always_inline]] inline std::vector<PairRecord> &Pairs() { return ContactStore::pairs; }
 
-// A ball's centre and radius, copied at the start of a pass, so that a pair apart is settled without
-// reading its balls' records.
-struct BallPoint {
-    Vector3D position;
-    double radius;
-};
-
 // A contact whose bodies a damaged file did not name has no law to run.
 bool HasLaw(const Contact &contact) { return !contact.Skip() && contact.End2() != nullptr; }
 
@@ -108,12 +103,23 @@ struct ForceStatistics {
     double sum = 0.0;
     int32_t loaded = 0;
 
-    void Add(ModelState &state, double force) {
-        if (force > 0.0) {
-            state.maxContactForce = std::max(state.maxContactForce, force);
-            sum += force;
-            ++loaded;
+    void Add(ModelState &state, double force) { AddAll(state, std::span<const double>(&force, 1)); }
+    // The loads in order; the running values in registers, which a store to the state at every load
+    // would keep waiting on each other.
+    void AddAll(ModelState &state, std::span<const double> loads) {
+        double largest = state.maxContactForce;
+        double total = sum;
+        int32_t count = loaded;
+        for (const double force : loads) {
+            if (force > 0.0) {
+                largest = std::max(largest, force);
+                total += force;
+                ++count;
+            }
         }
+        state.maxContactForce = largest;
+        sum = total;
+        loaded = count;
     }
 };
 
@@ -134,10 +140,12 @@ struct alignas(64) ThreadPart {
     bool unshareable = false;
 };
 
-// A contact whose results one thread settles: its place in the sequence and its share's in the chunk's.
+// A contact whose results one thread settles: its place in the sequence, its share's in the chunk's,
+// and its wall, so that a wall's sums are added without reading the contact.
 struct Settle {
     uint32_t contact;
     uint32_t share;
+    Body *wall;
 };
 
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
@@ -168,7 +176,8 @@ struct PassKey {
 // centre and radius, for passes during which no user code runs (which could move a ball); what the
 // threads keep and what each chunk leaves, for the threaded pass.
 struct PassTables {
-    std::vector<BallPoint> points; // by ball
+    std::vector<BallPoint> points; // by ball, copied at the start of a pass
+    ReachQuadFunction reachQuad = nullptr;
     // What a plain pair is run from, set at each pass: the balls of the ball list's sequence, the state
     // records and the property sets.
     const std::vector<ListNode *> *balls = nullptr;
@@ -292,50 +301,47 @@ void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
     }
 }
 
-// The square of the centres' distance and the sum of the radii of a pair of balls, from their points.
-// Most pairs are told apart or touching from these alone: the distance, a square root, decides only
-// those whose square lies within the margin of the reach's square, more than the roundings of the root
-// and of the products can make up.
-struct PairReach {
-    double squared;
-    double radiusA;
-    double radiusT;
-    double reach;
-
-    static constexpr double Margin = 0x1p-40;
-
-    // The rounded root is above the reach, and the overlap below 0.
-    bool SurelyApart() const {
-        const double clear = reach * reach * (1.0 + Margin);
-        return squared > clear && clear >= DBL_MIN;
-    }
-    // The rounded root is below the reach, and the overlap above 0.
-    bool SurelyTouching() const {
-        const double near = reach * reach * (1.0 - Margin);
-        return squared < near && near >= DBL_MIN;
-    }
-};
-
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
 // fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
-// far ahead, whose lines have arrived by then, it fetches the rest of a contact and its bodies when its
-// balls touch (by their points) or its law reads more.
+// far ahead, whose lines have arrived by then, it tells their pairs apart or touching, four at a time,
+// and fetches the rest of a contact and its bodies when its balls touch or its law reads more. The walk
+// takes the records four by four, from a place that is a multiple of four.
+constexpr std::size_t Quad = QuadReach::Width;
 constexpr std::size_t ContactsAhead = 16;
 
 // The reaches of the pairs of balls looked at ContactsAhead / 2 places ahead, kept until the pass
 // meets them.
 struct ReachRing {
-    PairReach slots[ContactsAhead];
+    QuadReach quads[ContactsAhead / Quad];
 
-    PairReach &operator[](std::size_t k) { return slots[k % ContactsAhead]; }
-    const PairReach &operator[](std::size_t k) const { return slots[k % ContactsAhead]; }
+    QuadReach &QuadAt(std::size_t k) { return quads[k / Quad % (ContactsAhead / Quad)]; }
+    const QuadReach &QuadAt(std::size_t k) const { return quads[k / Quad % (ContactsAhead / Quad)]; }
+    PairReach operator[](std::size_t k) const { return QuadAt(k)[static_cast<int>(k % Quad)]; }
+    bool Apart(std::size_t k) const { return (QuadAt(k).apart >> (k % Quad) & 1) != 0; }
 };
 
-[[gnu::always_inline]] inline PairReach Reach(const PassTables &pass, const PairEnds &ends) {
-    const BallPoint &a = pass.points[static_cast<std::size_t>(ends.ball1)];
-    const BallPoint &t = pass.points[static_cast<std::size_t>(ends.ball2)];
-    const Vector3D d = t.position - a.position;
-    return PairReach{d.Dot(d), a.radius, t.radius, a.radius + t.radius};
+// How many contacts of [k, end) the quad from k holds: four but at the end.
+[[gnu::always_inline]] inline int QuadCount(std::size_t k, std::size_t end) {
+    return static_cast<int>(std::min(Quad, end - k));
+}
+
+// Calls each(j) for the contacts j of the quad from k, of [k, end): unrolled for a whole quad.
+template <class Each>
+[[gnu::always_inline]] inline void ForLanes(std::size_t k, std::size_t end, const Each &each) {
+    if (k + Quad <= end) {
+#pragma GCC unroll 4
+        for (std::size_t j = k; j < k + Quad; ++j)
+            each(j);
+    } else {
+        for (std::size_t j = k; j < end; ++j)
+            each(j);
+    }
+}
+
+// The reaches of the quad from k, of [k, end).
+[[gnu::always_inline]] inline void ReachAt(ReachRing &ring, const PassTables &pass, std::size_t k,
+                                           std::size_t end) {
+    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.points.data(), ring.QuadAt(k));
 }
 
 // A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
@@ -349,12 +355,6 @@ struct ReachRing {
     Pairs()[k].marks |= ContactStore::Settled;
 }
 
-// A pair marked settled, apart again: the same test as the laws' (a root near the reach), from the
-// points alone.
-[[gnu::always_inline]] inline bool StillApart(const PairReach &r) {
-    return r.SurelyApart() || (!r.SurelyTouching() && r.reach - std::sqrt(r.squared) <= 0.0);
-}
-
 [[gnu::always_inline]] inline bool Settled(std::size_t k) {
     return (Pairs()[k].marks & ContactStore::Settled) != 0;
 }
@@ -366,6 +366,19 @@ struct ReachRing {
     Pairs()[k].marks &= static_cast<uint16_t>(~ContactStore::Settled);
 }
 
+// How many of a quad's lanes are set: a nibble of the constant for each of the 16 sets (std::popcount
+// is a library call on the processors without the instruction).
+[[gnu::always_inline]] inline int LaneCount(unsigned lanes) {
+    return static_cast<int>(0x4332322132212110ULL >> (lanes * 4) & 0xF);
+}
+
+// The lanes of the quad from k, of [k, end), whose records are marked settled.
+[[gnu::always_inline]] inline unsigned SettledLanes(std::size_t k, std::size_t end) {
+    unsigned lanes = 0;
+    ForLanes(k, end, [&](std::size_t j) { lanes |= static_cast<unsigned>(Settled(j)) << (j - k); });
+    return lanes;
+}
+
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
 [[gnu::always_inline]] inline bool SettledApart(const ReachRing &ring, std::size_t k, Contact &c,
@@ -373,7 +386,7 @@ struct ReachRing {
     if (!Pairs()[k].ends.BallsKnown())
         return c.End2Kind() == BallKind &&
                BallBallSettled(static_cast<Ball &>(*c.End2()), c, distance, overlap);
-    const PairReach &r = ring[k];
+    const PairReach r = ring[k];
     const bool unbound = !c.Bonded() && !c.HasBondOrUserModel();
     if (unbound && r.SurelyApart()) {
         SettleApart(c, k);
@@ -388,22 +401,17 @@ struct ReachRing {
     return false;
 }
 
-// Whether the balls of a pair whose law runs in lanes touch (the test of the law: a root near the reach).
-[[gnu::always_inline]] inline bool TouchesForLanes(const PairReach &r) {
-    return !r.SurelyApart() && (r.SurelyTouching() || !(r.reach - std::sqrt(r.squared) <= 0.0));
-}
-
 // A pair whose law runs in lanes, from its record: added to the batch when its balls touch (the batch
 // flushed when full), otherwise settled apart. The balls come from the ball list's sequence.
 template <class Flush>
 [[gnu::always_inline]] inline void RunPlainPair(const PassTables &pass, const ReachRing &ring, std::size_t k,
                                                 StateRecord &s, const PropertySet &properties,
                                                 PairBatch &batch, const Flush &flush) {
-    const PairReach &r = ring[k];
-    if (!TouchesForLanes(r)) {
+    if (ring.Apart(k)) {
         SettleApart(s, k);
         return;
     }
+    const PairReach r = ring[k];
     const PairEnds &ends = Pairs()[k].ends;
     const std::vector<ListNode *> &balls = *pass.balls;
     batch.Add(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]),
@@ -436,11 +444,10 @@ template <class Flush>
     return true;
 }
 
-// The reaches of the contacts [begin, end) that the walk meets before PrefetchAhead has looked at them.
+// The reaches of the quads of [begin, end) that the walk meets before PrefetchAhead has looked at them.
 void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); ++k)
-        if (Pairs()[k].ends.BallsKnown())
-            ring[k] = Reach(pass, Pairs()[k].ends);
+    for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); k += Quad)
+        ReachAt(ring, pass, k, end);
 }
 
 // The forces in a plain pair's state record, all a pair apart reads.
@@ -459,30 +466,29 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchBall(*static_cast<const Ball *>(balls[static_cast<std::size_t>(record.ends.ball2)]));
 }
 
-[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<ListNode *> &sequence,
-                                                 const PassTables &pass, ReachRing &ring, std::size_t i,
-                                                 std::size_t end) {
-    if (i + ContactsAhead < end) {
-        const std::size_t far = i + ContactsAhead;
-        if (Plain(far)) {
-            if (!Settled(far))
-                PrefetchPlainForces(pass, Pairs()[far]);
-        } else if (!Settled(far)) {
-            PrefetchContact(sequence[far]);
-        }
-        const PairEnds &ends = Pairs()[far].ends;
-        if (ends.BallsKnown()) {
-            __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball1)]);
-            __builtin_prefetch(&pass.points[static_cast<std::size_t>(ends.ball2)]);
-        }
+// The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points.
+[[gnu::always_inline]] inline void PrefetchFar(const std::vector<ListNode *> &sequence,
+                                               const PassTables &pass, std::size_t far) {
+    if (Plain(far)) {
+        if (!Settled(far))
+            PrefetchPlainForces(pass, Pairs()[far]);
+    } else if (!Settled(far)) {
+        PrefetchContact(sequence[far]);
     }
-    const std::size_t k = i + ContactsAhead / 2;
-    if (k >= end)
-        return;
-    const PairEnds &ends = Pairs()[k].ends;
+    const PairEnds &ends = Pairs()[far].ends;
     if (ends.BallsKnown()) {
-        const PairReach &r = ring[k] = Reach(pass, ends);
-        if (r.squared > r.reach * r.reach) {
+        __builtin_prefetch(PointAt(pass.points.data(), ends.ball1));
+        __builtin_prefetch(PointAt(pass.points.data(), ends.ball2));
+    }
+}
+
+// What the contact ContactsAhead / 2 places ahead will read, by its reach: nothing more for a pair
+// apart and settled, the forces for one to settle, its law's fields when it touches.
+[[gnu::always_inline]] inline void PrefetchNear(const std::vector<ListNode *> &sequence,
+                                                const PassTables &pass, const ReachRing &ring,
+                                                std::size_t k) {
+    if (Pairs()[k].ends.BallsKnown()) {
+        if (ring.Apart(k)) {
             if (!Settled(k) && !Plain(k))
                 PrefetchForces(sequence[k]);
             return;
@@ -498,20 +504,80 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchEnds(sequence[k]);
 }
 
-// The walk's step for a contact its record settles: a pair marked settled and still apart, or a plain
-// pair run from its record; false when the contact must be read.
-template <class Flush>
-[[gnu::always_inline]] inline bool RunFromRecord(const PassTables &pass, const ReachRing &ring, std::size_t k,
-                                                 PairBatch &batch, const Flush &flush) {
-    if (Settled(k)) {
-        if (StillApart(ring[k]))
-            return true;
-        Unsettle(k);
+// Ahead of the quad from q, of [q, end).
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<ListNode *> &sequence,
+                                                 const PassTables &pass, ReachRing &ring, std::size_t q,
+                                                 std::size_t end) {
+    if (q + ContactsAhead < end)
+        ForLanes(q + ContactsAhead, end, [&](std::size_t far) { PrefetchFar(sequence, pass, far); });
+    const std::size_t near = q + ContactsAhead / 2;
+    if (near >= end)
+        return;
+    ReachAt(ring, pass, near, end);
+    const unsigned all = (1u << QuadCount(near, end)) - 1;
+    for (unsigned rest = all & ~(ring.QuadAt(near).apart & SettledLanes(near, end)); rest != 0;
+         rest &= rest - 1)
+        PrefetchNear(sequence, pass, ring, near + static_cast<unsigned>(std::countr_zero(rest)));
+}
+
+// The walk's step for the contacts [q, last) of the quad from q, of [q, end); see WalkRecords.
+template <class Flush, class Law>
+[[gnu::always_inline]] inline void
+WalkQuad(const PassTables &pass, const ModelState &state, const std::vector<ListNode *> &sequence,
+         std::size_t q, std::size_t last, std::size_t end, ReachRing &ring, PairBatch &batch,
+         const Flush &flush, int32_t &contacts, const Law &law) {
+    PrefetchAhead(sequence, pass, ring, q, end);
+    // The pairs apart and settled are passed over, the rest taken in order. Only a law run through a
+    // contact object could take another contact's marks away: after one, the marks are read again.
+    const unsigned all = (1u << QuadCount(q, last)) - 1;
+    unsigned skipped = ring.QuadAt(q).apart & SettledLanes(q, last);
+    contacts += LaneCount(skipped);
+    for (unsigned rest = all & ~skipped; rest != 0; rest &= rest - 1) {
+        const auto lane = static_cast<unsigned>(std::countr_zero(rest));
+        const std::size_t k = q + lane;
+        if (Settled(k))
+            Unsettle(k);
+        if (Plain(k)) {
+            ++contacts;
+            RunMarkedPlainPair(pass, ring, k, batch, flush);
+            continue;
+        }
+        if (sequence[k] == nullptr)
+            continue;
+        ++contacts;
+        Contact &contact = *static_cast<Contact *>(sequence[k]);
+        if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
+            continue;
+        double distance = 0.0;
+        double overlap = 0.0;
+        if (SettledApart(ring, k, contact, distance, overlap))
+            continue;
+        flush();
+        law(contact, k, distance, overlap);
+        const unsigned later = all & ~((2u << lane) - 1);
+        const unsigned lost = skipped & later & ~SettledLanes(q, last);
+        skipped &= ~lost;
+        rest |= lost;
+        contacts -= LaneCount(lost);
     }
-    if (!Plain(k))
-        return false;
-    RunMarkedPlainPair(pass, ring, k, batch, flush);
-    return true;
+}
+
+// The walk over the contacts [begin, end) whose records the pass has, begin a multiple of four: the pairs
+// apart and settled passed over four at a time, the plain pairs run from their records, every other
+// contact read and, unless settled apart or taken by the lanes, given to law(contact, k, distance,
+// overlap) after the batch is flushed. Counts the contacts met.
+template <class Flush, class Law>
+[[gnu::always_inline]] inline void WalkRecords(const PassTables &pass, const ModelState &state,
+                                               const std::vector<ListNode *> &sequence, std::size_t begin,
+                                               std::size_t end, PairBatch &batch, const Flush &flush,
+                                               int32_t &contacts, const Law &law) {
+    ReachRing ring;
+    StartRing(ring, pass, begin, end);
+    std::size_t q = begin;
+    for (; q + Quad <= end; q += Quad)
+        WalkQuad(pass, state, sequence, q, q + Quad, end, ring, batch, flush, contacts, law);
+    if (q < end)
+        WalkQuad(pass, state, sequence, q, end, end, ring, batch, flush, contacts, law);
 }
 
 // The touching pairs' laws of a batch, added to the balls in order.
@@ -522,27 +588,29 @@ void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics)
     });
 }
 
-// The one-thread pass; with tables, the pairs apart are settled from the points and the touching
-// pairs' laws run in lanes.
+// The one-thread pass; with tables, the contacts whose records they have are walked from the records, and
+// those appended since (and all without tables) from the list.
 void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables *tables,
                    ForceStatistics &statistics) {
     const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
     PairBatch batch;
     const auto flush = [&] { TakeBatch(batch, state, statistics); };
-    ReachRing ring;
     if (covered > 0)
-        StartRing(ring, *tables, 0, covered);
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        if (i < covered) {
-            PrefetchAhead(sequence, *tables, ring, i, covered);
-        } else if (i + ContactsAhead / 2 < sequence.size()) {
+        WalkRecords(*tables, state, sequence, 0, covered, batch, flush, state.contactCount,
+                    [&](Contact &contact, std::size_t, double distance, double overlap) {
+                        if (contact.End2Kind() == BallKind)
+                            BallBallActiveLaw(static_cast<Ball &>(*contact.End1()),
+                                              static_cast<Ball &>(*contact.End2()), contact, state, distance,
+                                              overlap, nullptr);
+                        else
+                            contact.End2()->ForceDisplacement(contact);
+                        statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
+                    });
+    for (std::size_t i = covered; i < sequence.size(); ++i) {
+        if (i + ContactsAhead / 2 < sequence.size()) {
             PrefetchContact(sequence[i + ContactsAhead / 2]);
             PrefetchLawFields(sequence[i + ContactsAhead / 2]);
             PrefetchEnds(sequence[i + ContactsAhead / 2]);
-        }
-        if (i < covered && RunFromRecord(*tables, ring, i, batch, flush)) {
-            ++state.contactCount;
-            continue;
         }
         if (sequence[i] == nullptr)
             continue;
@@ -550,31 +618,24 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         Contact &contact = *static_cast<Contact *>(sequence[i]);
         if (!HasLaw(contact))
             continue;
-        if (i < covered) {
-            if (TakenByLanes(*tables, ring, i, contact, state, batch, flush))
-                continue;
-            double distance = 0.0;
-            double overlap = 0.0;
-            if (SettledApart(ring, i, contact, distance, overlap))
-                continue;
-            flush();
-            if (contact.End2Kind() == BallKind)
-                BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()),
-                                  contact, state, distance, overlap, nullptr);
-            else
-                contact.End2()->ForceDisplacement(contact);
-        } else {
-            flush();
-            RunLaw(contact, state, nullptr);
-        }
+        flush();
+        RunLaw(contact, state, nullptr);
         statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
     }
     flush();
 }
 
+// Whether what the law gave the contact's bodies asks for more than the sums: a broken bond's
+// callback, the image records or the friction energy, which read the contact.
+[[gnu::always_inline]] inline bool ContactEvents(const ContactShare &s) {
+    return s.bondBroken >= 0 || s.send != 0 || s.friction;
+}
+
 // What a contact whose law ran with a target leaves: its load (from its normal force), and when it
-// acted its share with its ends, and a note for one thread when its results need one.
-[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, double normalForce, std::size_t k, bool ball) {
+// acted its share with its ends, and a note for one thread when its results need one; wall is its
+// second end when that is not a ball.
+[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, double normalForce, std::size_t k,
+                                             Body *wall) {
     const ContactShare &s = chunk.shares.back();
     const double load = std::fabs(normalForce);
     if (load > 0.0)
@@ -584,9 +645,9 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         return;
     }
     chunk.ends.push_back(Pairs()[k].ends);
-    if (!ball || s.bondBroken >= 0 || s.send != 0 || s.friction)
+    if (wall != nullptr || ContactEvents(s))
         chunk.settles.push_back(
-            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1)});
+            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1), wall});
 }
 
 // One contact's law, not settled apart, with its results to its share.
@@ -610,7 +671,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         }
         running = nullptr;
     }
-    NoteShare(chunk, std::as_const(contact).NormalForce(), k, ball);
+    NoteShare(chunk, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
 }
 
 // The touching pairs' laws of a batch, to their shares in order.
@@ -619,7 +680,7 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
         ContactShare &s = chunk.shares.emplace_back();
         ShareTarget target{s, pass.parts[thread].extras, thread};
         SharePlainPair(*pair.a, *pair.t, *pair.state, state, outcome, target);
-        NoteShare(chunk, pair.state->normalForce, pair.index, true);
+        NoteShare(chunk, pair.state->normalForce, pair.index, nullptr);
     });
 }
 
@@ -636,28 +697,11 @@ void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *
     chunk.failure = nullptr;
     PairBatch batch;
     const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state); };
-    ReachRing ring;
-    StartRing(ring, pass, c * ContactChunk, end);
     try {
-        for (std::size_t k = c * ContactChunk; k < end; ++k) {
-            PrefetchAhead(sequence, pass, ring, k, end);
-            if (RunFromRecord(pass, ring, k, batch, flush)) {
-                ++chunk.contacts;
-                continue;
-            }
-            if (sequence[k] == nullptr)
-                continue;
-            ++chunk.contacts;
-            Contact &contact = *static_cast<Contact *>(sequence[k]);
-            if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
-                continue;
-            double distance = 0.0;
-            double overlap = 0.0;
-            if (SettledApart(ring, k, contact, distance, overlap))
-                continue;
-            flush();
-            ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
-        }
+        WalkRecords(pass, state, sequence, c * ContactChunk, end, batch, flush, chunk.contacts,
+                    [&](Contact &contact, std::size_t k, double distance, double overlap) {
+                        ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
+                    });
         flush();
     } catch (...) {
         chunk.failure = std::current_exception();
@@ -724,30 +768,34 @@ void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t 
     }
 }
 
+// A contact's broken bond, image records and friction energy, as its law's share gives them.
+void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
+    if (s.bondBroken >= 0)
+        AnnounceBrokenBond(contact, s.bondBroken);
+    if (s.send & 1)
+        AddToImageRecord(*contact.End1(), -1.0 * s.force, -1.0 * s.moment1);
+    if (s.send & 2)
+        AddToImageRecord(*contact.End2(), s.force, -1.0 * s.moment2);
+    if (s.friction)
+        state.frictionEnergy += std::as_const(contact).FrictionWork();
+}
+
 // What the threads left for one thread, in contact-list order: the statistics, the callbacks of
 // broken bonds, the image records, the friction energy and the walls' sums.
 void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables &pass,
                    ForceStatistics &statistics) {
     for (const ChunkPart &chunk : pass.chunks) {
         state.contactCount += chunk.contacts;
-        for (const double load : chunk.loads)
-            statistics.Add(state, load);
+        statistics.AddAll(state, chunk.loads);
     }
     for (const ChunkPart &chunk : pass.chunks) {
         for (const Settle &settle : chunk.settles) {
             const ContactShare &s = chunk.shares[settle.share];
-            Contact &contact = *static_cast<Contact *>(sequence[settle.contact]);
-            if (s.bondBroken >= 0)
-                AnnounceBrokenBond(contact, s.bondBroken);
-            if (s.send & 1)
-                AddToImageRecord(*contact.End1(), -1.0 * s.force, -1.0 * s.moment1);
-            if (s.send & 2)
-                AddToImageRecord(*contact.End2(), s.force, -1.0 * s.moment2);
-            if (s.friction)
-                state.frictionEnergy += std::as_const(contact).FrictionWork();
-            if (contact.End2Kind() == BallKind)
+            if (ContactEvents(s))
+                SettleEvents(state, *static_cast<Contact *>(sequence[settle.contact]), s);
+            if (settle.wall == nullptr)
                 continue;
-            Body &wall = *contact.End2();
+            Body &wall = *settle.wall;
             const double share = s.halfToWall ? 0.5 : 1.0;
             wall.force += share * s.force;
             wall.moment += share * s.moment2;
@@ -823,6 +871,7 @@ void ContactForcePass() {
         tables->balls = &balls;
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
+        tables->reachQuad = WidestReachQuad();
         UpdateEnds(*tables, sequence, balls);
         RefreshPoints(*tables, balls);
         if (tables->shareable && threaded)
