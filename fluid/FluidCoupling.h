@@ -290,5 +290,5 @@ template <class D> void FluidModelOf<D>::ApplyBallForce(typename D::Ball &ball) 
             f = f - gravity.Component(a) * properties.density;
         force.Component(a) = f * volume;
     }
-    ball.extraForce = force;
+    ball.ExtraForce() = force;
 }

@@ -23,6 +23,7 @@
 #include "model/space/PeriodicSpaceOf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,11 @@ constexpr int BallCreatedEvent = 4;
 constexpr double ExtentBound = 1e300;
 constexpr int BallDeletedEvent = 5;
 
+// Every component +0 (-0 is not: the law of motion's sums would keep its sign).
+bool AllPlusZero(const Vector3D &v) {
+    return (std::bit_cast<uint64_t>(v.x) | std::bit_cast<uint64_t>(v.y) | std::bit_cast<uint64_t>(v.z)) == 0;
+}
+
 ModelSlabPool &BallPool() {
     static ModelSlabPool pool(sizeof(Ball), 128);
     return pool;
@@ -49,13 +55,28 @@ void GeneralBall::Save(File &stream) { GeneralBallRecordOf<Dim3>::Save(*this, st
 
 void GeneralBall::Restore(File &stream) { GeneralBallRecordOf<Dim3>::Restore(*this, stream); }
 
+const GeneralBall::Loads GeneralBall::NoLoads{};
+
+bool GeneralBall::LoadsFoundZero() const {
+    if (!AllPlusZero(loads_.appliedForce) || !AllPlusZero(loads_.extraForce) ||
+        !AllPlusZero(loads_.appliedMoment))
+        return false;
+    hot_->loads = 0;
+    return true;
+}
+
 void GeneralBall::CopyFrom(const GeneralBall &source) { GeneralBallRecordOf<Dim3>::CopyFrom(*this, source); }
 
 void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(size); }
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
-Ball::Ball() { BallRecordOf<Dim3>::Start(*this); }
+// The record is taken before anything reads it; the damping is every general ball's first value.
+Ball::Ball() : GeneralBall(RecordFromStore()) {
+    hot_ = BallStore::Instance().Take(this, slot_);
+    Damping() = ModelState::Instance().localDamping;
+    BallRecordOf<Dim3>::Start(*this);
+}
 
 Ball *Ball::BallEmpty() { return new Ball(); }
 
@@ -71,7 +92,10 @@ Ball::Ball(const Vector3D &centre, const Ball &source) : Ball() {
     Enter();
 }
 
-Ball::~Ball() { BallRecordOf<Dim3>::Finish(*this); }
+Ball::~Ball() {
+    BallRecordOf<Dim3>::Finish(*this);
+    BallStore::Instance().Release(slot_);
+}
 
 void Ball::Enter(bool announce) {
     try {
@@ -98,7 +122,7 @@ void Ball::Enter(bool announce) {
     }
 }
 
-void Ball::Position(Vector3D &out) const { out = kind == BallKind ? Position() : Vector3D(); }
+void Ball::Position(Vector3D &out) const { out = KindField() == BallKind ? Position() : Vector3D(); }
 
 bool Ball::MapToCells() {
     const CellSpace &space = CellSpace::Instance();

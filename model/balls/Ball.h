@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 struct BallThermal;
 class Clump;
@@ -19,7 +20,7 @@ public:
 
     uint8_t Kind() const override { return GeneralBallKind; }
     using Body::Position;
-    void Position(Vector3D &out) const override { out = position; }
+    void Position(Vector3D &out) const override { out = Position(); }
     bool MapToCells() override { return true; }
     void UnmapFromCells() override {}
     void DetectContacts() override {}
@@ -42,38 +43,58 @@ public:
     // Runs once the BALL command's line has been read.
     virtual void AfterCommand();
 
-    // The fields the law of motion reads every step. A sphere's accessors of the same names hide
-    // these: code that may hold a sphere reaches them through the sphere's type.
+    // The fields the law of motion reads every step, in the hot record.
     using Fixities = uint8_t[3];
-    Fixities &VelocityFixed() { return velocityFixed; }
-    const Fixities &VelocityFixed() const { return velocityFixed; }
-    Fixities &SpinFixed() { return spinFixed; }
-    const Fixities &SpinFixed() const { return spinFixed; }
-    double &ScaledMass() { return scaledMass; }
-    const double &ScaledMass() const { return scaledMass; }
-    double &Mass() { return mass; }
-    const double &Mass() const { return mass; }
-    double &ScaledInertia() { return scaledInertia; }
-    const double &ScaledInertia() const { return scaledInertia; }
-    double &Inertia() { return inertia; }
-    const double &Inertia() const { return inertia; }
-    double &Damping() { return damping; }
-    const double &Damping() const { return damping; }
+    Fixities &VelocityFixed() { return hot_->velocityFixed; }
+    const Fixities &VelocityFixed() const { return hot_->velocityFixed; }
+    Fixities &SpinFixed() { return hot_->spinFixed; }
+    const Fixities &SpinFixed() const { return hot_->spinFixed; }
+    double &ScaledMass() { return hot_->scaledMass; }
+    const double &ScaledMass() const { return hot_->scaledMass; }
+    double &Mass() { return hot_->mass; }
+    const double &Mass() const { return hot_->mass; }
+    double &ScaledInertia() { return hot_->scaledInertia; }
+    const double &ScaledInertia() const { return hot_->scaledInertia; }
+    double &Inertia() { return hot_->inertia; }
+    const double &Inertia() const { return hot_->inertia; }
+    double &Damping() { return hot_->damping; }
+    const double &Damping() const { return hot_->damping; }
 
-    uint8_t velocityFixed[3] = {0, 0, 0};
-    uint8_t spinFixed[3] = {0, 0, 0};
-    // The sphere's mark of the clump walks, kept here in the bytes the fixities leave before the
-    // next double: a sphere then fills one heap block of 592 bytes instead of 608.
+    // The body forces set by the user or a coupled model, kept in the object: a write through these
+    // marks the hot record (BallHotRecord::loads).
+    struct Loads {
+        Vector3D appliedForce;
+        Vector3D extraForce;
+        Vector3D appliedMoment;
+    };
+    Vector3D &AppliedForce() { return MarkedLoads().appliedForce; }
+    const Vector3D &AppliedForce() const { return loads_.appliedForce; }
+    Vector3D &ExtraForce() { return MarkedLoads().extraForce; }
+    const Vector3D &ExtraForce() const { return loads_.extraForce; }
+    Vector3D &AppliedMoment() { return MarkedLoads().appliedMoment; }
+    const Vector3D &AppliedMoment() const { return loads_.appliedMoment; }
+    // The loads as the law of motion reads them: zeros of its own while the record says they are all
+    // +0 (the same bits); a flag found with all three +0 is cleared.
+    const Loads &MotionLoads() const { return hot_->loads != 0 && !LoadsFoundZero() ? loads_ : NoLoads; }
+
+    // The sphere's mark of the clump walks.
     uint8_t clumpMark = 0;
-    double scaledMass = 0.0;
-    double mass = 0.0;
-    double scaledInertia = 0.0;
-    double damping;
-    Vector3D appliedForce;
-    Vector3D extraForce;
-    Vector3D appliedMoment;
-    double inertia = 0.0;
     double density = 0.0;
+
+protected:
+    // The sphere's construction, whose hot record comes from the ball store: nothing here touches it.
+    explicit GeneralBall(RecordFromStore);
+
+private:
+    static const Loads NoLoads;
+
+    Loads &MarkedLoads() {
+        hot_->loads = 1;
+        return loads_;
+    }
+    bool LoadsFoundZero() const;
+
+    Loads loads_;
 };
 
 // A pair of a ball's contacts between which a bending stiffness acts.
@@ -113,34 +134,13 @@ public:
     int32_t TypeId() override { return BallTypeId; }
     int32_t KindId() override { return BallTypeId; }
     // Final, so that a call on a sphere reads the field without the virtual call.
-    uint8_t Kind() const final { return kind; }
+    uint8_t Kind() const final { return hot_->kind; }
+    using GeneralBall::Position;
     void Position(Vector3D &out) const override;
-    double &Radius() { return radius; }
-    const double &Radius() const { return radius; }
-    // The centre.
-    Vector3D &Position() { return position; }
-    const Vector3D &Position() const { return position; }
-    // The other fields the cycle reads and writes every step.
-    Vector3D &Velocity() { return velocity; }
-    const Vector3D &Velocity() const { return velocity; }
-    Vector3D &Spin() { return spin; }
-    const Vector3D &Spin() const { return spin; }
-    Vector3D &Force() { return force; }
-    const Vector3D &Force() const { return force; }
-    Vector3D &Moment() { return moment; }
-    const Vector3D &Moment() const { return moment; }
-    // The sum of the force magnitudes on the free axes, the reference force of the ratios.
-    double &ForceScale() { return forceScale; }
-    double ForceScale() const { return forceScale; }
-    Vector3D &MapShift() { return mapShift; }
-    const Vector3D &MapShift() const { return mapShift; }
-    Vector3D &Displacement() { return displacement; }
-    const Vector3D &Displacement() const { return displacement; }
-    // The contacts' stiffness sums of the steps that compute the time step.
-    Vector3D &StiffnessSum() { return stiffnessSum; }
-    const Vector3D &StiffnessSum() const { return stiffnessSum; }
-    Vector3D &RotStiffnessSum() { return rotStiffnessSum; }
-    const Vector3D &RotStiffnessSum() const { return rotStiffnessSum; }
+    double &Radius() { return hot_->radius; }
+    const double &Radius() const { return hot_->radius; }
+    // The ball's place in the ball store.
+    BallSlot Slot() const { return slot_; }
     bool MapToCells() override;
     void UnmapFromCells() override;
     void DetectContacts() override;
@@ -206,8 +206,7 @@ public:
     void ListedIn(int32_t cell);
 
 private:
-    // Reached through Radius(); here for the order of the fields, which the passes' lines follow.
-    double radius = 0.0;
+    BallSlot slot_;
 
 public:
     int32_t periodicFlags = 0;
@@ -233,25 +232,29 @@ private:
     // Drops the bending pairs of the neighbours that name this ball's contacts, then its own.
     void ReleaseBending();
     void FreeBendingPairs();
-    // The hot fields are reached through the accessors above, so that where they live can change.
-    using Body::displacement;
-    using Body::force;
-    using Body::forceScale;
-    using Body::mapShift;
-    using Body::moment;
-    using Body::position;
-    using Body::rotStiffnessSum;
-    using Body::spin;
-    using Body::stiffnessSum;
-    using Body::velocity;
-    using GeneralBall::damping;
-    using GeneralBall::inertia;
-    using GeneralBall::mass;
-    using GeneralBall::scaledInertia;
-    using GeneralBall::scaledMass;
-    using GeneralBall::spinFixed;
-    using GeneralBall::velocityFixed;
 };
+
+// For a walk over the balls [.., end) of a sequence, at place i: the object of the ball twice
+// BallsAhead places ahead, and the hot record of the one BallsAhead ahead, whose object, which says
+// where the record is, has arrived by then.
+[[gnu::always_inline]] inline void PrefetchBallsAhead(const std::vector<ListNode *> &balls, std::size_t i,
+                                                      std::size_t end) {
+    constexpr std::size_t BallsAhead = 8;
+    if (i + 2 * BallsAhead < end)
+        List::PrefetchLines(balls[i + 2 * BallsAhead], sizeof(Ball));
+    if (i + BallsAhead < end && balls[i + BallsAhead] != nullptr)
+        List::PrefetchLines(static_cast<const Ball *>(balls[i + BallsAhead])->HotRecord(),
+                            sizeof(BallHotRecord));
+}
+
+// Calls action on every ball of the sequence in order, fetching objects and records ahead.
+template <class Action> void ForEachBallAhead(const std::vector<ListNode *> &balls, const Action &action) {
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        PrefetchBallsAhead(balls, i, balls.size());
+        if (balls[i] != nullptr)
+            action(*static_cast<Ball *>(balls[i]));
+    }
+}
 
 // Whether balls of radii r and s centred at p and q are close enough for a contact.
 inline bool BallsInRange(const Vector3D &p, double r, const Vector3D &q, double s, double tolerance) {

@@ -19,14 +19,19 @@ constexpr double StaleGap = 6.94;
 bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
 
 // A cell's list chains scattered entries and bodies: asking for the next body while this one makes its
-// contact hides much of the wait for memory.
+// contact hides much of the wait for memory. The body's hot record is asked for once this contact is
+// made, when the body's first line, which says where the record is, has arrived.
 void PrefetchNext(const CellEntry &entry) {
     const CellEntry *next = entry.next;
     if (next == nullptr)
         return;
     __builtin_prefetch(next->body);
-    __builtin_prefetch(&next->body->Position());
     __builtin_prefetch(next->next);
+}
+
+void PrefetchNextRecord(const CellEntry &entry) {
+    if (const CellEntry *next = entry.next)
+        __builtin_prefetch(next->body->HotRecord());
 }
 
 void AskCellsAround(Ball &ball, double tolerance) {
@@ -45,6 +50,7 @@ void AskCellsAround(Ball &ball, double tolerance) {
                     PrefetchNext(*entry);
                     if (entry->body != &ball)
                         entry->body->CreateContact(ball);
+                    PrefetchNextRecord(*entry);
                 }
 }
 

@@ -14,7 +14,7 @@ template <> struct BallIntrinsicSteps<Dim3> {
         static const Access Rotations[] = {
             {BRxvel, 3, BVrvel, [](Ball &b) -> Vector3D & { return b.Spin(); }},
             {BXmom, 3, BVmom, [](Ball &b) -> Vector3D & { return b.Moment(); }},
-            {BXmap, 3, BVmap, [](Ball &b) -> Vector3D & { return b.appliedMoment; }},
+            {BXmap, 3, BVmap, [](Ball &b) -> Vector3D & { return b.AppliedMoment(); }},
         };
         for (const Access &access : Rotations) {
             if (id >= access.first && id < access.first + access.count)

@@ -276,7 +276,7 @@ template <class D> double *BallIntrinsicOf<D>::Component(Ball &ball, const Intri
         {BUx, D::Axes, BVu, [](Ball &b) -> Vector & { return b.MapShift(); }},
         {BXvel, D::Axes, BVvel, [](Ball &b) -> Vector & { return b.Velocity(); }},
         {BXfob, D::Axes, BVfob, [](Ball &b) -> Vector & { return b.Force(); }},
-        {BXfap, D::Axes, BVfap, [](Ball &b) -> Vector & { return b.appliedForce; }},
+        {BXfap, D::Axes, BVfap, [](Ball &b) -> Vector & { return b.AppliedForce(); }},
         {BXdisp, D::Axes, BVdisp, [](Ball &b) -> Vector & { return b.Displacement(); }},
     };
     for (const Access &access : Vectors) {
@@ -367,7 +367,7 @@ template <class D> void BallIntrinsicOf<D>::Get(IntrinsicRequest &request) {
     case BShared:
         return value.SetInt(ball.image != nullptr ? 1 : 0);
     case BType:
-        return value.SetInt(ball.kind == BallKind ? 0 : 1);
+        return value.SetInt(ball.KindField() == BallKind ? 0 : 1);
     case BClump:
         return value.SetPointer(static_cast<void *>(ball.clump), ClumpKind);
     case BCllist:

@@ -110,10 +110,10 @@ inline void Accelerate(double &v, double force, double applied, double extra, do
 
 // Accelerate for x and y together, both free; the totals take x's terms before y's.
 template <class Totals>
-inline void AccelerateXY(Ball &ball, Pair gravity, const MassTerms &m, double dt, Totals &totals,
-                         double &forceScale) {
-    const Pair applied = LoadXY(ball.appliedForce);
-    const Pair extra = LoadXY(ball.extraForce);
+inline void AccelerateXY(Ball &ball, const GeneralBall::Loads &loads, Pair gravity, const MassTerms &m,
+                         double dt, Totals &totals, double &forceScale) {
+    const Pair applied = LoadXY(loads.appliedForce);
+    const Pair extra = LoadXY(loads.extraForce);
     const Pair gravityForce = gravity * m.mass;
     const Pair total = LoadXY(ball.Force()) + applied + extra + gravityForce;
     const Pair a = total / m.scaledMass;
@@ -149,11 +149,12 @@ template <class Totals>
     const MassTerms m{ball.Mass(), ball.ScaledMass(), ball.Damping()};
     Vector3D &v = ball.Velocity();
     const Vector3D &f = ball.Force();
-    const Vector3D &applied = ball.appliedForce;
-    const Vector3D &extra = ball.extraForce;
+    const GeneralBall::Loads &loads = ball.MotionLoads();
+    const Vector3D &applied = loads.appliedForce;
+    const Vector3D &extra = loads.extraForce;
     double forceScale = ball.ForceScale();
     if (ball.VelocityFixed()[0] != 1 && ball.VelocityFixed()[1] != 1) {
-        AccelerateXY(ball, LoadXY(k.gravity), m, dt, totals, forceScale);
+        AccelerateXY(ball, loads, LoadXY(k.gravity), m, dt, totals, forceScale);
     } else {
         if (ball.VelocityFixed()[0] != 1)
             Accelerate(v.x, f.x, applied.x, extra.x, k.gravity.x, m, dt, totals, forceScale);
@@ -175,7 +176,7 @@ template <class Totals>
     const bool remapXY = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance;
     const bool remapZ = Displace(v.z, dt, p.z, d.z, s.z, k.tolerance);
     Vector3D &w = ball.Spin();
-    const Vector3D &am = ball.appliedMoment;
+    const Vector3D &am = loads.appliedMoment;
     Vector3D &mo = ball.Moment();
     const double inertia = ball.ScaledInertia();
     if (ball.SpinFixed()[0] != 1 && ball.SpinFixed()[1] != 1) {
@@ -202,8 +203,9 @@ struct EnergyTerms {
         const Vector3D &v = ball.Velocity();
         const Vector3D &w = ball.Spin();
         kinetic = 0.5 * (ball.ScaledMass() * v.Dot(v) + ball.ScaledInertia() * w.Dot(w));
-        work = state.timestep * (ball.appliedMoment.Dot(w) + ball.Mass() * state.gravity.Dot(v) +
-                                 (ball.extraForce + ball.appliedForce).Dot(v));
+        const GeneralBall::Loads &loads = ball.MotionLoads();
+        work = state.timestep * (loads.appliedMoment.Dot(w) + ball.Mass() * state.gravity.Dot(v) +
+                                 (loads.extraForce + loads.appliedForce).Dot(v));
     }
 
     void AddTo(ModelState &state) const {
@@ -221,7 +223,7 @@ template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Th
     MotionConstants constants(state);
     MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
-    BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
+    ForEachBallAhead(BallList::Instance().Sequence(), [&](Ball &ball) {
         if (constants.imagesPossible && ball.IsImage())
             return;
         if (MoveBall(ball, constants, totals)) {
@@ -282,7 +284,7 @@ inline RatioTerms BallRatioTerms(const Ball &ball, const Vector3D &g) {
     if (fixed[0] == 1 && fixed[1] == 1 && fixed[2] == 1)
         return RatioTerms{0.0, 0.0, false};
     const double mass = ball.Mass();
-    const Vector3D &applied = ball.appliedForce;
+    const Vector3D &applied = ball.MotionLoads().appliedForce;
     const Vector3D &force = ball.Force();
     double u = 0.0;
     if (fixed[0] != 1 && fixed[1] != 1) {
@@ -395,8 +397,7 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
         std::vector<uint32_t> &remaps = walk.remaps[c];
         remaps.clear();
         for (std::size_t i = c * BallChunk; i < end; ++i) {
-            if (i + 8 < end)
-                List::PrefetchLines(balls[i + 8], sizeof(Ball));
+            PrefetchBallsAhead(balls, i, end);
             if (balls[i] == nullptr)
                 continue;
             Ball &ball = *static_cast<Ball *>(balls[i]);
@@ -572,7 +573,7 @@ void ResetBallForceSums() {
 void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
     RatioWalk walk{sums, maxUnbalanced, maxRatio, ModelState::Instance().gravity};
     bool bending = false;
-    BallList::Instance().ForEachAhead<Ball>([&](Ball &ball) {
+    ForEachBallAhead(BallList::Instance().Sequence(), [&](Ball &ball) {
         AddRatioTerms(ball, walk);
         bending = ClearForceSums(ball) || bending;
     });
@@ -594,7 +595,7 @@ bool stiffnessSumsZero = false;
 void ResetBallStiffnessSums() {
     if (stiffnessSumsZero)
         return;
-    BallList::Instance().ForEachAhead<Ball>([](Ball &ball) {
+    ForEachBallAhead(BallList::Instance().Sequence(), [](Ball &ball) {
         ball.StiffnessSum() = Vector3D();
         ball.RotStiffnessSum() = Vector3D();
     });

@@ -74,7 +74,7 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
     case BallField::Velocity:
         return &ball.Velocity().Component(entry.axis);
     case BallField::Force:
-        return &ball.appliedForce.Component(entry.axis);
+        return &ball.AppliedForce().Component(entry.axis);
     case BallField::Kn:
         return &ball.kn;
     case BallField::Ks:
@@ -92,7 +92,7 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
     case BallField::Spin:
         return RotationPart(ball.Spin(), entry.axis);
     case BallField::Moment:
-        return RotationPart(ball.appliedMoment, entry.axis);
+        return RotationPart(ball.AppliedMoment(), entry.axis);
     default:
         return nullptr;
     }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // The records of the general ball and of the ball (D::GeneralBall, D::Ball) for either dimension:
 // their construction, their copies, and their saved fields in the same order under the same version
@@ -60,7 +61,7 @@ template <class D> struct GeneralBallRecordOf {
     // A general ball with an id joins the general-ball list; one built with the registration flag is
     // the prototype of its type.
     static void Start(GeneralBall &ball, int32_t id, bool registered) {
-        ball.kind = GeneralBallKind;
+        ball.SetKind(GeneralBallKind);
         ball.Damping() = ModelState::Instance().localDamping;
         if (registered)
             D::GeneralBallRegistry::Add(ball);
@@ -72,27 +73,27 @@ template <class D> struct GeneralBallRecordOf {
 
     template <class B> static void Save(B &ball, File &stream) {
         BodyRecordOf<D>::Save(ball, stream);
-        WriteValue(stream, ball.appliedForce);
+        WriteValue(stream, std::as_const(ball).AppliedForce());
         for (double value : {ball.ScaledMass(), ball.Mass(), ball.ScaledInertia(), ball.Inertia(),
                              ball.density, ball.Damping()})
             stream.WriteF64(value);
-        WriteValue(stream, ball.appliedMoment);
+        WriteValue(stream, std::as_const(ball).AppliedMoment());
         WriteFlags(stream, ball.SpinFixed());
         WriteFlags(stream, ball.VelocityFixed());
-        WriteValue(stream, ball.extraForce);
+        WriteValue(stream, std::as_const(ball).ExtraForce());
     }
 
     template <class B> static void Restore(B &ball, File &stream) {
         BodyRecordOf<D>::Restore(ball, stream);
-        ReadValue(stream, ball.appliedForce);
+        ReadValue(stream, ball.AppliedForce());
         for (double *field : {&ball.ScaledMass(), &ball.Mass(), &ball.ScaledInertia(), &ball.Inertia(),
                               &ball.density, &ball.Damping()})
             *field = stream.ReadF64();
-        ReadValue(stream, ball.appliedMoment);
+        ReadValue(stream, ball.AppliedMoment());
         ReadFlags(stream, ball.SpinFixed());
         ReadFlags(stream, ball.VelocityFixed());
         if (ExtraForceSaved(RestoredFileVersion(), RestoredFileBuild()))
-            ReadValue(stream, ball.extraForce);
+            ReadValue(stream, ball.ExtraForce());
     }
 
     // The body's copied fields, the masses, density, damping and the fixities; not the applied force
@@ -119,7 +120,7 @@ template <class D> struct BallRecordOf {
     // An empty ball: kind 100, a live object, its extras sized for balls, a thermal record when the
     // thermal model exists.
     static void Start(Ball &ball) {
-        ball.kind = BallKind;
+        ball.SetKind(BallKind);
         AddLiveObject(BallKind, &ball);
         ball.ResizeExtras(D::BallList::Instance().extraCount);
         if (CurrentThermalModel() != nullptr)
@@ -148,7 +149,7 @@ template <class D> struct BallRecordOf {
         ball.Radius() = source.Radius();
         D::BallList::Instance().Add(&ball);
         ball.Position() = centre;
-        ball.kind = BallKind;
+        ball.SetKind(BallKind);
         if (ball.Rare().group != nullptr)
             ball.MakeRare().group = nullptr;
     }

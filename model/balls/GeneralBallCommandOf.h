@@ -108,11 +108,11 @@ template <class D> void ReadKeywords(Command &command, typename D::GeneralBall &
         case X:
         case Y:
         case Z:
-            ball.position.Component(which == X ? 0 : which == Y ? 1 : 2) = command.Real();
+            ball.Position().Component(which == X ? 0 : which == Y ? 1 : 2) = command.Real();
             Moved().Fire(0, nullptr);
             break;
         case Position:
-            ReadPosition(command, ball.position);
+            ReadPosition(command, ball.Position());
             break;
         case Density:
             ball.density = command.Real();

@@ -46,6 +46,8 @@ GeneralBall::GeneralBall(int32_t ballId, bool registered) {
     GeneralBallRecordOf<Dim3>::Start(*this, ballId, registered);
 }
 
+GeneralBall::GeneralBall(RecordFromStore) : Body(RecordFromStore()) {}
+
 GeneralBall *GeneralBall::Create(int32_t) { return nullptr; }
 
 void GeneralBall::ParseKeyword(Command &, int &) {}

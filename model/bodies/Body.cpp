@@ -9,11 +9,15 @@
 
 #include <cstdint>
 
-Body::Body() = default;
+Body::Body() : hot_(new BallHotRecord), ownsHot_(true) {}
+
+Body::Body(RecordFromStore) : hot_(nullptr), ownsHot_(false) {}
 
 Body::~Body() {
     DeleteBallImage(image);
     delete rare;
+    if (ownsHot_)
+        delete hot_;
 }
 
 const BodyRare &Body::NoRare() { return NoBodyRare(); }

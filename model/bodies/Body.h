@@ -2,6 +2,7 @@
 
 #include "kernel/core/List.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/balls/BallStore.h"
 #include "model/bodies/BodyRare.h"
 #include "model/bodies/ModelKind.h"
 
@@ -21,6 +22,9 @@ class Body : public ListNode {
 public:
     Body();
     ~Body() override;
+    // A body whose hot record the derived class sets (a sphere's, from the ball store).
+    struct RecordFromStore {};
+    explicit Body(RecordFromStore);
 
     static void *operator new(std::size_t size);
     static void operator delete(void *block);
@@ -31,7 +35,6 @@ public:
     void Save(File &stream) override;
     void Relink() override;
 
-    virtual uint8_t Kind() const { return kind; }
     virtual void Position(Vector3D &out) const = 0;
     virtual bool IsBodyQuery() const { return false; }
     // True when this body is listed in that cell.
@@ -65,30 +68,44 @@ public:
     // The other body's material, group and DURV value (not its extras).
     void CopyRareFields(const Body &other);
 
-    // The fields the cycle reads and writes every step. A ball keeps its own accessors of the same
-    // names, which hide these: code that may hold a ball reaches them through the ball's type.
-    Vector3D &Position() { return position; }
-    const Vector3D &Position() const { return position; }
-    Vector3D &Velocity() { return velocity; }
-    const Vector3D &Velocity() const { return velocity; }
-    Vector3D &Spin() { return spin; }
-    const Vector3D &Spin() const { return spin; }
-    Vector3D &Force() { return force; }
-    const Vector3D &Force() const { return force; }
-    Vector3D &Moment() { return moment; }
-    const Vector3D &Moment() const { return moment; }
-    Vector3D &MapShift() { return mapShift; }
-    const Vector3D &MapShift() const { return mapShift; }
-    Vector3D &Displacement() { return displacement; }
-    const Vector3D &Displacement() const { return displacement; }
-    Vector3D &StiffnessSum() { return stiffnessSum; }
-    const Vector3D &StiffnessSum() const { return stiffnessSum; }
+    // The fields the cycle reads and writes every step, in the body's hot record (BallHotRecord): a
+    // sphere's in the ball store, any other body's its own.
+    virtual uint8_t Kind() const { return hot_->kind; }
+    // The kind as set and saved, which a general ball's Kind() does not read.
+    uint8_t KindField() const { return hot_->kind; }
+    void SetKind(uint8_t value) { hot_->kind = value; }
+    Vector3D &Position() { return hot_->position; }
+    const Vector3D &Position() const { return hot_->position; }
+    Vector3D &Velocity() { return hot_->velocity; }
+    const Vector3D &Velocity() const { return hot_->velocity; }
+    Vector3D &Spin() { return hot_->spin; }
+    const Vector3D &Spin() const { return hot_->spin; }
+    Vector3D &Force() { return hot_->force; }
+    const Vector3D &Force() const { return hot_->force; }
+    Vector3D &Moment() { return hot_->moment; }
+    const Vector3D &Moment() const { return hot_->moment; }
+    // The sum of the force magnitudes on the free axes, the reference force of the ratios.
+    double &ForceScale() { return hot_->forceScale; }
+    double ForceScale() const { return hot_->forceScale; }
+    Vector3D &MapShift() { return hot_->mapShift; }
+    const Vector3D &MapShift() const { return hot_->mapShift; }
+    Vector3D &Displacement() { return hot_->displacement; }
+    const Vector3D &Displacement() const { return hot_->displacement; }
+    // The contacts' stiffness sums of the steps that compute the time step.
+    Vector3D &StiffnessSum() { return hot_->stiffnessSum; }
+    const Vector3D &StiffnessSum() const { return hot_->stiffnessSum; }
     Vector3D &RotStiffnessSum() { return rotStiffnessSum; }
     const Vector3D &RotStiffnessSum() const { return rotStiffnessSum; }
+    // Where the hot fields are, for a pass that fetches them ahead.
+    const BallHotRecord *HotRecord() const { return hot_; }
 
-    // The fields are in the order of their use: the cycle's passes read and write the last ones
-    // (and those of the same kind at the start of the derived classes), so a pass touches few
-    // cache lines of each body.
+protected:
+    // First, beside the list node's links: the pointer every access to a hot field reads, and the image
+    // pointer a contact's law reads. A sphere's record is set by the sphere, from the ball store.
+    BallHotRecord *hot_;
+
+public:
+    BallImage *image = nullptr;
     int32_t id = 0;
     // Mark bits of walks over the bodies; not set by the constructor and not saved.
     int32_t marks;
@@ -102,23 +119,13 @@ private:
     BodyRare *rare = nullptr;
 
 public:
-    Vector3D stiffnessSum;
-    Vector3D rotStiffnessSum;
-    Vector3D mapShift;
-    Vector3D displacement;
-    BallImage *image = nullptr;
-    Vector3D position;
-    Vector3D velocity;
-    Vector3D spin;
-    Vector3D force;
-    Vector3D moment;
-    // A sphere's sum of the force magnitudes on its free axes, for the ratios: here, beside the sums it
-    // is added with, so that a touching pair reads and writes three lines of each ball, the bytes
-    // after it with a sphere's fixities among them.
-    double forceScale = 0.0;
-    uint8_t kind = 0;
     uint8_t hertz = 0;
     uint8_t color = 0;
+
+private:
+    // Whether hot_ is the body's own record, freed with it.
+    bool ownsHot_;
+    Vector3D rotStiffnessSum;
 
 protected:
     // A restore reads the rare fields into a block and drops it when they all kept their

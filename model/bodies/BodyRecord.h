@@ -19,7 +19,7 @@ template <class D> struct BodyRecordOf {
 
     template <class B> static void Save(B &body, File &stream) {
         stream.WriteI32(body.id);
-        stream.WriteU8(body.kind);
+        stream.WriteU8(body.KindField());
         WriteValue(stream, body.Position());
         WriteValue(stream, body.MapShift());
         WriteValue(stream, body.Velocity());
@@ -51,7 +51,7 @@ template <class D> struct BodyRecordOf {
     // The contact chain and the group stay saved indices until the relink.
     template <class B> static void Restore(B &body, File &stream) {
         body.id = stream.ReadI32();
-        body.kind = stream.ReadU8();
+        body.SetKind(stream.ReadU8());
         ReadValue(stream, body.Position());
         ReadValue(stream, body.MapShift());
         ReadValue(stream, body.Velocity());
@@ -99,7 +99,7 @@ template <class D> struct BodyRecordOf {
     // nor the extras.
     template <class B> static void Copy(B &to, const B &from) {
         to.id = from.id;
-        to.kind = from.kind;
+        to.SetKind(from.KindField());
         to.MapShift() = from.MapShift();
         to.Velocity() = from.Velocity();
         to.Displacement() = from.Displacement();

@@ -34,14 +34,14 @@ void Clump::SumMemberForces() {
     Vector3D f;
     Vector3D m;
     for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
-        const Vector3D total = ball->Force() + ball->appliedForce + ball->extraForce;
+        const Vector3D total = ball->Force() + ball->AppliedForce() + ball->ExtraForce();
         f += total;
         for (int k = 0; k < 3; ++k)
             if (velocityFixed[k] != 1)
                 forceScale += std::fabs(ball->Force().Component(k)) +
-                              std::fabs(ball->appliedForce.Component(k)) +
-                              std::fabs(ball->extraForce.Component(k));
-        m += ball->Moment() + ball->appliedMoment + Vector3D::Cross(ball->Position() - centre, total);
+                              std::fabs(ball->AppliedForce().Component(k)) +
+                              std::fabs(ball->ExtraForce().Component(k));
+        m += ball->Moment() + ball->AppliedMoment() + Vector3D::Cross(ball->Position() - centre, total);
     }
     force = f;
     moment = m;

@@ -56,7 +56,7 @@ void AnnounceBrokenBond(Contact &c, int32_t mode);
 inline bool BallBallSettled(const Ball &t, Contact &c, double &distance, double &overlap) {
     // Contacts with walls are made by the ball and end at the wall, whose law they follow. (Only a
     // general ball answers a kind other than its field, and it is never in a contact.)
-    if (c.End1()->kind != BallKind)
+    if (c.End1()->KindField() != BallKind)
         return true;
     const Ball &a = static_cast<const Ball &>(*c.End1());
     distance = (t.Position() - a.Position()).Length();

@@ -35,11 +35,14 @@ template <class First, class Last>
     List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
 }
 
-// The lines of a ball that a force-displacement law reads and writes: the run from the image
-// pointer to the fixities, with the force scale and the kind.
-[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) {
-    PrefetchSpan(ball.image, ball.VelocityFixed());
+// The lines of a ball that a force-displacement law reads and writes: the object's first, with the
+// pointers to its hot record and its image, and the record's first three (BallHotRecord). The record's
+// place is read from the object unless the caller knows it.
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball, const BallHotRecord *record) {
+    PrefetchSpan(ball, ball.image);
+    List::PrefetchLines(record, offsetof(BallHotRecord, displacement));
 }
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) { PrefetchBall(ball, ball.HotRecord()); }
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
 // is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
@@ -177,6 +180,8 @@ struct PassKey {
 struct PassTables {
     std::vector<BallPoint> points; // by ball, copied at the start of a pass
     ReachQuadFunction reachQuad = nullptr;
+    // Each ball's hot record, by place in the ball list's sequence: found again with the ends.
+    std::vector<const BallHotRecord *> hot;
     // What a plain pair is run from, set at each pass: the balls of the ball list's sequence, the state
     // records and the property sets.
     const std::vector<ListNode *> *balls = nullptr;
@@ -205,7 +210,7 @@ PassTables &Tables() {
 // The ball's place in the ball list's sequence, or NoBall; false when a ball is not found there.
 bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &place) {
     place = NoBall;
-    if (body == nullptr || body->kind != BallKind)
+    if (body == nullptr || body->KindField() != BallKind)
         return true;
     const Ball *ball = static_cast<const Ball *>(body);
     const int32_t slot = ball->SequenceSlot();
@@ -264,10 +269,20 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
 
 // The ends of every contact: all found again when the lists took a new order or some contact's law
 // changed, otherwise those of the contacts appended since.
+// Records never move while their balls live, and the ball list's revision changes with every ball made
+// or deleted.
+void FindHotRecords(PassTables &pass, const std::vector<ListNode *> &balls) {
+    pass.hot.resize(balls.size());
+    for (std::size_t b = 0; b < balls.size(); ++b)
+        pass.hot[b] = balls[b] != nullptr ? static_cast<const Ball *>(balls[b])->HotRecord() : nullptr;
+}
+
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
     const PassKey key{StateRecords::Instance().Placement(), BallList::Instance().Revision(),
                       ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
+    if (rebuild)
+        FindHotRecords(pass, balls);
     const std::size_t from = rebuild ? 0 : pass.covered;
     Pairs().resize(sequence.size());
     pass.key = key;
@@ -286,15 +301,10 @@ void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
     pass.points.resize(n);
 #pragma omp taskloop num_tasks(TaskloopTasks(n, 4096)) default(shared)
     for (std::size_t b = 0; b < n; ++b) {
-        if (b + BallsAhead < n && balls[b + BallsAhead] != nullptr) {
-            const Ball &next = *static_cast<const Ball *>(balls[b + BallsAhead]);
-            PrefetchSpan(next.Position(), next.Position());
-            PrefetchSpan(next.Radius(), next.Radius());
-        }
-        if (balls[b] != nullptr) {
-            const Ball &ball = *static_cast<const Ball *>(balls[b]);
-            pass.points[b] = BallPoint{ball.Position(), ball.Radius()};
-        }
+        if (b + BallsAhead < n)
+            __builtin_prefetch(pass.hot[b + BallsAhead]);
+        if (const BallHotRecord *record = pass.hot[b])
+            pass.points[b] = BallPoint{record->position, record->radius};
     }
 }
 
@@ -452,15 +462,31 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchSpan(s.normalForce, s.shearForce);
 }
 
+// A ball of the ball list's sequence, its record's place from the pass's table.
+[[gnu::always_inline]] inline void PrefetchBallAt(const PassTables &pass, int32_t place) {
+    const auto p = static_cast<std::size_t>(place);
+    PrefetchBall(*static_cast<const Ball *>((*pass.balls)[p]), pass.hot[p]);
+}
+
+// The balls of a contact whose ends the pass knows, otherwise those the contact names.
+[[gnu::always_inline]] inline void PrefetchEnds(const PassTables &pass, const PairEnds &ends,
+                                                const Contact *contact) {
+    if (!ends.BallsKnown()) {
+        PrefetchEnds(contact);
+        return;
+    }
+    PrefetchBallAt(pass, ends.ball1);
+    PrefetchBallAt(pass, ends.ball2);
+}
+
 // What the law of the touching plain pair k reads: its state record, its property set and its balls.
 [[gnu::always_inline]] inline void PrefetchPlainLaw(const PassTables &pass, std::size_t k) {
     const PairRecord &record = Pairs()[k];
     const StateRecord &s = pass.records->At(static_cast<uint32_t>(k));
     PrefetchSpan(s.normalForce, s.point);
     List::PrefetchLines(&pass.sets->At(record.propertySet), sizeof(PropertySet));
-    const std::vector<ListNode *> &balls = *pass.balls;
-    PrefetchBall(*static_cast<const Ball *>(balls[static_cast<std::size_t>(record.ends.ball1)]));
-    PrefetchBall(*static_cast<const Ball *>(balls[static_cast<std::size_t>(record.ends.ball2)]));
+    PrefetchBallAt(pass, record.ends.ball1);
+    PrefetchBallAt(pass, record.ends.ball2);
 }
 
 // The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points.
@@ -497,7 +523,7 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
             PrefetchContact(sequence[k]);
     }
     PrefetchLawFields(sequence[k]);
-    PrefetchEnds(sequence[k]);
+    PrefetchEnds(pass, Pairs()[k].ends, sequence[k]);
 }
 
 // Ahead of the quad from q, of [q, end).
@@ -731,13 +757,15 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
 // The gather writes balls scattered in the model heap: it asks for the sums of the ball ends that the
 // share BallsAhead places ahead brings.
 
-[[gnu::always_inline]] inline void PrefetchSums(const std::vector<ListNode *> &balls, int32_t place,
-                                                uint32_t first, uint32_t count) {
+[[gnu::always_inline]] inline void PrefetchSums(const std::vector<ListNode *> &balls, const PassTables &pass,
+                                                int32_t place, uint32_t first, uint32_t count) {
     if (!InBlock(place, first, count))
         return;
-    if (const ListNode *node = balls[static_cast<std::size_t>(place)]) {
+    const auto p = static_cast<std::size_t>(place);
+    if (const ListNode *node = balls[p]) {
         const Ball &ball = *static_cast<const Ball *>(node);
-        PrefetchSpan(ball.Force(), ball.ForceScale());
+        PrefetchSpan(ball, ball.image);
+        PrefetchSpan(pass.hot[p]->force, pass.hot[p]->forceScale);
     }
 }
 
@@ -749,8 +777,8 @@ void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t 
         const std::size_t n = chunk.ends.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + BallsAhead < n) {
-                PrefetchSums(balls, chunk.ends[i + BallsAhead].ball1, first, count);
-                PrefetchSums(balls, chunk.ends[i + BallsAhead].ball2, first, count);
+                PrefetchSums(balls, pass, chunk.ends[i + BallsAhead].ball1, first, count);
+                PrefetchSums(balls, pass, chunk.ends[i + BallsAhead].ball2, first, count);
             }
             const PairEnds &ends = chunk.ends[i];
             if (InBlock(ends.ball1, first, count))
@@ -792,8 +820,8 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
                 continue;
             Body &wall = *settle.wall;
             const double share = s.halfToWall ? 0.5 : 1.0;
-            wall.force += share * s.force;
-            wall.moment += share * s.moment2;
+            wall.Force() += share * s.force;
+            wall.Moment() += share * s.moment2;
             if (s.radial) {
                 const ContactStiffnessShare &extra = pass.Extra(s);
                 static_cast<Wall &>(wall).AddRadialForce(extra.radialForce, extra.radialNormal);

@@ -83,7 +83,7 @@ int32_t MarkJointContacts(const JointCut<typename D::Vector> &cut, int32_t id, c
             continue;
         if (!RangeContains(range, *c) || c->End1()->Kind() != BallKind || c->End2()->Kind() != BallKind)
             continue;
-        if (!cut.Separates(c->End1()->position, c->End2()->position, c->Point()))
+        if (!cut.Separates(c->End1()->Position(), c->End2()->Position(), c->Point()))
             continue;
         if (c->Rare().jointSet != id)
             ++changed;

@@ -112,7 +112,7 @@ BondBreak ParallelBond::Advance(const BondStep &step, const BondSection &section
 
 void ParallelBond::Update(const BondStep &step) {
     const BondSection section = Section();
-    const Vector3D relativeSpin = contact->End2()->spin - contact->End1()->spin;
+    const Vector3D relativeSpin = contact->End2()->Spin() - contact->End1()->Spin();
     const BondBreak mode = Advance(step, section, relativeSpin, ModelState::Instance().timestep);
     if (mode != BondBreak::None) {
         BreakParallelBond(*contact, mode);

@@ -24,11 +24,11 @@ template <> struct WallHistorySteps<Dim3> {
 
     static double Sample(const Wall &wall, std::int32_t code) {
         if (code >= FirstForce && code < FirstForce + 3)
-            return wall.force.Component(code - FirstForce);
+            return wall.Force().Component(code - FirstForce);
         if (code >= FirstMoment && code < FirstMoment + 3)
-            return wall.moment.Component(code - FirstMoment);
+            return wall.Moment().Component(code - FirstMoment);
         if (code == Power)
-            return wall.velocity.Dot(wall.force) + wall.spin.Dot(wall.moment);
+            return wall.Velocity().Dot(wall.Force()) + wall.Spin().Dot(wall.Moment());
         return 0.0;
     }
 };

@@ -32,8 +32,8 @@ public:
 
     // Takes the ball's velocity, position, displacement and spin; both sums 0.
     BallImageOf(Body &ball, int32_t neighbourProcess, int32_t remote)
-        : remoteHandle(remote), neighbour(neighbourProcess), velocity(ball.velocity), position(ball.position),
-          displacement(ball.displacement), spin(ball.spin), owner_(&ball),
+        : remoteHandle(remote), neighbour(neighbourProcess), velocity(ball.Velocity()),
+          position(ball.Position()), displacement(ball.Displacement()), spin(ball.Spin()), owner_(&ball),
           handle_(PartitionBallHandles().Add(&ball)) {}
     ~BallImageOf() { PartitionBallHandles().Release(handle_); }
     BallImageOf(const BallImageOf &) = delete;

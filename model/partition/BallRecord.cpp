@@ -18,8 +18,8 @@ void Write(const Ball &ball, int32_t handle, uint8_t *record) {
     ball_record::PutHead(out, ball, handle);
     for (const Vector3D *v :
          {&ball.Position(), &ball.Velocity(), &ball.Spin(), &ball.Displacement(), &ball.Force(),
-          &ball.Moment(), &ball.MapShift(), &ball.StiffnessSum(), &ball.RotStiffnessSum(), &ball.appliedForce,
-          &ball.extraForce, &ball.appliedMoment})
+          &ball.Moment(), &ball.MapShift(), &ball.StiffnessSum(), &ball.RotStiffnessSum(),
+          &ball.AppliedForce(), &ball.ExtraForce(), &ball.AppliedMoment()})
         PutVector(out, *v);
     for (double value : {ball.kn, ball.ks, ball.friction, ball.Damping(), ball.Mass(), ball.ScaledMass(),
                          ball.Inertia(), ball.ScaledInertia(), ball.density, ball.ForceScale()})
@@ -40,7 +40,7 @@ Ball *Read(const uint8_t *record, int32_t &handle) {
     for (Vector3D *v :
          {&ball->Position(), &ball->Velocity(), &ball->Spin(), &ball->Displacement(), &ball->Force(),
           &ball->Moment(), &ball->MapShift(), &ball->StiffnessSum(), &ball->RotStiffnessSum(),
-          &ball->appliedForce, &ball->extraForce, &ball->appliedMoment})
+          &ball->AppliedForce(), &ball->ExtraForce(), &ball->AppliedMoment()})
         *v = GetVector(in);
     for (double *value :
          {&ball->kn, &ball->ks, &ball->friction, &ball->Damping(), &ball->Mass(), &ball->ScaledMass(),

@@ -59,7 +59,7 @@ template <class Ball> RareValues GetRareAndPeriodic(FieldReader &in, Ball &ball)
 }
 
 template <class Ball> void PutTail(FieldBuffer &out, const Ball &ball, bool padded) {
-    out.PutU8(ball.kind);
+    out.PutU8(ball.KindField());
     out.PutU8(ball.hertz);
     out.PutU8(ball.color);
     const auto &rare = ball.Rare();
@@ -82,7 +82,7 @@ template <class Ball> void PutTail(FieldBuffer &out, const Ball &ball, bool padd
 // The rare block only when the sender had one; the thermal values only into a thermal record of the
 // receiver's own.
 template <class Ball> void GetTail(FieldReader &in, Ball &ball, const RareValues &values, bool padded) {
-    ball.kind = in.GetU8();
+    ball.SetKind(in.GetU8());
     ball.hertz = in.GetU8();
     ball.color = in.GetU8();
     const uint8_t flags = in.GetU8();

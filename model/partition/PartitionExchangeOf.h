@@ -250,12 +250,12 @@ template <class D> struct Exchange {
             Body *ball = BallImageOf<D>::BallOf(r.handle);
             if (ball == nullptr)
                 Raise(ForceError());
-            ball->force += r.force;
-            ball->moment += r.moment;
-            ball->position = 0.5 * (ball->position + r.position);
-            ball->velocity = 0.5 * (ball->velocity + r.velocity);
-            ball->displacement = 0.5 * (ball->displacement + r.displacement);
-            ball->spin = 0.5 * (ball->spin + r.spin);
+            ball->Force() += r.force;
+            ball->Moment() += r.moment;
+            ball->Position() = 0.5 * (ball->Position() + r.position);
+            ball->Velocity() = 0.5 * (ball->Velocity() + r.velocity);
+            ball->Displacement() = 0.5 * (ball->Displacement() + r.displacement);
+            ball->Spin() = 0.5 * (ball->Spin() + r.spin);
         }
     }
 };

@@ -114,7 +114,7 @@ void CheckSides(const WallSurface &surface, const std::vector<WallVertex *> &cor
 
 } // namespace
 
-FlatWall::FlatWall(uint32_t wallId, bool registration) : Wall(wallId, registration) { kind = FlatWallKind; }
+FlatWall::FlatWall(uint32_t wallId, bool registration) : Wall(wallId, registration) { SetKind(FlatWallKind); }
 
 FlatWall::~FlatWall() { surface.Free(); }
 
@@ -294,11 +294,11 @@ void FlatWall::ParseExtraKeywords(Command &command, int &result) {
         NotifyWallsChanged();
         break;
     case VelocityWord:
-        velocity = value;
+        Velocity() = value;
         NotifyWallVelocities();
         break;
     default:
-        spin = value;
+        Spin() = value;
         break;
     }
 }
@@ -364,7 +364,7 @@ bool MapSurfaceToCells(Body &wall, const WallSurface &surface, int32_t *cellBox)
         if (cellBox != nullptr)
             std::copy(std::begin(all), std::end(all), cellBox);
     }
-    wall.mapShift = Vector3D();
+    wall.MapShift() = Vector3D();
     return false;
 }
 
@@ -498,14 +498,14 @@ void FlatWall::Reset(Body *source) {
 bool FlatWall::Move() {
     const ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
-    rotationCentre += dt * velocity;
-    position = rotationCentre;
+    rotationCentre += dt * Velocity();
+    Position() = rotationCentre;
     // A wall at rest keeps its surface exactly: the motion would recompute the same records.
-    if (velocity == Vector3D() && spin == Vector3D())
+    if (Velocity() == Vector3D() && Spin() == Vector3D())
         return false;
-    mapShift += surface.Move(dt, velocity, spin, position);
-    return std::fabs(mapShift.x) >= state.tolerance || std::fabs(mapShift.y) >= state.tolerance ||
-           std::fabs(mapShift.z) >= state.tolerance;
+    MapShift() += surface.Move(dt, Velocity(), Spin(), Position());
+    return std::fabs(MapShift().x) >= state.tolerance || std::fabs(MapShift().y) >= state.tolerance ||
+           std::fabs(MapShift().z) >= state.tolerance;
 }
 
 void FlatWall::Remove() {

@@ -19,6 +19,7 @@ public:
     void Restore(File &stream) override;
     void Save(File &stream) override;
     void Relink() override;
+    using Wall::Position;
     void Position(Vector3D &out) const override { out = Vector3D(); }
     bool MapToCells() override;
     void UnmapFromCells() override;

@@ -27,7 +27,7 @@ Notifier &OldWallVelocities() {
 } // namespace
 
 OldWall::OldWall() {
-    kind = OldWallKind;
+    SetKind(OldWallKind);
     hertz = 0;
     ResizeExtras(OldWallList::Instance().extraCount);
     AddLiveObject(OldWallKind, this);
@@ -49,7 +49,7 @@ void OldWall::Save(File &stream) {
 void OldWall::Restore(File &stream) {
     Body::Restore(stream);
     // The model casts bodies by their kind: a damaged kind byte must not make this one a ball.
-    kind = OldWallKind;
+    SetKind(OldWallKind);
     MakeRare().extras.Restore(stream);
     DropRareIfUnused();
     surface.Restore(stream);
@@ -79,16 +79,16 @@ void OldWall::CreateContact(Body &other) {
 }
 
 void OldWall::ForceDisplacement(Contact &contact) {
-    SurfaceForceDisplacement(*this, surface, contact, position, true);
+    SurfaceForceDisplacement(*this, surface, contact, Position(), true);
 }
 
 bool OldWall::Move() {
     const ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
-    position += dt * velocity;
-    mapShift += surface.Move(dt, velocity, spin, position);
-    return std::fabs(mapShift.x) >= state.tolerance || std::fabs(mapShift.y) >= state.tolerance ||
-           std::fabs(mapShift.z) >= state.tolerance;
+    Position() += dt * Velocity();
+    MapShift() += surface.Move(dt, Velocity(), Spin(), Position());
+    return std::fabs(MapShift().x) >= state.tolerance || std::fabs(MapShift().y) >= state.tolerance ||
+           std::fabs(MapShift().z) >= state.tolerance;
 }
 
 void OldWallsExtent(Vector3D &low, Vector3D &high) {
@@ -104,9 +104,9 @@ void MoveOldWalls() {
         const bool remap = wall->Move();
         if (state.energyOn)
             state.boundaryWork -=
-                state.timestep * (wall->spin.Dot(wall->moment) + wall->velocity.Dot(wall->force));
-        wall->force = Vector3D();
-        wall->moment = Vector3D();
+                state.timestep * (wall->Spin().Dot(wall->Moment()) + wall->Velocity().Dot(wall->Force()));
+        wall->Force() = Vector3D();
+        wall->Moment() = Vector3D();
         if (remap)
             CellSpace::Instance().OnObjectMoved(*wall);
     }

@@ -118,12 +118,12 @@ bool SpiralWall::AccumulateMove() {
     const ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
     const Vector3D r = origin + ReachDistance() * axis - rotationCentre;
-    const Vector3D q = velocity + Vector3D::Cross(spin, r);
+    const Vector3D q = Velocity() + Vector3D::Cross(Spin(), r);
     // Spun about its axis, the coils seem to travel along it like a screw's thread.
-    const Vector3D s = (axis.Dot(spin) * pitch / FullTurn) * axis;
-    const Vector3D moved = mapShift + dt * q;
-    mapShift += dt * (s.Length() <= q.Length() ? q : s);
-    if (mapShift.Length() < state.tolerance)
+    const Vector3D s = (axis.Dot(Spin()) * pitch / FullTurn) * axis;
+    const Vector3D moved = MapShift() + dt * q;
+    MapShift() += dt * (s.Length() <= q.Length() ? q : s);
+    if (MapShift().Length() < state.tolerance)
         return false;
     if (moved.Length() < state.tolerance)
         skipRemap = 1;

@@ -64,8 +64,8 @@ void Wall::AddRadialForce(const Vector3D &, const Vector3D &) {}
 double Wall::BallOverlap(Ball &, bool) { return 0.0; }
 
 void Wall::ClearForces() {
-    force = Vector3D();
-    moment = Vector3D();
+    Force() = Vector3D();
+    Moment() = Vector3D();
 }
 
 void Wall::Remove() {
@@ -79,13 +79,13 @@ void Wall::Remove() {
 }
 
 bool Wall::Validate(String &) {
-    position = rotationCentre;
+    Position() = rotationCentre;
     return true;
 }
 
 void Wall::Reset(Body *) {
     origin = Vector3D();
-    rotationCentre = position;
+    rotationCentre = Position();
     reservedVectorA = Vector3D();
     reservedValueA = 0.0;
     reservedValueB = 0.0;
@@ -99,13 +99,13 @@ void Wall::Reset(Body *) {
 }
 
 Vector3D Wall::RotationVelocity(const Vector3D &point) const {
-    return ::RotationVelocity(point, position, velocity, spin, ModelState::Instance().timestep);
+    return ::RotationVelocity(point, Position(), Velocity(), Spin(), ModelState::Instance().timestep);
 }
 
 void Wall::Translate(double dt) {
-    const Vector3D shift = dt * velocity;
+    const Vector3D shift = dt * Velocity();
     rotationCentre += shift;
-    position = rotationCentre;
+    Position() = rotationCentre;
     origin += shift;
     origin += dt * RotationVelocity(origin);
 }
@@ -113,7 +113,7 @@ void Wall::Translate(double dt) {
 bool Wall::Move() {
     const double dt = ModelState::Instance().timestep;
     Translate(dt);
-    rotation += dt * spin;
+    rotation += dt * Spin();
     AfterMove();
     return AccumulateMove();
 }
@@ -121,8 +121,8 @@ bool Wall::Move() {
 bool Wall::AccumulateFrom(const Vector3D &reachPoint) {
     const ModelState &state = ModelState::Instance();
     const Vector3D r = reachPoint - rotationCentre;
-    mapShift += state.timestep * (velocity + Vector3D::Cross(spin, r));
-    return mapShift.Length() >= state.tolerance;
+    MapShift() += state.timestep * (Velocity() + Vector3D::Cross(Spin(), r));
+    return MapShift().Length() >= state.tolerance;
 }
 
 bool Wall::AccumulateMove() { return AccumulateFrom(origin); }
@@ -135,7 +135,7 @@ bool Wall::MapCorners(const Matrix3 *local) {
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return true;
     if (!ModelState::Instance().wallsMapped || skipRemap) {
-        mapShift = Vector3D();
+        MapShift() = Vector3D();
         skipRemap = 0;
         return false;
     }
@@ -170,13 +170,13 @@ bool Wall::MapCorners(const Matrix3 *local) {
             }
         }
     }
-    mapShift = Vector3D();
+    MapShift() = Vector3D();
     return false;
 }
 
 void Wall::UnmapFromCells() {
     // A wall whose re-map is skipped keeps the cells it is listed in.
-    if (skipRemap && kind != FlatWallKind)
+    if (skipRemap && KindField() != FlatWallKind)
         return;
     CellSpace &space = CellSpace::Instance();
     const int32_t cells = space.Grid().cellCount;
@@ -185,7 +185,7 @@ void Wall::UnmapFromCells() {
 }
 
 void Wall::DetectContacts() {
-    if (!ModelState::Instance().wallsMapped && kind != FlatWallKind) {
+    if (!ModelState::Instance().wallsMapped && KindField() != FlatWallKind) {
         for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
             CreateContact(*ball);
         return;
@@ -301,8 +301,8 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     in.velocity = frame.In(ball.Velocity());
     in.spin = frame.In(ball.Spin());
     in.wallCentre = frame.InPoint(centre);
-    in.wallVelocity = frame.In(wall.velocity);
-    in.wallSpin = frame.In(wall.spin);
+    in.wallVelocity = frame.In(wall.Velocity());
+    in.wallSpin = frame.In(wall.Spin());
     in.dt = dt;
     const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.ShearForce()));
 
@@ -341,8 +341,8 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     ball.AddForceScale(onWall);
     ball.Moment() -= ballMoment;
     const double share = ball.image != nullptr ? 0.5 : 1.0;
-    wall.force += share * onWall;
-    wall.moment += share * wallMoment;
+    wall.Force() += share * onWall;
+    wall.Moment() += share * wallMoment;
     if (friction)
         state.frictionEnergy += c.FrictionWork();
     if (state.dtDue)
@@ -405,7 +405,7 @@ void Wall::Restore(File &stream) {
     centreGiven = stream.ReadU8();
     rotation = ReadVector(stream);
     RequireFinite(stream, rotation);
-    RequireFinite(stream, spin);
+    RequireFinite(stream, Spin());
     reservedVectorB = ReadVector(stream);
     maxFriction = stream.ReadU8();
     skipRemap = stream.ReadU8();
@@ -424,8 +424,8 @@ void FiniteWall::ForceDisplacement(Contact &contact) { ForceDisplacementIn(conta
 bool FiniteWall::Move() {
     const double dt = ModelState::Instance().timestep;
     Translate(dt);
-    axis = Vector3D::Unit(axis + dt * Vector3D::Cross(spin, axis));
-    rotation += dt * spin;
+    axis = Vector3D::Unit(axis + dt * Vector3D::Cross(Spin(), axis));
+    rotation += dt * Spin();
     const double turned = axis.Dot(rotation);
     axialAngle = WrapAxialAngle(turned);
     // Whole turns about the axis leave the rotation, which so stays small over a long run.

@@ -28,6 +28,7 @@ public:
     int32_t KindId() override { return WallKind; }
     void Restore(File &stream) override;
     void Save(File &stream) override;
+    using Body::Position;
     void Position(Vector3D &out) const override { out = origin; }
     bool MapToCells() override;
     void UnmapFromCells() override;

@@ -84,9 +84,9 @@ template <class W> double *RealField(W &wall, const WallField &field) {
     case WallField::Centre:
         return &WallCentre(wall).Component(field.axis);
     case WallField::Velocity:
-        return &wall.velocity.Component(field.axis);
+        return &wall.Velocity().Component(field.axis);
     case WallField::Spin:
-        return &Component(wall.spin, field.axis);
+        return &Component(wall.Spin(), field.axis);
     case WallField::Kn:
         return &wall.kn;
     case WallField::Ks:
@@ -171,7 +171,7 @@ template <class W> void ReadWallKeywords(Command &command, W &wall, bool isNew, 
         }
         int typeResult = ReadUnrecognized;
         int extraResult = ReadUnrecognized;
-        if (isNew || wall.kind == FlatWallKind)
+        if (isNew || wall.KindField() == FlatWallKind)
             wall.ParseTypeKeywords(command, typeResult);
         wall.ParseExtraKeywords(command, extraResult);
         const int result = typeResult == ReadOk || extraResult == ReadOk ? ReadOk : extraResult;

@@ -156,25 +156,25 @@ private:
     }
 
     static void CopyState(const OldWall &from, Wall &to) {
-        to.kind = FlatWallKind;
-        to.position = from.position;
-        to.mapShift = from.mapShift;
-        to.velocity = from.velocity;
-        to.displacement = from.displacement;
-        to.force = from.force;
+        to.SetKind(FlatWallKind);
+        to.Position() = from.Position();
+        to.MapShift() = from.MapShift();
+        to.Velocity() = from.Velocity();
+        to.Displacement() = from.Displacement();
+        to.Force() = from.Force();
         to.hertz = from.hertz;
         to.kn = from.kn;
         to.ks = from.ks;
         to.friction = from.friction;
         to.CopyRareFields(from);
-        to.stiffnessSum = from.stiffnessSum;
+        to.StiffnessSum() = from.StiffnessSum();
         to.contacts = from.contacts;
         to.image = from.image;
         to.color = from.color;
         to.marks = from.marks;
-        to.moment = from.moment;
-        to.spin = from.spin;
-        to.rotStiffnessSum = from.rotStiffnessSum;
+        to.Moment() = from.Moment();
+        to.Spin() = from.Spin();
+        to.RotStiffnessSum() = from.RotStiffnessSum();
         if constexpr (D::Axes == 2)
             to.angle = from.angle;
     }

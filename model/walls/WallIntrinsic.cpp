@@ -22,20 +22,20 @@ const ModelErrorMessage NotCylinderWall("This Wall type is not Cylinder Wall");
 struct VectorAccess {
     int32_t first;   // id of the x intrinsic
     int32_t byIndex; // id of the "v" intrinsic
-    Vector3D Body::*field;
+    Vector3D &(Body::*field)();
 };
 
 const VectorAccess Vectors[] = {
-    {WX, WPos, &Body::position},  {WUx, WVu, &Body::mapShift},   {WXvel, WVvel, &Body::velocity},
-    {WXfob, WVfob, &Body::force}, {WRxvel, WVrvel, &Body::spin}, {WXmom, WVmom, &Body::moment},
+    {WX, WPos, &Body::Position},  {WUx, WVu, &Body::MapShift},   {WXvel, WVvel, &Body::Velocity},
+    {WXfob, WVfob, &Body::Force}, {WRxvel, WVrvel, &Body::Spin}, {WXmom, WVmom, &Body::Moment},
 };
 
 double *VectorComponent(Wall &wall, int32_t id, const IntrinsicRequest &request) {
     for (const VectorAccess &access : Vectors) {
         if (id >= access.first && id < access.first + 3)
-            return &(wall.*access.field).Component(id - access.first);
+            return &(wall.*access.field)().Component(id - access.first);
         if (id == access.byIndex)
-            return &(wall.*access.field).Component(ModelIntrinsic::Component(request, 1));
+            return &(wall.*access.field)().Component(ModelIntrinsic::Component(request, 1));
     }
     return nullptr;
 }
@@ -120,7 +120,7 @@ void WallIntrinsic::Get(IntrinsicRequest &request) {
     case WExtra:
         return value.Assign(ModelIntrinsic::Extra(wall.ExtraValues(), request.arguments[1]));
     case WType:
-        return value.SetInt(wall.kind == WallKind ? 2 : wall.kind == FlatWallKind ? 1 : 0);
+        return value.SetInt(wall.KindField() == WallKind ? 2 : wall.KindField() == FlatWallKind ? 1 : 0);
     default:
         GetCylinder(wall, value);
     }

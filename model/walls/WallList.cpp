@@ -59,7 +59,7 @@ void MoveWalls() {
             CellSpace::Instance().OnObjectMoved(*wall);
         if (state.energyOn)
             state.boundaryWork -=
-                state.timestep * (wall->force.Dot(wall->velocity) + wall->moment.Dot(wall->spin));
+                state.timestep * (wall->Force().Dot(wall->Velocity()) + wall->Moment().Dot(wall->Spin()));
         wall->ClearForces();
     }
 }

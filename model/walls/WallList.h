@@ -140,7 +140,7 @@ template <class D> void WallsExtentOf(typename D::Vector &low, typename D::Vecto
     MakeEmptyBox<D>(low, high);
     const bool mapped = ModelState::Instance().wallsMapped;
     for (typename D::Wall *wall = List::Instance().First(); wall != nullptr; wall = List::Next(wall)) {
-        if (!mapped && wall->kind != FlatWallKind)
+        if (!mapped && wall->KindField() != FlatWallKind)
             continue;
         Vector wallLow;
         Vector wallHigh;

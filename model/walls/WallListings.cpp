@@ -56,8 +56,12 @@ const ModelGeneralMessage RecordFace("    Face: ");
 const ModelGeneralMessage RecordNormal(" normal vector = ");
 
 // The vector each listing from Position to Moment shows.
-constexpr Vector3D Wall::*Vectors[] = {&Wall::rotationCentre, &Wall::velocity, &Wall::spin, &Wall::force,
-                                       &Wall::moment};
+const Vector3D &(*const Vectors[])(const Wall &) = {
+    [](const Wall &wall) -> const Vector3D & { return wall.rotationCentre; },
+    [](const Wall &wall) -> const Vector3D & { return wall.Velocity(); },
+    [](const Wall &wall) -> const Vector3D & { return wall.Spin(); },
+    [](const Wall &wall) -> const Vector3D & { return wall.Force(); },
+    [](const Wall &wall) -> const Vector3D & { return wall.Moment(); }};
 
 const Message *const Titles[] = {&PropertyTitle, &PositionTitle, &VelocityTitle, &SpinTitle,
                                  &ForceTitle,    &MomentTitle,   &ExtraTitle};
@@ -66,7 +70,7 @@ const Message *const Headers[] = {&PropertyHeader, &PositionHeader, &VelocityHea
 
 template <class F> void ForEachFlatWall(F action) {
     for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
-        if (wall->kind == FlatWallKind)
+        if (wall->KindField() == FlatWallKind)
             action(static_cast<FlatWall &>(*wall));
 }
 
@@ -88,7 +92,7 @@ void WriteVector(Console &console, const Vector3D &v, int width) {
 
 // A row of the listings from Position to Moment, where the template finds it.
 static void WriteWallColumns(Console &console, Wall &wall, int listing) {
-    WriteVec3(console << std::setw(11), wall.*Vectors[listing - WallPositionListing]);
+    WriteVec3(console << std::setw(11), Vectors[listing - WallPositionListing](wall));
 }
 
 namespace wallcommand {

@@ -17,7 +17,7 @@ template <class D> void StartWall(typename D::Wall &wall, uint32_t wallId, bool 
     if (registration)
         D::WallPrototypes::Add(wall);
     wall.id = static_cast<int32_t>(wallId);
-    wall.kind = WallKind;
+    wall.SetKind(WallKind);
     wall.hertz = 0;
     wall.ResizeExtras(D::WallList::Instance().extraCount);
     if (wallId != 0)

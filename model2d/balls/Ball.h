@@ -61,6 +61,12 @@ public:
     const double &Inertia() const { return inertia; }
     double &Damping() { return damping; }
     const double &Damping() const { return damping; }
+    Vector2D &AppliedForce() { return appliedForce; }
+    const Vector2D &AppliedForce() const { return appliedForce; }
+    Vector2D &ExtraForce() { return extraForce; }
+    const Vector2D &ExtraForce() const { return extraForce; }
+    double &AppliedMoment() { return appliedMoment; }
+    double AppliedMoment() const { return appliedMoment; }
 
     Vector2D appliedForce;
     Vector2D extraForce;

@@ -39,6 +39,9 @@ public:
     void Relink() override;
 
     virtual uint8_t Kind() const { return kind; }
+    // The kind as set and saved, which a general ball's Kind() does not read.
+    uint8_t KindField() const { return kind; }
+    void SetKind(uint8_t value) { kind = value; }
     // The body's place as the code of both programs reads it: (x, y, 0).
     virtual void Position(Vector3D &out) const = 0;
     // The other body's fields but its position, force and stiffness sums, contacts, image, moment and

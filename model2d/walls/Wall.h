@@ -30,6 +30,7 @@ public:
     int32_t KindId() override { return WallKind; }
     void Restore(File &stream) override;
     void Save(File &stream) override;
+    using Body::Position;
     void Position(Vector3D &out) const override { out = Vector3D(trackPoint.x, trackPoint.y, 0.0); }
 
     // With walls kept in the cells, lists the wall in every cell of the walls' box that it crosses by

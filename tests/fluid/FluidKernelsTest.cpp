@@ -155,7 +155,7 @@ TEST_F(FluidKernelsTest, ErgunBedIsAFixedPoint) {
     EXPECT_LT(largest, 1e-18);
     fluid.ApplyBallForces();
     for (int i = 0; i < 6; ++i)
-        EXPECT_LT(Relative(balls[i]->extraForce.x, i < 5 ? 3.254160e-3 : 2.633098e-3), 1e-6) << i;
+        EXPECT_LT(Relative(balls[i]->ExtraForce().x, i < 5 ? 3.254160e-3 : 2.633098e-3), 1e-6) << i;
 }
 
 TEST_F(FluidKernelsTest, BuoyancyOfABallAtRest) {
@@ -166,9 +166,9 @@ TEST_F(FluidKernelsTest, BuoyancyOfABallAtRest) {
     fluid.ComputePorosity();
     fluid.RelaxPorosity();
     fluid.ApplyBallForces();
-    EXPECT_EQ(ball->extraForce.x, 0.0);
-    EXPECT_EQ(ball->extraForce.y, 0.0);
-    EXPECT_NEAR(ball->extraForce.z, 41.88790, 1e-5);
+    EXPECT_EQ(ball->ExtraForce().x, 0.0);
+    EXPECT_EQ(ball->ExtraForce().y, 0.0);
+    EXPECT_NEAR(ball->ExtraForce().z, 41.88790, 1e-5);
 }
 
 // Fluid at rest: no convection, only the storage and drag terms; equal velocities: no viscous force.
@@ -332,7 +332,7 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
     Iterate(alone);
     alone.ApplyBallForces();
     std::vector<Vector3D> forces;
-    BallList::Instance().ForEach([&](const Ball &ball) { forces.push_back(ball.extraForce); });
+    BallList::Instance().ForEach([&](const Ball &ball) { forces.push_back(ball.ExtraForce()); });
     RunWithCycleTeam([&] {
         EXPECT_TRUE(InCycleTeam());
         Iterate(fluid);
@@ -358,7 +358,7 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
         EXPECT_TRUE(equal) << "cell " << c;
     }
     std::size_t n = 0;
-    BallList::Instance().ForEach([&](const Ball &ball) { EXPECT_EQ(ball.extraForce, forces[n++]); });
+    BallList::Instance().ForEach([&](const Ball &ball) { EXPECT_EQ(ball.ExtraForce(), forces[n++]); });
 }
 
 } // namespace
@@ -392,7 +392,7 @@ TEST_F(FluidStepUnitTest, UpdateTimeStepTable) {
 TEST_F(FluidStepUnitTest, EscapeStopsASolve) {
     Fluid3D &fluid = UnitCube();
     Ball *ball = LoneBall(Vector3D(0.3, 0.3, 0.3), 0.1, 1);
-    ball->extraForce = Vector3D(1, 2, 3);
+    ball->ExtraForce() = Vector3D(1, 2, 3);
     fluid.tdel = 1e-3;
     ModelState::Instance().time = fluid.fluidTime + 1e-3;
     FakeTerminal terminal;
@@ -402,7 +402,7 @@ TEST_F(FluidStepUnitTest, EscapeStopsASolve) {
     EXPECT_THROW(fluid.Step(console, key), ESCInterrupt);
     EXPECT_EQ(key, 27);
     EXPECT_EQ(fluid.solveCount, 1);
-    EXPECT_EQ(ball->extraForce, Vector3D(1, 2, 3));
+    EXPECT_EQ(ball->ExtraForce(), Vector3D(1, 2, 3));
 }
 
 // Records the grid's lines and the cell velocities' arrows.

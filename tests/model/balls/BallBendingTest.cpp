@@ -28,7 +28,7 @@ protected:
         for (Contact *contact : {toA, toC}) {
             contact->Bonded() = 1;
             contact->SetKn(1e6);
-            contact->Normal() = Vector3D::Unit(contact->End2()->position - contact->End1()->position);
+            contact->Normal() = Vector3D::Unit(contact->End2()->Position() - contact->End1()->Position());
         }
     }
     static int Pairs(const Ball &ball) {

@@ -48,8 +48,8 @@ TEST_F(BallMotionTest, DampingNeverStartsOrReversesAMotion) {
         Ball *ball = UnitBall(1);
         ball->Velocity().x = c.velocity;
         ball->Spin().y = c.velocity;
-        ball->appliedForce.x = c.force;
-        ball->appliedMoment.y = c.force;
+        ball->AppliedForce().x = c.force;
+        ball->AppliedMoment().y = c.force;
         ball->Damping() = c.damping;
         double sum = 0.0;
         int32_t count = 0;
@@ -85,7 +85,7 @@ TEST_F(BallMotionTest, FixedAxesMoveWithTheirVelocityAndCountNothing) {
     EXPECT_EQ(state.kineticEnergy, 0.0) << "energy tracking is off";
 
     // Only the free y axis counts; the ball fixed in every direction is left out.
-    two->appliedForce = Vector3D(4, -3, 7);
+    two->AppliedForce() = Vector3D(4, -3, 7);
     RatioSums sums;
     double maxUnbalanced = 0.0;
     double maxRatio = 0.0;
@@ -105,7 +105,7 @@ TEST_F(BallMotionTest, EnergyAndForceScaleOfAFallingBall) {
     state.energyOn = 1;
     Ball *ball = UnitBall(1);
     ball->Damping() = 0.0;
-    ball->appliedForce.x = -2.0;
+    ball->AppliedForce().x = -2.0;
     double sum = 0.0;
     int32_t count = 0;
     BallsLawOfMotion(sum, count);
@@ -145,10 +145,10 @@ TEST_F(BallMotionTest, AFreeAxisMovesTheSameWhicheverOtherAxesAreFixed) {
         ball->Velocity() = Vector3D(0.11, -0.37, 1.0 / 3.0);
         ball->Spin() = Vector3D(-2.3, 0.9, 1.0 / 7.0);
         ball->Force() = Vector3D(0.013, 0.029, -0.0071);
-        ball->appliedForce = Vector3D(-0.021, 0.0047, 0.033);
-        ball->extraForce = Vector3D(1e-4, -3e-5, 7e-6);
+        ball->AppliedForce() = Vector3D(-0.021, 0.0047, 0.033);
+        ball->ExtraForce() = Vector3D(1e-4, -3e-5, 7e-6);
         ball->Moment() = Vector3D(1e-6, -2e-7, 3e-6);
-        ball->appliedMoment = Vector3D(-4e-7, 5e-6, -6e-8);
+        ball->AppliedMoment() = Vector3D(-4e-7, 5e-6, -6e-8);
         return ball;
     };
     Ball *free = awkward(1, 0.0);
@@ -190,7 +190,7 @@ TEST_F(BallMotionTest, TheOneWalkGivesTheSumsAndForcesOfTheTwoWalks) {
             ball->Damping() = 0.7;
             ball->Velocity() = Vector3D(0.1 * id, -0.37, 1.0 / 3.0);
             ball->Force() = Vector3D(0.013 * id, 0.029, -1.0 / id);
-            ball->appliedForce = Vector3D(-0.021, 0.0047 * id, 0.033);
+            ball->AppliedForce() = Vector3D(-0.021, 0.0047 * id, 0.033);
             ball->ForceScale() = 0.5 * id;
             ball->VelocityFixed()[id % 3] = id == 2 ? 1 : 0;
         }

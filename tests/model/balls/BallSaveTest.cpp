@@ -29,8 +29,8 @@ BallFields Record(const Ball &b) {
             b.Displacement(),
             b.Spin(),
             b.Force(),
-            b.appliedForce,
-            b.extraForce,
+            b.AppliedForce(),
+            b.ExtraForce(),
             b.Radius(),
             b.density,
             b.Mass(),
@@ -84,7 +84,7 @@ protected:
         a->color = 3;
         a->SpinFixed()[1] = 1;
         b->VelocityFixed()[2] = 1;
-        b->extraForce = Vector3D(0, 0, -1);
+        b->ExtraForce() = Vector3D(0, 0, -1);
         b->ForceScale() = 12;
         b->periodicFlags = 6;
         b->imageInfo = 9;
@@ -139,11 +139,11 @@ TEST_F(BallSaveTest, BuildBefore159LeavesPeriodicFieldsAndForceScaleZero) {
     stream.WriteI32(1);
     stream.WriteI32(Ball::BallTypeId);
     ball->Body::Save(stream);
-    WriteVector(stream, ball->appliedForce);
-    for (double value :
-         {ball->ScaledMass(), ball->Mass(), ball->ScaledInertia(), ball->Inertia(), ball->density, ball->Damping()})
+    WriteVector(stream, ball->AppliedForce());
+    for (double value : {ball->ScaledMass(), ball->Mass(), ball->ScaledInertia(), ball->Inertia(),
+                         ball->density, ball->Damping()})
         stream.WriteF64(value);
-    WriteVector(stream, ball->appliedMoment);
+    WriteVector(stream, ball->AppliedMoment());
     for (int i = 0; i < 6; ++i)
         stream.WriteU8(0);
     stream.WriteI32(0);
@@ -163,7 +163,7 @@ TEST_F(BallSaveTest, BuildBefore159LeavesPeriodicFieldsAndForceScaleZero) {
     EXPECT_EQ(restored->images, nullptr);
     EXPECT_EQ(restored->imageInfo, 0);
     EXPECT_EQ(restored->ForceScale(), 0.0);
-    EXPECT_EQ(restored->extraForce, Vector3D());
+    EXPECT_EQ(restored->ExtraForce(), Vector3D());
     std::uint8_t extra;
     EXPECT_FALSE(stream.TryRead(&extra, 1));
 }

@@ -37,8 +37,8 @@ public:
     }
     bool Extent(Vector3D &low, Vector3D &high) const override {
         const Vector3D half(side / 2, side / 2, side / 2);
-        low = position - half;
-        high = position + half;
+        low = Position() - half;
+        high = Position() + half;
         return true;
     }
     void AfterCommand() override { ++commands; }
@@ -113,7 +113,7 @@ TEST_F(GeneralBallsTest, IdsCreateAndSelectObjects) {
     GeneralBallList &list = GeneralBallList::Instance();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.highestId, 2u);
-    EXPECT_EQ(Cube(1).position, Vector3D(1, 0, 0));
+    EXPECT_EQ(Cube(1).Position(), Vector3D(1, 0, 0));
     EXPECT_EQ(Cube(1).density, 2.0);
     EXPECT_EQ(Cube(1).Kind(), GeneralBallKind);
     EXPECT_EQ(Cube(2).side, 3.0);
@@ -123,7 +123,7 @@ TEST_F(GeneralBallsTest, IdsCreateAndSelectObjects) {
     // "id" after the keywords still selects, and its value is read first.
     Run("cube z 5 position 1 2 3 y 7 id 1");
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(Cube(1).position, Vector3D(1, 7, 3));
+    EXPECT_EQ(Cube(1).Position(), Vector3D(1, 7, 3));
     EXPECT_EQ(Cube(1).commands, 2);
     Run("cube id 9 x -1");
     EXPECT_EQ(list.highestId, 9u);
@@ -174,7 +174,7 @@ TEST_F(GeneralBallsTest, SavedObjectsComeBackByTheirTypeId) {
     List::FreeIndexTables();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(Cube(3).side, 4.0);
-    EXPECT_EQ(Cube(3).position, Vector3D(2, 0, 0));
+    EXPECT_EQ(Cube(3).Position(), Vector3D(2, 0, 0));
     EXPECT_EQ(Cube(3).density, 5.0);
     EXPECT_EQ(list.First()->TypeId(), TestCube::CubeTypeId);
     // A type id that no prototype has stops the read.

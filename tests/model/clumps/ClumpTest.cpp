@@ -245,9 +245,9 @@ TEST_F(ClumpTest, ForceSumsAndOneStepOfMotion) {
     state.gravity = Vector3D(0, 0, -10);
     state.timestep = 0.1;
     a->Force() = Vector3D(1, 2, 0);
-    a->appliedForce = Vector3D(0, 0, 3);
-    a->appliedMoment = Vector3D(0.25, 0, 0);
-    b->extraForce = Vector3D(0, -1, 0);
+    a->AppliedForce() = Vector3D(0, 0, 3);
+    a->AppliedMoment() = Vector3D(0.25, 0, 0);
+    b->ExtraForce() = Vector3D(0, -1, 0);
     b->Moment() = Vector3D(0, 0, 0.5);
     clump->forceScale = 0.0;
     clump->SumForces();

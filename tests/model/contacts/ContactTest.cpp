@@ -198,7 +198,7 @@ TEST_F(ContactTest, TouchAndActiveTests) {
     EXPECT_TRUE(overlapContact->BallsOverlap());
 
     FixtureWall flat(FlatWallKind);
-    flat.position = {0, 0, 1.0};
+    flat.Position() = {0, 0, 1.0};
     Contact *flatContact = Join(*a, flat);
     EXPECT_TRUE(flatContact->IsTouching());
     EXPECT_FALSE(flatContact->IsActive());
@@ -292,7 +292,7 @@ TEST_F(ContactTest, ForcePassStatisticsCountSkippedContacts) {
     auto b = MakeBall(3, {0, 0, 0});
     auto *maker = new LoadedBall(Vector3D(5, 0, 0), 1.0, 9, 0, 0, 1000.0);
     // Another kind of body: the pass reaches its law through the virtual call, not the ball law.
-    maker->kind = WallKind;
+    maker->SetKind(WallKind);
     Join(*a, *maker);
     Join(*b, *maker);
     Join(*a, *b)->Skip() = 1;

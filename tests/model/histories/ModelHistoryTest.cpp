@@ -167,11 +167,11 @@ TEST_F(ModelHistoryTest, MeasureQuantities) {
 
 TEST_F(ModelHistoryTest, WallPowerIsVelocityTimesForcePlusSpinTimesMoment) {
     FloorWall &wall = *new FloorWall(1, false);
-    wall.velocity = Vector3D(0.5, 0, 0.1);
-    wall.spin = Vector3D(0, 0.2, 0);
+    wall.Velocity() = Vector3D(0.5, 0, 0.1);
+    wall.Spin() = Vector3D(0, 0.2, 0);
     // A ball pressing down with 50 at the point (0.3, 0, 0) of the wall, about the wall's centre.
-    wall.force = Vector3D(0, 0, -50);
-    wall.moment = Vector3D::Cross(Vector3D(0.3, 0, 0), wall.force);
+    wall.Force() = Vector3D(0, 0, -50);
+    wall.Moment() = Vector3D::Cross(Vector3D(0.3, 0, 0), wall.Force());
     EXPECT_DOUBLE_EQ(WallHistory(&wall, 8).Value(), 0.1 * -50 + 0.2 * 15);
     EXPECT_DOUBLE_EQ(WallHistory(&wall, 3).Value(), -50.0);
     EXPECT_DOUBLE_EQ(WallHistory(&wall, 6).Value(), 15.0);

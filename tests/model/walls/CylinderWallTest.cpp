@@ -374,7 +374,7 @@ TEST_F(CylinderWallTest, TheRadialForceSumsTheContactsOfAStraightCylinderOnly) {
     EXPECT_NEAR(wall.radialForce, 3e5, 1e-6);
     wall.ClearForces();
     EXPECT_EQ(wall.radialForce, 0.0);
-    EXPECT_EQ(wall.force, Vector3D());
+    EXPECT_EQ(wall.Force(), Vector3D());
 
     CylinderWall &cone = WallLine<CylinderWall>("type cylinder id 2 end1 5 0 0 end2 5 0 4 rad 2 1", 2);
     cone.AddRadialForce(Vector3D(1, 0, 0), Vector3D(1, 0, 0));
@@ -456,7 +456,7 @@ TEST_F(CylinderWallTest, AFastSpinKeepsTheAngleAndTheRotationWithinATurn) {
         ModelState::Instance().timestep = 1e-3;
         CylinderWall &wall =
             WallLine<CylinderWall>(std::string("type cylinder id 1 end1 0 0 0 end2 0 0 4 rad 1 1 ") + spin);
-        ASSERT_NE(wall.spin, Vector3D()) << spin;
+        ASSERT_NE(wall.Spin(), Vector3D()) << spin;
         for (int i = 0; i < 1000; ++i) {
             wall.Move();
             ASSERT_GE(wall.axialAngle, 0.0) << spin;

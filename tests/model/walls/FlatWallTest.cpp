@@ -80,7 +80,7 @@ TEST_F(FlatWallTest, AModelThatStopsTheStepLeavesAPlainWallsContactAsItWas) {
     EXPECT_EQ(c.Normal(), Vector3D(1, 0, 0));
     EXPECT_EQ(c.Point(), Vector3D(7, 7, 7));
     EXPECT_EQ(ball.Force(), Vector3D());
-    EXPECT_EQ(wall->force, Vector3D());
+    EXPECT_EQ(wall->Force(), Vector3D());
 }
 
 TEST_F(FlatWallTest, AFlatWallStoresNormalAndPointFirstAndCallsItsModelWhateverTheOverlap) {

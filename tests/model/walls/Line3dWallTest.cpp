@@ -183,8 +183,8 @@ TEST_F(Line3dWallTest, CellsExtentMotionAndSaveData) {
     EXPECT_NEAR((high - Vector3D(2.2, 1.2, 1.2)).Length(), 0.0, 1e-12);
 
     // The ends follow the moved centre and the turned axis.
-    wall.spin = Vector3D(0, 0, 3);
-    wall.velocity = Vector3D(0, 1, 0);
+    wall.Spin() = Vector3D(0, 0, 3);
+    wall.Velocity() = Vector3D(0, 1, 0);
     ModelState::Instance().tolerance = 100.0;
     for (int i = 0; i < 50; ++i)
         wall.Move();

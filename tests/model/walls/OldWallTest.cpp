@@ -102,8 +102,8 @@ protected:
 TEST_F(OldWallTest, OldWallsBecomeFlatWallsFromTheLastToTheFirstWithTheirState) {
     for (int32_t id : {1, 2, 3}) {
         OldWall &old = AddOldWall(id);
-        old.position = Vector3D(id, 0, 0);
-        old.velocity = Vector3D(0, 0, 0.1 * id);
+        old.Position() = Vector3D(id, 0, 0);
+        old.Velocity() = Vector3D(0, 0, 0.1 * id);
         old.kn = 100.0 * id;
         old.marks = 5;
     }
@@ -114,12 +114,12 @@ TEST_F(OldWallTest, OldWallsBecomeFlatWallsFromTheLastToTheFirstWithTheirState) 
     for (int32_t id : {1, 2, 3}) {
         auto *flat = dynamic_cast<FlatWall *>(FindWall(id));
         ASSERT_NE(flat, nullptr);
-        EXPECT_EQ(flat->kind, FlatWallKind);
-        EXPECT_EQ(flat->position, Vector3D(id, 0, 0));
+        EXPECT_EQ(flat->KindField(), FlatWallKind);
+        EXPECT_EQ(flat->Position(), Vector3D(id, 0, 0));
         Vector3D centre;
         flat->RotationCentre(centre);
-        EXPECT_EQ(centre, flat->position);
-        EXPECT_EQ(flat->velocity, Vector3D(0, 0, 0.1 * id));
+        EXPECT_EQ(centre, flat->Position());
+        EXPECT_EQ(flat->Velocity(), Vector3D(0, 0, 0.1 * id));
         EXPECT_EQ(flat->kn, 100.0 * id);
         EXPECT_EQ(flat->marks, 5);
         EXPECT_EQ(flat->ExtraValues().Count(), 2);
@@ -239,15 +239,15 @@ TEST_F(OldWallTest, AnOldWallTouchesAndMovesTheBallLikeAFlatWall) {
     c->SetKn(1e6);
     old.ForceDisplacement(*c);
     EXPECT_NEAR(c->NormalForce(), 1e6 * 0.05, 1e-6);
-    EXPECT_NEAR(old.force.z, -1e6 * 0.05, 1e-6);
+    EXPECT_NEAR(old.Force().z, -1e6 * 0.05, 1e-6);
 
     // One step up at 2 per second: the wall and its surface move, its force sums are cleared.
-    old.velocity = Vector3D(0, 0, 2.0);
+    old.Velocity() = Vector3D(0, 0, 2.0);
     MoveOldWalls();
-    EXPECT_NEAR(old.position.z, 2e-4, 1e-18);
+    EXPECT_NEAR(old.Position().z, 2e-4, 1e-18);
     EXPECT_NEAR(old.surface.FindVertexById(1)->position.z, 2e-4, 1e-18);
-    EXPECT_EQ(old.force, Vector3D());
-    EXPECT_NEAR(old.mapShift.z, 2e-4, 1e-18);
+    EXPECT_EQ(old.Force(), Vector3D());
+    EXPECT_NEAR(old.MapShift().z, 2e-4, 1e-18);
 }
 
 TEST_F(OldWallTest, AnOldWallKeepsTheSecondCopyOfItsExtraValuesAndItsKind) {
@@ -255,7 +255,7 @@ TEST_F(OldWallTest, AnOldWallKeepsTheSecondCopyOfItsExtraValuesAndItsKind) {
     OldWall &old = *OldWallList::Instance().First();
     old.kn = 7.0;
     // A damaged kind byte: the body stays an old wall.
-    old.kind = BallKind;
+    old.SetKind(BallKind);
     TempSaveFile file("oldwall.bin");
     {
         // The body with one extra value, the extra values once more, then the surface.
@@ -272,7 +272,7 @@ TEST_F(OldWallTest, AnOldWallKeepsTheSecondCopyOfItsExtraValuesAndItsKind) {
     restored.Restore(*in);
     restored.Relink();
     EXPECT_EQ(restored.id, 4);
-    EXPECT_EQ(restored.kind, OldWallKind);
+    EXPECT_EQ(restored.KindField(), OldWallKind);
     EXPECT_EQ(restored.kn, 7.0);
     ASSERT_EQ(restored.ExtraValues().Count(), 1);
     EXPECT_EQ(restored.ExtraValues().At(0).GetIntInRange(-100, 100), 2);
@@ -291,7 +291,7 @@ TEST_F(OldWallTest, TheListSectionRoundTripsInEveryBuild) {
             OldWallList::Instance().SaveSection(*out);
         }
         EXPECT_EQ(file.Size(), 12u);
-        AddOldWall(6).velocity = Vector3D(1, 0, 0);
+        AddOldWall(6).Velocity() = Vector3D(1, 0, 0);
         OldWallList::Instance().highestId = 6;
         OldWallList::Instance().extraCount = 1;
         OldWallList::Instance().First()->ResizeExtras(1);
@@ -307,7 +307,7 @@ TEST_F(OldWallTest, TheListSectionRoundTripsInEveryBuild) {
         EXPECT_EQ(OldWallList::Instance().highestId, 6u);
         EXPECT_EQ(OldWallList::Instance().extraCount, 1);
         ASSERT_EQ(OldWallList::Instance().Count(), 1);
-        EXPECT_EQ(OldWallList::Instance().First()->velocity, Vector3D(1, 0, 0));
+        EXPECT_EQ(OldWallList::Instance().First()->Velocity(), Vector3D(1, 0, 0));
         EXPECT_EQ(OldWallList::Instance().First()->surface.FaceCount(), 1);
         SetRestoredGates(310, 258);
     }

@@ -280,14 +280,14 @@ TEST_F(SpiralWallTest, SpunAboutItsAxisItIsReMappedWithoutNewCells) {
     const Vector3D axisRate(0, 0, sigma * state.timestep);
     for (int step = 1; step <= 3; ++step) {
         EXPECT_FALSE(wall.AccumulateMove());
-        EXPECT_NEAR((wall.mapShift - step * axisRate).Length(), 0.0, 1e-15);
+        EXPECT_NEAR((wall.MapShift() - step * axisRate).Length(), 0.0, 1e-15);
     }
-    wall.mapShift = Vector3D();
+    wall.MapShift() = Vector3D();
     for (int step = 1; step <= 3; ++step)
         MoveWalls();
-    EXPECT_NEAR(wall.mapShift.z, 3 * sigma * state.timestep, 1e-12);
+    EXPECT_NEAR(wall.MapShift().z, 3 * sigma * state.timestep, 1e-12);
     MoveWalls();
-    EXPECT_EQ(wall.mapShift, Vector3D());
+    EXPECT_EQ(wall.MapShift(), Vector3D());
     EXPECT_EQ(wall.skipRemap, 0);
     std::vector<int32_t> after;
     for (int32_t cell = 0; cell < grid.cellCount; ++cell)
@@ -296,8 +296,8 @@ TEST_F(SpiralWallTest, SpunAboutItsAxisItIsReMappedWithoutNewCells) {
     EXPECT_EQ(after, cells);
 
     // A real motion that reaches the tolerance maps the wall again.
-    wall.spin = Vector3D();
-    wall.velocity = Vector3D(20, 0, 0);
+    wall.Spin() = Vector3D();
+    wall.Velocity() = Vector3D(20, 0, 0);
     EXPECT_TRUE(wall.AccumulateMove());
     EXPECT_EQ(wall.skipRemap, 0);
     // Removed, the wall leaves every cell.

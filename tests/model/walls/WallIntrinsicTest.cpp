@@ -143,9 +143,9 @@ TEST_F(WallIntrinsicTest, EndRadiusAssignedAsValidationChecksIt) {
 
 TEST_F(WallIntrinsicTest, VectorsExtrasAndMaterial) {
     CylinderWall &wall = Cylinder("end1 0 0 0 end2 0 0 4 rad 1 1", 2);
-    wall.position = Vector3D(1, 2, 3);
-    wall.force = Vector3D(4, 5, 6);
-    wall.moment = Vector3D(7, 8, 9);
+    wall.Position() = Vector3D(1, 2, 3);
+    wall.Force() = Vector3D(4, 5, 6);
+    wall.Moment() = Vector3D(7, 8, 9);
     EXPECT_EQ(On("w_y", wall).Real(), 2.0);
     EXPECT_EQ(On("w_pos", wall).Int(3).Real(), 3.0);
     EXPECT_EQ(On("w_vfob", wall).Int(1).Real(), 4.0);
@@ -154,9 +154,9 @@ TEST_F(WallIntrinsicTest, VectorsExtrasAndMaterial) {
     On("w_vvel", wall).Int(2).Set(-1.5);
     On("w_rzvel", wall).Set(0.5);
     On("w_uz", wall).Set(0.125);
-    EXPECT_EQ(wall.velocity, Vector3D(0, -1.5, 0));
-    EXPECT_EQ(wall.spin, Vector3D(0, 0, 0.5));
-    EXPECT_EQ(wall.mapShift.z, 0.125);
+    EXPECT_EQ(wall.Velocity(), Vector3D(0, -1.5, 0));
+    EXPECT_EQ(wall.Spin(), Vector3D(0, 0, 0.5));
+    EXPECT_EQ(wall.MapShift().z, 0.125);
     EXPECT_EQ(ErrorOf([&] { On("w_vvel", wall).Int(4).Get(); }), "Integer out of range");
 
     WallList::Instance().SetExtraCount(2);

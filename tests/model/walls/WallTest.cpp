@@ -80,7 +80,7 @@ TEST_F(WallTest, ConstructionListsWallsWithAnIdOnly) {
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.First(), wall);
     EXPECT_EQ(list.highestId, 0u);
-    EXPECT_EQ(wall->kind, WallKind);
+    EXPECT_EQ(wall->KindField(), WallKind);
     EXPECT_EQ(wall->edgeCheck, 1);
     EXPECT_EQ(wall->finite, 0);
     EXPECT_EQ(wall->ExtraValues().Count(), 2);
@@ -100,26 +100,26 @@ TEST_F(WallTest, ValidateMovesThePositionToTheCentreOfRotation) {
     wall->rotationCentre = Vector3D(1, 2, 3);
     String message;
     EXPECT_TRUE(wall->Validate(message));
-    EXPECT_EQ(wall->position, Vector3D(1, 2, 3));
+    EXPECT_EQ(wall->Position(), Vector3D(1, 2, 3));
 }
 
 TEST_F(WallTest, WithoutSpinAWallMovesByDtTimesItsVelocity) {
     auto *wall = new FloorWall(1, false);
     wall->origin = Vector3D(0.5, 0.25, -1);
-    wall->velocity = Vector3D(1, -2, 3);
+    wall->Velocity() = Vector3D(1, -2, 3);
     ModelState::Instance().tolerance = 1.0;
     EXPECT_FALSE(wall->Move());
     const double dt = ModelState::Instance().timestep;
     EXPECT_EQ(wall->origin, Vector3D(0.5, 0.25, -1) + dt * Vector3D(1, -2, 3));
     EXPECT_EQ(wall->rotationCentre, dt * Vector3D(1, -2, 3));
-    EXPECT_EQ(wall->position, wall->rotationCentre);
-    EXPECT_EQ(wall->mapShift, dt * Vector3D(1, -2, 3));
+    EXPECT_EQ(wall->Position(), wall->rotationCentre);
+    EXPECT_EQ(wall->MapShift(), dt * Vector3D(1, -2, 3));
 }
 
 TEST_F(WallTest, SpinTurnsTheOriginAndReportsTheToleranceReached) {
     auto *wall = new FloorWall(1, false);
     wall->origin = Vector3D(1, 0, 0);
-    wall->spin = Vector3D(0, 0, 10);
+    wall->Spin() = Vector3D(0, 0, 10);
     ModelState::Instance().tolerance = 0.025;
     EXPECT_FALSE(wall->Move());
     EXPECT_NEAR(wall->origin.Length(), 1.0, 1e-12);
@@ -132,7 +132,7 @@ TEST_F(WallTest, SpinTurnsTheOriginAndReportsTheToleranceReached) {
 TEST_F(WallTest, FiniteWallTurnsItsAxisAndKeepsTheAngleInATurn) {
     auto *wall = new TiltedFloorWall(1, false);
     wall->SetAxis({0, 0, 1});
-    wall->spin = Vector3D(0, 0, 4);
+    wall->Spin() = Vector3D(0, 0, 4);
     ModelState::Instance().timestep = 1.0;
     ModelState::Instance().tolerance = 100.0;
     wall->Move();
@@ -140,12 +140,12 @@ TEST_F(WallTest, FiniteWallTurnsItsAxisAndKeepsTheAngleInATurn) {
     EXPECT_NEAR(wall->axialAngle, 4.0, 1e-15);
     wall->Move();
     EXPECT_NEAR(wall->axialAngle, 8.0 - 6.283185307179586, 1e-15);
-    wall->spin = Vector3D(0, 0, -9);
+    wall->Spin() = Vector3D(0, 0, -9);
     wall->Move();
     EXPECT_NEAR(wall->axialAngle, 6.283185307179586 - 1.0, 1e-12);
 
     // An axis turned by a spin across it stays a unit vector; a zero axis stays zero.
-    wall->spin = Vector3D(0.3, 0, 0);
+    wall->Spin() = Vector3D(0.3, 0, 0);
     ModelState::Instance().timestep = 0.1;
     wall->Move();
     EXPECT_NEAR(wall->axis.Length(), 1.0, 1e-15);
@@ -158,27 +158,27 @@ TEST_F(WallTest, FiniteWallTurnsItsAxisAndKeepsTheAngleInATurn) {
 TEST_F(WallTest, FiniteWallAccumulatesTheMotionOfItsReachPoint) {
     auto *wall = new TiltedFloorWall(1, false);
     wall->SetAxis({1, 0, 0});
-    wall->spin = Vector3D(0, 0, 1);
+    wall->Spin() = Vector3D(0, 0, 1);
     ModelState::Instance().tolerance = 1.0;
     // Reach point origin + 2 x axis: its speed about the centre is 2.
     EXPECT_TRUE(wall->AccumulateMove() == false);
-    EXPECT_NEAR(wall->mapShift.y, 2e-3, 1e-15);
+    EXPECT_NEAR(wall->MapShift().y, 2e-3, 1e-15);
 }
 
 TEST_F(WallTest, BoundaryWorkOnlyWithEnergyTrackingAndSumsClearedEitherWay) {
     ModelState &state = ModelState::Instance();
     state.tolerance = 10.0;
     auto *wall = new FloorWall(1, false);
-    wall->velocity = Vector3D(0, 0, 2);
+    wall->Velocity() = Vector3D(0, 0, 2);
     for (uint8_t energy : {0, 1}) {
         state.energyOn = energy;
         state.boundaryWork = 0.0;
         for (int step = 0; step < 3; ++step) {
-            wall->force = Vector3D(0, 0, -5);
-            wall->moment = Vector3D(1, 1, 1);
+            wall->Force() = Vector3D(0, 0, -5);
+            wall->Moment() = Vector3D(1, 1, 1);
             MoveWalls();
-            EXPECT_EQ(wall->force, Vector3D());
-            EXPECT_EQ(wall->moment, Vector3D());
+            EXPECT_EQ(wall->Force(), Vector3D());
+            EXPECT_EQ(wall->Moment(), Vector3D());
         }
         EXPECT_NEAR(state.boundaryWork, energy ? -3 * state.timestep * (-10.0) : 0.0, 1e-15);
     }
@@ -194,7 +194,7 @@ TEST_F(WallTest, BallPressedIntoTheWallGetsKnTimesTheOverlap) {
     wall->ForceDisplacement(c);
     EXPECT_NEAR(c.NormalForce(), Kn * 0.01, 1e-9);
     ExpectNear(ball->Force(), {0, 0, Kn * 0.01}, 1e-9);
-    ExpectNear(wall->force, {0, 0, -Kn * 0.01}, 1e-9);
+    ExpectNear(wall->Force(), {0, 0, -Kn * 0.01}, 1e-9);
     ExpectNear(c.Normal(), {0, 0, -1}, 0.0);
     ExpectNear(c.Point(), {0, 0, -0.005}, 1e-15);
     EXPECT_EQ(ball->Moment(), Vector3D());
@@ -235,7 +235,7 @@ TEST_F(WallTest, NoFrictionLeavesNoShearForce) {
         wall->ForceDisplacement(c);
         EXPECT_EQ(c.ShearForce(), Vector3D());
     }
-    ExpectNear(wall->force, {0, 0, -3 * Kn * 0.01}, 1e-8);
+    ExpectNear(wall->Force(), {0, 0, -3 * Kn * 0.01}, 1e-8);
 }
 
 TEST_F(WallTest, ABallWithAnImageGivesTheWallHalf) {
@@ -247,29 +247,29 @@ TEST_F(WallTest, ABallWithAnImageGivesTheWallHalf) {
     wall->ForceDisplacement(c);
     ball->image = nullptr;
     ExpectNear(ball->Force(), {0, 0, Kn * 0.01}, 1e-9);
-    ExpectNear(wall->force, {0, 0, -Kn * 0.005}, 1e-9);
+    ExpectNear(wall->Force(), {0, 0, -Kn * 0.005}, 1e-9);
 }
 
 TEST_F(WallTest, FiniteFormInARotatedFrameIsTheRotatedLocalResult) {
     const double angle = 3.141592653589793 / 6.0;
     auto *level = new TiltedFloorWall(1, false);
     level->SetAxis({0, 0, 1});
-    level->rotationCentre = level->position = Vector3D(0.5, 0, 0);
+    level->rotationCentre = level->Position() = Vector3D(0.5, 0, 0);
     auto *tilted = new TiltedFloorWall(2, false);
     tilted->origin = Vector3D(10, 10, 10);
     tilted->SetAxis(RotateAboutX({0, 0, 1}, angle));
-    tilted->rotationCentre = tilted->position = tilted->origin + RotateAboutX({0.5, 0, 0}, angle);
+    tilted->rotationCentre = tilted->Position() = tilted->origin + RotateAboutX({0.5, 0, 0}, angle);
     const Vector3D at(0.1, 0.2, 0.98);
     const Vector3D v(0.4, -0.3, 0.2);
     const Vector3D w(1.0, 2.0, -0.5);
     Ball *a = MakeBall(at);
     a->Velocity() = v;
     a->Spin() = w;
-    level->spin = Vector3D(0, 0, 0.7);
+    level->Spin() = Vector3D(0, 0, 0.7);
     Ball *b = MakeBall(tilted->origin + RotateAboutX(at, angle));
     b->Velocity() = RotateAboutX(v, angle);
     b->Spin() = RotateAboutX(w, angle);
-    tilted->spin = RotateAboutX(level->spin, angle);
+    tilted->Spin() = RotateAboutX(level->Spin(), angle);
     Contact &ca = Touch(*level, *a, 0.2);
     Contact &cb = Touch(*tilted, *b, 0.2);
     for (int step = 0; step < 3; ++step) {
@@ -278,8 +278,8 @@ TEST_F(WallTest, FiniteFormInARotatedFrameIsTheRotatedLocalResult) {
     }
     ExpectNear(b->Force(), RotateAboutX(a->Force(), angle), 1e-9);
     ExpectNear(b->Moment(), RotateAboutX(a->Moment(), angle), 1e-9);
-    ExpectNear(tilted->force, RotateAboutX(level->force, angle), 1e-9);
-    ExpectNear(tilted->moment, RotateAboutX(level->moment, angle), 1e-9);
+    ExpectNear(tilted->Force(), RotateAboutX(level->Force(), angle), 1e-9);
+    ExpectNear(tilted->Moment(), RotateAboutX(level->Moment(), angle), 1e-9);
     ExpectNear(cb.ShearForce(), RotateAboutX(ca.ShearForce(), angle), 1e-9);
     ExpectNear(cb.Normal(), RotateAboutX(ca.Normal(), angle), 1e-12);
     ExpectNear(cb.Point(), tilted->origin + RotateAboutX(ca.Point(), angle), 1e-12);
@@ -350,13 +350,13 @@ TEST_F(WallTest, MappingAnswersOutsideWithoutAGridOrBeyondIt) {
     EXPECT_TRUE(wall->MapToCells());
     MakeBall({0, 0, 1}, 0.5);
     wall->halfWidth = 50.0;
-    wall->mapShift = Vector3D(1, 1, 1);
+    wall->MapShift() = Vector3D(1, 1, 1);
     // The grid was laid over the ball and the small floor: the wide floor leaves it.
     EXPECT_TRUE(wall->MapToCells());
-    EXPECT_EQ(wall->mapShift, Vector3D(1, 1, 1));
+    EXPECT_EQ(wall->MapShift(), Vector3D(1, 1, 1));
     ModelState::Instance().wallsMapped = 0;
     EXPECT_FALSE(wall->MapToCells());
-    EXPECT_EQ(wall->mapShift, Vector3D());
+    EXPECT_EQ(wall->MapShift(), Vector3D());
     wall->skipRemap = 1;
     ModelState::Instance().wallsMapped = 1;
     EXPECT_FALSE(wall->MapToCells());
@@ -524,13 +524,13 @@ TEST_F(WallTest, TheWallTypesRegisterOnceInTheirOrder) {
     Wall *prototype = WallPrototypes::ForTypeId(908);
     ASSERT_NE(prototype, nullptr);
     EXPECT_STREQ(prototype->TypeName(), "flat");
-    EXPECT_EQ(prototype->kind, FlatWallKind);
+    EXPECT_EQ(prototype->KindField(), FlatWallKind);
     EXPECT_EQ(WallList::Instance().Count(), 0);
 }
 
 TEST_F(WallTest, ResetKeepsOnlyThePositionAndTheTemperature) {
     auto *wall = new TiltedFloorWall(1, false);
-    wall->position = Vector3D(1, 2, 3);
+    wall->Position() = Vector3D(1, 2, 3);
     wall->origin = Vector3D(4, 4, 4);
     wall->rotation = Vector3D(1, 1, 1);
     wall->reservedValueB = 2.0;

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "kernel/maths/Vector3D.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+class Body;
+
+// What the cycle reads and writes of a body every step, on four cache lines in the order of use:
+// line 0 what a pair apart and the contact search read (centre, radius, velocity, kind, fixities);
+// lines 1 and 2 the rest of what a contact's law reads and writes (spin, force sums, masses, map
+// shift, damping); line 3 what only the law of motion and the steps that compute the time step touch.
+// A sphere's record lives in the BallStore; a wall's or a general ball's is its own. The rotational
+// stiffness sum does not fit and stays in the object; so do the applied force, extra force and applied
+// moment, which the law of motion reads every step and which are almost always zero: `loads` says they
+// may not be, and without it the law of motion reads zeros of its own (the same bits: a write through
+// any non-const accessor of them sets it, and only finding all three +0 clears it).
+struct alignas(64) BallHotRecord {
+    Vector3D position;
+    double radius = 0.0;
+    Vector3D velocity;
+    uint8_t kind = 0;
+    uint8_t velocityFixed[3] = {0, 0, 0};
+    uint8_t spinFixed[3] = {0, 0, 0};
+    uint8_t loads = 0;
+
+    Vector3D spin;
+    Vector3D force;
+    // The sum of the force magnitudes on the free axes, the reference force of the ratios.
+    double forceScale = 0.0;
+    double scaledMass = 0.0;
+
+    Vector3D moment;
+    Vector3D mapShift;
+    double scaledInertia = 0.0;
+    double damping = 0.0;
+
+    Vector3D displacement;
+    Vector3D stiffnessSum;
+    double mass = 0.0;
+    double inertia = 0.0;
+};
+
+static_assert(sizeof(BallHotRecord) == 256);
+static_assert(offsetof(BallHotRecord, spin) == 64 && offsetof(BallHotRecord, moment) == 128 &&
+              offsetof(BallHotRecord, displacement) == 192);
+
+// A sphere's place in the BallStore.
+using BallSlot = uint32_t;
+
+// The records of every sphere, one a sphere from its construction to its destruction. Records sit in
+// blocks of BlockSize that never move, so a reference taken through an accessor stays good while
+// spheres are made and deleted, also inside a pass. A freed slot is given again to the next sphere; a
+// store left empty starts again at slot 0. Only the thread that makes and deletes spheres calls Take
+// and Release.
+class BallStore {
+public:
+    static constexpr uint32_t BlockBits = 12;
+    static constexpr uint32_t BlockSize = 1u << BlockBits;
+
+    static BallStore &Instance();
+
+    // A record of constructed values for the owner; its slot.
+    BallHotRecord *Take(Body *owner, BallSlot &slot);
+    void Release(BallSlot slot);
+    BallHotRecord &At(BallSlot slot) {
+        return *std::launder(
+            reinterpret_cast<BallHotRecord *>(&blocks_[slot >> BlockBits][slot & (BlockSize - 1)]));
+    }
+
+    // The slots handed out, holes included.
+    uint32_t Size() const { return static_cast<uint32_t>(owners_.size()); }
+    uint32_t Holes() const { return static_cast<uint32_t>(free_.size()); }
+    // The sphere of a slot; null for a hole.
+    Body *Owner(BallSlot slot) const { return owners_[slot]; }
+
+private:
+    // A record's room: a block is not written until its slots are taken, so that the pages of a store
+    // of few balls are never touched.
+    struct alignas(BallHotRecord) Room {
+        std::byte bytes[sizeof(BallHotRecord)];
+    };
+
+    std::vector<std::unique_ptr<Room[]>> blocks_;
+    std::vector<Body *> owners_; // by slot
+    std::vector<BallSlot> free_;
+};
