@@ -71,6 +71,8 @@ void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(si
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
+uint32_t Ball::Generation(const void *ball) { return BallPool().Generation(ball); }
+
 // The record is taken before anything reads it; the damping is every general ball's first value.
 Ball::Ball() : GeneralBall(RecordFromStore()) {
     hot_ = BallStore::Instance().Take(this, slot_);

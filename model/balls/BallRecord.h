@@ -2,7 +2,6 @@
 
 #include "kernel/file/File.h"
 #include "model/bodies/BodyRecord.h"
-#include "model/bodies/LiveObjects.h"
 #include "model/bodies/ModelKind.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
@@ -117,11 +116,10 @@ template <class D> struct BallRecordOf {
     using Contact = typename D::Contact;
     using Vector = typename D::Vector;
 
-    // An empty ball: kind 100, a live object, its extras sized for balls, a thermal record when the
+    // An empty ball: kind 100, its extras sized for balls, a thermal record when the
     // thermal model exists.
     static void Start(Ball &ball) {
         ball.SetKind(BallKind);
-        AddLiveObject(BallKind, &ball);
         ball.ResizeExtras(D::BallList::Instance().extraCount);
         if (CurrentThermalModel() != nullptr)
             ball.thermal = new BallThermal();
@@ -156,7 +154,6 @@ template <class D> struct BallRecordOf {
 
     // The ball's own blocks freed before it goes.
     static void Finish(Ball &ball) {
-        RemoveLiveObject(BallKind, &ball);
         ball.FreeBendingPairs();
         delete ball.thermal;
     }

@@ -1,5 +1,6 @@
 #include "model/bodies/LiveObjects.h"
 
+#include "durv/runtime/DurvHooks.h"
 #include "durv/runtime/DurvValue.h"
 
 #include <array>
@@ -13,9 +14,8 @@ namespace {
 constexpr int32_t KindCount = 256;
 
 // The live objects of one kind with their generations: an open-addressed table (linear probing,
-// at most three quarters full), keys and generations in two arrays. A large model has a few live
-// objects for every ball, so an entry costs 12 bytes a slot instead of a node of a hash map (a
-// 32-byte allocation) and its bucket.
+// at most three quarters full), keys and generations in two arrays: 12 bytes a slot instead of a
+// node of a hash map (a 32-byte allocation) and its bucket.
 class LiveSet {
 public:
     // 0 when the object is not in the set. An empty slot holds null, which is never an object.
@@ -133,7 +133,12 @@ uint32_t LiveGeneration(int32_t kind, const void *object) {
     return Sets()[kind].Find(object);
 }
 
+uint32_t ObjectGeneration(int32_t kind, const void *object) {
+    const auto generation = TheDurvHooks().objectGeneration;
+    return generation != nullptr && object != nullptr ? generation(kind, object) : 0;
+}
+
 bool IsLivePointer(const DurvValue &pointer) {
     return pointer.type == DurvValue::TypePointer && pointer.generation != 0 &&
-           LiveGeneration(pointer.kind, pointer.payload.pointer) == pointer.generation;
+           ObjectGeneration(pointer.kind, pointer.payload.pointer) == pointer.generation;
 }

@@ -50,12 +50,15 @@ const char *ModelObjectTypeName(int32_t kind) {
     }
 }
 
-void InstallObjectHooks(int32_t (*index)(const DurvValue &), bool (*resolve)(DurvValue &)) {
+void InstallObjectHooks(int32_t (*index)(const DurvValue &), bool (*resolve)(DurvValue &),
+                        uint32_t (*generation)(int32_t kind, const void *object)) {
     DurvHooks &hooks = TheDurvHooks();
     hooks.objectIndex = index;
     hooks.modelResolveObject = resolve;
     hooks.modelObjectTypeName = ModelObjectTypeName;
-    hooks.objectGeneration = LiveGeneration;
+    hooks.objectGeneration = generation;
 }
 
-void InstallModelObjectHooks() { InstallObjectHooks(ObjectIndexOf<Dim3>, ResolveObjectOf<Dim3>); }
+void InstallModelObjectHooks() {
+    InstallObjectHooks(ObjectIndexOf<Dim3>, ResolveObjectOf<Dim3>, ObjectGenerationOf<Dim3>);
+}

@@ -9,8 +9,10 @@
 // object, the object back from a restored index, and the name of each kind. Installs them into the
 // DURV value hooks.
 void InstallModelObjectHooks();
-// Installs a program's saved index and restore of its object pointers, with the kinds' names.
-void InstallObjectHooks(int32_t (*index)(const DurvValue &), bool (*resolve)(DurvValue &));
+// Installs a program's saved index, restore and generation of its object pointers, with the kinds'
+// names.
+void InstallObjectHooks(int32_t (*index)(const DurvValue &), bool (*resolve)(DurvValue &),
+                        uint32_t (*generation)(int32_t kind, const void *object));
 
 // The type name of a DURV pointer's kind, as listings and save files name it; empty for other kinds.
 const char *ModelObjectTypeName(int32_t kind);

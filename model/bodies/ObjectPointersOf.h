@@ -14,6 +14,19 @@
 // The DURV pointers of the kinds both programs hold (balls, walls, old walls, contacts, clumps,
 // measurement regions), written once; the including file knows D's records and lists.
 
+// The generation of the live object of the kind at that address, 0 for anything else: balls and
+// contacts from their pools, the other kinds from the live-object sets.
+template <class D> uint32_t ObjectGenerationOf(int32_t kind, const void *object) {
+    switch (kind) {
+    case BallKind:
+        return D::Ball::Generation(object);
+    case ContactKindCode:
+        return D::Contact::Generation(object);
+    default:
+        return LiveGeneration(kind, object);
+    }
+}
+
 // The saved list index of the object a pointer names; 0 for a stale pointer (saved as null, like one to
 // an object the program does not list) and for other kinds.
 template <class D> int32_t ObjectIndexOf(const DurvValue &pointer) {

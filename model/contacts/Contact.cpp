@@ -8,7 +8,6 @@
 #include "lawbase/ContactModel.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/bodies/LiveObjects.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/ContactShare.h"
@@ -108,7 +107,6 @@ bool ContactRare::Unused() const {
 }
 
 Contact::Contact() {
-    AddLiveObject(KindCode, this);
     if (ContactList::Instance().ExtraCount() != 0)
         MakeRare();
     const ModelState &model = ModelState::Instance();
@@ -221,8 +219,9 @@ void *Contact::operator new(std::size_t size) { return ContactPool().AllocateObj
 
 void Contact::operator delete(void *block, std::size_t size) { ContactPool().FreeObject(block, size); }
 
+uint32_t Contact::Generation(const void *contact) { return ContactPool().Generation(contact); }
+
 Contact::~Contact() {
-    RemoveLiveObject(KindCode, this);
     if (ParallelBond *bond = GetParallelBond()) {
         bond->contact = nullptr;
         delete bond;

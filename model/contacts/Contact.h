@@ -66,8 +66,8 @@ struct ContactRare {
 // Two bodies that touch or are bonded: a ball and a ball, a wall, an old faceted wall or a flat
 // wall. The contact keeps the force-displacement law's state between steps (in its state record, which
 // the contact store keeps), owns its user
-// contact model, parallel bond and thermal pipe and holds a shared default-model record. It sits in the contact list
-// and in the contact chains of both bodies (pushed at the head of each).
+// contact model, parallel bond and thermal pipe and holds a shared default-model record. It sits in the
+// contact list and in the contact chains of both bodies (pushed at the head of each).
 class Contact : public ListNode {
 public:
     static constexpr uint8_t KindCode = 102;
@@ -78,6 +78,9 @@ public:
     // Contacts live in the model heap, in slabs (128 bytes a contact, no header).
     static void *operator new(std::size_t size);
     static void operator delete(void *block, std::size_t size);
+    // The generation of the contact at that address (its block's in the contacts' pool); 0 for no
+    // live contact.
+    static uint32_t Generation(const void *contact);
 
     int32_t TypeId() override { return 0; }
     int32_t KindId() override { return KindCode; }

@@ -64,7 +64,7 @@ TargetHistory::TargetHistory(const HistoryQuantityTable &table, std::int32_t cod
 
 void TargetHistory::Watch(ListNode *target) {
     target_ = target;
-    targetGeneration_ = LiveGeneration(targetKind_, target);
+    targetGeneration_ = ObjectGeneration(targetKind_, target);
 }
 
 void TargetHistory::Save(File &stream) {
@@ -83,7 +83,7 @@ void TargetHistory::Relink() { Watch(TargetList().At(static_cast<std::uint32_t>(
 
 ListNode *TargetHistory::LiveTarget() {
     if (target_ != nullptr &&
-        (targetGeneration_ == 0 || LiveGeneration(targetKind_, target_) != targetGeneration_))
+        (targetGeneration_ == 0 || ObjectGeneration(targetKind_, target_) != targetGeneration_))
         target_ = nullptr;
     return target_;
 }

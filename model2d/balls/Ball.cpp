@@ -49,6 +49,8 @@ void *Ball::operator new(std::size_t size) { return BallPool().AllocateObject(si
 
 void Ball::operator delete(void *block, std::size_t size) { BallPool().FreeObject(block, size); }
 
+uint32_t Ball::Generation(const void *ball) { return BallPool().Generation(ball); }
+
 Ball::Ball() { BallRecordOf<Dim2>::Start(*this); }
 
 Ball *Ball::BallEmpty() { return new Ball(); }

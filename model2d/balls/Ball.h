@@ -113,6 +113,8 @@ public:
     // Disks live in the model heap in slabs, without a header each.
     static void *operator new(std::size_t size);
     static void operator delete(void *block, std::size_t size);
+    // The generation of the ball at that address (its block's in the balls' pool); 0 for no live ball.
+    static uint32_t Generation(const void *ball);
 
     int32_t TypeId() override { return BallTypeId; }
     int32_t KindId() override { return BallTypeId; }

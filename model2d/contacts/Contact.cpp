@@ -5,7 +5,6 @@
 #include "kernel/system/ModelMemory.h"
 #include "kernel/system/ModelSlabPool.h"
 #include "lawbase/ContactModel.h"
-#include "model/bodies/LiveObjects.h"
 #include "model/bodies/ModelKind.h"
 #include "model/contacts/ContactProperties.h"
 #include "model/contacts/ContactServices.h"
@@ -78,7 +77,6 @@ bool ContactRare::Unused() const {
 }
 
 Contact::Contact() {
-    AddLiveObject(KindCode, this);
     if (ContactList::Instance().ExtraCount() != 0)
         MakeRare();
     const ModelState &state = ModelState::Instance();
@@ -90,13 +88,14 @@ Contact::Contact() {
 }
 
 Contact::~Contact() {
-    RemoveLiveObject(KindCode, this);
     delete rare;
 }
 
 void *Contact::operator new(std::size_t size) { return ContactPool().AllocateObject(size); }
 
 void Contact::operator delete(void *block, std::size_t size) { ContactPool().FreeObject(block, size); }
+
+uint32_t Contact::Generation(const void *contact) { return ContactPool().Generation(contact); }
 
 const ContactRare &Contact::NoRare() {
     static const ContactRare none(0);

@@ -78,6 +78,9 @@ public:
     // Contacts live in the model heap, in slabs.
     static void *operator new(std::size_t size);
     static void operator delete(void *block, std::size_t size);
+    // The generation of the contact at that address (its block's in the contacts' pool); 0 for no
+    // live contact.
+    static uint32_t Generation(const void *contact);
 
     int32_t TypeId() override { return 0; }
     int32_t KindId() override { return KindCode; }

@@ -12,6 +12,8 @@
 
 namespace model2d {
 
-void InstallPlaneObjectHooks() { InstallObjectHooks(ObjectIndexOf<Dim2>, ResolveObjectOf<Dim2>); }
+void InstallPlaneObjectHooks() {
+    InstallObjectHooks(ObjectIndexOf<Dim2>, ResolveObjectOf<Dim2>, ObjectGenerationOf<Dim2>);
+}
 
 } // namespace model2d

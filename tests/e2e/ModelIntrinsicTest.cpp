@@ -198,3 +198,48 @@ TEST(ModelIntrinsicTest, AValueThatIsNotFiniteIsRefused) {
         EXPECT_TRUE(Has(out, c.error)) << c.error << "\n" << result.out;
     EXPECT_TRUE(Has(out, "     1 (  0.000e+00,  0.000e+00,  0.000e+00)")) << result.out;
 }
+
+namespace {
+
+// The value part of a "print" line: "v_b = 5612a360 (Ball pointer)" gives "5612a360 (Ball pointer)".
+std::string PrintedValue(const Lines &lines, const std::string &name) {
+    const auto line = std::find(lines.begin(), lines.end(), "Grn3D>print " + name);
+    if (line == lines.end() || line + 1 == lines.end() || line[1].rfind(name + " = ", 0) != 0)
+        return "";
+    return line[1].substr(name.size() + 3);
+}
+
+} // namespace
+
+// A script keeps pointers to a ball, a contact and a wall, the objects are deleted and new ones are
+// made in their memory: the old pointers still print as pointers to their places and are refused.
+TEST(ModelIntrinsicTest, PointersKeptToDeletedObjectsAreRefusedWhenNewOnesTakeTheirPlace) {
+    const ProgramResult result = RunProgram(
+        {.program = GRN3D_PATH,
+         .input = "wall id 1 normal 0 0 1 origin 0 0 -5 kn 1e6\nball id 1 x 0 y 0 z 0 rad 1\n"
+                  "ball id 2 x 1.9 y 0 z 0 rad 1\nproperty kn 1e6 density 1000\ncycle 1\n"
+                  "define keep\nv_b = find_ball(1)\nv_c = contact_head\nv_w = find_wall(1)\nend\nkeep\n"
+                  "define look_b\nv_x = b_x(v_b)\nend\ndefine look_c\nv_x = c_nforce(v_c)\nend\n"
+                  "define look_w\nv_x = w_x(v_w)\nend\nlook_c\nprint v_x\n"
+                  "delete balls 1\ndelete walls 1\nwall id 3 normal 0 0 1 origin 0 0 -5 kn 1e6\n"
+                  "ball id 4 x 3.8 y 0 z 0 rad 1\nproperty kn 1e6 density 1000 range id 4\ncycle 1\n"
+                  "define same\nv_sb = find_ball(4)\nv_sc = contact_head\nv_sw = find_wall(3)\nend\nsame\n"
+                  "print v_b\nprint v_c\nprint v_w\nprint v_sb\nprint v_sc\nprint v_sw\n"
+                  "look_b\nlook_c\nlook_w\nquit\n"});
+    const Lines &out = result.outLines;
+    EXPECT_TRUE(Has(out, "v_x = 5.000000000000e+04")) << "the contact answers while it lives";
+    const struct {
+        const char *kept;
+        const char *made;
+        const char *type;
+        const char *refusal;
+    } cases[] = {{"v_b", "v_sb", " (Ball pointer)", "*** Bad argument 1 to function b_x"},
+                 {"v_c", "v_sc", " (Contact pointer)", "*** Bad argument 1 to function c_nforce"},
+                 {"v_w", "v_sw", " (Wall pointer)", "*** Bad argument 1 to function w_x"}};
+    for (const auto &c : cases) {
+        const std::string kept = PrintedValue(out, c.kept);
+        EXPECT_TRUE(kept.ends_with(c.type)) << kept;
+        EXPECT_EQ(PrintedValue(out, c.made), kept) << "the new object lies where the old one was";
+        EXPECT_TRUE(Has(out, c.refusal)) << c.refusal;
+    }
+}

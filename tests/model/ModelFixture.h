@@ -2,6 +2,7 @@
 
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/bodies/ModelObjectPointers.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelModule.h"
@@ -10,10 +11,14 @@
 #include <gtest/gtest.h>
 #include <set>
 
-// Every model test starts from an empty model: no balls, no cells, the settings reset.
+// Every model test starts from an empty model: no balls, no cells, the settings reset; the DURV
+// pointers to model objects are the program's.
 class ModelFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Clear(); }
+    void SetUp() override {
+        InstallModelObjectHooks();
+        Clear();
+    }
     void TearDown() override { Clear(); }
 
     // The model's reset at "new".

@@ -7,6 +7,7 @@
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 #include "tests/kernel/MemoryStream.h"
@@ -31,12 +32,13 @@ std::vector<CallbackRun> &CallbacksRun();
 // The next callback point raises (a DURV function that fails).
 void FailNextCallback();
 
-// Every test of the plane runs as grn2d and starts from an empty model: no disks, no walls, the
-// settings reset.
+// Every test of the plane runs as grn2d, with its DURV object pointers, and starts from an empty model:
+// no disks, no walls, the settings reset.
 class PlaneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         SetProgramIdentity(2, 0x04526DCA, "Two");
+        model2d::InstallPlaneObjectHooks();
         Clear();
     }
     void TearDown() override { Clear(); }

@@ -65,3 +65,36 @@ TEST_F(ModelSlabPoolTest, AResetOfTheHeapDropsTheSpares) {
 }
 
 } // namespace
+
+// A block in use answers its generation; a freed block, an address inside a block, one outside the
+// pool and every block after a reset of the heap answer 0; the next block in the same place gets a
+// new generation.
+TEST_F(ModelSlabPoolTest, GenerationsTellABlockFromTheOneMadeInItsPlace) {
+    ModelSlabPool pool(40, 4);
+    char *first = static_cast<char *>(pool.Allocate());
+    void *second = pool.Allocate();
+    const uint32_t generation = pool.Generation(first);
+    EXPECT_NE(generation, 0u);
+    EXPECT_NE(pool.Generation(second), 0u);
+    EXPECT_NE(pool.Generation(second), generation);
+    EXPECT_EQ(pool.Generation(first + 16), 0u);
+    int outside = 0;
+    EXPECT_EQ(pool.Generation(&outside), 0u);
+    EXPECT_EQ(pool.Generation(nullptr), 0u);
+
+    pool.Free(first);
+    EXPECT_EQ(pool.Generation(first), 0u);
+    void *again = pool.Allocate();
+    if (again == first) {
+        EXPECT_NE(pool.Generation(again), 0u);
+        EXPECT_NE(pool.Generation(again), generation);
+    }
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(pool.Generation(pool.Allocate()), 0u) << "blocks of later slabs";
+
+    ResetHeap();
+    EXPECT_EQ(pool.Generation(second), 0u);
+    void *fresh = pool.Allocate();
+    EXPECT_NE(pool.Generation(fresh), 0u);
+    EXPECT_NE(pool.Generation(fresh), pool.Generation(second));
+}

@@ -3,6 +3,7 @@
 #include "durv/runtime/DurvValue.h"
 #include "model/bodies/ModelObjectPointers.h"
 
+#include "kernel/system/ModelMemory.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "tests/model/ModelFixture.h"
@@ -16,18 +17,19 @@ class LiveObjectsTest : public ModelFixture {};
 
 } // namespace
 
+// Balls and contacts are counted by their pools.
 TEST_F(LiveObjectsTest, BallsAndContactsAreLiveFromConstructionToDestruction) {
     Ball *a = new Ball(Vector3D(0, 0, 0), 0.5, 1, 0, 0, 1000.0);
     Ball *b = new Ball(Vector3D(1, 0, 0), 0.5, 2, 0, 0, 1000.0);
     Contact *contact = Contact::Link(*a, *b);
-    EXPECT_TRUE(IsLiveObject(BallKind, a));
-    EXPECT_TRUE(IsLiveObject(ContactKindCode, contact));
-    EXPECT_FALSE(IsLiveObject(ContactKindCode, a)) << "each kind has its own set";
+    EXPECT_NE(ObjectGeneration(BallKind, a), 0u);
+    EXPECT_NE(ObjectGeneration(ContactKindCode, contact), 0u);
+    EXPECT_EQ(ObjectGeneration(ContactKindCode, a), 0u) << "each kind has its own blocks";
     b->Remove();
     delete b;
-    EXPECT_FALSE(IsLiveObject(BallKind, b));
-    EXPECT_FALSE(IsLiveObject(ContactKindCode, contact)) << "removing a ball deletes its contacts";
-    EXPECT_TRUE(IsLiveObject(BallKind, a));
+    EXPECT_EQ(ObjectGeneration(BallKind, b), 0u);
+    EXPECT_EQ(ObjectGeneration(ContactKindCode, contact), 0u) << "removing a ball deletes its contacts";
+    EXPECT_NE(ObjectGeneration(BallKind, a), 0u);
 }
 
 TEST_F(LiveObjectsTest, WallsAreLiveUntilDestroyed) {
@@ -43,7 +45,7 @@ TEST_F(LiveObjectsTest, TheModelResetEmptiesEveryKind) {
     int other = 0;
     AddLiveObject(WallKind, &other);
     Clear();
-    EXPECT_FALSE(IsLiveObject(BallKind, a));
+    EXPECT_EQ(ObjectGeneration(BallKind, a), 0u);
     EXPECT_FALSE(IsLiveObject(WallKind, &other));
     RemoveLiveObject(WallKind, &other);
     RemoveLiveObject(MeasureKind, &other);
@@ -57,21 +59,39 @@ TEST_F(LiveObjectsTest, TheModelResetEmptiesEveryKind) {
 TEST_F(LiveObjectsTest, APointerNamesOnlyTheObjectItWasTakenFrom) {
     InstallModelObjectHooks();
     int place = 0;
-    AddLiveObject(BallKind, &place);
+    AddLiveObject(WallKind, &place);
     DurvValue kept;
-    kept.SetPointer(&place, BallKind);
+    kept.SetPointer(&place, WallKind);
     DurvValue copy;
     copy.Assign(kept);
     EXPECT_TRUE(IsLivePointer(copy));
-    RemoveLiveObject(BallKind, &place);
-    AddLiveObject(BallKind, &place);
+    RemoveLiveObject(WallKind, &place);
+    AddLiveObject(WallKind, &place);
     EXPECT_FALSE(IsLivePointer(kept)) << "a later object at the same address";
     DurvValue fresh;
-    fresh.SetPointer(&place, BallKind);
+    fresh.SetPointer(&place, WallKind);
     EXPECT_TRUE(IsLivePointer(fresh));
     EXPECT_FALSE(IsLivePointer(DurvValue())) << "not a pointer";
-    RemoveLiveObject(BallKind, &place);
+    RemoveLiveObject(WallKind, &place);
     EXPECT_FALSE(IsLivePointer(fresh));
+}
+
+// A ball made in the place of a deleted one is not the ball a kept pointer names.
+TEST_F(LiveObjectsTest, APointerToABallNamesOnlyThatBall) {
+    Ball *ball = new Ball(Vector3D(0, 0, 0), 0.5, 1, 0, 0, 1000.0);
+    DurvValue kept;
+    kept.SetPointer(ball, BallKind);
+    EXPECT_TRUE(IsLivePointer(kept));
+    ball->Remove();
+    delete ball;
+    EXPECT_FALSE(IsLivePointer(kept));
+    Ball *next = new Ball(Vector3D(0, 0, 0), 0.5, 2, 0, 0, 1000.0);
+    if constexpr (!ModelMemory::Plain)
+        EXPECT_EQ(static_cast<void *>(next), kept.payload.pointer) << "the freed block is used again";
+    EXPECT_FALSE(IsLivePointer(kept));
+    DurvValue fresh;
+    fresh.SetPointer(next, BallKind);
+    EXPECT_TRUE(IsLivePointer(fresh));
 }
 
 // Many objects of one kind, as a large model has: every one found with its own generation while it
