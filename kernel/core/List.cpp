@@ -57,7 +57,9 @@ void ListNode::Receive(std::int32_t) {}
 
 bool ListNode::IsNode() { return true; }
 
-List::List(const char *name) : name_(name), head_(&end_) {
+// A list keeps no sequence until one is asked for (again after Clear): the contact list, whose passes
+// walk the contact store's table in the same order, and most others never pay for one.
+List::List(const char *name) : name_(name), head_(&end_), sequenceValid_(false) {
     end_.next_ = end_.previous_ = &end_;
     ListChain::Instance().Join(*this);
 }
@@ -132,7 +134,7 @@ void List::Clear() {
     while (count_)
         delete Remove(head_);
     sequence_.clear();
-    sequenceValid_ = true;
+    sequenceValid_ = false;
     holes_ = 0;
     ++placement_;
 }

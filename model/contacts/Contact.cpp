@@ -274,8 +274,6 @@ void Contact::Delete(Contact *contact, bool forced) {
         contact->end1->UnlinkContact(contact);
     if (contact->end2)
         contact->end2->UnlinkContact(contact);
-    // The force pass passes over a settled pair without looking at its place in the sequence.
-    contact->Forget();
     ContactList::Instance().Remove(contact);
     const bool wasBonded = contact->bonded;
     delete contact;

@@ -317,7 +317,7 @@ private:
     Contact *nextAtEnd2 = nullptr;
     DefaultModelHandle defaultModel;
 
-    void Forget() const { ContactStore::Forget(SequenceSlot()); }
+    void Forget() const { ContactStore::Forget(stateSlot); }
     template <class Field> void SetProperty(Field PropertySet::*field, Field value) {
         PropertySet values = *properties;
         values.*field = value;
@@ -340,7 +340,8 @@ private:
     void RelinkWallElement();
 
     ContactRare *rare = nullptr;
-    uint32_t stateSlot = 0;
+    // No slot until the constructor's last step takes one: a write before it forgets no pair.
+    uint32_t stateSlot = UINT32_MAX;
 };
 
 using ContactList = ContactListOf<Dim3>;

@@ -46,46 +46,45 @@ template <class First, class Last>
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
 // is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
-[[gnu::always_inline]] inline void PrefetchEnds(const ListNode *node) {
-    if (node == nullptr)
+[[gnu::always_inline]] inline void PrefetchEnds(const Contact *contact) {
+    if (contact == nullptr)
         return;
-    const Contact &contact = *static_cast<const Contact *>(node);
-    if (contact.End1() != nullptr)
-        PrefetchBall(*static_cast<const Ball *>(contact.End1()));
-    if (contact.End2Kind() == BallKind)
-        PrefetchBall(*static_cast<const Ball *>(contact.End2()));
+    if (contact->End1() != nullptr)
+        PrefetchBall(*static_cast<const Ball *>(contact->End1()));
+    if (contact->End2Kind() == BallKind)
+        PrefetchBall(*static_cast<const Ball *>(contact->End2()));
 }
 
 // The contact's ends, kinds and flags, and where its state record and property set are.
-[[gnu::always_inline]] inline void PrefetchContact(const ListNode *node) {
-    if (node == nullptr)
+[[gnu::always_inline]] inline void PrefetchContact(const Contact *contact) {
+    if (contact == nullptr)
         return;
-    const Contact &contact = *static_cast<const Contact *>(node);
-    const char *begin = static_cast<const char *>(contact.PassFieldsBegin());
-    List::PrefetchLines(begin,
-                        static_cast<std::size_t>(static_cast<const char *>(contact.PassFieldsEnd()) - begin));
+    const char *begin = static_cast<const char *>(contact->PassFieldsBegin());
+    List::PrefetchLines(
+        begin, static_cast<std::size_t>(static_cast<const char *>(contact->PassFieldsEnd()) - begin));
 }
 
 // The forces in the contact's state record, all else a pair apart reads; the contact's lines of
 // PrefetchContact must have arrived, as they say where the record is.
-[[gnu::always_inline]] inline void PrefetchForces(const ListNode *node) {
-    if (node == nullptr)
+[[gnu::always_inline]] inline void PrefetchForces(const Contact *contact) {
+    if (contact == nullptr)
         return;
-    const Contact &contact = *static_cast<const Contact *>(node);
-    PrefetchSpan(contact.NormalForce(), contact.ShearForce());
+    PrefetchSpan(contact->NormalForce(), contact->ShearForce());
 }
 
 // What a law of the built-in models reads besides the contact's own fields: its property set and its
 // whole state record; the contact's lines of PrefetchContact must have arrived.
-[[gnu::always_inline]] inline void PrefetchLawFields(const ListNode *node) {
-    if (node == nullptr)
+[[gnu::always_inline]] inline void PrefetchLawFields(const Contact *contact) {
+    if (contact == nullptr)
         return;
-    const Contact &contact = *static_cast<const Contact *>(node);
-    List::PrefetchLines(&contact.Properties(), sizeof(PropertySet));
-    PrefetchSpan(contact.NormalForce(), contact.Point());
+    List::PrefetchLines(&contact->Properties(), sizeof(PropertySet));
+    PrefetchSpan(contact->NormalForce(), contact->Point());
 }
 
 constexpr int32_t NoBall = PairEnds::NoBall;
+
+// The contacts by store slot, in the contact list's order.
+using ContactSequence = std::vector<Contact *>;
 
 [[gnu::always_inline]] inline std::vector<PairRecord> &Pairs() { return ContactStore::pairs; }
 
@@ -231,12 +230,11 @@ bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, Pair
     return found1 && found2 && !contact.HasBondOrUserModel();
 }
 
-// Marks the record of a contact whose law the pass may run from the record alone, with where its state
-// record and property set are; the pass's own writes keep the mark, every other write takes it away.
+// Marks the record of a contact whose law the pass may run from the record alone, with where its property
+// set is; the pass's own writes keep the mark, every other write takes it away.
 void NotePlain(PairRecord &record, const Contact &contact) {
     if (record.ends.BallsKnown() && HasLaw(contact) && LinearPlainLaw(contact) &&
         contact.PropertySlot() <= ContactStore::MaxPropertySet) {
-        record.stateSlot = contact.StateSlot();
         record.propertySet = static_cast<uint16_t>(contact.PropertySlot());
         record.marks |= ContactStore::Plain;
     }
@@ -244,8 +242,8 @@ void NotePlain(PairRecord &record, const Contact &contact) {
 
 // The ends of the contacts [from, count), in as many blocks as the pass has threads; whether all can run
 // beside each other.
-bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
-                 const std::vector<ListNode *> &balls, std::size_t from) {
+bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls,
+                 std::size_t from) {
     const int count = static_cast<int>(pass.team);
 #pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b) {
@@ -253,10 +251,10 @@ bool FindAllEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
         const Block block(sequence.size() - from, b, count);
         part.unshareable = false;
         for (std::size_t k = from + block.begin; k < from + block.end; ++k) {
-            PairRecord &record = Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0, 0, 0};
+            PairRecord &record = Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0, 0};
             if (sequence[k] == nullptr)
                 continue;
-            const Contact &contact = *static_cast<const Contact *>(sequence[k]);
+            const Contact &contact = *sequence[k];
             if (!FindEnds(contact, balls, record.ends))
                 part.unshareable = true;
             if (pass.key.plainPairsRun)
@@ -279,9 +277,8 @@ void FindHotRecords(PassTables &pass, const std::vector<ListNode *> &balls) {
         pass.hot[b] = balls[b] != nullptr ? static_cast<const Ball *>(balls[b])->HotRecord() : nullptr;
 }
 
-void UpdateEnds(PassTables &pass, const std::vector<ListNode *> &sequence,
-                const std::vector<ListNode *> &balls) {
-    const PassKey key{ContactList::Instance().Placement(), BallList::Instance().Revision(),
+void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
+    const PassKey key{StateRecords::Instance().Placement(), BallList::Instance().Revision(),
                       ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
     if (rebuild)
@@ -435,9 +432,8 @@ template <class Flush>
 template <class Flush>
 [[gnu::always_inline]] inline void RunMarkedPlainPair(const PassTables &pass, const ReachRing &ring,
                                                       std::size_t k, PairBatch &batch, const Flush &flush) {
-    const PairRecord &record = Pairs()[k];
-    RunPlainPair(pass, ring, k, pass.records->At(record.stateSlot), pass.sets->At(record.propertySet), batch,
-                 flush);
+    RunPlainPair(pass, ring, k, pass.records->At(static_cast<uint32_t>(k)),
+                 pass.sets->At(Pairs()[k].propertySet), batch, flush);
 }
 
 // Whether the contact's law is the lanes' one: then it is run as a plain pair, and its record marked so
@@ -460,9 +456,9 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
         ReachAt(ring, pass, k, end);
 }
 
-// The forces in a plain pair's state record, all a pair apart reads.
-[[gnu::always_inline]] inline void PrefetchPlainForces(const PassTables &pass, const PairRecord &record) {
-    const StateRecord &s = pass.records->At(record.stateSlot);
+// The forces in the state record of the plain pair k, all a pair apart reads.
+[[gnu::always_inline]] inline void PrefetchPlainForces(const PassTables &pass, std::size_t k) {
+    const StateRecord &s = pass.records->At(static_cast<uint32_t>(k));
     PrefetchSpan(s.normalForce, s.shearForce);
 }
 
@@ -474,18 +470,19 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 
 // The balls of a contact whose ends the pass knows, otherwise those the contact names.
 [[gnu::always_inline]] inline void PrefetchEnds(const PassTables &pass, const PairEnds &ends,
-                                                const ListNode *node) {
+                                                const Contact *contact) {
     if (!ends.BallsKnown()) {
-        PrefetchEnds(node);
+        PrefetchEnds(contact);
         return;
     }
     PrefetchBallAt(pass, ends.ball1);
     PrefetchBallAt(pass, ends.ball2);
 }
 
-// What the law of a touching plain pair reads: its state record, its property set and its balls.
-[[gnu::always_inline]] inline void PrefetchPlainLaw(const PassTables &pass, const PairRecord &record) {
-    const StateRecord &s = pass.records->At(record.stateSlot);
+// What the law of the touching plain pair k reads: its state record, its property set and its balls.
+[[gnu::always_inline]] inline void PrefetchPlainLaw(const PassTables &pass, std::size_t k) {
+    const PairRecord &record = Pairs()[k];
+    const StateRecord &s = pass.records->At(static_cast<uint32_t>(k));
     PrefetchSpan(s.normalForce, s.point);
     List::PrefetchLines(&pass.sets->At(record.propertySet), sizeof(PropertySet));
     PrefetchBallAt(pass, record.ends.ball1);
@@ -493,11 +490,11 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 }
 
 // The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points.
-[[gnu::always_inline]] inline void PrefetchFar(const std::vector<ListNode *> &sequence,
-                                               const PassTables &pass, std::size_t far) {
+[[gnu::always_inline]] inline void PrefetchFar(const ContactSequence &sequence, const PassTables &pass,
+                                               std::size_t far) {
     if (Plain(far)) {
         if (!Settled(far))
-            PrefetchPlainForces(pass, Pairs()[far]);
+            PrefetchPlainForces(pass, far);
     } else if (!Settled(far)) {
         PrefetchContact(sequence[far]);
     }
@@ -510,9 +507,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 
 // What the contact ContactsAhead / 2 places ahead will read, by its reach: nothing more for a pair
 // apart and settled, the forces for one to settle, its law's fields when it touches.
-[[gnu::always_inline]] inline void PrefetchNear(const std::vector<ListNode *> &sequence,
-                                                const PassTables &pass, const ReachRing &ring,
-                                                std::size_t k) {
+[[gnu::always_inline]] inline void PrefetchNear(const ContactSequence &sequence, const PassTables &pass,
+                                                const ReachRing &ring, std::size_t k) {
     if (Pairs()[k].ends.BallsKnown()) {
         if (ring.Apart(k)) {
             if (!Settled(k) && !Plain(k))
@@ -520,7 +516,7 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
             return;
         }
         if (Plain(k)) {
-            PrefetchPlainLaw(pass, Pairs()[k]);
+            PrefetchPlainLaw(pass, k);
             return;
         }
         if (Settled(k))
@@ -531,9 +527,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 }
 
 // Ahead of the quad from q, of [q, end).
-[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<ListNode *> &sequence,
-                                                 const PassTables &pass, ReachRing &ring, std::size_t q,
-                                                 std::size_t end) {
+[[gnu::always_inline]] inline void PrefetchAhead(const ContactSequence &sequence, const PassTables &pass,
+                                                 ReachRing &ring, std::size_t q, std::size_t end) {
     if (q + ContactsAhead < end)
         ForLanes(q + ContactsAhead, end, [&](std::size_t far) { PrefetchFar(sequence, pass, far); });
     const std::size_t near = q + ContactsAhead / 2;
@@ -548,10 +543,10 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 
 // The walk's step for the contacts [q, last) of the quad from q, of [q, end); see WalkRecords.
 template <class Flush, class Law>
-[[gnu::always_inline]] inline void
-WalkQuad(const PassTables &pass, const ModelState &state, const std::vector<ListNode *> &sequence,
-         std::size_t q, std::size_t last, std::size_t end, ReachRing &ring, PairBatch &batch,
-         const Flush &flush, int32_t &contacts, const Law &law) {
+[[gnu::always_inline]] inline void WalkQuad(const PassTables &pass, const ModelState &state,
+                                            const ContactSequence &sequence, std::size_t q, std::size_t last,
+                                            std::size_t end, ReachRing &ring, PairBatch &batch,
+                                            const Flush &flush, int32_t &contacts, const Law &law) {
     PrefetchAhead(sequence, pass, ring, q, end);
     // The pairs apart and settled are passed over, the rest taken in order. Only a law run through a
     // contact object could take another contact's marks away: after one, the marks are read again.
@@ -571,7 +566,7 @@ WalkQuad(const PassTables &pass, const ModelState &state, const std::vector<List
         if (sequence[k] == nullptr)
             continue;
         ++contacts;
-        Contact &contact = *static_cast<Contact *>(sequence[k]);
+        Contact &contact = *sequence[k];
         if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
             continue;
         double distance = 0.0;
@@ -594,7 +589,7 @@ WalkQuad(const PassTables &pass, const ModelState &state, const std::vector<List
 // overlap) after the batch is flushed. Counts the contacts met.
 template <class Flush, class Law>
 [[gnu::always_inline]] inline void WalkRecords(const PassTables &pass, const ModelState &state,
-                                               const std::vector<ListNode *> &sequence, std::size_t begin,
+                                               const ContactSequence &sequence, std::size_t begin,
                                                std::size_t end, PairBatch &batch, const Flush &flush,
                                                int32_t &contacts, const Law &law) {
     ReachRing ring;
@@ -616,7 +611,7 @@ void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics)
 
 // The one-thread pass; with tables, the contacts whose records they have are walked from the records, and
 // those appended since (and all without tables) from the list.
-void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables *tables,
+void OneThreadPass(ModelState &state, const ContactSequence &sequence, const PassTables *tables,
                    ForceStatistics &statistics) {
     const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
     PairBatch batch;
@@ -641,7 +636,7 @@ void OneThreadPass(ModelState &state, const std::vector<ListNode *> &sequence, c
         if (sequence[i] == nullptr)
             continue;
         ++state.contactCount;
-        Contact &contact = *static_cast<Contact *>(sequence[i]);
+        Contact &contact = *sequence[i];
         if (!HasLaw(contact))
             continue;
         flush();
@@ -711,7 +706,7 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
 }
 
 // The laws of one chunk of the contacts.
-void ShareLaws(PassTables &pass, ModelState &state, const std::vector<ListNode *> &sequence, std::size_t c) {
+void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &sequence, std::size_t c) {
     ChunkPart &chunk = pass.chunks[c];
     const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
@@ -810,7 +805,7 @@ void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
 
 // What the threads left for one thread, in contact-list order: the statistics, the callbacks of
 // broken bonds, the image records, the friction energy and the walls' sums.
-void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, const PassTables &pass,
+void SettleInOrder(ModelState &state, const ContactSequence &sequence, const PassTables &pass,
                    ForceStatistics &statistics) {
     for (const ChunkPart &chunk : pass.chunks) {
         state.contactCount += chunk.contacts;
@@ -820,7 +815,7 @@ void SettleInOrder(ModelState &state, const std::vector<ListNode *> &sequence, c
         for (const Settle &settle : chunk.settles) {
             const ContactShare &s = chunk.shares[settle.share];
             if (ContactEvents(s))
-                SettleEvents(state, *static_cast<Contact *>(sequence[settle.contact]), s);
+                SettleEvents(state, *sequence[settle.contact], s);
             if (settle.wall == nullptr)
                 continue;
             Body &wall = *settle.wall;
@@ -844,7 +839,7 @@ std::exception_ptr FirstFailure(const PassTables &pass) {
 }
 
 // The laws of all contacts on the team's threads, then every ball's sums.
-void ThreadedPass(PassTables &pass, ModelState &state, const std::vector<ListNode *> &sequence,
+void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &sequence,
                   const std::vector<ListNode *> &balls, ForceStatistics &statistics) {
     pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
     for (ThreadPart &part : pass.Team())
@@ -887,7 +882,7 @@ void ContactForcePass() {
     ForceStatistics statistics;
     // No record of the store is held between passes, so here its holes can close.
     StateRecords::Instance().CompactIfSparse();
-    const std::vector<ListNode *> &sequence = ContactList::Instance().Sequence();
+    const ContactSequence &sequence = StateRecords::Instance().Owners();
     // User code run by a law or a callback could move a ball after its point was taken.
     const bool noUserCode = !AnyDurvcall() && !UserCode::AnyInstalled();
     PassTables *tables = noUserCode ? &Tables() : nullptr;

@@ -22,10 +22,12 @@ StateRecord *StateRecords::Take(Contact *owner, uint32_t &slot) {
 
 void StateRecords::Release(uint32_t slot) {
     owners_[slot] = nullptr;
+    ContactStore::Forget(slot);
     if (++holes_ == size_) {
         size_ = 0;
         holes_ = 0;
         owners_.clear();
+        ++placement_;
     }
 }
 
@@ -45,13 +47,13 @@ void StateRecords::Compact() {
             owners_[kept] = owner;
             owner->state = &At(kept);
             owner->stateSlot = kept;
-            owner->Forget();
         }
         ++kept;
     }
     size_ = kept;
     holes_ = 0;
     owners_.resize(kept);
+    ++placement_;
 }
 
 bool PropertySet::SameBits(const PropertySet &other) const {

@@ -12,14 +12,15 @@ class Contact;
 
 // The contact store: what the cycle reads and writes of every contact each step, kept apart from the
 // Contact objects (which never move, so DURV pointers and the bodies' chains stay valid) in arrays a
-// pass walks in list order. A pair record (PairRecord, by place in the contact list's sequence) is read
-// for every contact every step; a state record (StateRecord, by store slot) only when the pair touches
-// or carries force; a property set (PropertySet, shared by every contact with the same values) with
-// the state record. The Contact's accessors reach all three, so its users need not know where a field is.
-// The pass runs a plain pair of balls (the linear law, no bond or user model) from these alone: its pair
-// record says where both balls are in the ball list's sequence and where its state record and property
-// set are, and the lanes write the state record by that slot. Any other contact is read through its
-// object, at its turn in the list.
+// pass walks in list order, all by the contact's store slot: its place in the order contacts were
+// made, which is the contact list's order, as contacts are only appended. The store's table of owners
+// is the list's sequence for the passes. A pair record (PairRecord) is read for every contact every
+// step; a state record (StateRecord) only when the pair touches or carries force; a property set
+// (PropertySet, shared by every contact with the same values) with the state record. The Contact's
+// accessors reach all three, so its users need not know where a field is. The pass runs a plain pair of
+// balls (the linear law, no bond or user model) from these alone: its pair record says where both balls
+// are in the ball list's sequence and where its property set is, and the lanes write the state record
+// of its slot. Any other contact is read through its object, at its turn in the list.
 
 // Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball (a
 // wall) or a ball the list does not hold.
@@ -32,16 +33,15 @@ struct PairEnds {
     bool BallsKnown() const { return ball1 != NoBall && ball2 != NoBall; }
 };
 
-// What the force pass reads of every contact every step: a 16-byte record by the contact's place in
-// the contact list's sequence, in list order, so that the pass walks one array. A contact keeps its
-// place until the sequence is compacted or rebuilt, which changes the list's Placement; the pass then
-// makes every record afresh, as it does when the ball list changes. Records of contacts appended since
-// the last pass are added at the end.
+// What the force pass reads of every contact every step: a 12-byte record by the contact's store slot,
+// in list order, so that the pass walks one array. A contact keeps its slot until the store closes its
+// holes or starts again, which changes the store's Placement; the pass then makes every record afresh,
+// as it does when the ball list changes. Records of contacts made since the last pass are added at
+// the end.
 struct PairRecord {
     PairEnds ends;
-    // Where the contact's state record and property set are (StateRecords, PropertySets): meaningful
-    // only with the Plain mark.
-    uint32_t stateSlot;
+    // Where the contact's property set is (PropertySets): meaningful only with the Plain mark. Its state
+    // record has the record's own slot.
     uint16_t propertySet;
     // The marks (ContactStore::Settled, ContactStore::Plain), which only the pass sets. 16-bit: a store
     // to them cannot alias the contacts' doubles (a byte's could), so a law whose accessors take the
@@ -50,8 +50,8 @@ struct PairRecord {
 };
 
 // The records of the contact list, owned by the force pass, which sizes them. Every write through the
-// contact's accessors, every change of its bond, models, law or properties, the move of its state
-// record and its deletion take both marks away, so the pass reads the contact again at its next visit
+// contact's accessors, every change of its bond, models, law or properties and its destruction take
+// both marks away, so the pass reads the contact again at its next visit
 // (and finds a deleted one's place empty).
 struct ContactStore {
     // The contact joins two balls of the ball list, has a law and no bond, parallel bond or user model,
@@ -68,9 +68,9 @@ struct ContactStore {
 
     static inline std::vector<PairRecord> pairs;
 
-    static void Forget(int32_t slot) {
-        if (static_cast<uint32_t>(slot) < pairs.size())
-            pairs[static_cast<uint32_t>(slot)].marks = 0;
+    static void Forget(uint32_t slot) {
+        if (slot < pairs.size())
+            pairs[slot].marks = 0;
     }
 };
 
@@ -100,12 +100,12 @@ struct alignas(32) StateRecord {
 };
 
 // The state records of every contact, one a contact from its construction to its destruction, by
-// store slot in the order the contacts were made: the contact list's order, as contacts are only
-// appended. Records sit in blocks of BlockSize that never move when contacts are made or deleted, so
+// store slot. Records sit in blocks of BlockSize that never move when contacts are made or deleted, so
 // a record taken through an accessor stays where it is while the force pass runs, even if a law makes
-// a contact. A deleted contact leaves a hole; Compact closes the holes in slot order, moving records
-// and telling their contacts, and is called only where no reference to a record is held (the start of
-// the force pass). A store left empty starts again at slot 0.
+// a contact. A destroyed contact leaves a hole (a null owner, and no marks in its pair record); Compact
+// closes the holes in slot order, moving records and telling their contacts, and is called only where
+// no reference to a record is held (the start of the force pass). A store left empty starts again at
+// slot 0. Either changes the Placement.
 class StateRecords {
 public:
     static constexpr uint32_t BlockBits = 12;
@@ -122,6 +122,11 @@ public:
 
     uint32_t Size() const { return size_; }
     uint32_t Holes() const { return holes_; }
+    // The contacts by slot, null for a hole: the contact list in its order. A contact made while a pass
+    // walks the table joins its end.
+    const std::vector<Contact *> &Owners() const { return owners_; }
+    // Changes whenever contacts take other slots.
+    uint64_t Placement() const { return placement_; }
 
 private:
     void Compact();
@@ -130,6 +135,7 @@ private:
     std::vector<Contact *> owners_; // by slot; null for a hole
     uint32_t size_ = 0;
     uint32_t holes_ = 0;
+    uint64_t placement_ = 0;
 };
 
 // What a contact's law reads of its properties: the stiffnesses, the friction coefficient and the

@@ -132,6 +132,20 @@ TEST_F(ListTest, SequenceWalkSkipsNodesRemovedAndSeesNodesAppendedOnTheWay) {
     EXPECT_EQ(Values(list), seen);
 }
 
+TEST_F(ListTest, AListBuildsItsSequenceOnlyWhenAsked) {
+    ValueList list;
+    ValueNode *first = static_cast<ValueNode *>(list.Append(new ValueNode(1, 1)));
+    list.Append(new ValueNode(1, 2));
+    EXPECT_EQ(first->SequenceSlot(), -1); // no node has a place: there is no sequence
+    EXPECT_EQ(SequenceValues(list), Values(list));
+    ValueNode *third = static_cast<ValueNode *>(list.Append(new ValueNode(1, 3)));
+    EXPECT_EQ(third->SequenceSlot(), 2); // once asked, it is kept
+    EXPECT_EQ(SequenceValues(list), Values(list));
+    list.Clear();
+    EXPECT_EQ(list.Append(new ValueNode(1, 4))->SequenceSlot(), -1);
+    EXPECT_EQ(SequenceValues(list), Values(list));
+}
+
 TEST_F(ListTest, SaveRestoreKeepsOrderAndBuildsTheIndexTable) {
     ValueList from, into;
     from.Append(new ValueNode(3, 30));

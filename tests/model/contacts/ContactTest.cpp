@@ -803,10 +803,24 @@ TEST_F(ContactTest, StateRecordsKeepTheirValuesWhenTheStoreClosesItsHoles) {
         else
             Contact::Delete(contacts[k], false);
     }
+    // The store's owners, holes passed over, are the contact list in its order: the passes walk them.
+    const auto listedInStoreOrder = [&] {
+        std::vector<Contact *> owners;
+        for (Contact *owner : store.Owners())
+            if (owner != nullptr)
+                owners.push_back(owner);
+        std::vector<Contact *> listed;
+        ContactList::Instance().ForEach([&](Contact &contact) { listed.push_back(&contact); });
+        return owners == listed;
+    };
     EXPECT_EQ(store.Holes(), 48u);
+    EXPECT_TRUE(listedInStoreOrder());
+    const uint64_t placement = store.Placement();
     store.CompactIfSparse();
     EXPECT_EQ(store.Size(), 16u);
     EXPECT_EQ(store.Holes(), 0u);
+    EXPECT_NE(store.Placement(), placement);
+    EXPECT_TRUE(listedInStoreOrder());
     for (const auto &[contact, v] : kept) {
         EXPECT_EQ(contact->NormalForce(), v);
         EXPECT_EQ(contact->FrictionWork(), -v);
@@ -822,6 +836,7 @@ TEST_F(ContactTest, StateRecordsKeepTheirValuesWhenTheStoreClosesItsHoles) {
     EXPECT_EQ(made->NormalForce(), 0.0);
     EXPECT_EQ(made->Point().x, 0.0);
     EXPECT_EQ(store.Size(), 17u);
+    EXPECT_TRUE(listedInStoreOrder());
     // A store left empty starts again at its first slot.
     ContactList::Instance().Reset();
     EXPECT_EQ(store.Size(), 0u);

@@ -80,7 +80,7 @@ void ExpectLikeTheLaw(const std::vector<BallPoint> &points, const PairRecord *re
     }
 }
 
-PairRecord Record(int32_t ball1, int32_t ball2) { return PairRecord{PairEnds{ball1, ball2}, 0, 0, 0}; }
+PairRecord Record(int32_t ball1, int32_t ball2) { return PairRecord{PairEnds{ball1, ball2}, 0, 0}; }
 
 TEST(QuadReachTest, EveryLaneTellsAPairApartAsTheLawDoes) {
     for (const Case &c : Cases()) {
