@@ -3,7 +3,7 @@
 
 #include "bench/CountedAllocations.h"
 #include "model/balls/Ball.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/DefaultContactModel.h"

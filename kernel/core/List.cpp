@@ -59,7 +59,7 @@ bool ListNode::IsNode() { return true; }
 
 // A list keeps no sequence until one is asked for (again after Clear): the contact list, whose passes
 // walk the contact store's table in the same order, and most others never pay for one.
-List::List(const char *name) : name_(name), head_(&end_), sequenceValid_(false) {
+List::List(const char *name) : name_(name), head_(&end_) {
     end_.next_ = end_.previous_ = &end_;
     ListChain::Instance().Join(*this);
 }

@@ -147,7 +147,7 @@ private:
     std::int32_t count_ = 0;
     std::vector<ListNode *> indexTable_;
     std::vector<ListNode *> sequence_;
-    bool sequenceValid_ = true;
+    bool sequenceValid_ = false;
     std::uint64_t revision_ = 0;
     std::uint64_t placement_ = 0;
     std::int32_t holes_ = 0;

@@ -2,7 +2,7 @@
 
 #include "kernel/core/List.h"
 #include "kernel/maths/Vector3D.h"
-#include "model/balls/BallStore.h"
+#include "model/hotpath/BallStore.h"
 #include "model/bodies/BodyRare.h"
 #include "model/bodies/ModelKind.h"
 

@@ -2,7 +2,7 @@
 // of its nodes, and the balls' law of motion of the velocity phase.
 
 #include "model/balls/Ball.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/brick/BrickCellsOfImpl.h"
 #include "model/brick/BrickDrawingOf.h"
 #include "model/brick/BrickExchangeOf.h"

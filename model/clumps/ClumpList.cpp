@@ -5,7 +5,7 @@
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/clumps/Clump.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"

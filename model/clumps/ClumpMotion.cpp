@@ -1,7 +1,7 @@
 // The clump's part of the law of motion: the force sums of its members and the rigid step.
 
 #include "model/balls/Ball.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/clumps/Clump.h"
 #include "model/clumps/InertiaTensor.h"
 #include "model/cycle/ModelState.h"

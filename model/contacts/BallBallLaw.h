@@ -2,7 +2,7 @@
 
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ContactShare.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/cycle/ModelState.h"
 
 // The force-displacement law of a contact between two balls: A its first body, T its second. The

@@ -10,7 +10,7 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
-#include "model/contacts/ContactShare.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/ModelState.h"

@@ -5,7 +5,7 @@
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/contacts/ContactList.h"
-#include "model/contacts/ContactStore.h"
+#include "model/hotpath/ContactStore.h"
 #include "model/contacts/DampingRatioTable.h"
 #include "model/contacts/DefaultModelRecords.h"
 #include "model/dimension/Dim3.h"

@@ -8,7 +8,7 @@
 #include "lawbase/PropBlock.h"
 #include "model/bodies/Body.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ContactShare.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/dimension/Dim3.h"

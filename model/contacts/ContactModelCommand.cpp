@@ -13,7 +13,7 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactPropertyCommand.h"
 #include "model/contacts/ContactServices.h"
-#include "model/contacts/ContactShare.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/dimension/Dim3.h"
 
 #include <algorithm>

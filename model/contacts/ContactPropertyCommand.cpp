@@ -7,7 +7,7 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactPropertyOf.h"
 #include "model/contacts/ContactServices.h"
-#include "model/contacts/ContactShare.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/module/ValueModifier.h"
 

@@ -11,7 +11,7 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactProperties.h"
 #include "model/contacts/ContactServices.h"
-#include "model/contacts/ContactShare.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/VectorFile.h"
 

@@ -3,7 +3,7 @@
 #include "lawbase/ContactModel.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"

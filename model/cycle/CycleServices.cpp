@@ -12,7 +12,7 @@
 #include "kernel/system/MpiProcess.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/brick/BrickModel.h"
 #include "model/brick/BrickTransport.h"
 #include "model/clumps/ClumpList.h"

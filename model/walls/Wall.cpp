@@ -8,7 +8,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelUse.h"
-#include "model/contacts/ContactShare.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"

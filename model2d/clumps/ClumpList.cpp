@@ -1,6 +1,6 @@
 #include "model2d/clumps/ClumpList.h"
 
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/partition/Par.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"

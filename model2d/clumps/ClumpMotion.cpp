@@ -1,6 +1,6 @@
 // The clump's part of the plane's law of motion: the force sums of its members and the rigid step.
 
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/cycle/ModelState.h"
 #include "model/partition/Par.h"
 #include "model2d/balls/Ball.h"

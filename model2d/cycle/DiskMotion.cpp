@@ -1,6 +1,6 @@
 #include "model2d/cycle/DiskMotion.h"
 
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"

@@ -1,7 +1,7 @@
 #include "model/clumps/Clump.h"
 
 #include "kernel/core/TVRExcept.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/ParallelBond.h"

@@ -7,7 +7,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/ContactModelUse.h"
-#include "model/contacts/ContactStore.h"
+#include "model/hotpath/ContactStore.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"

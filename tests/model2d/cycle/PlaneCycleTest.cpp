@@ -2,7 +2,7 @@
 #include "kernel/core/Notifier.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/BallList.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model2d/cycle/CriticalTimestep.h"

@@ -1,4 +1,4 @@
-#include "model/contacts/QuadReachKernel.h"
+#include "model/hotpath/lanes/QuadReachKernel.h"
 
 #include <emmintrin.h>
 

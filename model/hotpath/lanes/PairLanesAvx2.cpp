@@ -1,4 +1,4 @@
-#include "model/contacts/PairLanesKernel.h"
+#include "model/hotpath/lanes/PairLanesKernel.h"
 
 #include <immintrin.h>
 

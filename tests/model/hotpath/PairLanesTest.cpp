@@ -1,9 +1,9 @@
-#include "model/contacts/PairLanes.h"
+#include "model/hotpath/lanes/PairLanes.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/BallBallLaw.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/DefaultContactModel.h"
-#include "model/contacts/PairBatch.h"
+#include "model/hotpath/lanes/PairBatch.h"
 #include "tests/model/ModelFixture.h"
 
 #include <array>

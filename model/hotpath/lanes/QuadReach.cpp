@@ -1,5 +1,5 @@
-#include "model/contacts/QuadReach.h"
+#include "model/hotpath/lanes/QuadReach.h"
 
-#include "model/contacts/PairLanes.h"
+#include "model/hotpath/lanes/PairLanes.h"
 
 ReachQuadFunction WidestReachQuad() { return ProcessorHasAvx2() ? ReachQuadAvx2 : ReachQuadSse2; }

@@ -2,8 +2,8 @@
 
 #include "model/balls/Ball.h"
 #include "model/contacts/BallBallLaw.h"
-#include "model/contacts/ContactStore.h"
-#include "model/contacts/PairLanes.h"
+#include "model/hotpath/ContactStore.h"
+#include "model/hotpath/lanes/PairLanes.h"
 
 #include <cstddef>
 

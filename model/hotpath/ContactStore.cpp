@@ -1,4 +1,4 @@
-#include "model/contacts/ContactStore.h"
+#include "model/hotpath/ContactStore.h"
 
 #include "model/contacts/Contact.h"
 

@@ -1,4 +1,4 @@
-#include "model/balls/BallStore.h"
+#include "model/hotpath/BallStore.h"
 
 BallStore &BallStore::Instance() {
     // Never destroyed: balls of the static lists are destroyed at exit, after any static made later.

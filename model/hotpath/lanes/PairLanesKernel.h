@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/balls/Ball.h"
-#include "model/contacts/ContactStore.h"
-#include "model/contacts/PairLanes.h"
+#include "model/hotpath/ContactStore.h"
+#include "model/hotpath/lanes/PairLanes.h"
 
 #include <cstring>
 

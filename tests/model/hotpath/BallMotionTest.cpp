@@ -1,4 +1,4 @@
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"

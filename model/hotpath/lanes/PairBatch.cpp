@@ -1,4 +1,4 @@
-#include "model/contacts/PairBatch.h"
+#include "model/hotpath/lanes/PairBatch.h"
 
 namespace {
 

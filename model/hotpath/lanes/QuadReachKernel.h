@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/contacts/QuadReach.h"
+#include "model/hotpath/lanes/QuadReach.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "model/contacts/PairLanes.h"
+#include "model/hotpath/lanes/PairLanes.h"
 
 bool ProcessorHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2") != 0;

@@ -1,7 +1,7 @@
-#include "model/balls/BallStore.h"
+#include "model/hotpath/BallStore.h"
 
 #include "model/balls/Ball.h"
-#include "model/balls/BallMotion.h"
+#include "model/hotpath/BallMotion.h"
 #include "tests/model/ModelFixture.h"
 
 #include <bit>

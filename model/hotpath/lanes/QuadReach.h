@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/maths/Vector3D.h"
-#include "model/contacts/ContactStore.h"
+#include "model/hotpath/ContactStore.h"
 
 #include <cfloat>
 #include <cstddef>
