@@ -239,7 +239,10 @@ TEST(ModelIntrinsicTest, PointersKeptToDeletedObjectsAreRefusedWhenNewOnesTakeTh
     for (const auto &c : cases) {
         const std::string kept = PrintedValue(out, c.kept);
         EXPECT_TRUE(kept.ends_with(c.type)) << kept;
+#ifndef GRN_PLAIN_MODEL_HEAP
+        // The checking build gives every block its own allocation, which the checker keeps from reuse.
         EXPECT_EQ(PrintedValue(out, c.made), kept) << "the new object lies where the old one was";
+#endif
         EXPECT_TRUE(Has(out, c.refusal)) << c.refusal;
     }
 }
