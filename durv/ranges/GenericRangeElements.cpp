@@ -102,7 +102,7 @@ std::unique_ptr<RangeElement> RangeNamed::Parse(Command &command, int &position)
     return element;
 }
 
-bool RangeNamed::Contains(const Vector3D &p, ListNode *object) const {
+bool RangeNamed::Contains(const Vector3D &p, ListItem *object) const {
     return !range || range->Contains(p, object);
 }
 
@@ -134,7 +134,7 @@ std::unique_ptr<RangeElement> RangeSphere::Parse(Command &command, int &position
     return MatchesKeyword(KwSphere, command, position) ? std::make_unique<RangeSphere>() : nullptr;
 }
 
-bool RangeSphere::Contains(const Vector3D &p, ListNode *) const { return (p - centre).Length() <= radius; }
+bool RangeSphere::Contains(const Vector3D &p, ListItem *) const { return (p - centre).Length() <= radius; }
 
 void RangeSphere::SetValueText(const String &text, int i) {
     const double v = std::strtod(text.Text(), nullptr);
@@ -182,7 +182,7 @@ std::unique_ptr<RangeElement> RangeCylinder::Parse(Command &command, int &positi
     return MatchesKeyword(KwCylinder, command, position) ? std::make_unique<RangeCylinder>() : nullptr;
 }
 
-bool RangeCylinder::Contains(const Vector3D &p, ListNode *) const {
+bool RangeCylinder::Contains(const Vector3D &p, ListItem *) const {
     const Vector3D axis = end2 - end1;
     const double length = axis.Length();
     const Vector3D u = Vector3D::Unit(axis);
@@ -276,7 +276,7 @@ void RangePlane::PrintSide(std::ostream &out, int indent, uint8_t mode, double d
         out << DistanceText.Text() << " = " << distance << std::endl;
 }
 
-bool RangePlane::Contains(const Vector3D &p, ListNode *) const {
+bool RangePlane::Contains(const Vector3D &p, ListItem *) const {
     return SideHolds(mode, distance, plane.Normal().Dot(p) - plane.Offset());
 }
 
@@ -313,7 +313,7 @@ std::unique_ptr<RangeElement> RangeAnnulus::Parse(Command &command, int &positio
     return MatchesKeyword(KwAnnulus, command, position) ? std::make_unique<RangeAnnulus>() : nullptr;
 }
 
-bool RangeAnnulus::Contains(const Vector3D &p, ListNode *) const {
+bool RangeAnnulus::Contains(const Vector3D &p, ListItem *) const {
     const double d = (p - centre).Length();
     return inner <= d && d <= outer;
 }
@@ -392,7 +392,7 @@ std::unique_ptr<RangeElement> RangeDurv::Parse(Command &command, int &position) 
     return element;
 }
 
-bool RangeDurv::Contains(const Vector3D &p, ListNode *object) const {
+bool RangeDurv::Contains(const Vector3D &p, ListItem *object) const {
     if (!function)
         return true;
     if (object)

@@ -19,7 +19,7 @@ public:
     }
     int ValueCount() const override { return 2; }
     void SetValueText(const String &text, int i) override { SetFromToText(text, i); }
-    bool Contains(const Vector3D &p, ListNode *) const override { return Holds(p.Component(Axis)); }
+    bool Contains(const Vector3D &p, ListItem *) const override { return Holds(p.Component(Axis)); }
 };
 
 class RangeX : public RangeAxisInterval<RangeX, 0> {
@@ -50,7 +50,7 @@ public:
     const char *Name() const override;
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeNamed>(*this); }
-    bool Contains(const Vector3D &p, ListNode *object) const override;
+    bool Contains(const Vector3D &p, ListItem *object) const override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
     void Read(RangeFieldReader &in) override;
@@ -72,7 +72,7 @@ public:
     // Centre x, y, z and radius.
     int ValueCount() const override { return 4; }
     void SetValueText(const String &text, int i) override;
-    bool Contains(const Vector3D &p, ListNode *) const override;
+    bool Contains(const Vector3D &p, ListItem *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
@@ -88,7 +88,7 @@ public:
     const char *Name() const override { return "Cylinder"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeCylinder>(*this); }
-    bool Contains(const Vector3D &p, ListNode *) const override;
+    bool Contains(const Vector3D &p, ListItem *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
@@ -107,7 +107,7 @@ public:
     const char *Name() const override { return "Plane"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangePlane>(*this); }
-    bool Contains(const Vector3D &p, ListNode *) const override;
+    bool Contains(const Vector3D &p, ListItem *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
@@ -132,7 +132,7 @@ public:
     const char *Name() const override { return "Annulus"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeAnnulus>(*this); }
-    bool Contains(const Vector3D &p, ListNode *) const override;
+    bool Contains(const Vector3D &p, ListItem *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
@@ -152,7 +152,7 @@ public:
     const char *Name() const override;
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeDurv>(*this); }
-    bool Contains(const Vector3D &p, ListNode *object) const override;
+    bool Contains(const Vector3D &p, ListItem *object) const override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
     void Read(RangeFieldReader &in) override;

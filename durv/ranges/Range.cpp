@@ -78,7 +78,7 @@ void Range::Parse(Command &command) {
         command.CheckParameters(ReadUnrecognized, &position);
 }
 
-bool Range::Contains(const Vector3D &position, ListNode *object) const {
+bool Range::Contains(const Vector3D &position, ListItem *object) const {
     if (object == nullptr || elements_.empty())
         return true;
     bool accepted = true;

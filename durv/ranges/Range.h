@@ -9,7 +9,7 @@
 
 class Command;
 class File;
-class ListNode;
+class ListItem;
 class RangeFieldReader;
 class RangeFieldWriter;
 
@@ -27,7 +27,7 @@ public:
     // no element takes raise the unrecognised-parameter error.
     void Parse(Command &command);
     // The elements' verdict, "not" and "any" applied; a null object is accepted.
-    bool Contains(const Vector3D &position, ListNode *object) const;
+    bool Contains(const Vector3D &position, ListItem *object) const;
 
     const String &Name() const { return name_; }
     void SetName(const String &name) { name_ = name; }

@@ -11,7 +11,7 @@ class Command;
 class File;
 class RangeFieldReader;
 class RangeFieldWriter;
-class ListNode;
+class ListItem;
 class Message;
 class String;
 
@@ -30,7 +30,7 @@ public:
     // A copy: flags and parameters. On a prototype, a new default element of its type.
     virtual std::unique_ptr<RangeElement> Clone() const = 0;
     // The test before "not" is applied; object may be null.
-    virtual bool Contains(const Vector3D &position, ListNode *object) const = 0;
+    virtual bool Contains(const Vector3D &position, ListItem *object) const = 0;
     // Consumes "not", "any" or one of the element's own groups and answers 0, else the reader code.
     virtual int ParseModifier(Command &command, int &position);
     // The indentation, "Not ", "Any ", the name and a blank; elements continue the line.

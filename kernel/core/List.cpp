@@ -22,52 +22,52 @@ public:
         static ListChain chain;
         return chain;
     }
-    void Join(List &list) {
+    void Join(IndexedList &list) {
         list.chainNext_ = first_;
         if (first_)
             first_->chainPrevious_ = &list;
         first_ = &list;
     }
-    void Leave(List &list) {
+    void Leave(IndexedList &list) {
         (list.chainPrevious_ ? list.chainPrevious_->chainNext_ : first_) = list.chainNext_;
         if (list.chainNext_)
             list.chainNext_->chainPrevious_ = list.chainPrevious_;
         list.chainNext_ = list.chainPrevious_ = nullptr;
     }
-    List *First() const { return first_; }
+    IndexedList *First() const { return first_; }
     std::int32_t misses = 0;
 
 private:
-    List *first_ = nullptr;
+    IndexedList *first_ = nullptr;
 };
 
-std::int32_t ListNode::TypeId() { return 0; }
+std::int32_t ListItem::TypeId() { return 0; }
 
-std::int32_t ListNode::KindId() { return 0; }
+std::int32_t ListItem::KindId() { return 0; }
 
-void ListNode::Restore(File &) {}
+void ListItem::Restore(File &) {}
 
-void ListNode::Save(File &) {}
+void ListItem::Save(File &) {}
 
-void ListNode::Relink() {}
+void ListItem::Relink() {}
 
-void ListNode::Send(std::int32_t) {}
+void ListItem::Send(std::int32_t) {}
 
-void ListNode::Receive(std::int32_t) {}
+void ListItem::Receive(std::int32_t) {}
 
 bool ListNode::IsNode() { return true; }
 
+IndexedList::IndexedList() { ListChain::Instance().Join(*this); }
+
+IndexedList::~IndexedList() { ListChain::Instance().Leave(*this); }
+
+void IndexedList::CountMiss() { ++ListChain::Instance().misses; }
+
 // A list keeps no sequence until one is asked for (again after Clear): the contact list, whose passes
 // walk the contact store's table in the same order, and most others never pay for one.
-List::List(const char *name) : name_(name), head_(&end_) {
-    end_.next_ = end_.previous_ = &end_;
-    ListChain::Instance().Join(*this);
-}
+List::List(const char *name) : name_(name), head_(&end_) { end_.next_ = end_.previous_ = &end_; }
 
-List::~List() {
-    Clear();
-    ListChain::Instance().Leave(*this);
-}
+List::~List() { Clear(); }
 
 ListNode *List::Append(ListNode *node) {
     ListNode *last = end_.previous_;
@@ -174,8 +174,19 @@ void List::Compact() {
 ListNode *List::At(std::uint32_t index) {
     if (index <= static_cast<std::uint32_t>(count_))
         return index < indexTable_.size() ? indexTable_[index] : nullptr;
-    ++ListChain::Instance().misses;
+    CountMiss();
     return nullptr;
+}
+
+void List::NumberItems() {
+    std::int32_t index = 0;
+    for (ListNode *node = head_; node->IsNode(); node = node->next_)
+        node->SetIndex(++index);
+}
+
+void List::FreeIndexTable() {
+    indexTable_.clear();
+    indexTable_.shrink_to_fit();
 }
 
 void List::RelinkAll() {
@@ -237,19 +248,14 @@ void List::Receive(std::int32_t process) {
 }
 
 void List::NumberAll() {
-    for (List *list = ListChain::Instance().First(); list; list = list->chainNext_) {
-        std::int32_t index = 0;
-        for (ListNode *node = list->head_; node->IsNode(); node = node->next_)
-            node->index_ = ++index;
-    }
+    for (IndexedList *list = ListChain::Instance().First(); list; list = list->chainNext_)
+        list->NumberItems();
 }
 
 void List::FreeIndexTables() {
     ListChain &chain = ListChain::Instance();
-    for (List *list = chain.First(); list; list = list->chainNext_) {
-        list->indexTable_.clear();
-        list->indexTable_.shrink_to_fit();
-    }
+    for (IndexedList *list = chain.First(); list; list = list->chainNext_)
+        list->FreeIndexTable();
     chain.misses = 0;
 }
 

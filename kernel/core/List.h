@@ -6,16 +6,17 @@
 
 class File;
 
-// Base of every listed object: its place in an intrusive list and the operations by which the
-// list saves, restores, re-links and transfers it.
-class ListNode {
+// What a list saves, restores and numbers of an object: its type, its data, its links to other
+// objects as indices, and its 1-based number. A ListNode adds its place in an intrusive list; an object
+// kept in order by other means (the contacts, by their store) is a ListItem only.
+class ListItem {
 public:
-    ListNode() = default;
-    ListNode(const ListNode &) = delete;
-    ListNode &operator=(const ListNode &) = delete;
-    virtual ~ListNode() = default;
+    ListItem() = default;
+    ListItem(const ListItem &) = delete;
+    ListItem &operator=(const ListItem &) = delete;
+    virtual ~ListItem() = default;
 
-    // The number by which the list's factory re-creates the node.
+    // The number by which the list's factory re-creates the item.
     virtual std::int32_t TypeId();
     virtual std::int32_t KindId();
     virtual void Restore(File &stream);
@@ -24,12 +25,21 @@ public:
     virtual void Relink();
     virtual void Send(std::int32_t process);
     virtual void Receive(std::int32_t process);
-    // False only for a list's end marker.
-    virtual bool IsNode();
 
     // The 1-based position after List::NumberAll.
     std::int32_t Index() const { return index_; }
     void SetIndex(std::int32_t index) { index_ = index; }
+
+private:
+    std::int32_t index_ = 0;
+};
+
+// Base of every object of an intrusive List: its place in the list and its list's sequence.
+class ListNode : public ListItem {
+public:
+    // False only for a list's end marker.
+    virtual bool IsNode();
+
     ListNode *Next() const { return next_; }
     ListNode *Previous() const { return previous_; }
     // The node's place in its list's sequence; valid while that sequence is.
@@ -37,24 +47,47 @@ public:
 
 private:
     friend class List;
-    std::int32_t index_ = 0;
     // The node's place in its list's sequence, when it has one.
     std::int32_t slot_ = -1;
     ListNode *next_ = nullptr;
     ListNode *previous_ = nullptr;
 };
 
+// Every collection whose items a save numbers and a restore finds again by number: List::NumberAll
+// numbers the items of each, List::FreeIndexTables drops the table of each, from the collection's
+// construction to its destruction.
+class IndexedList {
+public:
+    IndexedList();
+    virtual ~IndexedList();
+    IndexedList(const IndexedList &) = delete;
+    IndexedList &operator=(const IndexedList &) = delete;
+
+    // Numbers the items 1, 2, 3 ... in order.
+    virtual void NumberItems() = 0;
+    // Frees the table that the last restore made.
+    virtual void FreeIndexTable() = 0;
+
+protected:
+    // An index beyond the count, which a restore's relink reports as damage (List::MissCount).
+    static void CountMiss();
+
+private:
+    friend class ListChain;
+    friend class List;
+    IndexedList *chainNext_ = nullptr;
+    IndexedList *chainPrevious_ = nullptr;
+};
+
 // Intrusive circular list with an end marker; it owns its nodes. Saved as a count and, per node,
 // its type id and data; restored through CreateNode, after which an index table turns saved
 // indices into nodes until FreeIndexTables. Walk it as
 //     for (ListNode *n = list.Head(); n->IsNode(); n = n->Next())
-class List {
+class List : public IndexedList {
 public:
     // The name is used in error texts.
     explicit List(const char *name = "List");
-    virtual ~List();
-    List(const List &) = delete;
-    List &operator=(const List &) = delete;
+    ~List() override;
 
     // An empty node of the class the type id names; null for an unknown type id.
     virtual ListNode *CreateNode(std::int32_t typeId) = 0;
@@ -115,6 +148,8 @@ public:
     // The node with that 1-based index of the last restore; null for 0, and null with a miss
     // counted beyond the count.
     ListNode *At(std::uint32_t index);
+    void NumberItems() override;
+    void FreeIndexTable() override;
     void RelinkAll();
     void Save(File &stream);
     void Restore(File &stream);
@@ -132,8 +167,6 @@ private:
     public:
         bool IsNode() override { return false; }
     };
-    friend class ListChain;
-
     // A new node for a type id read from a file or a process; raises for an unknown one.
     ListNode *MakeNode(std::int32_t typeId);
 
@@ -151,6 +184,4 @@ private:
     std::uint64_t revision_ = 0;
     std::uint64_t placement_ = 0;
     std::int32_t holes_ = 0;
-    List *chainNext_ = nullptr;
-    List *chainPrevious_ = nullptr;
 };

@@ -23,8 +23,8 @@ template <class T> int32_t PointerIndexOf(const DurvValue &pointer) {
 }
 
 // A restored pointer, holding its object's list index, made to point at that object of the list.
-template <class T> bool ResolvePointer(DurvValue &pointer, List &list) {
-    ListNode *node = list.At(static_cast<uint32_t>(pointer.payload.i));
-    pointer.SetPointer(static_cast<void *>(static_cast<T *>(node)), pointer.kind);
+template <class T, class L> bool ResolvePointer(DurvValue &pointer, L &list) {
+    auto *item = list.At(static_cast<uint32_t>(pointer.payload.i));
+    pointer.SetPointer(static_cast<void *>(static_cast<T *>(item)), pointer.kind);
     return true;
 }

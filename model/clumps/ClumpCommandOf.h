@@ -112,8 +112,7 @@ template <class D> void RemovePermanentContacts() {
                 static_cast<typename D::Ball *>(end)->DropBendingOf(contact);
             contact->End1()->UnlinkContact(contact);
             contact->End2()->UnlinkContact(contact);
-            list.Remove(contact);
-            delete contact;
+            list.Destroy(contact);
             removed = true;
         }
         contact = next;

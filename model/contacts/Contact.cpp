@@ -10,10 +10,10 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
-#include "model/hotpath/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/thermal/ThermalModel.h"
@@ -64,7 +64,7 @@ template <class T> uint32_t LinkAsIndex(T *link) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(link));
 }
 
-int32_t IndexOf(ListNode *node) { return node ? node->Index() : 0; }
+int32_t IndexOf(ListItem *node) { return node ? node->Index() : 0; }
 
 Body *BodyFromList(uint8_t kind, uint32_t index) {
     switch (kind) {
@@ -234,7 +234,6 @@ Contact::~Contact() {
 
 Contact *Contact::Link(Body &asking, Body &maker) {
     auto *contact = new Contact;
-    ContactList::Instance().Append(contact);
     contact->end1 = &asking;
     contact->end2 = &maker;
     contact->end2Kind = maker.Kind();
@@ -274,7 +273,6 @@ void Contact::Delete(Contact *contact, bool forced) {
         contact->end1->UnlinkContact(contact);
     if (contact->end2)
         contact->end2->UnlinkContact(contact);
-    ContactList::Instance().Remove(contact);
     const bool wasBonded = contact->bonded;
     delete contact;
     ContactsDeletedNotifier().Fire(0, nullptr);
@@ -490,8 +488,8 @@ void Contact::Relink() {
     end1 = static_cast<Ball *>(BallList::Instance().At(LinkAsIndex(end1)));
     end2 = BodyFromList(end2Kind, LinkAsIndex(end2));
     ContactList &list = ContactList::Instance();
-    nextAtEnd1 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd1)));
-    nextAtEnd2 = static_cast<Contact *>(list.At(LinkAsIndex(nextAtEnd2)));
+    nextAtEnd1 = list.At(LinkAsIndex(nextAtEnd1));
+    nextAtEnd2 = list.At(LinkAsIndex(nextAtEnd2));
     if (ParallelBond *bond = GetParallelBond()) {
         bond->Relink();
         // A damaged file's index must not hand the bond to another contact, which would break or
@@ -529,20 +527,16 @@ void Contact::RelinkWallElement() {
 }
 
 void CheckRestoredContactEnds() {
-    ContactList &list = ContactList::Instance();
-    for (ListNode *n = list.Head(); n->IsNode(); n = n->Next()) {
-        const auto *contact = static_cast<const Contact *>(n);
-        if (!contact->End1() || !contact->End2())
+    ContactList::Instance().ForEach([](const Contact &contact) {
+        if (!contact.End1() || !contact.End2())
             throw TVRExcept(CorruptData.Text());
-    }
+    });
 }
 
 void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
     // Bit 1: found in the chain of end 1; bit 2: in that of end 2.
     std::unordered_map<const Contact *, uint8_t> found;
-    ContactList &list = ContactList::Instance();
-    for (ListNode *n = list.Head(); n->IsNode(); n = n->Next())
-        found.emplace(static_cast<const Contact *>(n), 0);
+    ContactList::Instance().ForEach([&](const Contact &contact) { found.emplace(&contact, 0); });
     for (const Body *body : ends) {
         for (const Contact *contact = body->contacts; contact != nullptr; contact = contact->NextAt(body)) {
             const uint8_t end = contact->End1() == body ? 1 : contact->End2() == body ? 2 : 0;
@@ -557,8 +551,6 @@ void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
         if (entry.second != 3)
             throw TVRExcept(CorruptData.Text());
 }
-
-template class ContactListOf<Dim3>;
 
 Contact *FindContact(const Body &body, const Body &other) {
     for (Contact *contact = body.contacts; contact; contact = contact->NextAt(&body))

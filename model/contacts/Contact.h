@@ -4,11 +4,11 @@
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
-#include "model/contacts/ContactList.h"
-#include "model/hotpath/ContactStore.h"
 #include "model/contacts/DampingRatioTable.h"
 #include "model/contacts/DefaultModelRecords.h"
+#include "model/contacts/StoredContactList.h"
 #include "model/dimension/Dim3.h"
+#include "model/hotpath/ContactStore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,7 +68,7 @@ struct ContactRare {
 // the contact store keeps), owns its user
 // contact model, parallel bond and thermal pipe and holds a shared default-model record. It sits in the
 // contact list and in the contact chains of both bodies (pushed at the head of each).
-class Contact : public ListNode {
+class Contact : public ListItem {
 public:
     static constexpr uint8_t KindCode = 102;
 
@@ -87,7 +87,6 @@ public:
     void Restore(File &stream) override;
     void Save(File &stream) override;
     void Relink() override;
-    bool IsNode() override { return true; }
     uint8_t Kind() const { return KindCode; }
     void Position(Vector3D &out) const { out = state->point; }
     bool IsBodyQuery() const { return false; }
@@ -344,8 +343,7 @@ private:
     uint32_t stateSlot = UINT32_MAX;
 };
 
-using ContactList = ContactListOf<Dim3>;
-extern template class ContactListOf<Dim3>;
+using ContactList = StoredContactList;
 
 // The contact that joins the two bodies, or null.
 Contact *FindContact(const Body &body, const Body &other);

@@ -20,6 +20,11 @@ public:
     void Save(File &stream);
     void Restore(File &stream);
 
+    // Takes the contact out of the list and deletes it, without callbacks.
+    void Destroy(ContactType *contact) {
+        Remove(contact);
+        delete contact;
+    }
     // Deletes every contact and sets the extra count to 0 (a new model).
     void Reset();
     int32_t ExtraCount() const { return extraCount; }

@@ -32,7 +32,7 @@ void StateRecords::Release(uint32_t slot) {
 }
 
 void StateRecords::CompactIfSparse() {
-    if (holes_ > 16 && holes_ > size_ / 8)
+    if (walks_ == 0 && holes_ > 16 && holes_ > size_ / 8)
         Compact();
 }
 

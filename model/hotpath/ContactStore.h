@@ -117,8 +117,13 @@ public:
     StateRecord *Take(Contact *owner, uint32_t &slot);
     void Release(uint32_t slot);
     StateRecord &At(uint32_t slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
-    // Closes the holes when they are more than an eighth of the records.
+    // Closes the holes when they are more than an eighth of the records and no walk by slot is under
+    // way.
     void CompactIfSparse();
+    // A walk of the owners by slot (StoredContactList::ForEach) holds the slots still while it runs,
+    // even when user code it calls runs a cycle.
+    void BeginWalk() { ++walks_; }
+    void EndWalk() { --walks_; }
 
     uint32_t Size() const { return size_; }
     uint32_t Holes() const { return holes_; }
@@ -135,6 +140,7 @@ private:
     std::vector<Contact *> owners_; // by slot; null for a hole
     uint32_t size_ = 0;
     uint32_t holes_ = 0;
+    uint32_t walks_ = 0;
     uint64_t placement_ = 0;
 };
 

@@ -36,7 +36,7 @@ inline bool IsBodyKind(int32_t kind) {
 }
 
 // The test of a body property: bodies by their own value, contacts by both ends'; other objects pass.
-template <class D, class Test> bool TestBodies(ListNode *object, Test test) {
+template <class D, class Test> bool TestBodies(ListItem *object, Test test) {
     using Body = typename D::Body;
     using Contact = typename D::Contact;
     const int32_t kind = object->KindId();
@@ -61,7 +61,7 @@ public:
         return MatchesKeyword(RadiusKeyword, command, position) ? std::make_unique<RadiusRangeElement>()
                                                                 : nullptr;
     }
-    bool Contains(const Vector3D &, ListNode *object) const override {
+    bool Contains(const Vector3D &, ListItem *object) const override {
         return object->KindId() != BallKind || Holds(static_cast<typename D::Ball *>(object)->Radius());
     }
 };
@@ -107,7 +107,7 @@ public:
         return MatchesKeyword(GroupKeyword, command, position) ? std::make_unique<GroupRangeElement>()
                                                                : nullptr;
     }
-    bool Contains(const Vector3D &, ListNode *object) const override {
+    bool Contains(const Vector3D &, ListItem *object) const override {
         using Contact = typename D::Contact;
         const int32_t kind = object->KindId();
         if (kind != BallKind && kind != Contact::KindCode)
@@ -127,7 +127,7 @@ public:
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override {
         return MatchesKeyword(IdKeyword, command, position) ? std::make_unique<IdRangeElement>() : nullptr;
     }
-    bool Contains(const Vector3D &, ListNode *object) const override {
+    bool Contains(const Vector3D &, ListItem *object) const override {
         if (object->KindId() == D::Clump::KindCode)
             return Holds(static_cast<typename D::Clump *>(object)->id);
         return TestBodies<D>(object, [this](const typename D::Body &body) { return Holds(body.id); });
@@ -144,7 +144,7 @@ public:
         return MatchesKeyword(JsetKeyword, command, position) ? std::make_unique<JsetRangeElement>()
                                                               : nullptr;
     }
-    bool Contains(const Vector3D &, ListNode *object) const override {
+    bool Contains(const Vector3D &, ListItem *object) const override {
         using Contact = typename D::Contact;
         const int32_t kind = object->KindId();
         if (kind == Contact::KindCode)
@@ -170,7 +170,7 @@ public:
         return MatchesKeyword(ColorKeyword, command, position) ? std::make_unique<ColorRangeElement>()
                                                                : nullptr;
     }
-    bool Contains(const Vector3D &, ListNode *object) const override {
+    bool Contains(const Vector3D &, ListItem *object) const override {
         return TestBodies<D>(object, [this](const typename D::Body &body) { return Holds(body.color); });
     }
 };

@@ -48,7 +48,7 @@ std::unique_ptr<RangeElement> RangeCircle::Parse(Command &command, int &position
     return MatchesKeyword(KwCircle, command, position) ? std::make_unique<RangeCircle>() : nullptr;
 }
 
-bool RangeCircle::Contains(const Vector3D &p, ListNode *) const {
+bool RangeCircle::Contains(const Vector3D &p, ListItem *) const {
     return (InPlane(p) - centre).Length() <= radius;
 }
 
@@ -90,7 +90,7 @@ std::unique_ptr<RangeElement> RangeSegment::Parse(Command &command, int &positio
     return MatchesKeyword(KwSegment, command, position) ? std::make_unique<RangeSegment>() : nullptr;
 }
 
-bool RangeSegment::Contains(const Vector3D &position, ListNode *) const {
+bool RangeSegment::Contains(const Vector3D &position, ListItem *) const {
     const Vector2D p = InPlane(position);
     const Vector2D axis = end2 - end1;
     const double length = axis.Length();
@@ -145,7 +145,7 @@ std::unique_ptr<RangeElement> RangePlane2D::Parse(Command &command, int &positio
     return MatchesKeyword(KwLine, command, position) ? std::make_unique<RangePlane2D>() : nullptr;
 }
 
-bool RangePlane2D::Contains(const Vector3D &p, ListNode *) const {
+bool RangePlane2D::Contains(const Vector3D &p, ListItem *) const {
     return RangePlane::SideHolds(mode, distance, InPlane(p).Dot(plane.Normal()) - plane.Offset());
 }
 

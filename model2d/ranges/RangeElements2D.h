@@ -13,7 +13,7 @@ public:
     const char *Name() const override { return "Circle"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeCircle>(*this); }
-    bool Contains(const Vector3D &p, ListNode *) const override;
+    bool Contains(const Vector3D &p, ListItem *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
@@ -30,7 +30,7 @@ public:
     const char *Name() const override { return "Segment"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangeSegment>(*this); }
-    bool Contains(const Vector3D &p, ListNode *) const override;
+    bool Contains(const Vector3D &p, ListItem *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
@@ -48,7 +48,7 @@ public:
     const char *Name() const override { return "Line"; }
     std::unique_ptr<RangeElement> Parse(Command &command, int &position) const override;
     std::unique_ptr<RangeElement> Clone() const override { return std::make_unique<RangePlane2D>(*this); }
-    bool Contains(const Vector3D &p, ListNode *) const override;
+    bool Contains(const Vector3D &p, ListItem *) const override;
     int ParseModifier(Command &command, int &position) override;
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;

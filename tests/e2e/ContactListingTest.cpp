@@ -1,13 +1,15 @@
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 ProgramResult Run3d(const std::string &input) { return RunProgram({.program = GRN3D_PATH, .input = input}); }
 
@@ -147,4 +149,89 @@ TEST(ContactListingTest, DefaultModelRecordsAreCopiesThroughACycleAndARestore) {
         EXPECT_EQ(After(out, "Grn3D>print v_kn2", 1, occurrence), (Lines{"v_kn2 = 5.000000000000e+07"}));
     }
     EXPECT_EQ(result.exitCode, 0);
+}
+
+namespace {
+
+using Pair = std::pair<int, int>;
+
+// A grid of 6 x 6 touching balls, id 1 at the origin, rows of six along x: about a hundred contacts.
+std::string BallGrid() {
+    std::string input;
+    for (int id = 1; id <= 36; ++id)
+        input += "ball id " + std::to_string(id) + " x " + std::to_string((id - 1) % 6 * 1.98) + " y " +
+                 std::to_string((id - 1) / 6 * 1.98) + " z 0 radius 1\n";
+    return input + "property kn 1e8 ks 1e8 density 1000\ncycle 1\n";
+}
+
+// The ball ids of each row of a contact listing, or of each line "id-id" a script wrote.
+std::vector<Pair> ListedPairs(const Lines &rows) {
+    std::vector<Pair> pairs;
+    for (const std::string &row : rows) {
+        int first = 0;
+        int second = 0;
+        char dash = 0;
+        if ((std::sscanf(row.c_str(), "%d%c%d", &first, &dash, &second) == 3 && dash == '-') ||
+            std::sscanf(row.c_str(), " %d %d", &first, &second) == 2)
+            pairs.emplace_back(first, second);
+    }
+    return pairs;
+}
+
+bool Gone(const Pair &pair, int from, int to) {
+    const auto in = [&](int id) { return id >= from && id <= to; };
+    return in(pair.first) || in(pair.second);
+}
+
+// Walks the contact list as a script does, taking the next contact before the commands run: the
+// first contact of ball 8 deletes balls 9-14 and their contacts, the first of ball 20 deletes
+// balls 27-30 and cycles, which closes the holes the deletions left while the walk holds its place.
+const char *const WalkDeleting =
+    "define walk\n  v_c = contact_head\n  loop while v_c # null\n    v_n = c_next(v_c)\n"
+    "    v_b = b_id(c_ball1(v_c))\n    v_s = out(string(v_b) + '-' + string(b_id(c_ball2(v_c))))\n"
+    "    if v_b = 8 then\n      if v_once8 = 0 then\n        v_once8 = 1\n        command\n"
+    "          delete balls range id 9 14\n        end_command\n      end_if\n    end_if\n"
+    "    if v_b = 20 then\n      if v_once20 = 0 then\n        v_once20 = 1\n        command\n"
+    "          delete balls range id 27 30\n          cycle 1\n        end_command\n      end_if\n"
+    "    end_if\n    v_c = v_n\n  end_loop\nend\n"
+    "define look\n  v_c = contact_head\n  loop while v_c # null\n"
+    "    v_s = out(string(b_id(c_ball1(v_c))) + '-' + string(b_id(c_ball2(v_c))))\n"
+    "    v_c = c_next(v_c)\n  end_loop\nend\n";
+
+} // namespace
+
+// A script's walk of the contact list meets every contact still there when it comes to it, in the
+// list's order, while its own commands delete contacts ahead and behind it and a cycle closes the
+// holes; the list keeps its order through that, through a save taken with holes in it and its restore.
+TEST(ContactListingTest, AWalkMeetsTheContactsLeftInOrderWhileItsCommandsDeleteAndCycle) {
+    const ProgramResult result =
+        Run3d(BallGrid() + WalkDeleting +
+              "print zcontacts\nwalk\nprint zcontacts\ndelete balls range id 31 33\nprint zcontacts\n"
+              "save walked.sav\nrestore walked.sav\nprint zcontacts\nlook\nquit\n");
+    const Lines &out = result.outLines;
+    const std::vector<Pair> before = ListedPairs(AnswerAt(out, "Grn3D>print zcontacts", 0));
+    ASSERT_GT(before.size(), 90u) << result.out;
+
+    std::vector<Pair> expected;
+    bool deleted8 = false;
+    bool deleted20 = false;
+    for (const Pair &pair : before) {
+        if ((deleted8 && Gone(pair, 9, 14)) || (deleted20 && Gone(pair, 27, 30)))
+            continue;
+        expected.push_back(pair);
+        deleted8 = deleted8 || pair.first == 8;
+        deleted20 = deleted20 || pair.first == 20;
+    }
+    ASSERT_TRUE(deleted8 && deleted20);
+    EXPECT_EQ(ListedPairs(Answer(out, "Grn3D>walk")), expected);
+
+    std::vector<Pair> left;
+    std::copy_if(expected.begin(), expected.end(), std::back_inserter(left),
+                 [](const Pair &pair) { return !Gone(pair, 9, 14) && !Gone(pair, 27, 30); });
+    EXPECT_EQ(ListedPairs(AnswerAt(out, "Grn3D>print zcontacts", 1)), left);
+    std::erase_if(left, [](const Pair &pair) { return Gone(pair, 31, 33); });
+    EXPECT_EQ(ListedPairs(AnswerAt(out, "Grn3D>print zcontacts", 2)), left);
+    EXPECT_EQ(ListedPairs(AnswerAt(out, "Grn3D>print zcontacts", 3)), left);
+    EXPECT_EQ(ListedPairs(Answer(out, "Grn3D>look")), left);
+    EXPECT_FALSE(AnyErrorLine(out)) << result.out;
 }

@@ -7,10 +7,10 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/ContactModelUse.h"
-#include "model/hotpath/ContactStore.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/ContactStore.h"
 #include "model/module/ModelServices.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/WallList.h"
@@ -670,8 +670,8 @@ TEST_F(ContactTest, ModelExchangeReportsBondBreaksBetweenBalls) {
 }
 
 TEST_F(ContactTest, AContactWithoutBodiesIsSkippedNotFollowed) {
-    auto *orphan = static_cast<Contact *>(ContactList::Instance().CreateNode(0));
-    ContactList::Instance().Append(orphan);
+    // Made as a restore makes it, in the list from its construction, with no ends yet.
+    auto *orphan = new Contact;
     orphan->AttachUserModel(new RecordModel(9208, false));
     ContactForcePass();
     EXPECT_EQ(ModelState::Instance().contactCount, 1);

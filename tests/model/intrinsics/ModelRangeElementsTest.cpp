@@ -134,7 +134,7 @@ TEST_F(RangeTest, ModelElementsByKindOfObject) {
     sub.AddBalls(Parsed("id 7"));
     top.AddBalls(Parsed("id 11"));
 
-    ListNode *const objects[] = {b5, b7, b11, lone, inner, outer, &wall, sphere};
+    ListItem *const objects[] = {b5, b7, b11, lone, inner, outer, &wall, sphere};
     struct Case {
         const char *words;
         bool passes[8]; // as the objects above
