@@ -153,8 +153,8 @@ struct Settle {
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
 // for the gather blocks and for one thread:
 struct alignas(64) ChunkPart {
-    ContactShare share;                        // the running law's target
     std::vector<std::vector<BlockTerm>> terms; // by gather block, in list order
+    ContactShare spare;                        // the target of a law without ball ends
     std::vector<double> loads;                 // the positive normal forces, in list order
     std::vector<Settle> settles;               // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
@@ -201,8 +201,7 @@ struct PassTables {
 
     std::span<ThreadPart> Team() { return std::span<ThreadPart>(parts).first(team); }
     std::span<const ThreadPart> Team() const { return std::span<const ThreadPart>(parts).first(team); }
-    // The rarely set terms of a share or of a term.
-    template <class Share> const ContactStiffnessShare &Extra(const Share &s) const {
+    const ContactStiffnessShare &Extra(const ContactShare &s) const {
         return parts[s.extraThread].extras[s.extra];
     }
 };
@@ -657,42 +656,55 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return s.bondBroken >= 0 || s.send != 0 || s.friction;
 }
 
-// The share's terms for the blocks of its ball ends: one term when both lie in one block.
-[[gnu::always_inline]] inline void AddTerms(ChunkPart &chunk, const GatherBlocks &blocks, const ContactShare &s,
-                                            const PairEnds &ends) {
-    BlockTerm term{s.force, s.moment1, s.moment2, BlockTerm::NoBall, BlockTerm::NoBall, s.extra, s.extraThread,
-                   s.to1, s.to2, s.stiffness};
-    const bool ball1 = ends.ball1 != NoBall;
-    const bool ball2 = ends.ball2 != NoBall;
-    const uint32_t block1 = ball1 ? blocks.Of(ends.ball1) : 0;
-    const uint32_t block2 = ball2 ? blocks.Of(ends.ball2) : 0;
-    const bool together = ball1 && ball2 && block1 == block2;
-    if (ball1) {
-        term.ball1 = ends.ball1;
-        term.ball2 = together ? ends.ball2 : BlockTerm::NoBall;
-        chunk.terms[block1].push_back(term);
-    }
-    if (ball2 && !together) {
-        term.ball1 = BlockTerm::NoBall;
-        term.ball2 = ends.ball2;
-        chunk.terms[block2].push_back(term);
-    }
+// Where the law of the contact k writes its share: a new term in the block of its first ball end, so
+// that most shares are written once where their block reads them.
+[[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const GatherBlocks &blocks,
+                                                      std::size_t k) {
+    const PairEnds &ends = Pairs()[k].ends;
+    const int32_t first = ends.ball1 != NoBall ? ends.ball1 : ends.ball2;
+    if (first == NoBall)
+        return chunk.spare = ContactShare{};
+    BlockTerm &term = chunk.terms[blocks.Of(first)].emplace_back();
+    term.ball1 = ends.ball1;
+    term.ball2 = ends.ball2;
+    return term.share;
 }
 
-// What a contact whose law ran with the chunk's target leaves: its load (from its normal force), and
-// when it acted its ends' terms, and a note for one thread when its results need one; wall is its
-// second end when that is not a ball.
-[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, const PassTables &pass, double normalForce,
-                                             std::size_t k, Body *wall) {
-    const ContactShare &s = chunk.share;
+// The share s that the law of the contact k wrote where OpenShare said, given to the gather blocks of its
+// ends: dropped when the law did not act, copied when its ends lie in two blocks, each copy with the end
+// of its own block.
+[[gnu::always_inline]] inline void CloseShare(ChunkPart &chunk, const GatherBlocks &blocks, std::size_t k,
+                                              const ContactShare &s) {
+    if (&s == &chunk.spare)
+        return;
+    const PairEnds &ends = Pairs()[k].ends;
+    const uint32_t first = blocks.Of(ends.ball1 != NoBall ? ends.ball1 : ends.ball2);
+    std::vector<BlockTerm> &terms = chunk.terms[first];
+    if (!s.acted) {
+        terms.pop_back();
+        return;
+    }
+    if (ends.ball1 == NoBall || ends.ball2 == NoBall)
+        return;
+    const uint32_t second = blocks.Of(ends.ball2);
+    if (second == first)
+        return;
+    BlockTerm &term = terms.back();
+    chunk.terms[second].push_back(BlockTerm{term.share, NoBall, ends.ball2});
+    term.ball2 = NoBall;
+}
+
+// What the contact k whose law wrote its share s leaves: its load (from its normal force), its ends'
+// terms when it acted, and a note for one thread when its results need one; wall is its second end
+// when that is not a ball.
+[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, const PassTables &pass, const ContactShare &s,
+                                             double normalForce, std::size_t k, Body *wall) {
     const double load = std::fabs(normalForce);
     if (load > 0.0)
         chunk.loads.push_back(load);
-    if (!s.acted)
-        return;
-    AddTerms(chunk, pass.blocks, s, Pairs()[k].ends);
-    if (wall != nullptr || ContactEvents(s))
+    if (s.acted && (wall != nullptr || ContactEvents(s)))
         chunk.settles.push_back(Settle{static_cast<uint32_t>(k), wall, s});
+    CloseShare(chunk, pass.blocks, k, s);
 }
 
 // One contact's law, not settled apart, with its results to its share.
@@ -700,7 +712,8 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
                                             ModelState &state, Contact &contact, std::size_t k,
                                             double distance, double overlap) {
     const bool ball = contact.End2Kind() == BallKind;
-    ShareTarget target{chunk.share = ContactShare{}, pass.parts[thread].extras, thread};
+    ContactShare &s = OpenShare(chunk, pass.blocks, k);
+    ShareTarget target{s, pass.parts[thread].extras, thread};
     if (ball) {
         BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact,
                           state, distance, overlap, &target);
@@ -715,15 +728,16 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
         }
         running = nullptr;
     }
-    NoteShare(chunk, pass, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
+    NoteShare(chunk, pass, s, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
 }
 
 // The touching pairs' laws of a batch, to their shares in order.
 void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        ShareTarget target{chunk.share = ContactShare{}, pass.parts[thread].extras, thread};
+        ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
+        ShareTarget target{s, pass.parts[thread].extras, thread};
         SharePlainPair(*pair.a, *pair.t, *pair.state, state, outcome, target);
-        NoteShare(chunk, pass, pair.state->normalForce, pair.index, nullptr);
+        NoteShare(chunk, pass, s, pair.state->normalForce, pair.index, nullptr);
     });
 }
 
@@ -753,7 +767,8 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
 }
 
 // A ball takes what a contact's law gave one of its ends.
-[[gnu::always_inline]] inline void AddTerm(Ball &ball, const BlockTerm &s, bool second, const PassTables &pass) {
+[[gnu::always_inline]] inline void AddShare(Ball &ball, const ContactShare &s, bool second,
+                                            const PassTables &pass) {
     ball.AddForceScale(s.force);
     if (second) {
         if (s.to2) {
@@ -798,9 +813,11 @@ void GatherBlock(const std::vector<ListNode *> &balls, uint32_t b, const PassTab
             }
             const BlockTerm &term = terms[i];
             if (term.ball1 != BlockTerm::NoBall)
-                AddTerm(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball1)]), term, false, pass);
+                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball1)]), term.share, false,
+                         pass);
             if (term.ball2 != BlockTerm::NoBall)
-                AddTerm(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball2)]), term, true, pass);
+                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball2)]), term.share, true,
+                         pass);
         }
     }
 }

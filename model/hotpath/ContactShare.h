@@ -55,20 +55,14 @@ struct ShareTarget {
     }
 };
 
-// What a gather block adds for one contact whose law acted: the terms of those of its ball ends that
-// lie in the block (the other end's place is NoBall here, and the other block has a term of its own).
-// The force scale is not carried: each end computes it from the force, as the one-thread pass does.
+// A contact's share as a gather block reads it: with the places of those of its ball ends that lie in
+// the block (the ball index the pass addresses them by), NoBall for an end that is not the block's
+// (another block has a copy) or not a ball. The force scale is not carried: each end computes it from
+// the force, as the one-thread pass does.
 struct BlockTerm {
-    Vector3D force; // added to the second end's force and taken from the first end's
-    Vector3D moment1;
-    Vector3D moment2;
-    int32_t ball1; // the ends' places (the ball index the pass addresses them by), or NoBall
+    ContactShare share;
+    int32_t ball1;
     int32_t ball2;
-    uint32_t extra;       // the share's rarely set terms, when stiffness is set
-    uint16_t extraThread;
-    uint8_t to1 : 1; // the ends take the force and moment, as in ContactShare
-    uint8_t to2 : 1;
-    uint8_t stiffness : 1;
 
     static constexpr int32_t NoBall = -1;
 };
