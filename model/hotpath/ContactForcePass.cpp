@@ -165,13 +165,15 @@ struct alignas(64) ChunkPart {
     std::vector<double> loads;                 // the positive normal forces, in list order
     std::vector<Settle> settles;               // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
+    bool ballEvents = false; // some settle runs a callback or writes a ball's image record
     std::exception_ptr failure;
 };
 
 constexpr std::size_t ContactChunk = 1024;
 
-// The gather's blocks a thread of the team.
-constexpr std::size_t BlocksAThread = 1;
+// The gather's blocks a thread of the team: two, so that a thread that comes late or settles in order
+// leaves its second block to the others (measured faster than one on 4 threads).
+constexpr std::size_t BlocksAThread = 2;
 
 // The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
 // when a ball is made or deleted (the ball list's revision); a ball store that moves its records must
@@ -696,8 +698,10 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const double load = std::fabs(normalForce);
     if (load > 0.0)
         chunk.loads.push_back(load);
-    if (s.acted && (wall != nullptr || ContactEvents(s)))
+    if (s.acted && (wall != nullptr || ContactEvents(s))) {
         chunk.settles.push_back(Settle{static_cast<uint32_t>(k), wall, s});
+        chunk.ballEvents |= s.bondBroken >= 0 || s.send != 0;
+    }
     CloseShare(chunk, pass.blocks, k, s);
 }
 
@@ -746,6 +750,7 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     chunk.loads.clear();
     chunk.settles.clear();
     chunk.contacts = 0;
+    chunk.ballEvents = false;
     chunk.failure = nullptr;
     PairBatch batch;
     const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state); };
@@ -853,6 +858,15 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
     }
 }
 
+// Whether settling may run beside the gather: no callback, which may run any code, and no image
+// record, which is a ball's.
+bool SettleApartFromBalls(const PassTables &pass) {
+    for (const ChunkPart &chunk : pass.chunks)
+        if (chunk.ballEvents)
+            return false;
+    return true;
+}
+
 // The first failure along the list, or null.
 std::exception_ptr FirstFailure(const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks)
@@ -875,10 +889,20 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
         ShareLaws(pass, state, sequence, c);
     if (const std::exception_ptr failure = FirstFailure(pass))
         std::rethrow_exception(failure);
+    // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
+    const bool beside = SettleApartFromBalls(pass);
+    if (beside) {
+#pragma omp task default(shared)
+        SettleInOrder(state, sequence, pass, statistics);
+    }
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b)
         GatherBlock(b, pass);
-    SettleInOrder(state, sequence, pass, statistics);
+    if (beside) {
+#pragma omp taskwait
+    } else {
+        SettleInOrder(state, sequence, pass, statistics);
+    }
 }
 
 } // namespace
