@@ -5,12 +5,14 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
+#include "model/cycle/CycleThreads.h"
+#include "model/cycle/ModelState.h"
+#include "model/hotpath/BallStore.h"
 #include "model/hotpath/ContactShare.h"
 #include "model/hotpath/ContactStore.h"
 #include "model/hotpath/lanes/PairBatch.h"
 #include "model/hotpath/lanes/QuadReach.h"
-#include "model/cycle/CycleThreads.h"
-#include "model/cycle/ModelState.h"
+#include "model/partition/BallImage.h"
 #include "model/walls/Wall.h"
 
 #include <algorithm>
@@ -35,14 +37,19 @@ template <class First, class Last>
     List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
 }
 
-// The lines of a ball that a force-displacement law reads and writes: the object's first, with the
-// pointers to its hot record and its image, and the record's first three (BallHotRecord). The record's
-// place is read from the object unless the caller knows it.
-[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball, const BallHotRecord *record) {
-    PrefetchSpan(ball, ball.image);
-    List::PrefetchLines(record, offsetof(BallHotRecord, displacement));
+// The lines of a ball's hot record that a force-displacement law reads and writes: the first three
+// (BallHotRecord).
+[[gnu::always_inline]] inline void PrefetchRecord(const BallHotRecord &record) {
+    List::PrefetchLines(&record, offsetof(BallHotRecord, displacement));
 }
-[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) { PrefetchBall(ball, ball.HotRecord()); }
+
+// What a law run through the ball's object reads of it: the object's first line, with the pointers to its
+// hot record and its image, and the record's lines, from the object unless the caller knows them.
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball, const BallHotRecord &record) {
+    PrefetchSpan(ball, ball.image);
+    PrefetchRecord(record);
+}
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) { PrefetchBall(ball, *ball.HotRecord()); }
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
 // is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
@@ -142,30 +149,37 @@ struct alignas(64) ThreadPart {
     bool unshareable = false;
 };
 
-// A contact whose results one thread settles: its place in the sequence, its share's in the chunk's,
-// and its wall, so that a wall's sums are added without reading the contact.
+// A contact whose results one thread settles: its place in the sequence, its wall, so that a wall's
+// sums are added without reading the contact, and its law's share.
 struct Settle {
     uint32_t contact;
-    uint32_t share;
     Body *wall;
+    ContactShare share;
 };
 
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
-// for one thread:
+// for the gather blocks and for one thread:
 struct alignas(64) ChunkPart {
-    std::vector<ContactShare> shares; // of the contacts whose laws acted, in list order
-    std::vector<PairEnds> ends;       // the ends of each share's contact
-    std::vector<double> loads;        // the positive normal forces, in list order
-    std::vector<Settle> settles;      // the contacts whose results one thread settles, in list order
+    std::vector<std::vector<BlockTerm>> terms; // by gather block, in list order
+    ContactShare spare;                        // the target of a law without ball ends
+    std::vector<double> loads;                 // the positive normal forces, in list order
+    std::vector<Settle> settles;               // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
+    bool ballEvents = false; // some settle runs a callback or writes a ball's image record
     std::exception_ptr failure;
 };
 
 constexpr std::size_t ContactChunk = 1024;
 
-// The revisions a pass's ends were built for.
+// The gather's blocks a thread of the team: two, so that a thread that comes late or settles in order
+// leaves its second block to the others (measured faster than one on 4 threads).
+constexpr std::size_t BlocksAThread = 2;
+
+// The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
+// when a ball is made or deleted (the ball list's revision); a ball store that moves its records must
+// change the key as well.
 struct PassKey {
-    uint64_t placement = 0;
+    uint64_t placement = 0; // of the contact store
     uint64_t balls = 0;
     uint64_t laws = 0;
     std::size_t ballCount = 0;
@@ -174,22 +188,24 @@ struct PassKey {
     bool operator==(const PassKey &) const = default;
 };
 
-// The pass's tables, kept between steps with the contacts' pair records (ContactStore): each ball's
-// centre and radius, for passes during which no user code runs (which could move a ball); what the
-// threads keep and what each chunk leaves, for the threaded pass.
+// The pass's tables, kept between steps with the contacts' pair records (ContactStore), for passes
+// during which no user code runs: nothing else that runs in a pass (the laws of walls, bonds and contact
+// models) moves a ball or changes its radius, so the balls' records are read in place. What the threads
+// keep and what each chunk leaves, for the threaded pass.
 struct PassTables {
-    std::vector<BallPoint> points; // by ball, copied at the start of a pass
     ReachQuadFunction reachQuad = nullptr;
-    // Each ball's hot record, by place in the ball list's sequence: found again with the ends.
-    std::vector<const BallHotRecord *> hot;
-    // What a plain pair is run from, set at each pass: the balls of the ball list's sequence, the state
+    // What a plain pair is run from, set at each pass: the balls' hot records by store slot, the state
     // records and the property sets.
-    const std::vector<ListNode *> *balls = nullptr;
+    BallStore::View balls;
+    // Whether a plain pair's sums read the balls' objects this pass: the rotational stiffness sums when
+    // the time step is due, the image records when any body has one.
+    bool objectsRead = false;
     StateRecords *records = nullptr;
     PropertySets *sets = nullptr;
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
     std::vector<ChunkPart> chunks;
+    GatherBlocks blocks;
     PassKey key;
     std::size_t covered = 0; // the contacts whose ends are known: the sequence's first ones
     bool built = false;
@@ -207,17 +223,17 @@ PassTables &Tables() {
     return tables;
 }
 
-// The ball's place in the ball list's sequence, or NoBall; false when a ball is not found there.
-bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &place) {
-    place = NoBall;
+// The store slot of a ball of the ball list, or NoBall; false when a ball is not found in the list.
+bool ListedBallSlot(const Body *body, const std::vector<ListNode *> &balls, int32_t &slot) {
+    slot = NoBall;
     if (body == nullptr || body->KindField() != BallKind)
         return true;
     const Ball *ball = static_cast<const Ball *>(body);
-    const int32_t slot = ball->SequenceSlot();
-    if (slot < 0 || static_cast<std::size_t>(slot) >= balls.size() ||
-        balls[static_cast<std::size_t>(slot)] != ball)
+    const int32_t place = ball->SequenceSlot();
+    if (place < 0 || static_cast<std::size_t>(place) >= balls.size() ||
+        balls[static_cast<std::size_t>(place)] != ball)
         return false;
-    place = slot;
+    slot = static_cast<int32_t>(ball->Slot());
     return true;
 }
 
@@ -225,8 +241,8 @@ bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &
 // whose results the shares do not carry, and both ball ends found in the ball list.
 bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, PairEnds &ends) {
     ends.ball2 = NoBall;
-    const bool found1 = BallPlace(contact.End1(), balls, ends.ball1);
-    const bool found2 = contact.End2Kind() != BallKind || BallPlace(contact.End2(), balls, ends.ball2);
+    const bool found1 = ListedBallSlot(contact.End1(), balls, ends.ball1);
+    const bool found2 = contact.End2Kind() != BallKind || ListedBallSlot(contact.End2(), balls, ends.ball2);
     return found1 && found2 && !contact.HasBondOrUserModel();
 }
 
@@ -267,22 +283,12 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
     return true;
 }
 
-// The ends of every contact: all found again when the lists took a new order or some contact's law
-// changed, otherwise those of the contacts appended since.
-// Records never move while their balls live, and the ball list's revision changes with every ball made
-// or deleted.
-void FindHotRecords(PassTables &pass, const std::vector<ListNode *> &balls) {
-    pass.hot.resize(balls.size());
-    for (std::size_t b = 0; b < balls.size(); ++b)
-        pass.hot[b] = balls[b] != nullptr ? static_cast<const Ball *>(balls[b])->HotRecord() : nullptr;
-}
-
+// The ends of every contact: all found again when the lists took a new order, a ball's slot may have
+// changed meaning or some contact's law changed, otherwise those of the contacts appended since.
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
     const PassKey key{StateRecords::Instance().Placement(), BallList::Instance().Revision(),
                       ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
-    if (rebuild)
-        FindHotRecords(pass, balls);
     const std::size_t from = rebuild ? 0 : pass.covered;
     Pairs().resize(sequence.size());
     pass.key = key;
@@ -290,22 +296,6 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
     pass.shareable = shareable && (rebuild || pass.shareable);
     pass.built = true;
     pass.covered = sequence.size();
-}
-
-// Walks over the balls fetch the balls BallsAhead places ahead.
-constexpr std::size_t BallsAhead = 8;
-
-// Every ball's centre and radius.
-void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
-    const std::size_t n = balls.size();
-    pass.points.resize(n);
-#pragma omp taskloop num_tasks(TaskloopTasks(n, 4096)) default(shared)
-    for (std::size_t b = 0; b < n; ++b) {
-        if (b + BallsAhead < n)
-            __builtin_prefetch(pass.hot[b + BallsAhead]);
-        if (const BallHotRecord *record = pass.hot[b])
-            pass.points[b] = BallPoint{record->position, record->radius};
-    }
 }
 
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
@@ -348,7 +338,7 @@ template <class Each>
 // The reaches of the quad from k, of [k, end).
 [[gnu::always_inline]] inline void ReachAt(ReachRing &ring, const PassTables &pass, std::size_t k,
                                            std::size_t end) {
-    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.points.data(), ring.QuadAt(k));
+    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.balls, ring.QuadAt(k));
 }
 
 // A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
@@ -408,8 +398,14 @@ template <class Each>
     return false;
 }
 
+// The ball of a store slot the pass knows.
+[[gnu::always_inline]] inline PairBall BallOf(const PassTables &pass, int32_t slot) {
+    const auto s = static_cast<BallSlot>(slot);
+    return PairBall{&pass.balls[s], s};
+}
+
 // A pair whose law runs in lanes, from its record: added to the batch when its balls touch (the batch
-// flushed when full), otherwise settled apart. The balls come from the ball list's sequence.
+// flushed when full), otherwise settled apart. The balls are their records by store slot.
 template <class Flush>
 [[gnu::always_inline]] inline void RunPlainPair(const PassTables &pass, const ReachRing &ring, std::size_t k,
                                                 StateRecord &s, const PropertySet &properties,
@@ -420,10 +416,8 @@ template <class Flush>
     }
     const PairReach r = ring[k];
     const PairEnds &ends = Pairs()[k].ends;
-    const std::vector<ListNode *> &balls = *pass.balls;
-    batch.Add(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]),
-              *static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball2)]), s, properties, r.squared,
-              r.radiusA, r.radiusT, k);
+    batch.Add(BallOf(pass, ends.ball1), BallOf(pass, ends.ball2), s, properties, r.squared, r.radiusA,
+              r.radiusT, k);
     if (batch.Full())
         flush();
 }
@@ -462,21 +456,27 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchSpan(s.normalForce, s.shearForce);
 }
 
-// A ball of the ball list's sequence, its record's place from the pass's table.
-[[gnu::always_inline]] inline void PrefetchBallAt(const PassTables &pass, int32_t place) {
-    const auto p = static_cast<std::size_t>(place);
-    PrefetchBall(*static_cast<const Ball *>((*pass.balls)[p]), pass.hot[p]);
-}
-
-// The balls of a contact whose ends the pass knows, otherwise those the contact names.
+// The balls of a contact whose law runs through its object: their objects named by the contact, their
+// records from the slots when the pass knows them.
 [[gnu::always_inline]] inline void PrefetchEnds(const PassTables &pass, const PairEnds &ends,
                                                 const Contact *contact) {
-    if (!ends.BallsKnown()) {
+    if (contact == nullptr || !ends.BallsKnown()) {
         PrefetchEnds(contact);
         return;
     }
-    PrefetchBallAt(pass, ends.ball1);
-    PrefetchBallAt(pass, ends.ball2);
+    PrefetchBall(*static_cast<const Ball *>(contact->End1()), pass.balls[static_cast<BallSlot>(ends.ball1)]);
+    PrefetchBall(*static_cast<const Ball *>(contact->End2()), pass.balls[static_cast<BallSlot>(ends.ball2)]);
+}
+
+// A plain pair's ball: its record's lines from the slot, and the object only when its sums read it.
+[[gnu::always_inline]] inline void PrefetchPlainBall(const PassTables &pass, int32_t slot) {
+    const PairBall ball = BallOf(pass, slot);
+    PrefetchRecord(*ball.record);
+    if (pass.objectsRead) {
+        const Ball &object = ball.Object();
+        __builtin_prefetch(&object.image);
+        __builtin_prefetch(&object.RotStiffnessSum());
+    }
 }
 
 // What the law of the touching plain pair k reads: its state record, its property set and its balls.
@@ -485,8 +485,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     const StateRecord &s = pass.records->At(static_cast<uint32_t>(k));
     PrefetchSpan(s.normalForce, s.point);
     List::PrefetchLines(&pass.sets->At(record.propertySet), sizeof(PropertySet));
-    PrefetchBallAt(pass, record.ends.ball1);
-    PrefetchBallAt(pass, record.ends.ball2);
+    PrefetchPlainBall(pass, record.ends.ball1);
+    PrefetchPlainBall(pass, record.ends.ball2);
 }
 
 // The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points.
@@ -500,8 +500,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     }
     const PairEnds &ends = Pairs()[far].ends;
     if (ends.BallsKnown()) {
-        __builtin_prefetch(PointAt(pass.points.data(), ends.ball1));
-        __builtin_prefetch(PointAt(pass.points.data(), ends.ball2));
+        __builtin_prefetch(PointAt(pass.balls, ends.ball1));
+        __builtin_prefetch(PointAt(pass.balls, ends.ball2));
     }
 }
 
@@ -604,7 +604,7 @@ template <class Flush, class Law>
 // The touching pairs' laws of a batch, added to the balls in order.
 void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        TakePlainPair(*pair.a, *pair.t, *pair.state, state, outcome);
+        TakePlainPair(pair.a, pair.t, *pair.state, state, outcome);
         statistics.Add(state, std::fabs(pair.state->normalForce));
     });
 }
@@ -652,23 +652,57 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return s.bondBroken >= 0 || s.send != 0 || s.friction;
 }
 
-// What a contact whose law ran with a target leaves: its load (from its normal force), and when it
-// acted its share with its ends, and a note for one thread when its results need one; wall is its
-// second end when that is not a ball.
-[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, double normalForce, std::size_t k,
-                                             Body *wall) {
-    const ContactShare &s = chunk.shares.back();
+// Where the law of the contact k writes its share: a new term in the block of its first ball end, so
+// that most shares are written once where their block reads them.
+[[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const GatherBlocks &blocks,
+                                                      std::size_t k) {
+    const PairEnds &ends = Pairs()[k].ends;
+    const int32_t first = ends.ball1 != NoBall ? ends.ball1 : ends.ball2;
+    if (first == NoBall)
+        return chunk.spare = ContactShare{};
+    BlockTerm &term = chunk.terms[blocks.Of(first)].emplace_back();
+    term.ball1 = ends.ball1;
+    term.ball2 = ends.ball2;
+    return term.share;
+}
+
+// The share s that the law of the contact k wrote where OpenShare said, given to the gather blocks of its
+// ends: dropped when the law did not act, copied when its ends lie in two blocks, each copy with the end
+// of its own block.
+[[gnu::always_inline]] inline void CloseShare(ChunkPart &chunk, const GatherBlocks &blocks, std::size_t k,
+                                              const ContactShare &s) {
+    if (&s == &chunk.spare)
+        return;
+    const PairEnds &ends = Pairs()[k].ends;
+    const uint32_t first = blocks.Of(ends.ball1 != NoBall ? ends.ball1 : ends.ball2);
+    std::vector<BlockTerm> &terms = chunk.terms[first];
+    if (!s.acted) {
+        terms.pop_back();
+        return;
+    }
+    if (ends.ball1 == NoBall || ends.ball2 == NoBall)
+        return;
+    const uint32_t second = blocks.Of(ends.ball2);
+    if (second == first)
+        return;
+    BlockTerm &term = terms.back();
+    chunk.terms[second].push_back(BlockTerm{term.share, NoBall, ends.ball2});
+    term.ball2 = NoBall;
+}
+
+// What the contact k whose law wrote its share s leaves: its load (from its normal force), its ends'
+// terms when it acted, and a note for one thread when its results need one; wall is its second end
+// when that is not a ball.
+[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, const PassTables &pass, const ContactShare &s,
+                                             double normalForce, std::size_t k, Body *wall) {
     const double load = std::fabs(normalForce);
     if (load > 0.0)
         chunk.loads.push_back(load);
-    if (!s.acted) {
-        chunk.shares.pop_back();
-        return;
+    if (s.acted && (wall != nullptr || ContactEvents(s))) {
+        chunk.settles.push_back(Settle{static_cast<uint32_t>(k), wall, s});
+        chunk.ballEvents |= s.bondBroken >= 0 || s.send != 0;
     }
-    chunk.ends.push_back(Pairs()[k].ends);
-    if (wall != nullptr || ContactEvents(s))
-        chunk.settles.push_back(
-            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1), wall});
+    CloseShare(chunk, pass.blocks, k, s);
 }
 
 // One contact's law, not settled apart, with its results to its share.
@@ -676,7 +710,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
                                             ModelState &state, Contact &contact, std::size_t k,
                                             double distance, double overlap) {
     const bool ball = contact.End2Kind() == BallKind;
-    ContactShare &s = chunk.shares.emplace_back();
+    ContactShare &s = OpenShare(chunk, pass.blocks, k);
     ShareTarget target{s, pass.parts[thread].extras, thread};
     if (ball) {
         BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact,
@@ -692,16 +726,16 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
         }
         running = nullptr;
     }
-    NoteShare(chunk, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
+    NoteShare(chunk, pass, s, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
 }
 
 // The touching pairs' laws of a batch, to their shares in order.
 void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        ContactShare &s = chunk.shares.emplace_back();
+        ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
         ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(*pair.a, *pair.t, *pair.state, state, outcome, target);
-        NoteShare(chunk, pair.state->normalForce, pair.index, nullptr);
+        SharePlainPair(pair.a, pair.t, *pair.state, state, outcome, target);
+        NoteShare(chunk, pass, s, pair.state->normalForce, pair.index, nullptr);
     });
 }
 
@@ -710,11 +744,13 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     ChunkPart &chunk = pass.chunks[c];
     const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
-    chunk.shares.clear();
-    chunk.ends.clear();
+    chunk.terms.resize(pass.blocks.count);
+    for (std::vector<BlockTerm> &terms : chunk.terms)
+        terms.clear();
     chunk.loads.clear();
     chunk.settles.clear();
     chunk.contacts = 0;
+    chunk.ballEvents = false;
     chunk.failure = nullptr;
     PairBatch batch;
     const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state); };
@@ -729,64 +765,56 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     }
 }
 
-// A ball takes what a contact's law gave one of its ends.
-[[gnu::always_inline]] inline void AddShare(Ball &ball, const ContactShare &s, bool second,
+// A ball takes what a contact's law gave one of its ends, in its record; the rotational stiffness sum is
+// the object's.
+[[gnu::always_inline]] inline void AddShare(PairBall ball, const ContactShare &s, bool second,
                                             const PassTables &pass) {
-    ball.AddForceScale(s.force);
+    BallHotRecord &record = *ball.record;
+    record.AddForceScale(s.force);
     if (second) {
         if (s.to2) {
-            ball.Force() += s.force;
-            ball.Moment() -= s.moment2;
+            record.force += s.force;
+            record.moment -= s.moment2;
         }
     } else if (s.to1) {
-        ball.Force() -= s.force;
-        ball.Moment() -= s.moment1;
+        record.force -= s.force;
+        record.moment -= s.moment1;
     }
     if (s.stiffness) {
         const ContactStiffnessShare &extra = pass.Extra(s);
-        ball.StiffnessSum() += extra.stiffness;
-        ball.RotStiffnessSum() += second ? extra.rotation2 : extra.rotation1;
+        record.stiffnessSum += extra.stiffness;
+        ball.Object().RotStiffnessSum() += second ? extra.rotation2 : extra.rotation1;
     }
 }
 
-// Whether the ball at that place is one of the block's [first, first + count).
-[[gnu::always_inline]] inline bool InBlock(int32_t place, uint32_t first, uint32_t count) {
-    return static_cast<uint32_t>(place) - first < count;
-}
+// Walks over the balls fetch the balls BallsAhead places ahead.
+constexpr std::size_t BallsAhead = 8;
 
-// The gather writes balls scattered in the model heap: it asks for the sums of the ball ends that the
-// share BallsAhead places ahead brings.
-
-[[gnu::always_inline]] inline void PrefetchSums(const std::vector<ListNode *> &balls, const PassTables &pass,
-                                                int32_t place, uint32_t first, uint32_t count) {
-    if (!InBlock(place, first, count))
+// The gather writes balls scattered in the store: it asks for the sums of the ball ends that the term
+// BallsAhead places ahead brings.
+[[gnu::always_inline]] inline void PrefetchSums(const PassTables &pass, int32_t slot) {
+    if (slot == BlockTerm::NoBall)
         return;
-    const auto p = static_cast<std::size_t>(place);
-    if (const ListNode *node = balls[p]) {
-        const Ball &ball = *static_cast<const Ball *>(node);
-        PrefetchSpan(ball, ball.image);
-        PrefetchSpan(pass.hot[p]->force, pass.hot[p]->forceScale);
-    }
+    const BallHotRecord &record = pass.balls[static_cast<BallSlot>(slot)];
+    PrefetchSpan(record.force, record.forceScale);
 }
 
-// The balls [first, first + count) of the sequence take their contacts' shares. The shares are read in
-// contact-list order, so each ball adds its terms in the order the one-thread pass adds them.
-void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t count,
-                 const PassTables &pass) {
+// The balls of block b take their terms, chunk by chunk: in contact-list order, so each ball adds its
+// terms in the order the one-thread pass adds them.
+void GatherBlock(uint32_t b, const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks) {
-        const std::size_t n = chunk.ends.size();
+        const std::vector<BlockTerm> &terms = chunk.terms[b];
+        const std::size_t n = terms.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + BallsAhead < n) {
-                PrefetchSums(balls, pass, chunk.ends[i + BallsAhead].ball1, first, count);
-                PrefetchSums(balls, pass, chunk.ends[i + BallsAhead].ball2, first, count);
+                PrefetchSums(pass, terms[i + BallsAhead].ball1);
+                PrefetchSums(pass, terms[i + BallsAhead].ball2);
             }
-            const PairEnds &ends = chunk.ends[i];
-            if (InBlock(ends.ball1, first, count))
-                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]), chunk.shares[i],
-                         false, pass);
-            if (InBlock(ends.ball2, first, count))
-                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball2)]), chunk.shares[i],
-                         true, pass);
+            const BlockTerm &term = terms[i];
+            if (term.ball1 != BlockTerm::NoBall)
+                AddShare(BallOf(pass, term.ball1), term.share, false, pass);
+            if (term.ball2 != BlockTerm::NoBall)
+                AddShare(BallOf(pass, term.ball2), term.share, true, pass);
         }
     }
 }
@@ -813,7 +841,7 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
     }
     for (const ChunkPart &chunk : pass.chunks) {
         for (const Settle &settle : chunk.settles) {
-            const ContactShare &s = chunk.shares[settle.share];
+            const ContactShare &s = settle.share;
             if (ContactEvents(s))
                 SettleEvents(state, *sequence[settle.contact], s);
             if (settle.wall == nullptr)
@@ -830,6 +858,15 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
     }
 }
 
+// Whether settling may run beside the gather: no callback, which may run any code, and no image
+// record, which is a ball's.
+bool SettleApartFromBalls(const PassTables &pass) {
+    for (const ChunkPart &chunk : pass.chunks)
+        if (chunk.ballEvents)
+            return false;
+    return true;
+}
+
 // The first failure along the list, or null.
 std::exception_ptr FirstFailure(const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks)
@@ -840,7 +877,9 @@ std::exception_ptr FirstFailure(const PassTables &pass) {
 
 // The laws of all contacts on the team's threads, then every ball's sums.
 void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &sequence,
-                  const std::vector<ListNode *> &balls, ForceStatistics &statistics) {
+                  ForceStatistics &statistics) {
+    const auto blocks = static_cast<uint32_t>(pass.team * BlocksAThread);
+    pass.blocks = GatherBlocks(BallStore::Instance().Size(), blocks);
     pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
@@ -850,16 +889,20 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
         ShareLaws(pass, state, sequence, c);
     if (const std::exception_ptr failure = FirstFailure(pass))
         std::rethrow_exception(failure);
-    // Every block reads all shares: a block a thread (two a thread, which let a late thread leave one to
-    // the others, read the shares twice as often and were slower on 2, 4 and 8 threads).
-    const int blocks = static_cast<int>(pass.team);
-#pragma omp taskloop num_tasks(blocks) default(shared)
-    for (int b = 0; b < blocks; ++b) {
-        const Block block(balls.size(), b, blocks);
-        GatherBlock(balls, static_cast<uint32_t>(block.begin), static_cast<uint32_t>(block.end - block.begin),
-                    pass);
+    // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
+    const bool beside = SettleApartFromBalls(pass);
+    if (beside) {
+#pragma omp task default(shared)
+        SettleInOrder(state, sequence, pass, statistics);
     }
-    SettleInOrder(state, sequence, pass, statistics);
+#pragma omp taskloop num_tasks(blocks) default(shared)
+    for (uint32_t b = 0; b < blocks; ++b)
+        GatherBlock(b, pass);
+    if (beside) {
+#pragma omp taskwait
+    } else {
+        SettleInOrder(state, sequence, pass, statistics);
+    }
 }
 
 } // namespace
@@ -883,7 +926,8 @@ void ContactForcePass() {
     // No record of the store is held between passes, so here its holes can close.
     StateRecords::Instance().CompactIfSparse();
     const ContactSequence &sequence = StateRecords::Instance().Owners();
-    // User code run by a law or a callback could move a ball after its point was taken.
+    // User code run by a law or a callback could make or delete balls, or move them, while the walk reads
+    // them by the slots it found at its start.
     const bool noUserCode = !AnyDurvcall() && !UserCode::AnyInstalled();
     PassTables *tables = noUserCode ? &Tables() : nullptr;
     if (tables != nullptr) {
@@ -891,14 +935,14 @@ void ContactForcePass() {
         const bool threaded = PassThreads(sequence.size()) > 1 && CyclePassesThreaded(state);
         tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
         tables->parts.resize(std::max(tables->parts.size(), tables->team));
-        tables->balls = &balls;
+        tables->balls = BallStore::Instance().Records();
+        tables->objectsRead = state.dtDue != 0 || BallImage::AnyLive();
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
         tables->reachQuad = WidestReachQuad();
         UpdateEnds(*tables, sequence, balls);
-        RefreshPoints(*tables, balls);
         if (tables->shareable && threaded)
-            ThreadedPass(*tables, state, sequence, balls, statistics);
+            ThreadedPass(*tables, state, sequence, statistics);
         else
             OneThreadPass(state, sequence, tables, statistics);
     } else {
