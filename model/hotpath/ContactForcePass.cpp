@@ -166,6 +166,7 @@ constexpr std::size_t ContactChunk = 1024;
 // The revisions a pass's ends were built for.
 struct PassKey {
     uint64_t placement = 0;
+    uint64_t ballPlacement = 0;
     uint64_t balls = 0;
     uint64_t laws = 0;
     std::size_t ballCount = 0;
@@ -269,8 +270,8 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
 
 // The ends of every contact: all found again when the lists took a new order or some contact's law
 // changed, otherwise those of the contacts appended since.
-// Records never move while their balls live, and the ball list's revision changes with every ball made
-// or deleted.
+// Records move only when the store is re-sorted, which changes its placement; the ball list's revision
+// changes with every ball made or deleted.
 void FindHotRecords(PassTables &pass, const std::vector<ListNode *> &balls) {
     pass.hot.resize(balls.size());
     for (std::size_t b = 0; b < balls.size(); ++b)
@@ -278,7 +279,8 @@ void FindHotRecords(PassTables &pass, const std::vector<ListNode *> &balls) {
 }
 
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
-    const PassKey key{StateRecords::Instance().Placement(), BallList::Instance().Revision(),
+    const PassKey key{StateRecords::Instance().Placement(), BallStore::Instance().Placement(),
+                      BallList::Instance().Revision(),
                       ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
     if (rebuild)
