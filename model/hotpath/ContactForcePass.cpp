@@ -142,26 +142,31 @@ struct alignas(64) ThreadPart {
     bool unshareable = false;
 };
 
-// A contact whose results one thread settles: its place in the sequence, its share's in the chunk's,
-// and its wall, so that a wall's sums are added without reading the contact.
+// A contact whose results one thread settles: its place in the sequence, its wall, so that a wall's
+// sums are added without reading the contact, and its law's share.
 struct Settle {
     uint32_t contact;
-    uint32_t share;
     Body *wall;
+    ContactShare share;
 };
 
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
-// for one thread:
+// for the gather blocks and for one thread:
 struct alignas(64) ChunkPart {
-    std::vector<ContactShare> shares; // of the contacts whose laws acted, in list order
-    std::vector<PairEnds> ends;       // the ends of each share's contact
-    std::vector<double> loads;        // the positive normal forces, in list order
-    std::vector<Settle> settles;      // the contacts whose results one thread settles, in list order
+    std::vector<std::vector<BlockTerm>> terms; // by gather block, in list order
+    ContactShare spare;                        // the target of a law without ball ends
+    std::vector<double> loads;                 // the positive normal forces, in list order
+    std::vector<Settle> settles;               // the contacts whose results one thread settles, in list order
     int32_t contacts = 0;
+    bool ballEvents = false; // some settle runs a callback or writes a ball's image record
     std::exception_ptr failure;
 };
 
 constexpr std::size_t ContactChunk = 1024;
+
+// The gather's blocks a thread of the team: two, so that a thread that comes late or settles in order
+// leaves its second block to the others (measured faster than one on 4 threads).
+constexpr std::size_t BlocksAThread = 2;
 
 // The revisions a pass's ends were built for.
 struct PassKey {
@@ -191,6 +196,7 @@ struct PassTables {
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
     std::vector<ChunkPart> chunks;
+    GatherBlocks blocks;
     PassKey key;
     std::size_t covered = 0; // the contacts whose ends are known: the sequence's first ones
     bool built = false;
@@ -654,23 +660,57 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return s.bondBroken >= 0 || s.send != 0 || s.friction;
 }
 
-// What a contact whose law ran with a target leaves: its load (from its normal force), and when it
-// acted its share with its ends, and a note for one thread when its results need one; wall is its
-// second end when that is not a ball.
-[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, double normalForce, std::size_t k,
-                                             Body *wall) {
-    const ContactShare &s = chunk.shares.back();
+// Where the law of the contact k writes its share: a new term in the block of its first ball end, so
+// that most shares are written once where their block reads them.
+[[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const GatherBlocks &blocks,
+                                                      std::size_t k) {
+    const PairEnds &ends = Pairs()[k].ends;
+    const int32_t first = ends.ball1 != NoBall ? ends.ball1 : ends.ball2;
+    if (first == NoBall)
+        return chunk.spare = ContactShare{};
+    BlockTerm &term = chunk.terms[blocks.Of(first)].emplace_back();
+    term.ball1 = ends.ball1;
+    term.ball2 = ends.ball2;
+    return term.share;
+}
+
+// The share s that the law of the contact k wrote where OpenShare said, given to the gather blocks of its
+// ends: dropped when the law did not act, copied when its ends lie in two blocks, each copy with the end
+// of its own block.
+[[gnu::always_inline]] inline void CloseShare(ChunkPart &chunk, const GatherBlocks &blocks, std::size_t k,
+                                              const ContactShare &s) {
+    if (&s == &chunk.spare)
+        return;
+    const PairEnds &ends = Pairs()[k].ends;
+    const uint32_t first = blocks.Of(ends.ball1 != NoBall ? ends.ball1 : ends.ball2);
+    std::vector<BlockTerm> &terms = chunk.terms[first];
+    if (!s.acted) {
+        terms.pop_back();
+        return;
+    }
+    if (ends.ball1 == NoBall || ends.ball2 == NoBall)
+        return;
+    const uint32_t second = blocks.Of(ends.ball2);
+    if (second == first)
+        return;
+    BlockTerm &term = terms.back();
+    chunk.terms[second].push_back(BlockTerm{term.share, NoBall, ends.ball2});
+    term.ball2 = NoBall;
+}
+
+// What the contact k whose law wrote its share s leaves: its load (from its normal force), its ends'
+// terms when it acted, and a note for one thread when its results need one; wall is its second end
+// when that is not a ball.
+[[gnu::always_inline]] inline void NoteShare(ChunkPart &chunk, const PassTables &pass, const ContactShare &s,
+                                             double normalForce, std::size_t k, Body *wall) {
     const double load = std::fabs(normalForce);
     if (load > 0.0)
         chunk.loads.push_back(load);
-    if (!s.acted) {
-        chunk.shares.pop_back();
-        return;
+    if (s.acted && (wall != nullptr || ContactEvents(s))) {
+        chunk.settles.push_back(Settle{static_cast<uint32_t>(k), wall, s});
+        chunk.ballEvents |= s.bondBroken >= 0 || s.send != 0;
     }
-    chunk.ends.push_back(Pairs()[k].ends);
-    if (wall != nullptr || ContactEvents(s))
-        chunk.settles.push_back(
-            Settle{static_cast<uint32_t>(k), static_cast<uint32_t>(chunk.shares.size() - 1), wall});
+    CloseShare(chunk, pass.blocks, k, s);
 }
 
 // One contact's law, not settled apart, with its results to its share.
@@ -678,7 +718,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
                                             ModelState &state, Contact &contact, std::size_t k,
                                             double distance, double overlap) {
     const bool ball = contact.End2Kind() == BallKind;
-    ContactShare &s = chunk.shares.emplace_back();
+    ContactShare &s = OpenShare(chunk, pass.blocks, k);
     ShareTarget target{s, pass.parts[thread].extras, thread};
     if (ball) {
         BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact,
@@ -694,16 +734,16 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
         }
         running = nullptr;
     }
-    NoteShare(chunk, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
+    NoteShare(chunk, pass, s, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
 }
 
 // The touching pairs' laws of a batch, to their shares in order.
 void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        ContactShare &s = chunk.shares.emplace_back();
+        ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
         ShareTarget target{s, pass.parts[thread].extras, thread};
         SharePlainPair(*pair.a, *pair.t, *pair.state, state, outcome, target);
-        NoteShare(chunk, pair.state->normalForce, pair.index, nullptr);
+        NoteShare(chunk, pass, s, pair.state->normalForce, pair.index, nullptr);
     });
 }
 
@@ -712,11 +752,13 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     ChunkPart &chunk = pass.chunks[c];
     const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
-    chunk.shares.clear();
-    chunk.ends.clear();
+    chunk.terms.resize(pass.blocks.count);
+    for (std::vector<BlockTerm> &terms : chunk.terms)
+        terms.clear();
     chunk.loads.clear();
     chunk.settles.clear();
     chunk.contacts = 0;
+    chunk.ballEvents = false;
     chunk.failure = nullptr;
     PairBatch batch;
     const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state); };
@@ -751,17 +793,11 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     }
 }
 
-// Whether the ball at that place is one of the block's [first, first + count).
-[[gnu::always_inline]] inline bool InBlock(int32_t place, uint32_t first, uint32_t count) {
-    return static_cast<uint32_t>(place) - first < count;
-}
-
 // The gather writes balls scattered in the model heap: it asks for the sums of the ball ends that the
-// share BallsAhead places ahead brings.
-
+// term BallsAhead places ahead brings.
 [[gnu::always_inline]] inline void PrefetchSums(const std::vector<ListNode *> &balls, const PassTables &pass,
-                                                int32_t place, uint32_t first, uint32_t count) {
-    if (!InBlock(place, first, count))
+                                                int32_t place) {
+    if (place == BlockTerm::NoBall)
         return;
     const auto p = static_cast<std::size_t>(place);
     if (const ListNode *node = balls[p]) {
@@ -771,24 +807,24 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     }
 }
 
-// The balls [first, first + count) of the sequence take their contacts' shares. The shares are read in
-// contact-list order, so each ball adds its terms in the order the one-thread pass adds them.
-void GatherBlock(const std::vector<ListNode *> &balls, uint32_t first, uint32_t count,
-                 const PassTables &pass) {
+// The balls of block b take their terms, chunk by chunk: in contact-list order, so each ball adds its
+// terms in the order the one-thread pass adds them.
+void GatherBlock(const std::vector<ListNode *> &balls, uint32_t b, const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks) {
-        const std::size_t n = chunk.ends.size();
+        const std::vector<BlockTerm> &terms = chunk.terms[b];
+        const std::size_t n = terms.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + BallsAhead < n) {
-                PrefetchSums(balls, pass, chunk.ends[i + BallsAhead].ball1, first, count);
-                PrefetchSums(balls, pass, chunk.ends[i + BallsAhead].ball2, first, count);
+                PrefetchSums(balls, pass, terms[i + BallsAhead].ball1);
+                PrefetchSums(balls, pass, terms[i + BallsAhead].ball2);
             }
-            const PairEnds &ends = chunk.ends[i];
-            if (InBlock(ends.ball1, first, count))
-                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]), chunk.shares[i],
-                         false, pass);
-            if (InBlock(ends.ball2, first, count))
-                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball2)]), chunk.shares[i],
-                         true, pass);
+            const BlockTerm &term = terms[i];
+            if (term.ball1 != BlockTerm::NoBall)
+                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball1)]), term.share, false,
+                         pass);
+            if (term.ball2 != BlockTerm::NoBall)
+                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball2)]), term.share, true,
+                         pass);
         }
     }
 }
@@ -815,7 +851,7 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
     }
     for (const ChunkPart &chunk : pass.chunks) {
         for (const Settle &settle : chunk.settles) {
-            const ContactShare &s = chunk.shares[settle.share];
+            const ContactShare &s = settle.share;
             if (ContactEvents(s))
                 SettleEvents(state, *sequence[settle.contact], s);
             if (settle.wall == nullptr)
@@ -832,6 +868,15 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
     }
 }
 
+// Whether settling may run beside the gather: no callback, which may run any code, and no image
+// record, which is a ball's.
+bool SettleApartFromBalls(const PassTables &pass) {
+    for (const ChunkPart &chunk : pass.chunks)
+        if (chunk.ballEvents)
+            return false;
+    return true;
+}
+
 // The first failure along the list, or null.
 std::exception_ptr FirstFailure(const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks)
@@ -843,6 +888,8 @@ std::exception_ptr FirstFailure(const PassTables &pass) {
 // The laws of all contacts on the team's threads, then every ball's sums.
 void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &sequence,
                   const std::vector<ListNode *> &balls, ForceStatistics &statistics) {
+    const auto blocks = static_cast<uint32_t>(pass.team * BlocksAThread);
+    pass.blocks = GatherBlocks(balls.size(), blocks);
     pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
@@ -852,16 +899,20 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
         ShareLaws(pass, state, sequence, c);
     if (const std::exception_ptr failure = FirstFailure(pass))
         std::rethrow_exception(failure);
-    // Every block reads all shares: a block a thread (two a thread, which let a late thread leave one to
-    // the others, read the shares twice as often and were slower on 2, 4 and 8 threads).
-    const int blocks = static_cast<int>(pass.team);
-#pragma omp taskloop num_tasks(blocks) default(shared)
-    for (int b = 0; b < blocks; ++b) {
-        const Block block(balls.size(), b, blocks);
-        GatherBlock(balls, static_cast<uint32_t>(block.begin), static_cast<uint32_t>(block.end - block.begin),
-                    pass);
+    // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
+    const bool beside = SettleApartFromBalls(pass);
+    if (beside) {
+#pragma omp task default(shared)
+        SettleInOrder(state, sequence, pass, statistics);
     }
-    SettleInOrder(state, sequence, pass, statistics);
+#pragma omp taskloop num_tasks(blocks) default(shared)
+    for (uint32_t b = 0; b < blocks; ++b)
+        GatherBlock(balls, b, pass);
+    if (beside) {
+#pragma omp taskwait
+    } else {
+        SettleInOrder(state, sequence, pass, statistics);
+    }
 }
 
 } // namespace

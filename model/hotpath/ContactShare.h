@@ -55,6 +55,35 @@ struct ShareTarget {
     }
 };
 
+// A contact's share as a gather block reads it: with the places of those of its ball ends that lie in
+// the block (the ball index the pass addresses them by), NoBall for an end that is not the block's
+// (another block has a copy) or not a ball. The force scale is not carried: each end computes it from
+// the force, as the one-thread pass does.
+struct BlockTerm {
+    ContactShare share;
+    int32_t ball1;
+    int32_t ball2;
+
+    static constexpr int32_t NoBall = -1;
+};
+
+// The threaded pass's ball blocks: a ball's terms go to the block of its index, whose thread alone
+// adds them. Blocks are [b * size / count, (b + 1) * size / count) up to rounding; whatever the
+// rounding, each index has one block, and one multiply finds it.
+struct GatherBlocks {
+    uint64_t scale = 0;
+    uint32_t count = 0;
+
+    GatherBlocks() = default;
+    // count blocks over the indices [0, size).
+    GatherBlocks(std::size_t size, uint32_t blocks)
+        : scale(size == 0 ? 0 : (uint64_t{blocks} << 32) / size), count(blocks) {}
+
+    uint32_t Of(int32_t index) const {
+        return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(index)) * scale >> 32);
+    }
+};
+
 // The target of the law running on this thread; null when the law adds its results to the bodies
 // itself.
 ShareTarget *&RunningShareTarget();
