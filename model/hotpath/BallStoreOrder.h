@@ -13,8 +13,11 @@
 // its passes, where no reference into a record is held. Nothing the user sees depends on the order.
 class BallStoreOrder {
 public:
-    // A re-sort costs about one step's pass over the records.
-    static constexpr uint32_t DefaultInterval = 2000;
+    // Off in the program: the contact pass and the law of motion visit the balls in the ball list's
+    // order, which is the order the balls were made (backwards), as the store's slots are; records in
+    // that order stream through them, and the settled beds ran slower with the store in the grid's
+    // order (bench/README.md). A re-sort costs about a sixth of a step.
+    static constexpr uint32_t DefaultInterval = 0;
 
     static BallStoreOrder &Instance();
 
