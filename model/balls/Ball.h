@@ -163,11 +163,7 @@ public:
     void LeaveImageChain();
     void SetMassFromDensity();
     // Adds the magnitude of each force component along a free axis to the force scale.
-    void AddForceScale(const Vector3D &force) {
-        for (int i = 0; i < 3; ++i)
-            if (VelocityFixed()[i] != 1)
-                ForceScale() += std::fabs(force.Component(i));
-    }
+    void AddForceScale(const Vector3D &force) { hot_->AddForceScale(force); }
     void SetAllFixities(uint8_t flag);
     // In a clump: the skip flag of each contact with another ball of the same clump.
     void SetClumpContactsSkipped(uint8_t flag);

@@ -98,6 +98,7 @@ public:
     const Vector3D &RotStiffnessSum() const { return rotStiffnessSum; }
     // Where the hot fields are, for a pass that fetches them ahead.
     const BallHotRecord *HotRecord() const { return hot_; }
+    BallHotRecord *HotRecord() { return hot_; }
 
 protected:
     // First, beside the list node's links: the pointer every access to a hot field reads, and the image

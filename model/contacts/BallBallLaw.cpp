@@ -4,6 +4,7 @@
 #include "model/contacts/ParallelBond.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/BallImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,11 +177,11 @@ struct PairForce {
     Vector3D momentT;
 };
 
-[[gnu::always_inline]] inline void ApplyOrdinary(Ball &a, Ball &t, const PairForce &f) {
-    a.Force() -= f.force;
-    t.Force() += f.force;
-    a.Moment() -= f.momentA;
-    t.Moment() -= f.momentT;
+[[gnu::always_inline]] inline void ApplyOrdinary(BallHotRecord &a, BallHotRecord &t, const PairForce &f) {
+    a.force -= f.force;
+    t.force += f.force;
+    a.moment -= f.momentA;
+    t.moment -= f.momentT;
 }
 
 // Periodic space: the pair of a master and an image counts once for each physical contact. Which of
@@ -213,11 +214,11 @@ void ApplyPeriodic(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &
 // (the image there of this master, with that cell's master): each takes half; true when halved.
 bool ApplyBrick(Ball &a, Ball &t, bool imageA, bool imageT, const PairForce &f) {
     if (imageA == imageT) {
-        ApplyOrdinary(a, t, f);
+        ApplyOrdinary(*a.HotRecord(), *t.HotRecord(), f);
         return false;
     }
     const PairForce half{0.5 * f.force, 0.5 * f.momentA, 0.5 * f.momentT};
-    ApplyOrdinary(a, t, half);
+    ApplyOrdinary(*a.HotRecord(), *t.HotRecord(), half);
     return true;
 }
 
@@ -236,29 +237,39 @@ bool FrictionWork(const ModelState &state, Contact &c, const PairMotion &m, cons
     return FrictionWork(state, c.State(), c.Bonded() != 0, m.carriedShear, m.shearVelocity, r.ksUsed);
 }
 
-// The terms the stiffness sums of both balls take.
-void StiffnessTerms(const Ball &a, const Ball &t, const Vector3D &n, double kn, double ks, Vector3D &k,
+// The terms the stiffness sums of both balls take, of the balls' radii.
+void StiffnessTerms(double radiusA, double radiusT, const Vector3D &n, double kn, double ks, Vector3D &k,
                     Vector3D &rotationA, Vector3D &rotationT) {
     const Vector3D n2(n.x * n.x, n.y * n.y, n.z * n.z);
     k = Vector3D((kn - ks) * n2.x + ks, (kn - ks) * n2.y + ks, (kn - ks) * n2.z + ks);
     const Vector3D across(n2.y + n2.z, n2.x + n2.z, n2.x + n2.y);
-    rotationA = (a.Radius() * a.Radius() * ks) * across;
-    rotationT = (t.Radius() * t.Radius() * ks) * across;
+    rotationA = (radiusA * radiusA * ks) * across;
+    rotationT = (radiusT * radiusT * ks) * across;
 }
 
-void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
+void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double ks) {
     Vector3D k;
     Vector3D rotationA;
     Vector3D rotationT;
-    StiffnessTerms(a, t, n, kn, ks, k, rotationA, rotationT);
-    a.StiffnessSum() += k;
-    t.StiffnessSum() += k;
-    a.RotStiffnessSum() += rotationA;
-    t.RotStiffnessSum() += rotationT;
+    StiffnessTerms(a.record->radius, t.record->radius, n, kn, ks, k, rotationA, rotationT);
+    a.record->stiffnessSum += k;
+    t.record->stiffnessSum += k;
+    a.Object().RotStiffnessSum() += rotationA;
+    t.Object().RotStiffnessSum() += rotationT;
+}
+
+// Which of the pair's balls also send its terms to their image records: bit 0 for A, bit 1 for T, each
+// only when the other has none. Without any image record the objects are not read.
+[[gnu::always_inline]] inline uint8_t ImageSends(PairBall a, PairBall t) {
+    if (!BallImage::AnyLive())
+        return 0;
+    const bool imageA = a.Object().image != nullptr;
+    const bool imageT = t.Object().image != nullptr;
+    return static_cast<uint8_t>((imageA && !imageT ? 1 : 0) | (imageT && !imageA ? 2 : 0));
 }
 
 // What the pair gives the balls and the model state, as the target's share.
-[[gnu::always_inline]] inline void SharePair(const Ball &a, const Ball &t, StateRecord &record, bool bonded,
+[[gnu::always_inline]] inline void SharePair(PairBall a, PairBall t, StateRecord &record, bool bonded,
                                              const ModelState &state, bool imageA, bool imageT,
                                              const PairOutcome &o, ShareTarget &target) {
     ContactShare &s = target.share;
@@ -269,17 +280,17 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     bool toA = true;
     bool toT = true;
     if (state.periodicOn)
-        PeriodicTakers(a, t, imageA, imageT, toA, toT);
+        PeriodicTakers(a.Object(), t.Object(), imageA, imageT, toA, toT);
     s.to1 = toA ? 1 : 0;
     s.to2 = toT ? 1 : 0;
-    s.send = static_cast<uint8_t>((a.image != nullptr && t.image == nullptr ? 1 : 0) |
-                                  (t.image != nullptr && a.image == nullptr ? 2 : 0));
+    s.send = ImageSends(a, t);
     s.friction = FrictionWork(state, record, bonded, o.carriedShear, o.shearVelocity, o.ks) ? 1 : 0;
     if (!state.dtDue)
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
-    StiffnessTerms(a, t, o.normal, o.kn, o.ks, extra.stiffness, extra.rotation1, extra.rotation2);
+    StiffnessTerms(a.record->radius, t.record->radius, o.normal, o.kn, o.ks, extra.stiffness, extra.rotation1,
+                   extra.rotation2);
 }
 
 // The pair's outcome, its moments from the arms.
@@ -296,15 +307,17 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
     return o;
 }
 
-[[gnu::always_inline]] inline void TakePair(Ball &a, Ball &t, StateRecord &record, bool bonded,
+[[gnu::always_inline]] inline void TakePair(PairBall a, PairBall t, StateRecord &record, bool bonded,
                                             ModelState &state, const PairOutcome &o) {
-    a.AddForceScale(o.force);
-    t.AddForceScale(o.force);
-    ApplyOrdinary(a, t, PairForce{o.force, o.momentA, o.momentT});
-    if (a.image != nullptr && t.image == nullptr)
-        AddToImageRecord(a, -1.0 * o.force, -1.0 * o.momentA);
-    if (t.image != nullptr && a.image == nullptr)
-        AddToImageRecord(t, o.force, -1.0 * o.momentT);
+    a.record->AddForceScale(o.force);
+    t.record->AddForceScale(o.force);
+    ApplyOrdinary(*a.record, *t.record, PairForce{o.force, o.momentA, o.momentT});
+    if (const uint8_t send = ImageSends(a, t); send != 0) {
+        if (send & 1)
+            AddToImageRecord(a.Object(), -1.0 * o.force, -1.0 * o.momentA);
+        if (send & 2)
+            AddToImageRecord(t.Object(), o.force, -1.0 * o.momentT);
+    }
     if (state.energyOn && FrictionWork(state, record, bonded, o.carriedShear, o.shearVelocity, o.ks))
         state.frictionEnergy += record.frictionWork;
     if (state.dtDue)
@@ -323,7 +336,7 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
         return;
     if (c.DampingMode() == 0)
         DampMode0(c, m, r);
-    TakePair(a, t, c.State(), c.Bonded() != 0, state, Outcome(c, m, r));
+    TakePair(PairBall::Of(a), PairBall::Of(t), c.State(), c.Bonded() != 0, state, Outcome(c, m, r));
 }
 
 // The same law with its results to the target, for a pass shared between threads.
@@ -337,18 +350,20 @@ void AddStiffness(Ball &a, Ball &t, const Vector3D &n, double kn, double ks) {
         return;
     if (c.DampingMode() == 0)
         DampMode0(c, m, r);
-    SharePair(a, t, c.State(), c.Bonded() != 0, state, false, false, Outcome(c, m, r), target);
+    SharePair(PairBall::Of(a), PairBall::Of(t), c.State(), c.Bonded() != 0, state, false, false,
+              Outcome(c, m, r), target);
 }
 
 } // namespace
 
 void AnnounceBrokenBond(Contact &c, int32_t mode) { RunContactCallback(BondBrokenEvent, c, mode); }
 
-void TakePlainPair(Ball &a, Ball &t, StateRecord &record, ModelState &state, const PairOutcome &outcome) {
+void TakePlainPair(PairBall a, PairBall t, StateRecord &record, ModelState &state,
+                   const PairOutcome &outcome) {
     TakePair(a, t, record, false, state, outcome);
 }
 
-void SharePlainPair(const Ball &a, const Ball &t, StateRecord &record, const ModelState &state,
+void SharePlainPair(PairBall a, PairBall t, StateRecord &record, const ModelState &state,
                     const PairOutcome &outcome, ShareTarget &target) {
     SharePair(a, t, record, false, state, false, false, outcome, target);
 }
@@ -388,7 +403,8 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         PairForce f;
         f.force = c.NormalForce() * m.normal + r.applied;
         if (target != nullptr) {
-            SharePair(a, t, c.State(), c.Bonded() != 0, state, imageA, imageT, Outcome(c, m, r), *target);
+            SharePair(PairBall::Of(a), PairBall::Of(t), c.State(), c.Bonded() != 0, state, imageA, imageT,
+                      Outcome(c, m, r), *target);
             return;
         }
         a.AddForceScale(f.force);
@@ -400,7 +416,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         else if (state.brickOn)
             halved = ApplyBrick(a, t, imageA, imageT, f);
         else
-            ApplyOrdinary(a, t, f);
+            ApplyOrdinary(*a.HotRecord(), *t.HotRecord(), f);
         if (sendA)
             AddToImageRecord(a, -1.0 * f.force, -1.0 * f.momentA);
         if (sendT)
@@ -408,7 +424,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
         if (FrictionWork(state, c, m, r))
             state.frictionEnergy += c.FrictionWork();
         if (state.dtDue)
-            AddStiffness(a, t, m.normal, r.knUsed, r.ksUsed);
+            AddStiffness(PairBall::Of(a), PairBall::Of(t), m.normal, r.knUsed, r.ksUsed);
     }
     if (c.GetParallelBond() == nullptr)
         return;

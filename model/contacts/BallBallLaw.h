@@ -42,10 +42,22 @@ inline bool LinearPlainPair(const Contact &c, const ModelState &state) {
     return LinearPlainLaw(c) && PlainPairsRun(state);
 }
 
+// A ball of a pair as the pair's sums reach it: its hot record, by its store slot. The object is read
+// only for what the record does not hold (the rotational stiffness sum, the image record), found from the
+// slot, so that a pass that knows the slot reads no object for the rest.
+struct PairBall {
+    BallHotRecord *record;
+    BallSlot slot;
+
+    static PairBall Of(Ball &ball) { return PairBall{ball.HotRecord(), ball.Slot()}; }
+    Ball &Object() const { return static_cast<Ball &>(*BallStore::Instance().Owner(slot)); }
+};
+
 // The pair's outcome added to its balls and the model state, or given to the target as its share; the
 // friction work goes to the contact's state record.
-void TakePlainPair(Ball &a, Ball &t, StateRecord &record, ModelState &state, const PairOutcome &outcome);
-void SharePlainPair(const Ball &a, const Ball &t, StateRecord &record, const ModelState &state,
+void TakePlainPair(PairBall a, PairBall t, StateRecord &record, ModelState &state,
+                   const PairOutcome &outcome);
+void SharePlainPair(PairBall a, PairBall t, StateRecord &record, const ModelState &state,
                     const PairOutcome &outcome, ShareTarget &target);
 
 // The bond-broken callback event of the contact, its mode 0 for tension, 1 for shear.

@@ -2,6 +2,7 @@
 
 #include "kernel/maths/Vector3D.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,13 @@ struct alignas(64) BallHotRecord {
     Vector3D stiffnessSum;
     double mass = 0.0;
     double inertia = 0.0;
+
+    // Adds the magnitude of each force component along a free axis to the force scale.
+    void AddForceScale(const Vector3D &f) {
+        for (int i = 0; i < 3; ++i)
+            if (velocityFixed[i] != 1)
+                forceScale += std::fabs(f.Component(i));
+    }
 };
 
 static_assert(sizeof(BallHotRecord) == 256 && std::is_trivially_copyable_v<BallHotRecord>);
@@ -61,16 +69,35 @@ using BallSlot = uint32_t;
 // and Release. Records move only in Reorder, which the cycle calls where no reference into them is
 // held.
 class BallStore {
+    struct Room;
+
 public:
     static constexpr uint32_t BlockBits = 12;
     static constexpr uint32_t BlockSize = 1u << BlockBits;
+
+    // The records by slot as a pass reads them, one load short of the store's own At: the table of
+    // blocks itself. Good until the store adds or drops a block, which only making a sphere and a
+    // re-sort do.
+    class View {
+    public:
+        BallHotRecord &operator[](BallSlot slot) const { return InBlock(blocks_[slot >> BlockBits], slot); }
+
+    private:
+        friend class BallStore;
+        const std::unique_ptr<Room[]> *blocks_ = nullptr;
+    };
 
     static BallStore &Instance();
 
     // A record of constructed values for the owner; its slot.
     BallHotRecord *Take(Body *owner, BallSlot &slot);
     void Release(BallSlot slot);
-    BallHotRecord &At(BallSlot slot) { return *std::launder(reinterpret_cast<BallHotRecord *>(&RoomAt(slot))); }
+    BallHotRecord &At(BallSlot slot) { return InBlock(blocks_[slot >> BlockBits], slot); }
+    View Records() const {
+        View view;
+        view.blocks_ = blocks_.data();
+        return view;
+    }
 
     // Puts the record of slot order[i] at slot i, for every live slot given once in order, and tells
     // each sphere its new slot and record; the holes go.
@@ -91,6 +118,9 @@ private:
         std::byte bytes[sizeof(BallHotRecord)];
     };
 
+    static BallHotRecord &InBlock(const std::unique_ptr<Room[]> &block, BallSlot slot) {
+        return *std::launder(reinterpret_cast<BallHotRecord *>(&block[slot & (BlockSize - 1)]));
+    }
     Room &RoomAt(BallSlot slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
 
     std::vector<std::unique_ptr<Room[]>> blocks_;

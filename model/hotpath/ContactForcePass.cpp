@@ -5,12 +5,14 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/ContactServices.h"
+#include "model/cycle/CycleThreads.h"
+#include "model/cycle/ModelState.h"
+#include "model/hotpath/BallStore.h"
 #include "model/hotpath/ContactShare.h"
 #include "model/hotpath/ContactStore.h"
 #include "model/hotpath/lanes/PairBatch.h"
 #include "model/hotpath/lanes/QuadReach.h"
-#include "model/cycle/CycleThreads.h"
-#include "model/cycle/ModelState.h"
+#include "model/partition/BallImage.h"
 #include "model/walls/Wall.h"
 
 #include <algorithm>
@@ -35,14 +37,19 @@ template <class First, class Last>
     List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
 }
 
-// The lines of a ball that a force-displacement law reads and writes: the object's first, with the
-// pointers to its hot record and its image, and the record's first three (BallHotRecord). The record's
-// place is read from the object unless the caller knows it.
-[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball, const BallHotRecord *record) {
-    PrefetchSpan(ball, ball.image);
-    List::PrefetchLines(record, offsetof(BallHotRecord, displacement));
+// The lines of a ball's hot record that a force-displacement law reads and writes: the first three
+// (BallHotRecord).
+[[gnu::always_inline]] inline void PrefetchRecord(const BallHotRecord &record) {
+    List::PrefetchLines(&record, offsetof(BallHotRecord, displacement));
 }
-[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) { PrefetchBall(ball, ball.HotRecord()); }
+
+// What a law run through the ball's object reads of it: the object's first line, with the pointers to its
+// hot record and its image, and the record's lines, from the object unless the caller knows them.
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball, const BallHotRecord &record) {
+    PrefetchSpan(ball, ball.image);
+    PrefetchRecord(record);
+}
+[[gnu::always_inline]] inline void PrefetchBall(const Ball &ball) { PrefetchBall(ball, *ball.HotRecord()); }
 
 // The first end is always a ball (made so, and restored from the ball list); the second end's kind
 // is in the contact. The walls are few and stay in the cache; balls lie scattered in the model heap.
@@ -168,9 +175,11 @@ constexpr std::size_t ContactChunk = 1024;
 // leaves its second block to the others (measured faster than one on 4 threads).
 constexpr std::size_t BlocksAThread = 2;
 
-// The revisions a pass's ends were built for.
+// The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
+// when a ball is made or deleted (the ball list's revision); a ball store that moves its records must
+// change the key as well.
 struct PassKey {
-    uint64_t placement = 0;
+    uint64_t placement = 0; // of the contact store
     uint64_t ballPlacement = 0;
     uint64_t balls = 0;
     uint64_t laws = 0;
@@ -180,17 +189,18 @@ struct PassKey {
     bool operator==(const PassKey &) const = default;
 };
 
-// The pass's tables, kept between steps with the contacts' pair records (ContactStore): each ball's
-// centre and radius, for passes during which no user code runs (which could move a ball); what the
-// threads keep and what each chunk leaves, for the threaded pass.
+// The pass's tables, kept between steps with the contacts' pair records (ContactStore), for passes
+// during which no user code runs: nothing else that runs in a pass (the laws of walls, bonds and contact
+// models) moves a ball or changes its radius, so the balls' records are read in place. What the threads
+// keep and what each chunk leaves, for the threaded pass.
 struct PassTables {
-    std::vector<BallPoint> points; // by ball, copied at the start of a pass
     ReachQuadFunction reachQuad = nullptr;
-    // Each ball's hot record, by place in the ball list's sequence: found again with the ends.
-    std::vector<const BallHotRecord *> hot;
-    // What a plain pair is run from, set at each pass: the balls of the ball list's sequence, the state
+    // What a plain pair is run from, set at each pass: the balls' hot records by store slot, the state
     // records and the property sets.
-    const std::vector<ListNode *> *balls = nullptr;
+    BallStore::View balls;
+    // Whether a plain pair's sums read the balls' objects this pass: the rotational stiffness sums when
+    // the time step is due, the image records when any body has one.
+    bool objectsRead = false;
     StateRecords *records = nullptr;
     PropertySets *sets = nullptr;
     std::vector<ThreadPart> parts;
@@ -214,17 +224,17 @@ PassTables &Tables() {
     return tables;
 }
 
-// The ball's place in the ball list's sequence, or NoBall; false when a ball is not found there.
-bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &place) {
-    place = NoBall;
+// The store slot of a ball of the ball list, or NoBall; false when a ball is not found in the list.
+bool ListedBallSlot(const Body *body, const std::vector<ListNode *> &balls, int32_t &slot) {
+    slot = NoBall;
     if (body == nullptr || body->KindField() != BallKind)
         return true;
     const Ball *ball = static_cast<const Ball *>(body);
-    const int32_t slot = ball->SequenceSlot();
-    if (slot < 0 || static_cast<std::size_t>(slot) >= balls.size() ||
-        balls[static_cast<std::size_t>(slot)] != ball)
+    const int32_t place = ball->SequenceSlot();
+    if (place < 0 || static_cast<std::size_t>(place) >= balls.size() ||
+        balls[static_cast<std::size_t>(place)] != ball)
         return false;
-    place = slot;
+    slot = static_cast<int32_t>(ball->Slot());
     return true;
 }
 
@@ -232,8 +242,8 @@ bool BallPlace(const Body *body, const std::vector<ListNode *> &balls, int32_t &
 // whose results the shares do not carry, and both ball ends found in the ball list.
 bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, PairEnds &ends) {
     ends.ball2 = NoBall;
-    const bool found1 = BallPlace(contact.End1(), balls, ends.ball1);
-    const bool found2 = contact.End2Kind() != BallKind || BallPlace(contact.End2(), balls, ends.ball2);
+    const bool found1 = ListedBallSlot(contact.End1(), balls, ends.ball1);
+    const bool found2 = contact.End2Kind() != BallKind || ListedBallSlot(contact.End2(), balls, ends.ball2);
     return found1 && found2 && !contact.HasBondOrUserModel();
 }
 
@@ -274,23 +284,13 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
     return true;
 }
 
-// The ends of every contact: all found again when the lists took a new order or some contact's law
-// changed, otherwise those of the contacts appended since.
-// Records move only when the store is re-sorted, which changes its placement; the ball list's revision
-// changes with every ball made or deleted.
-void FindHotRecords(PassTables &pass, const std::vector<ListNode *> &balls) {
-    pass.hot.resize(balls.size());
-    for (std::size_t b = 0; b < balls.size(); ++b)
-        pass.hot[b] = balls[b] != nullptr ? static_cast<const Ball *>(balls[b])->HotRecord() : nullptr;
-}
-
+// The ends of every contact: all found again when the lists took a new order, a ball's slot may have
+// changed meaning or some contact's law changed, otherwise those of the contacts appended since.
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
     const PassKey key{StateRecords::Instance().Placement(), BallStore::Instance().Placement(),
                       BallList::Instance().Revision(),
                       ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
-    if (rebuild)
-        FindHotRecords(pass, balls);
     const std::size_t from = rebuild ? 0 : pass.covered;
     Pairs().resize(sequence.size());
     pass.key = key;
@@ -298,22 +298,6 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
     pass.shareable = shareable && (rebuild || pass.shareable);
     pass.built = true;
     pass.covered = sequence.size();
-}
-
-// Walks over the balls fetch the balls BallsAhead places ahead.
-constexpr std::size_t BallsAhead = 8;
-
-// Every ball's centre and radius.
-void RefreshPoints(PassTables &pass, const std::vector<ListNode *> &balls) {
-    const std::size_t n = balls.size();
-    pass.points.resize(n);
-#pragma omp taskloop num_tasks(TaskloopTasks(n, 4096)) default(shared)
-    for (std::size_t b = 0; b < n; ++b) {
-        if (b + BallsAhead < n)
-            __builtin_prefetch(pass.hot[b + BallsAhead]);
-        if (const BallHotRecord *record = pass.hot[b])
-            pass.points[b] = BallPoint{record->position, record->radius};
-    }
 }
 
 // Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
@@ -356,7 +340,7 @@ template <class Each>
 // The reaches of the quad from k, of [k, end).
 [[gnu::always_inline]] inline void ReachAt(ReachRing &ring, const PassTables &pass, std::size_t k,
                                            std::size_t end) {
-    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.points.data(), ring.QuadAt(k));
+    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.balls, ring.QuadAt(k));
 }
 
 // A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
@@ -416,8 +400,14 @@ template <class Each>
     return false;
 }
 
+// The ball of a store slot the pass knows.
+[[gnu::always_inline]] inline PairBall BallOf(const PassTables &pass, int32_t slot) {
+    const auto s = static_cast<BallSlot>(slot);
+    return PairBall{&pass.balls[s], s};
+}
+
 // A pair whose law runs in lanes, from its record: added to the batch when its balls touch (the batch
-// flushed when full), otherwise settled apart. The balls come from the ball list's sequence.
+// flushed when full), otherwise settled apart. The balls are their records by store slot.
 template <class Flush>
 [[gnu::always_inline]] inline void RunPlainPair(const PassTables &pass, const ReachRing &ring, std::size_t k,
                                                 StateRecord &s, const PropertySet &properties,
@@ -428,10 +418,8 @@ template <class Flush>
     }
     const PairReach r = ring[k];
     const PairEnds &ends = Pairs()[k].ends;
-    const std::vector<ListNode *> &balls = *pass.balls;
-    batch.Add(*static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball1)]),
-              *static_cast<Ball *>(balls[static_cast<std::size_t>(ends.ball2)]), s, properties, r.squared,
-              r.radiusA, r.radiusT, k);
+    batch.Add(BallOf(pass, ends.ball1), BallOf(pass, ends.ball2), s, properties, r.squared, r.radiusA,
+              r.radiusT, k);
     if (batch.Full())
         flush();
 }
@@ -470,21 +458,27 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchSpan(s.normalForce, s.shearForce);
 }
 
-// A ball of the ball list's sequence, its record's place from the pass's table.
-[[gnu::always_inline]] inline void PrefetchBallAt(const PassTables &pass, int32_t place) {
-    const auto p = static_cast<std::size_t>(place);
-    PrefetchBall(*static_cast<const Ball *>((*pass.balls)[p]), pass.hot[p]);
-}
-
-// The balls of a contact whose ends the pass knows, otherwise those the contact names.
+// The balls of a contact whose law runs through its object: their objects named by the contact, their
+// records from the slots when the pass knows them.
 [[gnu::always_inline]] inline void PrefetchEnds(const PassTables &pass, const PairEnds &ends,
                                                 const Contact *contact) {
-    if (!ends.BallsKnown()) {
+    if (contact == nullptr || !ends.BallsKnown()) {
         PrefetchEnds(contact);
         return;
     }
-    PrefetchBallAt(pass, ends.ball1);
-    PrefetchBallAt(pass, ends.ball2);
+    PrefetchBall(*static_cast<const Ball *>(contact->End1()), pass.balls[static_cast<BallSlot>(ends.ball1)]);
+    PrefetchBall(*static_cast<const Ball *>(contact->End2()), pass.balls[static_cast<BallSlot>(ends.ball2)]);
+}
+
+// A plain pair's ball: its record's lines from the slot, and the object only when its sums read it.
+[[gnu::always_inline]] inline void PrefetchPlainBall(const PassTables &pass, int32_t slot) {
+    const PairBall ball = BallOf(pass, slot);
+    PrefetchRecord(*ball.record);
+    if (pass.objectsRead) {
+        const Ball &object = ball.Object();
+        __builtin_prefetch(&object.image);
+        __builtin_prefetch(&object.RotStiffnessSum());
+    }
 }
 
 // What the law of the touching plain pair k reads: its state record, its property set and its balls.
@@ -493,8 +487,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     const StateRecord &s = pass.records->At(static_cast<uint32_t>(k));
     PrefetchSpan(s.normalForce, s.point);
     List::PrefetchLines(&pass.sets->At(record.propertySet), sizeof(PropertySet));
-    PrefetchBallAt(pass, record.ends.ball1);
-    PrefetchBallAt(pass, record.ends.ball2);
+    PrefetchPlainBall(pass, record.ends.ball1);
+    PrefetchPlainBall(pass, record.ends.ball2);
 }
 
 // The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points.
@@ -508,8 +502,8 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     }
     const PairEnds &ends = Pairs()[far].ends;
     if (ends.BallsKnown()) {
-        __builtin_prefetch(PointAt(pass.points.data(), ends.ball1));
-        __builtin_prefetch(PointAt(pass.points.data(), ends.ball2));
+        __builtin_prefetch(PointAt(pass.balls, ends.ball1));
+        __builtin_prefetch(PointAt(pass.balls, ends.ball2));
     }
 }
 
@@ -612,7 +606,7 @@ template <class Flush, class Law>
 // The touching pairs' laws of a batch, added to the balls in order.
 void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        TakePlainPair(*pair.a, *pair.t, *pair.state, state, outcome);
+        TakePlainPair(pair.a, pair.t, *pair.state, state, outcome);
         statistics.Add(state, std::fabs(pair.state->normalForce));
     });
 }
@@ -742,7 +736,7 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
         ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
         ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(*pair.a, *pair.t, *pair.state, state, outcome, target);
+        SharePlainPair(pair.a, pair.t, *pair.state, state, outcome, target);
         NoteShare(chunk, pass, s, pair.state->normalForce, pair.index, nullptr);
     });
 }
@@ -773,58 +767,56 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     }
 }
 
-// A ball takes what a contact's law gave one of its ends.
-[[gnu::always_inline]] inline void AddShare(Ball &ball, const ContactShare &s, bool second,
+// A ball takes what a contact's law gave one of its ends, in its record; the rotational stiffness sum is
+// the object's.
+[[gnu::always_inline]] inline void AddShare(PairBall ball, const ContactShare &s, bool second,
                                             const PassTables &pass) {
-    ball.AddForceScale(s.force);
+    BallHotRecord &record = *ball.record;
+    record.AddForceScale(s.force);
     if (second) {
         if (s.to2) {
-            ball.Force() += s.force;
-            ball.Moment() -= s.moment2;
+            record.force += s.force;
+            record.moment -= s.moment2;
         }
     } else if (s.to1) {
-        ball.Force() -= s.force;
-        ball.Moment() -= s.moment1;
+        record.force -= s.force;
+        record.moment -= s.moment1;
     }
     if (s.stiffness) {
         const ContactStiffnessShare &extra = pass.Extra(s);
-        ball.StiffnessSum() += extra.stiffness;
-        ball.RotStiffnessSum() += second ? extra.rotation2 : extra.rotation1;
+        record.stiffnessSum += extra.stiffness;
+        ball.Object().RotStiffnessSum() += second ? extra.rotation2 : extra.rotation1;
     }
 }
 
-// The gather writes balls scattered in the model heap: it asks for the sums of the ball ends that the
-// term BallsAhead places ahead brings.
-[[gnu::always_inline]] inline void PrefetchSums(const std::vector<ListNode *> &balls, const PassTables &pass,
-                                                int32_t place) {
-    if (place == BlockTerm::NoBall)
+// Walks over the balls fetch the balls BallsAhead places ahead.
+constexpr std::size_t BallsAhead = 8;
+
+// The gather writes balls scattered in the store: it asks for the sums of the ball ends that the term
+// BallsAhead places ahead brings.
+[[gnu::always_inline]] inline void PrefetchSums(const PassTables &pass, int32_t slot) {
+    if (slot == BlockTerm::NoBall)
         return;
-    const auto p = static_cast<std::size_t>(place);
-    if (const ListNode *node = balls[p]) {
-        const Ball &ball = *static_cast<const Ball *>(node);
-        PrefetchSpan(ball, ball.image);
-        PrefetchSpan(pass.hot[p]->force, pass.hot[p]->forceScale);
-    }
+    const BallHotRecord &record = pass.balls[static_cast<BallSlot>(slot)];
+    PrefetchSpan(record.force, record.forceScale);
 }
 
 // The balls of block b take their terms, chunk by chunk: in contact-list order, so each ball adds its
 // terms in the order the one-thread pass adds them.
-void GatherBlock(const std::vector<ListNode *> &balls, uint32_t b, const PassTables &pass) {
+void GatherBlock(uint32_t b, const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks) {
         const std::vector<BlockTerm> &terms = chunk.terms[b];
         const std::size_t n = terms.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + BallsAhead < n) {
-                PrefetchSums(balls, pass, terms[i + BallsAhead].ball1);
-                PrefetchSums(balls, pass, terms[i + BallsAhead].ball2);
+                PrefetchSums(pass, terms[i + BallsAhead].ball1);
+                PrefetchSums(pass, terms[i + BallsAhead].ball2);
             }
             const BlockTerm &term = terms[i];
             if (term.ball1 != BlockTerm::NoBall)
-                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball1)]), term.share, false,
-                         pass);
+                AddShare(BallOf(pass, term.ball1), term.share, false, pass);
             if (term.ball2 != BlockTerm::NoBall)
-                AddShare(*static_cast<Ball *>(balls[static_cast<std::size_t>(term.ball2)]), term.share, true,
-                         pass);
+                AddShare(BallOf(pass, term.ball2), term.share, true, pass);
         }
     }
 }
@@ -887,9 +879,9 @@ std::exception_ptr FirstFailure(const PassTables &pass) {
 
 // The laws of all contacts on the team's threads, then every ball's sums.
 void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &sequence,
-                  const std::vector<ListNode *> &balls, ForceStatistics &statistics) {
+                  ForceStatistics &statistics) {
     const auto blocks = static_cast<uint32_t>(pass.team * BlocksAThread);
-    pass.blocks = GatherBlocks(balls.size(), blocks);
+    pass.blocks = GatherBlocks(BallStore::Instance().Size(), blocks);
     pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
@@ -907,7 +899,7 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
     }
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b)
-        GatherBlock(balls, b, pass);
+        GatherBlock(b, pass);
     if (beside) {
 #pragma omp taskwait
     } else {
@@ -936,7 +928,8 @@ void ContactForcePass() {
     // No record of the store is held between passes, so here its holes can close.
     StateRecords::Instance().CompactIfSparse();
     const ContactSequence &sequence = StateRecords::Instance().Owners();
-    // User code run by a law or a callback could move a ball after its point was taken.
+    // User code run by a law or a callback could make or delete balls, or move them, while the walk reads
+    // them by the slots it found at its start.
     const bool noUserCode = !AnyDurvcall() && !UserCode::AnyInstalled();
     PassTables *tables = noUserCode ? &Tables() : nullptr;
     if (tables != nullptr) {
@@ -944,14 +937,14 @@ void ContactForcePass() {
         const bool threaded = PassThreads(sequence.size()) > 1 && CyclePassesThreaded(state);
         tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
         tables->parts.resize(std::max(tables->parts.size(), tables->team));
-        tables->balls = &balls;
+        tables->balls = BallStore::Instance().Records();
+        tables->objectsRead = state.dtDue != 0 || BallImage::AnyLive();
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
         tables->reachQuad = WidestReachQuad();
         UpdateEnds(*tables, sequence, balls);
-        RefreshPoints(*tables, balls);
         if (tables->shareable && threaded)
-            ThreadedPass(*tables, state, sequence, balls, statistics);
+            ThreadedPass(*tables, state, sequence, statistics);
         else
             OneThreadPass(state, sequence, tables, statistics);
     } else {

@@ -18,12 +18,13 @@ class Contact;
 // step; a state record (StateRecord) only when the pair touches or carries force; a property set
 // (PropertySet, shared by every contact with the same values) with the state record. The Contact's
 // accessors reach all three, so its users need not know where a field is. The pass runs a plain pair of
-// balls (the linear law, no bond or user model) from these alone: its pair record says where both balls
-// are in the ball list's sequence and where its property set is, and the lanes write the state record
-// of its slot. Any other contact is read through its object, at its turn in the list.
+// balls (the linear law, no bond or user model) from these alone: its pair record gives both balls'
+// store slots (BallStore) and where its property set is, and the lanes write the state record of its
+// slot. Any other contact is read through its object, at its turn in the list.
 
-// Where in the ball list's sequence each end of a contact is; NoBall for an end that is no ball (a
-// wall) or a ball the list does not hold.
+// The store slots (BallSlot) of a contact's two balls; NoBall for an end that is no ball (a wall) or a
+// ball the ball list does not hold. A slot changes meaning only when a ball is made or deleted or the
+// store moves its records, after which the pass finds every contact's ends again.
 struct PairEnds {
     static constexpr int32_t NoBall = -1;
 
@@ -60,8 +61,8 @@ struct ContactStore {
     // most contacts of a resting bed are such pairs.
     static constexpr uint16_t Settled = 1;
     // The contact joins two balls of the ball list and follows the linear law of a plain pair (no bond,
-    // parallel bond, user model or Hertz law): the pass runs it from its record, the balls of the ball
-    // list's sequence, its state record and its property set, without reading the contact.
+    // parallel bond, user model or Hertz law): the pass runs it from its record, its balls' hot records,
+    // its state record and its property set, without reading the contact or the balls' objects.
     static constexpr uint16_t Plain = 2;
     // Property sets past this index are not found from a record: their contacts are read.
     static constexpr uint32_t MaxPropertySet = UINT16_MAX;

@@ -15,6 +15,7 @@
 #include "model/module/VectorFile.h"
 #include "model/partition/HandleTable.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The one table of every process's ball names.
@@ -34,8 +35,13 @@ public:
     BallImageOf(Body &ball, int32_t neighbourProcess, int32_t remote)
         : remoteHandle(remote), neighbour(neighbourProcess), velocity(ball.Velocity()),
           position(ball.Position()), displacement(ball.Displacement()), spin(ball.Spin()), owner_(&ball),
-          handle_(PartitionBallHandles().Add(&ball)) {}
-    ~BallImageOf() { PartitionBallHandles().Release(handle_); }
+          handle_(PartitionBallHandles().Add(&ball)) {
+        ++live_;
+    }
+    ~BallImageOf() {
+        PartitionBallHandles().Release(handle_);
+        --live_;
+    }
     BallImageOf(const BallImageOf &) = delete;
     BallImageOf &operator=(const BallImageOf &) = delete;
 
@@ -43,6 +49,9 @@ public:
     static Body *BallOf(int32_t handle) { return static_cast<Body *>(PartitionBallHandles().Find(handle)); }
 
     Body &Ball() const { return *owner_; }
+    // Whether any body has an image record: a pass that finds none need not read a ball's object to
+    // look for one.
+    static bool AnyLive() { return live_ != 0; }
     int32_t Handle() const { return handle_; }
 
     // Packet 12: the record with the receiver's handle of its copy in front.
@@ -94,6 +103,9 @@ public:
     Rotation spin{};
 
 private:
+    // The image records alive: the main thread alone makes and deletes them.
+    static inline std::size_t live_ = 0;
+
     Body *owner_;
     int32_t handle_;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class Ball;
+struct BallHotRecord;
 struct PropertySet;
 struct StateRecord;
 
@@ -13,12 +13,12 @@ struct PairLanes {
     static constexpr int Width = 4;
     using Axes = double[3][Width]; // x, y and z of a vector for each lane
 
-    // What the law reads: the balls A and T, the contact's state record and property set, the square of the
-    // centres' distance and the radii (copies, whose line in a ball record the law would read for nothing
-    // else), the step. The lanes read the records themselves: a copy would keep the copying stores waiting
-    // for the records' lines, and hold up the pass's other loads behind them.
-    const Ball *a[Width] = {};
-    const Ball *t[Width] = {};
+    // What the law reads: the hot records of the balls A and T, the contact's state record and property set,
+    // the square of the centres' distance and the radii (copies, which the pass has already loaded), the
+    // step. The lanes read the records themselves: a copy would keep the copying stores waiting for the
+    // records' lines, and hold up the pass's other loads behind them.
+    const BallHotRecord *a[Width] = {};
+    const BallHotRecord *t[Width] = {};
     const StateRecord *state[Width] = {};
     const PropertySet *properties[Width] = {};
     alignas(32) double squared[Width] = {};

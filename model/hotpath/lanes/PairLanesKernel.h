@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/balls/Ball.h"
+#include "model/hotpath/BallStore.h"
 #include "model/hotpath/ContactStore.h"
 #include "model/hotpath/lanes/PairLanes.h"
 
@@ -97,14 +97,14 @@ template <class V> [[gnu::always_inline]] inline V ClampTension(const V &force, 
 template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes &p, int lane, Root root) {
     const double dt = p.timestep;
     const V dtV = Splat<V>(dt);
-    const auto a = [&](int l) -> const Ball & { return *p.a[l]; };
-    const auto t = [&](int l) -> const Ball & { return *p.t[l]; };
+    const auto a = [&](int l) -> const BallHotRecord & { return *p.a[l]; };
+    const auto t = [&](int l) -> const BallHotRecord & { return *p.t[l]; };
     const auto record = [&](int l) -> const StateRecord & { return *p.state[l]; };
     const auto set = [&](int l) -> const PropertySet & { return *p.properties[l]; };
-    const Vec<V> positionA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).Position(); });
-    const Vec<V> positionT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).Position(); });
-    const Vec<V> velocityA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).Velocity(); });
-    const Vec<V> velocityT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).Velocity(); });
+    const Vec<V> positionA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).position; });
+    const Vec<V> positionT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).position; });
+    const Vec<V> velocityA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).velocity; });
+    const Vec<V> velocityT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).velocity; });
     const V radiusA = Load<V>(&p.radiusA[lane]);
     const V radiusT = Load<V>(&p.radiusT[lane]);
     const V distance = root(Load<V>(&p.squared[lane]));
@@ -122,8 +122,8 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> armA = Scale(normal, lengthA);
     const Vec<V> armT = Scale(normal, lengthT);
     const V normalVelocity = Dot(relative, nh);
-    const Vec<V> spinA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).Spin(); });
-    const Vec<V> spinT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).Spin(); });
+    const Vec<V> spinA = Gather3<V>(lane, [&](int l) -> const Vector3D & { return a(l).spin; });
+    const Vec<V> spinT = Gather3<V>(lane, [&](int l) -> const Vector3D & { return t(l).spin; });
     const Vec<V> shearVelocity = ((relative - Scale(nh, normalVelocity)) - Cross(spinT, Scale(nh, lengthT))) -
                                  Cross(spinA, Scale(nh, lengthA));
     const Vec<V> twist = Scale(nh, (Dot(spinA + spinT, nh) * dtV) * Splat<V>(0.5));

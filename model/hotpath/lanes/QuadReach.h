@@ -1,25 +1,21 @@
 #pragma once
 
 #include "kernel/maths/Vector3D.h"
+#include "model/hotpath/BallStore.h"
 #include "model/hotpath/ContactStore.h"
 
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
 
-// A ball's centre and radius, all the force pass reads of a ball to tell a pair apart.
-struct alignas(32) BallPoint {
-    Vector3D position;
-    double radius;
-};
-
-// Where the pass finds a ball's point, by its place in the ball list's sequence: four doubles in a row,
-// the centre's x, y and z and the radius, which the lanes load at once.
-[[gnu::always_inline]] inline const double *PointAt(const BallPoint *points, int32_t place) {
-    static_assert(offsetof(BallPoint, position) == 0 && offsetof(Vector3D, x) == 0 &&
+// Where the pass finds a ball's centre and radius, all it reads of a ball to tell a pair apart, by the
+// ball's store slot: the start of its hot record's first line, four doubles in a row (the centre's x, y
+// and z and the radius), which the lanes load at once.
+[[gnu::always_inline]] inline const double *PointAt(BallStore::View balls, int32_t slot) {
+    static_assert(offsetof(BallHotRecord, position) == 0 && offsetof(Vector3D, x) == 0 &&
                   offsetof(Vector3D, y) == 8 && offsetof(Vector3D, z) == 16 &&
-                  offsetof(BallPoint, radius) == 24);
-    return &points[place].position.x;
+                  offsetof(BallHotRecord, radius) == 24);
+    return &balls[static_cast<BallSlot>(slot)].position.x;
 }
 
 // The square of the centres' distance and the sum of the radii of a pair of balls, from their points.
@@ -59,12 +55,12 @@ struct QuadReach {
     }
 };
 
-// The reaches of the records [records, records + count), count at most four, whose balls' points are
-// found in points. Two widths, which give the same bits: every lane performs the one-pair test's IEEE
+// The reaches of the records [records, records + count), count at most four, whose balls' records are
+// found in balls. Two widths, which give the same bits: every lane performs the one-pair test's IEEE
 // operations in its order.
-using ReachQuadFunction = void (*)(const PairRecord *records, int count, const BallPoint *points,
+using ReachQuadFunction = void (*)(const PairRecord *records, int count, BallStore::View balls,
                                    QuadReach &out);
-void ReachQuadSse2(const PairRecord *records, int count, const BallPoint *points, QuadReach &out);
-void ReachQuadAvx2(const PairRecord *records, int count, const BallPoint *points, QuadReach &out);
+void ReachQuadSse2(const PairRecord *records, int count, BallStore::View balls, QuadReach &out);
+void ReachQuadAvx2(const PairRecord *records, int count, BallStore::View balls, QuadReach &out);
 // The widest the processor has.
 ReachQuadFunction WidestReachQuad();

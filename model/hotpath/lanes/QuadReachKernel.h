@@ -28,16 +28,16 @@ struct Ends {
 };
 
 // The lanes' points from the first count records; inlined with count known, so that a whole quad takes
-// no branch. A record's places are both at least 0 when both ends are balls of the list.
-[[gnu::always_inline]] inline Ends FindEnds(const PairRecord *records, int count, const BallPoint *points) {
+// no branch. A record's slots are both at least 0 when both ends are balls of the list.
+[[gnu::always_inline]] inline Ends FindEnds(const PairRecord *records, int count, BallStore::View balls) {
     Ends ends;
 #pragma GCC unroll 4
     for (int l = 0; l < QuadReach::Width; ++l) {
-        const PairEnds places = l < count ? records[l].ends : PairEnds{PairEnds::NoBall, PairEnds::NoBall};
-        const bool known = (places.ball1 | places.ball2) >= 0;
+        const PairEnds slots = l < count ? records[l].ends : PairEnds{PairEnds::NoBall, PairEnds::NoBall};
+        const bool known = (slots.ball1 | slots.ball2) >= 0;
         ends.present |= static_cast<unsigned>(known) << l;
-        ends.a[l] = known ? PointAt(points, places.ball1) : Nowhere;
-        ends.t[l] = known ? PointAt(points, places.ball2) : Nowhere;
+        ends.a[l] = known ? PointAt(balls, slots.ball1) : Nowhere;
+        ends.t[l] = known ? PointAt(balls, slots.ball2) : Nowhere;
     }
     return ends;
 }
@@ -112,10 +112,10 @@ template <class V, class Bits, class Root>
 
 // The whole quad, in lanes of V.
 template <class V, class Bits, class Root>
-[[gnu::always_inline]] inline void RunQuad(const PairRecord *records, int count, const BallPoint *points,
+[[gnu::always_inline]] inline void RunQuad(const PairRecord *records, int count, BallStore::View balls,
                                            QuadReach &out, const Bits &bits, const Root &root) {
-    const Ends ends = count == QuadReach::Width ? FindEnds(records, QuadReach::Width, points)
-                                                : FindEnds(records, count, points);
+    const Ends ends = count == QuadReach::Width ? FindEnds(records, QuadReach::Width, balls)
+                                                : FindEnds(records, count, balls);
     unsigned apart = 0;
     for (int lane = 0; lane < QuadReach::Width; lane += static_cast<int>(sizeof(V) / sizeof(double)))
         apart |= Run<V>(ends, out, lane, bits, root);

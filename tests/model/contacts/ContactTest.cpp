@@ -7,11 +7,12 @@
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
 #include "model/contacts/ContactModelUse.h"
-#include "model/hotpath/ContactStore.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/ContactStore.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/BallImage.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/walls/WallList.h"
 #include "tests/kernel/FakeTerminal.h"
@@ -922,4 +923,33 @@ TEST_F(ContactTest, APlainPairRunFromItsRecordSeesEveryChangeToItsContact) {
     Contact::Delete(last, false);
     ContactForcePass();
     EXPECT_EQ(state.contactCount, 173);
+}
+
+TEST_F(ContactTest, APlainPairRunFromTheStoreSendsItsTermsToAnImageRecord) {
+    ModelState &state = ModelState::Instance();
+    state.timestep = 1e-3;
+    state.dtDue = 1;
+    // B between A and C, overlapping both; only B has an image record, which takes what B takes.
+    Ball *a = MakeBall(1, {0, 0, 0});
+    Ball *b = MakeBall(2, {1.5, 0.25, 0});
+    Ball *c = MakeBall(3, {3.0, 0, 0.125});
+    b->Velocity() = {0.5, -0.25, 1.0};
+    b->Spin() = {2.0, 0.0, -1.0};
+    const Contact *ab = Join(*a, *b);
+    const Contact *bc = Join(*b, *c);
+    SetBallImage(*b, 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Ball *ball : {a, b, c})
+            ball->Force() = ball->Moment() = ball->RotStiffnessSum() = Vector3D();
+        b->image->force = b->image->moment = Vector3D();
+        ContactForcePass();
+        EXPECT_GT(ab->NormalForce(), 0.0);
+        EXPECT_GT(bc->NormalForce(), 0.0);
+        EXPECT_EQ(b->image->force, b->Force()) << "pass " << pass;
+        EXPECT_EQ(b->image->moment, b->Moment()) << "pass " << pass;
+        EXPECT_GT(b->RotStiffnessSum().Length(), 0.0);
+        EXPECT_EQ(a->image, nullptr);
+        EXPECT_EQ(c->image, nullptr);
+    }
+    DropBallImage(*b);
 }

@@ -125,7 +125,7 @@ protected:
         Reset();
         PairBatch batch;
         const auto take = [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-            TakePlainPair(*pair.a, *pair.t, *pair.state, state, outcome);
+            TakePlainPair(pair.a, pair.t, *pair.state, state, outcome);
         };
         for (std::size_t k = 0; k < contacts.size(); ++k) {
             if (k == first)
@@ -135,7 +135,8 @@ protected:
             Ball &t = static_cast<Ball &>(*c.End2());
             const Vector3D d = t.Position() - a.Position();
             EXPECT_TRUE(LinearPlainPair(c, state));
-            batch.Add(a, t, c.State(), c.Properties(), d.Dot(d), a.Radius(), t.Radius(), k);
+            batch.Add(PairBall::Of(a), PairBall::Of(t), c.State(), c.Properties(), d.Dot(d), a.Radius(),
+                      t.Radius(), k);
         }
         batch.Flush(state.timestep, take);
         return Read();
@@ -195,14 +196,14 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
         PairLanes sse2;
         for (int lane = 0; lane < PairLanes::Width; ++lane) {
             const Contact &c = *contacts[static_cast<std::size_t>(lane)];
-            sse2.a[lane] = static_cast<const Ball *>(c.End1());
-            sse2.t[lane] = static_cast<const Ball *>(c.End2());
+            sse2.a[lane] = c.End1()->HotRecord();
+            sse2.t[lane] = c.End2()->HotRecord();
             sse2.state[lane] = &c.State();
             sse2.properties[lane] = &c.Properties();
-            const Vector3D d = sse2.t[lane]->Position() - sse2.a[lane]->Position();
+            const Vector3D d = sse2.t[lane]->position - sse2.a[lane]->position;
             sse2.squared[lane] = d.Dot(d);
-            sse2.radiusA[lane] = sse2.a[lane]->Radius();
-            sse2.radiusT[lane] = sse2.t[lane]->Radius();
+            sse2.radiusA[lane] = sse2.a[lane]->radius;
+            sse2.radiusT[lane] = sse2.t[lane]->radius;
         }
         sse2.timestep = state.timestep;
         PairLanes avx2 = sse2;

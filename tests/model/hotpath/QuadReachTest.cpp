@@ -11,6 +11,30 @@
 
 namespace {
 
+// A ball's centre and radius.
+struct BallPoint {
+    Vector3D position;
+    double radius;
+};
+
+// The points as the pass reads them: in the hot records of a store of their own, the slot of each its
+// index.
+class StoredPoints {
+public:
+    explicit StoredPoints(const std::vector<BallPoint> &points) {
+        for (const BallPoint &point : points) {
+            BallSlot slot = 0;
+            BallHotRecord &record = *store_.Take(nullptr, slot);
+            record.position = point.position;
+            record.radius = point.radius;
+        }
+    }
+    BallStore::View Records() const { return store_.Records(); }
+
+private:
+    BallStore store_;
+};
+
 // The law's own test of a pair apart: the overlap, the radii's sum less the centres' distance, at most 0.
 bool LawApart(const BallPoint &a, const BallPoint &t) {
     return a.radius + t.radius - (t.position - a.position).Length() <= 0.0;
@@ -55,11 +79,12 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // the one-pair reach's bits), and every absent lane left out of the apart bits.
 void ExpectLikeTheLaw(const std::vector<BallPoint> &points, const PairRecord *records, int count,
                       const char *name) {
+    const StoredPoints stored(points);
     for (const ReachQuadFunction reach : {ReachQuadSse2, ReachQuadAvx2}) {
         if (reach == ReachQuadAvx2 && !ProcessorHasAvx2())
             continue;
         QuadReach out{};
-        reach(records, count, points.data(), out);
+        reach(records, count, stored.Records(), out);
         const char *width = reach == ReachQuadAvx2 ? "avx2" : "sse2";
         for (int l = 0; l < QuadReach::Width; ++l) {
             const bool apart = (out.apart >> l & 1) != 0;
@@ -96,7 +121,7 @@ TEST(QuadReachTest, EveryLaneTellsAPairApartAsTheLawDoes) {
 }
 
 TEST(QuadReachTest, LanesPastTheCountOrWithoutTwoBallsAreNeverApart) {
-    // Points that would be apart in every lane; the absent lanes read no point (NoBall is no place).
+    // Points that would be apart in every lane; the absent lanes read no point (NoBall is no slot).
     const std::vector<BallPoint> points{Along("", 1, 1, 1).a, Along("", 1, 1, 1).t};
     const PairRecord wall = Record(0, PairEnds::NoBall);
     const PairRecord lost = Record(PairEnds::NoBall, 1);
