@@ -176,10 +176,10 @@ constexpr std::size_t ContactChunk = 1024;
 constexpr std::size_t BlocksAThread = 2;
 
 // The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
-// when a ball is made or deleted (the ball list's revision); a ball store that moves its records must
-// change the key as well.
+// when a ball is made or deleted (the ball list's revision) and when the ball store moves its records.
 struct PassKey {
     uint64_t placement = 0; // of the contact store
+    uint64_t ballPlacement = 0; // of the ball store
     uint64_t balls = 0;
     uint64_t laws = 0;
     std::size_t ballCount = 0;
@@ -286,7 +286,8 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
 // The ends of every contact: all found again when the lists took a new order, a ball's slot may have
 // changed meaning or some contact's law changed, otherwise those of the contacts appended since.
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
-    const PassKey key{StateRecords::Instance().Placement(), BallList::Instance().Revision(),
+    const PassKey key{StateRecords::Instance().Placement(), BallStore::Instance().Placement(),
+                      BallList::Instance().Revision(),
                       ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
     const std::size_t from = rebuild ? 0 : pass.covered;
