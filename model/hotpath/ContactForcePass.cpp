@@ -176,11 +176,10 @@ constexpr std::size_t ContactChunk = 1024;
 constexpr std::size_t BlocksAThread = 2;
 
 // The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
-// when a ball is made or deleted (the ball list's revision); a ball store that moves its records must
-// change the key as well.
+// when a ball is made or deleted (the ball list's revision) and when the ball store moves its records.
 struct PassKey {
     uint64_t placement = 0; // of the contact store
-    uint64_t ballPlacement = 0;
+    uint64_t ballPlacement = 0; // of the ball store
     uint64_t balls = 0;
     uint64_t laws = 0;
     std::size_t ballCount = 0;
