@@ -667,6 +667,21 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return term.share;
 }
 
+// What the second end's block adds of the share s, just written by a law: the fields copied one by one
+// as the law wrote them, so that each load is served by its store (a copy of the whole record in wider
+// loads stalled on the stores still in flight).
+[[gnu::always_inline]] inline void CopyForSecondEnd(BlockTerm &copy, const ContactShare &s, int32_t ball2) {
+    copy.share.force = s.force;
+    copy.share.moment2 = s.moment2;
+    copy.share.acted = s.acted;
+    copy.share.to2 = s.to2;
+    copy.share.stiffness = s.stiffness;
+    copy.share.extraThread = s.extraThread;
+    copy.share.extra = s.extra;
+    copy.ball1 = NoBall;
+    copy.ball2 = ball2;
+}
+
 // The share s that the law of the contact k wrote where OpenShare said, given to the gather blocks of its
 // ends: dropped when the law did not act, copied when its ends lie in two blocks, each copy with the end
 // of its own block.
@@ -686,9 +701,8 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const uint32_t second = blocks.Of(ends.ball2);
     if (second == first)
         return;
-    BlockTerm &term = terms.back();
-    chunk.terms[second].push_back(BlockTerm{term.share, NoBall, ends.ball2});
-    term.ball2 = NoBall;
+    CopyForSecondEnd(chunk.terms[second].emplace_back(), s, ends.ball2);
+    terms.back().ball2 = NoBall;
 }
 
 // What the contact k whose law wrote its share s leaves: its load (from its normal force), its ends'
