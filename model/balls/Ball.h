@@ -109,6 +109,8 @@ struct BendingPair {
 // The sphere: a ball of the model (kind 100).
 class Ball : public GeneralBall {
     template <class D> friend struct BallRecordOf;
+    // Tells the ball where its record moved.
+    friend class BallStore;
 
 public:
     static constexpr int32_t BallTypeId = 100;

@@ -13,6 +13,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/hotpath/BallMotion.h"
+#include "model/hotpath/BallStoreOrder.h"
 #include "model/brick/BrickModel.h"
 #include "model/brick/BrickTransport.h"
 #include "model/clumps/ClumpList.h"
@@ -119,6 +120,8 @@ void StepFluid(ModelState &state, Console &console, int &lastKey) {
 }
 
 void ComputeForces(ModelState &state, Console &console) {
+    // Between the passes: no reference into a ball's record is held.
+    BallStoreOrder::Instance().Step();
     ResetBallStiffnessSums();
     if (state.dtDue)
         MarkStiffnessSums();

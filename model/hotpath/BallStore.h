@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
+class Ball;
 class Body;
 
 // What the cycle reads and writes of a body every step, on four cache lines in the order of use:
@@ -53,7 +55,7 @@ struct alignas(64) BallHotRecord {
     }
 };
 
-static_assert(sizeof(BallHotRecord) == 256);
+static_assert(sizeof(BallHotRecord) == 256 && std::is_trivially_copyable_v<BallHotRecord>);
 static_assert(offsetof(BallHotRecord, spin) == 64 && offsetof(BallHotRecord, moment) == 128 &&
               offsetof(BallHotRecord, displacement) == 192);
 
@@ -64,7 +66,8 @@ using BallSlot = uint32_t;
 // blocks of BlockSize that never move, so a reference taken through an accessor stays good while
 // spheres are made and deleted, also inside a pass. A freed slot is given again to the next sphere; a
 // store left empty starts again at slot 0. Only the thread that makes and deletes spheres calls Take
-// and Release.
+// and Release. Records move only in Reorder, which the cycle calls where no reference into them is
+// held.
 class BallStore {
     struct Room;
 
@@ -73,7 +76,8 @@ public:
     static constexpr uint32_t BlockSize = 1u << BlockBits;
 
     // The records by slot as a pass reads them, one load short of the store's own At: the table of
-    // blocks itself. Good until the store adds a block, which only making a sphere does.
+    // blocks itself. Good until the store adds or drops a block, which only making a sphere and a
+    // re-sort do.
     class View {
     public:
         BallHotRecord &operator[](BallSlot slot) const { return InBlock(blocks_[slot >> BlockBits], slot); }
@@ -95,6 +99,12 @@ public:
         return view;
     }
 
+    // Puts the record of slot order[i] at slot i, for every live slot given once in order, and tells
+    // each sphere its new slot and record; the holes go.
+    void Reorder(const std::vector<BallSlot> &order);
+    // Changes whenever records move: a table of slots or record pointers is stale once it differs.
+    uint64_t Placement() const { return placement_; }
+
     // The slots handed out, holes included.
     uint32_t Size() const { return static_cast<uint32_t>(owners_.size()); }
     uint32_t Holes() const { return static_cast<uint32_t>(free_.size()); }
@@ -111,8 +121,10 @@ private:
     static BallHotRecord &InBlock(const std::unique_ptr<Room[]> &block, BallSlot slot) {
         return *std::launder(reinterpret_cast<BallHotRecord *>(&block[slot & (BlockSize - 1)]));
     }
+    Room &RoomAt(BallSlot slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
 
     std::vector<std::unique_ptr<Room[]>> blocks_;
     std::vector<Body *> owners_; // by slot
     std::vector<BallSlot> free_;
+    uint64_t placement_ = 0;
 };

@@ -176,10 +176,10 @@ constexpr std::size_t ContactChunk = 1024;
 constexpr std::size_t BlocksAThread = 2;
 
 // The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
-// when a ball is made or deleted (the ball list's revision); a ball store that moves its records must
-// change the key as well.
+// when a ball is made or deleted (the ball list's revision) and when the ball store moves its records.
 struct PassKey {
     uint64_t placement = 0; // of the contact store
+    uint64_t ballPlacement = 0; // of the ball store
     uint64_t balls = 0;
     uint64_t laws = 0;
     std::size_t ballCount = 0;
@@ -197,9 +197,10 @@ struct PassTables {
     // What a plain pair is run from, set at each pass: the balls' hot records by store slot, the state
     // records and the property sets.
     BallStore::View balls;
-    // Whether a plain pair's sums read the balls' objects this pass: the rotational stiffness sums when
-    // the time step is due, the image records when any body has one.
-    bool objectsRead = false;
+    // What a plain pair's sums read of the balls' objects this pass: the rotational stiffness sums when
+    // the time step is due, the image pointers when any body has an image record.
+    bool stiffnessRead = false;
+    bool imagesRead = false;
     StateRecords *records = nullptr;
     PropertySets *sets = nullptr;
     std::vector<ThreadPart> parts;
@@ -286,7 +287,8 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
 // The ends of every contact: all found again when the lists took a new order, a ball's slot may have
 // changed meaning or some contact's law changed, otherwise those of the contacts appended since.
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
-    const PassKey key{StateRecords::Instance().Placement(), BallList::Instance().Revision(),
+    const PassKey key{StateRecords::Instance().Placement(), BallStore::Instance().Placement(),
+                      BallList::Instance().Revision(),
                       ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
     const std::size_t from = rebuild ? 0 : pass.covered;
@@ -472,11 +474,10 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 [[gnu::always_inline]] inline void PrefetchPlainBall(const PassTables &pass, int32_t slot) {
     const PairBall ball = BallOf(pass, slot);
     PrefetchRecord(*ball.record);
-    if (pass.objectsRead) {
-        const Ball &object = ball.Object();
-        __builtin_prefetch(&object.image);
-        __builtin_prefetch(&object.RotStiffnessSum());
-    }
+    if (pass.stiffnessRead)
+        __builtin_prefetch(&ball.Object().RotStiffnessSum());
+    if (pass.imagesRead)
+        __builtin_prefetch(&ball.Object().image);
 }
 
 // What the law of the touching plain pair k reads: its state record, its property set and its balls.
@@ -666,6 +667,21 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return term.share;
 }
 
+// What the second end's block adds of the share s, just written by a law: the fields copied one by one
+// as the law wrote them, so that each load is served by its store (a copy of the whole record in wider
+// loads stalled on the stores still in flight).
+[[gnu::always_inline]] inline void CopyForSecondEnd(BlockTerm &copy, const ContactShare &s, int32_t ball2) {
+    copy.share.force = s.force;
+    copy.share.moment2 = s.moment2;
+    copy.share.acted = s.acted;
+    copy.share.to2 = s.to2;
+    copy.share.stiffness = s.stiffness;
+    copy.share.extraThread = s.extraThread;
+    copy.share.extra = s.extra;
+    copy.ball1 = NoBall;
+    copy.ball2 = ball2;
+}
+
 // The share s that the law of the contact k wrote where OpenShare said, given to the gather blocks of its
 // ends: dropped when the law did not act, copied when its ends lie in two blocks, each copy with the end
 // of its own block.
@@ -685,9 +701,8 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const uint32_t second = blocks.Of(ends.ball2);
     if (second == first)
         return;
-    BlockTerm &term = terms.back();
-    chunk.terms[second].push_back(BlockTerm{term.share, NoBall, ends.ball2});
-    term.ball2 = NoBall;
+    CopyForSecondEnd(chunk.terms[second].emplace_back(), s, ends.ball2);
+    terms.back().ball2 = NoBall;
 }
 
 // What the contact k whose law wrote its share s leaves: its load (from its normal force), its ends'
@@ -936,7 +951,8 @@ void ContactForcePass() {
         tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
         tables->parts.resize(std::max(tables->parts.size(), tables->team));
         tables->balls = BallStore::Instance().Records();
-        tables->objectsRead = state.dtDue != 0 || BallImage::AnyLive();
+        tables->stiffnessRead = state.dtDue != 0;
+        tables->imagesRead = BallImage::AnyLive();
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
         tables->reachQuad = WidestReachQuad();

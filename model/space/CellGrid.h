@@ -16,6 +16,8 @@ struct CellGrid {
     int32_t nx = 0;
     int32_t ny = 0;
     int32_t nz = 0;
+
+    bool operator==(const CellGrid &) const = default;
 };
 
 // Number of cell lists for an expected ball count: one per five balls, at least 16; 500 when unknown.

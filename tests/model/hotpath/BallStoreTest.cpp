@@ -2,10 +2,12 @@
 
 #include "model/balls/Ball.h"
 #include "model/hotpath/BallMotion.h"
+#include "model/hotpath/BallStoreOrder.h"
 #include "tests/model/ModelFixture.h"
 
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,6 +17,27 @@ namespace {
 class BallStoreTest : public ModelFixture {};
 
 uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
+
+// The cell of the grid holding a point, x fastest.
+int64_t GridCell(const Vector3D &p) {
+    const CellGrid &g = CellSpace::Instance().Grid();
+    const int64_t i = CellCoordinate(p.x, g.low.x, g.cellSize, g.nx);
+    const int64_t j = CellCoordinate(p.y, g.low.y, g.cellSize, g.ny);
+    const int64_t k = CellCoordinate(p.z, g.low.z, g.cellSize, g.nz);
+    return i + g.nx * (j + g.ny * k);
+}
+
+// Sets the re-sort interval for a test and puts the program's back.
+class IntervalScope {
+public:
+    explicit IntervalScope(uint32_t steps) : kept_(BallStoreOrder::Instance().Interval()) {
+        BallStoreOrder::Instance().SetInterval(steps);
+    }
+    ~IntervalScope() { BallStoreOrder::Instance().SetInterval(kept_); }
+
+private:
+    uint32_t kept_;
+};
 
 } // namespace
 
@@ -121,4 +144,91 @@ TEST_F(BallStoreTest, AWallOrGeneralBallHasARecordOfItsOwn) {
     GeneralBall other(0);
     EXPECT_EQ(BallStore::Instance().Size(), before);
     EXPECT_NE(other.HotRecord(), record);
+}
+
+// Balls made in no order in space, some deleted: a re-sort puts the records in the cell grid's order
+// (within a cell in the order they had), with their values; each sphere learns its new slot and record,
+// the holes go and the placement changes. A store already in order is left as it is.
+TEST_F(BallStoreTest, AReSortPutsTheRecordsInTheGridsOrderAndTellsEachSphere) {
+    IntervalScope every(1);
+    BallStore &store = BallStore::Instance();
+    std::vector<Ball *> balls;
+    for (uint32_t id = 1; id <= 300; ++id) {
+        const double x = (id * 37) % 41;
+        balls.push_back(LoneBall(Vector3D(x, (id * 11) % 13, (id * 5) % 7), 0.1, id));
+        balls.back()->Velocity() = Vector3D(id, -x, 0.5);
+    }
+    for (std::size_t i = 0; i < balls.size(); i += 3) {
+        balls[i]->Remove();
+        delete balls[i];
+        balls[i] = nullptr;
+    }
+    std::erase(balls, nullptr);
+    CellSpace::Instance().RemapAll();
+    ASSERT_GT(CellSpace::Instance().Grid().nx, 4);
+    ASSERT_GT(store.Holes(), 0u);
+    const uint64_t placement = store.Placement();
+    // The slots each cell held, in order, before the re-sort.
+    std::map<int64_t, std::vector<const Ball *>> cells;
+    for (BallSlot slot = 0; slot < store.Size(); ++slot)
+        if (const Ball *ball = static_cast<const Ball *>(store.Owner(slot)))
+            cells[GridCell(ball->Position())].push_back(ball);
+    BallStoreOrder::Instance().Step();
+    EXPECT_NE(store.Placement(), placement);
+    EXPECT_EQ(store.Size(), balls.size());
+    EXPECT_EQ(store.Holes(), 0u);
+    std::vector<const Ball *> expected;
+    for (const auto &[cell, held] : cells)
+        expected.insert(expected.end(), held.begin(), held.end());
+    for (BallSlot slot = 0; slot < store.Size(); ++slot) {
+        const Ball *ball = static_cast<const Ball *>(store.Owner(slot));
+        ASSERT_EQ(ball, expected[slot]) << slot;
+        EXPECT_EQ(ball->Slot(), slot);
+        EXPECT_EQ(ball->HotRecord(), &store.At(slot));
+        const double x = ((ball->id * 37) % 41);
+        EXPECT_EQ(ball->Position(), Vector3D(x, (ball->id * 11) % 13, (ball->id * 5) % 7)) << ball->id;
+        EXPECT_EQ(ball->Velocity(), Vector3D(ball->id, -x, 0.5)) << ball->id;
+        EXPECT_EQ(ball->Radius(), 0.1);
+    }
+    const uint64_t sorted = store.Placement();
+    BallStoreOrder::Instance().Step();
+    EXPECT_EQ(store.Placement(), sorted);
+    // A new ball takes the next slot and is put in its place at the next step.
+    Ball *late = LoneBall(Vector3D(-5, -5, -5), 0.1, 999);
+    EXPECT_EQ(late->Slot(), balls.size());
+    BallStoreOrder::Instance().Step();
+    EXPECT_EQ(late->Slot(), 0u);
+    EXPECT_EQ(late->HotRecord(), &store.At(0));
+    EXPECT_EQ(late->Position(), Vector3D(-5, -5, -5));
+}
+
+// When the store is re-sorted: at every interval-th step and at the first step on a new grid; never
+// with an interval of 0.
+TEST_F(BallStoreTest, TheStoreIsReSortedEveryIntervalAndOnANewGrid) {
+    struct Case {
+        uint32_t interval;
+        bool newGrid;
+        int steps;
+        int sorts;
+    };
+    const Case cases[] = {{0, false, 5, 0}, {0, true, 5, 0}, {3, false, 7, 2}, {3, true, 2, 1}, {1, false, 4, 4}};
+    for (const Case &c : cases) {
+        Clear();
+        IntervalScope interval(c.interval);
+        // Each step finds the balls out of order again: two balls whose records swap places.
+        Ball *first = LoneBall(Vector3D(5, 5, 5), 0.1, 1);
+        Ball *second = LoneBall(Vector3D(-5, -5, -5), 0.1, 2);
+        CellSpace::Instance().RemapAll();
+        BallStoreOrder::Instance().Step();
+        if (c.newGrid)
+            CellSpace::Instance().RebuildWithin(Vector3D(-20, -20, -20), Vector3D(20, 20, 20));
+        int sorts = 0;
+        for (int step = 0; step < c.steps; ++step) {
+            std::swap(first->Position(), second->Position());
+            const uint64_t placement = BallStore::Instance().Placement();
+            BallStoreOrder::Instance().Step();
+            sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
+        }
+        EXPECT_EQ(sorts, c.sorts) << c.interval << (c.newGrid ? " new grid" : "");
+    }
 }

@@ -1,0 +1,81 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+// The ball store keeps its records in the cell grid's order, re-sorted as balls move, come and go;
+// nothing a run prints or saves may depend on that order.
+
+namespace {
+
+// Balls generated at random places in a closed box and shot at each other, so that they cross cells
+// every few steps; between the cycles two layers are deleted and new balls generated into the holes,
+// so that freed slots are taken again by balls far from their neighbours in the store. (No callback:
+// one would keep the force pass from its tables, which a re-sort must renew.)
+const char *const Model =
+    "set gravity 0 0 -9.81\n"
+    "wall id 1 normal 1 0 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+    "wall id 2 normal -1 0 0 origin 0.024 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+    "wall id 3 normal 0 1 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+    "wall id 4 normal 0 -1 0 origin 0 0.024 0 kn 4000 ks 1142.8 friction 0.5\n"
+    "wall id 5 normal 0 0 1 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+    "wall id 6 normal 0 0 -1 origin 0 0 0.02 kn 4000 ks 1142.8 friction 0.5\n"
+    "generate x 0 0.024 y 0 0.024 z 0 0.02 radius 0.001 0.001 id 1 600 tries 400000\n"
+    "property kn 4000 ks 1142.8 friction 0.5 density 2500 damping 0.05\n"
+    "property zvelocity 2 xvelocity 1 range z 0 0.01\n"
+    "property zvelocity -2 yvelocity -1 range z 0.01 0.02\n"
+    "set dt maximum 5e-6\n"
+    "cycle 400\n"
+    "delete balls range z 0.004 0.006\n"
+    "cycle 400\n"
+    "delete balls range z 0.006 0.008\n"
+    "generate x 0 0.024 y 0 0.024 z 0.002 0.012 radius 0.0008 0.001 id 1001 1060 tries 400000\n"
+    "property kn 4000 ks 1142.8 friction 0.5 density 2500 damping 0.05 zvelocity 0.5 range id 1001 1060\n"
+    "cycle 800\n"
+    "print balls position\n"
+    "print balls velocity\n"
+    "print balls force\n"
+    "print contacts\n"
+    "print contacts force\n"
+    "print contacts position\n"
+    "print info\n"
+    "save run.sav\n";
+
+constexpr std::size_t SaveHeaderBytes = 64;
+
+// The model on grn3d with its store re-sorted at every step ("every") or never ("never").
+ProgramResult RunSorted(const char *when, const char *threads) {
+    return RunProgram({.program = GRN3D_STORE_ORDER_PATH,
+                       .arguments = {when},
+                       .input = Model,
+                       .environment = {{"OMP_NUM_THREADS", threads}},
+                       .timeout = std::chrono::seconds(120)});
+}
+
+} // namespace
+
+TEST(BallStoreOrderTest, ARunReSortingTheStoreEveryStepPrintsAndSavesWhatARunNeverReSortingDoes) {
+    const ProgramResult never = RunSorted("never", "1");
+    ASSERT_EQ(never.exitCode, 0) << never.out;
+    EXPECT_FALSE(AnyErrorLine(never.outLines)) << never.out;
+    // Worth comparing only when balls went and came, and touched each other.
+    EXPECT_TRUE(Contains(never.outLines, "--- 60 balls were generated")) << never.out;
+    EXPECT_NE(never.out.find("balls deleted"), std::string::npos);
+    EXPECT_NE(never.out.find("default:linear"), std::string::npos);
+    const Lines figures = Figures(never.outLines, "Grn3D>set gravity 0 0 -9.81");
+    ASSERT_GT(figures.size(), 1500u);
+    const std::string saved = never.FileText("run.sav");
+    ASSERT_GT(saved.size(), SaveHeaderBytes);
+    for (const char *threads : {"1", "3"}) {
+        SCOPED_TRACE(threads);
+        const ProgramResult every = RunSorted("every", threads);
+        ASSERT_EQ(every.exitCode, 0) << every.out;
+        EXPECT_EQ(Figures(every.outLines, "Grn3D>set gravity 0 0 -9.81"), figures);
+        // The files' headers hold the time they were written.
+        const std::string sortedSave = every.FileText("run.sav");
+        ASSERT_EQ(sortedSave.size(), saved.size());
+        EXPECT_TRUE(sortedSave.compare(SaveHeaderBytes, std::string::npos, saved, SaveHeaderBytes) == 0)
+            << "the save files differ";
+    }
+}
