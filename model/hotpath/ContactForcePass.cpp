@@ -198,9 +198,10 @@ struct PassTables {
     // What a plain pair is run from, set at each pass: the balls' hot records by store slot, the state
     // records and the property sets.
     BallStore::View balls;
-    // Whether a plain pair's sums read the balls' objects this pass: the rotational stiffness sums when
-    // the time step is due, the image records when any body has one.
-    bool objectsRead = false;
+    // What a plain pair's sums read of the balls' objects this pass: the rotational stiffness sums when
+    // the time step is due, the image pointers when any body has an image record.
+    bool stiffnessRead = false;
+    bool imagesRead = false;
     StateRecords *records = nullptr;
     PropertySets *sets = nullptr;
     std::vector<ThreadPart> parts;
@@ -474,11 +475,10 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
 [[gnu::always_inline]] inline void PrefetchPlainBall(const PassTables &pass, int32_t slot) {
     const PairBall ball = BallOf(pass, slot);
     PrefetchRecord(*ball.record);
-    if (pass.objectsRead) {
-        const Ball &object = ball.Object();
-        __builtin_prefetch(&object.image);
-        __builtin_prefetch(&object.RotStiffnessSum());
-    }
+    if (pass.stiffnessRead)
+        __builtin_prefetch(&ball.Object().RotStiffnessSum());
+    if (pass.imagesRead)
+        __builtin_prefetch(&ball.Object().image);
 }
 
 // What the law of the touching plain pair k reads: its state record, its property set and its balls.
@@ -952,7 +952,8 @@ void ContactForcePass() {
         tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
         tables->parts.resize(std::max(tables->parts.size(), tables->team));
         tables->balls = BallStore::Instance().Records();
-        tables->objectsRead = state.dtDue != 0 || BallImage::AnyLive();
+        tables->stiffnessRead = state.dtDue != 0;
+        tables->imagesRead = BallImage::AnyLive();
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
         tables->reachQuad = WidestReachQuad();

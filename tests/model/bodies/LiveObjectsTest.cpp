@@ -86,8 +86,9 @@ TEST_F(LiveObjectsTest, APointerToABallNamesOnlyThatBall) {
     delete ball;
     EXPECT_FALSE(IsLivePointer(kept));
     Ball *next = new Ball(Vector3D(0, 0, 0), 0.5, 2, 0, 0, 1000.0);
-    if constexpr (!ModelMemory::Plain)
+    if constexpr (!ModelMemory::Plain) {
         EXPECT_EQ(static_cast<void *>(next), kept.payload.pointer) << "the freed block is used again";
+    }
     EXPECT_FALSE(IsLivePointer(kept));
     DurvValue fresh;
     fresh.SetPointer(next, BallKind);
