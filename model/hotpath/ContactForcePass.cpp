@@ -171,9 +171,10 @@ struct alignas(64) ChunkPart {
 
 constexpr std::size_t ContactChunk = 1024;
 
-// The gather's blocks a thread of the team: two, so that a thread that comes late or settles in order
-// leaves its second block to the others (measured faster than one on 4 threads).
-constexpr std::size_t BlocksAThread = 2;
+// The gather's blocks a thread of the team. Two let a thread that comes late or settles in order leave
+// its second block to the others, but twice as many contacts then have their ends in two blocks and are
+// copied: one was as fast or faster on 4 and 8 threads (bench/README.md).
+constexpr std::size_t BlocksAThread = 1;
 
 // The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
 // when a ball is made or deleted (the ball list's revision) and when the ball store moves its records.
