@@ -211,21 +211,27 @@ std::string PrintedValue(const Lines &lines, const std::string &name) {
 
 } // namespace
 
-// A script keeps pointers to a ball, a contact and a wall, the objects are deleted and new ones are
-// made in their memory: the old pointers still print as pointers to their places and are refused.
+// A script keeps pointers to a ball, a contact, a wall and a clump, the objects are deleted and new ones
+// are made in their memory: the old pointers still print as pointers to their places and are refused.
 TEST(ModelIntrinsicTest, PointersKeptToDeletedObjectsAreRefusedWhenNewOnesTakeTheirPlace) {
     const ProgramResult result = RunProgram(
         {.program = GRN3D_PATH,
-         .input = "wall id 1 normal 0 0 1 origin 0 0 -5 kn 1e6\nball id 1 x 0 y 0 z 0 rad 1\n"
-                  "ball id 2 x 1.9 y 0 z 0 rad 1\nproperty kn 1e6 density 1000\ncycle 1\n"
-                  "define keep\nv_b = find_ball(1)\nv_c = contact_head\nv_w = find_wall(1)\nend\nkeep\n"
-                  "define look_b\nv_x = b_x(v_b)\nend\ndefine look_c\nv_x = c_nforce(v_c)\nend\n"
-                  "define look_w\nv_x = w_x(v_w)\nend\nlook_c\nprint v_x\n"
-                  "delete balls 1\ndelete walls 1\nwall id 3 normal 0 0 1 origin 0 0 -5 kn 1e6\n"
-                  "ball id 4 x 3.8 y 0 z 0 rad 1\nproperty kn 1e6 density 1000 range id 4\ncycle 1\n"
-                  "define same\nv_sb = find_ball(4)\nv_sc = contact_head\nv_sw = find_wall(3)\nend\nsame\n"
-                  "print v_b\nprint v_c\nprint v_w\nprint v_sb\nprint v_sc\nprint v_sw\n"
-                  "look_b\nlook_c\nlook_w\nquit\n"});
+         .input =
+             "wall id 1 normal 0 0 1 origin 0 0 -5 kn 1e6\nball id 1 x 0 y 0 z 0 rad 1\n"
+             "ball id 2 x 1.9 y 0 z 0 rad 1\nball id 5 x 20 y 0 z 0 rad 1\nball id 6 x 30 y 0 z 0 rad 1\n"
+             "property kn 1e6 density 1000\nclump id 7 range id 5 6\ncycle 1\n"
+             "define keep\nv_b = find_ball(1)\nv_c = contact_head\nv_w = find_wall(1)\nv_cl = clump_head\n"
+             "end\nkeep\n"
+             "define look_b\nv_x = b_x(v_b)\nend\ndefine look_c\nv_x = c_nforce(v_c)\nend\n"
+             "define look_w\nv_x = w_x(v_w)\nend\ndefine look_cl\nv_x = cl_x(v_cl)\nend\n"
+             "look_c\nprint v_x\n"
+             "delete balls 1\ndelete walls 1\nclump id 7 release range id 5 6\n"
+             "wall id 3 normal 0 0 1 origin 0 0 -5 kn 1e6\n"
+             "ball id 4 x 3.8 y 0 z 0 rad 1\nproperty kn 1e6 density 1000 range id 4\nclump id 8 range id 5 "
+             "6\n"
+             "cycle 1\ndefine same\nv_sb = find_ball(4)\nv_sc = contact_head\nv_sw = find_wall(3)\n"
+             "v_scl = clump_head\nend\nsame\nprint v_b\nprint v_c\nprint v_w\nprint v_cl\nprint v_sb\n"
+             "print v_sc\nprint v_sw\nprint v_scl\nlook_b\nlook_c\nlook_w\nlook_cl\nquit\n"});
     const Lines &out = result.outLines;
     EXPECT_TRUE(Has(out, "v_x = 5.000000000000e+04")) << "the contact answers while it lives";
     const struct {
@@ -235,7 +241,8 @@ TEST(ModelIntrinsicTest, PointersKeptToDeletedObjectsAreRefusedWhenNewOnesTakeTh
         const char *refusal;
     } cases[] = {{"v_b", "v_sb", " (Ball pointer)", "*** Bad argument 1 to function b_x"},
                  {"v_c", "v_sc", " (Contact pointer)", "*** Bad argument 1 to function c_nforce"},
-                 {"v_w", "v_sw", " (Wall pointer)", "*** Bad argument 1 to function w_x"}};
+                 {"v_w", "v_sw", " (Wall pointer)", "*** Bad argument 1 to function w_x"},
+                 {"v_cl", "v_scl", " (Clump pointer)", "*** Bad argument 1 to function cl_x"}};
     for (const auto &c : cases) {
         const std::string kept = PrintedValue(out, c.kept);
         EXPECT_TRUE(kept.ends_with(c.type)) << kept;
