@@ -1,3 +1,4 @@
+#include "tests/e2e/ModelListings.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -32,23 +33,13 @@ const char *const Model =
     "delete balls range z 0.006 0.008\n"
     "generate x 0 0.024 y 0 0.024 z 0.002 0.012 radius 0.0008 0.001 id 1001 1060 tries 400000\n"
     "property kn 4000 ks 1142.8 friction 0.5 density 2500 damping 0.05 zvelocity 0.5 range id 1001 1060\n"
-    "cycle 800\n"
-    "print balls position\n"
-    "print balls velocity\n"
-    "print balls force\n"
-    "print contacts\n"
-    "print contacts force\n"
-    "print contacts position\n"
-    "print info\n"
-    "save run.sav\n";
-
-constexpr std::size_t SaveHeaderBytes = 64;
+    "cycle 800\n";
 
 // The model on grn3d with its store re-sorted at every step ("every") or never ("never").
 ProgramResult RunSorted(const char *when, const char *threads) {
     return RunProgram({.program = GRN3D_STORE_ORDER_PATH,
                        .arguments = {when},
-                       .input = Model,
+                       .input = std::string(Model) + ModelListings,
                        .environment = {{"OMP_NUM_THREADS", threads}},
                        .timeout = std::chrono::seconds(120)});
 }
@@ -65,17 +56,11 @@ TEST(BallStoreOrderTest, ARunReSortingTheStoreEveryStepPrintsAndSavesWhatARunNev
     EXPECT_NE(never.out.find("default:linear"), std::string::npos);
     const Lines figures = Figures(never.outLines, "Grn3D>set gravity 0 0 -9.81");
     ASSERT_GT(figures.size(), 1500u);
-    const std::string saved = never.FileText("run.sav");
-    ASSERT_GT(saved.size(), SaveHeaderBytes);
     for (const char *threads : {"1", "3"}) {
         SCOPED_TRACE(threads);
         const ProgramResult every = RunSorted("every", threads);
         ASSERT_EQ(every.exitCode, 0) << every.out;
         EXPECT_EQ(Figures(every.outLines, "Grn3D>set gravity 0 0 -9.81"), figures);
-        // The files' headers hold the time they were written.
-        const std::string sortedSave = every.FileText("run.sav");
-        ASSERT_EQ(sortedSave.size(), saved.size());
-        EXPECT_TRUE(sortedSave.compare(SaveHeaderBytes, std::string::npos, saved, SaveHeaderBytes) == 0)
-            << "the save files differ";
+        ExpectSameSavedModels(never, every);
     }
 }

@@ -1,3 +1,4 @@
+#include "tests/e2e/ModelListings.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -42,16 +43,6 @@ std::string SidesAndFloor(double side) {
     return walls;
 }
 
-const char *const Listings = "print balls position\n"
-                             "print balls velocity\n"
-                             "print balls force\n"
-                             "print contacts\n"
-                             "print contacts force\n"
-                             "print contacts position\n"
-                             "print info\n"
-                             "save run.sav\n";
-
-constexpr std::size_t SaveHeaderBytes = 64;
 
 ProgramResult RunOnThreads(const std::string &commands, const char *threads) {
     return RunProgram({.program = GRN3D_PATH,
@@ -76,13 +67,7 @@ void ExpectSameRuns(const ProgramResult &one, const ProgramResult &other, const 
     const Lines figures = Figures(one.outLines, "Grn3D>print balls position");
     ASSERT_GT(figures.size(), 1000u);
     EXPECT_EQ(figures, Figures(other.outLines, "Grn3D>print balls position"));
-    // The files' headers hold the time they were written.
-    const std::string saved = one.FileText("run.sav");
-    const std::string savedByOther = other.FileText("run.sav");
-    ASSERT_GT(saved.size(), SaveHeaderBytes);
-    ASSERT_EQ(saved.size(), savedByOther.size());
-    EXPECT_TRUE(saved.compare(SaveHeaderBytes, std::string::npos, savedByOther, SaveHeaderBytes) == 0)
-        << "the save files differ";
+    ExpectSameSavedModels(one, other);
     // The runs are worth comparing only when the contacts carry load.
     EXPECT_NE(one.out.find(loadedContact), std::string::npos);
 }
@@ -106,7 +91,7 @@ TEST(ThreadedCycleTest, FallingBallsOnWallsGiveTheSameRunOnOneAndThreeThreads) {
                                  "set dtcalc 100\n"
                                  "trace energy on\n"
                                  "cycle 4000\n" +
-                                 Listings + "print energy\n";
+                                 ModelListings + "print energy\n";
     ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
 }
 
@@ -122,7 +107,7 @@ TEST(ThreadedCycleTest, FallingBallsGiveTheSameRunOnTheTeamsTheProgramMeasures) 
                                  "cycle 500\n"
                                  "cycle 1\n"
                                  "cycle 1500\n" +
-                                 Listings;
+                                 ModelListings;
     ExpectSameRuns(RunOnThreads(commands, "1"), RunOnMeasuredTeams(commands), "Contact Forces");
 }
 
@@ -137,7 +122,7 @@ TEST(ThreadedCycleTest, BondedBallsInPeriodicSpaceGiveTheSameRunOnOneAndThreeThr
                                  "property xvelocity -0.2 yvelocity 0.05 range z 0 0.008\n"
                                  "set dt maximum 5e-6\n"
                                  "cycle 3000\n" +
-                                 Listings;
+                                 ModelListings;
     ExpectSameOnOneAndThreeThreads(commands, "cbond");
 }
 
@@ -149,7 +134,7 @@ TEST(ThreadedCycleTest, BallsLeavingTheGridGiveTheSameRunOnOneAndThreeThreads) {
                                  "set dt maximum 5e-6\n"
                                  "cycle 1500\n"
                                  "print cells\n" +
-                                 Listings;
+                                 ModelListings;
     ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
 }
 
@@ -178,7 +163,7 @@ TEST(ThreadedCycleTest, ManyBallsReMappedEachStepGiveTheSameRunOnOneAndThreeThre
                                      "set dt maximum 5e-6\n"
                                      "cycle 2500\n"
                                      "print cells\n" +
-                                     Listings;
+                                     ModelListings;
         ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
     }
 }
