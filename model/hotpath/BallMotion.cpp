@@ -230,6 +230,14 @@ struct OrderedWalk {
         state.kineticEnergy = 0.0;
     }
 
+    // The ball's energy and image once it moved.
+    void Record(Ball &ball) {
+        if (constants.energy)
+            AddEnergy(state, ball);
+        if (ball.image != nullptr)
+            CopyToBallImage(*ball.image, ball.Velocity(), ball.Position(), ball.Spin());
+    }
+
     // The ball's re-mapping when it moved a tolerance, then its energy and its image.
     void AfterMotion(Ball &ball, bool remap) {
         if (remap) {
@@ -241,10 +249,7 @@ struct OrderedWalk {
             constants = MotionConstants(state);
             totals.maxUnbalanced = state.maxUnbalanced;
         }
-        if (constants.energy)
-            AddEnergy(state, ball);
-        if (ball.image != nullptr)
-            CopyToBallImage(*ball.image, ball.Velocity(), ball.Position(), ball.Spin());
+        Record(ball);
     }
 
     // One ball's whole step on its own; then(ball) follows.
@@ -349,6 +354,35 @@ struct SavedForce {
     double forceScale;
 };
 
+// The force sums of the balls the one-thread fused walk has cleared, in its order, for an error.
+class SavedForces {
+public:
+    void Start(std::size_t balls) {
+        if (saved_.size() < balls)
+            saved_.resize(balls);
+        count_ = 0;
+    }
+    // Room for the next n.
+    SavedForce *Next(std::size_t n) {
+        if (count_ + n > saved_.size())
+            saved_.resize(count_ + n);
+        SavedForce *next = saved_.data() + count_;
+        count_ += n;
+        return next;
+    }
+    // The forces as the two walks leave them: uncleared.
+    void Restore() const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            saved_[i].ball->Force() = saved_[i].force;
+            saved_[i].ball->ForceScale() = saved_[i].forceScale;
+        }
+    }
+
+private:
+    std::vector<SavedForce> saved_;
+    std::size_t count_ = 0;
+};
+
 // What one ball's step leaves for the walk in list order.
 struct BallStep {
     AxisTerms axes;
@@ -358,6 +392,9 @@ struct BallStep {
     bool bending;
     bool image;
 };
+
+// The loads of a ball whose record has no loads flag.
+alignas(32) constexpr double NoLoads[9] = {};
 
 // Up to four balls of a sequence in the lanes, with their places.
 struct Quad {
@@ -381,8 +418,12 @@ struct Quad {
             balls[count] = &ball;
             places[count] = i;
             lanes.records[count] = ball.HotRecord();
-            lanes.loads[count] = &ball.MotionLoads().appliedForce.x;
-            lanes.anyLoads = lanes.anyLoads || ball.HotRecord()->loads != 0;
+            if (ball.HotRecord()->loads != 0) {
+                lanes.loads[count] = &ball.MotionLoads().appliedForce.x;
+                lanes.anyLoads = true;
+            } else {
+                lanes.loads[count] = NoLoads;
+            }
             ++count;
         }
         lanes.count = count;
@@ -399,13 +440,13 @@ void SetLaneConstants(MotionLanes &lanes, const MotionConstants &k, const Vector
     }
 }
 
-AxisTerms LaneAxisTerms(const MotionLanes &lanes, int lane) {
-    AxisTerms terms;
-    terms.count = 0;
+// The lane's unbalanced forces, free axis by free axis, to totals (MotionTotals or AxisTerms).
+template <class Totals>
+[[gnu::always_inline]] inline void AddLaneAxes(const MotionLanes &lanes, int lane, Totals &totals) {
+#pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis)
         if ((lanes.free[axis] >> lane) & 1u)
-            terms.Add(lanes.unbalanced[axis][lane]);
-    return terms;
+            totals.Add(lanes.unbalanced[axis][lane]);
 }
 
 RatioTerms LaneRatioTerms(const MotionLanes &lanes, int lane) {
@@ -425,29 +466,31 @@ SavedForce LaneSavedForce(const MotionLanes &lanes, int lane, Ball &ball) {
 // its contact detection may run user code, which may change the balls after it, so they are taken again
 // from what it left.
 void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
-                          RatioWalk &ratios, std::vector<SavedForce> &saved, bool &bending) {
+                          RatioWalk &ratios, SavedForces &saved, bool &bending) {
     OrderedWalk walk(ModelState::Instance(), sum, count);
     const auto gather = [&](Ball &ball) {
         AddRatioTerms(ball, ratios);
-        saved.push_back({&ball, ball.Force(), ball.ForceScale()});
+        *saved.Next(1) = SavedForce{&ball, ball.Force(), ball.ForceScale()};
         bending = ClearForceSums(ball) || bending;
     };
+    const MotionLanesFunction run = WidestMotionLanes();
     MotionLanes lanes;
     lanes.stopAtRemap = true;
     SetLaneConstants(lanes, walk.constants, ratios.gravity);
     Quad quad;
-    const std::size_t n = balls.size();
-    for (std::size_t i = 0; i < n;) {
-        const std::size_t next = quad.Take(balls, i, n, lanes);
+    // The re-mapping may run user code, which may add balls.
+    for (std::size_t i = 0; i < balls.size();) {
+        const std::size_t next = quad.Take(balls, i, balls.size(), lanes);
         if (quad.count == 0)
             break;
-        RunMotionLanes(lanes);
+        run(lanes);
+        SavedForce *kept = saved.Next(lanes.committed);
         for (int l = 0; l < lanes.committed; ++l) {
             Ball &ball = *quad.balls[l];
-            LaneAxisTerms(lanes, l).AddTo(walk.totals);
-            walk.AfterMotion(ball, false);
+            AddLaneAxes(lanes, l, walk.totals);
+            walk.Record(ball);
             LaneRatioTerms(lanes, l).AddTo(ratios);
-            saved.push_back(LaneSavedForce(lanes, l, ball));
+            kept[l] = LaneSavedForce(lanes, l, ball);
             bending = ball.bending != nullptr || bending;
         }
         if (lanes.committed == quad.count) {
@@ -523,6 +566,7 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
         std::size_t first = n;
         std::vector<uint32_t> &remaps = walk.remaps[c];
         remaps.clear();
+        const MotionLanesFunction run = WidestMotionLanes();
         MotionLanes lanes;
         SetLaneConstants(lanes, constants, gravity);
         Quad quad;
@@ -532,12 +576,13 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
                 break;
             for (int l = 0; l < quad.count; ++l)
                 walk.held[quad.places[l]] = quad.balls[l]->Position();
-            RunMotionLanes(lanes);
+            run(lanes);
             for (int l = 0; l < quad.count; ++l) {
                 Ball &ball = *quad.balls[l];
                 const std::size_t place = quad.places[l];
                 BallStep &step = walk.steps[place];
-                step.axes = LaneAxisTerms(lanes, l);
+                step.axes.count = 0;
+                AddLaneAxes(lanes, l, step.axes);
                 step.remap = ((lanes.remap >> l) & 1u) != 0;
                 if (step.remap) {
                     if (first == n)
@@ -667,16 +712,12 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
         return;
     }
     // An error in the walk must leave the forces as the two walks would: uncleared.
-    static std::vector<SavedForce> saved;
-    saved.clear();
-    saved.reserve(static_cast<size_t>(BallList::Instance().Count()));
+    static SavedForces saved;
+    saved.Start(list.Sequence().size());
     try {
         MoveAndGatherInLanes(list.Sequence(), sum, count, walk, saved, bending);
     } catch (...) {
-        for (const SavedForce &s : saved) {
-            s.ball->Force() = s.force;
-            s.ball->ForceScale() = s.forceScale;
-        }
+        saved.Restore();
         throw;
     }
     sums = walk.sums;

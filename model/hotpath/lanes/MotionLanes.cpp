@@ -2,9 +2,6 @@
 
 #include "model/hotpath/lanes/PairLanes.h"
 
-void RunMotionLanes(MotionLanes &lanes) {
-    if (ProcessorHasAvx2())
-        RunMotionLanesAvx2(lanes);
-    else
-        RunMotionLanesSse2(lanes);
+MotionLanesFunction WidestMotionLanes() {
+    return ProcessorHasAvx2() ? RunMotionLanesAvx2 : RunMotionLanesSse2;
 }

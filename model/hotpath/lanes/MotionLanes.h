@@ -38,9 +38,9 @@ struct MotionLanes {
     alignas(32) double force[3][Width] = {};        // before it is cleared
 };
 
-// Runs the law in every lane, with the widest lanes the processor has.
-void RunMotionLanes(MotionLanes &lanes);
-
-// The two widths, for tests and for the choice.
+// Runs the law in every lane. Two widths, which give the same bits.
+using MotionLanesFunction = void (*)(MotionLanes &lanes);
 void RunMotionLanesSse2(MotionLanes &lanes);
 void RunMotionLanesAvx2(MotionLanes &lanes);
+// The widest the processor has.
+MotionLanesFunction WidestMotionLanes();

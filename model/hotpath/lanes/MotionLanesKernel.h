@@ -176,28 +176,24 @@ template <class V, bool AnyLoads, class Bits>
                   offsetof(R, damping) == offsetof(R, scaledInertia) + 8 &&
                   offsetof(R, stiffnessSum) == offsetof(R, displacement) + 24);
     BallHotRecord *const *records = m.records;
-    // Each row: four doubles of the record, by lane.
-    const Rows<V> place = LoadRows<V>(records, lane, offsetof(R, position));  // x, y, z, radius
+    const int first = lane;
+    const int width = LanesOf<V>;
+    const Loads<V> loads = LoadLoads<V, AnyLoads>(m, lane);
+    // Each row: four doubles of the record, by lane; loaded where first used, to keep few registers busy.
     const Rows<V> motion = LoadRows<V>(records, lane, offsetof(R, velocity)); // x, y, z, flags
-    const Rows<V> turn = LoadRows<V>(records, lane, offsetof(R, spin));       // x, y, z, force x
     const Rows<V> sums = LoadRows<V>(records, lane, offsetof(R, force) + 8); // force y, z, scale, scaled mass
-    const Rows<V> moment = LoadRows<V>(records, lane, offsetof(R, moment));  // x, y, z, shift x
+    const Rows<V> turn = LoadRows<V>(records, lane, offsetof(R, spin));      // x, y, z, force x
     const Rows<V> shift =
         LoadRows<V>(records, lane, offsetof(R, mapShift) + 8); // shift y, z, inertia, damping
-    const Rows<V> moved = LoadRows<V>(records, lane, offsetof(R, displacement)); // x, y, z, stiffness sum x
     const V mass = LoadColumn<V>(m, lane, offsetof(R, mass));
-    const Loads<V> loads = LoadLoads<V, AnyLoads>(m, lane);
-
     const Mask<V> word = reinterpret_cast<Mask<V>>(motion.c[3]);
     const V dt = Splat<V>(m.timestep);
     const V scaledMass = sums.c[3];
-    const V scaledInertia = shift.c[2];
     const V damping = shift.c[3];
     const V force[3] = {turn.c[3], sums.c[0], sums.c[1]};
     V velocity[3] = {motion.c[0], motion.c[1], motion.c[2]};
     V forceScale = sums.c[2];
-    const int first = lane;
-    const int width = LanesOf<V>;
+    V ratioUnbalanced{};
 #pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {
         const Mask<V> isFree = NotOne<V>(word, 1 + axis);
@@ -209,11 +205,18 @@ template <class V, bool AnyLoads, class Bits>
         forceScale =
             isFree ? forceScale + (Abs(loads.applied[axis]) + Abs(gravityForce) + Abs(loads.extra[axis]))
                    : forceScale;
+        // The ratio terms read the force as the step leaves it, unchanged.
+        const V term = Abs(Splat<V>(m.ratioGravity[axis]) * mass + loads.applied[axis] + force[axis]);
+        ratioUnbalanced = isFree ? ratioUnbalanced + term : ratioUnbalanced;
         m.free[axis] |= bits(isFree) << first;
         Store(&m.force[axis][first], force[axis]);
     }
     Store(&m.forceScale[first], forceScale);
+    Store(&m.ratioUnbalanced[first], ratioUnbalanced);
 
+    const Rows<V> place = LoadRows<V>(records, lane, offsetof(R, position));     // x, y, z, radius
+    const Rows<V> moved = LoadRows<V>(records, lane, offsetof(R, displacement)); // x, y, z, stiffness sum x
+    const Rows<V> moment = LoadRows<V>(records, lane, offsetof(R, moment));      // x, y, z, shift x
     V position[3] = {place.c[0], place.c[1], place.c[2]};
     V displacement[3] = {moved.c[0], moved.c[1], moved.c[2]};
     V mapShift[3] = {moment.c[3], shift.c[0], shift.c[1]};
@@ -227,23 +230,6 @@ template <class V, bool AnyLoads, class Bits>
         mapShift[axis] += dx;
         reached |= Abs(mapShift[axis]) >= tolerance;
     }
-
-    V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
-#pragma GCC unroll 3
-    for (int axis = 0; axis < 3; ++axis) {
-        const V turned =
-            Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
-        spin[axis] = NotOne<V>(word, 4 + axis) ? turned : spin[axis];
-    }
-
-    V ratioUnbalanced{};
-#pragma GCC unroll 3
-    for (int axis = 0; axis < 3; ++axis) {
-        const V term = Abs(Splat<V>(m.ratioGravity[axis]) * mass + loads.applied[axis] + force[axis]);
-        ratioUnbalanced = NotOne<V>(word, 1 + axis) ? ratioUnbalanced + term : ratioUnbalanced;
-    }
-    Store(&m.ratioUnbalanced[first], ratioUnbalanced);
-
     const unsigned remap = bits(reached) << first;
     m.remap |= remap;
     if (m.stopAtRemap && remap != 0 && first + __builtin_ctz(remap >> first) < m.committed)
@@ -252,17 +238,26 @@ template <class V, bool AnyLoads, class Bits>
     if (n == 0)
         return;
     const V zero{};
+    const V scaledInertia = shift.c[2];
     StoreRows<V>(m.records, first, n, offsetof(R, position),
                  {{position[0], position[1], position[2], place.c[3]}});
     StoreRows<V>(m.records, first, n, offsetof(R, velocity),
                  {{velocity[0], velocity[1], velocity[2], motion.c[3]}});
-    StoreRows<V>(m.records, first, n, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});
-    StoreRows<V>(m.records, first, n, offsetof(R, force) + 8, {{zero, zero, zero, scaledMass}});
-    StoreRows<V>(m.records, first, n, offsetof(R, moment), {{zero, zero, zero, mapShift[0]}});
-    StoreRows<V>(m.records, first, n, offsetof(R, mapShift) + 8,
-                 {{mapShift[1], mapShift[2], scaledInertia, damping}});
     StoreRows<V>(m.records, first, n, offsetof(R, displacement),
                  {{displacement[0], displacement[1], displacement[2], moved.c[3]}});
+    StoreRows<V>(m.records, first, n, offsetof(R, mapShift) + 8,
+                 {{mapShift[1], mapShift[2], scaledInertia, damping}});
+    StoreRows<V>(m.records, first, n, offsetof(R, force) + 8, {{zero, zero, zero, scaledMass}});
+
+    V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis) {
+        const V turned =
+            Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
+        spin[axis] = NotOne<V>(word, 4 + axis) ? turned : spin[axis];
+    }
+    StoreRows<V>(m.records, first, n, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});
+    StoreRows<V>(m.records, first, n, offsetof(R, moment), {{zero, zero, zero, mapShift[0]}});
 }
 
 // Every lane, in lanes of V. A lane past the count reads the last ball's record and writes none.

@@ -17,11 +17,9 @@ namespace {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-using LanesFunction = void (*)(MotionLanes &);
-
 // Both widths where the processor has AVX2, else SSE2 alone.
-std::vector<std::pair<const char *, LanesFunction>> Widths() {
-    std::vector<std::pair<const char *, LanesFunction>> widths = {{"SSE2", RunMotionLanesSse2}};
+std::vector<std::pair<const char *, MotionLanesFunction>> Widths() {
+    std::vector<std::pair<const char *, MotionLanesFunction>> widths = {{"SSE2", RunMotionLanesSse2}};
     if (ProcessorHasAvx2())
         widths.emplace_back("AVX2", RunMotionLanesAvx2);
     return widths;
@@ -129,7 +127,7 @@ protected:
 
     // The lanes over copies of the records in list order, four at a time, every lane written; the totals
     // added lane by lane as the walks add them.
-    static Outcome Lanes(LanesFunction run, const std::vector<BallHotRecord> &records,
+    static Outcome Lanes(MotionLanesFunction run, const std::vector<BallHotRecord> &records,
                          const std::vector<GeneralBall::Loads> &loads) {
         const ModelState &state = ModelState::Instance();
         Outcome out;
