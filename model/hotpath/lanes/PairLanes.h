@@ -34,6 +34,10 @@ struct PairLanes {
     alignas(32) Axes force; // on T
     alignas(32) Axes momentA;
     alignas(32) Axes momentT;
+    // The terms of A's and T's force scales, axis by axis: the force's magnitude on a free axis, +0 on a
+    // fixed one.
+    alignas(32) Axes scaleA;
+    alignas(32) Axes scaleT;
     alignas(32) Axes carriedShear;
     alignas(32) Axes shearVelocity;
 };

@@ -4,6 +4,8 @@
 #include "model/hotpath/ContactStore.h"
 #include "model/hotpath/lanes/PairLanes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // The lane law, written once over a vector type of g++ (two or four doubles) and compiled into each
@@ -88,6 +90,24 @@ template <class V, class Root> [[gnu::always_inline]] inline Vec<V> Unit(const V
     const V length = root(Dot(v, v));
     return Select<V>(length != V{}, Scale(v, Splat<V>(1.0) / length), v);
 }
+// The magnitudes of the force's components on the free axes of the balls read gives, +0 on their fixed
+// axes: the terms of the balls' force scales, so that taking them needs no branch on the fixities.
+template <class V, class Read>
+[[gnu::always_inline]] inline Vec<V> FreeMagnitudes(int lane, const Read &read, const Vec<V> &force) {
+    using Bits = Mask<V>;
+    // The record's kind and fixities as one word: byte 1 + i the fixity of axis i.
+    static_assert(offsetof(BallHotRecord, velocityFixed) == offsetof(BallHotRecord, kind) + 1 &&
+                  offsetof(BallHotRecord, loads) == offsetof(BallHotRecord, kind) + 7);
+    const Bits word = Gather<Bits>(lane, [&](int l) {
+        long long bytes;
+        std::memcpy(&bytes, reinterpret_cast<const char *>(&read(l)) + offsetof(BallHotRecord, kind), sizeof bytes);
+        return bytes;
+    });
+    const auto free = [&](int axis) { return ((word >> (8 * (axis + 1))) & 0xff) != 1; };
+    const auto magnitude = [](const V &v, const Bits &keep) { return (V)((Bits)v & keep & INT64_MAX); };
+    return {magnitude(force.x, free(0)), magnitude(force.y, free(1)), magnitude(force.z, free(2))};
+}
+
 // max(force, 0) where the clamp is on: the greater, or the force when neither is.
 template <class V> [[gnu::always_inline]] inline V ClampTension(const V &force, const Mask<V> &clamp) {
     return (clamp & (force < V{})) ? V{} : force;
@@ -166,6 +186,8 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     Store3(p.force, lane, force);
     Store3(p.momentA, lane, Cross(armA, force) + none);
     Store3(p.momentT, lane, Cross(armT, force) - none);
+    Store3(p.scaleA, lane, FreeMagnitudes(lane, a, force));
+    Store3(p.scaleT, lane, FreeMagnitudes(lane, t, force));
     Store3(p.carriedShear, lane, carried);
     Store3(p.shearVelocity, lane, shearVelocity);
 }
