@@ -34,30 +34,55 @@ constexpr bool Four(std::size_t bytes) { return bytes == 4 * sizeof(double); }
 
 using Two = double __attribute__((vector_size(2 * sizeof(double))));
 
+// Four rows turned into four columns and back. Four lanes: rows r0..r3 of four doubles give columns
+// c0..c3. Two lanes: the halves (r0 first, r1 first, r0 second, r1 second) of two rows give the columns,
+// and the columns give the halves so.
+template <class V> [[gnu::always_inline]] inline std::array<V, 4> Transpose(const std::array<V, 4> &r) {
+    if constexpr (Four(sizeof(V))) {
+        const V ac01 = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6);
+        const V bd01 = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7);
+        const V ac23 = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6);
+        const V bd23 = __builtin_shufflevector(r[2], r[3], 1, 5, 3, 7);
+        return {__builtin_shufflevector(ac01, ac23, 0, 1, 4, 5), __builtin_shufflevector(bd01, bd23, 0, 1, 4, 5),
+                __builtin_shufflevector(ac01, ac23, 2, 3, 6, 7), __builtin_shufflevector(bd01, bd23, 2, 3, 6, 7)};
+    } else {
+        return {__builtin_shufflevector(r[0], r[1], 0, 2), __builtin_shufflevector(r[0], r[1], 1, 3),
+                __builtin_shufflevector(r[2], r[3], 0, 2), __builtin_shufflevector(r[2], r[3], 1, 3)};
+    }
+}
+
+// Where each vector of a lane's row of four doubles lies: the whole row for four lanes, its halves for two.
+template <class V> constexpr std::size_t RowPart(int part) {
+    return Four(sizeof(V)) ? 0 : static_cast<std::size_t>(part / 2) * sizeof(V);
+}
+template <class V> constexpr int RowLane(int part) { return Four(sizeof(V)) ? part : part % 2; }
+
 // Each lane's row of four doubles at row(lane), turned into four columns: column c holds every lane's
 // row[c]. Whole rows are read as two or four loads and shuffled, in place of a load for every double;
 // a row ends inside its record, and columns no one uses cost nothing.
 template <class V, class Row> [[gnu::always_inline]] inline std::array<V, 4> Columns(int lane, const Row &row) {
-    if constexpr (Four(sizeof(V))) {
-        const V r0 = Load<V>(row(lane));
-        const V r1 = Load<V>(row(lane + 1));
-        const V r2 = Load<V>(row(lane + 2));
-        const V r3 = Load<V>(row(lane + 3));
-        const V ac01 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
-        const V bd01 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-        const V ac23 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
-        const V bd23 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-        return {__builtin_shufflevector(ac01, ac23, 0, 1, 4, 5), __builtin_shufflevector(bd01, bd23, 0, 1, 4, 5),
-                __builtin_shufflevector(ac01, ac23, 2, 3, 6, 7), __builtin_shufflevector(bd01, bd23, 2, 3, 6, 7)};
-    } else {
-        const char *at0 = row(lane);
-        const char *at1 = row(lane + 1);
-        const V ab0 = Load<V>(at0);
-        const V ab1 = Load<V>(at1);
-        const V cd0 = Load<V>(at0 + sizeof(V));
-        const V cd1 = Load<V>(at1 + sizeof(V));
-        return {__builtin_shufflevector(ab0, ab1, 0, 2), __builtin_shufflevector(ab0, ab1, 1, 3),
-                __builtin_shufflevector(cd0, cd1, 0, 2), __builtin_shufflevector(cd0, cd1, 1, 3)};
+    std::array<V, 4> rows;
+#pragma GCC unroll 4
+    for (int part = 0; part < 4; ++part)
+        rows[part] = Load<V>(row(lane + RowLane<V>(part)) + RowPart<V>(part));
+    return Transpose(rows);
+}
+
+// Each lane's row of four doubles at row(lane) set from four columns, as Columns reads it.
+template <class V, class Row>
+[[gnu::always_inline]] inline void StoreRows(int lane, const Row &row, const std::array<V, 4> &columns) {
+    const std::array<V, 4> rows = Transpose(columns);
+#pragma GCC unroll 4
+    for (int part = 0; part < 4; ++part)
+        std::memcpy(row(lane + RowLane<V>(part)) + RowPart<V>(part), &rows[part], sizeof(V));
+}
+
+// Each lane's double at at(lane) set from its lane of v.
+template <class V, class At> [[gnu::always_inline]] inline void StoreLanes(int lane, const At &at, const V &v) {
+#pragma GCC unroll 4
+    for (int l = 0; l < static_cast<int>(sizeof(V) / sizeof(double)); ++l) {
+        const double value = v[l];
+        std::memcpy(at(lane + l), &value, sizeof value);
     }
 }
 
@@ -156,8 +181,9 @@ template <class V, class Ball> [[gnu::always_inline]] inline Vec<V> Spin(int lan
 // other as the columns say.
 static_assert(offsetof(BallHotRecord, velocity) + 3 * sizeof(double) == offsetof(BallHotRecord, kind) &&
               offsetof(BallHotRecord, velocityFixed) == offsetof(BallHotRecord, kind) + 1);
-static_assert(offsetof(StateRecord, normal) + 4 * sizeof(double) <= sizeof(StateRecord) &&
-              offsetof(StateRecord, shearForce) + 4 * sizeof(double) <= sizeof(StateRecord));
+static_assert(offsetof(StateRecord, shearForce) + 3 * sizeof(double) == offsetof(StateRecord, normal) &&
+              offsetof(StateRecord, normal) + 3 * sizeof(double) == offsetof(StateRecord, point) &&
+              offsetof(StateRecord, point) + 3 * sizeof(double) <= sizeof(StateRecord));
 static_assert(offsetof(PropertySet, ks) == 8 && offsetof(PropertySet, friction) == 16 &&
               offsetof(PropertySet, normalDampingCoeff) == 24 && offsetof(PropertySet, shearDampingCoeff) == 32 &&
               offsetof(PropertySet, dampingMode) == 40 && offsetof(PropertySet, normalNoTension) == 44 &&
@@ -240,10 +266,17 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
 
     const Vec<V> force = Scale(normal, normalForce) + applied;
     const Vec<V> none{V{}, V{}, V{}};
-    Store3(p.normal, lane, normal);
-    Store3(p.point, lane, positionA + armA);
-    Store3(p.shearForce, lane, shearForce);
-    Store(&p.normalForce[lane], normalForce);
+    const Vec<V> point = positionA + armA;
+    // The state records, as rows: shear force and the normal's x, the normal's y and z and the point's x
+    // and y; then the point's z and the normal force. A lane left over repeats the first pair and writes
+    // its record again with the same bits.
+    const auto state = [&](std::size_t at) {
+        return [&p, at](int l) { return reinterpret_cast<char *>(p.state[l]) + at; };
+    };
+    StoreRows<V>(lane, state(offsetof(StateRecord, shearForce)), {shearForce.x, shearForce.y, shearForce.z, normal.x});
+    StoreRows<V>(lane, state(offsetof(StateRecord, normal) + sizeof(double)), {normal.y, normal.z, point.x, point.y});
+    StoreLanes(lane, state(offsetof(StateRecord, point) + 2 * sizeof(double)), point.z);
+    StoreLanes(lane, state(offsetof(StateRecord, normalForce)), normalForce);
     Store3(p.force, lane, force);
     Store3(p.momentA, lane, Cross(armA, force) + none);
     Store3(p.momentT, lane, Cross(armT, force) - none);
