@@ -28,8 +28,8 @@ public:
     }
     bool Full() const { return count == PairLanes::Width; }
 
-    // Runs the laws, then hands each pair to take(pair, lane) in the order they were added, its state record
-    // set: take gives the lane's results to the balls (AddToBalls, WriteShare, or the outcome for the rare
+    // Runs the laws, which set the pairs' state records, then hands each pair to take(pair, lane) in the
+    // order they were added: take gives the lane's results to the balls (AddToBalls, WriteShare, or the outcome for the rare
     // terms).
     template <class Take> void Flush(double timestep, Take &&take) {
         if (count == 0)
@@ -40,14 +40,12 @@ public:
                  lanes.squared[0], lanes.radiusA[0], lanes.radiusT[0]);
         lanes.timestep = timestep;
         RunPairLanes(lanes);
-        for (int lane = 0; lane < count; ++lane) {
-            SetState(lane);
+        for (int lane = 0; lane < count; ++lane)
             take(pairs[lane], lane);
-        }
         count = 0;
     }
 
-    double NormalForce(int lane) const { return lanes.normalForce[lane]; }
+    double NormalForce(int lane) const { return pairs[lane].state->normalForce; }
 
     // Adds the lane's force scale terms, force and moments to its balls, each operand in the order of
     // TakePlainPair: for a pair whose balls take nothing else (PlainPairsTakeOnlyForces).
@@ -88,7 +86,7 @@ public:
     PairOutcome Outcome(int lane) const;
 
 private:
-    void Fill(int lane, const BallHotRecord &a, const BallHotRecord &t, const StateRecord &state,
+    void Fill(int lane, const BallHotRecord &a, const BallHotRecord &t, StateRecord &state,
               const PropertySet &properties, double squared, double radiusA, double radiusT) {
         lanes.a[lane] = &a;
         lanes.t[lane] = &t;
@@ -100,13 +98,6 @@ private:
     }
     static Vector3D Get(const PairLanes::Axes &from, int lane) {
         return {from[0][lane], from[1][lane], from[2][lane]};
-    }
-    void SetState(int lane) const {
-        StateRecord &s = *pairs[lane].state;
-        s.normal = Get(lanes.normal, lane);
-        s.point = Get(lanes.point, lane);
-        s.shearForce = Get(lanes.shearForce, lane);
-        s.normalForce = lanes.normalForce[lane];
     }
 
     PairLanes lanes;

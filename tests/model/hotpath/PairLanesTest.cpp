@@ -237,7 +237,7 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
         MakeChain();
         PairLanes sse2;
         for (int lane = 0; lane < PairLanes::Width; ++lane) {
-            const Contact &c = *contacts[static_cast<std::size_t>(lane)];
+            Contact &c = *contacts[static_cast<std::size_t>(lane)];
             sse2.a[lane] = c.End1()->HotRecord();
             sse2.t[lane] = c.End2()->HotRecord();
             sse2.state[lane] = &c.State();
@@ -249,11 +249,26 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
         }
         sse2.timestep = state.timestep;
         PairLanes avx2 = sse2;
+        // Both widths start from the same state records, which each sets.
+        const auto records = [&] {
+            std::array<StateRecord, PairLanes::Width> kept;
+            for (int lane = 0; lane < PairLanes::Width; ++lane)
+                kept[lane] = *sse2.state[lane];
+            return kept;
+        };
+        const std::array<StateRecord, PairLanes::Width> start = records();
         RunPairLanesSse2(sse2);
+        const std::array<StateRecord, PairLanes::Width> bySse2 = records();
+        for (int lane = 0; lane < PairLanes::Width; ++lane)
+            *sse2.state[lane] = start[lane];
         RunPairLanesAvx2(avx2);
-        ASSERT_TRUE(SameBits(&sse2.normal, &avx2.normal,
+        ASSERT_TRUE(SameBits(&sse2.force, &avx2.force,
                              reinterpret_cast<const char *>(&sse2.shearVelocity + 1) -
-                                 reinterpret_cast<const char *>(&sse2.normal)))
+                                 reinterpret_cast<const char *>(&sse2.force)))
             << "chain " << chain;
+        const std::array<StateRecord, PairLanes::Width> byAvx2 = records();
+        for (int lane = 0; lane < PairLanes::Width; ++lane)
+            ASSERT_TRUE(SameBits(&bySse2[lane], &byAvx2[lane], offsetof(StateRecord, point) + sizeof(Vector3D)))
+                << "chain " << chain << " lane " << lane;
     }
 }
