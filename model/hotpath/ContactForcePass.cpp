@@ -605,9 +605,10 @@ template <class Flush, class Law>
 
 // The touching pairs' laws of a batch, added to the balls in order.
 void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
-    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        TakePlainPair(pair.a, pair.t, *pair.state, state, outcome);
-        statistics.Add(state, std::fabs(pair.state->normalForce));
+    const bool onlyForces = PlainPairsTakeOnlyForces(state);
+    batch.Flush(state.timestep, [&](const PairBatch::Pair &, int lane) {
+        batch.Take(lane, onlyForces, state);
+        statistics.Add(state, std::fabs(batch.NormalForce(lane)));
     });
 }
 
@@ -747,11 +748,16 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 
 // The touching pairs' laws of a batch, to their shares in order.
 void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
-    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
+    const bool onlyForces = PlainPairsTakeOnlyForces(state);
+    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, int lane) {
         ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
-        ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(pair.a, pair.t, *pair.state, state, outcome, target);
-        NoteShare(chunk, pass, s, pair.state->normalForce, pair.index, nullptr);
+        if (onlyForces) {
+            batch.WriteShare(lane, s);
+        } else {
+            ShareTarget target{s, pass.parts[thread].extras, thread};
+            SharePlainPair(pair.a, pair.t, *pair.state, state, batch.Outcome(lane), target);
+        }
+        NoteShare(chunk, pass, s, batch.NormalForce(lane), pair.index, nullptr);
     });
 }
 
