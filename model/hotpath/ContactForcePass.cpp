@@ -655,6 +655,13 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return s.bondBroken >= 0 || s.send != 0 || s.friction;
 }
 
+// A new term at the end of a block's list, copied from a blank one: a few wide stores, where the value
+// initialisation of its 96 bytes compiled to a string store, slow to start.
+[[gnu::always_inline]] inline BlockTerm &NewTerm(std::vector<BlockTerm> &terms) {
+    static const BlockTerm blank{};
+    return terms.emplace_back(blank);
+}
+
 // Where the law of the contact k writes its share: a new term in the block of its first ball end, so
 // that most shares are written once where their block reads them.
 [[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const GatherBlocks &blocks,
@@ -663,7 +670,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const int32_t first = ends.ball1 != NoBall ? ends.ball1 : ends.ball2;
     if (first == NoBall)
         return chunk.spare = ContactShare{};
-    BlockTerm &term = chunk.terms[blocks.Of(first)].emplace_back();
+    BlockTerm &term = NewTerm(chunk.terms[blocks.Of(first)]);
     term.ball1 = ends.ball1;
     term.ball2 = ends.ball2;
     return term.share;
@@ -703,7 +710,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const uint32_t second = blocks.Of(ends.ball2);
     if (second == first)
         return;
-    CopyForSecondEnd(chunk.terms[second].emplace_back(), s, ends.ball2);
+    CopyForSecondEnd(NewTerm(chunk.terms[second]), s, ends.ball2);
     terms.back().ball2 = NoBall;
 }
 
