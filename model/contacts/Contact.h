@@ -227,7 +227,7 @@ public:
     const Vector3D &ShearForce() const { return Record().shearForce; }
     // The properties, in a set the contact may share with others (PropertySets): read through these,
     // written only through the setters.
-    const PropertySet &Properties() const { return PropertySets::Instance().At(propertySlot); }
+    const PropertySet &Properties() const { return PropertySets::At(propertySlot); }
     double Kn() const { return Properties().kn; }
     double Ks() const { return Properties().ks; }
     double Friction() const { return Properties().friction; }
@@ -319,7 +319,7 @@ private:
     static constexpr uint32_t NoPropertySet = UINT32_MAX;
 
     // The forces, normal and point, in the contact store; moved only by its compaction.
-    StateRecord &Record() const { return StateRecords::Instance().At(stateSlot); }
+    StateRecord &Record() const { return StateRecords::At(stateSlot); }
     void Forget() const { ContactStore::Forget(stateSlot); }
     template <class Field> void SetProperty(Field PropertySet::*field, Field value) {
         PropertySet values = Properties();
