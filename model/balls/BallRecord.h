@@ -86,15 +86,15 @@ template <class D> struct GeneralBallRecordOf {
 
     template <class B> static void Restore(B &ball, File &stream) {
         BodyRecordOf<D>::Restore(ball, stream);
-        ReadLoad(stream, [&]() -> auto & { return ball.AppliedForce(); });
+        ReadLoad(stream, [&]() -> decltype(auto) { return ball.AppliedForce(); });
         for (double *field : {&ball.ScaledMass(), &ball.Mass(), &ball.ScaledInertia(), &ball.Inertia(),
                               &ball.density, &ball.Damping()})
             *field = stream.ReadF64();
-        ReadLoad(stream, [&]() -> auto & { return ball.AppliedMoment(); });
+        ReadLoad(stream, [&]() -> decltype(auto) { return ball.AppliedMoment(); });
         ReadFlags(stream, ball.SpinFixed());
         ReadFlags(stream, ball.VelocityFixed());
         if (ExtraForceSaved(RestoredFileVersion(), RestoredFileBuild()))
-            ReadLoad(stream, [&]() -> auto & { return ball.ExtraForce(); });
+            ReadLoad(stream, [&]() -> decltype(auto) { return ball.ExtraForce(); });
     }
 
     // A load read into a ball as made: one of +0 bits is what the ball holds already, and taking the

@@ -2,9 +2,9 @@
 
 #include "kernel/core/List.h"
 #include "kernel/maths/Vector3D.h"
-#include "model/hotpath/BallStore.h"
 #include "model/bodies/BodyRare.h"
 #include "model/bodies/ModelKind.h"
+#include "model/hotpath/BallStore.h"
 
 #include <cstddef>
 #include <cstdint>
