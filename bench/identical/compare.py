@@ -87,6 +87,10 @@ MODELS = {
                 "property zvelocity 0.3 range z 0.012 0.02\n"
                 "set gravity 0 0 -9.81\nset dt maximum 5e-6\ncycle 2000\n" + LISTINGS +
                 "save run.sav\n"),
+    "loaded": (FALLING + "fix x range z 0 0.006\nfix y zspin range x 0 0.012\n"
+               "fix z xspin yspin range y 0.012 0.03\n"
+               "property xforce 1e-4 zforce -2e-4 range z 0.004 0.012\nproperty xmoment 1e-9 range x 0.01 0.02\n"
+               "property zvelocity -0.2 range z 0.01 0.02\ncycle 2000\n" + LISTINGS + "print energy\nsave run.sav\n"),
     "periodic": ("set periodic on 0 0.02 0 0.02 0 0.02\n" + lattice(10, 10, 8, 0.00199, 0.0001) +
                  "property kn 4000 ks 1142.8 friction 0.5 damping 0.1\n"
                  "property xvelocity 0.2 zvelocity -0.05 range z 0.008 0.02\n"

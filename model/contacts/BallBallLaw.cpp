@@ -358,6 +358,10 @@ void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double k
 
 void AnnounceBrokenBond(Contact &c, int32_t mode) { RunContactCallback(BondBrokenEvent, c, mode); }
 
+bool PlainPairsTakeOnlyForces(const ModelState &state) {
+    return !state.energyOn && !state.dtDue && !BallImage::AnyLive();
+}
+
 void TakePlainPair(PairBall a, PairBall t, StateRecord &record, ModelState &state,
                    const PairOutcome &outcome) {
     TakePair(a, t, record, false, state, outcome);

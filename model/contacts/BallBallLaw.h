@@ -53,6 +53,10 @@ struct PairBall {
     Ball &Object() const { return static_cast<Ball &>(*BallStore::Instance().Owner(slot)); }
 };
 
+// Whether a plain pair gives its balls nothing but its force, moments and force scale: no friction work
+// counts, no stiffness sums are due and no ball has an image record. Then its outcome need not be built.
+bool PlainPairsTakeOnlyForces(const ModelState &state);
+
 // The pair's outcome added to its balls and the model state, or given to the target as its share; the
 // friction work goes to the contact's state record.
 void TakePlainPair(PairBall a, PairBall t, StateRecord &record, ModelState &state,

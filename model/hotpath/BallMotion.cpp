@@ -5,6 +5,7 @@
 #include "model/balls/ContactSearchPlan.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/lanes/MotionLanes.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/BallImage.h"
 #include "model/space/CellSpace.h"
@@ -216,17 +217,30 @@ struct EnergyTerms {
 
 void AddEnergy(ModelState &state, const Ball &ball) { EnergyTerms(state, ball).AddTo(state); }
 
-// The law of motion for every ball that is not an image; then(ball) follows each moved ball's step.
-template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Then &then) {
-    ModelState &state = ModelState::Instance();
-    state.kineticEnergy = 0.0;
-    MotionConstants constants(state);
-    MotionTotals totals{sum, count, state.maxUnbalanced};
-    CellSpace &space = CellSpace::Instance();
-    ForEachBallAhead(BallList::Instance().Sequence(), [&](Ball &ball) {
-        if (constants.imagesPossible && ball.IsImage())
-            return;
-        if (MoveBall(ball, constants, totals)) {
+// A walk in list order: the model values it reads, its totals and what follows each ball's motion.
+struct OrderedWalk {
+    ModelState &state;
+    MotionConstants constants;
+    MotionTotals totals;
+    CellSpace &space;
+
+    OrderedWalk(ModelState &model, double sum, int32_t count)
+        : state(model), constants(model), totals{sum, count, model.maxUnbalanced},
+          space(CellSpace::Instance()) {
+        state.kineticEnergy = 0.0;
+    }
+
+    // The ball's energy and image once it moved.
+    void Record(Ball &ball) {
+        if (constants.energy)
+            AddEnergy(state, ball);
+        if (ball.image != nullptr)
+            CopyToBallImage(*ball.image, ball.Velocity(), ball.Position(), ball.Spin());
+    }
+
+    // The ball's re-mapping when it moved a tolerance, then its energy and its image.
+    void AfterMotion(Ball &ball, bool remap) {
+        if (remap) {
             // Contact detection may run user code, which may read and change the model.
             state.maxUnbalanced = totals.maxUnbalanced;
             if (state.periodicOn)
@@ -235,15 +249,31 @@ template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Th
             constants = MotionConstants(state);
             totals.maxUnbalanced = state.maxUnbalanced;
         }
-        if (constants.energy)
-            AddEnergy(state, ball);
-        if (ball.image != nullptr)
-            CopyToBallImage(*ball.image, ball.Velocity(), ball.Position(), ball.Spin());
+        Record(ball);
+    }
+
+    // One ball's whole step on its own; then(ball) follows.
+    template <class Then> void Step(Ball &ball, const Then &then) {
+        AfterMotion(ball, MoveBall(ball, constants, totals));
         then(ball);
+    }
+
+    void Finish(double &sum, int32_t &count) const {
+        sum = totals.sum;
+        count = totals.count;
+        state.maxUnbalanced = totals.maxUnbalanced;
+    }
+};
+
+// The law of motion for every ball that is not an image; then(ball) follows each moved ball's step.
+template <class Then> void LawOfMotionWalk(double &sum, int32_t &count, const Then &then) {
+    OrderedWalk walk(ModelState::Instance(), sum, count);
+    ForEachBallAhead(BallList::Instance().Sequence(), [&](Ball &ball) {
+        if (walk.constants.imagesPossible && ball.IsImage())
+            return;
+        walk.Step(ball, then);
     });
-    sum = totals.sum;
-    count = totals.count;
-    state.maxUnbalanced = totals.maxUnbalanced;
+    walk.Finish(sum, count);
 }
 
 // The running values of a ratio walk, kept out of the model until the walk ends.
@@ -324,6 +354,35 @@ struct SavedForce {
     double forceScale;
 };
 
+// The force sums of the balls the one-thread fused walk has cleared, in its order, for an error.
+class SavedForces {
+public:
+    void Start(std::size_t balls) {
+        if (saved_.size() < balls)
+            saved_.resize(balls);
+        count_ = 0;
+    }
+    // Room for the next n.
+    SavedForce *Next(std::size_t n) {
+        if (count_ + n > saved_.size())
+            saved_.resize(count_ + n);
+        SavedForce *next = saved_.data() + count_;
+        count_ += n;
+        return next;
+    }
+    // The forces as the two walks leave them: uncleared.
+    void Restore() const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            saved_[i].ball->Force() = saved_[i].force;
+            saved_[i].ball->ForceScale() = saved_[i].forceScale;
+        }
+    }
+
+private:
+    std::vector<SavedForce> saved_;
+    std::size_t count_ = 0;
+};
+
 // What one ball's step leaves for the walk in list order.
 struct BallStep {
     AxisTerms axes;
@@ -333,6 +392,117 @@ struct BallStep {
     bool bending;
     bool image;
 };
+
+// The loads of a ball whose record has no loads flag.
+alignas(32) constexpr double NoLoads[9] = {};
+
+// Up to four balls of a sequence in the lanes, with their places.
+struct Quad {
+    Ball *balls[MotionLanes::Width];
+    std::size_t places[MotionLanes::Width];
+    int count = 0;
+
+    // The next balls of [from, end) into the lanes, whose objects and records are fetched ahead; the place
+    // after the last taken.
+    std::size_t Take(const std::vector<ListNode *> &sequence, std::size_t from, std::size_t end,
+                     MotionLanes &lanes) {
+        static_assert(sizeof(GeneralBall::Loads) == 9 * sizeof(double));
+        count = 0;
+        lanes.anyLoads = false;
+        std::size_t i = from;
+        for (; i < end && count < MotionLanes::Width; ++i) {
+            PrefetchBallsAhead(sequence, i, end);
+            if (sequence[i] == nullptr)
+                continue;
+            Ball &ball = *static_cast<Ball *>(sequence[i]);
+            balls[count] = &ball;
+            places[count] = i;
+            lanes.records[count] = ball.HotRecord();
+            if (ball.HotRecord()->loads != 0) {
+                lanes.loads[count] = &ball.MotionLoads().appliedForce.x;
+                lanes.anyLoads = true;
+            } else {
+                lanes.loads[count] = NoLoads;
+            }
+            ++count;
+        }
+        lanes.count = count;
+        return i;
+    }
+};
+
+void SetLaneConstants(MotionLanes &lanes, const MotionConstants &k, const Vector3D &ratioGravity) {
+    lanes.timestep = k.dt;
+    lanes.tolerance = k.tolerance;
+    for (int axis = 0; axis < 3; ++axis) {
+        lanes.gravity[axis] = k.gravity.Component(axis);
+        lanes.ratioGravity[axis] = ratioGravity.Component(axis);
+    }
+}
+
+// The lane's unbalanced forces, free axis by free axis, to totals (MotionTotals or AxisTerms).
+template <class Totals>
+[[gnu::always_inline]] inline void AddLaneAxes(const MotionLanes &lanes, int lane, Totals &totals) {
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis)
+        if ((lanes.free[axis] >> lane) & 1u)
+            totals.Add(lanes.unbalanced[axis][lane]);
+}
+
+RatioTerms LaneRatioTerms(const MotionLanes &lanes, int lane) {
+    const bool counted = ((lanes.free[0] | lanes.free[1] | lanes.free[2]) >> lane) & 1u;
+    if (!counted)
+        return RatioTerms{0.0, 0.0, false};
+    return RatioTerms{lanes.ratioUnbalanced[lane], lanes.forceScale[lane], true};
+}
+
+SavedForce LaneSavedForce(const MotionLanes &lanes, int lane, Ball &ball) {
+    return SavedForce{&ball, Vector3D(lanes.force[0][lane], lanes.force[1][lane], lanes.force[2][lane]),
+                      lanes.forceScale[lane]};
+}
+
+// The fused walk on one thread, four balls at a time in the lanes; each ball's terms added in list order
+// as the lanes left them. The first ball of a quad to re-map takes its whole step on its own at its turn:
+// its contact detection may run user code, which may change the balls after it, so they are taken again
+// from what it left.
+void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
+                          RatioWalk &ratios, SavedForces &saved, bool &bending) {
+    OrderedWalk walk(ModelState::Instance(), sum, count);
+    const auto gather = [&](Ball &ball) {
+        AddRatioTerms(ball, ratios);
+        *saved.Next(1) = SavedForce{&ball, ball.Force(), ball.ForceScale()};
+        bending = ClearForceSums(ball) || bending;
+    };
+    const MotionLanesFunction run = WidestMotionLanes();
+    MotionLanes lanes;
+    lanes.stopAtRemap = true;
+    SetLaneConstants(lanes, walk.constants, ratios.gravity);
+    Quad quad;
+    // The re-mapping may run user code, which may add balls.
+    for (std::size_t i = 0; i < balls.size();) {
+        const std::size_t next = quad.Take(balls, i, balls.size(), lanes);
+        if (quad.count == 0)
+            break;
+        run(lanes);
+        SavedForce *kept = saved.Next(lanes.committed);
+        for (int l = 0; l < lanes.committed; ++l) {
+            Ball &ball = *quad.balls[l];
+            AddLaneAxes(lanes, l, walk.totals);
+            walk.Record(ball);
+            LaneRatioTerms(lanes, l).AddTo(ratios);
+            kept[l] = LaneSavedForce(lanes, l, ball);
+            bending = ball.bending != nullptr || bending;
+        }
+        if (lanes.committed == quad.count) {
+            i = next;
+            continue;
+        }
+        walk.Step(*quad.balls[lanes.committed], gather);
+        SetLaneConstants(lanes, walk.constants, ratios.gravity);
+        i = quad.places[lanes.committed] + 1;
+    }
+    walk.Finish(sum, count);
+}
 
 // A ball listed again before its step took its step's shift from a cleared map shift: its shift
 // and its remap test as the one-thread walk gives them. (A ball a relist could not map keeps its shift.)
@@ -396,26 +566,36 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
         std::size_t first = n;
         std::vector<uint32_t> &remaps = walk.remaps[c];
         remaps.clear();
-        for (std::size_t i = c * BallChunk; i < end; ++i) {
-            PrefetchBallsAhead(balls, i, end);
-            if (balls[i] == nullptr)
-                continue;
-            Ball &ball = *static_cast<Ball *>(balls[i]);
-            BallStep &step = walk.steps[i];
-            walk.held[i] = ball.Position();
-            step.axes.count = 0;
-            step.remap = MoveBall(ball, constants, step.axes);
-            if (step.remap) {
-                if (first == n)
-                    first = i;
-                remaps.push_back(static_cast<uint32_t>(i));
+        const MotionLanesFunction run = WidestMotionLanes();
+        MotionLanes lanes;
+        SetLaneConstants(lanes, constants, gravity);
+        Quad quad;
+        for (std::size_t i = c * BallChunk; i < end;) {
+            i = quad.Take(balls, i, end, lanes);
+            if (quad.count == 0)
+                break;
+            for (int l = 0; l < quad.count; ++l)
+                walk.held[quad.places[l]] = quad.balls[l]->Position();
+            run(lanes);
+            for (int l = 0; l < quad.count; ++l) {
+                Ball &ball = *quad.balls[l];
+                const std::size_t place = quad.places[l];
+                BallStep &step = walk.steps[place];
+                step.axes.count = 0;
+                AddLaneAxes(lanes, l, step.axes);
+                step.remap = ((lanes.remap >> l) & 1u) != 0;
+                if (step.remap) {
+                    if (first == n)
+                        first = place;
+                    remaps.push_back(static_cast<uint32_t>(place));
+                }
+                if (constants.energy)
+                    step.energy = EnergyTerms(state, ball);
+                step.ratio = LaneRatioTerms(lanes, l);
+                walk.forces[place] = LaneSavedForce(lanes, l, ball);
+                step.bending = ball.bending != nullptr;
+                step.image = ball.image != nullptr;
             }
-            if (constants.energy)
-                step.energy = EnergyTerms(state, ball);
-            step.ratio = BallRatioTerms(ball, gravity);
-            walk.forces[i] = SavedForce{&ball, ball.Force(), ball.ForceScale()};
-            step.bending = ClearForceSums(ball);
-            step.image = ball.image != nullptr;
         }
         walk.firsts[c] = first;
     }
@@ -532,20 +712,12 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
         return;
     }
     // An error in the walk must leave the forces as the two walks would: uncleared.
-    static std::vector<SavedForce> saved;
-    saved.clear();
-    saved.reserve(static_cast<size_t>(BallList::Instance().Count()));
+    static SavedForces saved;
+    saved.Start(list.Sequence().size());
     try {
-        LawOfMotionWalk(sum, count, [&](Ball &ball) {
-            AddRatioTerms(ball, walk);
-            saved.push_back({&ball, ball.Force(), ball.ForceScale()});
-            bending = ClearForceSums(ball) || bending;
-        });
+        MoveAndGatherInLanes(list.Sequence(), sum, count, walk, saved, bending);
     } catch (...) {
-        for (const SavedForce &s : saved) {
-            s.ball->Force() = s.force;
-            s.ball->ForceScale() = s.forceScale;
-        }
+        saved.Restore();
         throw;
     }
     sums = walk.sums;

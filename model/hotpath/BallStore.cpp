@@ -2,7 +2,10 @@
 
 #include "model/balls/Ball.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 BallStore &BallStore::Instance() {
     // Never destroyed: balls of the static lists are destroyed at exit, after any static made later.
@@ -17,11 +20,22 @@ BallHotRecord *BallStore::Take(Body *owner, BallSlot &slot) {
         owners_[slot] = owner;
     } else {
         slot = static_cast<BallSlot>(owners_.size());
-        if ((slot >> BlockBits) == blocks_.size())
-            blocks_.push_back(std::make_unique_for_overwrite<Room[]>(BlockSize));
+        if ((slot >> BlockBits) == committed_)
+            CommitBlockOf(slot);
         owners_.push_back(owner);
     }
     return new (&RoomAt(slot)) BallHotRecord();
+}
+
+BallStore::BallStore()
+    : range_(std::min<std::size_t>(SysAddressRange::MachineBytes() / sizeof(BallHotRecord), UINT32_MAX) *
+                 sizeof(BallHotRecord),
+             BlockBytes) {}
+
+void BallStore::CommitBlockOf(BallSlot slot) {
+    if (!range_.Commit(std::size_t{slot} * sizeof(BallHotRecord), BlockBytes))
+        throw std::bad_alloc();
+    ++committed_;
 }
 
 void BallStore::Release(BallSlot slot) {
@@ -67,6 +81,8 @@ void BallStore::Reorder(const std::vector<BallSlot> &order) {
     }
     owners_ = std::move(owners);
     free_.clear();
-    blocks_.resize((live + BlockSize - 1) >> BlockBits);
+    const std::size_t kept = (live + BlockSize - 1) >> BlockBits;
+    range_.Decommit(kept * BlockBytes, (committed_ - kept) * BlockBytes);
+    committed_ = kept;
     ++placement_;
 }

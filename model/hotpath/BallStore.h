@@ -1,11 +1,11 @@
 #pragma once
 
 #include "kernel/maths/Vector3D.h"
+#include "platform/sys/SysAddressRange.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -62,12 +62,14 @@ static_assert(offsetof(BallHotRecord, spin) == 64 && offsetof(BallHotRecord, mom
 // A sphere's place in the BallStore.
 using BallSlot = uint32_t;
 
-// The records of every sphere, one a sphere from its construction to its destruction. Records sit in
-// blocks of BlockSize that never move, so a reference taken through an accessor stays good while
-// spheres are made and deleted, also inside a pass. A freed slot is given again to the next sphere; a
-// store left empty starts again at slot 0. Only the thread that makes and deletes spheres calls Take
-// and Release. Records move only in Reorder, which the cycle calls where no reference into them is
-// held.
+// The records of every sphere, one a sphere from its construction to its destruction, in one range
+// of address space reserved with the store (as large as the machine's memory, which no set of
+// spheres can outgrow, as each takes its object besides its record), so that slot s is the s-th
+// record. Memory is committed a block of BlockSize records at a time as slots are taken; records
+// never move, so a reference taken through an accessor stays good while spheres are made and deleted,
+// also inside a pass. A freed slot is given again to the next sphere; a store left empty starts again
+// at slot 0. Only the thread that makes and deletes spheres calls Take and Release. Records move only in
+// Reorder, which the cycle calls where no reference into them is held.
 class BallStore {
     struct Room;
 
@@ -75,32 +77,32 @@ public:
     static constexpr uint32_t BlockBits = 12;
     static constexpr uint32_t BlockSize = 1u << BlockBits;
 
-    // The records by slot as a pass reads them, one load short of the store's own At: the table of
-    // blocks itself. Good until the store adds or drops a block, which only making a sphere and a
-    // re-sort do.
+    // The records by slot as a pass reads them: the start of the range, one shift and add from a slot
+    // to its record. Good while the store lives.
     class View {
     public:
-        BallHotRecord &operator[](BallSlot slot) const { return InBlock(blocks_[slot >> BlockBits], slot); }
+        BallHotRecord &operator[](BallSlot slot) const { return records_[slot]; }
 
     private:
         friend class BallStore;
-        const std::unique_ptr<Room[]> *blocks_ = nullptr;
+        BallHotRecord *records_ = nullptr;
     };
 
     static BallStore &Instance();
+    BallStore();
 
-    // A record of constructed values for the owner; its slot.
+    // A record of constructed values for the owner; its slot. std::bad_alloc when memory runs out.
     BallHotRecord *Take(Body *owner, BallSlot &slot);
     void Release(BallSlot slot);
-    BallHotRecord &At(BallSlot slot) { return InBlock(blocks_[slot >> BlockBits], slot); }
+    BallHotRecord &At(BallSlot slot) { return Records()[slot]; }
     View Records() const {
         View view;
-        view.blocks_ = blocks_.data();
+        view.records_ = std::launder(reinterpret_cast<BallHotRecord *>(range_.Base()));
         return view;
     }
 
     // Puts the record of slot order[i] at slot i, for every live slot given once in order, and tells
-    // each sphere its new slot and record; the holes go.
+    // each sphere its new slot and record; the holes go, and the memory of the blocks left empty.
     void Reorder(const std::vector<BallSlot> &order);
     // Changes whenever records move: a table of slots or record pointers is stale once it differs.
     uint64_t Placement() const { return placement_; }
@@ -112,18 +114,20 @@ public:
     Body *Owner(BallSlot slot) const { return owners_[slot]; }
 
 private:
+    static constexpr std::size_t BlockBytes = std::size_t{BlockSize} * sizeof(BallHotRecord);
+
     // A record's room: a block is not written until its slots are taken, so that the pages of a store
     // of few balls are never touched.
     struct alignas(BallHotRecord) Room {
         std::byte bytes[sizeof(BallHotRecord)];
     };
 
-    static BallHotRecord &InBlock(const std::unique_ptr<Room[]> &block, BallSlot slot) {
-        return *std::launder(reinterpret_cast<BallHotRecord *>(&block[slot & (BlockSize - 1)]));
-    }
-    Room &RoomAt(BallSlot slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
+    Room &RoomAt(BallSlot slot) { return reinterpret_cast<Room *>(range_.Base())[slot]; }
+    // Memory for the block of the slot, the first of its block.
+    void CommitBlockOf(BallSlot slot);
 
-    std::vector<std::unique_ptr<Room[]>> blocks_;
+    SysAddressRange range_;
+    std::size_t committed_ = 0; // blocks
     std::vector<Body *> owners_; // by slot
     std::vector<BallSlot> free_;
     uint64_t placement_ = 0;

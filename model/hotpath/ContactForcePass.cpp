@@ -605,9 +605,10 @@ template <class Flush, class Law>
 
 // The touching pairs' laws of a batch, added to the balls in order.
 void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
-    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-        TakePlainPair(pair.a, pair.t, *pair.state, state, outcome);
-        statistics.Add(state, std::fabs(pair.state->normalForce));
+    const bool onlyForces = PlainPairsTakeOnlyForces(state);
+    batch.Flush(state.timestep, [&](const PairBatch::Pair &, int lane) {
+        batch.Take(lane, onlyForces, state);
+        statistics.Add(state, std::fabs(batch.NormalForce(lane)));
     });
 }
 
@@ -654,6 +655,13 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return s.bondBroken >= 0 || s.send != 0 || s.friction;
 }
 
+// A new term at the end of a block's list, copied from a blank one: a few wide stores, where the value
+// initialisation of its 96 bytes compiled to a string store, slow to start.
+[[gnu::always_inline]] inline BlockTerm &NewTerm(std::vector<BlockTerm> &terms) {
+    static const BlockTerm blank{};
+    return terms.emplace_back(blank);
+}
+
 // Where the law of the contact k writes its share: a new term in the block of its first ball end, so
 // that most shares are written once where their block reads them.
 [[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const GatherBlocks &blocks,
@@ -662,7 +670,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const int32_t first = ends.ball1 != NoBall ? ends.ball1 : ends.ball2;
     if (first == NoBall)
         return chunk.spare = ContactShare{};
-    BlockTerm &term = chunk.terms[blocks.Of(first)].emplace_back();
+    BlockTerm &term = NewTerm(chunk.terms[blocks.Of(first)]);
     term.ball1 = ends.ball1;
     term.ball2 = ends.ball2;
     return term.share;
@@ -702,7 +710,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const uint32_t second = blocks.Of(ends.ball2);
     if (second == first)
         return;
-    CopyForSecondEnd(chunk.terms[second].emplace_back(), s, ends.ball2);
+    CopyForSecondEnd(NewTerm(chunk.terms[second]), s, ends.ball2);
     terms.back().ball2 = NoBall;
 }
 
@@ -747,11 +755,16 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 
 // The touching pairs' laws of a batch, to their shares in order.
 void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
-    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
+    const bool onlyForces = PlainPairsTakeOnlyForces(state);
+    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, int lane) {
         ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
-        ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(pair.a, pair.t, *pair.state, state, outcome, target);
-        NoteShare(chunk, pass, s, pair.state->normalForce, pair.index, nullptr);
+        if (onlyForces) {
+            batch.WriteShare(lane, s);
+        } else {
+            ShareTarget target{s, pass.parts[thread].extras, thread};
+            SharePlainPair(pair.a, pair.t, *pair.state, state, batch.Outcome(lane), target);
+        }
+        NoteShare(chunk, pass, s, batch.NormalForce(lane), pair.index, nullptr);
     });
 }
 

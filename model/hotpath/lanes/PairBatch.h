@@ -28,7 +28,9 @@ public:
     }
     bool Full() const { return count == PairLanes::Width; }
 
-    // Runs the laws, sets each state record and hands each pair with its outcome to take, in order.
+    // Runs the laws, which set the pairs' state records, then hands each pair to take(pair, lane) in the
+    // order they were added: take gives the lane's results to the balls (AddToBalls, WriteShare, or the outcome for the rare
+    // terms).
     template <class Take> void Flush(double timestep, Take &&take) {
         if (count == 0)
             return;
@@ -39,12 +41,52 @@ public:
         lanes.timestep = timestep;
         RunPairLanes(lanes);
         for (int lane = 0; lane < count; ++lane)
-            take(pairs[lane], Finish(lane));
+            take(pairs[lane], lane);
         count = 0;
     }
 
+    double NormalForce(int lane) const { return pairs[lane].state->normalForce; }
+
+    // Adds the lane's force scale terms, force and moments to its balls, each operand in the order of
+    // TakePlainPair: for a pair whose balls take nothing else (PlainPairsTakeOnlyForces).
+    void AddToBalls(int lane) const {
+        BallHotRecord &a = *pairs[lane].a.record;
+        BallHotRecord &t = *pairs[lane].t.record;
+        // The fixed axes' terms are +0: a force scale sums magnitudes from +0, so it is never -0 and
+        // adding +0 keeps its bits.
+        a.forceScale = ((a.forceScale + lanes.scaleA[0][lane]) + lanes.scaleA[1][lane]) + lanes.scaleA[2][lane];
+        t.forceScale = ((t.forceScale + lanes.scaleT[0][lane]) + lanes.scaleT[1][lane]) + lanes.scaleT[2][lane];
+        const Vector3D force = Get(lanes.force, lane);
+        a.force -= force;
+        t.force += force;
+        a.moment -= Get(lanes.momentA, lane);
+        t.moment -= Get(lanes.momentT, lane);
+    }
+
+    // Gives the lane's results to its balls and the model state as TakePlainPair does; onlyForces from
+    // PlainPairsTakeOnlyForces.
+    void Take(int lane, bool onlyForces, ModelState &state) const {
+        if (onlyForces)
+            AddToBalls(lane);
+        else
+            TakePlainPair(pairs[lane].a, pairs[lane].t, *pairs[lane].state, state, Outcome(lane));
+    }
+
+    // The lane's share, as SharePlainPair writes it for such a pair, into a share fresh from its list.
+    void WriteShare(int lane, ContactShare &share) const {
+        share.acted = 1;
+        share.force = Get(lanes.force, lane);
+        share.moment1 = Get(lanes.momentA, lane);
+        share.moment2 = Get(lanes.momentT, lane);
+        share.to1 = 1;
+        share.to2 = 1;
+    }
+
+    // The lane's outcome, for TakePlainPair and SharePlainPair.
+    PairOutcome Outcome(int lane) const;
+
 private:
-    void Fill(int lane, const BallHotRecord &a, const BallHotRecord &t, const StateRecord &state,
+    void Fill(int lane, const BallHotRecord &a, const BallHotRecord &t, StateRecord &state,
               const PropertySet &properties, double squared, double radiusA, double radiusT) {
         lanes.a[lane] = &a;
         lanes.t[lane] = &t;
@@ -54,7 +96,9 @@ private:
         lanes.radiusA[lane] = radiusA;
         lanes.radiusT[lane] = radiusT;
     }
-    PairOutcome Finish(int lane);
+    static Vector3D Get(const PairLanes::Axes &from, int lane) {
+        return {from[0][lane], from[1][lane], from[2][lane]};
+    }
 
     PairLanes lanes;
     Pair pairs[PairLanes::Width];

@@ -16,24 +16,25 @@ struct PairLanes {
     // What the law reads: the hot records of the balls A and T, the contact's state record and property set,
     // the square of the centres' distance and the radii (copies, which the pass has already loaded), the
     // step. The lanes read the records themselves: a copy would keep the copying stores waiting for the
-    // records' lines, and hold up the pass's other loads behind them.
+    // records' lines, and hold up the pass's other loads behind them. The law sets the state records'
+    // forces, normal and point.
     const BallHotRecord *a[Width] = {};
     const BallHotRecord *t[Width] = {};
-    const StateRecord *state[Width] = {};
+    StateRecord *state[Width] = {};
     const PropertySet *properties[Width] = {};
     alignas(32) double squared[Width] = {};
     alignas(32) double radiusA[Width] = {};
     alignas(32) double radiusT[Width] = {};
     double timestep = 0.0;
 
-    // What it gives.
-    alignas(32) Axes normal;
-    alignas(32) Axes point;
-    alignas(32) Axes shearForce;
-    alignas(32) double normalForce[Width];
+    // What it gives the balls.
     alignas(32) Axes force; // on T
     alignas(32) Axes momentA;
     alignas(32) Axes momentT;
+    // The terms of A's and T's force scales, axis by axis: the force's magnitude on a free axis, +0 on a
+    // fixed one.
+    alignas(32) Axes scaleA;
+    alignas(32) Axes scaleT;
     alignas(32) Axes carriedShear;
     alignas(32) Axes shearVelocity;
 };

@@ -82,6 +82,52 @@ TEST_F(BallStoreTest, ASpheresRecordLiesInTheStoreAndStaysThereWhileBallsComeAnd
     delete fresh;
 }
 
+// Slot s is the s-th record of one range, across blocks; a re-sort that leaves a block empty gives its
+// memory back, and the store takes it again as it grows.
+TEST_F(BallStoreTest, TheRecordsLieInOneRangeAndStayThereAsBlocksComeAndGo) {
+    BallStore &store = BallStore::Instance();
+    const BallStore::View view = store.Records();
+    std::vector<Ball *> balls;
+    for (uint32_t i = 0; i < BallStore::BlockSize + 10; ++i) {
+        balls.push_back(Ball::BallEmpty());
+        balls.back()->Position() = Vector3D(i, 1, 2);
+    }
+    for (BallSlot slot : {0u, BallStore::BlockSize - 1, BallStore::BlockSize, BallStore::BlockSize + 9}) {
+        EXPECT_EQ(&view[slot], &store.At(0) + slot) << slot;
+        EXPECT_EQ(&view[slot], balls[slot]->HotRecord()) << slot;
+    }
+    BallHotRecord *const first = balls[0]->HotRecord();
+    // The second block emptied and its memory given back by a re-sort that keeps the order.
+    for (std::size_t i = BallStore::BlockSize - 10; i < balls.size(); ++i)
+        delete balls[i];
+    balls.resize(BallStore::BlockSize - 10);
+    std::vector<BallSlot> order;
+    for (const Ball *ball : balls)
+        order.push_back(ball->Slot());
+    store.Reorder(order);
+    EXPECT_EQ(store.Size(), BallStore::BlockSize - 10);
+    EXPECT_EQ(balls[0]->HotRecord(), first);
+    // Filled again across the block boundary: fresh records, the others where they were.
+    for (uint32_t i = 0; i < 30; ++i) {
+        balls.push_back(Ball::BallEmpty());
+        EXPECT_EQ(balls.back()->Position(), Vector3D()) << i;
+        balls.back()->Position() = Vector3D(-1.0 * i, 0, 0);
+    }
+    EXPECT_EQ(balls.back()->Slot(), BallStore::BlockSize + 19);
+    EXPECT_EQ(balls.back()->HotRecord(), &view[BallStore::BlockSize + 19]);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        const double x = i < BallStore::BlockSize - 10 ? static_cast<double>(i)
+                                                        : -1.0 * static_cast<double>(i - (BallStore::BlockSize - 10));
+        ASSERT_EQ(balls[i]->Position().x, x) << i;
+    }
+    for (Ball *ball : balls)
+        delete ball;
+    EXPECT_EQ(store.Size(), 0u);
+    Ball *fresh = Ball::BallEmpty();
+    EXPECT_EQ(fresh->HotRecord(), first);
+    delete fresh;
+}
+
 TEST_F(BallStoreTest, TheModelsResetEmptiesTheStore) {
     for (uint32_t id = 1; id <= 3; ++id)
         LoneBall(Vector3D(3.0 * id, 0, 0), 1.0, id);

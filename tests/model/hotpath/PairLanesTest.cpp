@@ -57,6 +57,9 @@ protected:
             Ball *ball = LoneBall(centre, radius, static_cast<uint32_t>(balls.size() + 1));
             ball->Velocity() = DrawVector(2.0);
             ball->Spin() = DrawVector(3.0);
+            // Fixed axes take no force scale; any value but 1 leaves the axis free.
+            for (uint8_t &fixed : ball->VelocityFixed())
+                fixed = static_cast<uint8_t>(random() % 4 == 0 ? 1 : random() % 8 == 0 ? 2 : 0);
             balls.push_back(ball);
         }
         for (std::size_t k = 0; k + 1 < balls.size(); ++k) {
@@ -120,12 +123,15 @@ protected:
         return Read();
     }
 
-    // With a first batch of some pairs, the rest in a second.
-    Results InLanes(std::size_t first = PairLanes::Width) {
+    // With a first batch of some pairs, the rest in a second; seen gets each pair's force on T.
+    Results InLanes(std::size_t first = PairLanes::Width, std::vector<Vector3D> *seen = nullptr) {
         Reset();
         PairBatch batch;
-        const auto take = [&](const PairBatch::Pair &pair, const PairOutcome &outcome) {
-            TakePlainPair(pair.a, pair.t, *pair.state, state, outcome);
+        const bool onlyForces = PlainPairsTakeOnlyForces(state);
+        const auto take = [&](const PairBatch::Pair &, int lane) {
+            if (seen != nullptr)
+                seen->push_back(batch.Outcome(lane).force);
+            batch.Take(lane, onlyForces, state);
         };
         for (std::size_t k = 0; k < contacts.size(); ++k) {
             if (k == first)
@@ -162,13 +168,49 @@ protected:
 
 } // namespace
 
+// Both ways the balls take the lanes' results: with the friction work and stiffness sums, and the forces
+// alone.
 TEST_F(PairLanesTest, LanesGiveTheBitsOfTheOnePairLaw) {
-    for (int chain = 0; chain < 200; ++chain) {
+    for (const uint8_t rare : {1, 0}) {
+        state.dtDue = state.energyOn = rare;
+        ASSERT_EQ(PlainPairsTakeOnlyForces(state), rare == 0);
+        for (int chain = 0; chain < 200; ++chain) {
+            MakeChain();
+            KeepStart();
+            ExpectSame(InLanes(static_cast<std::size_t>(1 + chain % 4)), OnePairAtATime(), chain);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A force component of -0 (a pair pulled apart along y, slipping in mode 1, its force along x the sum of
+// two -0), with the balls of the batch's first two pairs sharing a ball fixed along x and z.
+TEST_F(PairLanesTest, AMinusZeroForceAndFixedAxesOfASharedBallGiveTheSameBits) {
+    for (const uint8_t rare : {1, 0}) {
+        state.dtDue = state.energyOn = rare;
         MakeChain();
+        for (std::size_t k = 0; k < balls.size(); ++k) {
+            balls[k]->Position() = Vector3D(0.25, 1.9 * static_cast<double>(k), -0.5);
+            balls[k]->Radius() = 1.0;
+            balls[k]->Velocity() = Vector3D(0.0, 5.0 * static_cast<double>(k), 0.0);
+            balls[k]->Spin() = Vector3D();
+            for (int axis = 0; axis < 3; ++axis)
+                balls[k]->VelocityFixed()[axis] = k == 1 && axis != 1 ? 1 : 0;
+        }
+        Contact &c = *contacts[0];
+        c.SetDampingMode(1);
+        c.SetNormalNoTension(0);
+        c.SetNormalDampingCoeff(1e6);
+        c.SetFriction(0.5);
+        c.Normal() = Vector3D(0.0, 1.0, 0.0);
+        c.ShearForce() = Vector3D(0.0, 0.0, 10.0);
         KeepStart();
-        ExpectSame(InLanes(static_cast<std::size_t>(1 + chain % 4)), OnePairAtATime(), chain);
-        if (HasFailure())
-            return;
+        std::vector<Vector3D> forces;
+        const Results lanes = InLanes(PairLanes::Width, &forces);
+        ASSERT_FALSE(forces.empty());
+        EXPECT_TRUE(std::signbit(forces[0].x) && forces[0].x == 0.0) << forces[0].x;
+        ExpectSame(lanes, OnePairAtATime(), rare);
     }
 }
 
@@ -195,7 +237,7 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
         MakeChain();
         PairLanes sse2;
         for (int lane = 0; lane < PairLanes::Width; ++lane) {
-            const Contact &c = *contacts[static_cast<std::size_t>(lane)];
+            Contact &c = *contacts[static_cast<std::size_t>(lane)];
             sse2.a[lane] = c.End1()->HotRecord();
             sse2.t[lane] = c.End2()->HotRecord();
             sse2.state[lane] = &c.State();
@@ -207,11 +249,26 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
         }
         sse2.timestep = state.timestep;
         PairLanes avx2 = sse2;
+        // Both widths start from the same state records, which each sets.
+        const auto records = [&] {
+            std::array<StateRecord, PairLanes::Width> kept;
+            for (int lane = 0; lane < PairLanes::Width; ++lane)
+                kept[lane] = *sse2.state[lane];
+            return kept;
+        };
+        const std::array<StateRecord, PairLanes::Width> start = records();
         RunPairLanesSse2(sse2);
+        const std::array<StateRecord, PairLanes::Width> bySse2 = records();
+        for (int lane = 0; lane < PairLanes::Width; ++lane)
+            *sse2.state[lane] = start[lane];
         RunPairLanesAvx2(avx2);
-        ASSERT_TRUE(SameBits(&sse2.normal, &avx2.normal,
+        ASSERT_TRUE(SameBits(&sse2.force, &avx2.force,
                              reinterpret_cast<const char *>(&sse2.shearVelocity + 1) -
-                                 reinterpret_cast<const char *>(&sse2.normal)))
+                                 reinterpret_cast<const char *>(&sse2.force)))
             << "chain " << chain;
+        const std::array<StateRecord, PairLanes::Width> byAvx2 = records();
+        for (int lane = 0; lane < PairLanes::Width; ++lane)
+            ASSERT_TRUE(SameBits(&bySse2[lane], &byAvx2[lane], offsetof(StateRecord, point) + sizeof(Vector3D)))
+                << "chain " << chain << " lane " << lane;
     }
 }

@@ -1,0 +1,281 @@
+#pragma once
+
+#include "model/hotpath/BallStore.h"
+#include "model/hotpath/lanes/MotionLanes.h"
+
+#include <cstddef>
+#include <cstring>
+
+// The law of motion in lanes, written once over a vector type of g++ (two or four doubles) and compiled
+// into each width's own file. Each expression mirrors the one-ball law's, operand for operand; a fixed
+// axis keeps its old value by a blend, which keeps every bit (also of -0.0 and NaN). The records are read
+// as rows of four doubles turned into columns, never through a member function: no code here is shared
+// between the two files, which differ in the instructions they may use.
+
+namespace motion_lanes {
+
+template <class V> using Mask = decltype(V{} < V{});
+
+template <class V> constexpr int LanesOf = static_cast<int>(sizeof(V) / sizeof(double));
+
+template <class V> [[gnu::always_inline]] inline V Load(const void *from) {
+    V v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+template <class V> [[gnu::always_inline]] inline void Store(void *to, const V &v) {
+    std::memcpy(to, &v, sizeof v);
+}
+
+// Every lane the value's bits (an add to a zero vector would turn -0.0 into +0.0).
+template <class V> [[gnu::always_inline]] inline V Splat(double value) {
+    if constexpr (LanesOf<V> == 4)
+        return V{value, value, value, value};
+    else
+        return V{value, value};
+}
+
+// std::fabs on each lane: the sign bit cleared.
+template <class V> [[gnu::always_inline]] inline V Abs(V v) {
+    return reinterpret_cast<V>(reinterpret_cast<Mask<V>>(v) & (Mask<V>{} + INT64_MAX));
+}
+
+// The lanes' rows of four doubles at a place, as columns.
+template <class V> struct Rows { V c[4]; };
+
+[[gnu::always_inline]] inline const char *At(const void *base, std::size_t offset) {
+    return static_cast<const char *>(base) + offset;
+}
+
+// A 4 x 4 transpose (each vector of four lanes), or two 2 x 2 ones for each half of the rows (two lanes);
+// the same shuffles turn rows into columns and columns back into rows.
+template <class V> [[gnu::always_inline]] inline Rows<V> Transpose(const Rows<V> &r) {
+    using Index = Mask<V>;
+    if constexpr (LanesOf<V> == 4) {
+        const V xz01 = __builtin_shuffle(r.c[0], r.c[1], Index{0, 4, 2, 6});
+        const V yr01 = __builtin_shuffle(r.c[0], r.c[1], Index{1, 5, 3, 7});
+        const V xz23 = __builtin_shuffle(r.c[2], r.c[3], Index{0, 4, 2, 6});
+        const V yr23 = __builtin_shuffle(r.c[2], r.c[3], Index{1, 5, 3, 7});
+        return {{__builtin_shuffle(xz01, xz23, Index{0, 1, 4, 5}),
+                 __builtin_shuffle(yr01, yr23, Index{0, 1, 4, 5}),
+                 __builtin_shuffle(xz01, xz23, Index{2, 3, 6, 7}),
+                 __builtin_shuffle(yr01, yr23, Index{2, 3, 6, 7})}};
+    } else {
+        // r.c holds the low halves of rows 0 and 1, then their high halves.
+        return {
+            {__builtin_shuffle(r.c[0], r.c[1], Index{0, 2}), __builtin_shuffle(r.c[0], r.c[1], Index{1, 3}),
+             __builtin_shuffle(r.c[2], r.c[3], Index{0, 2}), __builtin_shuffle(r.c[2], r.c[3], Index{1, 3})}};
+    }
+}
+
+// The four doubles at offset in the lanes [lane, lane + width of V) of the bases, as columns.
+template <class V, class T>
+[[gnu::always_inline]] inline Rows<V> LoadRows(T *const *bases, int lane, std::size_t offset) {
+    if constexpr (LanesOf<V> == 4)
+        return Transpose<V>({{Load<V>(At(bases[lane], offset)), Load<V>(At(bases[lane + 1], offset)),
+                              Load<V>(At(bases[lane + 2], offset)), Load<V>(At(bases[lane + 3], offset))}});
+    else
+        return Transpose<V>(
+            {{Load<V>(At(bases[lane], offset)), Load<V>(At(bases[lane + 1], offset)),
+              Load<V>(At(bases[lane], offset + 16)), Load<V>(At(bases[lane + 1], offset + 16))}});
+}
+
+// The columns back as rows of four doubles at offset, in the first n lanes from lane (n at least 1).
+template <class V>
+[[gnu::always_inline]] inline void StoreRows(BallHotRecord *const *records, int lane, int n,
+                                             std::size_t offset, const Rows<V> &columns) {
+    const Rows<V> rows = Transpose(columns);
+    const auto to = [&](int l) { return reinterpret_cast<char *>(records[lane + l]) + offset; };
+    if constexpr (LanesOf<V> == 4) {
+        Store(to(0), rows.c[0]);
+        if (n > 1)
+            Store(to(1), rows.c[1]);
+        if (n > 2)
+            Store(to(2), rows.c[2]);
+        if (n > 3)
+            Store(to(3), rows.c[3]);
+    } else {
+        Store(to(0), rows.c[0]);
+        Store(to(0) + 16, rows.c[2]);
+        if (n > 1) {
+            Store(to(1), rows.c[1]);
+            Store(to(1) + 16, rows.c[3]);
+        }
+    }
+}
+
+// One double at offset in each lane's record.
+template <class V>
+[[gnu::always_inline]] inline V LoadColumn(const MotionLanes &m, int lane, std::size_t offset) {
+    const auto read = [&](int l) {
+        double value;
+        std::memcpy(&value, At(m.records[l], offset), sizeof value);
+        return value;
+    };
+    if constexpr (LanesOf<V> == 4)
+        return V{read(lane), read(lane + 1), read(lane + 2), read(lane + 3)};
+    else
+        return V{read(lane), read(lane + 1)};
+}
+
+// The lanes whose flag byte at place `byte` of the record's word of kind and fixities is not 1: a free
+// axis.
+template <class V> [[gnu::always_inline]] inline Mask<V> NotOne(const Mask<V> &word, int byte) {
+    const int64_t field = int64_t{0xff} << (8 * byte);
+    const int64_t one = int64_t{1} << (8 * byte);
+    return (word & field) != one;
+}
+
+// DampedUpdate in lanes.
+template <class V> [[gnu::always_inline]] inline V Damped(V old, V increment, V damping) {
+    const V zero{};
+    const V undamped = old + increment;
+    const V sign = old < zero ? Splat<V>(-1.0) : Splat<V>(1.0);
+    const V damped = undamped - damping * sign * Abs(increment);
+    return damped * old > zero ? damped : undamped;
+}
+
+template <class V> struct Loads {
+    V applied[3];
+    V extra[3];
+    V moment[3];
+};
+
+template <class V, bool AnyLoads>
+[[gnu::always_inline]] inline Loads<V> LoadLoads(const MotionLanes &m, int lane) {
+    if constexpr (!AnyLoads) {
+        return Loads<V>{};
+    } else {
+        const Rows<V> first = LoadRows<V>(m.loads, lane, 0);   // applied x, y, z, extra x
+        const Rows<V> second = LoadRows<V>(m.loads, lane, 32); // extra y, z, moment x, y
+        V last;
+        if constexpr (LanesOf<V> == 4)
+            last = V{m.loads[lane][8], m.loads[lane + 1][8], m.loads[lane + 2][8], m.loads[lane + 3][8]};
+        else
+            last = V{m.loads[lane][8], m.loads[lane + 1][8]};
+        return Loads<V>{{first.c[0], first.c[1], first.c[2]},
+                        {first.c[3], second.c[0], second.c[1]},
+                        {second.c[2], second.c[3], last}};
+    }
+}
+
+// The lanes [lane, lane + width of V); bits(mask) gives a mask's lanes as bits.
+template <class V, bool AnyLoads, class Bits>
+[[gnu::always_inline]] inline void RunLanes(MotionLanes &m, int lane, const Bits &bits) {
+    using R = BallHotRecord;
+    static_assert(offsetof(R, radius) == offsetof(R, position) + 24 &&
+                  offsetof(R, kind) == offsetof(R, velocity) + 24 &&
+                  offsetof(R, velocityFixed) == offsetof(R, kind) + 1 &&
+                  offsetof(R, spinFixed) == offsetof(R, kind) + 4 &&
+                  offsetof(R, force) == offsetof(R, spin) + 24 &&
+                  offsetof(R, forceScale) == offsetof(R, force) + 24 &&
+                  offsetof(R, scaledMass) == offsetof(R, forceScale) + 8 &&
+                  offsetof(R, mapShift) == offsetof(R, moment) + 24 &&
+                  offsetof(R, scaledInertia) == offsetof(R, mapShift) + 24 &&
+                  offsetof(R, damping) == offsetof(R, scaledInertia) + 8 &&
+                  offsetof(R, stiffnessSum) == offsetof(R, displacement) + 24);
+    BallHotRecord *const *records = m.records;
+    const int first = lane;
+    const int width = LanesOf<V>;
+    const Loads<V> loads = LoadLoads<V, AnyLoads>(m, lane);
+    // Each row: four doubles of the record, by lane; loaded where first used, to keep few registers busy.
+    const Rows<V> motion = LoadRows<V>(records, lane, offsetof(R, velocity)); // x, y, z, flags
+    const Rows<V> sums = LoadRows<V>(records, lane, offsetof(R, force) + 8); // force y, z, scale, scaled mass
+    const Rows<V> turn = LoadRows<V>(records, lane, offsetof(R, spin));      // x, y, z, force x
+    const Rows<V> shift =
+        LoadRows<V>(records, lane, offsetof(R, mapShift) + 8); // shift y, z, inertia, damping
+    const V mass = LoadColumn<V>(m, lane, offsetof(R, mass));
+    const Mask<V> word = reinterpret_cast<Mask<V>>(motion.c[3]);
+    const V dt = Splat<V>(m.timestep);
+    const V scaledMass = sums.c[3];
+    const V damping = shift.c[3];
+    const V force[3] = {turn.c[3], sums.c[0], sums.c[1]};
+    V velocity[3] = {motion.c[0], motion.c[1], motion.c[2]};
+    V forceScale = sums.c[2];
+    V ratioUnbalanced{};
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis) {
+        const Mask<V> isFree = NotOne<V>(word, 1 + axis);
+        const V gravityForce = Splat<V>(m.gravity[axis]) * mass;
+        const V total = force[axis] + loads.applied[axis] + loads.extra[axis] + gravityForce;
+        const V a = total / scaledMass;
+        velocity[axis] = isFree ? Damped(velocity[axis], dt * a, damping) : velocity[axis];
+        Store(&m.unbalanced[axis][first], Abs(scaledMass * a));
+        forceScale =
+            isFree ? forceScale + (Abs(loads.applied[axis]) + Abs(gravityForce) + Abs(loads.extra[axis]))
+                   : forceScale;
+        // The ratio terms read the force as the step leaves it, unchanged.
+        const V term = Abs(Splat<V>(m.ratioGravity[axis]) * mass + loads.applied[axis] + force[axis]);
+        ratioUnbalanced = isFree ? ratioUnbalanced + term : ratioUnbalanced;
+        m.free[axis] |= bits(isFree) << first;
+        Store(&m.force[axis][first], force[axis]);
+    }
+    Store(&m.forceScale[first], forceScale);
+    Store(&m.ratioUnbalanced[first], ratioUnbalanced);
+
+    const Rows<V> place = LoadRows<V>(records, lane, offsetof(R, position));     // x, y, z, radius
+    const Rows<V> moved = LoadRows<V>(records, lane, offsetof(R, displacement)); // x, y, z, stiffness sum x
+    const Rows<V> moment = LoadRows<V>(records, lane, offsetof(R, moment));      // x, y, z, shift x
+    V position[3] = {place.c[0], place.c[1], place.c[2]};
+    V displacement[3] = {moved.c[0], moved.c[1], moved.c[2]};
+    V mapShift[3] = {moment.c[3], shift.c[0], shift.c[1]};
+    const V tolerance = Splat<V>(m.tolerance);
+    Mask<V> reached{};
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis) {
+        const V dx = dt * velocity[axis];
+        position[axis] += dx;
+        displacement[axis] += dx;
+        mapShift[axis] += dx;
+        reached |= Abs(mapShift[axis]) >= tolerance;
+    }
+    const unsigned remap = bits(reached) << first;
+    m.remap |= remap;
+    if (m.stopAtRemap && remap != 0 && first + __builtin_ctz(remap >> first) < m.committed)
+        m.committed = first + __builtin_ctz(remap >> first);
+    const int n = m.committed - first < 0 ? 0 : (m.committed - first > width ? width : m.committed - first);
+    if (n == 0)
+        return;
+    const V zero{};
+    const V scaledInertia = shift.c[2];
+    StoreRows<V>(m.records, first, n, offsetof(R, position),
+                 {{position[0], position[1], position[2], place.c[3]}});
+    StoreRows<V>(m.records, first, n, offsetof(R, velocity),
+                 {{velocity[0], velocity[1], velocity[2], motion.c[3]}});
+    StoreRows<V>(m.records, first, n, offsetof(R, displacement),
+                 {{displacement[0], displacement[1], displacement[2], moved.c[3]}});
+    StoreRows<V>(m.records, first, n, offsetof(R, mapShift) + 8,
+                 {{mapShift[1], mapShift[2], scaledInertia, damping}});
+    StoreRows<V>(m.records, first, n, offsetof(R, force) + 8, {{zero, zero, zero, scaledMass}});
+
+    V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis) {
+        const V turned =
+            Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
+        spin[axis] = NotOne<V>(word, 4 + axis) ? turned : spin[axis];
+    }
+    StoreRows<V>(m.records, first, n, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});
+    StoreRows<V>(m.records, first, n, offsetof(R, moment), {{zero, zero, zero, mapShift[0]}});
+}
+
+// Every lane, in lanes of V. A lane past the count reads the last ball's record and writes none.
+template <class V, class Bits> [[gnu::always_inline]] inline void Run(MotionLanes &m, const Bits &bits) {
+    for (int l = m.count; l < MotionLanes::Width; ++l) {
+        m.records[l] = m.records[m.count - 1];
+        m.loads[l] = m.loads[m.count - 1];
+    }
+    m.committed = m.count;
+    m.remap = 0;
+    m.free[0] = m.free[1] = m.free[2] = 0;
+    for (int lane = 0; lane < MotionLanes::Width; lane += LanesOf<V>) {
+        if (m.anyLoads)
+            RunLanes<V, true>(m, lane, bits);
+        else
+            RunLanes<V, false>(m, lane, bits);
+    }
+    m.remap &= (1u << m.count) - 1;
+}
+
+} // namespace motion_lanes
