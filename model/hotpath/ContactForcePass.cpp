@@ -745,6 +745,28 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     CloseShare(chunk, pass.blocks, k, s);
 }
 
+// What OpenShare, the law and NoteShare leave of a plain pair whose balls take nothing but the sums
+// (PlainPairsTakeOnlyForces), written straight from the lanes: its term in its first ball's block, a term
+// in its second ball's block when that is another, its load.
+[[gnu::always_inline]] inline void ShareFromLanes(ChunkPart &chunk, const GatherBlocks &blocks,
+                                                  const PairBatch &batch, int lane, std::size_t k) {
+    const PairEnds &ends = Pairs()[k].ends;
+    const uint32_t first = blocks.Of(ends.ball1);
+    const uint32_t second = blocks.Of(ends.ball2);
+    BlockTerm &term = NewTerm(chunk.terms[first]);
+    batch.WriteShare(lane, term.share);
+    term.ball1 = ends.ball1;
+    term.ball2 = second == first ? ends.ball2 : NoBall;
+    if (second != first) {
+        BlockTerm &copy = NewTerm(chunk.terms[second]);
+        batch.WriteShare(lane, copy.share);
+        copy.ball1 = NoBall;
+        copy.ball2 = ends.ball2;
+    }
+    if (const double load = std::fabs(batch.NormalForce(lane)); load > 0.0)
+        chunk.loads.push_back(load);
+}
+
 // One contact's law, not settled apart, with its results to its share.
 [[gnu::always_inline]] inline void ShareLaw(PassTables &pass, ChunkPart &chunk, uint16_t thread,
                                             ModelState &state, Contact &contact, std::size_t k,
@@ -773,13 +795,13 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
     const bool onlyForces = PlainPairsTakeOnlyForces(state);
     batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, int lane) {
-        ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
         if (onlyForces) {
-            batch.WriteShare(lane, s);
-        } else {
-            ShareTarget target{s, pass.parts[thread].extras, thread};
-            SharePlainPair(pair.a, pair.t, *pair.state, state, batch.Outcome(lane), target);
+            ShareFromLanes(chunk, pass.blocks, batch, lane, pair.index);
+            return;
         }
+        ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
+        ShareTarget target{s, pass.parts[thread].extras, thread};
+        SharePlainPair(pair.a, pair.t, *pair.state, state, batch.Outcome(lane), target);
         NoteShare(chunk, pass, s, batch.NormalForce(lane), pair.index, nullptr);
     });
 }

@@ -161,7 +161,7 @@ template <class V, bool AnyLoads>
 }
 
 // The lanes [lane, lane + width of V); bits(mask) gives a mask's lanes as bits.
-template <class V, bool AnyLoads, class Bits>
+template <class V, bool AnyLoads, bool AnyFixed, class Bits>
 [[gnu::always_inline]] inline void RunLanes(MotionLanes &m, int lane, const Bits &bits) {
     using R = BallHotRecord;
     static_assert(offsetof(R, radius) == offsetof(R, position) + 24 &&
@@ -187,6 +187,14 @@ template <class V, bool AnyLoads, class Bits>
         LoadRows<V>(records, lane, offsetof(R, mapShift) + 8); // shift y, z, inertia, damping
     const V mass = LoadColumn<V>(m, lane, offsetof(R, mass));
     const Mask<V> word = reinterpret_cast<Mask<V>>(motion.c[3]);
+    // Whether the flag byte at place `byte` of the word leaves its axis free; every axis is where no
+    // lane has a fixity byte set.
+    const auto free = [&](int byte) {
+        if constexpr (AnyFixed)
+            return NotOne<V>(word, byte);
+        else
+            return ~Mask<V>{};
+    };
     const V dt = Splat<V>(m.timestep);
     const V scaledMass = sums.c[3];
     const V damping = shift.c[3];
@@ -196,7 +204,7 @@ template <class V, bool AnyLoads, class Bits>
     V ratioUnbalanced{};
 #pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {
-        const Mask<V> isFree = NotOne<V>(word, 1 + axis);
+        const Mask<V> isFree = free(1 + axis);
         const V gravityForce = Splat<V>(m.gravity[axis]) * mass;
         const V total = force[axis] + loads.applied[axis] + loads.extra[axis] + gravityForce;
         const V a = total / scaledMass;
@@ -254,7 +262,7 @@ template <class V, bool AnyLoads, class Bits>
     for (int axis = 0; axis < 3; ++axis) {
         const V turned =
             Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
-        spin[axis] = NotOne<V>(word, 4 + axis) ? turned : spin[axis];
+        spin[axis] = free(4 + axis) ? turned : spin[axis];
     }
     StoreRows<V>(m.records, first, n, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});
     StoreRows<V>(m.records, first, n, offsetof(R, moment), {{zero, zero, zero, mapShift[0]}});
@@ -269,11 +277,20 @@ template <class V, class Bits> [[gnu::always_inline]] inline void Run(MotionLane
     m.committed = m.count;
     m.remap = 0;
     m.free[0] = m.free[1] = m.free[2] = 0;
+    // The six fixity bytes of the word that begins with the kind: almost every ball has none set.
+    constexpr uint64_t FixityBytes = 0x00ffffffffffff00;
+    uint64_t fixities = 0;
+    for (int l = 0; l < MotionLanes::Width; ++l) {
+        uint64_t word;
+        std::memcpy(&word, &m.records[l]->kind, sizeof word);
+        fixities |= word;
+    }
+    const bool anyFixed = (fixities & FixityBytes) != 0;
     for (int lane = 0; lane < MotionLanes::Width; lane += LanesOf<V>) {
         if (m.anyLoads)
-            RunLanes<V, true>(m, lane, bits);
+            anyFixed ? RunLanes<V, true, true>(m, lane, bits) : RunLanes<V, true, false>(m, lane, bits);
         else
-            RunLanes<V, false>(m, lane, bits);
+            anyFixed ? RunLanes<V, false, true>(m, lane, bits) : RunLanes<V, false, false>(m, lane, bits);
     }
     m.remap &= (1u << m.count) - 1;
 }

@@ -28,18 +28,22 @@ public:
     }
     bool Full() const { return count == PairLanes::Width; }
 
-    // Runs the laws, which set the pairs' state records, then hands each pair to take(pair, lane) in the
-    // order they were added: take gives the lane's results to the balls (AddToBalls, WriteShare, or the outcome for the rare
-    // terms).
-    template <class Take> void Flush(double timestep, Take &&take) {
+    // Runs the laws (with run, the widest lanes unless a test says), which set the pairs' state records, then
+    // hands each pair to take(pair, lane) in the order they were added: take gives the lane's results to
+    // the balls (AddToBalls, WriteShare, or the outcome for the rare terms).
+    template <class Take> void Flush(double timestep, Take &&take, void (*run)(PairLanes &) = RunPairLanes) {
         if (count == 0)
             return;
-        // The lanes left over repeat the first pair, whose results go nowhere.
-        for (int lane = count; lane < PairLanes::Width; ++lane)
-            Fill(lane, *pairs[0].a.record, *pairs[0].t.record, *pairs[0].state, *lanes.properties[0],
+        // The lanes left over repeat the first pair, their results going nowhere, on a copy of its state
+        // record: the narrow lanes run the law twice, and a later run must neither read a record the first
+        // has set nor write it again.
+        for (int lane = count; lane < PairLanes::Width; ++lane) {
+            spares[lane] = *pairs[0].state;
+            Fill(lane, *pairs[0].a.record, *pairs[0].t.record, spares[lane], *lanes.properties[0],
                  lanes.squared[0], lanes.radiusA[0], lanes.radiusT[0]);
+        }
         lanes.timestep = timestep;
-        RunPairLanes(lanes);
+        run(lanes);
         for (int lane = 0; lane < count; ++lane)
             take(pairs[lane], lane);
         count = 0;
@@ -102,5 +106,6 @@ private:
 
     PairLanes lanes;
     Pair pairs[PairLanes::Width];
+    StateRecord spares[PairLanes::Width];
     int count = 0;
 };

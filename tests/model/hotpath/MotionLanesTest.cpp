@@ -65,18 +65,19 @@ protected:
 
     // Balls that take every awkward turn of the law, far apart: every combination of fixed axes, -0.0 in
     // the velocity, spin and force, damping 0 and 0.7, loads on some, and map shifts at, just below and
-    // past the tolerance; eleven of them, so that the last quad is not full.
+    // past the tolerance. With the first ball, the first quad in list order has no fixed axis and the
+    // last only one ball.
     static void MakeAwkwardBalls(double tolerance) {
         const double nz = -0.0;
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < 12; ++i) {
             const double k = 1.0 + i;
             Ball &ball = *LoneBall(Vector3D(10.0 * k, 0, 0), 1.0, static_cast<uint32_t>(i + 1));
             ball.Mass() = ball.ScaledMass() = 2.7e-3 * k;
             ball.Inertia() = ball.ScaledInertia() = 3.1e-7 * k;
             ball.Damping() = i % 2 == 1 ? 0.7 : 0.0;
             for (int axis = 0; axis < 3; ++axis) {
-                ball.VelocityFixed()[axis] = (i >> axis) & 1;
-                ball.SpinFixed()[axis] = ((i * 5 + 3) >> axis) & 1;
+                ball.VelocityFixed()[axis] = i < 8 ? (i >> axis) & 1 : 0;
+                ball.SpinFixed()[axis] = i < 8 ? ((i * 5 + 3) >> axis) & 1 : 0;
             }
             ball.Velocity() = Vector3D(i % 3 == 0 ? nz : 0.11 * k, -0.37, i % 4 == 1 ? nz : 1.0 / 3.0);
             ball.Spin() = Vector3D(-2.3, i % 2 == 1 ? nz : 0.9, 1.0 / 7.0);

@@ -123,8 +123,9 @@ protected:
         return Read();
     }
 
-    // With a first batch of some pairs, the rest in a second; seen gets each pair's force on T.
-    Results InLanes(std::size_t first = PairLanes::Width, std::vector<Vector3D> *seen = nullptr) {
+    // With a first batch of some pairs, the rest in a second, run by run; seen gets each pair's force on T.
+    Results InLanes(std::size_t first = PairLanes::Width, std::vector<Vector3D> *seen = nullptr,
+                    void (*run)(PairLanes &) = RunPairLanes) {
         Reset();
         PairBatch batch;
         const bool onlyForces = PlainPairsTakeOnlyForces(state);
@@ -135,7 +136,7 @@ protected:
         };
         for (std::size_t k = 0; k < contacts.size(); ++k) {
             if (k == first)
-                batch.Flush(state.timestep, take);
+                batch.Flush(state.timestep, take, run);
             Contact &c = *contacts[k];
             Ball &a = static_cast<Ball &>(*c.End1());
             Ball &t = static_cast<Ball &>(*c.End2());
@@ -144,7 +145,7 @@ protected:
             batch.Add(PairBall::Of(a), PairBall::Of(t), c.State(), c.Properties(), d.Dot(d), a.Radius(),
                       t.Radius(), k);
         }
-        batch.Flush(state.timestep, take);
+        batch.Flush(state.timestep, take, run);
         return Read();
     }
 
@@ -168,18 +169,25 @@ protected:
 
 } // namespace
 
-// Both ways the balls take the lanes' results: with the friction work and stiffness sums, and the forces
-// alone.
+// Both widths, in full batches and partial ones (whose lanes left over must write nothing of the pairs'),
+// and both ways the balls take the lanes' results: with the friction work and stiffness sums, and the
+// forces alone.
 TEST_F(PairLanesTest, LanesGiveTheBitsOfTheOnePairLaw) {
-    for (const uint8_t rare : {1, 0}) {
-        state.dtDue = state.energyOn = rare;
-        ASSERT_EQ(PlainPairsTakeOnlyForces(state), rare == 0);
-        for (int chain = 0; chain < 200; ++chain) {
-            MakeChain();
-            KeepStart();
-            ExpectSame(InLanes(static_cast<std::size_t>(1 + chain % 4)), OnePairAtATime(), chain);
-            if (HasFailure())
-                return;
+    std::vector<void (*)(PairLanes &)> widths{RunPairLanesSse2};
+    if (ProcessorHasAvx2())
+        widths.push_back(RunPairLanesAvx2);
+    for (const auto run : widths) {
+        for (const uint8_t rare : {1, 0}) {
+            state.dtDue = state.energyOn = rare;
+            ASSERT_EQ(PlainPairsTakeOnlyForces(state), rare == 0);
+            for (int chain = 0; chain < 200; ++chain) {
+                MakeChain();
+                KeepStart();
+                ExpectSame(InLanes(static_cast<std::size_t>(1 + chain % 4), nullptr, run), OnePairAtATime(),
+                           chain);
+                if (HasFailure())
+                    return;
+            }
         }
     }
 }
