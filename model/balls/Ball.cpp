@@ -5,6 +5,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
+#include "kernel/system/ModelMemory.h"
 #include "kernel/system/ModelSlabPool.h"
 #include "model/balls/BallBendingOf.h"
 #include "model/balls/BallCommandOf.h"
@@ -57,9 +58,22 @@ void GeneralBall::Restore(File &stream) { GeneralBallRecordOf<Dim3>::Restore(*th
 
 const GeneralBall::Loads GeneralBall::NoLoads{};
 
+void *GeneralBall::Loads::operator new(std::size_t size) { return ModelAlloc(size); }
+
+void GeneralBall::Loads::operator delete(void *block) { ModelFree(block); }
+
+GeneralBall::~GeneralBall() { delete loads_; }
+
+GeneralBall::Loads &GeneralBall::MarkedLoads() {
+    hot_->loads = 1;
+    if (loads_ == nullptr)
+        loads_ = new Loads;
+    return *loads_;
+}
+
 bool GeneralBall::LoadsFoundZero() const {
-    if (!AllPlusZero(loads_.appliedForce) || !AllPlusZero(loads_.extraForce) ||
-        !AllPlusZero(loads_.appliedMoment))
+    if (!AllPlusZero(loads_->appliedForce) || !AllPlusZero(loads_->extraForce) ||
+        !AllPlusZero(loads_->appliedMoment))
         return false;
     hot_->loads = 0;
     return true;

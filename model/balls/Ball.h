@@ -60,22 +60,28 @@ public:
     double &Damping() { return hot_->damping; }
     const double &Damping() const { return hot_->damping; }
 
-    // The body forces set by the user or a coupled model, kept in the object: a write through these
-    // marks the hot record (BallHotRecord::loads).
+    // The body forces set by the user or a coupled model, in a block of their own that the first write
+    // makes (few balls of a model carry any): a write through these marks the hot record
+    // (BallHotRecord::loads). Reading never makes the block.
     struct Loads {
         Vector3D appliedForce;
         Vector3D extraForce;
         Vector3D appliedMoment;
+
+        // In the model heap, as the ball.
+        static void *operator new(std::size_t size);
+        static void operator delete(void *block);
     };
+    ~GeneralBall() override;
     Vector3D &AppliedForce() { return MarkedLoads().appliedForce; }
-    const Vector3D &AppliedForce() const { return loads_.appliedForce; }
+    const Vector3D &AppliedForce() const { return GivenLoads().appliedForce; }
     Vector3D &ExtraForce() { return MarkedLoads().extraForce; }
-    const Vector3D &ExtraForce() const { return loads_.extraForce; }
+    const Vector3D &ExtraForce() const { return GivenLoads().extraForce; }
     Vector3D &AppliedMoment() { return MarkedLoads().appliedMoment; }
-    const Vector3D &AppliedMoment() const { return loads_.appliedMoment; }
+    const Vector3D &AppliedMoment() const { return GivenLoads().appliedMoment; }
     // The loads as the law of motion reads them: zeros of its own while the record says they are all
     // +0 (the same bits); a flag found with all three +0 is cleared.
-    const Loads &MotionLoads() const { return hot_->loads != 0 && !LoadsFoundZero() ? loads_ : NoLoads; }
+    const Loads &MotionLoads() const { return hot_->loads != 0 && !LoadsFoundZero() ? *loads_ : NoLoads; }
 
     // The sphere's mark of the clump walks.
     uint8_t clumpMark = 0;
@@ -88,13 +94,11 @@ protected:
 private:
     static const Loads NoLoads;
 
-    Loads &MarkedLoads() {
-        hot_->loads = 1;
-        return loads_;
-    }
+    const Loads &GivenLoads() const { return loads_ != nullptr ? *loads_ : NoLoads; }
+    Loads &MarkedLoads();
     bool LoadsFoundZero() const;
 
-    Loads loads_;
+    Loads *loads_ = nullptr;
 };
 
 // A pair of a ball's contacts between which a bending stiffness acts.

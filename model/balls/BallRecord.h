@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 // The records of the general ball and of the ball (D::GeneralBall, D::Ball) for either dimension:
@@ -84,15 +86,25 @@ template <class D> struct GeneralBallRecordOf {
 
     template <class B> static void Restore(B &ball, File &stream) {
         BodyRecordOf<D>::Restore(ball, stream);
-        ReadValue(stream, ball.AppliedForce());
+        ReadLoad(stream, [&]() -> decltype(auto) { return ball.AppliedForce(); });
         for (double *field : {&ball.ScaledMass(), &ball.Mass(), &ball.ScaledInertia(), &ball.Inertia(),
                               &ball.density, &ball.Damping()})
             *field = stream.ReadF64();
-        ReadValue(stream, ball.AppliedMoment());
+        ReadLoad(stream, [&]() -> decltype(auto) { return ball.AppliedMoment(); });
         ReadFlags(stream, ball.SpinFixed());
         ReadFlags(stream, ball.VelocityFixed());
         if (ExtraForceSaved(RestoredFileVersion(), RestoredFileBuild()))
-            ReadValue(stream, ball.ExtraForce());
+            ReadLoad(stream, [&]() -> decltype(auto) { return ball.ExtraForce(); });
+    }
+
+    // A load read into a ball as made: one of +0 bits is what the ball holds already, and taking the
+    // field to write would make the block of loads that few balls need.
+    template <class Field> static void ReadLoad(File &stream, const Field &field) {
+        std::remove_cvref_t<decltype(field())> value{};
+        ReadValue(stream, value);
+        const decltype(value) zero{};
+        if (std::memcmp(&value, &zero, sizeof value) != 0)
+            field() = value;
     }
 
     // The body's copied fields, the masses, density, damping and the fixities; not the applied force

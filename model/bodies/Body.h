@@ -2,9 +2,9 @@
 
 #include "kernel/core/List.h"
 #include "kernel/maths/Vector3D.h"
-#include "model/hotpath/BallStore.h"
 #include "model/bodies/BodyRare.h"
 #include "model/bodies/ModelKind.h"
+#include "model/hotpath/BallStore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -118,7 +118,9 @@ public:
 
 private:
     BodyRare *rare = nullptr;
+    Vector3D rotStiffnessSum;
 
+    // Last, so that a derived class's first small field takes the padding after them.
 public:
     uint8_t hertz = 0;
     uint8_t color = 0;
@@ -126,7 +128,6 @@ public:
 private:
     // Whether hot_ is the body's own record, freed with it.
     bool ownsHot_;
-    Vector3D rotStiffnessSum;
 
 protected:
     // A restore reads the rare fields into a block and drops it when they all kept their

@@ -118,7 +118,7 @@ Contact::Contact() {
     if (CurrentThermalModel())
         MakeRare().thermalPipe = new ThermalPipe{model.pipeResistance, 0};
     // Last: a constructor that throws leaves no record owned by a contact that never was.
-    state = StateRecords::Instance().Take(this, stateSlot);
+    stateSlot = StateRecords::Instance().Take(this);
 }
 
 const ContactRare &Contact::NoRare() {
@@ -183,17 +183,16 @@ void Contact::SetDampingRatios(double normal, double shear) {
 
 void Contact::UseProperties(uint32_t slot) {
     PropertySets &sets = PropertySets::Instance();
-    if (properties != nullptr)
+    if (propertySlot != NoPropertySet)
         sets.Release(propertySlot);
     propertySlot = slot;
-    properties = &sets.At(slot);
 }
 
 void Contact::SetProperties(const PropertySet &values) {
     Forget();
     PropertySets &sets = PropertySets::Instance();
     if (lawKind != 1) {
-        if (!values.SameBits(*properties) || sets.IsOwn(propertySlot))
+        if (!values.SameBits(Properties()) || sets.IsOwn(propertySlot))
             UseProperties(sets.Share(values));
         return;
     }
@@ -206,7 +205,7 @@ void Contact::SetProperties(const PropertySet &values) {
 void Contact::SetLawKind(int32_t kind) {
     Forget();
     lawKind = kind;
-    SetProperties(*properties);
+    SetProperties(Properties());
 }
 
 void Contact::DeleteParallelBond() {
@@ -283,7 +282,7 @@ void Contact::Delete(Contact *contact, bool forced) {
 }
 
 bool Contact::IsTouching() const {
-    if (state->normalForce != 0.0)
+    if (Record().normalForce != 0.0)
         return true;
     if (!IsBall(end1) || !end2)
         return false;
@@ -307,7 +306,7 @@ bool Contact::IsActive() const {
         return false;
     if (IsBall(end2))
         return BallsOverlap();
-    return IsWall(end2) && state->normalForce != 0.0;
+    return IsWall(end2) && Record().normalForce != 0.0;
 }
 
 bool Contact::BallsOverlap() const {
@@ -319,7 +318,7 @@ bool Contact::BallsOverlap() const {
 }
 
 bool Contact::TouchesHeatedWall() const {
-    return IsBall(end1) && IsWall(end2) && WallTemperatureGiven(*end2) && state->normalForce != 0.0;
+    return IsBall(end1) && IsWall(end2) && WallTemperatureGiven(*end2) && Record().normalForce != 0.0;
 }
 
 bool Contact::SetBond(double strength) {
@@ -377,20 +376,20 @@ void Contact::Save(File &stream) {
         SaveModelBlock(stream, *userModel);
     const ContactRare &fields = Rare();
     stream.WriteI32(lawKind);
-    WriteVector(stream, state->point);
+    WriteVector(stream, Record().point);
     const PropertySet &p = Properties();
-    for (double value : {state->normalForce, p.kn, p.ks, fields.hertzNormalCoeff, fields.hertzShearCoeff,
+    for (double value : {Record().normalForce, p.kn, p.ks, fields.hertzNormalCoeff, fields.hertzShearCoeff,
                          p.friction, fields.n_bond, fields.s_bond})
         stream.WriteF64(value);
     fields.durvValue.Save(stream);
-    WriteVector(stream, state->normal);
-    stream.WriteF64(state->frictionWork);
+    WriteVector(stream, Record().normal);
+    stream.WriteF64(Record().frictionWork);
     stream.WriteI32(fields.jointSet);
     stream.WriteU8(bonded);
     stream.WriteU8(broken);
     stream.WriteU8(skip);
     fields.extras.Save(stream);
-    WriteVector(stream, state->shearForce);
+    WriteVector(stream, Record().shearForce);
     stream.WriteI32(fields.wallElementKind);
     const uint8_t kind = end2 ? end2->Kind() : end2Kind;
     const bool numbered =
@@ -424,19 +423,19 @@ void Contact::Restore(File &stream) {
     ContactRare &fields = MakeRare();
     lawKind = stream.ReadI32();
     PropertySet p = Properties();
-    state->point = ReadVector(stream);
-    for (double *value : {&state->normalForce, &p.kn, &p.ks, &fields.hertzNormalCoeff,
+    Record().point = ReadVector(stream);
+    for (double *value : {&Record().normalForce, &p.kn, &p.ks, &fields.hertzNormalCoeff,
                           &fields.hertzShearCoeff, &p.friction, &fields.n_bond, &fields.s_bond})
         *value = stream.ReadF64();
     fields.durvValue.Restore(stream);
-    state->normal = ReadVector(stream);
-    state->frictionWork = stream.ReadF64();
+    Record().normal = ReadVector(stream);
+    Record().frictionWork = stream.ReadF64();
     fields.jointSet = stream.ReadI32();
     bonded = stream.ReadU8();
     broken = stream.ReadU8();
     skip = stream.ReadU8();
     fields.extras.Restore(stream);
-    state->shearForce = ReadVector(stream);
+    Record().shearForce = ReadVector(stream);
     fields.wallElementKind = stream.ReadI32();
     const uint32_t low = stream.ReadU8();
     fields.wallElement = IndexAsLink<void>(low | static_cast<uint32_t>(stream.ReadU8()) << 8);

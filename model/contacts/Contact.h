@@ -30,7 +30,7 @@ struct ThermalPipe;
 // The fields of a contact that only some features use: Hertz coefficients, contact-bond strengths,
 // wall elements, joint sets, the DURV value and extras, the thermal pipe, the parallel bond and the
 // user model. Most contacts of a model use none of them and have no block: so a contact's own
-// record holds little more than what the force pass reads (a contact costs 128 bytes in its slab,
+// record holds little more than what the force pass reads (a contact costs 80 bytes in its slab,
 // a 96-byte state record in the contact store and its share of a property set; the block 136 more
 // and the heap's header).
 struct ContactRare {
@@ -75,7 +75,7 @@ public:
     Contact();
     ~Contact() override;
 
-    // Contacts live in the model heap, in slabs (128 bytes a contact, no header).
+    // Contacts live in the model heap, in slabs (80 bytes a contact, no header).
     static void *operator new(std::size_t size);
     static void operator delete(void *block, std::size_t size);
     // The generation of the contact at that address (its block's in the contacts' pool); 0 for no
@@ -88,7 +88,7 @@ public:
     void Save(File &stream) override;
     void Relink() override;
     uint8_t Kind() const { return KindCode; }
-    void Position(Vector3D &out) const { out = state->point; }
+    void Position(Vector3D &out) const { out = Record().point; }
     bool IsBodyQuery() const { return false; }
 
     // Making a contact, in the order the rest of the system relies on: Link (allocate, append to
@@ -107,8 +107,8 @@ public:
     // Null when the contact does not name the body.
     Body *OtherEnd(const Body *body) const { return body == end1 ? end2 : body == end2 ? end1 : nullptr; }
 
-    void ClearForces() { state->ClearForces(); }
-    void ClearSetForces() { state->ClearSetForces(); }
+    void ClearForces() { Record().ClearForces(); }
+    void ClearSetForces() { Record().ClearSetForces(); }
     bool IsTouching() const;
     bool IsActive() const;
     bool BallsOverlap() const;
@@ -212,29 +212,29 @@ public:
     void SetLawKind(int32_t kind);
     double &NormalForce() {
         Forget();
-        return state->normalForce;
+        return Record().normalForce;
     }
-    const double &NormalForce() const { return state->normalForce; }
+    const double &NormalForce() const { return Record().normalForce; }
     double &FrictionWork() {
         Forget();
-        return state->frictionWork;
+        return Record().frictionWork;
     }
-    const double &FrictionWork() const { return state->frictionWork; }
+    const double &FrictionWork() const { return Record().frictionWork; }
     Vector3D &ShearForce() {
         Forget();
-        return state->shearForce;
+        return Record().shearForce;
     }
-    const Vector3D &ShearForce() const { return state->shearForce; }
+    const Vector3D &ShearForce() const { return Record().shearForce; }
     // The properties, in a set the contact may share with others (PropertySets): read through these,
     // written only through the setters.
-    const PropertySet &Properties() const { return *properties; }
-    double Kn() const { return properties->kn; }
-    double Ks() const { return properties->ks; }
-    double Friction() const { return properties->friction; }
-    double NormalDampingCoeff() const { return properties->normalDampingCoeff; }
-    double ShearDampingCoeff() const { return properties->shearDampingCoeff; }
-    int32_t DampingMode() const { return properties->dampingMode; }
-    uint8_t NormalNoTension() const { return properties->normalNoTension; }
+    const PropertySet &Properties() const { return PropertySets::At(propertySlot); }
+    double Kn() const { return Properties().kn; }
+    double Ks() const { return Properties().ks; }
+    double Friction() const { return Properties().friction; }
+    double NormalDampingCoeff() const { return Properties().normalDampingCoeff; }
+    double ShearDampingCoeff() const { return Properties().shearDampingCoeff; }
+    int32_t DampingMode() const { return Properties().dampingMode; }
+    uint8_t NormalNoTension() const { return Properties().normalNoTension; }
     void SetProperties(const PropertySet &values);
     // The fields the force pass reads of the contact itself, its ends to its property set, for
     // fetching them ahead: [begin, end).
@@ -249,20 +249,20 @@ public:
     void SetNormalNoTension(uint8_t value) { SetProperty(&PropertySet::normalNoTension, value); }
     Vector3D &Normal() {
         Forget();
-        return state->normal;
+        return Record().normal;
     }
-    const Vector3D &Normal() const { return state->normal; }
+    const Vector3D &Normal() const { return Record().normal; }
     Vector3D &Point() {
         Forget();
-        return state->point;
+        return Record().point;
     }
-    const Vector3D &Point() const { return state->point; }
+    const Vector3D &Point() const { return Record().point; }
     // The whole state record, and where it and the property set are in the contact store.
     StateRecord &State() {
         Forget();
-        return *state;
+        return Record();
     }
-    const StateRecord &State() const { return *state; }
+    const StateRecord &State() const { return Record(); }
     uint32_t StateSlot() const { return stateSlot; }
     uint32_t PropertySlot() const { return propertySlot; }
 
@@ -295,9 +295,12 @@ public:
 private:
     friend class StateRecords;
 
-    // The fields are in the order of their use: a contact whose balls do not touch reads its ends and
-    // kinds, and through the state pointer its record's forces; one that touches, its property set and
-    // the whole state record.
+    // First, in the list item's padding. No slot until the constructor's last step takes one: a write
+    // before it forgets no pair. The record is found from the slot, as the property set from its slot:
+    // the store's tables cost less than a pointer in every contact.
+    uint32_t stateSlot = UINT32_MAX;
+    // The rest in the order of their use: a contact whose balls do not touch reads its ends and kinds,
+    // and its state record's forces; one that touches, its property set and the whole state record.
     Body *end1 = nullptr;
     Body *end2 = nullptr;
     uint8_t end2Kind = 0;
@@ -307,18 +310,19 @@ private:
     int32_t lawKind = 0;
     uint8_t owns = 0;
     uint16_t dampingRatios = 0;
-    // The forces, normal and point, in the contact store; moved only by its compaction.
-    StateRecord *state = nullptr;
-    // The properties, in the contact store's sets; a set never moves.
-    const PropertySet *properties = nullptr;
-    uint32_t propertySlot = 0;
+    // The properties, in the contact store's sets; none before the constructor shares one.
+    uint32_t propertySlot = NoPropertySet;
     Contact *nextAtEnd1 = nullptr;
     Contact *nextAtEnd2 = nullptr;
     DefaultModelHandle defaultModel;
 
+    static constexpr uint32_t NoPropertySet = UINT32_MAX;
+
+    // The forces, normal and point, in the contact store; moved only by its compaction.
+    StateRecord &Record() const { return StateRecords::At(stateSlot); }
     void Forget() const { ContactStore::Forget(stateSlot); }
     template <class Field> void SetProperty(Field PropertySet::*field, Field value) {
-        PropertySet values = *properties;
+        PropertySet values = Properties();
         values.*field = value;
         SetProperties(values);
     }
@@ -339,8 +343,6 @@ private:
     void RelinkWallElement();
 
     ContactRare *rare = nullptr;
-    // No slot until the constructor's last step takes one: a write before it forgets no pair.
-    uint32_t stateSlot = UINT32_MAX;
 };
 
 using ContactList = StoredContactList;

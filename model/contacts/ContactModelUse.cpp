@@ -283,15 +283,15 @@ void Contact::FillPropBlock(PropBlock &block) const {
 }
 
 void Contact::FillFdBlock(FdBlock &block) const {
-    block.normalForce = state->normalForce;
+    block.normalForce = Record().normalForce;
     block.bonded = bonded;
     block.bondBroken = broken;
 }
 
 void Contact::ReadFdBlock(const FdBlock &block) {
-    state->normalForce = block.normalForce;
+    Record().normalForce = block.normalForce;
     if (block.shearForce)
-        state->shearForce = FromModel(*block.shearForce);
+        Record().shearForce = FromModel(*block.shearForce);
     bonded = block.bonded;
     broken = block.bondBroken;
 }

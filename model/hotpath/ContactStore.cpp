@@ -4,20 +4,13 @@
 
 #include <cstring>
 
-StateRecords &StateRecords::Instance() {
-    // Never destroyed: contacts of the static lists are destroyed at exit, after any static made later.
-    static StateRecords &store = *new StateRecords;
-    return store;
-}
-
-StateRecord *StateRecords::Take(Contact *owner, uint32_t &slot) {
-    if ((size_ >> BlockBits) == blocks_.size())
-        blocks_.push_back(std::make_unique<StateRecord[]>(BlockSize));
-    slot = size_++;
+uint32_t StateRecords::Take(Contact *owner) {
+    if (size_ == blocks_.Capacity())
+        blocks_.AddBlock();
+    const uint32_t slot = size_++;
     owners_.push_back(owner);
-    StateRecord &record = At(slot);
-    record = StateRecord();
-    return &record;
+    At(slot) = StateRecord();
+    return slot;
 }
 
 void StateRecords::Release(uint32_t slot) {
@@ -45,7 +38,6 @@ void StateRecords::Compact() {
         if (slot != kept) {
             At(kept) = At(slot);
             owners_[kept] = owner;
-            owner->state = &At(kept);
             owner->stateSlot = kept;
         }
         ++kept;
@@ -58,12 +50,6 @@ void StateRecords::Compact() {
 
 bool PropertySet::SameBits(const PropertySet &other) const {
     return std::memcmp(this, &other, sizeof other) == 0;
-}
-
-PropertySets &PropertySets::Instance() {
-    // Never destroyed, as the state records.
-    static PropertySets &sets = *new PropertySets;
-    return sets;
 }
 
 std::size_t PropertySets::KeyHash::operator()(const Key &key) const {
@@ -82,8 +68,8 @@ uint32_t PropertySets::Take(const PropertySet &values) {
         free_.pop_back();
     } else {
         slot = static_cast<uint32_t>(counts_.size());
-        if ((slot >> BlockBits) == blocks_.size())
-            blocks_.push_back(std::make_unique<PropertySet[]>(BlockSize));
+        if (slot == blocks_.Capacity())
+            blocks_.AddBlock();
         counts_.push_back(0);
         shared_.push_back(0);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/maths/Vector3D.h"
+#include "model/hotpath/RecordBlocks.h"
 
 #include <bit>
 #include <cstdint>
@@ -111,13 +112,18 @@ class StateRecords {
 public:
     static constexpr uint32_t BlockBits = 12;
     static constexpr uint32_t BlockSize = 1u << BlockBits;
+    using Blocks = RecordBlocks<StateRecord, BlockBits>;
 
-    static StateRecords &Instance();
+    static StateRecords &Instance() {
+        // Never destroyed: contacts of the static lists are destroyed at exit, after any static made later.
+        static StateRecords &store = *new StateRecords;
+        return store;
+    }
 
-    // A record of constructed values for the owner, at the end of the store; its slot.
-    StateRecord *Take(Contact *owner, uint32_t &slot);
+    // The slot of a record of constructed values for the owner, at the end of the store.
+    uint32_t Take(Contact *owner);
     void Release(uint32_t slot);
-    StateRecord &At(uint32_t slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
+    static StateRecord &At(uint32_t slot) { return Blocks::At(slot); }
     // Closes the holes when they are more than an eighth of the records and no walk by slot is under
     // way.
     void CompactIfSparse();
@@ -137,7 +143,7 @@ public:
 private:
     void Compact();
 
-    std::vector<std::unique_ptr<StateRecord[]>> blocks_;
+    Blocks blocks_;
     std::vector<Contact *> owners_; // by slot; null for a hole
     uint32_t size_ = 0;
     uint32_t holes_ = 0;
@@ -175,8 +181,13 @@ class PropertySets {
 public:
     static constexpr uint32_t BlockBits = 10;
     static constexpr uint32_t BlockSize = 1u << BlockBits;
+    using Blocks = RecordBlocks<PropertySet, BlockBits>;
 
-    static PropertySets &Instance();
+    static PropertySets &Instance() {
+        // Never destroyed, as the state records.
+        static PropertySets &sets = *new PropertySets;
+        return sets;
+    }
 
     // The slot of the shared set of those values, counted once more; made when none has them.
     uint32_t Share(const PropertySet &values);
@@ -185,7 +196,7 @@ public:
     // Whether the slot's set is one contact's own, which it may write in place.
     bool IsOwn(uint32_t slot) const { return counts_[slot] == 1 && !shared_[slot]; }
     void Release(uint32_t slot);
-    PropertySet &At(uint32_t slot) { return blocks_[slot >> BlockBits][slot & (BlockSize - 1)]; }
+    static PropertySet &At(uint32_t slot) { return Blocks::At(slot); }
 
     // The sets in use, shared or own.
     uint32_t Count() const { return static_cast<uint32_t>(counts_.size() - free_.size()) - idle_; }
@@ -208,7 +219,7 @@ private:
     // Frees the shared sets no contact uses.
     void Sweep();
 
-    std::vector<std::unique_ptr<PropertySet[]>> blocks_;
+    Blocks blocks_;
     std::vector<uint32_t> counts_; // contacts by slot; 0 for a free slot
     std::vector<uint8_t> shared_;  // by slot: found by its values
     std::vector<uint32_t> free_;

@@ -2,6 +2,7 @@
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -177,4 +178,64 @@ TEST(BallMotionTest, APeriodicContactAcrossTheFacePushesBothMasters) {
     EXPECT_EQ(rows[0].substr(0, 19), "     1 (  3.136e+00");
     EXPECT_EQ(rows[1].substr(0, 19), "     2 ( -3.136e+00");
     EXPECT_EQ(result.exitCode, 0);
+}
+
+// The applied force and moment a command or a script sets: read back by the script before and after
+// a save and restore, saved again unchanged (also a -0, which moves nothing), and moving the balls as
+// the program always has (the rows are its listing). A ball given none keeps reading zeros.
+TEST(BallMotionTest, LoadsSetByCommandOrScriptSurviveSaveAndRestoreAndMoveTheBalls) {
+    struct Case {
+        const char *write;    // the line that sets the load
+        const char *read;     // the script's expression that reads it
+        const char *printed;  // what "print" shows of the read
+        const char *velocity; // the ball's row after two steps
+    };
+    const Case cases[] = {
+        {"property xforce 3 range id 1", "b_xfap(find_ball(1))", "3.000000000000e+00",
+         "     1 (  7.996e+00,  0.000e+00,  0.000e+00) (  0.00e+00,  0.00e+00,  0.00e+00)"},
+        {"property ymoment -2 range id 2", "b_ymap(find_ball(2))", "-2.000000000000e+00",
+         "     2 (  0.000e+00,  0.000e+00,  0.000e+00) (  0.00e+00, -1.33e+07,  0.00e+00)"},
+        {"b_zfap(find_ball(3)) = -0.0", "b_zfap(find_ball(3))", "0.000000000000e+00",
+         "     3 (  0.000e+00,  0.000e+00,  0.000e+00) (  0.00e+00,  0.00e+00,  0.00e+00)"},
+        {"b_yfap(find_ball(4)) = 0.5", "b_yfap(find_ball(4))", "5.000000000000e-01",
+         "     4 (  0.000e+00,  1.333e+00,  0.000e+00) (  0.00e+00,  0.00e+00,  0.00e+00)"},
+        {"b_zmap(find_ball(5)) = 0.25", "b_zmap(find_ball(5))", "2.500000000000e-01",
+         "     5 (  0.000e+00,  0.000e+00,  0.000e+00) (  0.00e+00,  0.00e+00,  1.67e+06)"},
+        {"", "b_xfap(find_ball(6)) + b_zmap(find_ball(6))", "0.000000000000e+00",
+         "     6 (  0.000e+00,  0.000e+00,  0.000e+00) (  0.00e+00,  0.00e+00,  0.00e+00)"},
+    };
+    std::string model, script = "define loads\n", reads, prints;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string id = std::to_string(i + 1), name = "load" + id;
+        model +=
+            "ball id " + id + " x " + std::to_string(0.01 * static_cast<double>(i)) + " y 0 z 0 rad 0.001\n";
+        const std::string write = cases[i].write;
+        (write.rfind("property", 0) == 0 ? model : script) += write.empty() ? "" : write + "\n";
+        reads += "define " + name + "\n  " + name + " = " + cases[i].read + "\nend\n";
+        prints += "print " + name + "\n";
+    }
+    model += "property density 2500 kn 1e4 ks 1e4\n";
+    const std::string motion = "cycle 2\nprint balls velocity\n";
+    const ProgramResult first =
+        Run3d(model + script + "end\nloads\n" + reads + prints + "save one.sav\n" + motion);
+    const ProgramResult second =
+        RunProgram({.program = GRN3D_PATH,
+                    .input = "restore one.sav\n" + reads + prints + "save two.sav\n" + motion,
+                    .files = {{"one.sav", first.FileText("one.sav")}}});
+    for (const ProgramResult *run : {&first, &second}) {
+        ASSERT_EQ(run->exitCode, 0) << run->out;
+        EXPECT_FALSE(AnyErrorLine(run->outLines)) << run->out;
+        const Lines rows = ListingRows(run->outLines, "Grn3D>print balls velocity", 0);
+        ASSERT_EQ(rows.size(), std::size(cases)) << run->out;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const std::string name = "load" + std::to_string(i + 1);
+            EXPECT_EQ(After(run->outLines, "Grn3D>print " + name), name + " = " + cases[i].printed)
+                << run->out;
+            EXPECT_EQ(rows[i], cases[i].velocity);
+        }
+    }
+    constexpr std::size_t header = 64;
+    const std::string one = first.FileText("one.sav"), two = second.FileText("two.sav");
+    ASSERT_GT(one.size(), header);
+    EXPECT_TRUE(one.size() == two.size() && one.compare(header, std::string::npos, two, header) == 0);
 }

@@ -160,8 +160,8 @@ TEST_F(BallStoreTest, TheLoadsAreReadFromTheBallOnlyWhileTheRecordSaysTheyMayNot
         Ball *ball = LoneBall(Vector3D(), 1.0, 1);
         ball->Mass() = ball->ScaledMass() = ball->Inertia() = ball->ScaledInertia() = 1.0;
         EXPECT_EQ(ball->HotRecord()->loads, 0) << c.name;
-        const Vector3D *zeros = &ball->MotionLoads().appliedForce;
-        EXPECT_NE(zeros, &std::as_const(*ball).AppliedForce()) << c.name;
+        // Reading makes no block of loads: the law of motion's zeros are read.
+        EXPECT_EQ(&ball->MotionLoads().appliedForce, &std::as_const(*ball).AppliedForce()) << c.name;
         ball->AppliedForce() = c.applied;
         EXPECT_EQ(ball->HotRecord()->loads, 1) << c.name;
         ball->ExtraForce() = c.extra;
@@ -257,7 +257,8 @@ TEST_F(BallStoreTest, TheStoreIsReSortedEveryIntervalAndOnANewGrid) {
         int steps;
         int sorts;
     };
-    const Case cases[] = {{0, false, 5, 0}, {0, true, 5, 0}, {3, false, 7, 2}, {3, true, 2, 1}, {1, false, 4, 4}};
+    const Case cases[] = {
+        {0, false, 5, 0}, {0, true, 5, 0}, {3, false, 7, 2}, {3, true, 2, 1}, {1, false, 4, 4}};
     for (const Case &c : cases) {
         Clear();
         IntervalScope interval(c.interval);
