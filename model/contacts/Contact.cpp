@@ -22,7 +22,6 @@
 #include <bit>
 #include <cstdint>
 #include <exception>
-#include <unordered_map>
 
 namespace {
 
@@ -533,21 +532,22 @@ void CheckRestoredContactEnds() {
 }
 
 void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
-    // Bit 1: found in the chain of end 1; bit 2: in that of end 2.
-    std::unordered_map<const Contact *, uint8_t> found;
-    ContactList::Instance().ForEach([&](const Contact &contact) { found.emplace(&contact, 0); });
+    // A contact of the list is the owner of its store slot. By slot, bit 1: found in the chain of end 1;
+    // bit 2: in that of end 2 (a byte a contact: the check must not raise the restore's peak memory).
+    const std::vector<Contact *> &owners = StateRecords::Instance().Owners();
+    std::vector<uint8_t> found(owners.size(), 0);
     for (const Body *body : ends) {
         for (const Contact *contact = body->contacts; contact != nullptr; contact = contact->NextAt(body)) {
             const uint8_t end = contact->End1() == body ? 1 : contact->End2() == body ? 2 : 0;
-            const auto it = found.find(contact);
+            const uint32_t slot = contact->StateSlot();
             // A second visit, a loop included, finds the bit set.
-            if (end == 0 || it == found.end() || (it->second & end) != 0)
+            if (end == 0 || slot >= owners.size() || owners[slot] != contact || (found[slot] & end) != 0)
                 throw TVRExcept(CorruptData.Text());
-            it->second |= end;
+            found[slot] |= end;
         }
     }
-    for (const auto &entry : found)
-        if (entry.second != 3)
+    for (std::size_t slot = 0; slot < owners.size(); ++slot)
+        if (owners[slot] != nullptr && found[slot] != 3)
             throw TVRExcept(CorruptData.Text());
 }
 
