@@ -622,7 +622,7 @@ template <class Flush, class Law>
 // The touching pairs' laws of a batch, added to the balls in order.
 void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
     const bool onlyForces = PlainPairsTakeOnlyForces(state);
-    batch.Flush(state.timestep, [&](const PairBatch::Pair &, int lane) {
+    batch.Flush(state.timestep, [&](int lane) {
         batch.Take(lane, onlyForces, state);
         statistics.Add(state, std::fabs(batch.NormalForce(lane)));
     });
@@ -794,15 +794,16 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 // The touching pairs' laws of a batch, to their shares in order.
 void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
     const bool onlyForces = PlainPairsTakeOnlyForces(state);
-    batch.Flush(state.timestep, [&](const PairBatch::Pair &pair, int lane) {
+    batch.Flush(state.timestep, [&](int lane) {
+        const std::size_t k = batch.Index(lane);
         if (onlyForces) {
-            ShareFromLanes(chunk, pass.blocks, batch, lane, pair.index);
+            ShareFromLanes(chunk, pass.blocks, batch, lane, k);
             return;
         }
-        ContactShare &s = OpenShare(chunk, pass.blocks, pair.index);
+        ContactShare &s = OpenShare(chunk, pass.blocks, k);
         ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(pair.a, pair.t, *pair.state, state, batch.Outcome(lane), target);
-        NoteShare(chunk, pass, s, batch.NormalForce(lane), pair.index, nullptr);
+        SharePlainPair(batch.A(lane), batch.T(lane), batch.State(lane), state, batch.Outcome(lane), target);
+        NoteShare(chunk, pass, s, batch.NormalForce(lane), k, nullptr);
     });
 }
 

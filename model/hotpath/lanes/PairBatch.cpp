@@ -5,7 +5,7 @@ PairOutcome PairBatch::Outcome(int lane) const {
     o.force = Get(lanes.force, lane);
     o.momentA = Get(lanes.momentA, lane);
     o.momentT = Get(lanes.momentT, lane);
-    o.normal = pairs[lane].state->normal;
+    o.normal = lanes.state[lane]->normal;
     o.carriedShear = Get(lanes.carriedShear, lane);
     o.shearVelocity = Get(lanes.shearVelocity, lane);
     o.kn = lanes.properties[lane]->kn;

@@ -10,26 +10,22 @@
 // outcomes are handed on in the order the pairs were added, so that each ball adds its terms in
 // contact-list order: whatever else adds to the balls waits until the batch is flushed. A pair is its
 // balls' hot records, its contact's state record and property set: the batch reads neither the contact
-// nor the balls' objects.
+// nor the balls' objects. The records' addresses are kept once, in the lanes.
 class PairBatch {
 public:
-    struct Pair {
-        PairBall a;
-        PairBall t;
-        StateRecord *state;
-        std::size_t index; // in the contact sequence
-    };
-
-    // The pair with the square of its centres' distance and the balls' radii.
+    // The pair with the square of its centres' distance and the balls' radii; index is its place in the
+    // contact sequence.
     void Add(PairBall a, PairBall t, StateRecord &state, const PropertySet &properties, double squared,
              double radiusA, double radiusT, std::size_t index) {
-        pairs[count] = Pair{a, t, &state, index};
+        slotA[count] = a.slot;
+        slotT[count] = t.slot;
+        indices[count] = index;
         Fill(count++, *a.record, *t.record, state, properties, squared, radiusA, radiusT);
     }
     bool Full() const { return count == PairLanes::Width; }
 
     // Runs the laws (with run, the widest lanes unless a test says), which set the pairs' state records, then
-    // hands each pair to take(pair, lane) in the order they were added: take gives the lane's results to
+    // hands each pair's lane to take(lane) in the order they were added: take gives the lane's results to
     // the balls (AddToBalls, WriteShare, or the outcome for the rare terms).
     template <class Take> void Flush(double timestep, Take &&take, void (*run)(PairLanes &) = RunPairLanes) {
         if (count == 0)
@@ -38,24 +34,29 @@ public:
         // record: the narrow lanes run the law twice, and a later run must neither read a record the first
         // has set nor write it again.
         for (int lane = count; lane < PairLanes::Width; ++lane) {
-            spares[lane] = *pairs[0].state;
-            Fill(lane, *pairs[0].a.record, *pairs[0].t.record, spares[lane], *lanes.properties[0],
-                 lanes.squared[0], lanes.radiusA[0], lanes.radiusT[0]);
+            spares[lane] = *lanes.state[0];
+            Fill(lane, *lanes.a[0], *lanes.t[0], spares[lane], *lanes.properties[0], lanes.squared[0],
+                 lanes.radiusA[0], lanes.radiusT[0]);
         }
         lanes.timestep = timestep;
         run(lanes);
         for (int lane = 0; lane < count; ++lane)
-            take(pairs[lane], lane);
+            take(lane);
         count = 0;
     }
 
-    double NormalForce(int lane) const { return pairs[lane].state->normalForce; }
+    double NormalForce(int lane) const { return lanes.state[lane]->normalForce; }
+    // The lane's pair: its balls, its state record, its place in the contact sequence.
+    PairBall A(int lane) const { return PairBall{lanes.a[lane], slotA[lane]}; }
+    PairBall T(int lane) const { return PairBall{lanes.t[lane], slotT[lane]}; }
+    StateRecord &State(int lane) const { return *lanes.state[lane]; }
+    std::size_t Index(int lane) const { return indices[lane]; }
 
     // Adds the lane's force scale terms, force and moments to its balls, each operand in the order of
     // TakePlainPair: for a pair whose balls take nothing else (PlainPairsTakeOnlyForces).
     void AddToBalls(int lane) const {
-        BallHotRecord &a = *pairs[lane].a.record;
-        BallHotRecord &t = *pairs[lane].t.record;
+        BallHotRecord &a = *lanes.a[lane];
+        BallHotRecord &t = *lanes.t[lane];
         // The fixed axes' terms are +0: a force scale sums magnitudes from +0, so it is never -0 and
         // adding +0 keeps its bits.
         a.forceScale = ((a.forceScale + lanes.scaleA[0][lane]) + lanes.scaleA[1][lane]) + lanes.scaleA[2][lane];
@@ -73,7 +74,7 @@ public:
         if (onlyForces)
             AddToBalls(lane);
         else
-            TakePlainPair(pairs[lane].a, pairs[lane].t, *pairs[lane].state, state, Outcome(lane));
+            TakePlainPair(A(lane), T(lane), State(lane), state, Outcome(lane));
     }
 
     // The lane's share, as SharePlainPair writes it for such a pair, into a share fresh from its list.
@@ -90,7 +91,7 @@ public:
     PairOutcome Outcome(int lane) const;
 
 private:
-    void Fill(int lane, const BallHotRecord &a, const BallHotRecord &t, StateRecord &state,
+    void Fill(int lane, BallHotRecord &a, BallHotRecord &t, StateRecord &state,
               const PropertySet &properties, double squared, double radiusA, double radiusT) {
         lanes.a[lane] = &a;
         lanes.t[lane] = &t;
@@ -105,7 +106,9 @@ private:
     }
 
     PairLanes lanes;
-    Pair pairs[PairLanes::Width];
+    BallSlot slotA[PairLanes::Width];
+    BallSlot slotT[PairLanes::Width];
+    std::size_t indices[PairLanes::Width];
     StateRecord spares[PairLanes::Width];
     int count = 0;
 };

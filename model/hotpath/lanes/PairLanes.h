@@ -18,8 +18,8 @@ struct PairLanes {
     // step. The lanes read the records themselves: a copy would keep the copying stores waiting for the
     // records' lines, and hold up the pass's other loads behind them. The law sets the state records'
     // forces, normal and point.
-    const BallHotRecord *a[Width] = {};
-    const BallHotRecord *t[Width] = {};
+    BallHotRecord *a[Width] = {};
+    BallHotRecord *t[Width] = {};
     StateRecord *state[Width] = {};
     const PropertySet *properties[Width] = {};
     alignas(32) double squared[Width] = {};

@@ -129,7 +129,7 @@ protected:
         Reset();
         PairBatch batch;
         const bool onlyForces = PlainPairsTakeOnlyForces(state);
-        const auto take = [&](const PairBatch::Pair &, int lane) {
+        const auto take = [&](int lane) {
             if (seen != nullptr)
                 seen->push_back(batch.Outcome(lane).force);
             batch.Take(lane, onlyForces, state);
