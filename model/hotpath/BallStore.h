@@ -3,6 +3,7 @@
 #include "kernel/maths/Vector3D.h"
 #include "platform/sys/SysAddressRange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,9 @@ public:
     class View {
     public:
         BallHotRecord &operator[](BallSlot slot) const { return records_[slot]; }
+        // A line to prefetch for any slot: the record's first, or the first record's for NoBall (or any
+        // slot below 0), so that a walk need not tell the ends that are no balls before it.
+        const void *Line(int32_t slot) const { return &records_[static_cast<BallSlot>(std::max(slot, 0))]; }
 
     private:
         friend class BallStore;

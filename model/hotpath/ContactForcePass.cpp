@@ -310,12 +310,19 @@ constexpr std::size_t Quad = QuadReach::Width;
 constexpr std::size_t ContactsAhead = 16;
 
 // The reaches of the pairs of balls looked at ContactsAhead / 2 places ahead, kept until the pass
-// meets them.
+// meets them, with the lanes of each quad apart and marked settled then, and the count of laws run
+// through contact objects then: only such a law could take a later contact's marks away since.
 struct ReachRing {
-    QuadReach quads[ContactsAhead / Quad];
+    static constexpr std::size_t Quads = ContactsAhead / Quad;
 
-    QuadReach &QuadAt(std::size_t k) { return quads[k / Quad % (ContactsAhead / Quad)]; }
-    const QuadReach &QuadAt(std::size_t k) const { return quads[k / Quad % (ContactsAhead / Quad)]; }
+    QuadReach quads[Quads];
+    unsigned passable[Quads] = {};
+    uint32_t lawsThen[Quads] = {};
+    uint32_t laws = 0;
+
+    static std::size_t Index(std::size_t k) { return k / Quad % Quads; }
+    QuadReach &QuadAt(std::size_t k) { return quads[Index(k)]; }
+    const QuadReach &QuadAt(std::size_t k) const { return quads[Index(k)]; }
     PairReach operator[](std::size_t k) const { return QuadAt(k)[static_cast<int>(k % Quad)]; }
     bool Apart(std::size_t k) const { return (QuadAt(k).apart >> (k % Quad) & 1) != 0; }
 };
@@ -336,12 +343,6 @@ template <class Each>
         for (std::size_t j = k; j < end; ++j)
             each(j);
     }
-}
-
-// The reaches of the quad from k, of [k, end).
-[[gnu::always_inline]] inline void ReachAt(ReachRing &ring, const PassTables &pass, std::size_t k,
-                                           std::size_t end) {
-    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.balls, ring.QuadAt(k));
 }
 
 // A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
@@ -377,6 +378,22 @@ template <class Each>
     unsigned lanes = 0;
     ForLanes(k, end, [&](std::size_t j) { lanes |= static_cast<unsigned>(Settled(j)) << (j - k); });
     return lanes;
+}
+
+// The reaches of the quad from k, of [k, end), and its lanes apart and settled as they stand.
+[[gnu::always_inline]] inline void LookAt(ReachRing &ring, const PassTables &pass, std::size_t k,
+                                          std::size_t end) {
+    const std::size_t i = ReachRing::Index(k);
+    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.balls, ring.quads[i]);
+    ring.passable[i] = ring.quads[i].apart & SettledLanes(k, end);
+    ring.lawsThen[i] = ring.laws;
+}
+
+// The lanes of the quad from q, of [q, last), apart and settled: as looked at ahead, unless a law ran
+// through a contact object since.
+[[gnu::always_inline]] inline unsigned PassableLanes(const ReachRing &ring, std::size_t q, std::size_t last) {
+    const std::size_t i = ReachRing::Index(q);
+    return ring.lawsThen[i] == ring.laws ? ring.passable[i] : ring.quads[i].apart & SettledLanes(q, last);
 }
 
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
@@ -450,7 +467,7 @@ template <class Flush>
 // The reaches of the quads of [begin, end) that the walk meets before PrefetchAhead has looked at them.
 void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); k += Quad)
-        ReachAt(ring, pass, k, end);
+        LookAt(ring, pass, k, end);
 }
 
 // The forces in the state record of the plain pair k, all a pair apart reads.
@@ -491,20 +508,19 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchPlainBall(pass, record.ends.ball2);
 }
 
-// The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points.
+// The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points
+// (an end that is no ball fetches the first record's, cheaper than the branch that would pass it over).
 [[gnu::always_inline]] inline void PrefetchFar(const ContactSequence &sequence, const PassTables &pass,
                                                std::size_t far) {
-    if (Plain(far)) {
-        if (!Settled(far))
+    const PairRecord &record = Pairs()[far];
+    if ((record.marks & ContactStore::Settled) == 0) {
+        if ((record.marks & ContactStore::Plain) != 0)
             PrefetchPlainForces(pass, far);
-    } else if (!Settled(far)) {
-        PrefetchContact(sequence[far]);
+        else
+            PrefetchContact(sequence[far]);
     }
-    const PairEnds &ends = Pairs()[far].ends;
-    if (ends.BallsKnown()) {
-        __builtin_prefetch(PointAt(pass.balls, ends.ball1));
-        __builtin_prefetch(PointAt(pass.balls, ends.ball2));
-    }
+    __builtin_prefetch(pass.balls.Line(record.ends.ball1));
+    __builtin_prefetch(pass.balls.Line(record.ends.ball2));
 }
 
 // What the contact ContactsAhead / 2 places ahead will read, by its reach: nothing more for a pair
@@ -536,10 +552,9 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     const std::size_t near = q + ContactsAhead / 2;
     if (near >= end)
         return;
-    ReachAt(ring, pass, near, end);
+    LookAt(ring, pass, near, end);
     const unsigned all = (1u << QuadCount(near, end)) - 1;
-    for (unsigned rest = all & ~(ring.QuadAt(near).apart & SettledLanes(near, end)); rest != 0;
-         rest &= rest - 1)
+    for (unsigned rest = all & ~ring.passable[ReachRing::Index(near)]; rest != 0; rest &= rest - 1)
         PrefetchNear(sequence, pass, ring, near + static_cast<unsigned>(std::countr_zero(rest)));
 }
 
@@ -553,7 +568,7 @@ template <class Flush, class Law>
     // The pairs apart and settled are passed over, the rest taken in order. Only a law run through a
     // contact object could take another contact's marks away: after one, the marks are read again.
     const unsigned all = (1u << QuadCount(q, last)) - 1;
-    unsigned skipped = ring.QuadAt(q).apart & SettledLanes(q, last);
+    unsigned skipped = PassableLanes(ring, q, last);
     contacts += LaneCount(skipped);
     for (unsigned rest = all & ~skipped; rest != 0; rest &= rest - 1) {
         const auto lane = static_cast<unsigned>(std::countr_zero(rest));
@@ -577,6 +592,7 @@ template <class Flush, class Law>
             continue;
         flush();
         law(contact, k, distance, overlap);
+        ++ring.laws;
         const unsigned later = all & ~((2u << lane) - 1);
         const unsigned lost = skipped & later & ~SettledLanes(q, last);
         skipped &= ~lost;
