@@ -4,6 +4,7 @@
 #include "platform/sys/SysAddressRange.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,11 +49,17 @@ struct alignas(64) BallHotRecord {
     double mass = 0.0;
     double inertia = 0.0;
 
-    // Adds the magnitude of each force component along a free axis to the force scale.
+    // Adds the magnitude of each force component along a free axis to the force scale. A fixed axis adds
+    // -0, which leaves every sum's bits as they are: the same sum as skipping it, with no branch.
     void AddForceScale(const Vector3D &f) {
-        for (int i = 0; i < 3; ++i)
-            if (velocityFixed[i] != 1)
-                forceScale += std::fabs(f.Component(i));
+        forceScale = ((forceScale + FreeMagnitude(f.x, velocityFixed[0])) + FreeMagnitude(f.y, velocityFixed[1])) +
+                     FreeMagnitude(f.z, velocityFixed[2]);
+    }
+    // |value| when the fixity byte says free, -0 when it says fixed.
+    static double FreeMagnitude(double value, uint8_t fixed) {
+        constexpr uint64_t sign = uint64_t{1} << 63;
+        const uint64_t keep = uint64_t{0} - uint64_t{fixed != 1};
+        return std::bit_cast<double>(((std::bit_cast<uint64_t>(value) | sign) & keep) ^ sign);
     }
 };
 

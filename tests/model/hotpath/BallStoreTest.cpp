@@ -5,7 +5,10 @@
 #include "model/hotpath/BallStoreOrder.h"
 #include "tests/model/ModelFixture.h"
 
+#include <array>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -175,6 +178,39 @@ TEST_F(BallStoreTest, TheLoadsAreReadFromTheBallOnlyWhileTheRecordSaysTheyMayNot
         EXPECT_EQ(Bits(ball->Velocity().z), Bits(0.1 * (c.applied.z + c.extra.z))) << c.name;
         EXPECT_EQ(Bits(ball->Velocity().x), Bits(0.1 * (c.applied.x + c.extra.x))) << c.name;
         EXPECT_EQ(Bits(ball->Spin().y), Bits(0.1 * (c.moment.y + 0.0))) << c.name;
+    }
+}
+
+// The force scale takes each free axis's magnitude and nothing of a fixed one, bit for bit as adding
+// only the free axes' terms does: also from a -0 sum, with a fixed axis's force not a number, and for
+// fixity bytes other than 0 and 1 (free).
+TEST(BallHotRecordTest, TheForceScaleTakesTheFreeAxesMagnitudesAndKeepsItsBitsOnAFixedOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double scale;
+        Vector3D force;
+        std::array<uint8_t, 3> fixed;
+    };
+    const Case cases[] = {
+        {0.0, {-1.5, 2.0, -0.0}, {0, 0, 0}},
+        {-0.0, {-1.5, 2.0, 3.0}, {1, 1, 1}},
+        {-0.0, {-0.0, 2.0, 3.0}, {0, 1, 1}},
+        {0.25, {nan, -2.0, inf}, {1, 0, 1}},
+        {1e300, {1e300, 1e-300, -7.0}, {2, 255, 1}},
+        {0.5, {-inf, 1.0, 1.0}, {0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        BallHotRecord record;
+        record.forceScale = c.scale;
+        double expected = c.scale;
+        for (int i = 0; i < 3; ++i) {
+            record.velocityFixed[i] = c.fixed[i];
+            if (c.fixed[i] != 1)
+                expected += std::fabs(c.force.Component(i));
+        }
+        record.AddForceScale(c.force);
+        EXPECT_EQ(Bits(record.forceScale), Bits(expected)) << c.scale << " " << c.force.x;
     }
 }
 
