@@ -231,6 +231,9 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> lastShear = Vector3(rows(record, offsetof(StateRecord, shearForce)));
     const Vec<V> f1 = lastShear + Cross(normalTurn, lastShear);
     const Vec<V> carried = f1 + Cross(twist, f1);
+    // Stored as soon as they are known, so that they need no registers through the rest of the law.
+    Store3(p.carriedShear, lane, carried);
+    Store3(p.shearVelocity, lane, shearVelocity);
 
     // The law: the spring forces, the damping of mode 1, the slip, the damping of mode 0.
     const std::array<V, 4> springs = rows(set, offsetof(PropertySet, kn));
@@ -282,8 +285,6 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     Store3(p.momentT, lane, Cross(armT, force) - none);
     Store3(p.scaleA, lane, FreeMagnitudes(motionA[3], force));
     Store3(p.scaleT, lane, FreeMagnitudes(motionT[3], force));
-    Store3(p.carriedShear, lane, carried);
-    Store3(p.shearVelocity, lane, shearVelocity);
 }
 
 } // namespace pair_lanes
