@@ -220,8 +220,6 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> normalTurn = Cross(Vector3(rows(record, offsetof(StateRecord, normal))), normal);
     const V lengthA = radiusA - overlap / Splat<V>(2.0);
     const V lengthT = radiusT - overlap / Splat<V>(2.0);
-    const Vec<V> armA = Scale(normal, lengthA);
-    const Vec<V> armT = Scale(normal, lengthT);
     const V normalVelocity = Dot(relative, nh);
     const Vec<V> spinA = Spin<V>(lane, a);
     const Vec<V> spinT = Spin<V>(lane, t);
@@ -269,6 +267,9 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
 
     const Vec<V> force = Scale(normal, normalForce) + applied;
     const Vec<V> none{V{}, V{}, V{}};
+    // The arms are made here, where they are used, so that they hold no registers through the law.
+    const Vec<V> armA = Scale(normal, lengthA);
+    const Vec<V> armT = Scale(normal, lengthT);
     const Vec<V> point = positionA + armA;
     // The state records, as rows: shear force and the normal's x, the normal's y and z and the point's x
     // and y; then the point's z and the normal force. A lane left over repeats the first pair and writes
