@@ -20,22 +20,53 @@ constexpr std::size_t Quad = QuadReach::Width;
 // and fetches the rest of what a contact reads when its balls touch or its law reads more.
 constexpr std::size_t ContactsAhead = 16;
 
-template <class V, class Bits, class Root> class Walker {
+// A quad as fetched far ahead: its lanes' points (quad_reach::FindEnds), and its records marked settled
+// and plain.
+struct FarQuad {
+    quad_reach::Ends ends;
+    unsigned settled = 0;
+    unsigned plain = 0;
+};
+
+// The first count records' quad.
+[[gnu::always_inline]] inline FarQuad FindFar(const PairRecord *records, int count, BallStore::View balls) {
+    FarQuad far{quad_reach::FindEnds(records, count, balls)};
+#pragma GCC unroll 4
+    for (int l = 0; l < count; ++l) {
+        far.settled |= static_cast<unsigned>((records[l].marks & ContactStore::Settled) != 0) << l;
+        far.plain |= static_cast<unsigned>((records[l].marks & ContactStore::Plain) != 0) << l;
+    }
+    return far;
+}
+
+template <class V, class Bits, class Root, class Finder> class Walker {
 public:
-    Walker(const RecordWalk &walk, PairBatch &batch, const Bits &bits, const Root &root)
+    Walker(const RecordWalk &walk, PairBatch &batch, const Bits &bits, const Root &root, const Finder &find)
         : calls_(walk.calls), pairs_(walk.pairs), balls_(walk.balls), objectsRead_(walk.ballObjectsRead),
-          batch_(batch), bits_(bits), root_(root) {}
+          batch_(batch), bits_(bits), root_(root), find_(find) {}
 
     // The records [begin, end), four by four; the contacts met added to contacts, also when a law fails.
+    // The quads whose far and near quads are whole take no test of the end.
     [[gnu::always_inline]] void Run(std::size_t begin, std::size_t end, int32_t &contacts) {
         try {
-            for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); k += Quad)
-                LookAt(k, end);
+            for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead); k += Quad) {
+                Far(k, QuadCount(k, end));
+                if (k < begin + ContactsAhead / 2)
+                    LookAt(k, QuadCount(k, end));
+            }
             std::size_t q = begin;
-            for (; q + Quad <= end; q += Quad)
-                Step(q, q + Quad, end);
-            if (q < end)
-                Step(q, end, end);
+            for (; q + ContactsAhead + Quad <= end; q += Quad) {
+                LookAt(q + ContactsAhead / 2, Quad);
+                Far(q + ContactsAhead, Quad);
+                Take(q, Quad);
+            }
+            for (; q < end; q += Quad) {
+                if (q + ContactsAhead / 2 < end)
+                    LookAt(q + ContactsAhead / 2, QuadCount(q + ContactsAhead / 2, end));
+                if (q + ContactsAhead < end)
+                    Far(q + ContactsAhead, QuadCount(q + ContactsAhead, end));
+                Take(q, QuadCount(q, end));
+            }
         } catch (...) {
             contacts += met_;
             throw;
@@ -44,25 +75,17 @@ public:
     }
 
 private:
+    // The quads looked at ahead, in a ring by Index; the quads fetched far ahead, by FarIndex, kept until
+    // they are looked at ContactsAhead / 2 places later (after the quad of the same FarIndex before them).
     static constexpr std::size_t Quads = ContactsAhead / Quad;
+    static constexpr std::size_t FarQuads = 2;
 
     static std::size_t Index(std::size_t k) { return k / Quad % Quads; }
+    static std::size_t FarIndex(std::size_t k) { return k / Quad % FarQuads; }
 
     // How many contacts of [k, end) the quad from k holds: four but at the end.
     static int QuadCount(std::size_t k, std::size_t end) { return static_cast<int>(std::min(Quad, end - k)); }
-
-    // Calls each(j) for the contacts j of the quad from k, of [k, end): unrolled for a whole quad.
-    template <class Each>
-    [[gnu::always_inline]] static void ForLanes(std::size_t k, std::size_t end, const Each &each) {
-        if (k + Quad <= end) {
-#pragma GCC unroll 4
-            for (std::size_t j = k; j < k + Quad; ++j)
-                each(j);
-        } else {
-            for (std::size_t j = k; j < end; ++j)
-                each(j);
-        }
-    }
+    static unsigned LanesOf(int count) { return (1u << count) - 1; }
 
     // How many of a quad's lanes are set: a nibble of the constant for each of the 16 sets (std::popcount
     // is a library call on the processors without the instruction).
@@ -70,12 +93,14 @@ private:
 
     static bool Lane(unsigned lanes, unsigned lane) { return (lanes >> lane & 1) != 0; }
 
-    // The lanes of the quad from k, of [k, end), whose records are marked settled.
-    [[gnu::always_inline]] unsigned SettledLanes(std::size_t k, std::size_t end) const {
+    // The lanes of the count contacts from k whose records are marked settled.
+    [[gnu::always_inline]] unsigned SettledLanes(std::size_t k, int count) const {
         unsigned lanes = 0;
-        ForLanes(k, end, [&](std::size_t j) {
-            lanes |= static_cast<unsigned>(pairs_[j].marks & ContactStore::Settled) << (j - k);
-        });
+#pragma GCC unroll 4
+        for (int l = 0; l < static_cast<int>(Quad); ++l)
+            if (l < count)
+                lanes |= static_cast<unsigned>(pairs_[k + static_cast<std::size_t>(l)].marks & ContactStore::Settled)
+                         << l;
         return lanes;
     }
 
@@ -86,20 +111,31 @@ private:
         List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
     }
 
-    // The first lines of the contact far, or the forces of its state record, with its balls' points (an end
-    // that is no ball fetches the first record's line, cheaper than the branch that would pass it over).
-    [[gnu::always_inline]] void PrefetchFar(std::size_t far) const {
-        const PairRecord &record = pairs_[far];
-        if ((record.marks & ContactStore::Settled) == 0) {
-            if ((record.marks & ContactStore::Plain) != 0) {
-                const StateRecord &s = StateRecords::At(static_cast<uint32_t>(far));
+    // The quad of the count contacts from k, far ahead: their balls' points found and fetched (a lane
+    // without two balls of the list fetches a point of no ball, in the cache), the first lines of a
+    // contact whose record is not enough, the forces of a plain pair not settled.
+    [[gnu::always_inline]] void Far(std::size_t k, int count) {
+        const FarQuad far = count == static_cast<int>(Quad) ? find_(&pairs_[k], balls_)
+                                                            : FindFar(&pairs_[k], count, balls_);
+#pragma GCC unroll 4
+        for (int l = 0; l < count; ++l) {
+            __builtin_prefetch(far.ends.a[l]);
+            __builtin_prefetch(far.ends.t[l]);
+        }
+        const std::size_t f = FarIndex(k);
+        far_[f] = far.ends;
+        farSettled_[f] = far.settled;
+        lawsFar_[f] = laws_;
+        for (unsigned rest = LanesOf(count) & ~far.settled; rest != 0; rest &= rest - 1) {
+            const auto lane = static_cast<unsigned>(std::countr_zero(rest));
+            const std::size_t j = k + lane;
+            if (Lane(far.plain, lane)) {
+                const StateRecord &s = StateRecords::At(static_cast<uint32_t>(j));
                 PrefetchSpan(s.normalForce, s.shearForce);
             } else {
-                calls_.prefetchContact(calls_.context, far);
+                calls_.prefetchContact(calls_.context, j);
             }
         }
-        __builtin_prefetch(balls_.Line(record.ends.ball1));
-        __builtin_prefetch(balls_.Line(record.ends.ball2));
     }
 
     // The lines of a ball's hot record that a plain pair's law reads and writes, and its object's when its
@@ -138,28 +174,28 @@ private:
         PrefetchBall(pairs_[k].ends.ball2);
     }
 
-    // The reaches of the quad from k, of [k, end), its lanes apart and settled as they stand, and what the
-    // others will read.
-    [[gnu::always_inline]] void LookAt(std::size_t k, std::size_t end) {
+    // The reaches of the quad of the count contacts from k, from the points found far ahead; its lanes
+    // apart and settled as they stand, and what the others will read.
+    [[gnu::always_inline]] void LookAt(std::size_t k, int count) {
         const std::size_t i = Index(k);
-        const int count = QuadCount(k, end);
-        quad_reach::RunQuad<V>(&pairs_[k], count, balls_, quads_[i], bits_, root_);
-        passable_[i] = quads_[i].apart & SettledLanes(k, end);
+        const std::size_t f = FarIndex(k);
+        quad_reach::RunEnds<V>(far_[f], quads_[i], bits_, root_);
+        passable_[i] = quads_[i].apart & (lawsFar_[f] == laws_ ? farSettled_[f] : SettledLanes(k, count));
         lawsThen_[i] = laws_;
-        for (unsigned rest = ((1u << count) - 1) & ~passable_[i]; rest != 0; rest &= rest - 1) {
+        for (unsigned rest = LanesOf(count) & ~passable_[i]; rest != 0; rest &= rest - 1) {
             const auto lane = static_cast<unsigned>(std::countr_zero(rest));
             LookAtLane(i, lane, k + lane);
         }
     }
 
-    // The lanes of the quad from q, of [q, last), apart and settled: as looked at ahead, unless a law ran
-    // through a contact object since (the only code that can take a later contact's marks away). A plain
-    // pair passed over then finds its records now.
-    [[gnu::always_inline]] unsigned PassableLanes(std::size_t q, std::size_t last) {
+    // The lanes of the quad of the count contacts from q apart and settled: as looked at ahead, unless a
+    // law ran through a contact object since (the only code that can take a later contact's marks away).
+    // A plain pair passed over then finds its records now.
+    [[gnu::always_inline]] unsigned PassableLanes(std::size_t q, int count) {
         const std::size_t i = Index(q);
         if (lawsThen_[i] == laws_)
             return passable_[i];
-        const unsigned passable = quads_[i].apart & SettledLanes(q, last);
+        const unsigned passable = quads_[i].apart & SettledLanes(q, count);
         FindLost(q, passable_[i] & ~passable);
         return passable;
     }
@@ -175,13 +211,13 @@ private:
         }
     }
 
-    // The contacts [q, last) of the quad from q: the pairs apart and settled passed over, the rest taken in
+    // The count contacts of the quad from q: the pairs apart and settled passed over, the rest taken in
     // order, the plain pairs from their records. Only a law run through a contact object could take another
     // contact's marks away: after one, the marks are read again.
-    [[gnu::always_inline]] void Take(std::size_t q, std::size_t last) {
+    [[gnu::always_inline]] void Take(std::size_t q, int count) {
         const std::size_t i = Index(q);
-        const unsigned all = (1u << QuadCount(q, last)) - 1;
-        unsigned skipped = PassableLanes(q, last);
+        const unsigned all = LanesOf(count);
+        unsigned skipped = PassableLanes(q, count);
         met_ += LaneCount(skipped);
         for (unsigned rest = all & ~skipped; rest != 0; rest &= rest - 1) {
             const auto lane = static_cast<unsigned>(std::countr_zero(rest));
@@ -203,21 +239,12 @@ private:
                 continue;
             ++laws_;
             const unsigned later = all & ~((2u << lane) - 1);
-            const unsigned lost = skipped & later & ~SettledLanes(q, last);
+            const unsigned lost = skipped & later & ~SettledLanes(q, count);
             FindLost(q, lost);
             skipped &= ~lost;
             rest |= lost;
             met_ -= LaneCount(lost);
         }
-    }
-
-    // The walk's step for the contacts [q, last) of the quad from q, of [q, end).
-    [[gnu::always_inline]] void Step(std::size_t q, std::size_t last, std::size_t end) {
-        if (q + ContactsAhead < end)
-            ForLanes(q + ContactsAhead, end, [&](std::size_t far) { PrefetchFar(far); });
-        if (q + ContactsAhead / 2 < end)
-            LookAt(q + ContactsAhead / 2, end);
-        Take(q, last);
     }
 
     const RecordWalkCalls calls_;
@@ -227,9 +254,15 @@ private:
     PairBatch &batch_;
     const Bits &bits_;
     const Root &root_;
+    const Finder &find_;
     int32_t met_ = 0;
-    // The ring of the quads looked at ahead, by Index: their reaches; their lanes apart and marked settled
-    // then; the count of laws run through contact objects then; the records of their plain pairs.
+    // By FarIndex: the points, the lanes marked settled and the count of laws run through contact objects
+    // when fetched.
+    quad_reach::Ends far_[FarQuads];
+    unsigned farSettled_[FarQuads] = {};
+    uint32_t lawsFar_[FarQuads] = {};
+    // By Index: the reaches; the lanes apart and marked settled when looked at; the count of laws run
+    // through contact objects then; the records of the plain pairs.
     QuadReach quads_[Quads];
     unsigned passable_[Quads] = {};
     uint32_t lawsThen_[Quads] = {};
@@ -238,11 +271,11 @@ private:
     const PropertySet *sets_[Quads][Quad];
 };
 
-// The walk in lanes of V.
-template <class V, class Bits, class Root>
+// The walk in lanes of V; find(records, balls) gives a whole quad's FarQuad as FindFar.
+template <class V, class Bits, class Root, class Finder>
 [[gnu::always_inline]] inline void Walk(const RecordWalk &walk, PairBatch &batch, int32_t &contacts, const Bits &bits,
-                                        const Root &root) {
-    Walker<V, Bits, Root>(walk, batch, bits, root).Run(walk.begin, walk.end, contacts);
+                                        const Root &root, const Finder &find) {
+    Walker<V, Bits, Root, Finder>(walk, batch, bits, root, find).Run(walk.begin, walk.end, contacts);
 }
 
 } // namespace record_walk
