@@ -258,17 +258,34 @@ void NotePlain(PairRecord &record, const Contact &contact) {
     }
 }
 
-// The ends of the contacts [from, count), in as many blocks as the pass has threads; whether all can run
-// beside each other.
+// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
+// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
+// far ahead, whose lines have arrived by then, it tells their pairs apart or touching, four at a time,
+// and fetches the rest of a contact and its bodies when its balls touch or its law reads more. The walk
+// takes the records four by four, from a place that is a multiple of four.
+constexpr std::size_t Quad = QuadReach::Width;
+constexpr std::size_t ContactsAhead = 16;
+
+// Fewer contacts than this whose ends are to be found are taken by the calling thread: the few hundred a
+// settled bed makes each step cost less than handing them to the team and waiting for it.
+constexpr std::size_t ThreadedEnds = 4 * ContactChunk;
+
+// The ends of the contacts [from, count): on the team's threads, a block each, when they are many; whether
+// all can run beside each other.
 bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls,
                  std::size_t from) {
-    const int count = static_cast<int>(pass.team);
-#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
+    const std::size_t size = sequence.size();
+    const int count = size - from >= ThreadedEnds ? static_cast<int>(pass.team) : 1;
+#pragma omp taskloop if (count > 1) num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b) {
         ThreadPart &part = pass.parts[static_cast<std::size_t>(b)];
-        const Block block(sequence.size() - from, b, count);
+        const Block block(size - from, b, count);
         part.unshareable = false;
         for (std::size_t k = from + block.begin; k < from + block.end; ++k) {
+            if (k + ContactsAhead < size)
+                PrefetchContact(sequence[k + ContactsAhead]);
+            if (k + ContactsAhead / 2 < size)
+                PrefetchEnds(sequence[k + ContactsAhead / 2]);
             PairRecord &record = Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0, 0};
             if (sequence[k] == nullptr)
                 continue;
@@ -279,7 +296,7 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
                 NotePlain(record, contact);
         }
     }
-    for (const ThreadPart &part : pass.Team())
+    for (const ThreadPart &part : pass.Team().first(static_cast<std::size_t>(count)))
         if (part.unshareable)
             return false;
     return true;
@@ -300,14 +317,6 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
     pass.built = true;
     pass.covered = sequence.size();
 }
-
-// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
-// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
-// far ahead, whose lines have arrived by then, it tells their pairs apart or touching, four at a time,
-// and fetches the rest of a contact and its bodies when its balls touch or its law reads more. The walk
-// takes the records four by four, from a place that is a multiple of four.
-constexpr std::size_t Quad = QuadReach::Width;
-constexpr std::size_t ContactsAhead = 16;
 
 // The reaches of the pairs of balls looked at ContactsAhead / 2 places ahead, kept until the pass
 // meets them, with the lanes of each quad apart and marked settled then, and the count of laws run
