@@ -16,6 +16,7 @@
 #include "model/walls/Wall.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -112,11 +113,12 @@ struct ForceStatistics {
     double sum = 0.0;
     int32_t loaded = 0;
 
-    void Add(ModelState &state, double force) { AddAll(state, std::span<const double>(&force, 1)); }
-    // The loads in order; the running values in registers, which a store to the state at every load
-    // would keep waiting on each other.
-    void AddAll(ModelState &state, std::span<const double> loads) {
-        double largest = state.maxContactForce;
+    void Add(ModelState &state, double force) {
+        state.maxContactForce = AddAll(state.maxContactForce, std::span<const double>(&force, 1));
+    }
+    // The loads in order after largest, the largest load so far; the new largest. The running values in
+    // registers, which a store at every load would keep waiting on each other.
+    double AddAll(double largest, std::span<const double> loads) {
         double total = sum;
         int32_t count = loaded;
         for (const double force : loads) {
@@ -126,9 +128,9 @@ struct ForceStatistics {
                 ++count;
             }
         }
-        state.maxContactForce = largest;
         sum = total;
         loaded = count;
+        return largest;
     }
 };
 
@@ -171,6 +173,58 @@ struct alignas(64) ChunkPart {
 
 constexpr std::size_t ContactChunk = 1024;
 
+// The threaded pass's force statistics, added chunk by chunk in list order while the laws of later chunks
+// still run, so that the one thread that must add them in order is not waited for after the laws: the
+// thread that finishes a chunk adds it and the finished chunks after it, unless another thread is adding,
+// which then takes them too. One thread adds at a time, each chunk once.
+class OrderedLoads {
+public:
+    // Before the chunks' laws, with the state's and the pass's statistics so far.
+    void Start(std::size_t chunks, const ModelState &state, const ForceStatistics &statistics) {
+        done_.assign(chunks, 0);
+        next_ = 0;
+        contacts_ = 0;
+        largest_ = state.maxContactForce;
+        statistics_ = statistics;
+    }
+
+    // The chunk c of chunks has finished.
+    void Finished(std::size_t c, std::span<const ChunkPart> chunks) {
+        std::atomic_ref<uint8_t>(done_[c]).store(1);
+        while (!adding_.exchange(true)) {
+            AddFinished(chunks);
+            const std::size_t next = next_;
+            adding_.store(false);
+            // A chunk that finished while this thread added found it adding and left itself to it.
+            if (next == done_.size() || std::atomic_ref<uint8_t>(done_[next]).load() == 0)
+                return;
+        }
+    }
+
+    // Once every chunk has finished: the statistics to the state and the pass.
+    void Publish(std::span<const ChunkPart> chunks, ModelState &state, ForceStatistics &statistics) {
+        AddFinished(chunks);
+        state.contactCount += contacts_;
+        state.maxContactForce = largest_;
+        statistics = statistics_;
+    }
+
+private:
+    void AddFinished(std::span<const ChunkPart> chunks) {
+        for (; next_ < done_.size() && std::atomic_ref<uint8_t>(done_[next_]).load() != 0; ++next_) {
+            contacts_ += chunks[next_].contacts;
+            largest_ = statistics_.AddAll(largest_, chunks[next_].loads);
+        }
+    }
+
+    std::vector<uint8_t> done_; // by chunk
+    std::atomic<bool> adding_{false};
+    std::size_t next_ = 0; // the first chunk not added; the adding thread's alone
+    int32_t contacts_ = 0;
+    double largest_ = 0.0;
+    ForceStatistics statistics_;
+};
+
 // The gather's blocks a thread of the team. Two let a thread that comes late or settles in order leave
 // its second block to the others, but twice as many contacts then have their ends in two blocks and are
 // copied: one was as fast or faster on 4 and 8 threads (bench/README.md).
@@ -207,6 +261,7 @@ struct PassTables {
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
     std::vector<ChunkPart> chunks;
+    OrderedLoads loads;
     GatherBlocks blocks;
     PassKey key;
     std::size_t covered = 0; // the contacts whose ends are known: the sequence's first ones
@@ -258,17 +313,34 @@ void NotePlain(PairRecord &record, const Contact &contact) {
     }
 }
 
-// The ends of the contacts [from, count), in as many blocks as the pass has threads; whether all can run
-// beside each other.
+// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
+// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
+// far ahead, whose lines have arrived by then, it tells their pairs apart or touching, four at a time,
+// and fetches the rest of a contact and its bodies when its balls touch or its law reads more. The walk
+// takes the records four by four, from a place that is a multiple of four.
+constexpr std::size_t Quad = QuadReach::Width;
+constexpr std::size_t ContactsAhead = 16;
+
+// Fewer contacts than this whose ends are to be found are taken by the calling thread: the few hundred a
+// settled bed makes each step cost less than handing them to the team and waiting for it.
+constexpr std::size_t ThreadedEnds = 4 * ContactChunk;
+
+// The ends of the contacts [from, count): on the team's threads, a block each, when they are many; whether
+// all can run beside each other.
 bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls,
                  std::size_t from) {
-    const int count = static_cast<int>(pass.team);
-#pragma omp taskloop num_tasks(TaskloopTasks(count, 1)) default(shared)
+    const std::size_t size = sequence.size();
+    const int count = size - from >= ThreadedEnds ? static_cast<int>(pass.team) : 1;
+#pragma omp taskloop if (count > 1) num_tasks(TaskloopTasks(count, 1)) default(shared)
     for (int b = 0; b < count; ++b) {
         ThreadPart &part = pass.parts[static_cast<std::size_t>(b)];
-        const Block block(sequence.size() - from, b, count);
+        const Block block(size - from, b, count);
         part.unshareable = false;
         for (std::size_t k = from + block.begin; k < from + block.end; ++k) {
+            if (k + ContactsAhead < size)
+                PrefetchContact(sequence[k + ContactsAhead]);
+            if (k + ContactsAhead / 2 < size)
+                PrefetchEnds(sequence[k + ContactsAhead / 2]);
             PairRecord &record = Pairs()[k] = PairRecord{PairEnds{NoBall, NoBall}, 0, 0};
             if (sequence[k] == nullptr)
                 continue;
@@ -279,7 +351,7 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
                 NotePlain(record, contact);
         }
     }
-    for (const ThreadPart &part : pass.Team())
+    for (const ThreadPart &part : pass.Team().first(static_cast<std::size_t>(count)))
         if (part.unshareable)
             return false;
     return true;
@@ -300,14 +372,6 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
     pass.built = true;
     pass.covered = sequence.size();
 }
-
-// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
-// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
-// far ahead, whose lines have arrived by then, it tells their pairs apart or touching, four at a time,
-// and fetches the rest of a contact and its bodies when its balls touch or its law reads more. The walk
-// takes the records four by four, from a place that is a multiple of four.
-constexpr std::size_t Quad = QuadReach::Width;
-constexpr std::size_t ContactsAhead = 16;
 
 // The reaches of the pairs of balls looked at ContactsAhead / 2 places ahead, kept until the pass
 // meets them, with the lanes of each quad apart and marked settled then, and the count of laws run
@@ -931,14 +995,9 @@ void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
         state.frictionEnergy += std::as_const(contact).FrictionWork();
 }
 
-// What the threads left for one thread, in contact-list order: the statistics, the callbacks of
-// broken bonds, the image records, the friction energy and the walls' sums.
-void SettleInOrder(ModelState &state, const ContactSequence &sequence, const PassTables &pass,
-                   ForceStatistics &statistics) {
-    for (const ChunkPart &chunk : pass.chunks) {
-        state.contactCount += chunk.contacts;
-        statistics.AddAll(state, chunk.loads);
-    }
+// What the threads left for one thread, in contact-list order: the callbacks of broken bonds, the image
+// records, the friction energy and the walls' sums.
+void SettleInOrder(ModelState &state, const ContactSequence &sequence, const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks) {
         for (const Settle &settle : chunk.settles) {
             const ContactShare &s = settle.share;
@@ -984,16 +1043,20 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
     const std::size_t chunks = pass.chunks.size();
+    pass.loads.Start(chunks, state, statistics);
 #pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
-    for (std::size_t c = 0; c < chunks; ++c)
+    for (std::size_t c = 0; c < chunks; ++c) {
         ShareLaws(pass, state, sequence, c);
+        pass.loads.Finished(c, pass.chunks);
+    }
     if (const std::exception_ptr failure = FirstFailure(pass))
         std::rethrow_exception(failure);
+    pass.loads.Publish(pass.chunks, state, statistics);
     // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
     const bool beside = SettleApartFromBalls(pass);
     if (beside) {
 #pragma omp task default(shared)
-        SettleInOrder(state, sequence, pass, statistics);
+        SettleInOrder(state, sequence, pass);
     }
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b)
@@ -1001,7 +1064,7 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
     if (beside) {
 #pragma omp taskwait
     } else {
-        SettleInOrder(state, sequence, pass, statistics);
+        SettleInOrder(state, sequence, pass);
     }
 }
 
