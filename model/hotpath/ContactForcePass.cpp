@@ -418,7 +418,7 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
 
 // What the walk of the records (RecordWalk) hands back: the contacts it reads through their objects, the
 // flushes of the batch and the prefetches of objects. law(contact, k, distance, overlap) runs the law of
-// a contact neither settled apart nor taken by the lanes, after the batch is flushed.
+// a contact neither settled apart nor taken by the lanes, in its turn after the batch's pairs.
 template <class Flusher, class Law> class ObjectVisitor {
 public:
     ObjectVisitor(const PassTables &pass, const ModelState &state, const ContactSequence &sequence,
@@ -437,7 +437,6 @@ public:
         double overlap = 0.0;
         if (SettledApart(reach, k, contact, distance, overlap))
             return RecordWalkCalls::Counted;
-        flush_();
         law_(contact, k, distance, overlap);
         return RecordWalkCalls::Counted | RecordWalkCalls::LawRan;
     }
@@ -494,7 +493,7 @@ private:
 // The walk over the contacts [begin, end) whose records the pass has, begin a multiple of four: the pairs
 // apart and settled passed over four at a time, the plain pairs run from their records, every other
 // contact read and, unless settled apart or taken by the lanes, given to law(contact, k, distance,
-// overlap) after the batch is flushed. Counts the contacts met.
+// overlap), which keeps its turn after the batch's pairs (InTurn). Counts the contacts met.
 template <class Flush, class Law>
 void WalkRecords(const PassTables &pass, const ModelState &state, const ContactSequence &sequence,
                  std::size_t begin, std::size_t end, PairBatch &batch, const Flush &flush, int32_t &contacts,
@@ -505,13 +504,36 @@ void WalkRecords(const PassTables &pass, const ModelState &state, const ContactS
     pass.walk(walk, batch, contacts);
 }
 
-// The touching pairs' laws of a batch, added to the balls in order.
-void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
+// Whether the law of a contact, run through its object, may wait in a batch for its turn (PairBatch::Wait):
+// a law that reads its ball's motion and its own contact and wall and adds to their sums (Body::LawMayWait),
+// while the lanes read their balls' motion and write their own pairs' records. The walls' contacts lie
+// among the pairs in the list, and would flush many batches part full.
+[[gnu::always_inline]] inline bool LawMayWait(const Contact &contact) {
+    return !contact.HasBondOrUserModel() && contact.End2()->LawMayWait();
+}
+
+// The law of a contact that the walk gives to law (see WalkRecords), in its turn after the batch's pairs:
+// waiting in the batch when it may, otherwise once the batch is flushed.
+template <class Flush, class Law>
+[[gnu::always_inline]] inline void InTurn(PairBatch &batch, const Flush &flush, const Law &law, Contact &contact,
+                                          std::size_t k, double distance, double overlap) {
+    if (LawMayWait(contact) && batch.Wait(contact, k, distance, overlap))
+        return;
+    flush();
+    law(contact, k, distance, overlap);
+}
+
+// The touching pairs' laws of a batch, added to the balls in order, and the laws waiting among them.
+template <class Law>
+void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics, const Law &law) {
     const bool onlyForces = PlainPairsTakeOnlyForces(state);
-    batch.Flush(state.timestep, [&](int lane) {
-        batch.Take(lane, onlyForces, state);
-        statistics.Add(state, std::fabs(batch.NormalForce(lane)));
-    });
+    batch.Flush(
+        state.timestep,
+        [&](int lane) {
+            batch.Take(lane, onlyForces, state);
+            statistics.Add(state, std::fabs(batch.NormalForce(lane)));
+        },
+        law);
 }
 
 // The one-thread pass; with tables, the contacts whose records they have are walked from the records, and
@@ -520,17 +542,19 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
                    ForceStatistics &statistics) {
     const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
     PairBatch batch;
-    const auto flush = [&] { TakeBatch(batch, state, statistics); };
+    const auto law = [&](Contact &contact, std::size_t, double distance, double overlap) {
+        if (contact.End2Kind() == BallKind)
+            BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact,
+                              state, distance, overlap, nullptr);
+        else
+            contact.End2()->ForceDisplacement(contact);
+        statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
+    };
+    const auto flush = [&] { TakeBatch(batch, state, statistics, law); };
     if (covered > 0)
         WalkRecords(*tables, state, sequence, 0, covered, batch, flush, state.contactCount,
-                    [&](Contact &contact, std::size_t, double distance, double overlap) {
-                        if (contact.End2Kind() == BallKind)
-                            BallBallActiveLaw(static_cast<Ball &>(*contact.End1()),
-                                              static_cast<Ball &>(*contact.End2()), contact, state, distance,
-                                              overlap, nullptr);
-                        else
-                            contact.End2()->ForceDisplacement(contact);
-                        statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
+                    [&](Contact &contact, std::size_t k, double distance, double overlap) {
+                        InTurn(batch, flush, law, contact, k, distance, overlap);
                     });
     for (std::size_t i = covered; i < sequence.size(); ++i) {
         if (i + ContactsAhead / 2 < sequence.size()) {
@@ -677,20 +701,25 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     NoteShare(chunk, pass, s, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
 }
 
-// The touching pairs' laws of a batch, to their shares in order.
-void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
+// The touching pairs' laws of a batch, to their shares in order, and the laws waiting among them.
+template <class Law>
+void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state,
+                const Law &law) {
     const bool onlyForces = PlainPairsTakeOnlyForces(state);
-    batch.Flush(state.timestep, [&](int lane) {
-        const std::size_t k = batch.Index(lane);
-        if (onlyForces) {
-            ShareFromLanes(chunk, pass.blocks, batch, lane, k);
-            return;
-        }
-        ContactShare &s = OpenShare(chunk, pass.blocks, k);
-        ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(batch.A(lane), batch.T(lane), batch.State(lane), state, batch.Outcome(lane), target);
-        NoteShare(chunk, pass, s, batch.NormalForce(lane), k, nullptr);
-    });
+    batch.Flush(
+        state.timestep,
+        [&](int lane) {
+            const std::size_t k = batch.Index(lane);
+            if (onlyForces) {
+                ShareFromLanes(chunk, pass.blocks, batch, lane, k);
+                return;
+            }
+            ContactShare &s = OpenShare(chunk, pass.blocks, k);
+            ShareTarget target{s, pass.parts[thread].extras, thread};
+            SharePlainPair(batch.A(lane), batch.T(lane), batch.State(lane), state, batch.Outcome(lane), target);
+            NoteShare(chunk, pass, s, batch.NormalForce(lane), k, nullptr);
+        },
+        law);
 }
 
 // The laws of one chunk of the contacts.
@@ -707,11 +736,14 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     chunk.ballEvents = false;
     chunk.failure = nullptr;
     PairBatch batch;
-    const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state); };
+    const auto law = [&](Contact &contact, std::size_t k, double distance, double overlap) {
+        ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
+    };
+    const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state, law); };
     try {
         WalkRecords(pass, state, sequence, c * ContactChunk, end, batch, flush, chunk.contacts,
                     [&](Contact &contact, std::size_t k, double distance, double overlap) {
-                        ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
+                        InTurn(batch, flush, law, contact, k, distance, overlap);
                     });
         flush();
     } catch (...) {

@@ -101,7 +101,9 @@ protected:
         std::vector<std::string> &log;
 
         void Flush() {
-            batch.Flush(1e-4, [&](int lane) { log.push_back("lanes " + std::to_string(batch.Index(lane))); });
+            batch.Flush(
+                1e-4, [&](int lane) { log.push_back("lanes " + std::to_string(batch.Index(lane))); },
+                [](Contact &, std::size_t, double, double) {});
         }
         unsigned Visit(std::size_t k, const PairReach &, bool apart) {
             const Entry &entry = test.entries_[k - test.begin_];
