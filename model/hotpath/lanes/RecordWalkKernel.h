@@ -109,9 +109,8 @@ private:
         List::PrefetchLines(begin, static_cast<std::size_t>(reinterpret_cast<const char *>(&last) + 1 - begin));
     }
 
-    // The quad of the count contacts from k, far ahead: their balls' points found and fetched (a lane
-    // without two balls of the list fetches a point of no ball, in the cache), the first lines of a
-    // contact whose record is not enough, the forces of a plain pair not settled.
+    // The quad of the count contacts from k, far ahead: their balls' points found and fetched, the first
+    // lines of a contact whose record is not enough, the forces of a plain pair not settled.
     [[gnu::always_inline]] void Far(std::size_t k, int count, std::size_t f) {
         const FarQuad far = count == static_cast<int>(Quad) ? find_(&pairs_[k], balls_)
                                                             : FindFar(&pairs_[k], count, balls_);
@@ -119,6 +118,12 @@ private:
         for (int l = 0; l < count; ++l) {
             __builtin_prefetch(far.ends.a[l]);
             __builtin_prefetch(far.ends.t[l]);
+        }
+        // A wall's contact: its ball's point, which its law reads.
+        for (unsigned rest = LanesOf(count) & ~far.ends.present; rest != 0; rest &= rest - 1) {
+            const PairRecord &record = pairs_[k + static_cast<unsigned>(std::countr_zero(rest))];
+            __builtin_prefetch(balls_.Line(record.ends.ball1));
+            __builtin_prefetch(balls_.Line(record.ends.ball2));
         }
         far_[f] = far.ends;
         farSettled_[f] = far.settled;
