@@ -179,7 +179,7 @@ constexpr std::size_t BlocksAThread = 1;
 // The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
 // when a ball is made or deleted (the ball list's revision) and when the ball store moves its records.
 struct PassKey {
-    uint64_t placement = 0; // of the contact store
+    uint64_t placement = 0;     // of the contact store
     uint64_t ballPlacement = 0; // of the ball store
     uint64_t balls = 0;
     uint64_t laws = 0;
@@ -208,6 +208,9 @@ struct PassTables {
     std::size_t team = 0; // the threads of the last pass: the first parts
     std::vector<ChunkPart> chunks;
     GatherBlocks blocks;
+    uint32_t blockSlots = 0;    // the store slots the blocks cover
+    bool gatherPending = false; // the balls' sums wait for the next law of motion
+    bool sumsMayWait = false;   // the cycle's word for the next pass
     PassKey key;
     std::size_t covered = 0; // the contacts whose ends are known: the sequence's first ones
     bool built = false;
@@ -288,9 +291,12 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
 // The ends of every contact: all found again when the lists took a new order, a ball's slot may have
 // changed meaning or some contact's law changed, otherwise those of the contacts appended since.
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
-    const PassKey key{StateRecords::Instance().Placement(), BallStore::Instance().Placement(),
+    const PassKey key{StateRecords::Instance().Placement(),
+                      BallStore::Instance().Placement(),
                       BallList::Instance().Revision(),
-                      ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
+                      ContactLawRevision(),
+                      balls.size(),
+                      PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
     const std::size_t from = rebuild ? 0 : pass.covered;
     Pairs().resize(sequence.size());
@@ -887,6 +893,14 @@ void GatherBlock(uint32_t b, const PassTables &pass) {
     }
 }
 
+// Every block's balls take their terms, a block a task.
+void GatherAllBlocks(const PassTables &pass) {
+    const uint32_t blocks = pass.blocks.count;
+#pragma omp taskloop num_tasks(blocks) default(shared)
+    for (uint32_t b = 0; b < blocks; ++b)
+        GatherBlock(b, pass);
+}
+
 // A contact's broken bond, image records and friction energy, as its law's share gives them.
 void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
     if (s.bondBroken >= 0)
@@ -943,11 +957,21 @@ std::exception_ptr FirstFailure(const PassTables &pass) {
     return nullptr;
 }
 
-// The laws of all contacts on the team's threads, then every ball's sums.
+// Whether the balls' sums may wait for the next law of motion: the cycle said so, settling touches no
+// ball, and every ball of the store is listed, so that the motion's walk of the blocks' slots moves
+// every ball of the list.
+bool SumsWait(const PassTables &pass, bool settleApart) {
+    const BallStore &store = BallStore::Instance();
+    return pass.sumsMayWait && settleApart &&
+           store.Size() - store.Holes() == static_cast<uint32_t>(BallList::Instance().Count());
+}
+
+// The laws of all contacts on the team's threads, then every ball's sums, or the word that they wait.
 void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &sequence,
                   ForceStatistics &statistics) {
     const auto blocks = static_cast<uint32_t>(pass.team * BlocksAThread);
-    pass.blocks = GatherBlocks(BallStore::Instance().Size(), blocks);
+    pass.blockSlots = BallStore::Instance().Size();
+    pass.blocks = GatherBlocks(pass.blockSlots, blocks);
     pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
@@ -959,13 +983,16 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
         std::rethrow_exception(failure);
     // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
     const bool beside = SettleApartFromBalls(pass);
+    if (SumsWait(pass, beside)) {
+        SettleInOrder(state, sequence, pass, statistics);
+        pass.gatherPending = true;
+        return;
+    }
     if (beside) {
 #pragma omp task default(shared)
         SettleInOrder(state, sequence, pass, statistics);
     }
-#pragma omp taskloop num_tasks(blocks) default(shared)
-    for (uint32_t b = 0; b < blocks; ++b)
-        GatherBlock(b, pass);
+    GatherAllBlocks(pass);
     if (beside) {
 #pragma omp taskwait
     } else {
@@ -985,7 +1012,31 @@ uint64_t &ContactLawRevision() {
     return revision;
 }
 
+void LetBallSumsWait(bool may) { Tables().sumsMayWait = may; }
+
+bool BallSumsPending() { return Tables().gatherPending; }
+
+uint32_t PendingGatherBlocks() { return Tables().blocks.count; }
+
+SlotRange GatherPendingBlock(uint32_t b) {
+    const PassTables &pass = Tables();
+    GatherBlock(b, pass);
+    return SlotRange{pass.blocks.First(b, pass.blockSlots), pass.blocks.First(b + 1, pass.blockSlots)};
+}
+
+void EndPendingGather() { Tables().gatherPending = false; }
+
+void CompleteBallSums() {
+    PassTables &pass = Tables();
+    if (!pass.gatherPending)
+        return;
+    GatherAllBlocks(pass);
+    pass.gatherPending = false;
+}
+
 void ContactForcePass() {
+    CompleteBallSums();
+    const bool sumsMayWait = std::exchange(Tables().sumsMayWait, false);
     ModelState &state = ModelState::Instance();
     state.meanContactForce = 0.0;
     state.maxContactForce = 0.0;
@@ -1009,6 +1060,7 @@ void ContactForcePass() {
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
         tables->reachQuad = WidestReachQuad();
+        tables->sumsMayWait = sumsMayWait;
         UpdateEnds(*tables, sequence, balls);
         if (tables->shareable && threaded)
             ThreadedPass(*tables, state, sequence, statistics);
