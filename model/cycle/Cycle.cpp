@@ -96,17 +96,19 @@ void ReadSolveLimits(Command &command, SolveLimits &limits) {
     }
 }
 
-// Whether nothing reads or writes a ball's force sums between the force pass of step i (the model's step
-// stepCount) and the law of motion of the next: more steps follow, mechanical alone, no DURV halt
-// function, no histories' sample or automatic plot after this step, no notifiers and no time step
-// computed before the next. (Every other reader between is user code, which keeps the passes on one
-// thread, and every early end of the run adds the sums.)
+// Whether nothing reads a ball's force sums, a wall's sums or the force statistics between the force pass
+// of step i (the model's step stepCount) and the law of motion of the next: more steps follow, mechanical
+// alone, no DURV halt function, no histories' sample, automatic plot or displayed value after this step,
+// no notifiers and no time step computed before the next. (Every other reader between is user code,
+// which keeps the passes on one thread, and every early end of the run completes what waits.)
 bool ForcesMayWaitForMotion(const ModelState &state, int mode, uint32_t i, uint32_t steps,
-                            const SolveLimits *limits) {
+                            const SolveLimits *limits, int32_t statusInterval) {
     if (mode != MechanicalMode || i + 1 >= steps || (limits != nullptr && limits->durvhalt != nullptr))
         return false;
     const int32_t step = state.stepCount;
     if (state.histories->Count() != 0 && step % state.histories->SampleInterval() == 0)
+        return false;
+    if ((state.displayKind == 1 || state.displayKind == 2) && step % statusInterval == 0)
         return false;
     if (step % state.plotInterval == 0 || AutomaticPlotDue(step))
         return false;
@@ -329,7 +331,8 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                 if (mode == CoupledMode)
                     substeps = CurrentThermalModel()->mechSubsteps;
                 int32_t substep = 0;
-                state.forcesWaitForMotion = ForcesMayWaitForMotion(state, mode, i, steps, limits);
+                state.forcesWaitForMotion =
+                    ForcesMayWaitForMotion(state, mode, i, steps, limits, statusInterval);
                 while (substep < substeps) {
                     RunSubstep(state, console, lastKey, i, thermalPending, mode, substep);
                     if (state.stepCount % statusInterval == 0)

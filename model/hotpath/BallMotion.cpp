@@ -674,7 +674,7 @@ void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
 }
 
 // The team adds the sums the force pass left waiting, a gather block a task, and moves each block's balls
-// right after, while their records are in the cache.
+// right after, while their records are in the cache; one task settles the pass's contacts beside them.
 void MoveBlocks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
                 const ModelState &state, const Vector3D &gravity) {
     const uint32_t blocks = PendingGatherBlocks();
@@ -683,12 +683,15 @@ void MoveBlocks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const 
     walk.remaps[0].clear();
     const BallStore &store = BallStore::Instance();
     const StoredBalls stored{balls, store, store.Records()};
+#pragma omp task default(shared)
+    SettlePendingContacts();
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b) {
         const SlotRange slots = GatherPendingBlock(b);
         walk.firsts[b] =
             MoveRange(walk, stored, slots.first, slots.end, constants, state, gravity, walk.remaps[b]);
     }
+#pragma omp taskwait
     EndPendingGather();
 }
 

@@ -130,6 +130,11 @@ struct ForceStatistics {
         sum = total;
         loaded = count;
     }
+    // The mean load, once every load is in.
+    void Finish(ModelState &state) const {
+        if (loaded > 0)
+            state.meanContactForce = sum / loaded;
+    }
 };
 
 // The contacts [begin, end) of the sequence that one of count threads takes: the same block in every
@@ -208,9 +213,11 @@ struct PassTables {
     std::size_t team = 0; // the threads of the last pass: the first parts
     std::vector<ChunkPart> chunks;
     GatherBlocks blocks;
-    uint32_t blockSlots = 0;    // the store slots the blocks cover
-    bool gatherPending = false; // the balls' sums wait for the next law of motion
-    bool sumsMayWait = false;   // the cycle's word for the next pass
+    uint32_t blockSlots = 0;                  // the store slots the blocks cover
+    bool gatherPending = false;               // the balls' sums wait for the next law of motion
+    bool settlePending = false;               // and so does settling in order, beside them
+    const ContactSequence *settled = nullptr; // the sequence settling reads
+    bool sumsMayWait = false;                 // the cycle's word for the next pass
     PassKey key;
     std::size_t covered = 0; // the contacts whose ends are known: the sequence's first ones
     bool built = false;
@@ -984,8 +991,9 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
     // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
     const bool beside = SettleApartFromBalls(pass);
     if (SumsWait(pass, beside)) {
-        SettleInOrder(state, sequence, pass, statistics);
         pass.gatherPending = true;
+        pass.settlePending = true;
+        pass.settled = &sequence;
         return;
     }
     if (beside) {
@@ -1026,11 +1034,25 @@ SlotRange GatherPendingBlock(uint32_t b) {
 
 void EndPendingGather() { Tables().gatherPending = false; }
 
+void SettlePendingContacts() {
+    PassTables &pass = Tables();
+    if (!pass.settlePending)
+        return;
+    ModelState &state = ModelState::Instance();
+    ForceStatistics statistics;
+    SettleInOrder(state, *pass.settled, pass, statistics);
+    statistics.Finish(state);
+    pass.settlePending = false;
+}
+
 void CompleteBallSums() {
     PassTables &pass = Tables();
     if (!pass.gatherPending)
         return;
+#pragma omp task default(shared)
+    SettlePendingContacts();
     GatherAllBlocks(pass);
+#pragma omp taskwait
     pass.gatherPending = false;
 }
 
@@ -1069,6 +1091,6 @@ void ContactForcePass() {
     } else {
         OneThreadPass(state, sequence, nullptr, statistics);
     }
-    if (statistics.loaded > 0)
-        state.meanContactForce = statistics.sum / statistics.loaded;
+    if (!Tables().settlePending)
+        statistics.Finish(state);
 }

@@ -105,16 +105,19 @@ struct SlotRange {
 
 // A threaded force pass may leave the balls' sums to the next law of motion, which adds a gather block's
 // terms right before it moves the block's balls, while their records are in the cache: only where the
-// cycle says that nothing reads or writes a ball's force sums in between (the next pass alone takes the
-// word, and only when every ball of the store is listed).
+// cycle says that nothing reads or writes a ball's force sums, a wall's sums or the force statistics in
+// between (the next pass alone takes the word, and only when every ball of the store is listed).
 void LetBallSumsWait(bool may);
 bool BallSumsPending();
 uint32_t PendingGatherBlocks();
 // The balls of pending block b take their terms; their slots.
 SlotRange GatherPendingBlock(uint32_t b);
+// What the pass leaves for one thread in list order (the force statistics, the walls' sums, the friction
+// energy), when it waits with the sums: a task beside the blocks, done before any ball is re-mapped.
+void SettlePendingContacts();
 // Once every pending block has been gathered.
 void EndPendingGather();
-// Every pending block gathered on the team; nothing when none is pending.
+// Every pending block gathered on the team, and the contacts settled; nothing when none is pending.
 void CompleteBallSums();
 
 // The target of the law running on this thread; null when the law adds its results to the bodies

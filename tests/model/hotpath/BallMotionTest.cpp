@@ -262,12 +262,14 @@ TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
 
 namespace {
 
+template <class Value> void AddBytes(std::string &bytes, const Value &value) {
+    bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
 // Every ball's position, velocity, spin, force and moment, and the cycle's totals, as bytes.
 std::string ModelBytes() {
     std::string bytes;
-    const auto add = [&](const auto &value) {
-        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
-    };
+    const auto add = [&](const auto &value) { AddBytes(bytes, value); };
     for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
         add(ball->Position());
         add(ball->Velocity());
@@ -334,8 +336,9 @@ protected:
     }
 
     // Steps of the cycle's passes on the team, the force sums allowed to wait for the next law of motion
-    // or not, then a last force pass that completes them; whether any pass left them waiting.
-    bool Steps(bool wait, int steps) {
+    // or not, then a last force pass that completes them; whether any pass left them waiting. Each step's
+    // force statistics, once the motion has moved the balls, to figures.
+    bool Steps(bool wait, int steps, std::string &figures) {
         ModelState &state = ModelState::Instance();
         bool waited = false;
         RunWithCycleTeam([&] {
@@ -349,6 +352,9 @@ protected:
                 MotionSums sums;
                 MoveBodies(state, sums, console);
                 EXPECT_FALSE(BallSumsPending());
+                AddBytes(figures, state.contactCount);
+                AddBytes(figures, state.maxContactForce);
+                AddBytes(figures, state.meanContactForce);
                 state.meanUnbalanced = sums.count != 0 ? sums.sum / sums.count : 0.0;
                 GatherRatioSumsAndResetForces(state);
             }
@@ -368,12 +374,15 @@ protected:
 // moved after.
 TEST_F(BlockMotionTest, BallsMovedByGatherBlockRightAfterTheirSumsMoveAsAfterTheWholeGather) {
     TouchingLattice();
-    EXPECT_FALSE(Steps(false, 4));
+    std::string steps;
+    EXPECT_FALSE(Steps(false, 4, steps));
     const std::string gathered = ModelBytes();
     Clear();
     TouchingLattice();
-    EXPECT_TRUE(Steps(true, 4));
+    std::string waitedSteps;
+    EXPECT_TRUE(Steps(true, 4, waitedSteps));
     EXPECT_EQ(ModelBytes(), gathered);
+    EXPECT_EQ(waitedSteps, steps);
     EXPECT_GT(ModelState::Instance().meanContactForce, 0.0);
 }
 
@@ -386,11 +395,14 @@ TEST_F(BlockMotionTest, AClumpKeepsTheSumsFromWaiting) {
         CheckClumpBalls();
     };
     clumped();
-    EXPECT_FALSE(Steps(false, 3));
+    std::string steps;
+    EXPECT_FALSE(Steps(false, 3, steps));
     const std::string gathered = ModelBytes();
     Clear();
     TouchingLattice();
     clumped();
-    EXPECT_FALSE(Steps(true, 3));
+    std::string clumpedSteps;
+    EXPECT_FALSE(Steps(true, 3, clumpedSteps));
     EXPECT_EQ(ModelBytes(), gathered);
+    EXPECT_EQ(clumpedSteps, steps);
 }
