@@ -79,18 +79,6 @@ struct MotionTotals {
     }
 };
 
-// One ball's unbalanced forces, free axis by free axis, for totals added later in list order.
-struct AxisTerms {
-    double unbalanced[3];
-    int32_t count;
-
-    void Add(double value) { unbalanced[count++] = value; }
-    void AddTo(MotionTotals &totals) const {
-        for (int32_t axis = 0; axis < count; ++axis)
-            totals.Add(unbalanced[axis]);
-    }
-};
-
 // The ball's mass terms, read once a ball.
 struct MassTerms {
     double mass;
@@ -385,15 +373,31 @@ private:
     std::size_t count_ = 0;
 };
 
-// What one ball's step leaves for the walk in list order.
+// What one ball's step leaves for the walk in list order, in 48 bytes: the team writes every ball's and
+// one thread reads them all. The energy terms, when traced, lie apart.
 struct BallStep {
-    AxisTerms axes;
-    RatioTerms ratio;
-    EnergyTerms energy;
+    double unbalanced[3]; // the free axes' unbalanced forces, in axis order
+    double ratioUnbalanced;
+    double forceScale;
+    uint8_t axes; // of unbalanced
+    bool counted; // the ratio terms count
     bool remap;
     bool bending;
     bool image;
+
+    void Add(double value) { unbalanced[axes++] = value; }
+    void AddAxesTo(MotionTotals &totals) const {
+        for (uint8_t axis = 0; axis < axes; ++axis)
+            totals.Add(unbalanced[axis]);
+    }
+    void SetRatio(const RatioTerms &ratio) {
+        ratioUnbalanced = ratio.unbalanced;
+        forceScale = ratio.forceScale;
+        counted = ratio.counted;
+    }
+    RatioTerms Ratio() const { return RatioTerms{ratioUnbalanced, forceScale, counted}; }
 };
+static_assert(sizeof(BallStep) == 48);
 
 // The loads of a ball whose record has no loads flag.
 alignas(32) constexpr double NoLoads[9] = {};
@@ -486,7 +490,7 @@ void SetLaneConstants(MotionLanes &lanes, const MotionConstants &k, const Vector
     }
 }
 
-// The lane's unbalanced forces, free axis by free axis, to totals (MotionTotals or AxisTerms).
+// The lane's unbalanced forces, free axis by free axis, to totals (MotionTotals or BallStep).
 template <class Totals>
 [[gnu::always_inline]] inline void AddLaneAxes(const MotionLanes &lanes, int lane, Totals &totals) {
 #pragma GCC unroll 3
@@ -570,6 +574,7 @@ constexpr std::size_t BallChunk = 256;
 // The steps of a threaded walk, kept between steps; a one-thread run never makes them.
 struct ThreadedWalk {
     std::vector<BallStep> steps;
+    std::vector<EnergyTerms> energies;         // by list place, while the energy is traced
     std::vector<Vector3D> held;                // the new positions of the balls shown at their old ones
     std::vector<SavedForce> forces;            // the force sums before they were cleared, for an error
     std::vector<std::size_t> firsts;           // by chunk: its first ball to re-map
@@ -624,16 +629,16 @@ std::size_t MoveRange(ThreadedWalk &walk, const Balls &source, std::size_t from,
             Ball &ball = *quad.balls[l];
             const std::size_t place = quad.places[l];
             BallStep &step = walk.steps[place];
-            step.axes.count = 0;
-            AddLaneAxes(lanes, l, step.axes);
+            step.axes = 0;
+            AddLaneAxes(lanes, l, step);
             step.remap = ((lanes.remap >> l) & 1u) != 0;
             if (step.remap) {
                 first = std::min(first, place);
                 remaps.push_back(static_cast<uint32_t>(place));
             }
             if (constants.energy)
-                step.energy = EnergyTerms(state, ball);
-            step.ratio = LaneRatioTerms(lanes, l);
+                walk.energies[place] = EnergyTerms(state, ball);
+            step.SetRatio(LaneRatioTerms(lanes, l));
             walk.forces[place] = LaneSavedForce(lanes, l, ball);
             step.bending = ball.bending != nullptr;
             step.image = ball.image != nullptr;
@@ -709,6 +714,8 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
     static ThreadedWalk walk;
     const std::size_t n = balls.size();
     walk.steps.resize(n);
+    if (constants.energy)
+        walk.energies.resize(n);
     walk.held.resize(n);
     walk.forces.resize(n);
     if (BallSumsPending())
@@ -729,7 +736,7 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
             if (balls[i] == nullptr)
                 continue;
             const BallStep &step = walk.steps[i];
-            step.axes.AddTo(totals);
+            step.AddAxesTo(totals);
             if (step.remap) {
                 if (i >= shown) {
                     ShowNewPositions(balls, walk.held, shown, i + 1);
@@ -749,13 +756,13 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                             ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, walk.steps[j].remap);
             }
             if (constants.energy)
-                step.energy.AddTo(state);
+                walk.energies[i].AddTo(state);
             if (step.image) {
                 const Ball &ball = *static_cast<Ball *>(balls[i]);
                 CopyToBallImage(*ball.image, ball.Velocity(), i < shown ? ball.Position() : walk.held[i],
                                 ball.Spin());
             }
-            step.ratio.AddTo(ratios);
+            step.Ratio().AddTo(ratios);
             bending = step.bending || bending;
         }
         ShowNewPositions(balls, walk.held, std::min(shown, n), n);
