@@ -96,7 +96,7 @@ void ReadSolveLimits(Command &command, SolveLimits &limits) {
     }
 }
 
-// Whether nothing reads a ball's force sums, a wall's sums or the force statistics between the force pass
+// Whether nothing reads a ball's force sums, a wall's sums or the friction energy between the force pass
 // of step i (the model's step stepCount) and the law of motion of the next: more steps follow, mechanical
 // alone, no DURV halt function, no histories' sample, automatic plot or displayed value after this step,
 // no notifiers and no time step computed before the next. (Every other reader between is user code,

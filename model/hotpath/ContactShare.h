@@ -105,15 +105,15 @@ struct SlotRange {
 
 // A threaded force pass may leave the balls' sums to the next law of motion, which adds a gather block's
 // terms right before it moves the block's balls, while their records are in the cache: only where the
-// cycle says that nothing reads or writes a ball's force sums, a wall's sums or the force statistics in
+// cycle says that nothing reads or writes a ball's force sums, a wall's sums or the friction energy in
 // between (the next pass alone takes the word, and only when every ball of the store is listed).
 void LetBallSumsWait(bool may);
 bool BallSumsPending();
 uint32_t PendingGatherBlocks();
 // The balls of pending block b take their terms; their slots.
 SlotRange GatherPendingBlock(uint32_t b);
-// What the pass leaves for one thread in list order (the force statistics, the walls' sums, the friction
-// energy), when it waits with the sums: a task beside the blocks, done before any ball is re-mapped.
+// What the pass leaves for one thread in list order (the walls' sums, the friction energy), when it waits
+// with the sums: a task beside the blocks, done before any ball is re-mapped.
 void SettlePendingContacts();
 // Once every pending block has been gathered.
 void EndPendingGather();
