@@ -50,6 +50,10 @@ public:
     virtual void CreateContact(Body &other) = 0;
     // The force-displacement law of a contact whose second end is this body.
     virtual void ForceDisplacement(Contact &contact) = 0;
+    // Whether that law, for a contact without bond or user model, reads of the model only this body, the
+    // contact and its ball's motion, writes only to them and their sums, and cannot fail: the force pass
+    // may then run it a little later, in its turn among the sums of the contacts around it.
+    virtual bool LawMayWait() const { return false; }
     virtual void Copy(const Body &other);
 
     // Removes a contact from this body's chain; the caller deletes it.

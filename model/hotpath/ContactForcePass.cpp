@@ -11,13 +11,12 @@
 #include "model/hotpath/ContactShare.h"
 #include "model/hotpath/ContactStore.h"
 #include "model/hotpath/lanes/PairBatch.h"
-#include "model/hotpath/lanes/QuadReach.h"
+#include "model/hotpath/lanes/RecordWalk.h"
 #include "model/partition/BallImage.h"
 #include "model/walls/Wall.h"
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -248,7 +247,7 @@ struct PassKey {
 // models) moves a ball or changes its radius, so the balls' records are read in place. What the threads
 // keep and what each chunk leaves, for the threaded pass.
 struct PassTables {
-    ReachQuadFunction reachQuad = nullptr;
+    RecordWalkFunction walk = nullptr;
     // What a plain pair is run from, set at each pass: the balls' hot records by store slot, the state
     // records and the property sets.
     BallStore::View balls;
@@ -313,12 +312,9 @@ void NotePlain(PairRecord &record, const Contact &contact) {
     }
 }
 
-// Contacts and bodies lie scattered in the model heap, and the pass would wait for each in turn: it
-// fetches the first lines of the contacts ContactsAhead places ahead, with their balls' points; half as
-// far ahead, whose lines have arrived by then, it tells their pairs apart or touching, four at a time,
-// and fetches the rest of a contact and its bodies when its balls touch or its law reads more. The walk
-// takes the records four by four, from a place that is a multiple of four.
-constexpr std::size_t Quad = QuadReach::Width;
+// Contacts and bodies lie scattered in the model heap, and a walk over them would wait for each in turn:
+// it fetches the first lines of the contacts ContactsAhead places ahead, and what they read half as far
+// ahead, whose lines have arrived by then (the walk of the records does the same, RecordWalk).
 constexpr std::size_t ContactsAhead = 16;
 
 // Fewer contacts than this whose ends are to be found are taken by the calling thread: the few hundred a
@@ -373,101 +369,21 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
     pass.covered = sequence.size();
 }
 
-// The reaches of the pairs of balls looked at ContactsAhead / 2 places ahead, kept until the pass
-// meets them, with the lanes of each quad apart and marked settled then, and the count of laws run
-// through contact objects then: only such a law could take a later contact's marks away since.
-struct ReachRing {
-    static constexpr std::size_t Quads = ContactsAhead / Quad;
-
-    QuadReach quads[Quads];
-    unsigned passable[Quads] = {};
-    uint32_t lawsThen[Quads] = {};
-    uint32_t laws = 0;
-
-    static std::size_t Index(std::size_t k) { return k / Quad % Quads; }
-    QuadReach &QuadAt(std::size_t k) { return quads[Index(k)]; }
-    const QuadReach &QuadAt(std::size_t k) const { return quads[Index(k)]; }
-    PairReach operator[](std::size_t k) const { return QuadAt(k)[static_cast<int>(k % Quad)]; }
-    bool Apart(std::size_t k) const { return (QuadAt(k).apart >> (k % Quad) & 1) != 0; }
-};
-
-// How many contacts of [k, end) the quad from k holds: four but at the end.
-[[gnu::always_inline]] inline int QuadCount(std::size_t k, std::size_t end) {
-    return static_cast<int>(std::min(Quad, end - k));
-}
-
-// Calls each(j) for the contacts j of the quad from k, of [k, end): unrolled for a whole quad.
-template <class Each>
-[[gnu::always_inline]] inline void ForLanes(std::size_t k, std::size_t end, const Each &each) {
-    if (k + Quad <= end) {
-#pragma GCC unroll 4
-        for (std::size_t j = k; j < k + Quad; ++j)
-            each(j);
-    } else {
-        for (std::size_t j = k; j < end; ++j)
-            each(j);
-    }
-}
 
 // A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
 // lets the next passes leave the contact unread while the pair stays apart.
-[[gnu::always_inline]] inline void SettleApart(StateRecord &record, std::size_t k) {
-    record.ClearSetForces();
-    Pairs()[k].marks |= ContactStore::Settled;
-}
 [[gnu::always_inline]] inline void SettleApart(Contact &c, std::size_t k) {
     c.ClearSetForces();
     Pairs()[k].marks |= ContactStore::Settled;
 }
 
-[[gnu::always_inline]] inline bool Settled(std::size_t k) {
-    return (Pairs()[k].marks & ContactStore::Settled) != 0;
-}
-[[gnu::always_inline]] inline bool Plain(std::size_t k) {
-    return (Pairs()[k].marks & ContactStore::Plain) != 0;
-}
-// The pair is touching again: the next pass reads its forces.
-[[gnu::always_inline]] inline void Unsettle(std::size_t k) {
-    Pairs()[k].marks &= static_cast<uint16_t>(~ContactStore::Settled);
-}
-
-// How many of a quad's lanes are set: a nibble of the constant for each of the 16 sets (std::popcount
-// is a library call on the processors without the instruction).
-[[gnu::always_inline]] inline int LaneCount(unsigned lanes) {
-    return static_cast<int>(0x4332322132212110ULL >> (lanes * 4) & 0xF);
-}
-
-// The lanes of the quad from k, of [k, end), whose records are marked settled.
-[[gnu::always_inline]] inline unsigned SettledLanes(std::size_t k, std::size_t end) {
-    unsigned lanes = 0;
-    ForLanes(k, end, [&](std::size_t j) { lanes |= static_cast<unsigned>(Settled(j)) << (j - k); });
-    return lanes;
-}
-
-// The reaches of the quad from k, of [k, end), and its lanes apart and settled as they stand.
-[[gnu::always_inline]] inline void LookAt(ReachRing &ring, const PassTables &pass, std::size_t k,
-                                          std::size_t end) {
-    const std::size_t i = ReachRing::Index(k);
-    pass.reachQuad(&Pairs()[k], QuadCount(k, end), pass.balls, ring.quads[i]);
-    ring.passable[i] = ring.quads[i].apart & SettledLanes(k, end);
-    ring.lawsThen[i] = ring.laws;
-}
-
-// The lanes of the quad from q, of [q, last), apart and settled: as looked at ahead, unless a law ran
-// through a contact object since.
-[[gnu::always_inline]] inline unsigned PassableLanes(const ReachRing &ring, std::size_t q, std::size_t last) {
-    const std::size_t i = ReachRing::Index(q);
-    return ring.lawsThen[i] == ring.laws ? ring.passable[i] : ring.quads[i].apart & SettledLanes(q, last);
-}
-
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
-[[gnu::always_inline]] inline bool SettledApart(const ReachRing &ring, std::size_t k, Contact &c,
-                                                double &distance, double &overlap) {
+[[gnu::always_inline]] inline bool SettledApart(const PairReach &r, std::size_t k, Contact &c, double &distance,
+                                                double &overlap) {
     if (!Pairs()[k].ends.BallsKnown())
         return c.End2Kind() == BallKind &&
                BallBallSettled(static_cast<Ball &>(*c.End2()), c, distance, overlap);
-    const PairReach r = ring[k];
     const bool unbound = !c.Bonded() && !c.HasBondOrUserModel();
     if (unbound && r.SurelyApart()) {
         SettleApart(c, k);
@@ -488,58 +404,6 @@ template <class Each>
     return PairBall{&pass.balls[s], s};
 }
 
-// A pair whose law runs in lanes, from its record: added to the batch when its balls touch (the batch
-// flushed when full), otherwise settled apart. The balls are their records by store slot.
-template <class Flush>
-[[gnu::always_inline]] inline void RunPlainPair(const PassTables &pass, const ReachRing &ring, std::size_t k,
-                                                StateRecord &s, const PropertySet &properties,
-                                                PairBatch &batch, const Flush &flush) {
-    if (ring.Apart(k)) {
-        SettleApart(s, k);
-        return;
-    }
-    const PairReach r = ring[k];
-    const PairEnds &ends = Pairs()[k].ends;
-    batch.Add(BallOf(pass, ends.ball1), BallOf(pass, ends.ball2), s, properties, r.squared, r.radiusA,
-              r.radiusT, k);
-    if (batch.Full())
-        flush();
-}
-
-// A pair marked plain, run from its record alone.
-template <class Flush>
-[[gnu::always_inline]] inline void RunMarkedPlainPair(const PassTables &pass, const ReachRing &ring,
-                                                      std::size_t k, PairBatch &batch, const Flush &flush) {
-    RunPlainPair(pass, ring, k, pass.records->At(static_cast<uint32_t>(k)),
-                 pass.sets->At(Pairs()[k].propertySet), batch, flush);
-}
-
-// Whether the contact's law is the lanes' one: then it is run as a plain pair, and its record marked so
-// that the next passes run it without reading the contact.
-template <class Flush>
-[[gnu::always_inline]] inline bool TakenByLanes(const PassTables &pass, const ReachRing &ring, std::size_t k,
-                                                Contact &contact, const ModelState &state, PairBatch &batch,
-                                                const Flush &flush) {
-    PairRecord &record = Pairs()[k];
-    if (!record.ends.BallsKnown() || !LinearPlainPair(contact, state))
-        return false;
-    RunPlainPair(pass, ring, k, contact.State(), contact.Properties(), batch, flush);
-    NotePlain(record, contact);
-    return true;
-}
-
-// The reaches of the quads of [begin, end) that the walk meets before PrefetchAhead has looked at them.
-void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead / 2); k += Quad)
-        LookAt(ring, pass, k, end);
-}
-
-// The forces in the state record of the plain pair k, all a pair apart reads.
-[[gnu::always_inline]] inline void PrefetchPlainForces(const PassTables &pass, std::size_t k) {
-    const StateRecord &s = pass.records->At(static_cast<uint32_t>(k));
-    PrefetchSpan(s.normalForce, s.shearForce);
-}
-
 // The balls of a contact whose law runs through its object: their objects named by the contact, their
 // records from the slots when the pass knows them.
 [[gnu::always_inline]] inline void PrefetchEnds(const PassTables &pass, const PairEnds &ends,
@@ -552,144 +416,124 @@ void StartRing(ReachRing &ring, const PassTables &pass, std::size_t begin, std::
     PrefetchBall(*static_cast<const Ball *>(contact->End2()), pass.balls[static_cast<BallSlot>(ends.ball2)]);
 }
 
-// A plain pair's ball: its record's lines from the slot, and the object only when its sums read it.
-[[gnu::always_inline]] inline void PrefetchPlainBall(const PassTables &pass, int32_t slot) {
-    const PairBall ball = BallOf(pass, slot);
-    PrefetchRecord(*ball.record);
-    if (pass.stiffnessRead)
-        __builtin_prefetch(&ball.Object().RotStiffnessSum());
-    if (pass.imagesRead)
-        __builtin_prefetch(&ball.Object().image);
-}
+// What the walk of the records (RecordWalk) hands back: the contacts it reads through their objects, the
+// flushes of the batch and the prefetches of objects. law(contact, k, distance, overlap) runs the law of
+// a contact neither settled apart nor taken by the lanes, in its turn after the batch's pairs.
+template <class Flusher, class Law> class ObjectVisitor {
+public:
+    ObjectVisitor(const PassTables &pass, const ModelState &state, const ContactSequence &sequence,
+                  PairBatch &batch, const Flusher &flush, const Law &law)
+        : pass_(pass), state_(state), sequence_(sequence), batch_(batch), flush_(flush), law_(law) {}
 
-// What the law of the touching plain pair k reads: its state record, its property set and its balls.
-[[gnu::always_inline]] inline void PrefetchPlainLaw(const PassTables &pass, std::size_t k) {
-    const PairRecord &record = Pairs()[k];
-    const StateRecord &s = pass.records->At(static_cast<uint32_t>(k));
-    PrefetchSpan(s.normalForce, s.point);
-    List::PrefetchLines(&pass.sets->At(record.propertySet), sizeof(PropertySet));
-    PrefetchPlainBall(pass, record.ends.ball1);
-    PrefetchPlainBall(pass, record.ends.ball2);
-}
+    void Flush() { flush_(); }
 
-// The first lines of a contact ContactsAhead places ahead, or of its state record, with its balls' points
-// (an end that is no ball fetches the first record's, cheaper than the branch that would pass it over).
-[[gnu::always_inline]] inline void PrefetchFar(const ContactSequence &sequence, const PassTables &pass,
-                                               std::size_t far) {
-    const PairRecord &record = Pairs()[far];
-    if ((record.marks & ContactStore::Settled) == 0) {
-        if ((record.marks & ContactStore::Plain) != 0)
-            PrefetchPlainForces(pass, far);
-        else
-            PrefetchContact(sequence[far]);
-    }
-    __builtin_prefetch(pass.balls.Line(record.ends.ball1));
-    __builtin_prefetch(pass.balls.Line(record.ends.ball2));
-}
-
-// What the contact ContactsAhead / 2 places ahead will read, by its reach: nothing more for a pair
-// apart and settled, the forces for one to settle, its law's fields when it touches.
-[[gnu::always_inline]] inline void PrefetchNear(const ContactSequence &sequence, const PassTables &pass,
-                                                const ReachRing &ring, std::size_t k) {
-    if (Pairs()[k].ends.BallsKnown()) {
-        if (ring.Apart(k)) {
-            if (!Settled(k) && !Plain(k))
-                PrefetchForces(sequence[k]);
-            return;
-        }
-        if (Plain(k)) {
-            PrefetchPlainLaw(pass, k);
-            return;
-        }
-        if (Settled(k))
-            PrefetchContact(sequence[k]);
-    }
-    PrefetchLawFields(sequence[k]);
-    PrefetchEnds(pass, Pairs()[k].ends, sequence[k]);
-}
-
-// Ahead of the quad from q, of [q, end).
-[[gnu::always_inline]] inline void PrefetchAhead(const ContactSequence &sequence, const PassTables &pass,
-                                                 ReachRing &ring, std::size_t q, std::size_t end) {
-    if (q + ContactsAhead < end)
-        ForLanes(q + ContactsAhead, end, [&](std::size_t far) { PrefetchFar(sequence, pass, far); });
-    const std::size_t near = q + ContactsAhead / 2;
-    if (near >= end)
-        return;
-    LookAt(ring, pass, near, end);
-    const unsigned all = (1u << QuadCount(near, end)) - 1;
-    for (unsigned rest = all & ~ring.passable[ReachRing::Index(near)]; rest != 0; rest &= rest - 1)
-        PrefetchNear(sequence, pass, ring, near + static_cast<unsigned>(std::countr_zero(rest)));
-}
-
-// The walk's step for the contacts [q, last) of the quad from q, of [q, end); see WalkRecords.
-template <class Flush, class Law>
-[[gnu::always_inline]] inline void WalkQuad(const PassTables &pass, const ModelState &state,
-                                            const ContactSequence &sequence, std::size_t q, std::size_t last,
-                                            std::size_t end, ReachRing &ring, PairBatch &batch,
-                                            const Flush &flush, int32_t &contacts, const Law &law) {
-    PrefetchAhead(sequence, pass, ring, q, end);
-    // The pairs apart and settled are passed over, the rest taken in order. Only a law run through a
-    // contact object could take another contact's marks away: after one, the marks are read again.
-    const unsigned all = (1u << QuadCount(q, last)) - 1;
-    unsigned skipped = PassableLanes(ring, q, last);
-    contacts += LaneCount(skipped);
-    for (unsigned rest = all & ~skipped; rest != 0; rest &= rest - 1) {
-        const auto lane = static_cast<unsigned>(std::countr_zero(rest));
-        const std::size_t k = q + lane;
-        if (Settled(k))
-            Unsettle(k);
-        if (Plain(k)) {
-            ++contacts;
-            RunMarkedPlainPair(pass, ring, k, batch, flush);
-            continue;
-        }
-        if (sequence[k] == nullptr)
-            continue;
-        ++contacts;
-        Contact &contact = *sequence[k];
-        if (!HasLaw(contact) || TakenByLanes(pass, ring, k, contact, state, batch, flush))
-            continue;
+    unsigned Visit(std::size_t k, const PairReach &reach, bool apart) {
+        if (sequence_[k] == nullptr)
+            return 0;
+        Contact &contact = *sequence_[k];
+        if (!HasLaw(contact) || TakenByLanes(k, contact, reach, apart))
+            return RecordWalkCalls::Counted;
         double distance = 0.0;
         double overlap = 0.0;
-        if (SettledApart(ring, k, contact, distance, overlap))
-            continue;
-        flush();
-        law(contact, k, distance, overlap);
-        ++ring.laws;
-        const unsigned later = all & ~((2u << lane) - 1);
-        const unsigned lost = skipped & later & ~SettledLanes(q, last);
-        skipped &= ~lost;
-        rest |= lost;
-        contacts -= LaneCount(lost);
+        if (SettledApart(reach, k, contact, distance, overlap))
+            return RecordWalkCalls::Counted;
+        law_(contact, k, distance, overlap);
+        return RecordWalkCalls::Counted | RecordWalkCalls::LawRan;
     }
-}
+
+    void PrefetchContact(std::size_t k) const { ::PrefetchContact(sequence_[k]); }
+
+    // Nothing more for a pair apart and settled, the forces for one to settle, its law's fields when it
+    // touches.
+    void PrefetchObject(std::size_t k, bool apart) const {
+        const PairRecord &record = Pairs()[k];
+        if (record.ends.BallsKnown()) {
+            const bool settled = (record.marks & ContactStore::Settled) != 0;
+            if (apart) {
+                if (!settled)
+                    PrefetchForces(sequence_[k]);
+                return;
+            }
+            if (settled)
+                ::PrefetchContact(sequence_[k]);
+        }
+        PrefetchLawFields(sequence_[k]);
+        PrefetchEnds(pass_, record.ends, sequence_[k]);
+    }
+
+    void PrefetchBallObject(BallSlot slot) const {
+        const Ball &ball = PairBall{nullptr, slot}.Object();
+        if (pass_.stiffnessRead)
+            __builtin_prefetch(&ball.RotStiffnessSum());
+        if (pass_.imagesRead)
+            __builtin_prefetch(&ball.image);
+    }
+
+private:
+    // Whether the contact's law is the lanes' one: then it is run as a plain pair, and its record marked
+    // so that the next passes run it without reading the contact.
+    bool TakenByLanes(std::size_t k, Contact &contact, const PairReach &reach, bool apart) {
+        PairRecord &record = Pairs()[k];
+        if (!record.ends.BallsKnown() || !LinearPlainPair(contact, state_))
+            return false;
+        RunPlainPair(record, pass_.balls, reach, apart, k, contact.State(), &contact.Properties(), batch_,
+                     flush_);
+        NotePlain(record, contact);
+        return true;
+    }
+
+    const PassTables &pass_;
+    const ModelState &state_;
+    const ContactSequence &sequence_;
+    PairBatch &batch_;
+    const Flusher &flush_;
+    const Law &law_;
+};
 
 // The walk over the contacts [begin, end) whose records the pass has, begin a multiple of four: the pairs
 // apart and settled passed over four at a time, the plain pairs run from their records, every other
 // contact read and, unless settled apart or taken by the lanes, given to law(contact, k, distance,
-// overlap) after the batch is flushed. Counts the contacts met.
+// overlap), which keeps its turn after the batch's pairs (InTurn). Counts the contacts met.
 template <class Flush, class Law>
-[[gnu::always_inline]] inline void WalkRecords(const PassTables &pass, const ModelState &state,
-                                               const ContactSequence &sequence, std::size_t begin,
-                                               std::size_t end, PairBatch &batch, const Flush &flush,
-                                               int32_t &contacts, const Law &law) {
-    ReachRing ring;
-    StartRing(ring, pass, begin, end);
-    std::size_t q = begin;
-    for (; q + Quad <= end; q += Quad)
-        WalkQuad(pass, state, sequence, q, q + Quad, end, ring, batch, flush, contacts, law);
-    if (q < end)
-        WalkQuad(pass, state, sequence, q, end, end, ring, batch, flush, contacts, law);
+void WalkRecords(const PassTables &pass, const ModelState &state, const ContactSequence &sequence,
+                 std::size_t begin, std::size_t end, PairBatch &batch, const Flush &flush, int32_t &contacts,
+                 const Law &law) {
+    ObjectVisitor<Flush, Law> visitor(pass, state, sequence, batch, flush, law);
+    const RecordWalk walk{Pairs().data(), pass.balls, begin, end, pass.stiffnessRead || pass.imagesRead,
+                          CallsTo(visitor)};
+    pass.walk(walk, batch, contacts);
 }
 
-// The touching pairs' laws of a batch, added to the balls in order.
-void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics) {
+// Whether the law of a contact, run through its object, may wait in a batch for its turn (PairBatch::Wait):
+// a law that reads its ball's motion and its own contact and wall and adds to their sums (Body::LawMayWait),
+// while the lanes read their balls' motion and write their own pairs' records. The walls' contacts lie
+// among the pairs in the list, and would flush many batches part full.
+[[gnu::always_inline]] inline bool LawMayWait(const Contact &contact) {
+    return !contact.HasBondOrUserModel() && contact.End2()->LawMayWait();
+}
+
+// The law of a contact that the walk gives to law (see WalkRecords), in its turn after the batch's pairs:
+// waiting in the batch when it may, otherwise once the batch is flushed.
+template <class Flush, class Law>
+[[gnu::always_inline]] inline void InTurn(PairBatch &batch, const Flush &flush, const Law &law, Contact &contact,
+                                          std::size_t k, double distance, double overlap) {
+    if (LawMayWait(contact) && batch.Wait(contact, k, distance, overlap))
+        return;
+    flush();
+    law(contact, k, distance, overlap);
+}
+
+// The touching pairs' laws of a batch, added to the balls in order, and the laws waiting among them.
+template <class Law>
+void TakeBatch(PairBatch &batch, ModelState &state, ForceStatistics &statistics, const Law &law) {
     const bool onlyForces = PlainPairsTakeOnlyForces(state);
-    batch.Flush(state.timestep, [&](int lane) {
-        batch.Take(lane, onlyForces, state);
-        statistics.Add(state, std::fabs(batch.NormalForce(lane)));
-    });
+    batch.Flush(
+        state.timestep,
+        [&](int lane) {
+            batch.Take(lane, onlyForces, state);
+            statistics.Add(state, std::fabs(batch.NormalForce(lane)));
+        },
+        law);
 }
 
 // The one-thread pass; with tables, the contacts whose records they have are walked from the records, and
@@ -698,17 +542,19 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
                    ForceStatistics &statistics) {
     const std::size_t covered = tables != nullptr ? std::min(tables->covered, sequence.size()) : 0;
     PairBatch batch;
-    const auto flush = [&] { TakeBatch(batch, state, statistics); };
+    const auto law = [&](Contact &contact, std::size_t, double distance, double overlap) {
+        if (contact.End2Kind() == BallKind)
+            BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact,
+                              state, distance, overlap, nullptr);
+        else
+            contact.End2()->ForceDisplacement(contact);
+        statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
+    };
+    const auto flush = [&] { TakeBatch(batch, state, statistics, law); };
     if (covered > 0)
         WalkRecords(*tables, state, sequence, 0, covered, batch, flush, state.contactCount,
-                    [&](Contact &contact, std::size_t, double distance, double overlap) {
-                        if (contact.End2Kind() == BallKind)
-                            BallBallActiveLaw(static_cast<Ball &>(*contact.End1()),
-                                              static_cast<Ball &>(*contact.End2()), contact, state, distance,
-                                              overlap, nullptr);
-                        else
-                            contact.End2()->ForceDisplacement(contact);
-                        statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
+                    [&](Contact &contact, std::size_t k, double distance, double overlap) {
+                        InTurn(batch, flush, law, contact, k, distance, overlap);
                     });
     for (std::size_t i = covered; i < sequence.size(); ++i) {
         if (i + ContactsAhead / 2 < sequence.size()) {
@@ -846,20 +692,25 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     NoteShare(chunk, pass, s, std::as_const(contact).NormalForce(), k, ball ? nullptr : contact.End2());
 }
 
-// The touching pairs' laws of a batch, to their shares in order.
-void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state) {
+// The touching pairs' laws of a batch, to their shares in order, and the laws waiting among them.
+template <class Law>
+void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t thread, ModelState &state,
+                const Law &law) {
     const bool onlyForces = PlainPairsTakeOnlyForces(state);
-    batch.Flush(state.timestep, [&](int lane) {
-        const std::size_t k = batch.Index(lane);
-        if (onlyForces) {
-            ShareFromLanes(chunk, pass.blocks, batch, lane, k);
-            return;
-        }
-        ContactShare &s = OpenShare(chunk, pass.blocks, k);
-        ShareTarget target{s, pass.parts[thread].extras, thread};
-        SharePlainPair(batch.A(lane), batch.T(lane), batch.State(lane), state, batch.Outcome(lane), target);
-        NoteShare(chunk, pass, s, batch.NormalForce(lane), k, nullptr);
-    });
+    batch.Flush(
+        state.timestep,
+        [&](int lane) {
+            const std::size_t k = batch.Index(lane);
+            if (onlyForces) {
+                ShareFromLanes(chunk, pass.blocks, batch, lane, k);
+                return;
+            }
+            ContactShare &s = OpenShare(chunk, pass.blocks, k);
+            ShareTarget target{s, pass.parts[thread].extras, thread};
+            SharePlainPair(batch.A(lane), batch.T(lane), batch.State(lane), state, batch.Outcome(lane), target);
+            NoteShare(chunk, pass, s, batch.NormalForce(lane), k, nullptr);
+        },
+        law);
 }
 
 // The laws of one chunk of the contacts.
@@ -876,11 +727,14 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     chunk.ballEvents = false;
     chunk.failure = nullptr;
     PairBatch batch;
-    const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state); };
+    const auto law = [&](Contact &contact, std::size_t k, double distance, double overlap) {
+        ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
+    };
+    const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state, law); };
     try {
         WalkRecords(pass, state, sequence, c * ContactChunk, end, batch, flush, chunk.contacts,
                     [&](Contact &contact, std::size_t k, double distance, double overlap) {
-                        ShareLaw(pass, chunk, thread, state, contact, k, distance, overlap);
+                        InTurn(batch, flush, law, contact, k, distance, overlap);
                     });
         flush();
     } catch (...) {
@@ -1098,7 +952,7 @@ void ContactForcePass() {
         tables->imagesRead = BallImage::AnyLive();
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
-        tables->reachQuad = WidestReachQuad();
+        tables->walk = WidestRecordWalk();
         UpdateEnds(*tables, sequence, balls);
         if (tables->shareable && threaded)
             ThreadedPass(*tables, state, sequence, statistics);

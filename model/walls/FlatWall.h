@@ -25,6 +25,7 @@ public:
     void UnmapFromCells() override;
     void DetectContacts() override;
     void ForceDisplacement(Contact &contact) override;
+    bool LawMayWait() const override { return true; }
     Wall *Create(uint32_t wallId) override;
     // The face builder: "face" and the plane's "normal" and "origin".
     void ParseTypeKeywords(Command &command, int &result) override;

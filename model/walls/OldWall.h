@@ -34,6 +34,7 @@ public:
     void DetectContacts() override;
     void CreateContact(Body &other) override;
     void ForceDisplacement(Contact &contact) override;
+    bool LawMayWait() const override { return true; }
 
     double BallOverlap(Ball &ball, bool deep) { return surface.Overlap(ball, deep); }
     // One step of motion; true when the wall has moved far enough to be mapped again.

@@ -8,11 +8,14 @@
 
 // Touching pairs met along the contact list whose laws run together in lanes (see LinearPlainPair). The
 // outcomes are handed on in the order the pairs were added, so that each ball adds its terms in
-// contact-list order: whatever else adds to the balls waits until the batch is flushed. A pair is its
-// balls' hot records, its contact's state record and property set: the batch reads neither the contact
-// nor the balls' objects. The records' addresses are kept once, in the lanes.
+// contact-list order: whatever else adds to the balls waits until the batch is flushed, or waits in the
+// batch for its turn (Wait). A pair is its balls' hot records, its contact's state record and property
+// set: the batch reads neither the contact nor the balls' objects. The records' addresses are kept once,
+// in the lanes.
 class PairBatch {
 public:
+    // The laws that may wait in a batch before it must be flushed.
+    static constexpr int WaitingLaws = 8;
     // The pair with the square of its centres' distance and the balls' radii; index is its place in the
     // contact sequence.
     void Add(PairBall a, PairBall t, StateRecord &state, const PropertySet &properties, double squared,
@@ -24,10 +27,24 @@ public:
     }
     bool Full() const { return count == PairLanes::Width; }
 
+    // A law through its contact object, with the distance and overlap of its balls, that waits for its turn:
+    // the flush runs it after the pairs added before it have been taken and before the later ones, so that
+    // the batch need not be flushed part full. Only a law that reads nothing the lanes write and writes
+    // nothing they read may wait (the caller knows), and only one that cannot fail: the walk has gone on
+    // past it. False when the batch is empty or its waiting laws are as many as it keeps: then it runs now.
+    bool Wait(Contact &contact, std::size_t index, double distance, double overlap) {
+        if (count == 0 || waiting == WaitingLaws)
+            return false;
+        laws[waiting++] = WaitingLaw{&contact, index, distance, overlap, count};
+        return true;
+    }
+
     // Runs the laws (with run, the widest lanes unless a test says), which set the pairs' state records, then
     // hands each pair's lane to take(lane) in the order they were added: take gives the lane's results to
-    // the balls (AddToBalls, the lane's force and moments, or the outcome for the rare terms).
-    template <class Take> void Flush(double timestep, Take &&take, void (*run)(PairLanes &) = RunPairLanes) {
+    // the balls (AddToBalls, the lane's force and moments, or the outcome for the rare terms). The waiting
+    // laws run at their turns, as law(contact, index, distance, overlap).
+    template <class Take, class Law>
+    void Flush(double timestep, Take &&take, Law &&law, void (*run)(PairLanes &) = RunPairLanes) {
         if (count == 0)
             return;
         // The lanes left over repeat the first pair, their results going nowhere, on a copy of its state
@@ -40,9 +57,16 @@ public:
         }
         lanes.timestep = timestep;
         run(lanes);
-        for (int lane = 0; lane < count; ++lane)
+        int next = 0;
+        for (int lane = 0; lane < count; ++lane) {
+            for (; next < waiting && laws[next].after == lane; ++next)
+                law(*laws[next].contact, laws[next].index, laws[next].distance, laws[next].overlap);
             take(lane);
+        }
+        for (; next < waiting; ++next)
+            law(*laws[next].contact, laws[next].index, laws[next].distance, laws[next].overlap);
         count = 0;
+        waiting = 0;
     }
 
     double NormalForce(int lane) const { return lanes.state[lane]->normalForce; }
@@ -100,10 +124,21 @@ private:
         return {from[0][lane], from[1][lane], from[2][lane]};
     }
 
+    // A law that waits, and the number of pairs taken before it.
+    struct WaitingLaw {
+        Contact *contact;
+        std::size_t index;
+        double distance;
+        double overlap;
+        int after;
+    };
+
     PairLanes lanes;
     BallSlot slotA[PairLanes::Width];
     BallSlot slotT[PairLanes::Width];
     std::size_t indices[PairLanes::Width];
     StateRecord spares[PairLanes::Width];
+    WaitingLaw laws[WaitingLaws];
     int count = 0;
+    int waiting = 0;
 };

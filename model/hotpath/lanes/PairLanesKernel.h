@@ -273,10 +273,13 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const Vec<V> point = positionA + armA;
     // The state records, as rows: shear force and the normal's x, the normal's y and z and the point's x
     // and y; then the point's z and the normal force. A lane left over repeats the first pair and writes
-    // its record again with the same bits.
-    const auto state = [&](std::size_t at) {
-        return [&p, at](int l) { return reinterpret_cast<char *>(p.state[l]) + at; };
-    };
+    // its record again with the same bits. The records' addresses are read once: a store into a record
+    // might, for all the compiler knows, change them.
+    char *const records[PairLanes::Width] = {reinterpret_cast<char *>(p.state[0]),
+                                             reinterpret_cast<char *>(p.state[1]),
+                                             reinterpret_cast<char *>(p.state[2]),
+                                             reinterpret_cast<char *>(p.state[3])};
+    const auto state = [&records](std::size_t at) { return [&records, at](int l) { return records[l] + at; }; };
     StoreRows<V>(lane, state(offsetof(StateRecord, shearForce)), {shearForce.x, shearForce.y, shearForce.z, normal.x});
     StoreRows<V>(lane, state(offsetof(StateRecord, normal) + sizeof(double)), {normal.y, normal.z, point.x, point.y});
     StoreLanes(lane, state(offsetof(StateRecord, point) + 2 * sizeof(double)), point.z);

@@ -110,16 +110,22 @@ template <class V, class Bits, class Root>
     return apart | bits((reach - root(squared) <= V{}) & ~surelyTouching) << lane;
 }
 
-// The whole quad, in lanes of V.
+// The quad of those points, in lanes of V.
 template <class V, class Bits, class Root>
-[[gnu::always_inline]] inline void RunQuad(const PairRecord *records, int count, BallStore::View balls,
-                                           QuadReach &out, const Bits &bits, const Root &root) {
-    const Ends ends = count == QuadReach::Width ? FindEnds(records, QuadReach::Width, balls)
-                                                : FindEnds(records, count, balls);
+[[gnu::always_inline]] inline void RunEnds(const Ends &ends, QuadReach &out, const Bits &bits, const Root &root) {
     unsigned apart = 0;
     for (int lane = 0; lane < QuadReach::Width; lane += static_cast<int>(sizeof(V) / sizeof(double)))
         apart |= Run<V>(ends, out, lane, bits, root);
     out.apart = apart & ends.present;
+}
+
+// The whole quad, in lanes of V.
+template <class V, class Bits, class Root>
+[[gnu::always_inline]] inline void RunQuad(const PairRecord *records, int count, BallStore::View balls,
+                                           QuadReach &out, const Bits &bits, const Root &root) {
+    RunEnds<V>(count == QuadReach::Width ? FindEnds(records, QuadReach::Width, balls)
+                                         : FindEnds(records, count, balls),
+               out, bits, root);
 }
 
 } // namespace quad_reach

@@ -43,11 +43,12 @@ protected:
         return Vector3D(Draw(-size, size), Draw(-size, size), Draw(-size, size));
     }
 
-    void MakeChain() {
+    void MakeChain(uint32_t length = 5) {
         balls.clear();
         contacts.clear();
+        startSums.clear();
         Vector3D centre = DrawVector(1.0);
-        for (uint32_t k = 0; k < 5; ++k) {
+        for (uint32_t k = 0; k < length; ++k) {
             const double radius = Draw(0.5, 1.5);
             if (k > 0) {
                 const Vector3D direction = Vector3D::Unit(DrawVector(1.0));
@@ -80,8 +81,12 @@ protected:
 
     // The pair's first contact fields and the balls' sums, as each run starts.
     void Reset() {
-        for (Ball *ball : balls)
+        for (std::size_t k = 0; k < balls.size(); ++k) {
+            Ball *ball = balls[k];
             ball->Force() = ball->Moment() = ball->StiffnessSum() = ball->RotStiffnessSum() = Vector3D();
+            if (k < startSums.size())
+                ball->Force() = ball->Moment() = startSums[k];
+        }
         for (Ball *ball : balls)
             ball->ForceScale() = 0.0;
         for (std::size_t k = 0; k < contacts.size(); ++k) {
@@ -124,8 +129,10 @@ protected:
     }
 
     // With a first batch of some pairs, the rest in a second, run by run; seen gets each pair's force on T.
+    // The pairs whose bits are set in waits run their one-pair law through the contact as a law waiting
+    // in the batch (at once when the batch cannot keep it, as the pass runs it).
     Results InLanes(std::size_t first = PairLanes::Width, std::vector<Vector3D> *seen = nullptr,
-                    void (*run)(PairLanes &) = RunPairLanes) {
+                    void (*run)(PairLanes &) = RunPairLanes, unsigned waits = 0) {
         Reset();
         PairBatch batch;
         const bool onlyForces = PlainPairsTakeOnlyForces(state);
@@ -134,10 +141,20 @@ protected:
                 seen->push_back(batch.Outcome(lane).force);
             batch.Take(lane, onlyForces, state);
         };
+        const auto law = [](Contact &c, std::size_t, double, double) {
+            static_cast<Ball *>(c.End2())->ForceDisplacement(c);
+        };
         for (std::size_t k = 0; k < contacts.size(); ++k) {
             if (k == first)
-                batch.Flush(state.timestep, take, run);
+                batch.Flush(state.timestep, take, law, run);
             Contact &c = *contacts[k];
+            if (((waits >> k) & 1) != 0) {
+                if (!batch.Wait(c, k, 0.0, 0.0)) {
+                    batch.Flush(state.timestep, take, law, run);
+                    law(c, k, 0.0, 0.0);
+                }
+                continue;
+            }
             Ball &a = static_cast<Ball &>(*c.End1());
             Ball &t = static_cast<Ball &>(*c.End2());
             const Vector3D d = t.Position() - a.Position();
@@ -145,7 +162,7 @@ protected:
             batch.Add(PairBall::Of(a), PairBall::Of(t), c.State(), c.Properties(), d.Dot(d), a.Radius(),
                       t.Radius(), k);
         }
-        batch.Flush(state.timestep, take, run);
+        batch.Flush(state.timestep, take, law, run);
         return Read();
     }
 
@@ -165,6 +182,7 @@ protected:
     std::vector<Contact *> contacts;
     std::vector<Vector3D> startNormals;
     std::vector<Vector3D> startShears;
+    std::vector<Vector3D> startSums; // the balls' force and moment as a run starts, 0 when not given
 };
 
 } // namespace
@@ -187,6 +205,38 @@ TEST_F(PairLanesTest, LanesGiveTheBitsOfTheOnePairLaw) {
                            chain);
                 if (HasFailure())
                     return;
+            }
+        }
+    }
+}
+
+// Laws run through their contacts that wait in the batch run at their turns: each ball adds the terms of
+// the pairs before and after such a law in list order (its force and moment start away from 0, so that
+// another order would round otherwise, as would the friction energy). Laws at the start of a chain (run
+// at once), between pairs, after the last pair, and more than a batch keeps, in both widths and both ways
+// of taking.
+TEST_F(PairLanesTest, LawsWaitingInABatchRunAtTheirTurns) {
+    struct Case {
+        uint32_t balls;
+        unsigned waits;
+    };
+    const Case cases[] = {{5, 0b0001}, {5, 0b0010}, {5, 0b1000}, {5, 0b0110}, {5, 0b1010}, {12, 0b01111111110}};
+    std::vector<void (*)(PairLanes &)> widths{RunPairLanesSse2};
+    if (ProcessorHasAvx2())
+        widths.push_back(RunPairLanesAvx2);
+    for (const auto run : widths) {
+        for (const uint8_t rare : {1, 0}) {
+            state.dtDue = state.energyOn = rare;
+            for (const Case &c : cases) {
+                for (int chain = 0; chain < 20; ++chain) {
+                    MakeChain(c.balls);
+                    for (std::size_t k = 0; k < balls.size(); ++k)
+                        startSums.push_back(DrawVector(1e3));
+                    KeepStart();
+                    ExpectSame(InLanes(contacts.size(), nullptr, run, c.waits), OnePairAtATime(), chain);
+                    if (HasFailure())
+                        return;
+                }
             }
         }
     }
