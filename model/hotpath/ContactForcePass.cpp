@@ -161,7 +161,7 @@ struct Settle {
 // The laws run in chunks of the list, each a task that the next thread free takes. What a chunk leaves
 // for the gather blocks and for one thread:
 struct alignas(64) ChunkPart {
-    std::vector<TermList> terms;               // by gather block, in list order
+    std::vector<std::vector<BlockTerm>> terms; // by gather block, in list order
     ContactShare spare;                        // the target of a law without ball ends
     std::vector<double> loads;                 // the positive normal forces, in list order
     std::vector<Settle> settles;               // the contacts whose results one thread settles, in list order
@@ -581,6 +581,13 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     return s.bondBroken >= 0 || s.send != 0 || s.friction;
 }
 
+// A new term at the end of a block's list, copied from a blank one: a few wide stores, where the value
+// initialisation of its 96 bytes compiled to a string store, slow to start.
+[[gnu::always_inline]] inline BlockTerm &NewTerm(std::vector<BlockTerm> &terms) {
+    static const BlockTerm blank{};
+    return terms.emplace_back(blank);
+}
+
 // Where the law of the contact k writes its share: a new term in the block of its first ball end, so
 // that most shares are written once where their block reads them.
 [[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const GatherBlocks &blocks,
@@ -589,7 +596,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const int32_t first = ends.ball1 != NoBall ? ends.ball1 : ends.ball2;
     if (first == NoBall)
         return chunk.spare = ContactShare{};
-    BlockTerm &term = chunk.terms[blocks.Of(first)].AddShare();
+    BlockTerm &term = NewTerm(chunk.terms[blocks.Of(first)]);
     term.ball1 = ends.ball1;
     term.ball2 = ends.ball2;
     return term.share;
@@ -619,9 +626,9 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
         return;
     const PairEnds &ends = Pairs()[k].ends;
     const uint32_t first = blocks.Of(ends.ball1 != NoBall ? ends.ball1 : ends.ball2);
-    TermList &terms = chunk.terms[first];
+    std::vector<BlockTerm> &terms = chunk.terms[first];
     if (!s.acted) {
-        terms.DropLastShare();
+        terms.pop_back();
         return;
     }
     if (ends.ball1 == NoBall || ends.ball2 == NoBall)
@@ -629,8 +636,8 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const uint32_t second = blocks.Of(ends.ball2);
     if (second == first)
         return;
-    CopyForSecondEnd(chunk.terms[second].AddShare(), s, ends.ball2);
-    terms.LastShare().ball2 = NoBall;
+    CopyForSecondEnd(NewTerm(chunk.terms[second]), s, ends.ball2);
+    terms.back().ball2 = NoBall;
 }
 
 // What the contact k whose law wrote its share s leaves: its load (from its normal force), its ends'
@@ -649,20 +656,22 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 }
 
 // What OpenShare, the law and NoteShare leave of a plain pair whose balls take nothing but the sums
-// (PlainPairsTakeOnlyForces), written straight from the lanes: a pair record in its balls' block, or an
-// end record in each of its balls' two blocks; its load.
+// (PlainPairsTakeOnlyForces), written straight from the lanes: its term in its first ball's block, a term
+// in its second ball's block when that is another, its load.
 [[gnu::always_inline]] inline void ShareFromLanes(ChunkPart &chunk, const GatherBlocks &blocks,
                                                   const PairBatch &batch, int lane, std::size_t k) {
     const PairEnds &ends = Pairs()[k].ends;
     const uint32_t first = blocks.Of(ends.ball1);
     const uint32_t second = blocks.Of(ends.ball2);
-    const Vector3D force = batch.Force(lane);
-    if (second == first) {
-        chunk.terms[first].AddPair(TermList::Ends{ends.ball1, ends.ball2}, force, batch.MomentA(lane),
-                                   batch.MomentT(lane));
-    } else {
-        chunk.terms[first].AddEnd(TermList::Ends{ends.ball1, NoBall}, force, batch.MomentA(lane));
-        chunk.terms[second].AddEnd(TermList::Ends{NoBall, ends.ball2}, force, batch.MomentT(lane));
+    BlockTerm &term = NewTerm(chunk.terms[first]);
+    batch.WriteShare(lane, term.share);
+    term.ball1 = ends.ball1;
+    term.ball2 = second == first ? ends.ball2 : NoBall;
+    if (second != first) {
+        BlockTerm &copy = NewTerm(chunk.terms[second]);
+        batch.WriteShare(lane, copy.share);
+        copy.ball1 = NoBall;
+        copy.ball2 = ends.ball2;
     }
     if (const double load = std::fabs(batch.NormalForce(lane)); load > 0.0)
         chunk.loads.push_back(load);
@@ -719,8 +728,8 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
     chunk.terms.resize(pass.blocks.count);
-    for (TermList &terms : chunk.terms)
-        terms.Clear();
+    for (std::vector<BlockTerm> &terms : chunk.terms)
+        terms.clear();
     chunk.loads.clear();
     chunk.settles.clear();
     chunk.contacts = 0;
@@ -767,67 +776,31 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
 // Walks over the balls fetch the balls BallsAhead places ahead.
 constexpr std::size_t BallsAhead = 8;
 
-// A ball takes a plain pair's terms for one of its ends, as AddShare takes a share that acted on both.
-[[gnu::always_inline]] inline void AddPlain(BallHotRecord &record, const Vector3D &force, const Vector3D &moment,
-                                            bool second) {
-    record.AddForceScale(force);
-    if (second)
-        record.force += force;
-    else
-        record.force -= force;
-    record.moment -= moment;
-}
-
-// The balls of a block take the record at words.
-[[gnu::always_inline]] inline void AddRecord(const uint64_t *words, TermList::Ends ends, const PassTables &pass) {
-    if (TermList::IsShare(ends)) {
-        const BlockTerm &term = TermList::ShareAt(words);
-        if (term.ball1 != BlockTerm::NoBall)
-            AddShare(BallOf(pass, term.ball1), term.share, false, pass);
-        if (term.ball2 != BlockTerm::NoBall)
-            AddShare(BallOf(pass, term.ball2), term.share, true, pass);
-        return;
-    }
-    const Vector3D force = TermList::ForceAt(words);
-    if (ends.ball1 != NoBall)
-        AddPlain(pass.balls[static_cast<BallSlot>(ends.ball1)], force, TermList::Moment1At(words), false);
-    if (ends.ball2 != NoBall)
-        AddPlain(pass.balls[static_cast<BallSlot>(ends.ball2)], force, TermList::Moment2At(words, ends), true);
-}
-
-// The gather writes balls scattered in the store: it asks for the sums of the ball ends that the record
+// The gather writes balls scattered in the store: it asks for the sums of the ball ends that the term
 // BallsAhead places ahead brings.
 [[gnu::always_inline]] inline void PrefetchSums(const PassTables &pass, int32_t slot) {
-    if (slot < 0)
+    if (slot == BlockTerm::NoBall)
         return;
     const BallHotRecord &record = pass.balls[static_cast<BallSlot>(slot)];
     PrefetchSpan(record.force, record.forceScale);
-}
-[[gnu::always_inline]] inline void PrefetchSums(const PassTables &pass, const uint64_t *words) {
-    TermList::Ends ends = TermList::EndsAt(words);
-    if (TermList::IsShare(ends))
-        ends = TermList::Ends{TermList::ShareAt(words).ball1, TermList::ShareAt(words).ball2};
-    PrefetchSums(pass, ends.ball1);
-    PrefetchSums(pass, ends.ball2);
 }
 
 // The balls of block b take their terms, chunk by chunk: in contact-list order, so each ball adds its
 // terms in the order the one-thread pass adds them.
 void GatherBlock(uint32_t b, const PassTables &pass) {
     for (const ChunkPart &chunk : pass.chunks) {
-        const TermList &terms = chunk.terms[b];
-        const uint64_t *end = terms.End();
-        const uint64_t *ahead = terms.Begin();
-        for (std::size_t i = 0; i < BallsAhead && ahead != end; ++i)
-            ahead += TermList::WordsOf(TermList::EndsAt(ahead));
-        for (const uint64_t *words = terms.Begin(); words != end;) {
-            if (ahead != end) {
-                PrefetchSums(pass, ahead);
-                ahead += TermList::WordsOf(TermList::EndsAt(ahead));
+        const std::vector<BlockTerm> &terms = chunk.terms[b];
+        const std::size_t n = terms.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + BallsAhead < n) {
+                PrefetchSums(pass, terms[i + BallsAhead].ball1);
+                PrefetchSums(pass, terms[i + BallsAhead].ball2);
             }
-            const TermList::Ends ends = TermList::EndsAt(words);
-            AddRecord(words, ends, pass);
-            words += TermList::WordsOf(ends);
+            const BlockTerm &term = terms[i];
+            if (term.ball1 != BlockTerm::NoBall)
+                AddShare(BallOf(pass, term.ball1), term.share, false, pass);
+            if (term.ball2 != BlockTerm::NoBall)
+                AddShare(BallOf(pass, term.ball2), term.share, true, pass);
         }
     }
 }

@@ -2,11 +2,7 @@
 
 #include "kernel/maths/Vector3D.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 // What one contact's law gives its bodies in a force pass shared between threads. The laws of many
@@ -69,107 +65,6 @@ struct BlockTerm {
     int32_t ball2;
 
     static constexpr int32_t NoBall = -1;
-};
-static_assert(sizeof(BlockTerm) % sizeof(uint64_t) == 0 && alignof(BlockTerm) <= alignof(uint64_t));
-
-// A gather block's terms from one chunk of the contacts, in contact-list order: records of whole 8-byte
-// words, each led by its ends' places in the block (NoBall for an end that is not the block's). Most acted
-// contacts are plain pairs whose balls take only force and moments: such a pair is a pair record (its
-// force and both moments) when both balls lie in the block, otherwise an end record (its force and the
-// moment of the end in the block) in each of the two blocks, 80 or 56 bytes where its whole share took 96
-// in each. Every other share is kept whole, behind a word that marks it.
-class TermList {
-public:
-    struct Ends {
-        int32_t ball1;
-        int32_t ball2;
-    };
-    static constexpr int32_t ShareMark = -2; // the first word of a whole share's record
-    static constexpr std::size_t PairWords = 10;
-    static constexpr std::size_t EndWords = 7;
-    static constexpr std::size_t ShareWords = 1 + sizeof(BlockTerm) / sizeof(uint64_t);
-
-    void Clear() { size_ = 0; }
-
-    // A plain pair whose balls both lie in the block.
-    void AddPair(Ends ends, const Vector3D &force, const Vector3D &moment1, const Vector3D &moment2) {
-        uint64_t *words = Grow(PairWords);
-        Put(words, ends);
-        Put(words + 1, force);
-        Put(words + 4, moment1);
-        Put(words + 7, moment2);
-    }
-    // The end of a plain pair that lies in the block, the other NoBall, with that end's moment.
-    void AddEnd(Ends ends, const Vector3D &force, const Vector3D &moment) {
-        uint64_t *words = Grow(EndWords);
-        Put(words, ends);
-        Put(words + 1, force);
-        Put(words + 4, moment);
-    }
-    // A whole share, blank, for a law to write: it stays in place until the list takes another record.
-    BlockTerm &AddShare() {
-        static const BlockTerm blank{};
-        uint64_t *words = Grow(ShareWords);
-        Put(words, Ends{ShareMark, 0});
-        return *new (words + 1) BlockTerm(blank);
-    }
-    // The last record, a whole share.
-    BlockTerm &LastShare() { return ShareAt(words_.get() + size_ - ShareWords); }
-    void DropLastShare() { size_ -= ShareWords; }
-
-    const uint64_t *Begin() const { return words_.get(); }
-    const uint64_t *End() const { return words_.get() + size_; }
-
-    // What a record read at words holds.
-    static Ends EndsAt(const uint64_t *words) {
-        Ends ends;
-        std::memcpy(&ends, words, sizeof ends);
-        return ends;
-    }
-    static bool IsShare(Ends ends) { return ends.ball1 == ShareMark; }
-    static std::size_t WordsOf(Ends ends) {
-        return IsShare(ends) ? ShareWords : ends.ball1 >= 0 && ends.ball2 >= 0 ? PairWords : EndWords;
-    }
-    // A pair's or an end's force, and the moment its first or second end takes.
-    static Vector3D ForceAt(const uint64_t *words) { return VectorAt(words + 1); }
-    static Vector3D Moment1At(const uint64_t *words) { return VectorAt(words + 4); }
-    static Vector3D Moment2At(const uint64_t *words, Ends ends) {
-        return VectorAt(words + (ends.ball1 >= 0 ? 7 : 4));
-    }
-    static const BlockTerm &ShareAt(const uint64_t *words) {
-        return *std::launder(reinterpret_cast<const BlockTerm *>(words + 1));
-    }
-
-private:
-    static Vector3D VectorAt(const uint64_t *words) {
-        double v[3];
-        std::memcpy(v, words, sizeof v);
-        return Vector3D{v[0], v[1], v[2]};
-    }
-    static BlockTerm &ShareAt(uint64_t *words) {
-        return *std::launder(reinterpret_cast<BlockTerm *>(words + 1));
-    }
-    template <class T> static void Put(uint64_t *words, const T &value) {
-        std::memcpy(words, &value, sizeof value);
-    }
-    uint64_t *Grow(std::size_t words) {
-        if (size_ + words > capacity_)
-            Reserve(std::max(2 * capacity_, size_ + words + ShareWords * 64));
-        uint64_t *at = words_.get() + size_;
-        size_ += words;
-        return at;
-    }
-    void Reserve(std::size_t capacity) {
-        std::unique_ptr<uint64_t[]> more = std::make_unique_for_overwrite<uint64_t[]>(capacity);
-        if (size_ != 0)
-            std::memcpy(more.get(), words_.get(), size_ * sizeof(uint64_t));
-        words_ = std::move(more);
-        capacity_ = capacity;
-    }
-
-    std::unique_ptr<uint64_t[]> words_;
-    std::size_t size_ = 0; // in words
-    std::size_t capacity_ = 0;
 };
 
 // The threaded pass's ball blocks: a ball's terms go to the block of its index, whose thread alone

@@ -41,8 +41,8 @@ public:
 
     // Runs the laws (with run, the widest lanes unless a test says), which set the pairs' state records, then
     // hands each pair's lane to take(lane) in the order they were added: take gives the lane's results to
-    // the balls (AddToBalls, the lane's force and moments, or the outcome for the rare terms). The waiting
-    // laws run at their turns, as law(contact, index, distance, overlap).
+    // the balls (AddToBalls, WriteShare, or the outcome for the rare terms). The waiting laws run at their
+    // turns, as law(contact, index, distance, overlap).
     template <class Take, class Law>
     void Flush(double timestep, Take &&take, Law &&law, void (*run)(PairLanes &) = RunPairLanes) {
         if (count == 0)
@@ -101,10 +101,15 @@ public:
             TakePlainPair(A(lane), T(lane), State(lane), state, Outcome(lane));
     }
 
-    // The lane's force and the moments its balls take, as SharePlainPair shares them for such a pair.
-    Vector3D Force(int lane) const { return Get(lanes.force, lane); }
-    Vector3D MomentA(int lane) const { return Get(lanes.momentA, lane); }
-    Vector3D MomentT(int lane) const { return Get(lanes.momentT, lane); }
+    // The lane's share, as SharePlainPair writes it for such a pair, into a share fresh from its list.
+    void WriteShare(int lane, ContactShare &share) const {
+        share.acted = 1;
+        share.force = Get(lanes.force, lane);
+        share.moment1 = Get(lanes.momentA, lane);
+        share.moment2 = Get(lanes.momentT, lane);
+        share.to1 = 1;
+        share.to2 = 1;
+    }
 
     // The lane's outcome, for TakePlainPair and SharePlainPair.
     PairOutcome Outcome(int lane) const;
