@@ -1,38 +1,48 @@
 #pragma once
 
+#include "platform/sys/SysAddressRange.h"
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <new>
 
-// Records by slot, in blocks of BlockSize that never move, found through a table of the blocks'
-// addresses. A full table gives way to a copy twice its size and is kept, so that a thread that read the
-// table before a block was added still reads a live one. One set of blocks a record type: the table is
-// the type's, so that a record is found from its slot alone, in a few instructions the compiler can
-// share between the reads of one record.
+// Records by slot in one range of address space, reserved once and committed a block of BlockSize
+// records at a time as the slots reach it: records never move, and slot s is the s-th record, found
+// from its slot alone with a multiply and an add (a table of blocks cost a dependent load and a few
+// instructions more at every read). One range a record type: its base is the type's.
 template <class Record, uint32_t Bits> class RecordBlocks {
 public:
     static constexpr uint32_t BlockSize = 1u << Bits;
+    static constexpr std::size_t BlockBytes = std::size_t{BlockSize} * sizeof(Record);
+    // A block is committed whole, from a page boundary.
+    static_assert(BlockBytes % 4096 == 0);
 
-    static Record &At(uint32_t slot) { return table_[slot >> Bits][slot & (BlockSize - 1)]; }
-    // The slots the blocks hold.
-    uint32_t Capacity() const { return static_cast<uint32_t>(blocks_.size()) << Bits; }
+    // Reserves room for as many records as the machine's memory could hold, or a 32-bit capacity counts.
+    RecordBlocks()
+        : range_(std::min<std::size_t>(SysAddressRange::MachineBytes() / BlockBytes, (UINT32_MAX >> Bits)) * BlockBytes,
+                 BlockBytes) {
+        base_ = std::launder(reinterpret_cast<Record *>(range_.Base()));
+    }
+    RecordBlocks(const RecordBlocks &) = delete;
+    RecordBlocks &operator=(const RecordBlocks &) = delete;
 
+    static Record &At(uint32_t slot) { return base_[slot]; }
+    // The slots the committed blocks hold.
+    uint32_t Capacity() const { return blocks_ << Bits; }
+
+    // Commits the next block, its records constructed.
     void AddBlock() {
-        if (blocks_.size() == room_) {
-            room_ = room_ == 0 ? 16 : 2 * room_;
-            auto larger = std::make_unique<Record *[]>(room_);
-            for (std::size_t i = 0; i < blocks_.size(); ++i)
-                larger[i] = blocks_[i].get();
-            table_ = larger.get();
-            tables_.push_back(std::move(larger));
-        }
-        blocks_.push_back(std::make_unique<Record[]>(BlockSize));
-        tables_.back()[blocks_.size() - 1] = blocks_.back().get();
+        const std::size_t offset = std::size_t{blocks_} * BlockBytes;
+        if (!range_.Commit(offset, BlockBytes))
+            throw std::bad_alloc();
+        std::uninitialized_value_construct_n(base_ + offset / sizeof(Record), BlockSize);
+        ++blocks_;
     }
 
 private:
-    static inline Record *const *table_ = nullptr;
-    std::size_t room_ = 0;
-    std::vector<std::unique_ptr<Record[]>> blocks_;
-    std::vector<std::unique_ptr<Record *[]>> tables_;
+    static inline Record *base_ = nullptr;
+    SysAddressRange range_;
+    uint32_t blocks_ = 0;
 };

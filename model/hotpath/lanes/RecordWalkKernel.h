@@ -46,27 +46,25 @@ public:
           batch_(batch), bits_(bits), root_(root), find_(find) {}
 
     // The records [begin, end), four by four; the contacts met added to contacts, also when a law fails.
-    // The quads whose far and near quads are whole take no test of the end.
+    // The quads whose far and near quads are whole take no test of the end, four at a time from a place
+    // that is a multiple of ContactsAhead, so that their places in the rings are known when compiled.
     [[gnu::always_inline]] void Run(std::size_t begin, std::size_t end, int32_t &contacts) {
         try {
             for (std::size_t k = begin; k < std::min(end, begin + ContactsAhead); k += Quad) {
-                Far(k, QuadCount(k, end));
+                Far(k, QuadCount(k, end), FarIndex(k));
                 if (k < begin + ContactsAhead / 2)
-                    LookAt(k, QuadCount(k, end));
+                    LookAt(k, QuadCount(k, end), Index(k), FarIndex(k));
             }
             std::size_t q = begin;
-            for (; q + ContactsAhead + Quad <= end; q += Quad) {
-                LookAt(q + ContactsAhead / 2, Quad);
-                Far(q + ContactsAhead, Quad);
-                Take(q, Quad);
+            for (; q % ContactsAhead != 0 && q < end; q += Quad)
+                StepNearTheEnd(q, end);
+            for (; q + 2 * ContactsAhead <= end; q += ContactsAhead) {
+#pragma GCC unroll 4
+                for (std::size_t i = 0; i < Quads; ++i)
+                    Step(q + i * Quad, i);
             }
-            for (; q < end; q += Quad) {
-                if (q + ContactsAhead / 2 < end)
-                    LookAt(q + ContactsAhead / 2, QuadCount(q + ContactsAhead / 2, end));
-                if (q + ContactsAhead < end)
-                    Far(q + ContactsAhead, QuadCount(q + ContactsAhead, end));
-                Take(q, QuadCount(q, end));
-            }
+            for (; q < end; q += Quad)
+                StepNearTheEnd(q, end);
         } catch (...) {
             contacts += met_;
             throw;
@@ -114,7 +112,7 @@ private:
     // The quad of the count contacts from k, far ahead: their balls' points found and fetched (a lane
     // without two balls of the list fetches a point of no ball, in the cache), the first lines of a
     // contact whose record is not enough, the forces of a plain pair not settled.
-    [[gnu::always_inline]] void Far(std::size_t k, int count) {
+    [[gnu::always_inline]] void Far(std::size_t k, int count, std::size_t f) {
         const FarQuad far = count == static_cast<int>(Quad) ? find_(&pairs_[k], balls_)
                                                             : FindFar(&pairs_[k], count, balls_);
 #pragma GCC unroll 4
@@ -122,7 +120,6 @@ private:
             __builtin_prefetch(far.ends.a[l]);
             __builtin_prefetch(far.ends.t[l]);
         }
-        const std::size_t f = FarIndex(k);
         far_[f] = far.ends;
         farSettled_[f] = far.settled;
         lawsFar_[f] = laws_;
@@ -176,9 +173,7 @@ private:
 
     // The reaches of the quad of the count contacts from k, from the points found far ahead; its lanes
     // apart and settled as they stand, and what the others will read.
-    [[gnu::always_inline]] void LookAt(std::size_t k, int count) {
-        const std::size_t i = Index(k);
-        const std::size_t f = FarIndex(k);
+    [[gnu::always_inline]] void LookAt(std::size_t k, int count, std::size_t i, std::size_t f) {
         quad_reach::RunEnds<V>(far_[f], quads_[i], bits_, root_);
         passable_[i] = quads_[i].apart & (lawsFar_[f] == laws_ ? farSettled_[f] : SettledLanes(k, count));
         lawsThen_[i] = laws_;
@@ -191,19 +186,17 @@ private:
     // The lanes of the quad of the count contacts from q apart and settled: as looked at ahead, unless a
     // law ran through a contact object since (the only code that can take a later contact's marks away).
     // A plain pair passed over then finds its records now.
-    [[gnu::always_inline]] unsigned PassableLanes(std::size_t q, int count) {
-        const std::size_t i = Index(q);
+    [[gnu::always_inline]] unsigned PassableLanes(std::size_t q, int count, std::size_t i) {
         if (lawsThen_[i] == laws_)
             return passable_[i];
         const unsigned passable = quads_[i].apart & SettledLanes(q, count);
-        FindLost(q, passable_[i] & ~passable);
+        FindLost(q, passable_[i] & ~passable, i);
         return passable;
     }
 
     // The plain pairs among the lanes of the quad from q no longer passed over, which were when it was
     // looked at: their records found. (A law that takes a settled mark away takes the plain one too.)
-    void FindLost(std::size_t q, unsigned lost) {
-        const std::size_t i = Index(q);
+    void FindLost(std::size_t q, unsigned lost, std::size_t i) {
         for (; lost != 0; lost &= lost - 1) {
             const auto lane = static_cast<unsigned>(std::countr_zero(lost));
             if ((pairs_[q + lane].marks & ContactStore::Plain) != 0)
@@ -214,10 +207,9 @@ private:
     // The count contacts of the quad from q: the pairs apart and settled passed over, the rest taken in
     // order, the plain pairs from their records. Only a law run through a contact object could take another
     // contact's marks away: after one, the marks are read again.
-    [[gnu::always_inline]] void Take(std::size_t q, int count) {
-        const std::size_t i = Index(q);
+    [[gnu::always_inline]] void Take(std::size_t q, int count, std::size_t i) {
         const unsigned all = LanesOf(count);
-        unsigned skipped = PassableLanes(q, count);
+        unsigned skipped = PassableLanes(q, count, i);
         met_ += LaneCount(skipped);
         for (unsigned rest = all & ~skipped; rest != 0; rest &= rest - 1) {
             const auto lane = static_cast<unsigned>(std::countr_zero(rest));
@@ -240,11 +232,31 @@ private:
             ++laws_;
             const unsigned later = all & ~((2u << lane) - 1);
             const unsigned lost = skipped & later & ~SettledLanes(q, count);
-            FindLost(q, lost);
+            FindLost(q, lost, i);
             skipped &= ~lost;
             rest |= lost;
             met_ -= LaneCount(lost);
         }
+    }
+
+    // The step of the quad from q, whose far and near quads are whole, i its place in the ring: the quad
+    // ContactsAhead places ahead (of the same place in the ring and of FarIndex i % FarQuads, as the quad
+    // half as far, ahead) fetched, the quad half as far ahead looked at, the quad taken.
+    [[gnu::always_inline]] void Step(std::size_t q, std::size_t i) {
+        LookAt(q + ContactsAhead / 2, Quad, (i + Quads / 2) % Quads, i % FarQuads);
+        Far(q + ContactsAhead, Quad, i % FarQuads);
+        Take(q, Quad, i);
+    }
+
+    // The step of the quad from q, of [q, end), when any of its quads may be part of one or past the end.
+    void StepNearTheEnd(std::size_t q, std::size_t end) {
+        const std::size_t near = q + ContactsAhead / 2;
+        if (near < end)
+            LookAt(near, QuadCount(near, end), Index(near), FarIndex(near));
+        const std::size_t far = q + ContactsAhead;
+        if (far < end)
+            Far(far, QuadCount(far, end), FarIndex(far));
+        Take(q, QuadCount(q, end), Index(q));
     }
 
     const RecordWalkCalls calls_;
