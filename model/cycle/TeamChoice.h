@@ -14,7 +14,9 @@
 // against the team. Then the fastest team, or fewer threads when they are nearly as fast, runs until
 // the choice has run RunSeconds, and the teams are measured again. A team that takes Prune times the
 // best step so far ends the first round: on a machine where two threads lose, more lose too, and a
-// losing trial costs the run its time. A change of the limit or a model of another size starts a
+// losing trial costs the run its time. A team of threads runs in segments of CheckSeconds: one that
+// takes Prune times one thread's trial a step (the machine got busy, or a trial was lucky) gives way to
+// one thread until the teams are measured again. A change of the limit or a model of another size starts a
 // measurement afresh. The choice is kept between runs, so a run of many short cycles measures once.
 class TeamChoice {
 public:
@@ -44,6 +46,7 @@ public:
     static constexpr int64_t TrialSteps = 5;
     static constexpr double TrialSeconds = 0.1;
     static constexpr double RunSeconds = 60.0;
+    static constexpr double CheckSeconds = 1.0;
     static constexpr double Tolerance = 0.05;
     static constexpr double Prune = 1.25;
 
