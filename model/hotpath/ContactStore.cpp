@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+std::vector<PairRecord> ContactStore::pairs;
+
 uint32_t StateRecords::Take(Contact *owner) {
     if (size_ == blocks_.Capacity())
         blocks_.AddBlock();

@@ -68,7 +68,9 @@ struct ContactStore {
     // Property sets past this index are not found from a record: their contacts are read.
     static constexpr uint32_t MaxPropertySet = UINT16_MAX;
 
-    static inline std::vector<PairRecord> pairs;
+    // Defined in one unit: an inline one would have every unit that names it emit the vector's destructor,
+    // the units compiled for AVX2 too, whose copy the linker may take for all.
+    static std::vector<PairRecord> pairs;
 
     static void Forget(uint32_t slot) {
         if (slot < pairs.size())

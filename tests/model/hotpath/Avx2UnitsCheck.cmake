@@ -1,0 +1,23 @@
+# Fails when a unit compiled for AVX2 defines a weak function: an inline function or a template that g++
+# did not inline is emitted by every unit that uses it, and the linker keeps one copy for all of them, so
+# the AVX2 unit's copy could run where the processor has no AVX2. Run as cmake -DNM=... -DOBJECTS=... -P.
+set(units 0)
+foreach(object IN LISTS OBJECTS)
+  if(NOT object MATCHES "Avx2\\.cpp\\.o$")
+    continue()
+  endif()
+  math(EXPR units "${units} + 1")
+  execute_process(COMMAND ${NM} --defined-only -C ${object} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${NM} could not read ${object}")
+  endif()
+  string(REGEX MATCHALL "[^\n]* [Wi] [^\n]*" weak "${symbols}")
+  if(weak)
+    string(REPLACE ";" "\n" weak "${weak}")
+    message(FATAL_ERROR "${object} defines weak functions:\n${weak}")
+  endif()
+endforeach()
+if(units EQUAL 0)
+  message(FATAL_ERROR "no unit compiled for AVX2 among the objects")
+endif()
+message(STATUS "${units} units compiled for AVX2 define no weak function")
