@@ -194,7 +194,8 @@ template <class Application> void AssembleSharedModules(ViewList1 &views) {
     RegisterProcessor(screen.Processor());
     Application::SetAfterResetHook([] { UserObjectList::Instance().ClearAll(); });
     SetAutomaticPlotHook(
-        [](Console &console, std::int32_t step) { ViewList1::Instance()->PlotAtStep(console, step); });
+        [](Console &console, std::int32_t step) { ViewList1::Instance()->PlotAtStep(console, step); },
+        [](std::int32_t step) { return ViewList1::Instance()->PlotsAtStep(step); });
 }
 
 // The three-dimensional model's intrinsic groups (registration order is the registry's order) and

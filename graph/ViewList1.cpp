@@ -237,8 +237,12 @@ void ViewList1::Hardcopy(ViewBase &view, Console &console, bool flag) {
     hardcopy.Temporary().Hardcopy(console, flag);
 }
 
+bool ViewList1::PlotsAtStep(std::int32_t step) const {
+    return autoPlotOn_ && autoPlotInterval_ > 0 && step % autoPlotInterval_ == 0;
+}
+
 void ViewList1::PlotAtStep(Console &console, std::int32_t step) {
-    if (autoPlotOn_ && autoPlotInterval_ > 0 && step % autoPlotInterval_ == 0)
+    if (PlotsAtStep(step))
         PlotDuringCycle(console);
 }
 

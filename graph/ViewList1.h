@@ -62,6 +62,7 @@ public:
     // Draws the view on the hardcopy device through a temporary copy of it.
     void Hardcopy(ViewBase &view, Console &console, bool flag);
     // The automatic plots, when the step is a multiple of their interval.
+    bool PlotsAtStep(std::int32_t step) const;
     void PlotAtStep(Console &console, std::int32_t step);
     void PlotDuringCycle(Console &console);
     void ListViews(Console &console);

@@ -238,21 +238,24 @@ private:
     void FreeBendingPairs();
 };
 
-// For a walk over the balls [.., end) of a sequence, at place i: what the law of motion reads of the
-// object of the ball twice BallsAhead places ahead (its first line, with the record's and the image's
-// pointers, and the line of its periodic flags and bending pairs), and the hot record of the one
-// BallsAhead ahead, whose object, which says where the record is, has arrived by then.
+// What the law of motion reads of a ball's object: its first line, with the record's and the image's
+// pointers, and the line of its periodic flags and bending pairs.
+[[gnu::always_inline]] inline void PrefetchMotionObject(const Ball &ball) {
+    const char *object = reinterpret_cast<const char *>(&ball);
+    List::PrefetchLines(object,
+                        static_cast<std::size_t>(reinterpret_cast<const char *>(&ball.image + 1) - object));
+    __builtin_prefetch(&ball.periodicFlags);
+    __builtin_prefetch(&ball.bending);
+}
+
+// For a walk over the balls [.., end) of a sequence, at place i: the object of the ball twice BallsAhead
+// places ahead, and the hot record of the one BallsAhead ahead, whose object, which says where the record
+// is, has arrived by then.
 [[gnu::always_inline]] inline void PrefetchBallsAhead(const std::vector<ListNode *> &balls, std::size_t i,
                                                       std::size_t end) {
     constexpr std::size_t BallsAhead = 8;
-    if (i + 2 * BallsAhead < end && balls[i + 2 * BallsAhead] != nullptr) {
-        const Ball &ball = *static_cast<const Ball *>(balls[i + 2 * BallsAhead]);
-        const char *object = reinterpret_cast<const char *>(&ball);
-        List::PrefetchLines(
-            object, static_cast<std::size_t>(reinterpret_cast<const char *>(&ball.image + 1) - object));
-        __builtin_prefetch(&ball.periodicFlags);
-        __builtin_prefetch(&ball.bending);
-    }
+    if (i + 2 * BallsAhead < end && balls[i + 2 * BallsAhead] != nullptr)
+        PrefetchMotionObject(*static_cast<const Ball *>(balls[i + 2 * BallsAhead]));
     if (i + BallsAhead < end && balls[i + BallsAhead] != nullptr)
         List::PrefetchLines(static_cast<const Ball *>(balls[i + BallsAhead])->HotRecord(),
                             sizeof(BallHotRecord));

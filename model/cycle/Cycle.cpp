@@ -96,6 +96,35 @@ void ReadSolveLimits(Command &command, SolveLimits &limits) {
     }
 }
 
+// Whether nothing reads a ball's force sums, a wall's sums or the friction energy between the force pass
+// of step i (the model's step stepCount) and the law of motion of the next: more steps follow, mechanical
+// alone, no DURV halt function, no histories' sample, automatic plot or displayed value after this step,
+// no notifiers and no time step computed before the next. (Every other reader between is user code,
+// which keeps the passes on one thread, and every early end of the run completes what waits.)
+bool ForcesMayWaitForMotion(const ModelState &state, int mode, uint32_t i, uint32_t steps,
+                            const SolveLimits *limits, int32_t statusInterval) {
+    if (mode != MechanicalMode || i + 1 >= steps || (limits != nullptr && limits->durvhalt != nullptr))
+        return false;
+    const int32_t step = state.stepCount;
+    if (state.histories->Count() != 0 && step % state.histories->SampleInterval() == 0)
+        return false;
+    if ((state.displayKind == 1 || state.displayKind == 2) && step % statusInterval == 0)
+        return false;
+    if (step % state.plotInterval == 0 || AutomaticPlotDue(step))
+        return false;
+    return (i + 2) % static_cast<uint32_t>(state.dtInterval) != 0;
+}
+
+// Whatever ends the run, the balls' force sums are complete after it.
+struct CompleteForceSumsAtEnd {
+    ModelState &state;
+
+    ~CompleteForceSumsAtEnd() {
+        state.forcesWaitForMotion = false;
+        CurrentCyclePhases().completeForceSums();
+    }
+};
+
 void FireStepNotifiers(ModelState &state) {
     FireModelChangeNotifiers();
     state.cycleNotifier.Fire(state.stepCount, nullptr);
@@ -290,6 +319,7 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     String message;
     uint32_t i = 0;
     try {
+        const CompleteForceSumsAtEnd complete{state};
         if (steps > 0)
             RunCycleSteps([&] {
                 IdleFlag() = 0;
@@ -301,6 +331,8 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                 if (mode == CoupledMode)
                     substeps = CurrentThermalModel()->mechSubsteps;
                 int32_t substep = 0;
+                state.forcesWaitForMotion =
+                    ForcesMayWaitForMotion(state, mode, i, steps, limits, statusInterval);
                 while (substep < substeps) {
                     RunSubstep(state, console, lastKey, i, thermalPending, mode, substep);
                     if (state.stepCount % statusInterval == 0)

@@ -2,13 +2,14 @@
 
 #include "model/cycle/CriticalTimestep.h"
 #include "model/cycle/CycleServices.h"
+#include "model/hotpath/ContactShare.h"
 
 namespace {
 
-constexpr CyclePhases Space = {&PrepareMechanics, &PrepareBrickRun, &CriticalTimestep,
-                               &AgreeTimestep,    &MoveBodies,      &GatherRatioSumsAndResetForces,
-                               &MoveBoundaries,   &ExchangeMotion,  &StepFluid,
-                               &ComputeForces,    &SpaceBrickJob};
+constexpr CyclePhases Space = {&PrepareMechanics, &PrepareBrickRun,  &CriticalTimestep,
+                               &AgreeTimestep,    &MoveBodies,       &GatherRatioSumsAndResetForces,
+                               &MoveBoundaries,   &ExchangeMotion,   &StepFluid,
+                               &ComputeForces,    &CompleteBallSums, &SpaceBrickJob};
 
 CyclePhases current = Space;
 

@@ -37,6 +37,8 @@ struct CyclePhases {
     void (*stepFluid)(ModelState &state, Console &console, int &lastKey);
     // The stiffness sums cleared, then the force-displacement pass.
     void (*computeForces)(ModelState &state, Console &console);
+    // The balls' force sums that a force pass left for the next law of motion, added now: the run ends.
+    void (*completeForceSums)();
     // The job of the dimension's brick model; one process without a brick model.
     BrickJobRanks (*brickJobRanks)();
 };

@@ -12,8 +12,6 @@
 #include "kernel/system/MpiProcess.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/hotpath/BallMotion.h"
-#include "model/hotpath/BallStoreOrder.h"
 #include "model/brick/BrickModel.h"
 #include "model/brick/BrickTransport.h"
 #include "model/clumps/ClumpList.h"
@@ -22,6 +20,9 @@
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallMotion.h"
+#include "model/hotpath/BallStoreOrder.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/partition/Par.h"
 #include "model/space/PeriodicSpace.h"
 #include "model/walls/OldWall.h"
@@ -66,6 +67,9 @@ bool MotionMayGatherRatios(const ModelState &state) {
 
 void MoveBodies(ModelState &state, MotionSums &sums, Console &console) {
     gathered.ready = false;
+    // Only the fused walk adds the sums a force pass left waiting.
+    if (!MotionMayGatherRatios(state) || ClumpList::Instance().Count() != 0)
+        CompleteBallSums();
     if (state.brickOn && state.brickModel != nullptr) {
         state.brickModel->VelocityPhase(sums.sum, sums.count, console);
         return;
@@ -120,6 +124,7 @@ void StepFluid(ModelState &state, Console &console, int &lastKey) {
 }
 
 void ComputeForces(ModelState &state, Console &console) {
+    CompleteBallSums();
     // Between the passes: no reference into a ball's record is held.
     BallStoreOrder::Instance().Step();
     ResetBallStiffnessSums();
@@ -129,6 +134,11 @@ void ComputeForces(ModelState &state, Console &console) {
         state.brickModel->ForcePhase(console);
         return;
     }
+    // The sums may wait for the next law of motion when it walks the balls on threads with nothing
+    // before it that reads them (the clumps' motion, a time step's stiffness sums, the periodic images'
+    // and the partitions' exchanges of forces).
+    LetBallSumsWait(state.forcesWaitForMotion && state.dtDue == 0 && MotionMayGatherRatios(state) &&
+                    ClumpList::Instance().Count() == 0 && state.fluidModel == nullptr && !Par::Active());
     ContactForcePass();
     if (state.periodicOn)
         AddImageForces();
@@ -214,6 +224,7 @@ void AbortBrickJob(Console &console) {
 namespace {
 
 void (*automaticPlotHook)(Console &, int32_t) = nullptr;
+bool (*automaticPlotDue)(int32_t) = nullptr;
 
 } // namespace
 
@@ -222,7 +233,12 @@ void PlotAutomaticViews(Console &console, int32_t step) {
         automaticPlotHook(console, step);
 }
 
-void SetAutomaticPlotHook(void (*hook)(Console &, int32_t)) { automaticPlotHook = hook; }
+bool AutomaticPlotDue(int32_t step) { return automaticPlotDue != nullptr && automaticPlotDue(step); }
+
+void SetAutomaticPlotHook(void (*hook)(Console &, int32_t), bool (*due)(int32_t)) {
+    automaticPlotHook = hook;
+    automaticPlotDue = due;
+}
 
 Symbol *ReadDurvFunction(Command &command) {
     String name;

@@ -64,7 +64,9 @@ void AbortBrickJob(Console &console);
 // The automatic plots of the view list after a step; the program's assembly sets the view list's
 // (the model does not know the graphics).
 void PlotAutomaticViews(Console &console, int32_t step);
-void SetAutomaticPlotHook(void (*hook)(Console &console, int32_t step));
+// Whether the automatic plots after that step draw.
+bool AutomaticPlotDue(int32_t step);
+void SetAutomaticPlotHook(void (*hook)(Console &console, int32_t step), bool (*due)(int32_t step));
 
 // The DURV function whose name is the next parameter ("durvhalt", a generation filter). The name is
 // read as written: a function's value must not stand in for it, as the DURV readers would have it.

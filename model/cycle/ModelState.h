@@ -71,6 +71,9 @@ public:
     double timestepScale = 1.0;
     int32_t dtInterval = 1;
     uint8_t dtDue = 1;
+    // Set by the cycle for each sub-step: nothing reads or writes a ball's force sums between this
+    // sub-step's force pass and the next one's law of motion, or the run ends first. Not saved.
+    bool forcesWaitForMotion = false;
     double time = 0.0;
     double timestep = 0.0;
     double givenTimestep = 0.0;

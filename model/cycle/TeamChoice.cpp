@@ -34,6 +34,9 @@ void TeamChoice::Start(int32_t limit, int64_t size) {
     candidates_ = Candidates(limit);
     steps_.assign(candidates_.size(), 0);
     seconds_.assign(candidates_.size(), 0.0);
+    // The warm-up runs the one-thread team's first steps.
+    warmed_.assign(candidates_.size(), false);
+    warmed_.front() = true;
     backward_.clear();
     at_ = 0;
     trialSteps_ = 0;
@@ -97,15 +100,24 @@ TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
     if (limit != limit_ || SizeMoved(size_, size) || (phase_ == Phase::Run && run_ >= RunSeconds))
         Start(limit, size);
     if (phase_ == Phase::Run)
-        return Segment{chosen_, 1, RunSeconds - run_, false};
+        return Segment{chosen_, 1,
+                       chosen_ > 1 ? std::min(CheckSeconds, RunSeconds - run_) : RunSeconds - run_, false};
     const std::size_t candidate = phase_ == Phase::Backward ? backward_[at_] : at_;
     const int32_t threads = phase_ == Phase::WarmUp ? 1 : candidates_[candidate];
+    if (phase_ != Phase::WarmUp && !warmed_[candidate])
+        return Segment{threads, 1, 0.0, true, true};
     return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true};
 }
 
 void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
     if (!segment.trial) {
         run_ += seconds;
+        if (chosen_ > 1 && steps > 0 && seconds > Prune * PerStep(0) * static_cast<double>(steps))
+            chosen_ = 1;
+        return;
+    }
+    if (segment.warm) {
+        warmed_[phase_ == Phase::Backward ? backward_[at_] : at_] = true;
         return;
     }
     trialSteps_ += steps;

@@ -9,10 +9,14 @@
 // the machine is, so the steps run in segments: a warm-up segment on one thread (a run's first steps
 // build the passes' tables, which would count against the first team tried), then trial segments on
 // the candidate teams (1, 2, 4, ... up to the limit) and again, in reverse order, on those that came
-// near the fastest; then the fastest team, or fewer threads when they are nearly as fast, runs until
+// near the fastest. A team's first trial is led by one step not counted: the first threaded step makes
+// the threaded passes' lists and touches their pages, many times a step's time, which would count
+// against the team. Then the fastest team, or fewer threads when they are nearly as fast, runs until
 // the choice has run RunSeconds, and the teams are measured again. A team that takes Prune times the
 // best step so far ends the first round: on a machine where two threads lose, more lose too, and a
-// losing trial costs the run its time. A change of the limit or a model of another size starts a
+// losing trial costs the run its time. A team of threads runs in segments of CheckSeconds: one that
+// takes Prune times one thread's trial a step (the machine got busy, or a trial was lucky) gives way to
+// one thread until the teams are measured again. A change of the limit or a model of another size starts a
 // measurement afresh. The choice is kept between runs, so a run of many short cycles measures once.
 class TeamChoice {
 public:
@@ -23,6 +27,7 @@ public:
         int64_t minSteps;
         double seconds;
         bool trial;
+        bool warm = false; // the team's step before its first trial, not counted
     };
 
     // The next segment for a model of that size that may take up to limit threads.
@@ -41,6 +46,7 @@ public:
     static constexpr int64_t TrialSteps = 5;
     static constexpr double TrialSeconds = 0.1;
     static constexpr double RunSeconds = 60.0;
+    static constexpr double CheckSeconds = 1.0;
     static constexpr double Tolerance = 0.05;
     static constexpr double Prune = 1.25;
 
@@ -62,6 +68,7 @@ private:
     // vary much (threads on a busy machine) is not chosen for one lucky trial.
     std::vector<int64_t> steps_;
     std::vector<double> seconds_;
+    std::vector<bool> warmed_;          // by candidate: its first step has run
     std::vector<std::size_t> backward_; // the second round's candidates, in order
     std::size_t at_ = 0;                // the candidate on trial (the second round: its place in backward_)
     int64_t trialSteps_ = 0;

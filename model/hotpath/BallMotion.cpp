@@ -5,6 +5,8 @@
 #include "model/balls/ContactSearchPlan.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallStore.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/hotpath/lanes/MotionLanes.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/BallImage.h"
@@ -74,18 +76,6 @@ struct MotionTotals {
         sum += unbalanced;
         if (unbalanced > maxUnbalanced)
             maxUnbalanced = unbalanced;
-    }
-};
-
-// One ball's unbalanced forces, free axis by free axis, for totals added later in list order.
-struct AxisTerms {
-    double unbalanced[3];
-    int32_t count;
-
-    void Add(double value) { unbalanced[count++] = value; }
-    void AddTo(MotionTotals &totals) const {
-        for (int32_t axis = 0; axis < count; ++axis)
-            totals.Add(unbalanced[axis]);
     }
 };
 
@@ -383,40 +373,100 @@ private:
     std::size_t count_ = 0;
 };
 
-// What one ball's step leaves for the walk in list order.
+// What one ball's step leaves for the walk in list order, in 48 bytes: the team writes every ball's and
+// one thread reads them all. The energy terms, when traced, lie apart.
 struct BallStep {
-    AxisTerms axes;
-    RatioTerms ratio;
-    EnergyTerms energy;
+    double unbalanced[3]; // the free axes' unbalanced forces, in axis order
+    double ratioUnbalanced;
+    double forceScale;
+    uint8_t axes; // of unbalanced
+    bool counted; // the ratio terms count
     bool remap;
     bool bending;
     bool image;
+
+    void Add(double value) { unbalanced[axes++] = value; }
+    void AddAxesTo(MotionTotals &totals) const {
+        for (uint8_t axis = 0; axis < axes; ++axis)
+            totals.Add(unbalanced[axis]);
+    }
+    void SetRatio(const RatioTerms &ratio) {
+        ratioUnbalanced = ratio.unbalanced;
+        forceScale = ratio.forceScale;
+        counted = ratio.counted;
+    }
+    RatioTerms Ratio() const { return RatioTerms{ratioUnbalanced, forceScale, counted}; }
 };
+static_assert(sizeof(BallStep) == 48);
 
 // The loads of a ball whose record has no loads flag.
 alignas(32) constexpr double NoLoads[9] = {};
 
-// Up to four balls of a sequence in the lanes, with their places.
+// The balls of the list by place.
+struct ListedBalls {
+    const std::vector<ListNode *> &sequence;
+
+    void Prefetch(std::size_t i, std::size_t end) const { PrefetchBallsAhead(sequence, i, end); }
+    // The ball at place i, or null.
+    Ball *At(std::size_t i, std::size_t &place) const {
+        place = i;
+        return static_cast<Ball *>(sequence[i]);
+    }
+};
+
+// The listed balls by store slot, each with its place in the list.
+struct StoredBalls {
+    const std::vector<ListNode *> &sequence;
+    const BallStore &store;
+    BallStore::View records;
+
+    // As PrefetchBallsAhead: the object twice BallsAhead slots ahead, the record BallsAhead ahead.
+    void Prefetch(std::size_t s, std::size_t end) const {
+        constexpr std::size_t BallsAhead = 8;
+        if (s + 2 * BallsAhead < end)
+            if (const Body *owner = store.Owner(static_cast<BallSlot>(s + 2 * BallsAhead)))
+                PrefetchMotionObject(*static_cast<const Ball *>(owner));
+        if (s + BallsAhead < end)
+            List::PrefetchLines(&records[static_cast<BallSlot>(s + BallsAhead)], sizeof(BallHotRecord));
+    }
+    // The ball of slot s when the list holds it, or null.
+    Ball *At(std::size_t s, std::size_t &place) const {
+        Body *owner = store.Owner(static_cast<BallSlot>(s));
+        if (owner == nullptr)
+            return nullptr;
+        Ball *ball = static_cast<Ball *>(owner);
+        const int32_t at = ball->SequenceSlot();
+        if (at < 0 || static_cast<std::size_t>(at) >= sequence.size() ||
+            sequence[static_cast<std::size_t>(at)] != ball)
+            return nullptr;
+        place = static_cast<std::size_t>(at);
+        return ball;
+    }
+};
+
+// Up to four balls in the lanes, with their places in the list.
 struct Quad {
     Ball *balls[MotionLanes::Width];
     std::size_t places[MotionLanes::Width];
     int count = 0;
 
-    // The next balls of [from, end) into the lanes, whose objects and records are fetched ahead; the place
-    // after the last taken.
-    std::size_t Take(const std::vector<ListNode *> &sequence, std::size_t from, std::size_t end,
-                     MotionLanes &lanes) {
+    // The next balls of [from, end) of source (ListedBalls, StoredBalls) into the lanes, whose objects and
+    // records are fetched ahead; the index after the last taken.
+    template <class Balls>
+    std::size_t Take(const Balls &source, std::size_t from, std::size_t end, MotionLanes &lanes) {
         static_assert(sizeof(GeneralBall::Loads) == 9 * sizeof(double));
         count = 0;
         lanes.anyLoads = false;
         std::size_t i = from;
         for (; i < end && count < MotionLanes::Width; ++i) {
-            PrefetchBallsAhead(sequence, i, end);
-            if (sequence[i] == nullptr)
+            source.Prefetch(i, end);
+            std::size_t place = 0;
+            Ball *taken = source.At(i, place);
+            if (taken == nullptr)
                 continue;
-            Ball &ball = *static_cast<Ball *>(sequence[i]);
+            Ball &ball = *taken;
             balls[count] = &ball;
-            places[count] = i;
+            places[count] = place;
             lanes.records[count] = ball.HotRecord();
             if (ball.HotRecord()->loads != 0) {
                 lanes.loads[count] = &ball.MotionLoads().appliedForce.x;
@@ -440,7 +490,7 @@ void SetLaneConstants(MotionLanes &lanes, const MotionConstants &k, const Vector
     }
 }
 
-// The lane's unbalanced forces, free axis by free axis, to totals (MotionTotals or AxisTerms).
+// The lane's unbalanced forces, free axis by free axis, to totals (MotionTotals or BallStep).
 template <class Totals>
 [[gnu::always_inline]] inline void AddLaneAxes(const MotionLanes &lanes, int lane, Totals &totals) {
 #pragma GCC unroll 3
@@ -480,7 +530,7 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
     Quad quad;
     // The re-mapping may run user code, which may add balls.
     for (std::size_t i = 0; i < balls.size();) {
-        const std::size_t next = quad.Take(balls, i, balls.size(), lanes);
+        const std::size_t next = quad.Take(ListedBalls{balls}, i, balls.size(), lanes);
         if (quad.count == 0)
             break;
         run(lanes);
@@ -524,6 +574,7 @@ constexpr std::size_t BallChunk = 256;
 // The steps of a threaded walk, kept between steps; a one-thread run never makes them.
 struct ThreadedWalk {
     std::vector<BallStep> steps;
+    std::vector<EnergyTerms> energies;         // by list place, while the energy is traced
     std::vector<Vector3D> held;                // the new positions of the balls shown at their old ones
     std::vector<SavedForce> forces;            // the force sums before they were cleared, for an error
     std::vector<std::size_t> firsts;           // by chunk: its first ball to re-map
@@ -554,57 +605,99 @@ void ShowNewPositions(const std::vector<ListNode *> &balls, const std::vector<Ve
             static_cast<Ball *>(balls[j])->Position() = held[j];
 }
 
-// The team moves the balls and keeps their terms. From the first ball of all to re-map on, the later
-// balls show their old positions: held keeps the new ones.
-void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
-                const ModelState &state, const Vector3D &gravity, std::size_t &firstRemap) {
-    const std::size_t n = balls.size();
-    const std::size_t chunks = walk.firsts.size();
-#pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
-    for (std::size_t c = 0; c < chunks; ++c) {
-        const std::size_t end = std::min(n, (c + 1) * BallChunk);
-        std::size_t first = n;
-        std::vector<uint32_t> &remaps = walk.remaps[c];
-        remaps.clear();
-        const MotionLanesFunction run = WidestMotionLanes();
-        MotionLanes lanes;
-        SetLaneConstants(lanes, constants, gravity);
-        Quad quad;
-        for (std::size_t i = c * BallChunk; i < end;) {
-            i = quad.Take(balls, i, end, lanes);
-            if (quad.count == 0)
-                break;
-            for (int l = 0; l < quad.count; ++l)
-                walk.held[quad.places[l]] = quad.balls[l]->Position();
-            run(lanes);
-            for (int l = 0; l < quad.count; ++l) {
-                Ball &ball = *quad.balls[l];
-                const std::size_t place = quad.places[l];
-                BallStep &step = walk.steps[place];
-                step.axes.count = 0;
-                AddLaneAxes(lanes, l, step.axes);
-                step.remap = ((lanes.remap >> l) & 1u) != 0;
-                if (step.remap) {
-                    if (first == n)
-                        first = place;
-                    remaps.push_back(static_cast<uint32_t>(place));
-                }
-                if (constants.energy)
-                    step.energy = EnergyTerms(state, ball);
-                step.ratio = LaneRatioTerms(lanes, l);
-                walk.forces[place] = LaneSavedForce(lanes, l, ball);
-                step.bending = ball.bending != nullptr;
-                step.image = ball.image != nullptr;
+// The balls of [from, end) of source (ListedBalls, StoredBalls), four at a time in the lanes: their
+// terms kept by list place, their old positions in held, the places of those to re-map in remaps; the
+// first such place, or n.
+template <class Balls>
+std::size_t MoveRange(ThreadedWalk &walk, const Balls &source, std::size_t from, std::size_t end,
+                      const MotionConstants &constants, const ModelState &state, const Vector3D &gravity,
+                      std::vector<uint32_t> &remaps) {
+    std::size_t first = walk.steps.size();
+    remaps.clear();
+    const MotionLanesFunction run = WidestMotionLanes();
+    MotionLanes lanes;
+    SetLaneConstants(lanes, constants, gravity);
+    Quad quad;
+    for (std::size_t i = from; i < end;) {
+        i = quad.Take(source, i, end, lanes);
+        if (quad.count == 0)
+            break;
+        for (int l = 0; l < quad.count; ++l)
+            walk.held[quad.places[l]] = quad.balls[l]->Position();
+        run(lanes);
+        for (int l = 0; l < quad.count; ++l) {
+            Ball &ball = *quad.balls[l];
+            const std::size_t place = quad.places[l];
+            BallStep &step = walk.steps[place];
+            step.axes = 0;
+            AddLaneAxes(lanes, l, step);
+            step.remap = ((lanes.remap >> l) & 1u) != 0;
+            if (step.remap) {
+                first = std::min(first, place);
+                remaps.push_back(static_cast<uint32_t>(place));
             }
+            if (constants.energy)
+                walk.energies[place] = EnergyTerms(state, ball);
+            step.SetRatio(LaneRatioTerms(lanes, l));
+            walk.forces[place] = LaneSavedForce(lanes, l, ball);
+            step.bending = ball.bending != nullptr;
+            step.image = ball.image != nullptr;
         }
-        walk.firsts[c] = first;
     }
-    firstRemap = *std::min_element(walk.firsts.begin(), walk.firsts.end());
+    return first;
+}
+
+// Once every ball has moved: the first place of all to re-map, and the later balls shown at their old
+// positions (held keeps the new ones); the places to re-map in list order.
+std::size_t HoldNewPositions(ThreadedWalk &walk, const std::vector<ListNode *> &balls) {
+    const std::size_t n = balls.size();
+    const std::size_t firstRemap = *std::min_element(walk.firsts.begin(), walk.firsts.end());
     const std::size_t first = std::min(firstRemap + 1, n);
 #pragma omp taskloop num_tasks(TaskloopTasks(n - first, 4 * BallChunk)) default(shared)
     for (std::size_t i = first; i < n; ++i)
         if (balls[i] != nullptr)
             std::swap(static_cast<Ball *>(balls[i])->Position(), walk.held[i]);
+    walk.remapped.clear();
+    for (const std::vector<uint32_t> &remaps : walk.remaps)
+        walk.remapped.insert(walk.remapped.end(), remaps.begin(), remaps.end());
+    std::sort(walk.remapped.begin(), walk.remapped.end());
+    return firstRemap;
+}
+
+// The team moves the balls in chunks of the list.
+void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
+                const ModelState &state, const Vector3D &gravity) {
+    const std::size_t n = balls.size();
+    const std::size_t chunks = (n + BallChunk - 1) / BallChunk;
+    walk.firsts.assign(std::max<std::size_t>(chunks, 1), n);
+    walk.remaps.resize(walk.firsts.size());
+    walk.remaps[0].clear();
+#pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
+    for (std::size_t c = 0; c < chunks; ++c)
+        walk.firsts[c] = MoveRange(walk, ListedBalls{balls}, c * BallChunk, std::min(n, (c + 1) * BallChunk),
+                                   constants, state, gravity, walk.remaps[c]);
+}
+
+// The team adds the sums the force pass left waiting, a gather block a task, and moves each block's balls
+// right after, while their records are in the cache; one task settles the pass's contacts beside them.
+void MoveBlocks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
+                const ModelState &state, const Vector3D &gravity) {
+    const uint32_t blocks = PendingGatherBlocks();
+    walk.firsts.assign(std::max<uint32_t>(blocks, 1), balls.size());
+    walk.remaps.resize(walk.firsts.size());
+    walk.remaps[0].clear();
+    const BallStore &store = BallStore::Instance();
+    const StoredBalls stored{balls, store, store.Records()};
+#pragma omp task default(shared)
+    SettlePendingContacts();
+#pragma omp taskloop num_tasks(blocks) default(shared)
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const SlotRange slots = GatherPendingBlock(b);
+        walk.firsts[b] =
+            MoveRange(walk, stored, slots.first, slots.end, constants, state, gravity, walk.remaps[b]);
+    }
+#pragma omp taskwait
+    EndPendingGather();
 }
 
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
@@ -621,15 +714,15 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
     static ThreadedWalk walk;
     const std::size_t n = balls.size();
     walk.steps.resize(n);
+    if (constants.energy)
+        walk.energies.resize(n);
     walk.held.resize(n);
     walk.forces.resize(n);
-    walk.firsts.resize((n + BallChunk - 1) / BallChunk);
-    walk.remaps.resize(walk.firsts.size());
-    std::size_t firstRemap = n;
-    MoveChunks(walk, balls, constants, state, ratios.gravity, firstRemap);
-    walk.remapped.clear();
-    for (const std::vector<uint32_t> &remaps : walk.remaps)
-        walk.remapped.insert(walk.remapped.end(), remaps.begin(), remaps.end());
+    if (BallSumsPending())
+        MoveBlocks(walk, balls, constants, state, ratios.gravity);
+    else
+        MoveChunks(walk, balls, constants, state, ratios.gravity);
+    const std::size_t firstRemap = HoldNewPositions(walk, balls);
     const bool searchesAhead = walk.remapped.size() >= SearchesAhead;
     if (searchesAhead)
         walk.plan.Prepare(balls, walk.held, firstRemap + 1, walk.remapped);
@@ -643,7 +736,7 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
             if (balls[i] == nullptr)
                 continue;
             const BallStep &step = walk.steps[i];
-            step.axes.AddTo(totals);
+            step.AddAxesTo(totals);
             if (step.remap) {
                 if (i >= shown) {
                     ShowNewPositions(balls, walk.held, shown, i + 1);
@@ -663,13 +756,13 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                             ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, walk.steps[j].remap);
             }
             if (constants.energy)
-                step.energy.AddTo(state);
+                walk.energies[i].AddTo(state);
             if (step.image) {
                 const Ball &ball = *static_cast<Ball *>(balls[i]);
                 CopyToBallImage(*ball.image, ball.Velocity(), i < shown ? ball.Position() : walk.held[i],
                                 ball.Spin());
             }
-            step.ratio.AddTo(ratios);
+            step.Ratio().AddTo(ratios);
             bending = step.bending || bending;
         }
         ShowNewPositions(balls, walk.held, std::min(shown, n), n);
@@ -711,6 +804,7 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
             ApplyAllBending();
         return;
     }
+    CompleteBallSums();
     // An error in the walk must leave the forces as the two walks would: uncleared.
     static SavedForces saved;
     saved.Start(list.Sequence().size());

@@ -232,7 +232,7 @@ constexpr std::size_t BlocksAThread = 1;
 // The revisions a pass's ends were built for. The ends are the balls' store slots, which change meaning
 // when a ball is made or deleted (the ball list's revision) and when the ball store moves its records.
 struct PassKey {
-    uint64_t placement = 0; // of the contact store
+    uint64_t placement = 0;     // of the contact store
     uint64_t ballPlacement = 0; // of the ball store
     uint64_t balls = 0;
     uint64_t laws = 0;
@@ -262,6 +262,11 @@ struct PassTables {
     std::vector<ChunkPart> chunks;
     OrderedLoads loads;
     GatherBlocks blocks;
+    uint32_t blockSlots = 0;                  // the store slots the blocks cover
+    bool gatherPending = false;               // the balls' sums wait for the next law of motion
+    bool settlePending = false;               // and so does settling in order, beside them
+    const ContactSequence *settled = nullptr; // the sequence settling reads
+    bool sumsMayWait = false;                 // the cycle's word for the next pass
     PassKey key;
     std::size_t covered = 0; // the contacts whose ends are known: the sequence's first ones
     bool built = false;
@@ -356,9 +361,12 @@ bool FindAllEnds(PassTables &pass, const ContactSequence &sequence, const std::v
 // The ends of every contact: all found again when the lists took a new order, a ball's slot may have
 // changed meaning or some contact's law changed, otherwise those of the contacts appended since.
 void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::vector<ListNode *> &balls) {
-    const PassKey key{StateRecords::Instance().Placement(), BallStore::Instance().Placement(),
+    const PassKey key{StateRecords::Instance().Placement(),
+                      BallStore::Instance().Placement(),
                       BallList::Instance().Revision(),
-                      ContactLawRevision(), balls.size(), PlainPairsRun(ModelState::Instance())};
+                      ContactLawRevision(),
+                      balls.size(),
+                      PlainPairsRun(ModelState::Instance())};
     const bool rebuild = !pass.built || !(key == pass.key);
     const std::size_t from = rebuild ? 0 : pass.covered;
     Pairs().resize(sequence.size());
@@ -369,7 +377,6 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
     pass.covered = sequence.size();
 }
 
-
 // A pair apart of two balls of the list, with a law and unbound: its forces cleared, and the mark that
 // lets the next passes leave the contact unread while the pair stays apart.
 [[gnu::always_inline]] inline void SettleApart(Contact &c, std::size_t k) {
@@ -379,8 +386,8 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
 
 // Whether the contact (one with a law) is a pair apart, now settled: its forces cleared; otherwise distance
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
-[[gnu::always_inline]] inline bool SettledApart(const PairReach &r, std::size_t k, Contact &c, double &distance,
-                                                double &overlap) {
+[[gnu::always_inline]] inline bool SettledApart(const PairReach &r, std::size_t k, Contact &c,
+                                                double &distance, double &overlap) {
     if (!Pairs()[k].ends.BallsKnown())
         return c.End2Kind() == BallKind &&
                BallBallSettled(static_cast<Ball &>(*c.End2()), c, distance, overlap);
@@ -499,7 +506,7 @@ void WalkRecords(const PassTables &pass, const ModelState &state, const ContactS
                  std::size_t begin, std::size_t end, PairBatch &batch, const Flush &flush, int32_t &contacts,
                  const Law &law) {
     ObjectVisitor<Flush, Law> visitor(pass, state, sequence, batch, flush, law);
-    const RecordWalk walk{Pairs().data(), pass.balls, begin, end, pass.stiffnessRead || pass.imagesRead,
+    const RecordWalk walk{Pairs().data(),  pass.balls, begin, end, pass.stiffnessRead || pass.imagesRead,
                           CallsTo(visitor)};
     pass.walk(walk, batch, contacts);
 }
@@ -515,8 +522,8 @@ void WalkRecords(const PassTables &pass, const ModelState &state, const ContactS
 // The law of a contact that the walk gives to law (see WalkRecords), in its turn after the batch's pairs:
 // waiting in the batch when it may, otherwise once the batch is flushed.
 template <class Flush, class Law>
-[[gnu::always_inline]] inline void InTurn(PairBatch &batch, const Flush &flush, const Law &law, Contact &contact,
-                                          std::size_t k, double distance, double overlap) {
+[[gnu::always_inline]] inline void InTurn(PairBatch &batch, const Flush &flush, const Law &law,
+                                          Contact &contact, std::size_t k, double distance, double overlap) {
     if (LawMayWait(contact) && batch.Wait(contact, k, distance, overlap))
         return;
     flush();
@@ -544,8 +551,8 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     PairBatch batch;
     const auto law = [&](Contact &contact, std::size_t, double distance, double overlap) {
         if (contact.End2Kind() == BallKind)
-            BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()), contact,
-                              state, distance, overlap, nullptr);
+            BallBallActiveLaw(static_cast<Ball &>(*contact.End1()), static_cast<Ball &>(*contact.End2()),
+                              contact, state, distance, overlap, nullptr);
         else
             contact.End2()->ForceDisplacement(contact);
         statistics.Add(state, std::fabs(std::as_const(contact).NormalForce()));
@@ -716,7 +723,8 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
             }
             ContactShare &s = OpenShare(chunk, pass.blocks, k);
             ShareTarget target{s, pass.parts[thread].extras, thread};
-            SharePlainPair(batch.A(lane), batch.T(lane), batch.State(lane), state, batch.Outcome(lane), target);
+            SharePlainPair(batch.A(lane), batch.T(lane), batch.State(lane), state, batch.Outcome(lane),
+                           target);
             NoteShare(chunk, pass, s, batch.NormalForce(lane), k, nullptr);
         },
         law);
@@ -805,6 +813,14 @@ void GatherBlock(uint32_t b, const PassTables &pass) {
     }
 }
 
+// Every block's balls take their terms, a block a task.
+void GatherAllBlocks(const PassTables &pass) {
+    const uint32_t blocks = pass.blocks.count;
+#pragma omp taskloop num_tasks(blocks) default(shared)
+    for (uint32_t b = 0; b < blocks; ++b)
+        GatherBlock(b, pass);
+}
+
 // A contact's broken bond, image records and friction energy, as its law's share gives them.
 void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
     if (s.bondBroken >= 0)
@@ -856,11 +872,21 @@ std::exception_ptr FirstFailure(const PassTables &pass) {
     return nullptr;
 }
 
-// The laws of all contacts on the team's threads, then every ball's sums.
+// Whether the balls' sums may wait for the next law of motion: the cycle said so, settling touches no
+// ball, and every ball of the store is listed, so that the motion's walk of the blocks' slots moves
+// every ball of the list.
+bool SumsWait(const PassTables &pass, bool settleApart) {
+    const BallStore &store = BallStore::Instance();
+    return pass.sumsMayWait && settleApart &&
+           store.Size() - store.Holes() == static_cast<uint32_t>(BallList::Instance().Count());
+}
+
+// The laws of all contacts on the team's threads, then every ball's sums, or the word that they wait.
 void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &sequence,
                   ForceStatistics &statistics) {
     const auto blocks = static_cast<uint32_t>(pass.team * BlocksAThread);
-    pass.blocks = GatherBlocks(BallStore::Instance().Size(), blocks);
+    pass.blockSlots = BallStore::Instance().Size();
+    pass.blocks = GatherBlocks(pass.blockSlots, blocks);
     pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
@@ -876,13 +902,17 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
     pass.loads.Publish(pass.chunks, state, statistics);
     // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
     const bool beside = SettleApartFromBalls(pass);
+    if (SumsWait(pass, beside)) {
+        pass.gatherPending = true;
+        pass.settlePending = true;
+        pass.settled = &sequence;
+        return;
+    }
     if (beside) {
 #pragma omp task default(shared)
         SettleInOrder(state, sequence, pass);
     }
-#pragma omp taskloop num_tasks(blocks) default(shared)
-    for (uint32_t b = 0; b < blocks; ++b)
-        GatherBlock(b, pass);
+    GatherAllBlocks(pass);
     if (beside) {
 #pragma omp taskwait
     } else {
@@ -902,7 +932,42 @@ uint64_t &ContactLawRevision() {
     return revision;
 }
 
+void LetBallSumsWait(bool may) { Tables().sumsMayWait = may; }
+
+bool BallSumsPending() { return Tables().gatherPending; }
+
+uint32_t PendingGatherBlocks() { return Tables().blocks.count; }
+
+SlotRange GatherPendingBlock(uint32_t b) {
+    const PassTables &pass = Tables();
+    GatherBlock(b, pass);
+    return SlotRange{pass.blocks.First(b, pass.blockSlots), pass.blocks.First(b + 1, pass.blockSlots)};
+}
+
+void EndPendingGather() { Tables().gatherPending = false; }
+
+void SettlePendingContacts() {
+    PassTables &pass = Tables();
+    if (!pass.settlePending)
+        return;
+    SettleInOrder(ModelState::Instance(), *pass.settled, pass);
+    pass.settlePending = false;
+}
+
+void CompleteBallSums() {
+    PassTables &pass = Tables();
+    if (!pass.gatherPending)
+        return;
+#pragma omp task default(shared)
+    SettlePendingContacts();
+    GatherAllBlocks(pass);
+#pragma omp taskwait
+    pass.gatherPending = false;
+}
+
 void ContactForcePass() {
+    CompleteBallSums();
+    const bool sumsMayWait = std::exchange(Tables().sumsMayWait, false);
     ModelState &state = ModelState::Instance();
     state.meanContactForce = 0.0;
     state.maxContactForce = 0.0;
@@ -926,6 +991,7 @@ void ContactForcePass() {
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();
         tables->walk = WidestRecordWalk();
+        tables->sumsMayWait = sumsMayWait;
         UpdateEnds(*tables, sequence, balls);
         if (tables->shareable && threaded)
             ThreadedPass(*tables, state, sequence, statistics);

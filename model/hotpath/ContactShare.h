@@ -82,7 +82,43 @@ struct GatherBlocks {
     uint32_t Of(int32_t index) const {
         return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(index)) * scale >> 32);
     }
+    // The first index of [0, size) in block b or a later one; size when there is none.
+    uint32_t First(uint32_t b, uint32_t size) const {
+        uint32_t low = 0;
+        uint32_t high = size;
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (Of(static_cast<int32_t>(middle)) >= b)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    }
 };
+
+// The store slots [first, end) of one gather block.
+struct SlotRange {
+    uint32_t first;
+    uint32_t end;
+};
+
+// A threaded force pass may leave the balls' sums to the next law of motion, which adds a gather block's
+// terms right before it moves the block's balls, while their records are in the cache: only where the
+// cycle says that nothing reads or writes a ball's force sums, a wall's sums or the friction energy in
+// between (the next pass alone takes the word, and only when every ball of the store is listed).
+void LetBallSumsWait(bool may);
+bool BallSumsPending();
+uint32_t PendingGatherBlocks();
+// The balls of pending block b take their terms; their slots.
+SlotRange GatherPendingBlock(uint32_t b);
+// What the pass leaves for one thread in list order (the walls' sums, the friction energy), when it waits
+// with the sums: a task beside the blocks, done before any ball is re-mapped.
+void SettlePendingContacts();
+// Once every pending block has been gathered.
+void EndPendingGather();
+// Every pending block gathered on the team, and the contacts settled; nothing when none is pending.
+void CompleteBallSums();
 
 // The target of the law running on this thread; null when the law adds its results to the bodies
 // itself.

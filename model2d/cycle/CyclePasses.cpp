@@ -1,11 +1,11 @@
 #include "model2d/cycle/CyclePasses.h"
 
 #include "model/balls/BallList.h"
-#include "model/hotpath/BallMotion.h"
 #include "model/contacts/ContactModelsPreCycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallMotion.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/brick/BrickModel.h"
@@ -100,10 +100,18 @@ void ExchangePlaneMotion() {
         ExchangeMotion();
 }
 
-constexpr CyclePhases Plane = {&PrepareMechanics,   &PrepareBrickRun,     &CriticalTimestep,
-                               &AgreePlaneTimestep, &MoveBodies,          &GatherRatioSumsAndResetForces,
-                               &WallsMove,          &ExchangePlaneMotion, &StepFluid,
-                               &ComputeForces,      &PlaneBrickJob};
+constexpr CyclePhases Plane = {&PrepareMechanics,
+                               &PrepareBrickRun,
+                               &CriticalTimestep,
+                               &AgreePlaneTimestep,
+                               &MoveBodies,
+                               &GatherRatioSumsAndResetForces,
+                               &WallsMove,
+                               &ExchangePlaneMotion,
+                               &StepFluid,
+                               &ComputeForces,
+                               [] {},
+                               &PlaneBrickJob};
 
 } // namespace
 

@@ -16,14 +16,13 @@ class PairBatch {
 public:
     // The laws that may wait in a batch before it must be flushed.
     static constexpr int WaitingLaws = 8;
-    // The pair with the square of its centres' distance and the balls' radii; index is its place in the
-    // contact sequence.
+    // The pair with the square of its centres' distance; index is its place in the contact sequence.
     void Add(PairBall a, PairBall t, StateRecord &state, const PropertySet &properties, double squared,
-             double radiusA, double radiusT, std::size_t index) {
+             std::size_t index) {
         slotA[count] = a.slot;
         slotT[count] = t.slot;
         indices[count] = index;
-        Fill(count++, *a.record, *t.record, state, properties, squared, radiusA, radiusT);
+        Fill(count++, *a.record, *t.record, state, properties, squared);
     }
     bool Full() const { return count == PairLanes::Width; }
 
@@ -52,8 +51,7 @@ public:
         // has set nor write it again.
         for (int lane = count; lane < PairLanes::Width; ++lane) {
             spares[lane] = *lanes.state[0];
-            Fill(lane, *lanes.a[0], *lanes.t[0], spares[lane], *lanes.properties[0], lanes.squared[0],
-                 lanes.radiusA[0], lanes.radiusT[0]);
+            Fill(lane, *lanes.a[0], *lanes.t[0], spares[lane], *lanes.properties[0], lanes.squared[0]);
         }
         lanes.timestep = timestep;
         run(lanes);
@@ -115,15 +113,13 @@ public:
     PairOutcome Outcome(int lane) const;
 
 private:
-    void Fill(int lane, BallHotRecord &a, BallHotRecord &t, StateRecord &state,
-              const PropertySet &properties, double squared, double radiusA, double radiusT) {
+    void Fill(int lane, BallHotRecord &a, BallHotRecord &t, StateRecord &state, const PropertySet &properties,
+              double squared) {
         lanes.a[lane] = &a;
         lanes.t[lane] = &t;
         lanes.state[lane] = &state;
         lanes.properties[lane] = &properties;
         lanes.squared[lane] = squared;
-        lanes.radiusA[lane] = radiusA;
-        lanes.radiusT[lane] = radiusT;
     }
     static Vector3D Get(const PairLanes::Axes &from, int lane) {
         return {from[0][lane], from[1][lane], from[2][lane]};

@@ -14,8 +14,7 @@ struct PairLanes {
     using Axes = double[3][Width]; // x, y and z of a vector for each lane
 
     // What the law reads: the hot records of the balls A and T, the contact's state record and property set,
-    // the square of the centres' distance and the radii (copies, which the pass has already loaded), the
-    // step. The lanes read the records themselves: a copy would keep the copying stores waiting for the
+    // the square of the centres' distance (which the pass has already computed), the step. The lanes read the records themselves: a copy would keep the copying stores waiting for the
     // records' lines, and hold up the pass's other loads behind them. The law sets the state records'
     // forces, normal and point.
     BallHotRecord *a[Width] = {};
@@ -23,8 +22,6 @@ struct PairLanes {
     StateRecord *state[Width] = {};
     const PropertySet *properties[Width] = {};
     alignas(32) double squared[Width] = {};
-    alignas(32) double radiusA[Width] = {};
-    alignas(32) double radiusT[Width] = {};
     double timestep = 0.0;
 
     // What it gives the balls.

@@ -179,7 +179,8 @@ template <class V, class Ball> [[gnu::always_inline]] inline Vec<V> Spin(int lan
 
 // The rows the lanes read lie inside their records, and the fields they take in columns follow each
 // other as the columns say.
-static_assert(offsetof(BallHotRecord, velocity) + 3 * sizeof(double) == offsetof(BallHotRecord, kind) &&
+static_assert(offsetof(BallHotRecord, position) + 3 * sizeof(double) == offsetof(BallHotRecord, radius) &&
+              offsetof(BallHotRecord, velocity) + 3 * sizeof(double) == offsetof(BallHotRecord, kind) &&
               offsetof(BallHotRecord, velocityFixed) == offsetof(BallHotRecord, kind) + 1);
 static_assert(offsetof(StateRecord, shearForce) + 3 * sizeof(double) == offsetof(StateRecord, normal) &&
               offsetof(StateRecord, normal) + 3 * sizeof(double) == offsetof(StateRecord, point) &&
@@ -200,15 +201,18 @@ template <class V, class Root> [[gnu::always_inline]] inline void Run(PairLanes 
     const auto rows = [&](const auto &of, std::size_t at) {
         return Columns<V>(lane, [&](int l) { return Field(of(l), at); });
     };
-    const Vec<V> positionA = Vector3(rows(a, offsetof(BallHotRecord, position)));
-    const Vec<V> positionT = Vector3(rows(t, offsetof(BallHotRecord, position)));
+    // The position's row ends with the radius.
+    const std::array<V, 4> pointA = rows(a, offsetof(BallHotRecord, position));
+    const std::array<V, 4> pointT = rows(t, offsetof(BallHotRecord, position));
+    const Vec<V> positionA = Vector3(pointA);
+    const Vec<V> positionT = Vector3(pointT);
     // The velocity's row ends with the kind and fixities.
     const std::array<V, 4> motionA = rows(a, offsetof(BallHotRecord, velocity));
     const std::array<V, 4> motionT = rows(t, offsetof(BallHotRecord, velocity));
     const Vec<V> velocityA = Vector3(motionA);
     const Vec<V> velocityT = Vector3(motionT);
-    const V radiusA = Load<V>(&p.radiusA[lane]);
-    const V radiusT = Load<V>(&p.radiusT[lane]);
+    const V radiusA = pointA[3];
+    const V radiusT = pointT[3];
     const V distance = root(Load<V>(&p.squared[lane]));
     const V overlap = (radiusA + radiusT) - distance;
 

@@ -71,8 +71,7 @@ template <class Flush>
     }
     const auto a = static_cast<BallSlot>(record.ends.ball1);
     const auto t = static_cast<BallSlot>(record.ends.ball2);
-    batch.Add(PairBall{&balls[a], a}, PairBall{&balls[t], t}, state, *properties, reach.squared, reach.radiusA,
-              reach.radiusT, k);
+    batch.Add(PairBall{&balls[a], a}, PairBall{&balls[t], t}, state, *properties, reach.squared, k);
     if (batch.Full())
         flush();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -59,15 +60,17 @@ TEST(TeamChoiceTest, WarmsUpThenTriesTheTeamsAndAgainThoseNearTheFastest) {
         std::vector<double> perStep; // of 1, 2, 4 and 8 threads
         std::vector<int32_t> teams;  // of the segments: warm-up, trials, the choice
     };
+    // Each team of threads is first run a step not counted, then tried; a team of threads runs in
+    // segments of CheckSeconds (a second: four here).
     const Case cases[] = {
         // Four threads fastest, the others more than Prune times slower: tried once.
-        {{0.002, 0.002, 0.001, 0.002}, {1, 1, 2, 4, 8, 4, 4}},
+        {{0.002, 0.002, 0.001, 0.002}, {1, 1, 2, 2, 4, 4, 8, 8, 4, 4, 4, 4, 4}},
         // Two, four and eight threads near each other: tried again in reverse order; four win.
-        {{0.002, 0.0011, 0.001, 0.00105}, {1, 1, 2, 4, 8, 8, 4, 2, 4}},
+        {{0.002, 0.0011, 0.001, 0.00105}, {1, 1, 2, 2, 4, 4, 8, 8, 8, 4, 2, 4, 4, 4, 4}},
         // Two threads lose by more than Prune: four and eight are never tried.
-        {{0.001, 0.002, 0.0005, 0.0005}, {1, 1, 2, 1, 1}},
+        {{0.001, 0.002, 0.0005, 0.0005}, {1, 1, 2, 2, 1, 1}},
         // Threads that gain less than the tolerance leave one thread.
-        {{0.00100, 0.00098, 0.00097, 0.00099}, {1, 1, 2, 4, 8, 8, 4, 2, 1, 1}},
+        {{0.00100, 0.00098, 0.00097, 0.00099}, {1, 1, 2, 2, 4, 4, 8, 8, 8, 4, 2, 1, 1}},
     };
     for (const Case &c : cases) {
         TeamChoice choice;
@@ -77,6 +80,42 @@ TEST(TeamChoiceTest, WarmsUpThenTriesTheTeamsAndAgainThoseNearTheFastest) {
         EXPECT_EQ(RunSegments(choice, 8, 10000, 4000, cost), c.teams);
         EXPECT_EQ(choice.Chosen(), c.teams.back());
     }
+}
+
+TEST(TeamChoiceTest, ATeamsCostlyFirstStepDoesNotCountAgainstIt) {
+    // The first step on a team makes its passes' lists: here 250 times a step of one thread. Counted in
+    // the trial, two threads would lose by more than Prune and four, the fastest, would never be tried.
+    const std::vector<double> perStep{0.002, 0.0015, 0.001, 0.0012};
+    std::vector<int32_t> seen;
+    const auto cost = [&](int32_t threads) {
+        if (std::find(seen.begin(), seen.end(), threads) == seen.end()) {
+            seen.push_back(threads);
+            return 0.5;
+        }
+        return perStep[static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(threads)))];
+    };
+    TeamChoice choice;
+    EXPECT_EQ(RunSegments(choice, 8, 50000, 4000, cost),
+              (std::vector<int32_t>{1, 1, 2, 2, 4, 4, 8, 8, 8, 4, 4, 4, 4, 4}));
+    EXPECT_EQ(choice.Chosen(), 4);
+}
+
+TEST(TeamChoiceTest, ATeamSlowerThanOneThreadGivesWayUntilTheNextMeasurement) {
+    // Four threads win the trials; then the machine gets busy and they take 1.5 times one thread's
+    // trial a step: after their first segment one thread runs, until the teams are measured again.
+    TeamChoice choice;
+    const auto cost = [&](int32_t threads) {
+        if (choice.Chosen() == 0)
+            return threads == 4 ? 0.001 : 0.002;
+        return threads == 1 ? 0.002 : 0.003;
+    };
+    EXPECT_EQ(RunSegments(choice, 4, 50000, 3000, cost), (std::vector<int32_t>{1, 1, 2, 2, 4, 4, 4, 4, 1}));
+    EXPECT_EQ(choice.Chosen(), 1);
+    const int64_t steps = static_cast<int64_t>(TeamChoice::RunSeconds / 0.002);
+    // One thread runs out the choice's time; then the teams are tried again.
+    const std::vector<int32_t> again = RunSegments(choice, 4, 50000, steps, cost);
+    EXPECT_EQ(again.front(), 1);
+    EXPECT_NE(std::find(again.begin(), again.end(), 2), again.end());
 }
 
 TEST(TeamChoiceTest, ATrialSpansShortRunsAndTheChoiceOutlivesThem) {

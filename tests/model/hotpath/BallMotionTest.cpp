@@ -1,9 +1,17 @@
 #include "model/hotpath/BallMotion.h"
 
+#include "kernel/console/Console.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/clumps/ClumpList.h"
+#include "model/cycle/CycleServices.h"
+#include "model/cycle/CycleThreads.h"
+#include "model/hotpath/ContactShare.h"
+#include "tests/kernel/FakeTerminal.h"
 #include "tests/model/ModelFixture.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -250,4 +258,151 @@ TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
     EXPECT_EQ(BallList::Instance().First(), loaded) << "walked first";
     EXPECT_EQ(loaded->Force(), Vector3D(1, 2, 3));
     EXPECT_EQ(loaded->ForceScale(), 4.0);
+}
+
+namespace {
+
+template <class Value> void AddBytes(std::string &bytes, const Value &value) {
+    bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+// Every ball's position, velocity, spin, force and moment, and the cycle's totals, as bytes.
+std::string ModelBytes() {
+    std::string bytes;
+    const auto add = [&](const auto &value) { AddBytes(bytes, value); };
+    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        add(ball->Position());
+        add(ball->Velocity());
+        add(ball->Spin());
+        add(ball->Force());
+        add(ball->Moment());
+        add(ball->ForceScale());
+    }
+    const ModelState &state = ModelState::Instance();
+    for (const double total : {state.meanUnbalanced, state.maxUnbalanced, state.meanBodyUnbalanced,
+                               state.meanForceScale, state.maxBodyUnbalanced, state.maxLocalRatio,
+                               state.kineticEnergy, state.bodyWork, state.meanContactForce})
+        add(total);
+    return bytes;
+}
+
+class BlockMotionTest : public ModelFixture {
+protected:
+    // A lattice of 12 x 10 x 6 balls, each overlapping its six neighbours, with every neighbouring pair
+    // joined: the pairs carry force and moment, some balls have fixed axes, loads or damping, and a few
+    // move a tolerance in a step and are re-mapped. Enough balls and contacts for a team of two.
+    static void TouchingLattice() {
+        ModelState &state = ModelState::Instance();
+        state.timestep = 1e-3;
+        state.gravity = Vector3D(0.5, -0.25, -9.81);
+        state.energyOn = 1;
+        std::vector<Ball *> balls;
+        constexpr int nx = 12, ny = 10, nz = 6;
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    const int n = static_cast<int>(balls.size());
+                    Ball *ball = LoneBall(Vector3D(1.9 * i, 1.9 * j + 0.01 * (i % 3), 1.9 * k), 1.0,
+                                          static_cast<uint32_t>(n + 1));
+                    ball->Mass() = ball->ScaledMass() = 1.0 + 0.01 * (n % 7);
+                    ball->Inertia() = ball->ScaledInertia() = 0.4;
+                    ball->kn = 1e4;
+                    ball->ks = 5e3;
+                    ball->friction = 0.5;
+                    ball->Damping() = n % 4 == 0 ? 0.7 : 0.0;
+                    ball->Velocity() = Vector3D(0.01 * (n % 5), -0.02 * (n % 3), 0.005 * (n % 7));
+                    ball->Spin() = Vector3D(0.0, 0.1 * (n % 2), -0.05);
+                    if (n % 37 == 0)
+                        ball->Velocity().x = 300.0; // a tolerance a step
+                    if (n % 11 == 0)
+                        ball->VelocityFixed()[n % 3] = 1;
+                    if (n % 13 == 0)
+                        ball->AppliedForce() = Vector3D(1.5, 0.0, -2.0);
+                    balls.push_back(ball);
+                }
+        const auto at = [&](int i, int j, int k) {
+            return balls[static_cast<std::size_t>((k * ny + j) * nx + i)];
+        };
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    if (i + 1 < nx)
+                        Contact::Link(*at(i, j, k), *at(i + 1, j, k))->Announce();
+                    if (j + 1 < ny)
+                        Contact::Link(*at(i, j, k), *at(i, j + 1, k))->Announce();
+                    if (k + 1 < nz)
+                        Contact::Link(*at(i, j, k), *at(i, j, k + 1))->Announce();
+                }
+    }
+
+    // Steps of the cycle's passes on the team, the force sums allowed to wait for the next law of motion
+    // or not, then a last force pass that completes them; whether any pass left them waiting. Each step's
+    // force statistics, once the motion has moved the balls, to figures.
+    bool Steps(bool wait, int steps, std::string &figures) {
+        ModelState &state = ModelState::Instance();
+        bool waited = false;
+        RunWithCycleTeam([&] {
+            EXPECT_TRUE(InCycleTeam()) << "the tests run with OMP_NUM_THREADS=2";
+            for (int step = 0; step < steps; ++step) {
+                state.dtDue = 0;
+                state.forcesWaitForMotion = wait;
+                ComputeForces(state, console);
+                waited = BallSumsPending() || waited;
+                state.forcesWaitForMotion = false;
+                MotionSums sums;
+                MoveBodies(state, sums, console);
+                EXPECT_FALSE(BallSumsPending());
+                AddBytes(figures, state.contactCount);
+                AddBytes(figures, state.maxContactForce);
+                AddBytes(figures, state.meanContactForce);
+                state.meanUnbalanced = sums.count != 0 ? sums.sum / sums.count : 0.0;
+                GatherRatioSumsAndResetForces(state);
+            }
+            ComputeForces(state, console);
+        });
+        return waited;
+    }
+
+    FakeTerminal terminal;
+    Console console{&terminal};
+};
+
+} // namespace
+
+// Where nothing reads the balls between the force pass and the next law of motion, each gather block's
+// balls take their sums and move in one task: the same bits as the sums added first and the balls
+// moved after.
+TEST_F(BlockMotionTest, BallsMovedByGatherBlockRightAfterTheirSumsMoveAsAfterTheWholeGather) {
+    TouchingLattice();
+    std::string steps;
+    EXPECT_FALSE(Steps(false, 4, steps));
+    const std::string gathered = ModelBytes();
+    Clear();
+    TouchingLattice();
+    std::string waitedSteps;
+    EXPECT_TRUE(Steps(true, 4, waitedSteps));
+    EXPECT_EQ(ModelBytes(), gathered);
+    EXPECT_EQ(waitedSteps, steps);
+    EXPECT_GT(ModelState::Instance().meanContactForce, 0.0);
+}
+
+// A clump's motion reads its members' sums before the balls move: the sums do not wait.
+TEST_F(BlockMotionTest, AClumpKeepsTheSumsFromWaiting) {
+    TouchingLattice();
+    const auto clumped = [] {
+        Clump *clump = new Clump(1);
+        clump->AddBall(*BallList::Instance().First());
+        CheckClumpBalls();
+    };
+    clumped();
+    std::string steps;
+    EXPECT_FALSE(Steps(false, 3, steps));
+    const std::string gathered = ModelBytes();
+    Clear();
+    TouchingLattice();
+    clumped();
+    std::string clumpedSteps;
+    EXPECT_FALSE(Steps(true, 3, clumpedSteps));
+    EXPECT_EQ(ModelBytes(), gathered);
+    EXPECT_EQ(clumpedSteps, steps);
 }

@@ -44,6 +44,15 @@ TEST(GatherBlocksTest, EveryIndexHasOneBlockAndTheBlocksAreEvenRuns) {
             EXPECT_GE(sizes[b] + 1, even) << "block " << b;
             EXPECT_LE(sizes[b], even + 2) << "block " << b;
         }
+        // A block's run starts where the runs before it end; past the last block, at the size.
+        const GatherBlocks blocks(c.size, c.blocks);
+        const auto size = static_cast<uint32_t>(c.size);
+        std::size_t first = 0;
+        for (uint32_t b = 0; b < c.blocks; ++b) {
+            EXPECT_EQ(blocks.First(b, size), first) << "block " << b;
+            first += sizes[b];
+        }
+        EXPECT_EQ(blocks.First(c.blocks, size), size);
         if (c.size >= c.blocks) {
             EXPECT_EQ(GatherBlocks(c.size, c.blocks).Of(0), 0u);
             EXPECT_EQ(GatherBlocks(c.size, c.blocks).Of(static_cast<int32_t>(c.size - 1)), c.blocks - 1);

@@ -159,8 +159,7 @@ protected:
             Ball &t = static_cast<Ball &>(*c.End2());
             const Vector3D d = t.Position() - a.Position();
             EXPECT_TRUE(LinearPlainPair(c, state));
-            batch.Add(PairBall::Of(a), PairBall::Of(t), c.State(), c.Properties(), d.Dot(d), a.Radius(),
-                      t.Radius(), k);
+            batch.Add(PairBall::Of(a), PairBall::Of(t), c.State(), c.Properties(), d.Dot(d), k);
         }
         batch.Flush(state.timestep, take, law, run);
         return Read();
@@ -302,8 +301,6 @@ TEST_F(PairLanesTest, TwoAndFourLanesGiveTheSameBits) {
             sse2.properties[lane] = &c.Properties();
             const Vector3D d = sse2.t[lane]->position - sse2.a[lane]->position;
             sse2.squared[lane] = d.Dot(d);
-            sse2.radiusA[lane] = sse2.a[lane]->radius;
-            sse2.radiusT[lane] = sse2.t[lane]->radius;
         }
         sse2.timestep = state.timestep;
         PairLanes avx2 = sse2;
