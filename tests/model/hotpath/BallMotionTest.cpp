@@ -363,6 +363,21 @@ protected:
         return waited;
     }
 
+    // The model that build makes, run steps steps with the sums gathered at once and again with them
+    // allowed to wait: the same steps and the same model; whether they waited is waits.
+    template <class Build> void ExpectTheSameRunWithSumsWaiting(const Build &build, int steps, bool waits) {
+        build();
+        std::string gatheredSteps;
+        EXPECT_FALSE(Steps(false, steps, gatheredSteps));
+        const std::string gathered = ModelBytes();
+        Clear();
+        build();
+        std::string waitedSteps;
+        EXPECT_EQ(Steps(true, steps, waitedSteps), waits);
+        EXPECT_EQ(ModelBytes(), gathered);
+        EXPECT_EQ(waitedSteps, gatheredSteps);
+    }
+
     FakeTerminal terminal;
     Console console{&terminal};
 };
@@ -373,36 +388,18 @@ protected:
 // balls take their sums and move in one task: the same bits as the sums added first and the balls
 // moved after.
 TEST_F(BlockMotionTest, BallsMovedByGatherBlockRightAfterTheirSumsMoveAsAfterTheWholeGather) {
-    TouchingLattice();
-    std::string steps;
-    EXPECT_FALSE(Steps(false, 4, steps));
-    const std::string gathered = ModelBytes();
-    Clear();
-    TouchingLattice();
-    std::string waitedSteps;
-    EXPECT_TRUE(Steps(true, 4, waitedSteps));
-    EXPECT_EQ(ModelBytes(), gathered);
-    EXPECT_EQ(waitedSteps, steps);
+    ExpectTheSameRunWithSumsWaiting([this] { TouchingLattice(); }, 4, true);
     EXPECT_GT(ModelState::Instance().meanContactForce, 0.0);
 }
 
 // A clump's motion reads its members' sums before the balls move: the sums do not wait.
 TEST_F(BlockMotionTest, AClumpKeepsTheSumsFromWaiting) {
-    TouchingLattice();
-    const auto clumped = [] {
-        Clump *clump = new Clump(1);
-        clump->AddBall(*BallList::Instance().First());
-        CheckClumpBalls();
-    };
-    clumped();
-    std::string steps;
-    EXPECT_FALSE(Steps(false, 3, steps));
-    const std::string gathered = ModelBytes();
-    Clear();
-    TouchingLattice();
-    clumped();
-    std::string clumpedSteps;
-    EXPECT_FALSE(Steps(true, 3, clumpedSteps));
-    EXPECT_EQ(ModelBytes(), gathered);
-    EXPECT_EQ(clumpedSteps, steps);
+    ExpectTheSameRunWithSumsWaiting(
+        [this] {
+            TouchingLattice();
+            Clump *clump = new Clump(1);
+            clump->AddBall(*BallList::Instance().First());
+            CheckClumpBalls();
+        },
+        3, false);
 }

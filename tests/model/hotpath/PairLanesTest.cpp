@@ -184,16 +184,21 @@ protected:
     std::vector<Vector3D> startSums; // the balls' force and moment as a run starts, 0 when not given
 };
 
+// The lanes' widths this processor runs.
+std::vector<void (*)(PairLanes &)> LaneWidths() {
+    std::vector<void (*)(PairLanes &)> widths{RunPairLanesSse2};
+    if (ProcessorHasAvx2())
+        widths.push_back(RunPairLanesAvx2);
+    return widths;
+}
+
 } // namespace
 
 // Both widths, in full batches and partial ones (whose lanes left over must write nothing of the pairs'),
 // and both ways the balls take the lanes' results: with the friction work and stiffness sums, and the
 // forces alone.
 TEST_F(PairLanesTest, LanesGiveTheBitsOfTheOnePairLaw) {
-    std::vector<void (*)(PairLanes &)> widths{RunPairLanesSse2};
-    if (ProcessorHasAvx2())
-        widths.push_back(RunPairLanesAvx2);
-    for (const auto run : widths) {
+    for (const auto run : LaneWidths()) {
         for (const uint8_t rare : {1, 0}) {
             state.dtDue = state.energyOn = rare;
             ASSERT_EQ(PlainPairsTakeOnlyForces(state), rare == 0);
@@ -220,10 +225,7 @@ TEST_F(PairLanesTest, LawsWaitingInABatchRunAtTheirTurns) {
         unsigned waits;
     };
     const Case cases[] = {{5, 0b0001}, {5, 0b0010}, {5, 0b1000}, {5, 0b0110}, {5, 0b1010}, {12, 0b01111111110}};
-    std::vector<void (*)(PairLanes &)> widths{RunPairLanesSse2};
-    if (ProcessorHasAvx2())
-        widths.push_back(RunPairLanesAvx2);
-    for (const auto run : widths) {
+    for (const auto run : LaneWidths()) {
         for (const uint8_t rare : {1, 0}) {
             state.dtDue = state.energyOn = rare;
             for (const Case &c : cases) {
