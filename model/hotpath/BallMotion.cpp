@@ -20,9 +20,6 @@
 
 namespace {
 
-// The single-precision value of 1e-14.
-constexpr double SmallForceScale = static_cast<double>(1e-14f);
-
 // The x and y components in the two lanes of one register: each packed operation gives every lane
 // the bits of the scalar operation, so x and y take one instruction where they took two.
 using Pair = double __attribute__((vector_size(16)));
@@ -285,14 +282,16 @@ struct RatioTerms {
     bool counted;
 
     void AddTo(RatioWalk &walk) const {
-        if (!counted)
-            return;
+        if (counted)
+            AddCounted(walk, forceScale > MotionLanes::SmallForceScale ? unbalanced / forceScale : 0.0);
+    }
+    // The terms of a ball that counts, whose local ratio is known.
+    void AddCounted(RatioWalk &walk, double ratio) const {
         RatioSums &sums = walk.sums;
         sums.unbalanced += unbalanced;
         if (unbalanced >= walk.maxUnbalanced)
             walk.maxUnbalanced = unbalanced;
         sums.forceScale += forceScale;
-        const double ratio = forceScale > SmallForceScale ? unbalanced / forceScale : 0.0;
         if (ratio >= walk.maxRatio)
             walk.maxRatio = ratio;
         ++sums.count;
@@ -344,32 +343,52 @@ struct SavedForce {
     double forceScale;
 };
 
+// The force sums of up to four balls before the one-thread fused walk cleared them; the lanes write them
+// in place.
+struct SavedQuad {
+    MotionLanesForces sums;
+    Ball *balls[MotionLanes::Width];
+    int count;
+};
+
 // The force sums of the balls the one-thread fused walk has cleared, in its order, for an error.
 class SavedForces {
 public:
     void Start(std::size_t balls) {
-        if (saved_.size() < balls)
-            saved_.resize(balls);
+        const std::size_t quads = balls / MotionLanes::Width + 1;
+        if (saved_.size() < quads)
+            saved_.resize(quads);
         count_ = 0;
     }
-    // Room for the next n.
-    SavedForce *Next(std::size_t n) {
-        if (count_ + n > saved_.size())
-            saved_.resize(count_ + n);
-        SavedForce *next = saved_.data() + count_;
-        count_ += n;
-        return next;
+    // Room for the next quad; good until the next call.
+    SavedQuad &Next() {
+        if (count_ == saved_.size())
+            saved_.resize(count_ + count_ / 8 + 1);
+        return saved_[count_++];
+    }
+    // One ball's, cleared on its own.
+    void Add(Ball &ball) {
+        SavedQuad &quad = Next();
+        quad.balls[0] = &ball;
+        quad.count = 1;
+        for (int axis = 0; axis < 3; ++axis)
+            quad.sums.force[axis][0] = ball.Force().Component(axis);
+        quad.sums.forceScale[0] = ball.ForceScale();
     }
     // The forces as the two walks leave them: uncleared.
     void Restore() const {
         for (std::size_t i = 0; i < count_; ++i) {
-            saved_[i].ball->Force() = saved_[i].force;
-            saved_[i].ball->ForceScale() = saved_[i].forceScale;
+            const SavedQuad &quad = saved_[i];
+            for (int l = 0; l < quad.count; ++l) {
+                quad.balls[l]->Force() =
+                    Vector3D(quad.sums.force[0][l], quad.sums.force[1][l], quad.sums.force[2][l]);
+                quad.balls[l]->ForceScale() = quad.sums.forceScale[l];
+            }
         }
     }
 
 private:
-    std::vector<SavedForce> saved_;
+    std::vector<SavedQuad> saved_;
     std::size_t count_ = 0;
 };
 
@@ -503,12 +522,35 @@ RatioTerms LaneRatioTerms(const MotionLanes &lanes, int lane) {
     const bool counted = ((lanes.free[0] | lanes.free[1] | lanes.free[2]) >> lane) & 1u;
     if (!counted)
         return RatioTerms{0.0, 0.0, false};
-    return RatioTerms{lanes.ratioUnbalanced[lane], lanes.forceScale[lane], true};
+    return RatioTerms{lanes.ratioUnbalanced[lane], lanes.Kept().forceScale[lane], true};
 }
 
 SavedForce LaneSavedForce(const MotionLanes &lanes, int lane, Ball &ball) {
-    return SavedForce{&ball, Vector3D(lanes.force[0][lane], lanes.force[1][lane], lanes.force[2][lane]),
-                      lanes.forceScale[lane]};
+    const MotionLanesForces &kept = lanes.Kept();
+    return SavedForce{&ball, Vector3D(kept.force[0][lane], kept.force[1][lane], kept.force[2][lane]),
+                      kept.forceScale[lane]};
+}
+
+// The lanes' balls [0, committed) in list order: their unbalanced forces to totals and their ratio
+// terms to ratios, in the order of the two walks; AllFree when every one of them is free along every
+// axis, which needs no test of an axis.
+template <bool AllFree>
+[[gnu::always_inline]] inline void AddLaneTerms(const MotionLanes &lanes, MotionTotals &totals,
+                                                RatioWalk &ratios) {
+    for (int l = 0; l < lanes.committed; ++l) {
+        if constexpr (AllFree) {
+#pragma GCC unroll 3
+            for (int axis = 0; axis < 3; ++axis)
+                totals.Add(lanes.unbalanced[axis][l]);
+            RatioTerms{lanes.ratioUnbalanced[l], lanes.Kept().forceScale[l], true}.AddCounted(ratios,
+                                                                                           lanes.ratio[l]);
+        } else {
+            AddLaneAxes(lanes, l, totals);
+            const RatioTerms terms = LaneRatioTerms(lanes, l);
+            if (terms.counted)
+                terms.AddCounted(ratios, lanes.ratio[l]);
+        }
+    }
 }
 
 // The fused walk on one thread, four balls at a time in the lanes; each ball's terms added in list order
@@ -520,7 +562,7 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
     OrderedWalk walk(ModelState::Instance(), sum, count);
     const auto gather = [&](Ball &ball) {
         AddRatioTerms(ball, ratios);
-        *saved.Next(1) = SavedForce{&ball, ball.Force(), ball.ForceScale()};
+        saved.Add(ball);
         bending = ClearForceSums(ball) || bending;
     };
     const MotionLanesFunction run = WidestMotionLanes();
@@ -528,29 +570,43 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
     lanes.stopAtRemap = true;
     SetLaneConstants(lanes, walk.constants, ratios.gravity);
     Quad quad;
+    // The totals in registers, out of the walk while no code outside this loop may read them.
+    MotionTotals totals = walk.totals;
+    RatioWalk terms = ratios;
     // The re-mapping may run user code, which may add balls.
     for (std::size_t i = 0; i < balls.size();) {
         const std::size_t next = quad.Take(ListedBalls{balls}, i, balls.size(), lanes);
         if (quad.count == 0)
             break;
+        SavedQuad &kept = saved.Next();
+        lanes.kept = &kept.sums;
         run(lanes);
-        SavedForce *kept = saved.Next(lanes.committed);
+        kept.count = lanes.committed;
+        const unsigned committed = (1u << lanes.committed) - 1;
+        if ((lanes.free[0] & lanes.free[1] & lanes.free[2] & committed) == committed)
+            AddLaneTerms<true>(lanes, totals, terms);
+        else
+            AddLaneTerms<false>(lanes, totals, terms);
         for (int l = 0; l < lanes.committed; ++l) {
             Ball &ball = *quad.balls[l];
-            AddLaneAxes(lanes, l, walk.totals);
+            kept.balls[l] = &ball;
             walk.Record(ball);
-            LaneRatioTerms(lanes, l).AddTo(ratios);
-            kept[l] = LaneSavedForce(lanes, l, ball);
             bending = ball.bending != nullptr || bending;
         }
         if (lanes.committed == quad.count) {
             i = next;
             continue;
         }
+        walk.totals = totals;
+        ratios = terms;
         walk.Step(*quad.balls[lanes.committed], gather);
+        totals = walk.totals;
+        terms = ratios;
         SetLaneConstants(lanes, walk.constants, ratios.gravity);
         i = quad.places[lanes.committed] + 1;
     }
+    walk.totals = totals;
+    ratios = terms;
     walk.Finish(sum, count);
 }
 
