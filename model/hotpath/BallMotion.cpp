@@ -55,10 +55,12 @@ struct MotionConstants {
     double tolerance;
     bool imagesPossible;
     bool energy;
+    bool imageRecords; // some body has an image record
 
     explicit MotionConstants(const ModelState &state)
         : dt(state.timestep), gravity(state.gravity), tolerance(state.tolerance),
-          imagesPossible(state.periodicOn != 0 || state.brickOn != 0), energy(state.energyOn != 0) {}
+          imagesPossible(state.periodicOn != 0 || state.brickOn != 0), energy(state.energyOn != 0),
+          imageRecords(BallImage::AnyLive()) {}
 };
 
 // The walk's running totals, kept out of the model until the walk ends or user code may run.
@@ -221,7 +223,7 @@ struct OrderedWalk {
     void Record(Ball &ball) {
         if (constants.energy)
             AddEnergy(state, ball);
-        if (ball.image != nullptr)
+        if (constants.imageRecords && ball.image != nullptr)
             CopyToBallImage(*ball.image, ball.Velocity(), ball.Position(), ball.Spin());
     }
 
@@ -431,6 +433,46 @@ struct ListedBalls {
         place = i;
         return static_cast<Ball *>(sequence[i]);
     }
+    BallHotRecord *Record(std::size_t, Ball &ball) const { return ball.HotRecord(); }
+};
+
+// The hot records of a sequence's balls by place (null for a hole), so that a walk in list order reads no
+// ball object; made again once the list's places or the store's records move.
+class RecordsByPlace {
+public:
+    const std::vector<BallHotRecord *> &Of(const BallList &list, const std::vector<ListNode *> &sequence) {
+        const uint64_t placement = BallStore::Instance().Placement();
+        if (list.Revision() == revision_ && placement == placement_ && records_.size() == sequence.size())
+            return records_;
+        records_.resize(sequence.size());
+        for (std::size_t i = 0; i < sequence.size(); ++i)
+            records_[i] = sequence[i] != nullptr ? static_cast<Ball *>(sequence[i])->HotRecord() : nullptr;
+        revision_ = list.Revision();
+        placement_ = placement;
+        return records_;
+    }
+
+private:
+    std::vector<BallHotRecord *> records_;
+    uint64_t revision_ = 0;
+    uint64_t placement_ = 0;
+};
+
+// The balls of the list by place, their records from a RecordsByPlace table: no object is read.
+struct TabledBalls {
+    const std::vector<ListNode *> &sequence;
+    const std::vector<BallHotRecord *> &records;
+
+    void Prefetch(std::size_t i, std::size_t end) const {
+        constexpr std::size_t BallsAhead = 8;
+        if (i + BallsAhead < end)
+            List::PrefetchLines(records[i + BallsAhead], sizeof(BallHotRecord));
+    }
+    Ball *At(std::size_t i, std::size_t &place) const {
+        place = i;
+        return static_cast<Ball *>(sequence[i]);
+    }
+    BallHotRecord *Record(std::size_t i, Ball &) const { return records[i]; }
 };
 
 // The listed balls by store slot, each with its place in the list.
@@ -461,6 +503,7 @@ struct StoredBalls {
         place = static_cast<std::size_t>(at);
         return ball;
     }
+    BallHotRecord *Record(std::size_t, Ball &ball) const { return ball.HotRecord(); }
 };
 
 // Up to four balls in the lanes, with their places in the list.
@@ -469,8 +512,8 @@ struct Quad {
     std::size_t places[MotionLanes::Width];
     int count = 0;
 
-    // The next balls of [from, end) of source (ListedBalls, StoredBalls) into the lanes, whose objects and
-    // records are fetched ahead; the index after the last taken.
+    // The next balls of [from, end) of source (ListedBalls, StoredBalls, TabledBalls) into the lanes, whose
+    // records (and objects, where the source reads them) are fetched ahead; the index after the last taken.
     template <class Balls>
     std::size_t Take(const Balls &source, std::size_t from, std::size_t end, MotionLanes &lanes) {
         static_assert(sizeof(GeneralBall::Loads) == 9 * sizeof(double));
@@ -486,8 +529,9 @@ struct Quad {
             Ball &ball = *taken;
             balls[count] = &ball;
             places[count] = place;
-            lanes.records[count] = ball.HotRecord();
-            if (ball.HotRecord()->loads != 0) {
+            BallHotRecord *record = source.Record(i, ball);
+            lanes.records[count] = record;
+            if (record->loads != 0) {
                 lanes.loads[count] = &ball.MotionLoads().appliedForce.x;
                 lanes.anyLoads = true;
             } else {
@@ -542,8 +586,8 @@ template <bool AllFree>
 #pragma GCC unroll 3
             for (int axis = 0; axis < 3; ++axis)
                 totals.Add(lanes.unbalanced[axis][l]);
-            RatioTerms{lanes.ratioUnbalanced[l], lanes.Kept().forceScale[l], true}.AddCounted(ratios,
-                                                                                           lanes.ratio[l]);
+            const RatioTerms terms{lanes.ratioUnbalanced[l], lanes.Kept().forceScale[l], true};
+            terms.AddCounted(ratios, lanes.ratio[l]);
         } else {
             AddLaneAxes(lanes, l, totals);
             const RatioTerms terms = LaneRatioTerms(lanes, l);
@@ -558,24 +602,27 @@ template <bool AllFree>
 // its contact detection may run user code, which may change the balls after it, so they are taken again
 // from what it left.
 void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
-                          RatioWalk &ratios, SavedForces &saved, bool &bending) {
+                          RatioWalk &ratios, SavedForces &saved) {
     OrderedWalk walk(ModelState::Instance(), sum, count);
     const auto gather = [&](Ball &ball) {
         AddRatioTerms(ball, ratios);
         saved.Add(ball);
-        bending = ClearForceSums(ball) || bending;
+        ClearForceSums(ball);
     };
     const MotionLanesFunction run = WidestMotionLanes();
     MotionLanes lanes;
     lanes.stopAtRemap = true;
     SetLaneConstants(lanes, walk.constants, ratios.gravity);
     Quad quad;
+    const BallList &list = BallList::Instance();
+    static RecordsByPlace table;
+    const std::vector<BallHotRecord *> *records = &table.Of(list, balls);
     // The totals in registers, out of the walk while no code outside this loop may read them.
     MotionTotals totals = walk.totals;
     RatioWalk terms = ratios;
     // The re-mapping may run user code, which may add balls.
     for (std::size_t i = 0; i < balls.size();) {
-        const std::size_t next = quad.Take(ListedBalls{balls}, i, balls.size(), lanes);
+        const std::size_t next = quad.Take(TabledBalls{balls, *records}, i, balls.size(), lanes);
         if (quad.count == 0)
             break;
         SavedQuad &kept = saved.Next();
@@ -587,12 +634,11 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
             AddLaneTerms<true>(lanes, totals, terms);
         else
             AddLaneTerms<false>(lanes, totals, terms);
-        for (int l = 0; l < lanes.committed; ++l) {
-            Ball &ball = *quad.balls[l];
-            kept.balls[l] = &ball;
-            walk.Record(ball);
-            bending = ball.bending != nullptr || bending;
-        }
+        for (int l = 0; l < lanes.committed; ++l)
+            kept.balls[l] = quad.balls[l];
+        if (walk.constants.energy || walk.constants.imageRecords)
+            for (int l = 0; l < lanes.committed; ++l)
+                walk.Record(*quad.balls[l]);
         if (lanes.committed == quad.count) {
             i = next;
             continue;
@@ -602,6 +648,7 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
         walk.Step(*quad.balls[lanes.committed], gather);
         totals = walk.totals;
         terms = ratios;
+        records = &table.Of(list, balls);
         SetLaneConstants(lanes, walk.constants, ratios.gravity);
         i = quad.places[lanes.committed] + 1;
     }
@@ -865,7 +912,7 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
     static SavedForces saved;
     saved.Start(list.Sequence().size());
     try {
-        MoveAndGatherInLanes(list.Sequence(), sum, count, walk, saved, bending);
+        MoveAndGatherInLanes(list.Sequence(), sum, count, walk, saved);
     } catch (...) {
         saved.Restore();
         throw;
@@ -873,7 +920,8 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
     sums = walk.sums;
     maxUnbalanced = walk.maxUnbalanced;
     maxRatio = walk.maxRatio;
-    if (bending)
+    // The balls without pairs take no bending: the walk need not look at each.
+    if (BendingPairCount::AnyLive())
         ApplyAllBending();
 }
 

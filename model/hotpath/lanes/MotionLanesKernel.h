@@ -107,7 +107,8 @@ template <class V>
 
 // 32 bytes of zeros at offset in the first n lanes from lane (n at least 1).
 template <class V>
-[[gnu::always_inline]] inline void ZeroRows(BallHotRecord *const *records, int lane, int n, std::size_t offset) {
+[[gnu::always_inline]] inline void ZeroRows(BallHotRecord *const *records, int lane, int n,
+                                            std::size_t offset) {
     const V zero{};
 #pragma GCC unroll 4
     for (int l = 0; l < LanesOf<V>; ++l) {
@@ -240,7 +241,8 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
     }
     Store(&kept.forceScale[first], forceScale);
     Store(&m.ratioUnbalanced[first], ratioUnbalanced);
-    Store(&m.ratio[first], forceScale > Splat<V>(MotionLanes::SmallForceScale) ? ratioUnbalanced / forceScale : V{});
+    Store(&m.ratio[first],
+          forceScale > Splat<V>(MotionLanes::SmallForceScale) ? ratioUnbalanced / forceScale : V{});
 
     const Rows<V> place = LoadRows<V>(records, lane, offsetof(R, position));     // x, y, z, radius
     const Rows<V> moved = LoadRows<V>(records, lane, offsetof(R, displacement)); // x, y, z, stiffness sum x
@@ -276,7 +278,8 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
     // The moment and the map shift's x as zeros, then the map shift and the unchanged inertia over them;
     // the damping is left as it is.
     ZeroRows<V>(m.records, first, n, offsetof(R, moment));
-    StoreRows<V>(m.records, first, n, offsetof(R, mapShift), {{mapShift[0], mapShift[1], mapShift[2], scaledInertia}});
+    StoreRows<V>(m.records, first, n, offsetof(R, mapShift),
+                 {{mapShift[0], mapShift[1], mapShift[2], scaledInertia}});
 
     V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
 #pragma GCC unroll 3

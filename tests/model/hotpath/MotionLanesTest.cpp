@@ -67,8 +67,8 @@ protected:
 
     // Balls that take every awkward turn of the law, far apart: every combination of fixed axes, -0.0 in
     // the velocity, spin and force, damping 0 and 0.7, loads on some, and map shifts at, just below and
-    // past the tolerance, and a force scale too small for a ratio. With the first ball, the first quad in list order has no fixed axis and the
-    // last only one ball.
+    // past the tolerance, and a force scale too small for a ratio. With the first ball, the first quad in
+    // list order has no fixed axis and the last only one ball.
     static void MakeAwkwardBalls(double tolerance) {
         const double nz = -0.0;
         for (int i = 0; i < 12; ++i) {
