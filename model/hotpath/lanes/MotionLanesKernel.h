@@ -105,6 +105,22 @@ template <class V>
     }
 }
 
+// 32 bytes of zeros at offset in the first n lanes from lane (n at least 1).
+template <class V>
+[[gnu::always_inline]] inline void ZeroRows(BallHotRecord *const *records, int lane, int n,
+                                            std::size_t offset) {
+    const V zero{};
+#pragma GCC unroll 4
+    for (int l = 0; l < LanesOf<V>; ++l) {
+        if (l >= n)
+            break;
+        char *to = reinterpret_cast<char *>(records[lane + l]) + offset;
+#pragma GCC unroll 2
+        for (std::size_t at = 0; at < 32; at += sizeof(V))
+            Store(to + at, zero);
+    }
+}
+
 // One double at offset in each lane's record.
 template <class V>
 [[gnu::always_inline]] inline V LoadColumn(const MotionLanes &m, int lane, std::size_t offset) {
@@ -176,6 +192,7 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
                   offsetof(R, damping) == offsetof(R, scaledInertia) + 8 &&
                   offsetof(R, stiffnessSum) == offsetof(R, displacement) + 24);
     BallHotRecord *const *records = m.records;
+    MotionLanesForces &kept = m.Kept();
     const int first = lane;
     const int width = LanesOf<V>;
     const Loads<V> loads = LoadLoads<V, AnyLoads>(m, lane);
@@ -206,21 +223,26 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
     for (int axis = 0; axis < 3; ++axis) {
         const Mask<V> isFree = free(1 + axis);
         const V gravityForce = Splat<V>(m.gravity[axis]) * mass;
-        const V total = force[axis] + loads.applied[axis] + loads.extra[axis] + gravityForce;
+        // Without loads, adding the second +0 gives the first's bits: one add of the two.
+        const V total = AnyLoads ? force[axis] + loads.applied[axis] + loads.extra[axis] + gravityForce
+                                 : (force[axis] + V{}) + gravityForce;
         const V a = total / scaledMass;
         velocity[axis] = isFree ? Damped(velocity[axis], dt * a, damping) : velocity[axis];
         Store(&m.unbalanced[axis][first], Abs(scaledMass * a));
-        forceScale =
-            isFree ? forceScale + (Abs(loads.applied[axis]) + Abs(gravityForce) + Abs(loads.extra[axis]))
-                   : forceScale;
+        // Without loads the term is (+0 + |g m|) + +0, which is |g m| (never -0).
+        const V scaleTerm = AnyLoads ? Abs(loads.applied[axis]) + Abs(gravityForce) + Abs(loads.extra[axis])
+                                     : Abs(gravityForce);
+        forceScale = isFree ? forceScale + scaleTerm : forceScale;
         // The ratio terms read the force as the step leaves it, unchanged.
         const V term = Abs(Splat<V>(m.ratioGravity[axis]) * mass + loads.applied[axis] + force[axis]);
         ratioUnbalanced = isFree ? ratioUnbalanced + term : ratioUnbalanced;
         m.free[axis] |= bits(isFree) << first;
-        Store(&m.force[axis][first], force[axis]);
+        Store(&kept.force[axis][first], force[axis]);
     }
-    Store(&m.forceScale[first], forceScale);
+    Store(&kept.forceScale[first], forceScale);
     Store(&m.ratioUnbalanced[first], ratioUnbalanced);
+    Store(&m.ratio[first],
+          forceScale > Splat<V>(MotionLanes::SmallForceScale) ? ratioUnbalanced / forceScale : V{});
 
     const Rows<V> place = LoadRows<V>(records, lane, offsetof(R, position));     // x, y, z, radius
     const Rows<V> moved = LoadRows<V>(records, lane, offsetof(R, displacement)); // x, y, z, stiffness sum x
@@ -253,9 +275,11 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
                  {{velocity[0], velocity[1], velocity[2], motion.c[3]}});
     StoreRows<V>(m.records, first, n, offsetof(R, displacement),
                  {{displacement[0], displacement[1], displacement[2], moved.c[3]}});
-    StoreRows<V>(m.records, first, n, offsetof(R, mapShift) + 8,
-                 {{mapShift[1], mapShift[2], scaledInertia, damping}});
-    StoreRows<V>(m.records, first, n, offsetof(R, force) + 8, {{zero, zero, zero, scaledMass}});
+    // The moment and the map shift's x as zeros, then the map shift and the unchanged inertia over them;
+    // the damping is left as it is.
+    ZeroRows<V>(m.records, first, n, offsetof(R, moment));
+    StoreRows<V>(m.records, first, n, offsetof(R, mapShift),
+                 {{mapShift[0], mapShift[1], mapShift[2], scaledInertia}});
 
     V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
 #pragma GCC unroll 3
@@ -264,8 +288,10 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
             Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
         spin[axis] = free(4 + axis) ? turned : spin[axis];
     }
+    // The spin, then the force and the force scale as zeros (over the row's last column); the scaled mass
+    // is left as it is.
     StoreRows<V>(m.records, first, n, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});
-    StoreRows<V>(m.records, first, n, offsetof(R, moment), {{zero, zero, zero, mapShift[0]}});
+    ZeroRows<V>(m.records, first, n, offsetof(R, force));
 }
 
 // Every lane, in lanes of V. A lane past the count reads the last ball's record and writes none.
