@@ -463,10 +463,13 @@ struct TabledBalls {
     const std::vector<ListNode *> &sequence;
     const std::vector<BallHotRecord *> &records;
 
-    void Prefetch(std::size_t i, std::size_t end) const {
+    // Always inlined, as every function of prefetches alone: g++ takes one out of line for a function
+    // without effect and drops its calls.
+    [[gnu::always_inline]] void Prefetch(std::size_t i, std::size_t end) const {
         constexpr std::size_t BallsAhead = 8;
-        if (i + BallsAhead < end)
-            List::PrefetchLines(records[i + BallsAhead], sizeof(BallHotRecord));
+        if (i + BallsAhead >= end)
+            return;
+        List::PrefetchLines(records[i + BallsAhead], sizeof(BallHotRecord));
     }
     Ball *At(std::size_t i, std::size_t &place) const {
         place = i;
@@ -481,8 +484,9 @@ struct StoredBalls {
     const BallStore &store;
     BallStore::View records;
 
-    // As PrefetchBallsAhead: the object twice BallsAhead slots ahead, the record BallsAhead ahead.
-    void Prefetch(std::size_t s, std::size_t end) const {
+    // As PrefetchBallsAhead: the object twice BallsAhead slots ahead, the record BallsAhead ahead. Always
+    // inlined: out of line g++ takes it for a function without effect and drops its calls.
+    [[gnu::always_inline]] void Prefetch(std::size_t s, std::size_t end) const {
         constexpr std::size_t BallsAhead = 8;
         if (s + 2 * BallsAhead < end)
             if (const Body *owner = store.Owner(static_cast<BallSlot>(s + 2 * BallsAhead)))
@@ -634,8 +638,7 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
             AddLaneTerms<true>(lanes, totals, terms);
         else
             AddLaneTerms<false>(lanes, totals, terms);
-        for (int l = 0; l < lanes.committed; ++l)
-            kept.balls[l] = quad.balls[l];
+        std::copy(quad.balls, quad.balls + MotionLanes::Width, kept.balls);
         if (walk.constants.energy || walk.constants.imageRecords)
             for (int l = 0; l < lanes.committed; ++l)
                 walk.Record(*quad.balls[l]);
