@@ -99,6 +99,7 @@ protected:
         RecordWalkTest &test;
         PairBatch &batch;
         std::vector<std::string> &log;
+        std::vector<std::size_t> fetched; // the contacts whose first lines were asked for, in that order
 
         void Flush() {
             batch.Flush(
@@ -117,22 +118,36 @@ protected:
                 test.pairs_[test.begin_ + place].marks = 0;
             return RecordWalkCalls::Counted | RecordWalkCalls::LawRan;
         }
-        void PrefetchContact(std::size_t) {}
+        void PrefetchContact(std::size_t k) { fetched.push_back(k); }
         void PrefetchObject(std::size_t, bool) {}
         void PrefetchBallObject(BallSlot) {}
     };
 
-    // The log of a walk of one width, and the contacts it met.
-    std::vector<std::string> Walk(RecordWalkFunction walk, const Line &line, int32_t &met) {
+    // The log of a walk of one width, the contacts it met and those whose first lines it asked for.
+    std::vector<std::string> Walk(RecordWalkFunction walk, const Line &line, int32_t &met,
+                                  std::vector<std::size_t> &fetched) {
         Reset();
         std::vector<std::string> log;
         PairBatch batch;
-        Visitor visitor{*this, batch, log};
+        Visitor visitor{*this, batch, log, {}};
         const RecordWalk records{pairs_.data(), line.Records(), begin_, pairs_.size(), false, CallsTo(visitor)};
         met = 0;
         walk(records, batch, met);
         visitor.Flush();
+        fetched = visitor.fetched;
         return log;
+    }
+
+    // The contacts whose records are neither plain nor settled, which the walk reads through their objects:
+    // each has its first lines asked for once, ahead, in list order.
+    std::vector<std::size_t> ExpectedFetched() const {
+        std::vector<std::size_t> fetched;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Kind kind = entries_[i].kind;
+            if (kind == Kind::Object || kind == Kind::Wall || kind == Kind::Gone || kind == Kind::Forgetting)
+                fetched.push_back(begin_ + i);
+        }
+        return fetched;
     }
 
     // What the walk must do, one contact after another.
@@ -174,7 +189,8 @@ protected:
         return log;
     }
 
-    // Both widths against the expected walk: the log, the count, the marks after and the forces cleared.
+    // Both widths against the expected walk: the log, the count, the contacts fetched ahead, the marks after
+    // and the forces cleared.
     void ExpectBothWidths() {
         int32_t expectedMet = 0;
         const std::vector<std::string> expected = Expected(expectedMet);
@@ -184,8 +200,10 @@ protected:
                 continue;
             const char *width = walk == WalkRecordsAvx2 ? "avx2" : "sse2";
             int32_t met = 0;
-            EXPECT_EQ(Walk(walk, line, met), expected) << width;
+            std::vector<std::size_t> fetched;
+            EXPECT_EQ(Walk(walk, line, met, fetched), expected) << width;
             EXPECT_EQ(met, expectedMet) << width;
+            EXPECT_EQ(fetched, ExpectedFetched()) << width;
             for (std::size_t i = 0; i < entries_.size(); ++i) {
                 const Kind kind = entries_[i].kind;
                 const uint16_t marks = pairs_[begin_ + i].marks;
