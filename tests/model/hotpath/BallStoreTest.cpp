@@ -255,7 +255,7 @@ TEST_F(BallStoreTest, AReSortPutsTheRecordsInTheGridsOrderAndTellsEachSphere) {
     for (BallSlot slot = 0; slot < store.Size(); ++slot)
         if (const Ball *ball = static_cast<const Ball *>(store.Owner(slot)))
             cells[GridCell(ball->Position())].push_back(ball);
-    BallStoreOrder::Instance().Step();
+    BallStoreOrder::Instance().Step(1);
     EXPECT_NE(store.Placement(), placement);
     EXPECT_EQ(store.Size(), balls.size());
     EXPECT_EQ(store.Holes(), 0u);
@@ -273,12 +273,12 @@ TEST_F(BallStoreTest, AReSortPutsTheRecordsInTheGridsOrderAndTellsEachSphere) {
         EXPECT_EQ(ball->Radius(), 0.1);
     }
     const uint64_t sorted = store.Placement();
-    BallStoreOrder::Instance().Step();
+    BallStoreOrder::Instance().Step(1);
     EXPECT_EQ(store.Placement(), sorted);
     // A new ball takes the next slot and is put in its place at the next step.
     Ball *late = LoneBall(Vector3D(-5, -5, -5), 0.1, 999);
     EXPECT_EQ(late->Slot(), balls.size());
-    BallStoreOrder::Instance().Step();
+    BallStoreOrder::Instance().Step(1);
     EXPECT_EQ(late->Slot(), 0u);
     EXPECT_EQ(late->HotRecord(), &store.At(0));
     EXPECT_EQ(late->Position(), Vector3D(-5, -5, -5));
@@ -302,14 +302,14 @@ TEST_F(BallStoreTest, TheStoreIsReSortedEveryIntervalAndOnANewGrid) {
         Ball *first = LoneBall(Vector3D(5, 5, 5), 0.1, 1);
         Ball *second = LoneBall(Vector3D(-5, -5, -5), 0.1, 2);
         CellSpace::Instance().RemapAll();
-        BallStoreOrder::Instance().Step();
+        BallStoreOrder::Instance().Step(1);
         if (c.newGrid)
             CellSpace::Instance().RebuildWithin(Vector3D(-20, -20, -20), Vector3D(20, 20, 20));
         int sorts = 0;
         for (int step = 0; step < c.steps; ++step) {
             std::swap(first->Position(), second->Position());
             const uint64_t placement = BallStore::Instance().Placement();
-            BallStoreOrder::Instance().Step();
+            BallStoreOrder::Instance().Step(1);
             sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
         }
         EXPECT_EQ(sorts, c.sorts) << c.interval << (c.newGrid ? " new grid" : "");
