@@ -3,6 +3,7 @@
 #include "model/balls/Ball.h"
 #include "model/hotpath/BallMotion.h"
 #include "model/hotpath/BallStoreOrder.h"
+#include "model/hotpath/ContactShare.h"
 #include "tests/model/ModelFixture.h"
 
 #include <array>
@@ -313,5 +314,101 @@ TEST_F(BallStoreTest, TheStoreIsReSortedEveryIntervalAndOnANewGrid) {
             sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
         }
         EXPECT_EQ(sorts, c.sorts) << c.interval << (c.newGrid ? " new grid" : "");
+    }
+}
+
+// Balls made in id order across a box widest along y, some deleted: a re-sort for four gather blocks
+// gives each block's slots one slab across y, the balls of a slab in the order they were made; each
+// sphere learns its new slot and record and the holes go. Back on one block the store is in the order
+// the balls were made again.
+TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheWidestAxis) {
+    BallStore &store = BallStore::Instance();
+    const auto centre = [](uint32_t id) { return Vector3D(id % 5, (id * 7) % 23, id % 3); };
+    std::vector<Ball *> balls;
+    for (uint32_t id = 1; id <= 240; ++id)
+        balls.push_back(LoneBall(centre(id), 0.1, id));
+    for (std::size_t i = 0; i < balls.size(); i += 4) {
+        balls[i]->Remove();
+        delete balls[i];
+    }
+    ASSERT_GT(store.Holes(), 0u);
+    BallStoreOrder::Instance().Step(1);
+    const uint64_t before = store.Placement();
+    BallStoreOrder::Instance().Step(4);
+    EXPECT_NE(store.Placement(), before);
+    ASSERT_EQ(store.Holes(), 0u);
+    ASSERT_EQ(store.Size(), 180u);
+    const GatherBlocks blocks(store.Size(), 4);
+    double reached = -HUGE_VAL; // the largest y of the blocks before
+    for (uint32_t b = 0; b < 4; ++b) {
+        const uint32_t first = blocks.First(b, store.Size());
+        const uint32_t end = blocks.First(b + 1, store.Size());
+        ASSERT_GT(end, first + 40) << b;
+        double low = HUGE_VAL;
+        double high = -HUGE_VAL;
+        for (BallSlot slot = first; slot < end; ++slot) {
+            const Ball *ball = static_cast<const Ball *>(store.Owner(slot));
+            ASSERT_NE(ball, nullptr);
+            EXPECT_EQ(ball->Slot(), slot);
+            EXPECT_EQ(ball->HotRecord(), &store.At(slot));
+            EXPECT_EQ(ball->Position(), centre(ball->id)) << ball->id;
+            if (slot > first)
+                EXPECT_LT(static_cast<const Ball *>(store.Owner(slot - 1))->id, ball->id) << slot;
+            low = std::min(low, ball->Position().y);
+            high = std::max(high, ball->Position().y);
+        }
+        EXPECT_LE(reached, low) << b;
+        reached = high;
+    }
+    const uint64_t slabs = store.Placement();
+    BallStoreOrder::Instance().Step(4);
+    EXPECT_EQ(store.Placement(), slabs);
+    BallStoreOrder::Instance().Step(1);
+    EXPECT_NE(store.Placement(), slabs);
+    for (BallSlot slot = 1; slot < store.Size(); ++slot)
+        EXPECT_LT(static_cast<const Ball *>(store.Owner(slot - 1))->id,
+                  static_cast<const Ball *>(store.Owner(slot))->id)
+            << slot;
+}
+
+// When the store is re-sorted in slabs: when the gather blocks change, every SlabInterval steps and
+// when the ball count has moved by more than an eighth; never on one block, nor with slabs off.
+TEST_F(BallStoreTest, TheStoreIsReSortedInSlabsWhenTheBlocksChangeAndAsTheBallsMoveAndCome) {
+    struct Case {
+        const char *what;
+        std::vector<uint32_t> blocks; // a step each
+        uint32_t added;               // balls made before the last step
+        bool slabs;
+        int sorts;
+    };
+    const uint32_t interval = BallStoreOrder::SlabInterval;
+    const Case cases[] = {
+        {"one block", std::vector<uint32_t>(5, 1), 0, true, 0},
+        {"the same blocks", std::vector<uint32_t>(5, 3), 0, true, 1},
+        {"blocks change", {3, 3, 2, 2, 1, 1, 3}, 0, true, 4},
+        {"an interval", std::vector<uint32_t>(interval + 1, 3), 0, true, 2},
+        {"an eighth more balls", {3, 3, 3}, 9, true, 2},
+        {"an eighth, not more", {3, 3, 3}, 8, true, 1},
+        {"slabs off", {3, 3, 2}, 0, false, 0},
+    };
+    for (const Case &c : cases) {
+        Clear();
+        BallStoreOrder::Instance().SetSlabs(c.slabs);
+        for (uint32_t id = 1; id <= 64; ++id)
+            LoneBall(Vector3D(id, 0, 0), 0.1, id);
+        BallStoreOrder::Instance().Step(1);
+        int sorts = 0;
+        for (std::size_t step = 0; step < c.blocks.size(); ++step) {
+            // Each step finds the balls out of order: the store's first moves past every other.
+            BallStore::Instance().Owner(0)->Position() = Vector3D(100.0 + step, 0, 0);
+            if (step + 1 == c.blocks.size())
+                for (uint32_t id = 0; id < c.added; ++id)
+                    LoneBall(Vector3D(-1.0 - id, 0, 0), 0.1, 100 + id);
+            const uint64_t placement = BallStore::Instance().Placement();
+            BallStoreOrder::Instance().Step(c.blocks[step]);
+            sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
+        }
+        BallStoreOrder::Instance().SetSlabs(true);
+        EXPECT_EQ(sorts, c.sorts) << c.what;
     }
 }
