@@ -3,17 +3,20 @@
 #include "model/hotpath/BallStore.h"
 #include "model/space/CellGrid.h"
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 // Orders the ball store's records. For a threaded force pass, whose gather blocks are even runs of store
-// slots, in slabs across the balls' widest axis, a block's slab each, with the balls in the ball list's
-// order (the order they were made) inside a slab: a block then holds a compact piece of the bed, so
-// fewer contacts have their balls in two blocks, while a walk in list order still streams through each
-// slab. Back to the list's order when the pass runs on one thread again. Re-sorted when the blocks
-// change, every SlabInterval steps (balls move) and when the ball count has moved by an eighth.
+// slots, in slabs across the bed, with the balls in the ball list's order (the order they were made)
+// inside a slab: a block then holds a compact piece of the bed, so fewer contacts have their balls in two
+// blocks. The walks in list order (the contacts' laws, the law of motion's objects) visit the slabs side
+// by side, each a stream of its own: a slab a block up to MaxSlabs, past which the blocks share the
+// slabs, cut in the order the balls were made (bench/README.md). Back to the list's order when
+// the pass runs on one thread again. Re-sorted when the blocks change, every SlabInterval steps (balls
+// move) and when the ball count has moved by an eighth.
 //
 // Or, for tests and measurements, in the cell grid's order (the cell of each centre, x fastest; within a
 // cell the order they had), so that balls near in space lie near in the store: re-sorted at the first
@@ -25,6 +28,9 @@
 class BallStoreOrder {
 public:
     static constexpr uint32_t SlabInterval = 1000;
+    static constexpr uint32_t MaxSlabs = 4;
+    static constexpr uint64_t MinRun = 32;
+    static uint32_t SlabsFor(uint32_t blocks) { return std::min(blocks, MaxSlabs); }
 
     // Off in the program: the contact pass and the law of motion visit the balls in the ball list's
     // order, which is the order the balls were made (backwards), as the store's slots are; records in
@@ -53,6 +59,8 @@ private:
     void Sort(const CellGrid &grid);
     void SlabStep(uint32_t blocks);
     void SortInSlabs(uint32_t blocks);
+    void NoteMadeOrder();
+    uint64_t SlabsAlong(int axis, uint32_t slabs, std::vector<uint32_t> &slabOf);
     // Puts the records in the order of the keys, each a slot in its low 32 bits; sorts the keys.
     void Apply();
     // Puts the records in the order of order_ when it is not theirs.
@@ -65,8 +73,14 @@ private:
     uint32_t slabs_ = 1;     // of the last re-sort in slabs; 1: the list's order
     uint32_t slabLive_ = 0;  // the balls then
     uint32_t slabSteps_ = 0; // since then
-    // A re-sort in slabs: the live slots by their centre along the axis, then by slab and list place.
+    // A re-sort in slabs: each slot's place in the order the balls were made, the slots in that order;
+    // the live slots by their centre along an axis; each slot's slab along it and along the best axis so
+    // far; the live slots by slab and the order they were made in.
+    std::vector<uint32_t> made_;
+    std::vector<uint32_t> bySlot_;
     std::vector<std::pair<double, BallSlot>> places_;
+    std::vector<uint32_t> slabOfAxis_;
+    std::vector<uint32_t> slabOf_;
     struct SlabRank {
         uint32_t slab;
         uint32_t made;

@@ -317,15 +317,18 @@ TEST_F(BallStoreTest, TheStoreIsReSortedEveryIntervalAndOnANewGrid) {
     }
 }
 
-// Balls made in id order across a box widest along y, some deleted: a re-sort for four gather blocks
-// gives each block's slots one slab across y, the balls of a slab in the order they were made; each
-// sphere learns its new slot and record and the holes go. Back on one block the store is in the order
-// the balls were made again.
-TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheWidestAxis) {
+// Balls made in rows along x, row after row along y, in two layers, some deleted. The box is widest along
+// x, but slabs across x would cut the order the balls were made in every few balls: a re-sort for four
+// gather blocks gives each block's slots one slab across y, the balls of a slab in the order they were
+// made; each sphere learns its new slot and record and the holes go. Eight blocks share the slabs,
+// which stay at MaxSlabs. Back on one block the store is in the order the balls were made again.
+TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheBed) {
     BallStore &store = BallStore::Instance();
-    const auto centre = [](uint32_t id) { return Vector3D(id % 5, (id * 7) % 23, id % 3); };
+    const auto centre = [](uint32_t id) {
+        return Vector3D(2.0 * ((id - 1) % 12), ((id - 1) / 12) % 20, (id - 1) / 240);
+    };
     std::vector<Ball *> balls;
-    for (uint32_t id = 1; id <= 240; ++id)
+    for (uint32_t id = 1; id <= 480; ++id)
         balls.push_back(LoneBall(centre(id), 0.1, id));
     for (std::size_t i = 0; i < balls.size(); i += 4) {
         balls[i]->Remove();
@@ -333,19 +336,8 @@ TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheWidestAxis
     }
     ASSERT_GT(store.Holes(), 0u);
     BallStoreOrder::Instance().Step(1);
-    const uint64_t before = store.Placement();
-    BallStoreOrder::Instance().Step(4);
-    EXPECT_NE(store.Placement(), before);
-    ASSERT_EQ(store.Holes(), 0u);
-    ASSERT_EQ(store.Size(), 180u);
-    const GatherBlocks blocks(store.Size(), 4);
-    double reached = -HUGE_VAL; // the largest y of the blocks before
-    for (uint32_t b = 0; b < 4; ++b) {
-        const uint32_t first = blocks.First(b, store.Size());
-        const uint32_t end = blocks.First(b + 1, store.Size());
-        ASSERT_GT(end, first + 40) << b;
-        double low = HUGE_VAL;
-        double high = -HUGE_VAL;
+    // The slots [first, end) hold the balls made in order, each where it was and told its slot.
+    const auto expectMadeInOrder = [&](uint32_t first, uint32_t end) {
         for (BallSlot slot = first; slot < end; ++slot) {
             const Ball *ball = static_cast<const Ball *>(store.Owner(slot));
             ASSERT_NE(ball, nullptr);
@@ -354,21 +346,41 @@ TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheWidestAxis
             EXPECT_EQ(ball->Position(), centre(ball->id)) << ball->id;
             if (slot > first)
                 EXPECT_LT(static_cast<const Ball *>(store.Owner(slot - 1))->id, ball->id) << slot;
-            low = std::min(low, ball->Position().y);
-            high = std::max(high, ball->Position().y);
         }
-        EXPECT_LE(reached, low) << b;
-        reached = high;
+    };
+    for (const uint32_t count : {4u, 8u}) {
+        SCOPED_TRACE(count);
+        BallStoreOrder::Instance().Step(1);
+        const uint64_t before = store.Placement();
+        BallStoreOrder::Instance().Step(count);
+        EXPECT_NE(store.Placement(), before);
+        ASSERT_EQ(store.Holes(), 0u);
+        ASSERT_EQ(store.Size(), 360u);
+        ASSERT_EQ(BallStoreOrder::SlabsFor(count), 4u);
+        const GatherBlocks slabs(store.Size(), 4);
+        double reached = -HUGE_VAL; // the largest y of the slabs before
+        for (uint32_t b = 0; b < 4; ++b) {
+            const uint32_t first = slabs.First(b, store.Size());
+            const uint32_t end = slabs.First(b + 1, store.Size());
+            ASSERT_GT(end, first + 80) << b;
+            expectMadeInOrder(first, end);
+            double low = HUGE_VAL;
+            double high = -HUGE_VAL;
+            for (BallSlot slot = first; slot < end; ++slot) {
+                low = std::min(low, store.At(slot).position.y);
+                high = std::max(high, store.At(slot).position.y);
+            }
+            EXPECT_LE(reached, low) << b;
+            reached = high;
+        }
+        const uint64_t sorted = store.Placement();
+        BallStoreOrder::Instance().Step(count);
+        EXPECT_EQ(store.Placement(), sorted);
     }
-    const uint64_t slabs = store.Placement();
-    BallStoreOrder::Instance().Step(4);
-    EXPECT_EQ(store.Placement(), slabs);
+    const uint64_t sorted = store.Placement();
     BallStoreOrder::Instance().Step(1);
-    EXPECT_NE(store.Placement(), slabs);
-    for (BallSlot slot = 1; slot < store.Size(); ++slot)
-        EXPECT_LT(static_cast<const Ball *>(store.Owner(slot - 1))->id,
-                  static_cast<const Ball *>(store.Owner(slot))->id)
-            << slot;
+    EXPECT_NE(store.Placement(), sorted);
+    expectMadeInOrder(0, store.Size());
 }
 
 // When the store is re-sorted in slabs: when the gather blocks change, every SlabInterval steps and
@@ -387,23 +399,23 @@ TEST_F(BallStoreTest, TheStoreIsReSortedInSlabsWhenTheBlocksChangeAndAsTheBallsM
         {"the same blocks", std::vector<uint32_t>(5, 3), 0, true, 1},
         {"blocks change", {3, 3, 2, 2, 1, 1, 3}, 0, true, 4},
         {"an interval", std::vector<uint32_t>(interval + 1, 3), 0, true, 2},
-        {"an eighth more balls", {3, 3, 3}, 9, true, 2},
-        {"an eighth, not more", {3, 3, 3}, 8, true, 1},
+        {"an eighth more balls", {3, 3, 3}, 26, true, 2},
+        {"an eighth, not more", {3, 3, 3}, 25, true, 1},
         {"slabs off", {3, 3, 2}, 0, false, 0},
     };
     for (const Case &c : cases) {
         Clear();
         BallStoreOrder::Instance().SetSlabs(c.slabs);
-        for (uint32_t id = 1; id <= 64; ++id)
+        for (uint32_t id = 1; id <= 200; ++id)
             LoneBall(Vector3D(id, 0, 0), 0.1, id);
         BallStoreOrder::Instance().Step(1);
         int sorts = 0;
         for (std::size_t step = 0; step < c.blocks.size(); ++step) {
             // Each step finds the balls out of order: the store's first moves past every other.
-            BallStore::Instance().Owner(0)->Position() = Vector3D(100.0 + step, 0, 0);
+            BallStore::Instance().Owner(0)->Position() = Vector3D(1000.0 + step, 0, 0);
             if (step + 1 == c.blocks.size())
                 for (uint32_t id = 0; id < c.added; ++id)
-                    LoneBall(Vector3D(-1.0 - id, 0, 0), 0.1, 100 + id);
+                    LoneBall(Vector3D(-1.0 - id, 0, 0), 0.1, 1000 + id);
             const uint64_t placement = BallStore::Instance().Placement();
             BallStoreOrder::Instance().Step(c.blocks[step]);
             sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
