@@ -2,6 +2,7 @@
 
 #include "model/bodies/Body.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -101,6 +102,20 @@ private:
     Loads *loads_ = nullptr;
 };
 
+// Counts the bending pairs alive, so that a walk over the balls need not read each to know that none
+// has one.
+class BendingPairCount {
+public:
+    BendingPairCount() { live_.fetch_add(1, std::memory_order_relaxed); }
+    BendingPairCount(const BendingPairCount &) : BendingPairCount() {}
+    BendingPairCount &operator=(const BendingPairCount &) { return *this; }
+    ~BendingPairCount() { live_.fetch_sub(1, std::memory_order_relaxed); }
+    static bool AnyLive() { return live_.load(std::memory_order_relaxed) != 0; }
+
+private:
+    static inline std::atomic<int64_t> live_{0};
+};
+
 // A pair of a ball's contacts between which a bending stiffness acts.
 struct BendingPair {
     BendingPair *next = nullptr;
@@ -108,6 +123,7 @@ struct BendingPair {
     Contact *second = nullptr;
     double force = 0.0;
     double stiffness = 0.0;
+    [[no_unique_address]] BendingPairCount counted{};
 };
 
 // The sphere: a ball of the model (kind 100).

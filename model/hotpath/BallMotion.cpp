@@ -20,9 +20,6 @@
 
 namespace {
 
-// The single-precision value of 1e-14.
-constexpr double SmallForceScale = static_cast<double>(1e-14f);
-
 // The x and y components in the two lanes of one register: each packed operation gives every lane
 // the bits of the scalar operation, so x and y take one instruction where they took two.
 using Pair = double __attribute__((vector_size(16)));
@@ -58,10 +55,12 @@ struct MotionConstants {
     double tolerance;
     bool imagesPossible;
     bool energy;
+    bool imageRecords; // some body has an image record
 
     explicit MotionConstants(const ModelState &state)
         : dt(state.timestep), gravity(state.gravity), tolerance(state.tolerance),
-          imagesPossible(state.periodicOn != 0 || state.brickOn != 0), energy(state.energyOn != 0) {}
+          imagesPossible(state.periodicOn != 0 || state.brickOn != 0), energy(state.energyOn != 0),
+          imageRecords(BallImage::AnyLive()) {}
 };
 
 // The walk's running totals, kept out of the model until the walk ends or user code may run.
@@ -224,7 +223,7 @@ struct OrderedWalk {
     void Record(Ball &ball) {
         if (constants.energy)
             AddEnergy(state, ball);
-        if (ball.image != nullptr)
+        if (constants.imageRecords && ball.image != nullptr)
             CopyToBallImage(*ball.image, ball.Velocity(), ball.Position(), ball.Spin());
     }
 
@@ -285,14 +284,16 @@ struct RatioTerms {
     bool counted;
 
     void AddTo(RatioWalk &walk) const {
-        if (!counted)
-            return;
+        if (counted)
+            AddCounted(walk, forceScale > MotionLanes::SmallForceScale ? unbalanced / forceScale : 0.0);
+    }
+    // The terms of a ball that counts, whose local ratio is known.
+    void AddCounted(RatioWalk &walk, double ratio) const {
         RatioSums &sums = walk.sums;
         sums.unbalanced += unbalanced;
         if (unbalanced >= walk.maxUnbalanced)
             walk.maxUnbalanced = unbalanced;
         sums.forceScale += forceScale;
-        const double ratio = forceScale > SmallForceScale ? unbalanced / forceScale : 0.0;
         if (ratio >= walk.maxRatio)
             walk.maxRatio = ratio;
         ++sums.count;
@@ -344,32 +345,52 @@ struct SavedForce {
     double forceScale;
 };
 
+// The force sums of up to four balls before the one-thread fused walk cleared them; the lanes write them
+// in place.
+struct SavedQuad {
+    MotionLanesForces sums;
+    Ball *balls[MotionLanes::Width];
+    int count;
+};
+
 // The force sums of the balls the one-thread fused walk has cleared, in its order, for an error.
 class SavedForces {
 public:
     void Start(std::size_t balls) {
-        if (saved_.size() < balls)
-            saved_.resize(balls);
+        const std::size_t quads = balls / MotionLanes::Width + 1;
+        if (saved_.size() < quads)
+            saved_.resize(quads);
         count_ = 0;
     }
-    // Room for the next n.
-    SavedForce *Next(std::size_t n) {
-        if (count_ + n > saved_.size())
-            saved_.resize(count_ + n);
-        SavedForce *next = saved_.data() + count_;
-        count_ += n;
-        return next;
+    // Room for the next quad; good until the next call.
+    SavedQuad &Next() {
+        if (count_ == saved_.size())
+            saved_.resize(count_ + count_ / 8 + 1);
+        return saved_[count_++];
+    }
+    // One ball's, cleared on its own.
+    void Add(Ball &ball) {
+        SavedQuad &quad = Next();
+        quad.balls[0] = &ball;
+        quad.count = 1;
+        for (int axis = 0; axis < 3; ++axis)
+            quad.sums.force[axis][0] = ball.Force().Component(axis);
+        quad.sums.forceScale[0] = ball.ForceScale();
     }
     // The forces as the two walks leave them: uncleared.
     void Restore() const {
         for (std::size_t i = 0; i < count_; ++i) {
-            saved_[i].ball->Force() = saved_[i].force;
-            saved_[i].ball->ForceScale() = saved_[i].forceScale;
+            const SavedQuad &quad = saved_[i];
+            for (int l = 0; l < quad.count; ++l) {
+                quad.balls[l]->Force() =
+                    Vector3D(quad.sums.force[0][l], quad.sums.force[1][l], quad.sums.force[2][l]);
+                quad.balls[l]->ForceScale() = quad.sums.forceScale[l];
+            }
         }
     }
 
 private:
-    std::vector<SavedForce> saved_;
+    std::vector<SavedQuad> saved_;
     std::size_t count_ = 0;
 };
 
@@ -412,6 +433,49 @@ struct ListedBalls {
         place = i;
         return static_cast<Ball *>(sequence[i]);
     }
+    BallHotRecord *Record(std::size_t, Ball &ball) const { return ball.HotRecord(); }
+};
+
+// The hot records of a sequence's balls by place (null for a hole), so that a walk in list order reads no
+// ball object; made again once the list's places or the store's records move.
+class RecordsByPlace {
+public:
+    const std::vector<BallHotRecord *> &Of(const BallList &list, const std::vector<ListNode *> &sequence) {
+        const uint64_t placement = BallStore::Instance().Placement();
+        if (list.Revision() == revision_ && placement == placement_ && records_.size() == sequence.size())
+            return records_;
+        records_.resize(sequence.size());
+        for (std::size_t i = 0; i < sequence.size(); ++i)
+            records_[i] = sequence[i] != nullptr ? static_cast<Ball *>(sequence[i])->HotRecord() : nullptr;
+        revision_ = list.Revision();
+        placement_ = placement;
+        return records_;
+    }
+
+private:
+    std::vector<BallHotRecord *> records_;
+    uint64_t revision_ = 0;
+    uint64_t placement_ = 0;
+};
+
+// The balls of the list by place, their records from a RecordsByPlace table: no object is read.
+struct TabledBalls {
+    const std::vector<ListNode *> &sequence;
+    const std::vector<BallHotRecord *> &records;
+
+    // Always inlined, as every function of prefetches alone: g++ takes one out of line for a function
+    // without effect and drops its calls.
+    [[gnu::always_inline]] void Prefetch(std::size_t i, std::size_t end) const {
+        constexpr std::size_t BallsAhead = 8;
+        if (i + BallsAhead >= end)
+            return;
+        List::PrefetchLines(records[i + BallsAhead], sizeof(BallHotRecord));
+    }
+    Ball *At(std::size_t i, std::size_t &place) const {
+        place = i;
+        return static_cast<Ball *>(sequence[i]);
+    }
+    BallHotRecord *Record(std::size_t i, Ball &) const { return records[i]; }
 };
 
 // The listed balls by store slot, each with its place in the list.
@@ -420,8 +484,9 @@ struct StoredBalls {
     const BallStore &store;
     BallStore::View records;
 
-    // As PrefetchBallsAhead: the object twice BallsAhead slots ahead, the record BallsAhead ahead.
-    void Prefetch(std::size_t s, std::size_t end) const {
+    // As PrefetchBallsAhead: the object twice BallsAhead slots ahead, the record BallsAhead ahead. Always
+    // inlined: out of line g++ takes it for a function without effect and drops its calls.
+    [[gnu::always_inline]] void Prefetch(std::size_t s, std::size_t end) const {
         constexpr std::size_t BallsAhead = 8;
         if (s + 2 * BallsAhead < end)
             if (const Body *owner = store.Owner(static_cast<BallSlot>(s + 2 * BallsAhead)))
@@ -442,6 +507,7 @@ struct StoredBalls {
         place = static_cast<std::size_t>(at);
         return ball;
     }
+    BallHotRecord *Record(std::size_t, Ball &ball) const { return ball.HotRecord(); }
 };
 
 // Up to four balls in the lanes, with their places in the list.
@@ -450,8 +516,8 @@ struct Quad {
     std::size_t places[MotionLanes::Width];
     int count = 0;
 
-    // The next balls of [from, end) of source (ListedBalls, StoredBalls) into the lanes, whose objects and
-    // records are fetched ahead; the index after the last taken.
+    // The next balls of [from, end) of source (ListedBalls, StoredBalls, TabledBalls) into the lanes, whose
+    // records (and objects, where the source reads them) are fetched ahead; the index after the last taken.
     template <class Balls>
     std::size_t Take(const Balls &source, std::size_t from, std::size_t end, MotionLanes &lanes) {
         static_assert(sizeof(GeneralBall::Loads) == 9 * sizeof(double));
@@ -467,8 +533,9 @@ struct Quad {
             Ball &ball = *taken;
             balls[count] = &ball;
             places[count] = place;
-            lanes.records[count] = ball.HotRecord();
-            if (ball.HotRecord()->loads != 0) {
+            BallHotRecord *record = source.Record(i, ball);
+            lanes.records[count] = record;
+            if (record->loads != 0) {
                 lanes.loads[count] = &ball.MotionLoads().appliedForce.x;
                 lanes.anyLoads = true;
             } else {
@@ -503,12 +570,35 @@ RatioTerms LaneRatioTerms(const MotionLanes &lanes, int lane) {
     const bool counted = ((lanes.free[0] | lanes.free[1] | lanes.free[2]) >> lane) & 1u;
     if (!counted)
         return RatioTerms{0.0, 0.0, false};
-    return RatioTerms{lanes.ratioUnbalanced[lane], lanes.forceScale[lane], true};
+    return RatioTerms{lanes.ratioUnbalanced[lane], lanes.Kept().forceScale[lane], true};
 }
 
 SavedForce LaneSavedForce(const MotionLanes &lanes, int lane, Ball &ball) {
-    return SavedForce{&ball, Vector3D(lanes.force[0][lane], lanes.force[1][lane], lanes.force[2][lane]),
-                      lanes.forceScale[lane]};
+    const MotionLanesForces &kept = lanes.Kept();
+    return SavedForce{&ball, Vector3D(kept.force[0][lane], kept.force[1][lane], kept.force[2][lane]),
+                      kept.forceScale[lane]};
+}
+
+// The lanes' balls [0, committed) in list order: their unbalanced forces to totals and their ratio
+// terms to ratios, in the order of the two walks; AllFree when every one of them is free along every
+// axis, which needs no test of an axis.
+template <bool AllFree>
+[[gnu::always_inline]] inline void AddLaneTerms(const MotionLanes &lanes, MotionTotals &totals,
+                                                RatioWalk &ratios) {
+    for (int l = 0; l < lanes.committed; ++l) {
+        if constexpr (AllFree) {
+#pragma GCC unroll 3
+            for (int axis = 0; axis < 3; ++axis)
+                totals.Add(lanes.unbalanced[axis][l]);
+            const RatioTerms terms{lanes.ratioUnbalanced[l], lanes.Kept().forceScale[l], true};
+            terms.AddCounted(ratios, lanes.ratio[l]);
+        } else {
+            AddLaneAxes(lanes, l, totals);
+            const RatioTerms terms = LaneRatioTerms(lanes, l);
+            if (terms.counted)
+                terms.AddCounted(ratios, lanes.ratio[l]);
+        }
+    }
 }
 
 // The fused walk on one thread, four balls at a time in the lanes; each ball's terms added in list order
@@ -516,41 +606,57 @@ SavedForce LaneSavedForce(const MotionLanes &lanes, int lane, Ball &ball) {
 // its contact detection may run user code, which may change the balls after it, so they are taken again
 // from what it left.
 void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
-                          RatioWalk &ratios, SavedForces &saved, bool &bending) {
+                          RatioWalk &ratios, SavedForces &saved) {
     OrderedWalk walk(ModelState::Instance(), sum, count);
     const auto gather = [&](Ball &ball) {
         AddRatioTerms(ball, ratios);
-        *saved.Next(1) = SavedForce{&ball, ball.Force(), ball.ForceScale()};
-        bending = ClearForceSums(ball) || bending;
+        saved.Add(ball);
+        ClearForceSums(ball);
     };
     const MotionLanesFunction run = WidestMotionLanes();
     MotionLanes lanes;
     lanes.stopAtRemap = true;
     SetLaneConstants(lanes, walk.constants, ratios.gravity);
     Quad quad;
+    const BallList &list = BallList::Instance();
+    static RecordsByPlace table;
+    const std::vector<BallHotRecord *> *records = &table.Of(list, balls);
+    // The totals in registers, out of the walk while no code outside this loop may read them.
+    MotionTotals totals = walk.totals;
+    RatioWalk terms = ratios;
     // The re-mapping may run user code, which may add balls.
     for (std::size_t i = 0; i < balls.size();) {
-        const std::size_t next = quad.Take(ListedBalls{balls}, i, balls.size(), lanes);
+        const std::size_t next = quad.Take(TabledBalls{balls, *records}, i, balls.size(), lanes);
         if (quad.count == 0)
             break;
+        SavedQuad &kept = saved.Next();
+        lanes.kept = &kept.sums;
         run(lanes);
-        SavedForce *kept = saved.Next(lanes.committed);
-        for (int l = 0; l < lanes.committed; ++l) {
-            Ball &ball = *quad.balls[l];
-            AddLaneAxes(lanes, l, walk.totals);
-            walk.Record(ball);
-            LaneRatioTerms(lanes, l).AddTo(ratios);
-            kept[l] = LaneSavedForce(lanes, l, ball);
-            bending = ball.bending != nullptr || bending;
-        }
+        kept.count = lanes.committed;
+        const unsigned committed = (1u << lanes.committed) - 1;
+        if ((lanes.free[0] & lanes.free[1] & lanes.free[2] & committed) == committed)
+            AddLaneTerms<true>(lanes, totals, terms);
+        else
+            AddLaneTerms<false>(lanes, totals, terms);
+        std::copy(quad.balls, quad.balls + MotionLanes::Width, kept.balls);
+        if (walk.constants.energy || walk.constants.imageRecords)
+            for (int l = 0; l < lanes.committed; ++l)
+                walk.Record(*quad.balls[l]);
         if (lanes.committed == quad.count) {
             i = next;
             continue;
         }
+        walk.totals = totals;
+        ratios = terms;
         walk.Step(*quad.balls[lanes.committed], gather);
+        totals = walk.totals;
+        terms = ratios;
+        records = &table.Of(list, balls);
         SetLaneConstants(lanes, walk.constants, ratios.gravity);
         i = quad.places[lanes.committed] + 1;
     }
+    walk.totals = totals;
+    ratios = terms;
     walk.Finish(sum, count);
 }
 
@@ -809,7 +915,7 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
     static SavedForces saved;
     saved.Start(list.Sequence().size());
     try {
-        MoveAndGatherInLanes(list.Sequence(), sum, count, walk, saved, bending);
+        MoveAndGatherInLanes(list.Sequence(), sum, count, walk, saved);
     } catch (...) {
         saved.Restore();
         throw;
@@ -817,7 +923,8 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
     sums = walk.sums;
     maxUnbalanced = walk.maxUnbalanced;
     maxRatio = walk.maxRatio;
-    if (bending)
+    // The balls without pairs take no bending: the walk need not look at each.
+    if (BendingPairCount::AnyLive())
         ApplyAllBending();
 }
 

@@ -423,9 +423,18 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
     PrefetchBall(*static_cast<const Ball *>(contact->End2()), pass.balls[static_cast<BallSlot>(ends.ball2)]);
 }
 
+// Whether the law of a contact, run through its object, may wait in a batch for its turn (PairBatch::Wait):
+// a law that reads its ball's motion and its own contact and wall and adds to their sums (Body::LawMayWait),
+// while the lanes read their balls' motion and write their own pairs' records. The walls' contacts lie
+// among the pairs in the list, and would flush many batches part full.
+[[gnu::always_inline]] inline bool LawMayWait(const Contact &contact) {
+    return !contact.HasBondOrUserModel() && contact.End2()->LawMayWait();
+}
+
 // What the walk of the records (RecordWalk) hands back: the contacts it reads through their objects, the
-// flushes of the batch and the prefetches of objects. law(contact, k, distance, overlap) runs the law of
-// a contact neither settled apart nor taken by the lanes, in its turn after the batch's pairs.
+// flushes of the batch and the prefetches of objects. law(contact, k, distance, overlap, mayWait) runs the
+// law of a contact neither settled apart nor taken by the lanes, in its turn after the batch's pairs;
+// mayWait is LawMayWait's word for it.
 template <class Flusher, class Law> class ObjectVisitor {
 public:
     ObjectVisitor(const PassTables &pass, const ModelState &state, const ContactSequence &sequence,
@@ -444,8 +453,10 @@ public:
         double overlap = 0.0;
         if (SettledApart(reach, k, contact, distance, overlap))
             return RecordWalkCalls::Counted;
-        law_(contact, k, distance, overlap);
-        return RecordWalkCalls::Counted | RecordWalkCalls::LawRan;
+        const bool mayWait = LawMayWait(contact);
+        law_(contact, k, distance, overlap, mayWait);
+        // A law that may wait touches no other contact: the later contacts' marks stand.
+        return RecordWalkCalls::Counted | (mayWait ? 0 : RecordWalkCalls::LawRan);
     }
 
     void PrefetchContact(std::size_t k) const { ::PrefetchContact(sequence_[k]); }
@@ -500,7 +511,7 @@ private:
 // The walk over the contacts [begin, end) whose records the pass has, begin a multiple of four: the pairs
 // apart and settled passed over four at a time, the plain pairs run from their records, every other
 // contact read and, unless settled apart or taken by the lanes, given to law(contact, k, distance,
-// overlap), which keeps its turn after the batch's pairs (InTurn). Counts the contacts met.
+// overlap, mayWait), which keeps its turn after the batch's pairs (InTurn). Counts the contacts met.
 template <class Flush, class Law>
 void WalkRecords(const PassTables &pass, const ModelState &state, const ContactSequence &sequence,
                  std::size_t begin, std::size_t end, PairBatch &batch, const Flush &flush, int32_t &contacts,
@@ -511,20 +522,13 @@ void WalkRecords(const PassTables &pass, const ModelState &state, const ContactS
     pass.walk(walk, batch, contacts);
 }
 
-// Whether the law of a contact, run through its object, may wait in a batch for its turn (PairBatch::Wait):
-// a law that reads its ball's motion and its own contact and wall and adds to their sums (Body::LawMayWait),
-// while the lanes read their balls' motion and write their own pairs' records. The walls' contacts lie
-// among the pairs in the list, and would flush many batches part full.
-[[gnu::always_inline]] inline bool LawMayWait(const Contact &contact) {
-    return !contact.HasBondOrUserModel() && contact.End2()->LawMayWait();
-}
-
 // The law of a contact that the walk gives to law (see WalkRecords), in its turn after the batch's pairs:
 // waiting in the batch when it may, otherwise once the batch is flushed.
 template <class Flush, class Law>
 [[gnu::always_inline]] inline void InTurn(PairBatch &batch, const Flush &flush, const Law &law,
-                                          Contact &contact, std::size_t k, double distance, double overlap) {
-    if (LawMayWait(contact) && batch.Wait(contact, k, distance, overlap))
+                                          Contact &contact, std::size_t k, double distance, double overlap,
+                                          bool mayWait) {
+    if (mayWait && batch.Wait(contact, k, distance, overlap))
         return;
     flush();
     law(contact, k, distance, overlap);
@@ -560,8 +564,8 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
     const auto flush = [&] { TakeBatch(batch, state, statistics, law); };
     if (covered > 0)
         WalkRecords(*tables, state, sequence, 0, covered, batch, flush, state.contactCount,
-                    [&](Contact &contact, std::size_t k, double distance, double overlap) {
-                        InTurn(batch, flush, law, contact, k, distance, overlap);
+                    [&](Contact &contact, std::size_t k, double distance, double overlap, bool mayWait) {
+                        InTurn(batch, flush, law, contact, k, distance, overlap, mayWait);
                     });
     for (std::size_t i = covered; i < sequence.size(); ++i) {
         if (i + ContactsAhead / 2 < sequence.size()) {
@@ -750,8 +754,8 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state, law); };
     try {
         WalkRecords(pass, state, sequence, c * ContactChunk, end, batch, flush, chunk.contacts,
-                    [&](Contact &contact, std::size_t k, double distance, double overlap) {
-                        InTurn(batch, flush, law, contact, k, distance, overlap);
+                    [&](Contact &contact, std::size_t k, double distance, double overlap, bool mayWait) {
+                        InTurn(batch, flush, law, contact, k, distance, overlap, mayWait);
                     });
         flush();
     } catch (...) {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -433,9 +434,9 @@ void FlatWall::DetectContacts() {
 }
 
 bool SurfaceGeometry(const WallSurface &surface, Contact &c, Vector3D &normal, double &overlap, bool strict) {
-    const Ball &ball = static_cast<const Ball &>(*c.End1());
+    const Ball &ball = static_cast<const Ball &>(*std::as_const(c).End1());
     if (surface.IsPlane()) {
-        surface.ContactGeometry(ball, PlaneElement, nullptr, normal, overlap);
+        surface.PlaneGeometry(ball.Position(), ball.Radius(), normal, overlap);
         return true;
     }
     const Vector3D &centre = ball.Position();
@@ -475,13 +476,19 @@ void SurfaceForceDisplacement(Body &wall, const WallSurface &surface, Contact &c
         c.ClearForces();
         return;
     }
-    const Ball &ball = static_cast<const Ball &>(*c.End1());
-    const Vector3D previous = c.Normal();
-    c.Normal() = n;
-    c.Point() = ball.Position() + (ball.Radius() - overlap / 2.0) * n;
-    if (overlap <= 0.0 && c.GetUserModel() == nullptr) {
-        c.ClearForces();
-        return;
+    const Contact &fields = c;
+    const Vector3D previous = fields.Normal();
+    const bool userModel = fields.GetUserModel() != nullptr;
+    // The built-in law writes the same normal and point when it runs; a contact model reads them.
+    if (overlap <= 0.0 || userModel) {
+        const Ball &ball = static_cast<const Ball &>(*fields.End1());
+        StateRecord &record = c.State();
+        record.normal = n;
+        record.point = ball.Position() + (ball.Radius() - overlap / 2.0) * n;
+        if (!userModel) {
+            c.ClearForces();
+            return;
+        }
     }
     ApplyWallLaw(c, wall, centre, n, overlap, previous, clampAlways);
 }

@@ -8,8 +8,8 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactModelUse.h"
-#include "model/hotpath/ContactShare.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 #include "model/space/CellSpace.h"
@@ -35,6 +35,14 @@ struct LawFrame {
     Vector3D Out(const Vector3D &v) const { return toModel ? Matrix3::Apply(*toModel, v) : v; }
     Vector3D InPoint(const Vector3D &p) const { return toLocal ? Matrix3::Apply(*toLocal, p - origin) : p; }
     Vector3D OutPoint(const Vector3D &p) const { return toModel ? origin + Matrix3::Apply(*toModel, p) : p; }
+};
+
+// Model coordinates, the frame of flat and old walls: their law takes no branch for a frame.
+struct ModelFrame {
+    static Vector3D In(const Vector3D &v) { return v; }
+    static Vector3D Out(const Vector3D &v) { return v; }
+    static Vector3D InPoint(const Vector3D &p) { return p; }
+    static Vector3D OutPoint(const Vector3D &p) { return p; }
 };
 
 } // namespace
@@ -265,9 +273,9 @@ namespace {
 
 // What the law gives the ball, the wall and the model state, as the target's share: the wall is the
 // contact's second end.
-void ShareWallLaw(ShareTarget &target, const Ball &ball, const Contact &c, const Vector3D &onWall,
-                  const Vector3D &ballMoment, const Vector3D &wallMoment, bool friction,
-                  const WallLawForces &forces) {
+void ShareWallLaw(ShareTarget &target, const ModelState &state, const Ball &ball, const Contact &c,
+                  const Vector3D &onWall, const Vector3D &ballMoment, const Vector3D &wallMoment,
+                  bool friction, const WallLawForces &forces) {
     ContactShare &s = target.share;
     s.acted = 1;
     s.to1 = 1;
@@ -277,7 +285,7 @@ void ShareWallLaw(ShareTarget &target, const Ball &ball, const Contact &c, const
     s.moment2 = wallMoment;
     s.halfToWall = ball.image != nullptr ? 1 : 0;
     s.friction = friction ? 1 : 0;
-    if (!ModelState::Instance().dtDue)
+    if (!state.dtDue)
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
@@ -286,12 +294,15 @@ void ShareWallLaw(ShareTarget &target, const Ball &ball, const Contact &c, const
 }
 
 // The law in the frame, the wall's force and moment sums taking the ball's reaction; false when a
-// contact model left the contact without force.
-bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &centre, const Vector3D &n,
+// contact model left the contact without force. The contact is read through its const accessors and its
+// state record written through one reference, so that the pass's marks are taken away once.
+template <class Frame>
+bool ApplyLawIn(Contact &c, Body &wall, const Frame &frame, const Vector3D &centre, const Vector3D &n,
                 double overlap, const Vector3D &previousNormal, bool clampAlways, Vector3D &f) {
     ModelState &state = ModelState::Instance();
     const double dt = state.timestep;
-    Ball &ball = static_cast<Ball &>(*c.End1());
+    const Contact &fields = c;
+    Ball &ball = static_cast<Ball &>(*fields.End1());
     WallLawInput in;
     in.normal = n;
     in.overlap = overlap;
@@ -304,27 +315,28 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     in.wallVelocity = frame.In(wall.Velocity());
     in.wallSpin = frame.In(wall.Spin());
     in.dt = dt;
-    const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(c.ShearForce()));
+    const WallLawStep step = WallLawKinematics(in, frame.In(previousNormal), frame.In(fields.ShearForce()));
 
     WallLawForces forces;
-    if (c.GetUserModel() != nullptr) {
+    if (fields.GetUserModel() != nullptr) {
         const ModelStepResult result = RunContactModel(c, overlap, step.normalSpeed, step.shearVelocity,
                                                        in.wallSpin - in.spin, step.carriedShear, false);
         if (result.noForce)
             return false;
         forces.appliedShear = result.appliedShear;
         forces.sliding = result.slipped;
-        forces.normalForce = c.NormalForce();
-        forces.shearForce = c.ShearForce();
+        forces.normalForce = fields.NormalForce();
+        forces.shearForce = fields.ShearForce();
         forces.knUsed = result.kn;
         forces.ksUsed = result.ks;
         forces.extraMoment = result.moment;
     } else {
         forces = BuiltinWallLaw(c, step, overlap, ball.Mass(), dt, clampAlways);
     }
-    c.ShearForce() = frame.Out(forces.shearForce);
-    c.Normal() = frame.Out(n);
-    c.Point() = frame.OutPoint(step.point);
+    StateRecord &record = c.State();
+    record.shearForce = frame.Out(forces.shearForce);
+    record.normal = frame.Out(n);
+    record.point = frame.OutPoint(step.point);
     f = WallLawTail(c, step, n, forces, clampAlways);
 
     const Vector3D onWall = frame.Out(f);
@@ -332,9 +344,9 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     const Vector3D wallMoment = frame.Out(Vector3D::Cross(step.wallArm, f) + forces.extraMoment);
     const bool friction = state.energyOn && forces.ksUsed > 0.0;
     if (friction)
-        c.FrictionWork() = WallFrictionWork(forces, step, dt);
+        record.frictionWork = WallFrictionWork(forces, step, dt);
     if (ShareTarget *target = RunningShareTarget()) {
-        ShareWallLaw(*target, ball, c, onWall, ballMoment, wallMoment, friction, forces);
+        ShareWallLaw(*target, state, ball, c, onWall, ballMoment, wallMoment, friction, forces);
         return true;
     }
     ball.Force() -= onWall;
@@ -344,9 +356,9 @@ bool ApplyLawIn(Contact &c, Body &wall, const LawFrame &frame, const Vector3D &c
     wall.Force() += share * onWall;
     wall.Moment() += share * wallMoment;
     if (friction)
-        state.frictionEnergy += c.FrictionWork();
+        state.frictionEnergy += record.frictionWork;
     if (state.dtDue)
-        AddWallStiffness(c.Normal(), ball.Radius(), forces.knUsed, forces.ksUsed, ball.StiffnessSum(),
+        AddWallStiffness(record.normal, ball.Radius(), forces.knUsed, forces.ksUsed, ball.StiffnessSum(),
                          ball.RotStiffnessSum());
     return true;
 }
@@ -373,8 +385,7 @@ void Wall::ApplyLaw(Contact &c, const Vector3D &n, double overlap, const Vector3
 void ApplyWallLaw(Contact &c, Body &wall, const Vector3D &centre, const Vector3D &n, double overlap,
                   const Vector3D &previousNormal, bool clampAlways) {
     Vector3D f;
-    ApplyLawIn(c, wall, LawFrame{nullptr, nullptr, Vector3D()}, centre, n, overlap, previousNormal,
-               clampAlways, f);
+    ApplyLawIn(c, wall, ModelFrame{}, centre, n, overlap, previousNormal, clampAlways, f);
 }
 
 void Wall::Save(File &stream) {

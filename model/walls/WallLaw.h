@@ -46,9 +46,10 @@ struct WallLawForces {
 };
 
 // a, p, r, the relative velocity's parts and the previous shear force turned into the new
-// contact plane and with the mean spin about the normal.
-inline WallLawStep WallLawKinematics(const WallLawInput &in, const Vector3D &previousNormal,
-                                     const Vector3D &previousShear) {
+// contact plane and with the mean spin about the normal. Inlined, like the law below, so that the
+// walls' law keeps its values in registers rather than passing them through memory.
+[[gnu::always_inline]] inline WallLawStep
+WallLawKinematics(const WallLawInput &in, const Vector3D &previousNormal, const Vector3D &previousShear) {
     WallLawStep s;
     const Vector3D &n = in.normal;
     s.arm = (in.radius - in.overlap / 2.0) * n;
@@ -77,8 +78,8 @@ double DampNormalForce(const C &c, double fn, double normalSpeed, bool clampAlwa
 
 // The built-in linear or Hertz law with its damping and sliding.
 template <class C>
-WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double mass, double dt,
-                             bool clampAlways = false) {
+[[gnu::always_inline]] inline WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap,
+                                                           double mass, double dt, bool clampAlways = false) {
     WallLawForces f;
     double fn;
     if (c.LawKind() == 1) {
@@ -124,8 +125,8 @@ WallLawForces BuiltinWallLaw(C &c, const WallLawStep &s, double overlap, double 
 // The damping of mode 0 and the normal force stored on the contact; answers the force of the
 // ball on the wall. The caller has stored the shear force, normal and point in model coordinates.
 template <class C>
-Vector3D WallLawTail(C &c, const WallLawStep &s, const Vector3D &normal, WallLawForces &f,
-                     bool clampAlways = false) {
+[[gnu::always_inline]] inline Vector3D WallLawTail(C &c, const WallLawStep &s, const Vector3D &normal,
+                                                   WallLawForces &f, bool clampAlways = false) {
     if (c.DampingMode() == 0) {
         f.normalForce = DampNormalForce(c, f.normalForce, s.normalSpeed, clampAlways);
         f.appliedShear = f.shearForce;

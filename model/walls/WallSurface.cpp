@@ -360,8 +360,7 @@ void WallSurface::ContactGeometry(const Ball &ball, int32_t kind, const void *el
     const Vector3D &c = ball.Position();
     const double r = ball.Radius();
     if (IsPlane()) {
-        normal = -1.0 * faces->normal;
-        overlap = r - (c - vertices->position).Dot(faces->normal);
+        PlaneGeometry(c, r, normal, overlap);
         return;
     }
     switch (kind) {

@@ -107,6 +107,11 @@ struct WallSurface {
     // The unit normal from the ball's centre towards the surface and the overlap.
     void ContactGeometry(const Ball &ball, int32_t kind, const void *element, Vector3D &normal,
                          double &overlap) const;
+    // The same for the infinite plane (IsPlane), from the ball's centre and radius.
+    void PlaneGeometry(const Vector3D &centre, double radius, Vector3D &normal, double &overlap) const {
+        normal = -1.0 * faces->normal;
+        overlap = radius - (centre - vertices->position).Dot(faces->normal);
+    }
     // The first positive overlap of the ball with the plane, a face, an edge or a vertex; 0 if none.
     double Overlap(const Ball &ball, bool deep) const;
     // Rigid motion by one step; answers the displacement bound per axis. Raises "Not calculated

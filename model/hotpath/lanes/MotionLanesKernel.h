@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 // The law of motion in lanes, written once over a vector type of g++ (two or four doubles) and compiled
 // into each width's own file. Each expression mirrors the one-ball law's, operand for operand; a fixed
@@ -105,12 +106,28 @@ template <class V>
     }
 }
 
+// 32 bytes of zeros at offset in the first n lanes from lane (n at least 1).
+template <class V>
+[[gnu::always_inline]] inline void ZeroRows(BallHotRecord *const *records, int lane, int n,
+                                            std::size_t offset) {
+    const V zero{};
+#pragma GCC unroll 4
+    for (int l = 0; l < LanesOf<V>; ++l) {
+        if (l >= n)
+            break;
+        char *to = reinterpret_cast<char *>(records[lane + l]) + offset;
+#pragma GCC unroll 2
+        for (std::size_t at = 0; at < 32; at += sizeof(V))
+            Store(to + at, zero);
+    }
+}
+
 // One double at offset in each lane's record.
 template <class V>
-[[gnu::always_inline]] inline V LoadColumn(const MotionLanes &m, int lane, std::size_t offset) {
+[[gnu::always_inline]] inline V LoadColumn(BallHotRecord *const *records, int lane, std::size_t offset) {
     const auto read = [&](int l) {
         double value;
-        std::memcpy(&value, At(m.records[l], offset), sizeof value);
+        std::memcpy(&value, At(records[l], offset), sizeof value);
         return value;
     };
     if constexpr (LanesOf<V> == 4)
@@ -175,17 +192,20 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
                   offsetof(R, scaledInertia) == offsetof(R, mapShift) + 24 &&
                   offsetof(R, damping) == offsetof(R, scaledInertia) + 8 &&
                   offsetof(R, stiffnessSum) == offsetof(R, displacement) + 24);
-    BallHotRecord *const *records = m.records;
+    // The lanes' records held apart from the lanes, which the stores to the outputs might change.
+    BallHotRecord *records[LanesOf<V>];
+    for (int l = 0; l < LanesOf<V>; ++l)
+        records[l] = m.records[lane + l];
+    MotionLanesForces &kept = m.Kept();
     const int first = lane;
     const int width = LanesOf<V>;
     const Loads<V> loads = LoadLoads<V, AnyLoads>(m, lane);
     // Each row: four doubles of the record, by lane; loaded where first used, to keep few registers busy.
-    const Rows<V> motion = LoadRows<V>(records, lane, offsetof(R, velocity)); // x, y, z, flags
-    const Rows<V> sums = LoadRows<V>(records, lane, offsetof(R, force) + 8); // force y, z, scale, scaled mass
-    const Rows<V> turn = LoadRows<V>(records, lane, offsetof(R, spin));      // x, y, z, force x
-    const Rows<V> shift =
-        LoadRows<V>(records, lane, offsetof(R, mapShift) + 8); // shift y, z, inertia, damping
-    const V mass = LoadColumn<V>(m, lane, offsetof(R, mass));
+    const Rows<V> motion = LoadRows<V>(records, 0, offsetof(R, velocity)); // x, y, z, flags
+    const Rows<V> sums = LoadRows<V>(records, 0, offsetof(R, force) + 8);  // force y, z, scale, scaled mass
+    const Rows<V> turn = LoadRows<V>(records, 0, offsetof(R, spin));       // x, y, z, force x
+    const Rows<V> shift = LoadRows<V>(records, 0, offsetof(R, mapShift) + 8); // shift y, z, inertia, damping
+    const V mass = LoadColumn<V>(records, 0, offsetof(R, mass));
     const Mask<V> word = reinterpret_cast<Mask<V>>(motion.c[3]);
     // Whether the flag byte at place `byte` of the word leaves its axis free; every axis is where no
     // lane has a fixity byte set.
@@ -206,25 +226,30 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
     for (int axis = 0; axis < 3; ++axis) {
         const Mask<V> isFree = free(1 + axis);
         const V gravityForce = Splat<V>(m.gravity[axis]) * mass;
-        const V total = force[axis] + loads.applied[axis] + loads.extra[axis] + gravityForce;
+        // Without loads, adding the second +0 gives the first's bits: one add of the two.
+        const V total = AnyLoads ? force[axis] + loads.applied[axis] + loads.extra[axis] + gravityForce
+                                 : (force[axis] + V{}) + gravityForce;
         const V a = total / scaledMass;
         velocity[axis] = isFree ? Damped(velocity[axis], dt * a, damping) : velocity[axis];
         Store(&m.unbalanced[axis][first], Abs(scaledMass * a));
-        forceScale =
-            isFree ? forceScale + (Abs(loads.applied[axis]) + Abs(gravityForce) + Abs(loads.extra[axis]))
-                   : forceScale;
+        // Without loads the term is (+0 + |g m|) + +0, which is |g m| (never -0).
+        const V scaleTerm = AnyLoads ? Abs(loads.applied[axis]) + Abs(gravityForce) + Abs(loads.extra[axis])
+                                     : Abs(gravityForce);
+        forceScale = isFree ? forceScale + scaleTerm : forceScale;
         // The ratio terms read the force as the step leaves it, unchanged.
         const V term = Abs(Splat<V>(m.ratioGravity[axis]) * mass + loads.applied[axis] + force[axis]);
         ratioUnbalanced = isFree ? ratioUnbalanced + term : ratioUnbalanced;
         m.free[axis] |= bits(isFree) << first;
-        Store(&m.force[axis][first], force[axis]);
+        Store(&kept.force[axis][first], force[axis]);
     }
-    Store(&m.forceScale[first], forceScale);
+    Store(&kept.forceScale[first], forceScale);
     Store(&m.ratioUnbalanced[first], ratioUnbalanced);
+    Store(&m.ratio[first],
+          forceScale > Splat<V>(MotionLanes::SmallForceScale) ? ratioUnbalanced / forceScale : V{});
 
-    const Rows<V> place = LoadRows<V>(records, lane, offsetof(R, position));     // x, y, z, radius
-    const Rows<V> moved = LoadRows<V>(records, lane, offsetof(R, displacement)); // x, y, z, stiffness sum x
-    const Rows<V> moment = LoadRows<V>(records, lane, offsetof(R, moment));      // x, y, z, shift x
+    const Rows<V> place = LoadRows<V>(records, 0, offsetof(R, position));     // x, y, z, radius
+    const Rows<V> moved = LoadRows<V>(records, 0, offsetof(R, displacement)); // x, y, z, stiffness sum x
+    const Rows<V> moment = LoadRows<V>(records, 0, offsetof(R, moment));      // x, y, z, shift x
     V position[3] = {place.c[0], place.c[1], place.c[2]};
     V displacement[3] = {moved.c[0], moved.c[1], moved.c[2]};
     V mapShift[3] = {moment.c[3], shift.c[0], shift.c[1]};
@@ -247,25 +272,36 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
         return;
     const V zero{};
     const V scaledInertia = shift.c[2];
-    StoreRows<V>(m.records, first, n, offsetof(R, position),
-                 {{position[0], position[1], position[2], place.c[3]}});
-    StoreRows<V>(m.records, first, n, offsetof(R, velocity),
-                 {{velocity[0], velocity[1], velocity[2], motion.c[3]}});
-    StoreRows<V>(m.records, first, n, offsetof(R, displacement),
-                 {{displacement[0], displacement[1], displacement[2], moved.c[3]}});
-    StoreRows<V>(m.records, first, n, offsetof(R, mapShift) + 8,
-                 {{mapShift[1], mapShift[2], scaledInertia, damping}});
-    StoreRows<V>(m.records, first, n, offsetof(R, force) + 8, {{zero, zero, zero, scaledMass}});
-
-    V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
+    // The rows back, into every lane (full) or the first n: with every lane the stores take no test.
+    const auto commit = [&](auto full) {
+        const int count = full ? width : n;
+        StoreRows<V>(records, 0, count, offsetof(R, position),
+                     {{position[0], position[1], position[2], place.c[3]}});
+        StoreRows<V>(records, 0, count, offsetof(R, velocity),
+                     {{velocity[0], velocity[1], velocity[2], motion.c[3]}});
+        StoreRows<V>(records, 0, count, offsetof(R, displacement),
+                     {{displacement[0], displacement[1], displacement[2], moved.c[3]}});
+        // The moment and the map shift's x as zeros, then the map shift and the unchanged inertia over
+        // them; the damping is left as it is.
+        ZeroRows<V>(records, 0, count, offsetof(R, moment));
+        StoreRows<V>(records, 0, count, offsetof(R, mapShift),
+                     {{mapShift[0], mapShift[1], mapShift[2], scaledInertia}});
+        V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
 #pragma GCC unroll 3
-    for (int axis = 0; axis < 3; ++axis) {
-        const V turned =
-            Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
-        spin[axis] = free(4 + axis) ? turned : spin[axis];
-    }
-    StoreRows<V>(m.records, first, n, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});
-    StoreRows<V>(m.records, first, n, offsetof(R, moment), {{zero, zero, zero, mapShift[0]}});
+        for (int axis = 0; axis < 3; ++axis) {
+            const V turned =
+                Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
+            spin[axis] = free(4 + axis) ? turned : spin[axis];
+        }
+        // The spin, then the force and the force scale as zeros (over the row's last column); the scaled
+        // mass is left as it is.
+        StoreRows<V>(records, 0, count, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});
+        ZeroRows<V>(records, 0, count, offsetof(R, force));
+    };
+    if (n == width)
+        commit(std::true_type{});
+    else
+        commit(std::false_type{});
 }
 
 // Every lane, in lanes of V. A lane past the count reads the last ball's record and writes none.

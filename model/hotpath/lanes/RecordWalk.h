@@ -17,7 +17,7 @@
 struct RecordWalkCalls {
     // What visit says of a contact it was given.
     static constexpr unsigned Counted = 1; // a contact of the list
-    static constexpr unsigned LawRan = 2;  // its law ran through its object, which may have taken later marks
+    static constexpr unsigned LawRan = 2;  // a law ran that may have taken later contacts' marks away
 
     void *context;
     // Runs the full batch's laws.

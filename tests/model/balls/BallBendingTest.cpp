@@ -89,6 +89,7 @@ TEST_F(BallBendingTest, NewValuesReweightAndZeroDeletes) {
     EXPECT_EQ(b->bending->force, 3.0);
     EXPECT_TRUE(b->SetBending(0.0));
     EXPECT_EQ(b->bending, nullptr);
+    EXPECT_FALSE(BendingPairCount::AnyLive()) << "the walks take the count for every ball's pairs";
 }
 
 TEST_F(BallBendingTest, AContactThatDoesNotNameTheBallIsACorruptChain) {
@@ -130,11 +131,14 @@ TEST_F(BallBendingTest, OneStepOfBendingForces) {
 TEST_F(BallBendingTest, PairsGoWithTheirBondsAndContacts) {
     Build(120.0);
     ASSERT_TRUE(b->SetBending(0.5));
+    EXPECT_TRUE(BendingPairCount::AnyLive());
     toA->Bonded() = 0;
     b->ApplyBending();
     EXPECT_EQ(b->bending, nullptr) << "a lost bond frees the pair";
+    EXPECT_FALSE(BendingPairCount::AnyLive());
     toA->Bonded() = 1;
     ASSERT_TRUE(b->SetBending(0.5));
     Contact::Delete(toA, true);
     EXPECT_EQ(b->bending, nullptr) << "a deleted contact takes its pairs";
+    EXPECT_FALSE(BendingPairCount::AnyLive());
 }

@@ -40,15 +40,17 @@ struct Outcome {
     double maxRatio = 0.0;
 };
 
-// The ratio walk's totals from one ball's terms, added as the walks add them.
-void AddRatio(Outcome &out, double unbalanced, double forceScale) {
+// The ratio walk's totals from one ball's terms, added as the walks add them; the local ratio the lanes
+// gave, which must be the walk's.
+void AddRatio(Outcome &out, double unbalanced, double forceScale, double lanesRatio) {
     out.ratios.unbalanced += unbalanced;
     if (unbalanced >= out.maxRatioUnbalanced)
         out.maxRatioUnbalanced = unbalanced;
     out.ratios.forceScale += forceScale;
     const double ratio = forceScale > static_cast<double>(1e-14f) ? unbalanced / forceScale : 0.0;
-    if (ratio >= out.maxRatio)
-        out.maxRatio = ratio;
+    EXPECT_TRUE(SameBits(lanesRatio, ratio)) << forceScale;
+    if (lanesRatio >= out.maxRatio)
+        out.maxRatio = lanesRatio;
     ++out.ratios.count;
 }
 
@@ -65,8 +67,8 @@ protected:
 
     // Balls that take every awkward turn of the law, far apart: every combination of fixed axes, -0.0 in
     // the velocity, spin and force, damping 0 and 0.7, loads on some, and map shifts at, just below and
-    // past the tolerance. With the first ball, the first quad in list order has no fixed axis and the
-    // last only one ball.
+    // past the tolerance, and a force scale too small for a ratio. With the first ball, the first quad in
+    // list order has no fixed axis and the last only one ball.
     static void MakeAwkwardBalls(double tolerance) {
         const double nz = -0.0;
         for (int i = 0; i < 12; ++i) {
@@ -86,7 +88,11 @@ protected:
             ball.ForceScale() = 0.5 * k;
             ball.MapShift() = Vector3D(0.01 * tolerance, -0.3 * tolerance, 0.2 * tolerance);
             if (i % 3 == 2) {
-                ball.AppliedForce() = Vector3D(-0.021, 0.0047 * k, 0.033);
+                // Ball 6 is free along y alone, where gravity is -0: its force scale stays below the
+                // least a ratio is taken of.
+                ball.AppliedForce() = Vector3D(-0.021, i == 5 ? 1e-16 : 0.0047 * k, 0.033);
+                if (i == 5)
+                    ball.ForceScale() = 0.0;
                 ball.ExtraForce() = Vector3D(1e-4, nz, 7e-6);
                 ball.AppliedMoment() = Vector3D(-4e-7, 5e-6, nz);
             }
@@ -161,9 +167,9 @@ protected:
                         out.maxUnbalanced = u;
                 }
                 if (counted)
-                    AddRatio(out, lanes.ratioUnbalanced[l], lanes.forceScale[l]);
-                out.forceScales.push_back(lanes.forceScale[l]);
-                out.forces.emplace_back(lanes.force[0][l], lanes.force[1][l], lanes.force[2][l]);
+                    AddRatio(out, lanes.ratioUnbalanced[l], lanes.own.forceScale[l], lanes.ratio[l]);
+                out.forceScales.push_back(lanes.own.forceScale[l]);
+                out.forces.emplace_back(lanes.own.force[0][l], lanes.own.force[1][l], lanes.own.force[2][l]);
                 out.remapped.push_back(((lanes.remap >> l) & 1u) != 0);
             }
         }

@@ -104,6 +104,28 @@ TEST_F(FlatWallTest, AFlatWallStoresNormalAndPointFirstAndCallsItsModelWhateverT
     EXPECT_EQ(c.NormalForce(), 0.0);
 }
 
+TEST_F(FlatWallTest, APlaneGivesItsContactTheNormalAndPointWhetherTheBallTouchesOrNot) {
+    struct Case {
+        double z;
+        double normalForce;
+    };
+    for (const Case &test : {Case{0.45, 1e6 * 0.05}, Case{0.52, 0.0}}) {
+        ClearAll();
+        Ball &ball = MakeBall({0.25, -0.5, test.z});
+        FlatWall &wall = WallLine("id 1 normal 0 0 1 origin 0 0 0");
+        Contact &c = ContactOf(ball, wall);
+        c.Normal() = Vector3D(1, 0, 0);
+        c.Point() = Vector3D(7, 7, 7);
+        c.NormalForce() = 3.0;
+        wall.ForceDisplacement(c);
+        const Vector3D n(0, 0, -1);
+        const double overlap = 0.5 - test.z;
+        EXPECT_EQ(c.Normal(), n) << test.z;
+        EXPECT_EQ(c.Point(), ball.Position() + (0.5 - overlap / 2.0) * n) << test.z;
+        EXPECT_NEAR(c.NormalForce(), test.normalForce, 1e-6) << test.z;
+    }
+}
+
 TEST_F(FlatWallTest, TheContactFollowsTheBallFromFaceToEdgeAndLetsGoOutOfReach) {
     Ball &ball = MakeBall({0.5, 0.5, 0.45});
     FlatWall &wall = WallLine("id 1 face 0 0 0 1 0 0 1 1 0 0 1 0");
