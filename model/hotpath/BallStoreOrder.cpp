@@ -21,8 +21,8 @@ uint64_t CellOf(const CellGrid &grid, const Vector3D &c) {
     return i + static_cast<uint64_t>(grid.nx) * (j + static_cast<uint64_t>(grid.ny) * k);
 }
 
-// The axis along which the centres of the live slots spread widest: 0, 1 or 2.
-int WidestAxis(BallStore &store) {
+// How far the centres of the live slots spread along each axis.
+Vector3D Spread(BallStore &store) {
     Vector3D low(HUGE_VAL, HUGE_VAL, HUGE_VAL);
     Vector3D high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
     for (BallSlot slot = 0; slot < store.Size(); ++slot) {
@@ -32,10 +32,7 @@ int WidestAxis(BallStore &store) {
         low = Vector3D(std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z));
         high = Vector3D(std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z));
     }
-    const Vector3D spread = high - low;
-    if (spread.x >= spread.y && spread.x >= spread.z)
-        return 0;
-    return spread.y >= spread.z ? 1 : 2;
+    return high - low;
 }
 
 // A centre's coordinate along the axis; a centre that is not a number counts past every other, so that
@@ -90,30 +87,79 @@ void BallStoreOrder::SlabStep(uint32_t blocks) {
     slabSteps_ = 0;
 }
 
-// A ball's slab is the gather block of its rank along the widest axis, so that after the re-sort each
-// block's slots are exactly one slab; inside a slab the listed balls take the ball list's order
-// backwards, the order they were made in (the list runs newest first), and any other sphere follows them.
-void BallStoreOrder::SortInSlabs(uint32_t blocks) {
-    BallStore &store = BallStore::Instance();
+// The order the live slots were made in, by slot (the ball list runs newest first; UINT32_MAX for a
+// sphere the list does not hold), and the slots in that order (UINT32_MAX for a place without a ball).
+void BallStoreOrder::NoteMadeOrder() {
+    const BallStore &store = BallStore::Instance();
     const std::vector<ListNode *> &list = BallList::Instance().Sequence();
-    const int axis = WidestAxis(store);
+    made_.assign(store.Size(), UINT32_MAX);
+    for (BallSlot slot = 0; slot < store.Size(); ++slot) {
+        const Body *ball = store.Owner(slot);
+        if (ball == nullptr)
+            continue;
+        const int32_t place = ball->SequenceSlot();
+        if (place >= 0 && static_cast<std::size_t>(place) < list.size() &&
+            list[static_cast<std::size_t>(place)] == ball)
+            made_[slot] = static_cast<uint32_t>(list.size() - 1 - static_cast<std::size_t>(place));
+    }
+    bySlot_.assign(list.size(), UINT32_MAX);
+    for (BallSlot slot = 0; slot < made_.size(); ++slot)
+        if (made_[slot] != UINT32_MAX)
+            bySlot_[made_[slot]] = slot;
+}
+
+// Each live slot's slab along the axis, found as a gather block is, from the slot's rank along it;
+// how often two balls made one after the other lie in different slabs.
+uint64_t BallStoreOrder::SlabsAlong(int axis, uint32_t slabs, std::vector<uint32_t> &slabOf) {
+    BallStore &store = BallStore::Instance();
     places_.clear();
     for (BallSlot slot = 0; slot < store.Size(); ++slot)
         if (store.Owner(slot) != nullptr)
             places_.emplace_back(Along(store.At(slot).position, axis), slot);
     std::sort(places_.begin(), places_.end());
-    const GatherBlocks slabs(places_.size(), blocks);
-    ranks_.clear();
-    for (std::size_t rank = 0; rank < places_.size(); ++rank) {
-        const BallSlot slot = places_[rank].second;
-        const Body *ball = store.Owner(slot);
-        const int32_t place = ball->SequenceSlot();
-        const bool listed = place >= 0 && static_cast<std::size_t>(place) < list.size() &&
-                            list[static_cast<std::size_t>(place)] == ball;
-        const uint32_t made = listed ? static_cast<uint32_t>(list.size() - 1 - static_cast<std::size_t>(place))
-                                     : UINT32_MAX;
-        ranks_.push_back(SlabRank{slabs.Of(static_cast<int32_t>(rank)), made, slot});
+    const GatherBlocks cut(places_.size(), slabs);
+    slabOf.assign(store.Size(), 0);
+    for (std::size_t rank = 0; rank < places_.size(); ++rank)
+        slabOf[places_[rank].second] = cut.Of(static_cast<int32_t>(rank));
+    uint64_t crossings = 0;
+    uint32_t last = UINT32_MAX;
+    for (const uint32_t slot : bySlot_) {
+        if (slot == UINT32_MAX)
+            continue;
+        crossings += last != UINT32_MAX && slabOf[slot] != slabOf[last] ? 1 : 0;
+        last = slot;
     }
+    return crossings;
+}
+
+// The slabs lie across the axis along which the balls spread widest of those that leave the order the
+// balls were made in in runs of MinRun balls or more in a slab, on average: a walk in that order (the
+// contacts' laws, the law of motion's objects) then reads each slab a run at a time. With no such axis,
+// across the one that cuts that order least. Each gather block's slots lie in one slab, and with as
+// many slabs as blocks each block's slots are exactly one slab. Inside a slab the listed balls keep the
+// order they were made in; any other sphere follows them.
+void BallStoreOrder::SortInSlabs(uint32_t blocks) {
+    BallStore &store = BallStore::Instance();
+    const Vector3D spread = Spread(store);
+    NoteMadeOrder();
+    const uint64_t live = store.Size() - store.Holes();
+    uint64_t fewest = UINT64_MAX;
+    double width = -HUGE_VAL; // of the chosen axis, when its runs are long
+    for (int axis = 0; axis < 3; ++axis) {
+        const uint64_t crossings = SlabsAlong(axis, SlabsFor(blocks), slabOfAxis_);
+        const bool longRuns = live >= MinRun * (crossings + 1);
+        const bool better = longRuns ? Along(spread, axis) > width : width == -HUGE_VAL && crossings < fewest;
+        if (!better)
+            continue;
+        if (longRuns)
+            width = Along(spread, axis);
+        fewest = crossings;
+        slabOf_.swap(slabOfAxis_);
+    }
+    ranks_.clear();
+    for (BallSlot slot = 0; slot < store.Size(); ++slot)
+        if (store.Owner(slot) != nullptr)
+            ranks_.push_back(SlabRank{slabOf_[slot], made_[slot], slot});
     std::sort(ranks_.begin(), ranks_.end());
     order_.clear();
     for (const SlabRank &rank : ranks_)
