@@ -27,6 +27,11 @@
 // sees depends on the order.
 class BallStoreOrder {
 public:
+    // Off in the program: on the settled beds (bench/README.md) the slabs took a fifth of the terms away
+    // on 8 threads and a tenth on 4, and the laws' writes of them got cheaper, but the law of motion per
+    // block dearer, and the wall time stayed within the noise of a busy machine. grn3d_storeorder turns
+    // them on, for measuring them where the machine is quiet.
+    static constexpr bool DefaultSlabs = false;
     static constexpr uint32_t SlabInterval = 1000;
     static constexpr uint32_t MaxSlabs = 4;
     static constexpr uint64_t MinRun = 32;
@@ -69,7 +74,7 @@ private:
     uint32_t interval_ = DefaultInterval;
     uint32_t steps_ = 0; // since the last re-sort
     CellGrid grid_;      // the grid of the last re-sort
-    bool slabsOn_ = true;
+    bool slabsOn_ = DefaultSlabs;
     uint32_t slabs_ = 1;     // of the last re-sort in slabs; 1: the list's order
     uint32_t slabLive_ = 0;  // the balls then
     uint32_t slabSteps_ = 0; // since then

@@ -117,7 +117,7 @@ TEST(BallStoreOrderTest, APackedBedOnThreadsWithItsStoreInSlabsPrintsAndSavesWha
     ASSERT_GT(figures.size(), 5000u);
     for (const char *threads : {"3", "8"}) {
         SCOPED_TRACE(threads);
-        const ProgramResult slabs = run({}, threads);
+        const ProgramResult slabs = run({"slabs"}, threads);
         ASSERT_EQ(slabs.exitCode, 0) << slabs.out;
         EXPECT_EQ(Figures(slabs.outLines, "Grn3D>set gravity 0 0 -9.81"), figures);
         ExpectSameSavedModels(one, slabs);

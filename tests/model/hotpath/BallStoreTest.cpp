@@ -43,6 +43,18 @@ private:
     uint32_t kept_;
 };
 
+// Keeps the store in slabs for the threaded pass, or not, for a test, and puts the program's choice back.
+class SlabsScope {
+public:
+    explicit SlabsScope(bool on) : kept_(BallStoreOrder::Instance().Slabs()) {
+        BallStoreOrder::Instance().SetSlabs(on);
+    }
+    ~SlabsScope() { BallStoreOrder::Instance().SetSlabs(kept_); }
+
+private:
+    bool kept_;
+};
+
 } // namespace
 
 TEST_F(BallStoreTest, ASpheresRecordLiesInTheStoreAndStaysThereWhileBallsComeAndGo) {
@@ -323,6 +335,7 @@ TEST_F(BallStoreTest, TheStoreIsReSortedEveryIntervalAndOnANewGrid) {
 // made; each sphere learns its new slot and record and the holes go. Eight blocks share the slabs,
 // which stay at MaxSlabs. Back on one block the store is in the order the balls were made again.
 TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheBed) {
+    SlabsScope slabsOn(true);
     BallStore &store = BallStore::Instance();
     const auto centre = [](uint32_t id) {
         return Vector3D(2.0 * ((id - 1) % 12), ((id - 1) / 12) % 20, (id - 1) / 240);
@@ -405,7 +418,7 @@ TEST_F(BallStoreTest, TheStoreIsReSortedInSlabsWhenTheBlocksChangeAndAsTheBallsM
     };
     for (const Case &c : cases) {
         Clear();
-        BallStoreOrder::Instance().SetSlabs(c.slabs);
+        SlabsScope slabs(c.slabs);
         for (uint32_t id = 1; id <= 200; ++id)
             LoneBall(Vector3D(id, 0, 0), 0.1, id);
         BallStoreOrder::Instance().Step(1);
@@ -420,7 +433,6 @@ TEST_F(BallStoreTest, TheStoreIsReSortedInSlabsWhenTheBlocksChangeAndAsTheBallsM
             BallStoreOrder::Instance().Step(c.blocks[step]);
             sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
         }
-        BallStoreOrder::Instance().SetSlabs(true);
         EXPECT_EQ(sorts, c.sorts) << c.what;
     }
 }
