@@ -388,10 +388,11 @@ void UpdateEnds(PassTables &pass, const ContactSequence &sequence, const std::ve
 // and overlap are those the ball-ball law takes. From the points, the balls of a pair apart are not read.
 [[gnu::always_inline]] inline bool SettledApart(const PairReach &r, std::size_t k, Contact &c,
                                                 double &distance, double &overlap) {
+    const Contact &fields = c;
     if (!Pairs()[k].ends.BallsKnown())
-        return c.End2Kind() == BallKind &&
-               BallBallSettled(static_cast<Ball &>(*c.End2()), c, distance, overlap);
-    const bool unbound = !c.Bonded() && !c.HasBondOrUserModel();
+        return fields.End2Kind() == BallKind &&
+               BallBallSettled(static_cast<Ball &>(*fields.End2()), c, distance, overlap);
+    const bool unbound = !fields.Bonded() && !fields.HasBondOrUserModel();
     if (unbound && r.SurelyApart()) {
         SettleApart(c, k);
         return true;
@@ -459,11 +460,11 @@ public:
         return RecordWalkCalls::Counted | (mayWait ? 0 : RecordWalkCalls::LawRan);
     }
 
-    void PrefetchContact(std::size_t k) const { ::PrefetchContact(sequence_[k]); }
+    [[gnu::always_inline]] void PrefetchContact(std::size_t k) const { ::PrefetchContact(sequence_[k]); }
 
     // Nothing more for a pair apart and settled, the forces for one to settle, its law's fields when it
     // touches.
-    void PrefetchObject(std::size_t k, bool apart) const {
+    [[gnu::always_inline]] void PrefetchObject(std::size_t k, bool apart) const {
         const PairRecord &record = Pairs()[k];
         if (record.ends.BallsKnown()) {
             const bool settled = (record.marks & ContactStore::Settled) != 0;
@@ -479,7 +480,7 @@ public:
         PrefetchEnds(pass_, record.ends, sequence_[k]);
     }
 
-    void PrefetchBallObject(BallSlot slot) const {
+    [[gnu::always_inline]] void PrefetchBallObject(BallSlot slot) const {
         const Ball &ball = PairBall{nullptr, slot}.Object();
         if (pass_.stiffnessRead)
             __builtin_prefetch(&ball.RotStiffnessSum());

@@ -247,9 +247,19 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
     Store(&m.ratio[first],
           forceScale > Splat<V>(MotionLanes::SmallForceScale) ? ratioUnbalanced / forceScale : V{});
 
+    // The turn, before the place: the spin row and the moment are then done with but for three values.
+    const Rows<V> moment = LoadRows<V>(records, 0, offsetof(R, moment)); // x, y, z, shift x
+    const V scaledInertia = shift.c[2];
+    V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis) {
+        const V turned =
+            Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
+        spin[axis] = free(4 + axis) ? turned : spin[axis];
+    }
+
     const Rows<V> place = LoadRows<V>(records, 0, offsetof(R, position));     // x, y, z, radius
     const Rows<V> moved = LoadRows<V>(records, 0, offsetof(R, displacement)); // x, y, z, stiffness sum x
-    const Rows<V> moment = LoadRows<V>(records, 0, offsetof(R, moment));      // x, y, z, shift x
     V position[3] = {place.c[0], place.c[1], place.c[2]};
     V displacement[3] = {moved.c[0], moved.c[1], moved.c[2]};
     V mapShift[3] = {moment.c[3], shift.c[0], shift.c[1]};
@@ -271,7 +281,6 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
     if (n == 0)
         return;
     const V zero{};
-    const V scaledInertia = shift.c[2];
     // The rows back, into every lane (full) or the first n: with every lane the stores take no test.
     const auto commit = [&](auto full) {
         const int count = full ? width : n;
@@ -286,13 +295,6 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
         ZeroRows<V>(records, 0, count, offsetof(R, moment));
         StoreRows<V>(records, 0, count, offsetof(R, mapShift),
                      {{mapShift[0], mapShift[1], mapShift[2], scaledInertia}});
-        V spin[3] = {turn.c[0], turn.c[1], turn.c[2]};
-#pragma GCC unroll 3
-        for (int axis = 0; axis < 3; ++axis) {
-            const V turned =
-                Damped(spin[axis], (loads.moment[axis] + moment.c[axis]) / scaledInertia * dt, damping);
-            spin[axis] = free(4 + axis) ? turned : spin[axis];
-        }
         // The spin, then the force and the force scale as zeros (over the row's last column); the scaled
         // mass is left as it is.
         StoreRows<V>(records, 0, count, offsetof(R, spin), {{spin[0], spin[1], spin[2], zero}});

@@ -1,0 +1,31 @@
+# Fails when a call back of the record walk (CallsTo's functions in the force pass) compiled to a bare
+# return: g++ takes a function of prefetches alone for one without effect and drops its calls where it is
+# not inlined, and the walk then fetches nothing ahead for the contacts it hands back. Run as
+# cmake -DOBJDUMP=... -DOBJECTS=... -P.
+set(units 0)
+foreach(object IN LISTS OBJECTS)
+  if(NOT object MATCHES "ContactForcePass\\.cpp\\.o$")
+    continue()
+  endif()
+  math(EXPR units "${units} + 1")
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn -C ${object} OUTPUT_VARIABLE listing
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${OBJDUMP} could not read ${object}")
+  endif()
+  string(REGEX MATCHALL "<CallsTo<[^\n]*_FUN[^\n]*>:\n *[0-9a-f]+:[ \t]+ret" empty "${listing}")
+  string(REGEX MATCHALL "<CallsTo<[^\n]*_FUN[^\n]*>:\n" calls "${listing}")
+  list(LENGTH calls count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "${object} has no call back of the record walk")
+  endif()
+  if(empty)
+    string(REGEX REPLACE "\n[^;]*" "" empty "${empty}")
+    string(REPLACE ";" "\n" empty "${empty}")
+    message(FATAL_ERROR "${object}: call backs that do nothing:\n${empty}")
+  endif()
+endforeach()
+if(NOT units EQUAL 1)
+  message(FATAL_ERROR "the force pass's unit is not among the objects")
+endif()
+message(STATUS "${count} call backs of the record walk, none empty")
