@@ -31,29 +31,21 @@ int64_t GridCell(const Vector3D &p) {
     return i + g.nx * (j + g.ny * k);
 }
 
-// Sets the re-sort interval for a test and puts the program's back.
-class IntervalScope {
+// Sets one of the store order's settings for a test and puts the program's back.
+template <class T, T (BallStoreOrder::*Get)() const, void (BallStoreOrder::*Set)(T)> class OrderScope {
 public:
-    explicit IntervalScope(uint32_t steps) : kept_(BallStoreOrder::Instance().Interval()) {
-        BallStoreOrder::Instance().SetInterval(steps);
+    explicit OrderScope(T value) : kept_((BallStoreOrder::Instance().*Get)()) {
+        (BallStoreOrder::Instance().*Set)(value);
     }
-    ~IntervalScope() { BallStoreOrder::Instance().SetInterval(kept_); }
+    ~OrderScope() { (BallStoreOrder::Instance().*Set)(kept_); }
 
 private:
-    uint32_t kept_;
+    T kept_;
 };
 
-// Keeps the store in slabs for the threaded pass, or not, for a test, and puts the program's choice back.
-class SlabsScope {
-public:
-    explicit SlabsScope(bool on) : kept_(BallStoreOrder::Instance().Slabs()) {
-        BallStoreOrder::Instance().SetSlabs(on);
-    }
-    ~SlabsScope() { BallStoreOrder::Instance().SetSlabs(kept_); }
-
-private:
-    bool kept_;
-};
+// The re-sort interval in the grid's order; the store in slabs for the threaded pass, or not.
+using IntervalScope = OrderScope<uint32_t, &BallStoreOrder::Interval, &BallStoreOrder::SetInterval>;
+using SlabsScope = OrderScope<bool, &BallStoreOrder::Slabs, &BallStoreOrder::SetSlabs>;
 
 } // namespace
 
