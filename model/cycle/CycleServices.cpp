@@ -126,7 +126,7 @@ void StepFluid(ModelState &state, Console &console, int &lastKey) {
 void ComputeForces(ModelState &state, Console &console) {
     CompleteBallSums();
     // Between the passes: no reference into a ball's record is held.
-    BallStoreOrder::Instance().Step();
+    BallStoreOrder::Instance().Step(NextPassGatherBlocks());
     ResetBallStiffnessSums();
     if (state.dtDue)
         MarkStiffnessSums();

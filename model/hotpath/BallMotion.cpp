@@ -461,7 +461,9 @@ private:
 // The balls of the list by place, their records from a RecordsByPlace table: no object is read.
 struct TabledBalls {
     const std::vector<ListNode *> &sequence;
-    const std::vector<BallHotRecord *> &records;
+    // The table's records, held apart from the table: the lanes' stores might change a vector's own
+    // pointers for all g++ knows, and it would load them again for every ball.
+    BallHotRecord *const *records;
 
     // Always inlined, as every function of prefetches alone: g++ takes one out of line for a function
     // without effect and drops its calls.
@@ -626,7 +628,7 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
     RatioWalk terms = ratios;
     // The re-mapping may run user code, which may add balls.
     for (std::size_t i = 0; i < balls.size();) {
-        const std::size_t next = quad.Take(TabledBalls{balls, *records}, i, balls.size(), lanes);
+        const std::size_t next = quad.Take(TabledBalls{balls, records->data()}, i, balls.size(), lanes);
         if (quad.count == 0)
             break;
         SavedQuad &kept = saved.Next();

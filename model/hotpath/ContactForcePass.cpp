@@ -886,10 +886,17 @@ bool SumsWait(const PassTables &pass, bool settleApart) {
            store.Size() - store.Holes() == static_cast<uint32_t>(BallList::Instance().Count());
 }
 
+// Whether a pass over that many contacts runs on the team.
+bool PassOnTeam(const ModelState &state, std::size_t contacts) {
+    return PassThreads(contacts) > 1 && CyclePassesThreaded(state);
+}
+
+uint32_t TeamGatherBlocks(std::size_t team) { return static_cast<uint32_t>(team * BlocksAThread); }
+
 // The laws of all contacts on the team's threads, then every ball's sums, or the word that they wait.
 void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &sequence,
                   ForceStatistics &statistics) {
-    const auto blocks = static_cast<uint32_t>(pass.team * BlocksAThread);
+    const uint32_t blocks = TeamGatherBlocks(pass.team);
     pass.blockSlots = BallStore::Instance().Size();
     pass.blocks = GatherBlocks(pass.blockSlots, blocks);
     pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
@@ -943,6 +950,13 @@ bool BallSumsPending() { return Tables().gatherPending; }
 
 uint32_t PendingGatherBlocks() { return Tables().blocks.count; }
 
+uint32_t NextPassGatherBlocks() {
+    const ModelState &state = ModelState::Instance();
+    const bool threaded = !AnyDurvcall() && !UserCode::AnyInstalled() &&
+                          PassOnTeam(state, StateRecords::Instance().Owners().size());
+    return threaded ? TeamGatherBlocks(static_cast<std::size_t>(omp_get_num_threads())) : 1;
+}
+
 SlotRange GatherPendingBlock(uint32_t b) {
     const PassTables &pass = Tables();
     GatherBlock(b, pass);
@@ -987,7 +1001,7 @@ void ContactForcePass() {
     PassTables *tables = noUserCode ? &Tables() : nullptr;
     if (tables != nullptr) {
         const std::vector<ListNode *> &balls = BallList::Instance().Sequence();
-        const bool threaded = PassThreads(sequence.size()) > 1 && CyclePassesThreaded(state);
+        const bool threaded = PassOnTeam(state, sequence.size());
         tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
         tables->parts.resize(std::max(tables->parts.size(), tables->team));
         tables->balls = BallStore::Instance().Records();

@@ -110,6 +110,8 @@ struct SlotRange {
 void LetBallSumsWait(bool may);
 bool BallSumsPending();
 uint32_t PendingGatherBlocks();
+// The gather blocks of the next force pass, were it to run now: 1 when it would run on one thread.
+uint32_t NextPassGatherBlocks();
 // The balls of pending block b take their terms; their slots.
 SlotRange GatherPendingBlock(uint32_t b);
 // What the pass leaves for one thread in list order (the walls' sums, the friction energy), when it waits

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
-// The ball store keeps its records in the cell grid's order, re-sorted as balls move, come and go;
-// nothing a run prints or saves may depend on that order.
+// The ball store keeps its records in the cell grid's order, or in slabs for a threaded pass, re-sorted
+// as balls move, come and go; nothing a run prints or saves may depend on that order.
 
 namespace {
 
@@ -62,5 +64,62 @@ TEST(BallStoreOrderTest, ARunReSortingTheStoreEveryStepPrintsAndSavesWhatARunNev
         ASSERT_EQ(every.exitCode, 0) << every.out;
         EXPECT_EQ(Figures(every.outLines, "Grn3D>set gravity 0 0 -9.81"), figures);
         ExpectSameSavedModels(never, every);
+    }
+}
+
+namespace {
+
+// Balls of radius 1 mm packed on a lattice 12 wide and 8 high in a box, falling onto its floor: enough
+// contacts for the threaded force pass, whose gather blocks put the store in slabs across the box. A
+// layer is deleted and more balls generated between the cycles, so that the count moves by more than
+// an eighth and the store is put in slabs again, the new balls among the old.
+std::string PackedBed() {
+    std::string model = "set gravity 0 0 -9.81\n"
+                        "wall id 1 normal 1 0 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                        "wall id 2 normal -1 0 0 origin 0.0288 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                        "wall id 3 normal 0 1 0 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n"
+                        "wall id 4 normal 0 -1 0 origin 0 0.0288 0 kn 4000 ks 1142.8 friction 0.5\n"
+                        "wall id 5 normal 0 0 1 origin 0 0 0 kn 4000 ks 1142.8 friction 0.5\n";
+    int id = 0;
+    for (int k = 0; k < 8; ++k)
+        for (int j = 0; j < 12; ++j)
+            for (int i = 0; i < 12; ++i) {
+                const double shift = 1e-5 * ((i * 7 + j * 3 + k * 5) % 11 - 5);
+                model += "ball id " + std::to_string(++id) + " x " + std::to_string((i + 0.5) * 0.0024 + shift) +
+                         " y " + std::to_string((j + 0.5) * 0.0024 - shift) + " z " +
+                         std::to_string((k + 0.5) * 0.0024 + 0.5 * shift) + " radius 0.001 density 2500\n";
+            }
+    return model + "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+                   "set dt maximum 5e-6\n"
+                   "cycle 600\n"
+                   "delete balls range z 0.0072 0.0096\n"
+                   "generate x 0 0.0288 y 0 0.0288 z 0.02 0.03 radius 0.0008 0.001 id 2001 2300 tries 400000\n"
+                   "property kn 4000 ks 1142.8 friction 0.5 density 2500 damping 0.05 range id 2001 2300\n"
+                   "cycle 600\n";
+}
+
+} // namespace
+
+TEST(BallStoreOrderTest, APackedBedOnThreadsWithItsStoreInSlabsPrintsAndSavesWhatOneThreadDoes) {
+    const std::string input = PackedBed() + ModelListings;
+    const auto run = [&](std::vector<std::string> arguments, const char *threads) {
+        return RunProgram({.program = GRN3D_STORE_ORDER_PATH,
+                           .arguments = std::move(arguments),
+                           .input = input,
+                           .environment = {{"OMP_NUM_THREADS", threads}},
+                           .timeout = std::chrono::seconds(120)});
+    };
+    const ProgramResult one = run({"never"}, "1");
+    ASSERT_EQ(one.exitCode, 0) << one.out;
+    EXPECT_FALSE(AnyErrorLine(one.outLines)) << one.out;
+    EXPECT_TRUE(Contains(one.outLines, "--- 300 balls were generated")) << one.out;
+    const Lines figures = Figures(one.outLines, "Grn3D>set gravity 0 0 -9.81");
+    ASSERT_GT(figures.size(), 5000u);
+    for (const char *threads : {"3", "8"}) {
+        SCOPED_TRACE(threads);
+        const ProgramResult slabs = run({"slabs"}, threads);
+        ASSERT_EQ(slabs.exitCode, 0) << slabs.out;
+        EXPECT_EQ(Figures(slabs.outLines, "Grn3D>set gravity 0 0 -9.81"), figures);
+        ExpectSameSavedModels(one, slabs);
     }
 }

@@ -3,6 +3,7 @@
 #include "model/balls/Ball.h"
 #include "model/hotpath/BallMotion.h"
 #include "model/hotpath/BallStoreOrder.h"
+#include "model/hotpath/ContactShare.h"
 #include "tests/model/ModelFixture.h"
 
 #include <array>
@@ -30,17 +31,21 @@ int64_t GridCell(const Vector3D &p) {
     return i + g.nx * (j + g.ny * k);
 }
 
-// Sets the re-sort interval for a test and puts the program's back.
-class IntervalScope {
+// Sets one of the store order's settings for a test and puts the program's back.
+template <class T, T (BallStoreOrder::*Get)() const, void (BallStoreOrder::*Set)(T)> class OrderScope {
 public:
-    explicit IntervalScope(uint32_t steps) : kept_(BallStoreOrder::Instance().Interval()) {
-        BallStoreOrder::Instance().SetInterval(steps);
+    explicit OrderScope(T value) : kept_((BallStoreOrder::Instance().*Get)()) {
+        (BallStoreOrder::Instance().*Set)(value);
     }
-    ~IntervalScope() { BallStoreOrder::Instance().SetInterval(kept_); }
+    ~OrderScope() { (BallStoreOrder::Instance().*Set)(kept_); }
 
 private:
-    uint32_t kept_;
+    T kept_;
 };
+
+// The re-sort interval in the grid's order; the store in slabs for the threaded pass, or not.
+using IntervalScope = OrderScope<uint32_t, &BallStoreOrder::Interval, &BallStoreOrder::SetInterval>;
+using SlabsScope = OrderScope<bool, &BallStoreOrder::Slabs, &BallStoreOrder::SetSlabs>;
 
 } // namespace
 
@@ -255,7 +260,7 @@ TEST_F(BallStoreTest, AReSortPutsTheRecordsInTheGridsOrderAndTellsEachSphere) {
     for (BallSlot slot = 0; slot < store.Size(); ++slot)
         if (const Ball *ball = static_cast<const Ball *>(store.Owner(slot)))
             cells[GridCell(ball->Position())].push_back(ball);
-    BallStoreOrder::Instance().Step();
+    BallStoreOrder::Instance().Step(1);
     EXPECT_NE(store.Placement(), placement);
     EXPECT_EQ(store.Size(), balls.size());
     EXPECT_EQ(store.Holes(), 0u);
@@ -273,12 +278,12 @@ TEST_F(BallStoreTest, AReSortPutsTheRecordsInTheGridsOrderAndTellsEachSphere) {
         EXPECT_EQ(ball->Radius(), 0.1);
     }
     const uint64_t sorted = store.Placement();
-    BallStoreOrder::Instance().Step();
+    BallStoreOrder::Instance().Step(1);
     EXPECT_EQ(store.Placement(), sorted);
     // A new ball takes the next slot and is put in its place at the next step.
     Ball *late = LoneBall(Vector3D(-5, -5, -5), 0.1, 999);
     EXPECT_EQ(late->Slot(), balls.size());
-    BallStoreOrder::Instance().Step();
+    BallStoreOrder::Instance().Step(1);
     EXPECT_EQ(late->Slot(), 0u);
     EXPECT_EQ(late->HotRecord(), &store.At(0));
     EXPECT_EQ(late->Position(), Vector3D(-5, -5, -5));
@@ -302,16 +307,124 @@ TEST_F(BallStoreTest, TheStoreIsReSortedEveryIntervalAndOnANewGrid) {
         Ball *first = LoneBall(Vector3D(5, 5, 5), 0.1, 1);
         Ball *second = LoneBall(Vector3D(-5, -5, -5), 0.1, 2);
         CellSpace::Instance().RemapAll();
-        BallStoreOrder::Instance().Step();
+        BallStoreOrder::Instance().Step(1);
         if (c.newGrid)
             CellSpace::Instance().RebuildWithin(Vector3D(-20, -20, -20), Vector3D(20, 20, 20));
         int sorts = 0;
         for (int step = 0; step < c.steps; ++step) {
             std::swap(first->Position(), second->Position());
             const uint64_t placement = BallStore::Instance().Placement();
-            BallStoreOrder::Instance().Step();
+            BallStoreOrder::Instance().Step(1);
             sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
         }
         EXPECT_EQ(sorts, c.sorts) << c.interval << (c.newGrid ? " new grid" : "");
+    }
+}
+
+// Balls made in rows along x, row after row along y, in two layers, some deleted. The box is widest along
+// x, but slabs across x would cut the order the balls were made in every few balls: a re-sort for four
+// gather blocks gives each block's slots one slab across y, the balls of a slab in the order they were
+// made; each sphere learns its new slot and record and the holes go. Eight blocks share the slabs,
+// which stay at MaxSlabs. Back on one block the store is in the order the balls were made again.
+TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheBed) {
+    SlabsScope slabsOn(true);
+    BallStore &store = BallStore::Instance();
+    const auto centre = [](uint32_t id) {
+        return Vector3D(2.0 * ((id - 1) % 12), ((id - 1) / 12) % 20, (id - 1) / 240);
+    };
+    std::vector<Ball *> balls;
+    for (uint32_t id = 1; id <= 480; ++id)
+        balls.push_back(LoneBall(centre(id), 0.1, id));
+    for (std::size_t i = 0; i < balls.size(); i += 4) {
+        balls[i]->Remove();
+        delete balls[i];
+    }
+    ASSERT_GT(store.Holes(), 0u);
+    BallStoreOrder::Instance().Step(1);
+    // The slots [first, end) hold the balls made in order, each where it was and told its slot.
+    const auto expectMadeInOrder = [&](uint32_t first, uint32_t end) {
+        for (BallSlot slot = first; slot < end; ++slot) {
+            const Ball *ball = static_cast<const Ball *>(store.Owner(slot));
+            ASSERT_NE(ball, nullptr);
+            EXPECT_EQ(ball->Slot(), slot);
+            EXPECT_EQ(ball->HotRecord(), &store.At(slot));
+            EXPECT_EQ(ball->Position(), centre(ball->id)) << ball->id;
+            if (slot > first)
+                EXPECT_LT(static_cast<const Ball *>(store.Owner(slot - 1))->id, ball->id) << slot;
+        }
+    };
+    for (const uint32_t count : {4u, 8u}) {
+        SCOPED_TRACE(count);
+        BallStoreOrder::Instance().Step(1);
+        const uint64_t before = store.Placement();
+        BallStoreOrder::Instance().Step(count);
+        EXPECT_NE(store.Placement(), before);
+        ASSERT_EQ(store.Holes(), 0u);
+        ASSERT_EQ(store.Size(), 360u);
+        ASSERT_EQ(BallStoreOrder::SlabsFor(count), 4u);
+        const GatherBlocks slabs(store.Size(), 4);
+        double reached = -HUGE_VAL; // the largest y of the slabs before
+        for (uint32_t b = 0; b < 4; ++b) {
+            const uint32_t first = slabs.First(b, store.Size());
+            const uint32_t end = slabs.First(b + 1, store.Size());
+            ASSERT_GT(end, first + 80) << b;
+            expectMadeInOrder(first, end);
+            double low = HUGE_VAL;
+            double high = -HUGE_VAL;
+            for (BallSlot slot = first; slot < end; ++slot) {
+                low = std::min(low, store.At(slot).position.y);
+                high = std::max(high, store.At(slot).position.y);
+            }
+            EXPECT_LE(reached, low) << b;
+            reached = high;
+        }
+        const uint64_t sorted = store.Placement();
+        BallStoreOrder::Instance().Step(count);
+        EXPECT_EQ(store.Placement(), sorted);
+    }
+    const uint64_t sorted = store.Placement();
+    BallStoreOrder::Instance().Step(1);
+    EXPECT_NE(store.Placement(), sorted);
+    expectMadeInOrder(0, store.Size());
+}
+
+// When the store is re-sorted in slabs: when the gather blocks change, every SlabInterval steps and
+// when the ball count has moved by more than an eighth; never on one block, nor with slabs off.
+TEST_F(BallStoreTest, TheStoreIsReSortedInSlabsWhenTheBlocksChangeAndAsTheBallsMoveAndCome) {
+    struct Case {
+        const char *what;
+        std::vector<uint32_t> blocks; // a step each
+        uint32_t added;               // balls made before the last step
+        bool slabs;
+        int sorts;
+    };
+    const uint32_t interval = BallStoreOrder::SlabInterval;
+    const Case cases[] = {
+        {"one block", std::vector<uint32_t>(5, 1), 0, true, 0},
+        {"the same blocks", std::vector<uint32_t>(5, 3), 0, true, 1},
+        {"blocks change", {3, 3, 2, 2, 1, 1, 3}, 0, true, 4},
+        {"an interval", std::vector<uint32_t>(interval + 1, 3), 0, true, 2},
+        {"an eighth more balls", {3, 3, 3}, 26, true, 2},
+        {"an eighth, not more", {3, 3, 3}, 25, true, 1},
+        {"slabs off", {3, 3, 2}, 0, false, 0},
+    };
+    for (const Case &c : cases) {
+        Clear();
+        SlabsScope slabs(c.slabs);
+        for (uint32_t id = 1; id <= 200; ++id)
+            LoneBall(Vector3D(id, 0, 0), 0.1, id);
+        BallStoreOrder::Instance().Step(1);
+        int sorts = 0;
+        for (std::size_t step = 0; step < c.blocks.size(); ++step) {
+            // Each step finds the balls out of order: the store's first moves past every other.
+            BallStore::Instance().Owner(0)->Position() = Vector3D(1000.0 + step, 0, 0);
+            if (step + 1 == c.blocks.size())
+                for (uint32_t id = 0; id < c.added; ++id)
+                    LoneBall(Vector3D(-1.0 - id, 0, 0), 0.1, 1000 + id);
+            const uint64_t placement = BallStore::Instance().Placement();
+            BallStoreOrder::Instance().Step(c.blocks[step]);
+            sorts += BallStore::Instance().Placement() != placement ? 1 : 0;
+        }
+        EXPECT_EQ(sorts, c.sorts) << c.what;
     }
 }
