@@ -349,8 +349,9 @@ TEST_F(BallStoreTest, AReSortInSlabsGivesEachGatherBlockASlabAcrossTheBed) {
             EXPECT_EQ(ball->Slot(), slot);
             EXPECT_EQ(ball->HotRecord(), &store.At(slot));
             EXPECT_EQ(ball->Position(), centre(ball->id)) << ball->id;
-            if (slot > first)
+            if (slot > first) {
                 EXPECT_LT(static_cast<const Ball *>(store.Owner(slot - 1))->id, ball->id) << slot;
+            }
         }
     };
     for (const uint32_t count : {4u, 8u}) {
