@@ -27,11 +27,10 @@
 // sees depends on the order.
 class BallStoreOrder {
 public:
-    // Off in the program: on the settled beds (bench/README.md) the slabs took a fifth of the terms away
-    // on 8 threads and a tenth on 4, and the laws' writes of them got cheaper, but the law of motion per
-    // block dearer, and the wall time stayed within the noise of a busy machine. grn3d_storeorder turns
-    // them on, for measuring them where the machine is quiet.
-    static constexpr bool DefaultSlabs = false;
+    // On in the program: on a quiet machine the settled beds' threaded steps ran 8-27 % faster on 8
+    // threads and up to 11 % on 4 (bench/README.md), with a fifth fewer terms written twice; one thread
+    // keeps the made order.
+    static constexpr bool DefaultSlabs = true;
     static constexpr uint32_t SlabInterval = 1000;
     static constexpr uint32_t MaxSlabs = 4;
     static constexpr uint64_t MinRun = 32;
