@@ -467,6 +467,15 @@ struct TabledBalls {
     BallHotRecord *Record(std::size_t i, Ball &) const { return records[i]; }
 };
 
+// Asks for the lines of [from, from + bytes) to be written: owned by this core when the stores come, so
+// that they need not wait for the other cores' copies to go. PREFETCHW, which g++ emits only for
+// processors it knows to have it; those without take it as a no-op.
+[[gnu::always_inline]] inline void PrefetchForWrite(const void *from, std::size_t bytes) {
+    const char *at = static_cast<const char *>(from);
+    for (std::size_t line = 0; line < bytes; line += 64)
+        asm volatile("prefetchw %0" : : "m"(at[line]));
+}
+
 // The listed balls by store slot, each with its place in the list from a ListedSlots table: the walk
 // reads the store's records and owners and the table, no ball object.
 struct SlottedBalls {
@@ -478,7 +487,7 @@ struct SlottedBalls {
     [[gnu::always_inline]] void Prefetch(std::size_t s, std::size_t end) const {
         constexpr std::size_t BallsAhead = 8;
         if (s + BallsAhead < end)
-            List::PrefetchLines(&records[static_cast<BallSlot>(s + BallsAhead)], sizeof(BallHotRecord));
+            PrefetchForWrite(&records[static_cast<BallSlot>(s + BallsAhead)], sizeof(BallHotRecord));
     }
     // The ball of slot s when the list holds it, or null.
     Ball *At(std::size_t s, std::size_t &place) const {
@@ -712,6 +721,49 @@ void ShowNewPositions(const std::vector<ListNode *> &balls, const ThreadedWalk &
         show(j);
 }
 
+// Where a range writes what each ball leaves, by slot: the team's lines, which the walk in list order read
+// last, so that every store may wait for its line. Taken out of the vectors once a range, as g++ would
+// load a vector's pointers again after every store.
+struct StepArrays {
+    BallStep *steps;
+    EnergyTerms *energies;
+    Vector3D *held;
+    SavedForce *forces;
+
+    explicit StepArrays(ThreadedWalk &walk)
+        : steps(walk.steps.data()), energies(walk.energies.data()), held(walk.held.data()),
+          forces(walk.forces.data()) {}
+
+    // The lines of slots [from, from + count) asked for ahead, to be written.
+    [[gnu::always_inline]] void PrefetchSlots(std::size_t from, std::size_t count) const {
+        PrefetchForWrite(steps + from, count * sizeof(BallStep));
+        PrefetchForWrite(held + from, count * sizeof(Vector3D));
+        PrefetchForWrite(forces + from, count * sizeof(SavedForce));
+    }
+};
+
+// The lane's step written field by field, never read back: a store that reads its line waits for it,
+// and so does a load of what narrower stores just wrote.
+[[gnu::always_inline]] inline void WriteStep(BallStep &step, const MotionLanes &lanes, int lane, bool remap,
+                                             bool bending, bool image) {
+    uint8_t axes = 0;
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis)
+        if ((lanes.free[axis] >> lane) & 1u)
+            step.unbalanced[axes++] = lanes.unbalanced[axis][lane];
+    step.axes = axes;
+    const RatioTerms ratio = LaneRatioTerms(lanes, lane);
+    step.ratioUnbalanced = ratio.unbalanced;
+    step.forceScale = ratio.forceScale;
+    step.counted = ratio.counted;
+    step.remap = remap;
+    step.bending = bending;
+    step.image = image;
+}
+
+// The slots whose lines a range asks for ahead of its lanes.
+constexpr std::size_t WritesAhead = 16;
+
 // The balls of slots [from, end), four at a time in the lanes: their terms, old positions and forces
 // kept by slot, the places of those to re-map in remaps; the first such place, or SIZE_MAX.
 std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t from, std::size_t end,
@@ -722,37 +774,35 @@ std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t
     MotionLanes lanes;
     SetLaneConstants(lanes, motion.constants, motion.gravity);
     const BallHotRecord *const base = &motion.source.records[0];
+    const StepArrays arrays(walk);
+    arrays.PrefetchSlots(from, std::min(WritesAhead, end - from));
     Quad quad;
     std::size_t slots[MotionLanes::Width];
     for (std::size_t i = from; i < end;) {
+        const std::size_t taken = i;
         i = quad.Take(motion.source, i, end, lanes);
         if (quad.count == 0)
             break;
+        if (taken + WritesAhead < end)
+            arrays.PrefetchSlots(taken + WritesAhead, std::min(i - taken, end - taken - WritesAhead));
         for (int l = 0; l < quad.count; ++l) {
             slots[l] = static_cast<std::size_t>(lanes.records[l] - base);
-            walk.held[slots[l]] = lanes.records[l]->position;
+            arrays.held[slots[l]] = lanes.records[l]->position;
         }
         run(lanes);
         for (int l = 0; l < quad.count; ++l) {
             const Ball &ball = *quad.balls[l];
-            const std::size_t place = quad.places[l];
             const std::size_t slot = slots[l];
-            // Made whole before it is stored: the team's lines of steps are the ordered walk's, and a
-            // store that reads the line back would wait for it.
-            BallStep step{};
-            AddLaneAxes(lanes, l, step);
-            step.remap = ((lanes.remap >> l) & 1u) != 0;
-            if (step.remap) {
-                first = std::min(first, place);
-                remaps.push_back(static_cast<uint32_t>(place));
+            const bool remap = ((lanes.remap >> l) & 1u) != 0;
+            if (remap) {
+                first = std::min(first, quad.places[l]);
+                remaps.push_back(static_cast<uint32_t>(quad.places[l]));
             }
             if (motion.constants.energy)
-                walk.energies[slot] = EnergyTerms(motion.state, ball);
-            step.SetRatio(LaneRatioTerms(lanes, l));
-            step.bending = motion.bendingPairs && ball.bending != nullptr;
-            step.image = motion.constants.imageRecords && ball.image != nullptr;
-            walk.steps[slot] = step;
-            walk.forces[slot] = LaneSavedForce(lanes, l);
+                arrays.energies[slot] = EnergyTerms(motion.state, ball);
+            WriteStep(arrays.steps[slot], lanes, l, remap, motion.bendingPairs && ball.bending != nullptr,
+                      motion.constants.imageRecords && ball.image != nullptr);
+            arrays.forces[slot] = LaneSavedForce(lanes, l);
         }
     }
     return first;
