@@ -740,7 +740,9 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     ChunkPart &chunk = pass.chunks[c];
     const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
-    chunk.terms.resize(pass.blocks.count);
+    // The lists of a larger team's blocks are kept: a change of team then makes no list afresh.
+    if (chunk.terms.size() < pass.blocks.count)
+        chunk.terms.resize(pass.blocks.count);
     for (std::vector<BlockTerm> &terms : chunk.terms)
         terms.clear();
     chunk.loads.clear();
