@@ -24,7 +24,8 @@ struct StepCost {
 
 // Runs steps on the choice's segments, each step costing what cost says, as a run of that many steps
 // would; the teams of the segments, in order.
-std::vector<int32_t> RunSegments(TeamChoice &choice, int32_t limit, int64_t size, int64_t steps, StepCost &cost) {
+std::vector<int32_t> RunSegments(TeamChoice &choice, int32_t limit, int64_t size, int64_t steps,
+                                 StepCost &cost) {
     std::vector<int32_t> teams;
     while (steps > 0) {
         const TeamChoice::Segment segment = choice.Next(limit, size);
@@ -131,7 +132,8 @@ TEST(TeamChoiceTest, ATeamSlowerThanOneThreadGivesWayUntilTheNextMeasurement) {
             return threads == 4 ? 0.001 : 0.002;
         return threads == 1 ? 0.002 : 0.003;
     };
-    EXPECT_EQ(RunSegments(choice, 4, 50000, 3000, cost), (std::vector<int32_t>{4, 4, 1, 1, 2, 2, 4, 4, 4, 1}));
+    EXPECT_EQ(RunSegments(choice, 4, 50000, 3000, cost),
+              (std::vector<int32_t>{4, 4, 1, 1, 2, 2, 4, 4, 4, 1}));
     EXPECT_EQ(choice.Chosen(), 1);
     const int64_t steps = static_cast<int64_t>(TeamChoice::RunSeconds / 0.002);
     // One thread runs out the choice's time; then the teams are tried again.
