@@ -752,7 +752,9 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     const std::size_t begin = c * pass.chunkSize;
     const std::size_t end = std::min(sequence.size(), begin + pass.chunkSize);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
-    chunk.terms.resize(pass.blocks.count);
+    // The lists of a larger team's blocks are kept: a change of team then makes no list afresh.
+    if (chunk.terms.size() < pass.blocks.count)
+        chunk.terms.resize(pass.blocks.count);
     for (std::vector<BlockTerm> &terms : chunk.terms)
         terms.clear();
     chunk.loads.clear();
