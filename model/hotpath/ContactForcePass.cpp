@@ -269,8 +269,11 @@ struct PassTables {
     PropertySets *sets = nullptr;
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
+    // The chunks of the last threaded pass are the first chunkCount; those after them keep their lists for
+    // a pass with more, as a change of team or of chunk size would otherwise make them afresh.
     std::vector<ChunkPart> chunks;
-    std::size_t chunkSize = MinChunk; // the contacts of each, of the last threaded pass
+    std::size_t chunkCount = 0;
+    std::size_t chunkSize = MinChunk; // the contacts of each
     OrderedLoads loads;
     GatherBlocks blocks;
     uint32_t blockSlots = 0;                  // the store slots the blocks cover
@@ -284,6 +287,7 @@ struct PassTables {
     bool shareable = false; // every contact's law can run beside the others, and its ends are known
 
     std::span<ThreadPart> Team() { return std::span<ThreadPart>(parts).first(team); }
+    std::span<const ChunkPart> Chunks() const { return std::span<const ChunkPart>(chunks).first(chunkCount); }
     std::span<const ThreadPart> Team() const { return std::span<const ThreadPart>(parts).first(team); }
     const ContactStiffnessShare &Extra(const ContactShare &s) const {
         return parts[s.extraThread].extras[s.extra];
@@ -839,7 +843,7 @@ constexpr std::size_t TermsAhead = 16;
 void GatherBlock(uint32_t b, const PassTables &pass) {
     thread_local std::vector<std::span<const BlockTerm>> lists;
     lists.clear();
-    for (const ChunkPart &chunk : pass.chunks)
+    for (const ChunkPart &chunk : pass.Chunks())
         if (!chunk.terms[b].empty())
             lists.emplace_back(chunk.terms[b]);
     for (std::size_t l = 0; l < lists.size(); ++l) {
@@ -872,7 +876,7 @@ void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
 // What the threads left for one thread, in contact-list order: the callbacks of broken bonds, the image
 // records, the friction energy and the walls' sums.
 void SettleInOrder(ModelState &state, const ContactSequence &sequence, const PassTables &pass) {
-    for (const ChunkPart &chunk : pass.chunks) {
+    for (const ChunkPart &chunk : pass.Chunks()) {
         for (const Settle &settle : chunk.settles) {
             const ContactShare &s = settle.share;
             if (ContactEvents(s))
@@ -894,7 +898,7 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
 // Whether settling may run beside the gather: no callback, which may run any code, and no image
 // record, which is a ball's.
 bool SettleApartFromBalls(const PassTables &pass) {
-    for (const ChunkPart &chunk : pass.chunks)
+    for (const ChunkPart &chunk : pass.Chunks())
         if (chunk.ballEvents)
             return false;
     return true;
@@ -902,7 +906,7 @@ bool SettleApartFromBalls(const PassTables &pass) {
 
 // The first failure along the list, or null.
 std::exception_ptr FirstFailure(const PassTables &pass) {
-    for (const ChunkPart &chunk : pass.chunks)
+    for (const ChunkPart &chunk : pass.Chunks())
         if (chunk.failure)
             return chunk.failure;
     return nullptr;
@@ -931,19 +935,21 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
     pass.blockSlots = BallStore::Instance().Size();
     pass.blocks = GatherBlocks(pass.blockSlots, blocks);
     pass.chunkSize = ChunkSize(sequence.size(), pass.team);
-    pass.chunks.resize((sequence.size() + pass.chunkSize - 1) / pass.chunkSize);
+    pass.chunkCount = (sequence.size() + pass.chunkSize - 1) / pass.chunkSize;
+    if (pass.chunks.size() < pass.chunkCount)
+        pass.chunks.resize(pass.chunkCount);
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
-    const std::size_t chunks = pass.chunks.size();
+    const std::size_t chunks = pass.chunkCount;
     pass.loads.Start(chunks, state, statistics);
 #pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
     for (std::size_t c = 0; c < chunks; ++c) {
         ShareLaws(pass, state, sequence, c);
-        pass.loads.Finished(c, pass.chunks);
+        pass.loads.Finished(c, pass.Chunks());
     }
     if (const std::exception_ptr failure = FirstFailure(pass))
         std::rethrow_exception(failure);
-    pass.loads.Publish(pass.chunks, state, statistics);
+    pass.loads.Publish(pass.Chunks(), state, statistics);
     // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
     const bool beside = SettleApartFromBalls(pass);
     if (SumsWait(pass, beside)) {
