@@ -8,7 +8,13 @@
 // program cannot be run again it goes on with the run time's default.
 void ChooseThreadWaiting(char **argv);
 
-// The spin count the program sets: a thread that finds no task spins about this many pauses before
-// it sleeps. Long enough to bridge the gap between two passes of a step, short enough that idle
-// threads give their cores back to the working ones on a busy machine (bench/README.md).
-constexpr const char *ThreadSpinCount = "1000";
+// The spin counts the program sets: a thread that finds no task spins about this many pauses before it
+// sleeps. On a quiet machine long enough to bridge the gaps between the passes of a large model's step
+// (about a millisecond), so that no thread pays a wake-up; on a busy one short enough that idle threads
+// give their cores back to the working ones (bench/README.md).
+constexpr const char *QuietSpinCount = "30000";
+constexpr const char *BusySpinCount = "1000";
+
+// The spin count for a machine with that many cores on which that many other threads are running:
+// quiet while they leave at least three quarters of the cores free.
+const char *ThreadSpinCountFor(int othersRunning, int cores);

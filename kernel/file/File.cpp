@@ -259,6 +259,10 @@ void File::CheckCount(std::int64_t count, std::uint32_t bytesEach) {
         throw ReadExcept(*this);
     if (!stream_.is_open() || pending_ > 0)
         return;
+    // The bytes read ahead hold most of a restore's counts: no seek (four system calls) for them.
+    const std::uint32_t each = std::max<std::uint32_t>(bytesEach, 1);
+    if (static_cast<std::uint64_t>(count) <= static_cast<std::uint64_t>(readEnd_ - readAt_) / each)
+        return;
     const std::streamoff here = stream_.tellg();
     stream_.seekg(0, std::ios::end);
     const std::streamoff end = stream_.tellg();
@@ -266,7 +270,7 @@ void File::CheckCount(std::int64_t count, std::uint32_t bytesEach) {
     if (here < 0 || end < here)
         return;
     const auto left = static_cast<std::uint64_t>(end - here) + static_cast<std::uint64_t>(readEnd_ - readAt_);
-    if (static_cast<std::uint64_t>(count) > left / std::max<std::uint32_t>(bytesEach, 1))
+    if (static_cast<std::uint64_t>(count) > left / each)
         throw ReadExcept(*this);
 }
 

@@ -19,6 +19,17 @@ std::vector<int32_t> TeamChoice::Candidates(int32_t limit) {
     return teams;
 }
 
+std::vector<std::size_t> TeamChoice::TrialOrder(int32_t limit) {
+    const std::size_t largest = Candidates(limit).size() - 1;
+    std::vector<std::size_t> order{largest};
+    if (largest == 0)
+        return order;
+    order.push_back(0);
+    for (std::size_t k = largest - 1; k > 0; --k)
+        order.push_back(k);
+    return order;
+}
+
 int32_t TeamChoice::Fastest(const std::vector<int32_t> &teams, const std::vector<double> &perStep) {
     const double best = *std::min_element(perStep.begin(), perStep.end());
     for (std::size_t k = 0; k < teams.size(); ++k)
@@ -30,17 +41,16 @@ int32_t TeamChoice::Fastest(const std::vector<int32_t> &teams, const std::vector
 void TeamChoice::Start(int32_t limit, int64_t size) {
     limit_ = limit;
     size_ = size;
-    phase_ = Phase::WarmUp;
+    phase_ = Phase::First;
     candidates_ = Candidates(limit);
     steps_.assign(candidates_.size(), 0);
     seconds_.assign(candidates_.size(), 0.0);
-    // The warm-up runs the one-thread team's first steps.
-    warmed_.assign(candidates_.size(), false);
-    warmed_.front() = true;
-    backward_.clear();
+    order_ = TrialOrder(limit);
+    again_.clear();
     at_ = 0;
     trialSteps_ = 0;
     trialSeconds_ = 0.0;
+    last_ = 0;
 }
 
 double TeamChoice::PerStep(std::size_t candidate) const {
@@ -70,30 +80,23 @@ void TeamChoice::Choose() {
 }
 
 void TeamChoice::EndTrial() {
-    switch (phase_) {
-    case Phase::WarmUp:
-        phase_ = Phase::Forward;
-        return;
-    case Phase::Forward: {
-        const double best = Best();
-        if (at_ + 1 < candidates_.size() && PerStep(at_) <= Prune * best) {
-            ++at_;
-            return;
-        }
-        for (std::size_t k = at_ + 1; k-- > 0;)
-            if (PerStep(k) <= Prune * best)
-                backward_.push_back(k);
-        phase_ = Phase::Backward;
-        at_ = 0;
-        return;
-    }
-    case Phase::Backward:
-        if (++at_ == backward_.size())
+    if (phase_ == Phase::Again) {
+        if (++at_ == again_.size())
             Choose();
         return;
-    case Phase::Run:
+    }
+    const double best = Best();
+    // The largest team and one thread are always tried: the teams between only while they come near.
+    const bool lost = at_ >= 2 && PerStep(order_[at_]) > Prune * best;
+    if (!lost && at_ + 1 < order_.size()) {
+        ++at_;
         return;
     }
+    for (std::size_t k = at_ + 1; k-- > 0;)
+        if (PerStep(order_[k]) <= Prune * best)
+            again_.push_back(order_[k]);
+    phase_ = Phase::Again;
+    at_ = 0;
 }
 
 TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
@@ -102,33 +105,28 @@ TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
     if (phase_ == Phase::Run)
         return Segment{chosen_, 1,
                        chosen_ > 1 ? std::min(CheckSeconds, RunSeconds - run_) : RunSeconds - run_, false};
-    const std::size_t candidate = phase_ == Phase::Backward ? backward_[at_] : at_;
-    const int32_t threads = phase_ == Phase::WarmUp ? 1 : candidates_[candidate];
-    if (phase_ != Phase::WarmUp && !warmed_[candidate])
+    const int32_t threads = candidates_[OnTrial()];
+    if (threads != last_)
         return Segment{threads, 1, 0.0, true, true};
     return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true};
 }
 
 void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
+    last_ = segment.threads;
     if (!segment.trial) {
         run_ += seconds;
         if (chosen_ > 1 && steps > 0 && seconds > Prune * PerStep(0) * static_cast<double>(steps))
             chosen_ = 1;
         return;
     }
-    if (segment.warm) {
-        warmed_[phase_ == Phase::Backward ? backward_[at_] : at_] = true;
+    if (segment.warm)
         return;
-    }
     trialSteps_ += steps;
     trialSeconds_ += seconds;
     if (trialSteps_ < TrialSteps || trialSeconds_ < TrialSeconds)
         return;
-    if (phase_ != Phase::WarmUp) {
-        const std::size_t candidate = phase_ == Phase::Backward ? backward_[at_] : at_;
-        steps_[candidate] += trialSteps_;
-        seconds_[candidate] += trialSeconds_;
-    }
+    steps_[OnTrial()] += trialSteps_;
+    seconds_[OnTrial()] += trialSeconds_;
     trialSteps_ = 0;
     trialSeconds_ = 0.0;
     EndTrial();

@@ -6,18 +6,24 @@
 
 // The team a run's steps take when the user has not set the thread count: measured, not guessed.
 // Whether threads pay depends on the model's size and state (falling or settled) and on how busy
-// the machine is, so the steps run in segments: a warm-up segment on one thread (a run's first steps
-// build the passes' tables, which would count against the first team tried), then trial segments on
-// the candidate teams (1, 2, 4, ... up to the limit) and again, in reverse order, on those that came
-// near the fastest. A team's first trial is led by one step not counted: the first threaded step makes
-// the threaded passes' lists and touches their pages, many times a step's time, which would count
-// against the team. Then the fastest team, or fewer threads when they are nearly as fast, runs until
-// the choice has run RunSeconds, and the teams are measured again. A team that takes Prune times the
-// best step so far ends the first round: on a machine where two threads lose, more lose too, and a
-// losing trial costs the run its time. A team of threads runs in segments of CheckSeconds: one that
-// takes Prune times one thread's trial a step (the machine got busy, or a trial was lucky) gives way to
-// one thread until the teams are measured again. A change of the limit or a model of another size starts a
-// measurement afresh. The choice is kept between runs, so a run of many short cycles measures once.
+// the machine is, so the steps run in segments: trial segments on the candidate teams (1, 2, 4, ... up to
+// the limit), then the fastest team, or fewer threads when they are nearly as fast, until the choice has
+// run RunSeconds, and the teams are measured again.
+//
+// The first round tries the largest team, then one thread, then the teams between from the largest
+// down: on a quiet machine the largest team wins and one trial of a smaller team that loses by Prune
+// ends the round, so a short run pays little over the best fixed team; on a busy machine one thread
+// wins and the first team between that loses by Prune ends it. (Two threads may lose to one where four
+// and eight win: the threaded passes cost more thread time than one thread's.) The teams that came within
+// Prune of the fastest are tried again in the reverse order, so that one lucky trial does not decide.
+//
+// A trial on another team than the last segment's, and a measurement's first trial, is led by one step
+// not counted: a team's first step makes the threaded passes' lists and touches their pages, a change of
+// team re-sorts the ball store, and the first step after a restore builds the passes' tables, each many
+// times a step's time. A team of threads runs in segments of CheckSeconds: one that takes Prune times one
+// thread's trial a step (the machine got busy, or a trial was lucky) gives way to one thread until the
+// teams are measured again. A change of the limit or a model of another size starts a measurement afresh.
+// The choice is kept between runs, so a run of many short cycles measures once.
 class TeamChoice {
 public:
     // A segment of steps on one team: it ends when the steps run out or when it has run at least
@@ -27,7 +33,7 @@ public:
         int64_t minSteps;
         double seconds;
         bool trial;
-        bool warm = false; // the team's step before its first trial, not counted
+        bool warm = false; // the step before a trial on another team, not counted
     };
 
     // The next segment for a model of that size that may take up to limit threads.
@@ -37,8 +43,10 @@ public:
     // The team chosen by the last completed measurement; 0 before the first.
     int32_t Chosen() const { return chosen_; }
 
-    // The candidate teams, in the order the first round tries them.
+    // The candidate teams, fewest threads first.
     static std::vector<int32_t> Candidates(int32_t limit);
+    // The places in Candidates(limit) in the order the first round tries them.
+    static std::vector<std::size_t> TrialOrder(int32_t limit);
     // Of the teams and their seconds a step, the fastest, or the fewest threads whose step takes at
     // most Tolerance more.
     static int32_t Fastest(const std::vector<int32_t> &teams, const std::vector<double> &perStep);
@@ -51,10 +59,12 @@ public:
     static constexpr double Prune = 1.25;
 
 private:
-    enum class Phase { WarmUp, Forward, Backward, Run };
+    enum class Phase { First, Again, Run };
 
     void Start(int32_t limit, int64_t size);
-    // The trial of candidate at_ is complete.
+    // The candidate on trial.
+    std::size_t OnTrial() const { return phase_ == Phase::First ? order_[at_] : again_[at_]; }
+    // The trial of the candidate OnTrial is complete.
     void EndTrial();
     double PerStep(std::size_t candidate) const;
     double Best() const;
@@ -68,11 +78,12 @@ private:
     // vary much (threads on a busy machine) is not chosen for one lucky trial.
     std::vector<int64_t> steps_;
     std::vector<double> seconds_;
-    std::vector<bool> warmed_;          // by candidate: its first step has run
-    std::vector<std::size_t> backward_; // the second round's candidates, in order
-    std::size_t at_ = 0;                // the candidate on trial (the second round: its place in backward_)
+    std::vector<std::size_t> order_; // the first round's candidates, in order
+    std::vector<std::size_t> again_; // the second round's
+    std::size_t at_ = 0;             // the place of the candidate on trial in its round's order
     int64_t trialSteps_ = 0;
     double trialSeconds_ = 0.0;
+    int32_t last_ = 0; // the team of the last segment; 0 when the next trial is a measurement's first
     int32_t chosen_ = 0;
     double run_ = 0.0; // seconds the choice has run
 };

@@ -79,10 +79,12 @@ void BallStoreOrder::SlabStep(uint32_t blocks) {
     ++slabSteps_;
     const uint64_t change = live > slabLive_ ? live - slabLive_ : slabLive_ - live;
     const bool stale = slabSteps_ >= SlabInterval || 8 * change > slabLive_;
-    if (blocks == slabs_ && (blocks == 1 || !stale))
+    // Blocks that share the same slabs (4 and 8) take the same order: a change between them re-sorts nothing.
+    const uint32_t slabs = SlabsFor(blocks);
+    if (slabs == slabs_ && (slabs == 1 || !stale))
         return;
     SortInSlabs(blocks);
-    slabs_ = blocks;
+    slabs_ = slabs;
     slabLive_ = live;
     slabSteps_ = 0;
 }

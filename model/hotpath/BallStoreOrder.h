@@ -15,7 +15,7 @@
 // blocks. The walks in list order (the contacts' laws, the law of motion's objects) visit the slabs side
 // by side, each a stream of its own: a slab a block up to MaxSlabs, past which the blocks share the
 // slabs, cut in the order the balls were made (bench/README.md). Back to the list's order when
-// the pass runs on one thread again. Re-sorted when the blocks change, every SlabInterval steps (balls
+// the pass runs on one thread again. Re-sorted when the slabs change, every SlabInterval steps (balls
 // move) and when the ball count has moved by an eighth.
 //
 // Or, for tests and measurements, in the cell grid's order (the cell of each centre, x fastest; within a

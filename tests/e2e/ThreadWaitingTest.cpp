@@ -38,8 +38,8 @@ TEST(ThreadWaitingTest, TheProgramsSpinCountReachesTheRunTime) {
         const std::vector<std::string> counts = SpinCountsShown(program, {});
         // The first start saw the run time's default; the program ran itself again once, with its own.
         ASSERT_EQ(counts.size(), 2u);
-        EXPECT_NE(counts.front(), ThreadSpinCount);
-        EXPECT_EQ(counts.back(), ThreadSpinCount);
+        EXPECT_NE(counts.front(), counts.back());
+        EXPECT_TRUE(counts.back() == QuietSpinCount || counts.back() == BusySpinCount) << counts.back();
     }
 }
 

@@ -219,6 +219,33 @@ TEST(File, ACorruptStringLengthIsAReadError) {
     EXPECT_THROW(ReadStringFromStream(in, text), File::ReadExcept);
 }
 
+// A count is checked against the bytes left, whether the reader holds them already or they lie further
+// in the file.
+TEST(File, ACountIsCheckedAgainstTheBytesLeftInTheBufferAndBeyondIt) {
+    ScratchDirectory dir;
+    const std::size_t size = 3 * (1u << 16);
+    dir.Write("n.bin", std::string(size, '\x01'));
+    File in(String((dir / "n.bin").c_str()), File::ModeRead | File::ModeBinary);
+    in.OpenOrThrow();
+    in.ReadU32();
+    const std::int64_t left = static_cast<std::int64_t>(size - 4);
+    const struct {
+        std::int64_t count;
+        std::uint32_t each;
+        bool fits;
+    } cases[] = {{0, 8, true},           {3, 4, true},           {left / 4, 4, true},     {left / 4 + 1, 4, false},
+                 {left, 1, true},        {left + 1, 1, false},   {left, 0, true},         {INT64_MAX, 0xFFFFFFFFu, false},
+                 {1000, 0xFFFFFFFFu, false}};
+    for (const auto &c : cases) {
+        if (c.fits)
+            EXPECT_NO_THROW(in.CheckCount(c.count, c.each)) << c.count << " x " << c.each;
+        else
+            EXPECT_THROW(in.CheckCount(c.count, c.each), File::ReadExcept) << c.count << " x " << c.each;
+    }
+    // Nothing was read by the checks.
+    EXPECT_EQ(in.ReadU32(), 0x01010101u);
+}
+
 TEST(File, SizeAndExistsUseTheName) {
     ScratchDirectory dir;
     dir.Write("z.dat", "12345");

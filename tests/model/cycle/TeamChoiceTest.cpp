@@ -8,25 +8,51 @@
 
 namespace {
 
-// Runs steps on the choice's segments, each step of a team costing secondsPerStep(threads), as a run
-// of that many steps would; the teams of the segments, in order.
+// What a step costs: perStep(threads), and switchSeconds more for the first step on a team other than the
+// last step's (a team's first step, or one after a change of team).
+struct StepCost {
+    std::function<double(int32_t)> perStep;
+    double switchSeconds = 0.0;
+    int32_t last = 0; // the team of the last step
+
+    double Step(int32_t threads) {
+        const double seconds = perStep(threads) + (threads != last ? switchSeconds : 0.0);
+        last = threads;
+        return seconds;
+    }
+};
+
+// Runs steps on the choice's segments, each step costing what cost says, as a run of that many steps
+// would; the teams of the segments, in order.
 std::vector<int32_t> RunSegments(TeamChoice &choice, int32_t limit, int64_t size, int64_t steps,
-                                 const std::function<double(int32_t)> &secondsPerStep) {
+                                 StepCost &cost) {
     std::vector<int32_t> teams;
     while (steps > 0) {
         const TeamChoice::Segment segment = choice.Next(limit, size);
-        const double perStep = secondsPerStep(segment.threads);
         int64_t run = 0;
         double seconds = 0.0;
         do {
             ++run;
-            seconds += perStep;
+            seconds += cost.Step(segment.threads);
         } while (run < steps && (run < segment.minSteps || seconds < segment.seconds));
         steps -= run;
         choice.Record(segment, run, seconds);
         teams.push_back(segment.threads);
     }
     return teams;
+}
+
+std::vector<int32_t> RunSegments(TeamChoice &choice, int32_t limit, int64_t size, int64_t steps,
+                                 const std::function<double(int32_t)> &secondsPerStep) {
+    StepCost cost{secondsPerStep};
+    return RunSegments(choice, limit, size, steps, cost);
+}
+
+// The cost a step of 1, 2, 4 and 8 threads in perStep.
+std::function<double(int32_t)> ByTeam(const std::vector<double> &perStep) {
+    return [perStep](int32_t threads) {
+        return perStep[static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(threads)))];
+    };
 }
 
 } // namespace
@@ -55,49 +81,46 @@ TEST(TeamChoiceTest, FewerThreadsWinWhenNearlyAsFast) {
         EXPECT_EQ(TeamChoice::Fastest(teams, c.perStep), c.chosen);
 }
 
-TEST(TeamChoiceTest, WarmsUpThenTriesTheTeamsAndAgainThoseNearTheFastest) {
+TEST(TeamChoiceTest, TriesTheLargestTeamAndOneThreadThenTheTeamsBetweenWhileTheyComeNear) {
+    EXPECT_EQ(TeamChoice::TrialOrder(1), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(TeamChoice::TrialOrder(2), (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(TeamChoice::TrialOrder(8), (std::vector<std::size_t>{3, 0, 2, 1}));
     struct Case {
         std::vector<double> perStep; // of 1, 2, 4 and 8 threads
-        std::vector<int32_t> teams;  // of the segments: warm-up, trials, the choice
+        std::vector<int32_t> teams;  // of the segments: trials, again those near the fastest, the choice
     };
-    // Each team of threads is first run a step not counted, then tried; a team of threads runs in
-    // segments of CheckSeconds (a second: four here).
+    // Each trial on another team than the last segment's is led by a step not counted; a team of threads
+    // runs in segments of CheckSeconds (a second: four here).
     const Case cases[] = {
-        // Four threads fastest, the others more than Prune times slower: tried once.
-        {{0.002, 0.002, 0.001, 0.002}, {1, 1, 2, 2, 4, 4, 8, 8, 4, 4, 4, 4, 4}},
-        // Two, four and eight threads near each other: tried again in reverse order; four win.
-        {{0.002, 0.0011, 0.001, 0.00105}, {1, 1, 2, 2, 4, 4, 8, 8, 8, 4, 2, 4, 4, 4, 4}},
-        // Two threads lose by more than Prune: four and eight are never tried.
-        {{0.001, 0.002, 0.0005, 0.0005}, {1, 1, 2, 2, 1, 1}},
-        // Threads that gain less than the tolerance leave one thread.
-        {{0.00100, 0.00098, 0.00097, 0.00099}, {1, 1, 2, 2, 4, 4, 8, 8, 8, 4, 2, 1, 1}},
+        // A quiet machine, a small model: two threads lose to one, eight win; four lose to eight by more
+        // than Prune, so two are never tried, and eight, alone near the fastest, are tried again.
+        {{0.0015, 0.0019, 0.0014, 0.0009}, {8, 8, 1, 1, 4, 4, 8, 8, 8, 8, 8, 8}},
+        // Four threads fastest; two lose to them by more than Prune; eight came near and are tried again.
+        {{0.004, 0.0021, 0.001, 0.0012}, {8, 8, 1, 1, 4, 4, 2, 2, 4, 4, 8, 8, 4, 4, 4, 4}},
+        // A busy machine: one thread wins, and four, the first team between, lose by more than Prune.
+        {{0.001, 0.002, 0.0015, 0.003}, {8, 8, 1, 1, 4, 4, 1, 1, 1}},
+        // Threads that gain less than the tolerance leave one thread. Every team came near: all are tried
+        // again, two threads at once (the last trial's team: no step to lead it).
+        {{0.00100, 0.00098, 0.00097, 0.00099}, {8, 8, 1, 1, 4, 4, 2, 2, 2, 4, 4, 1, 1, 8, 8, 1}},
     };
     for (const Case &c : cases) {
         TeamChoice choice;
-        const auto cost = [&](int32_t threads) {
-            return c.perStep[static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(threads)))];
-        };
-        EXPECT_EQ(RunSegments(choice, 8, 10000, 4000, cost), c.teams);
+        EXPECT_EQ(RunSegments(choice, 8, 10000, 4000, ByTeam(c.perStep)), c.teams);
         EXPECT_EQ(choice.Chosen(), c.teams.back());
     }
 }
 
-TEST(TeamChoiceTest, ATeamsCostlyFirstStepDoesNotCountAgainstIt) {
-    // The first step on a team makes its passes' lists: here 250 times a step of one thread. Counted in
-    // the trial, two threads would lose by more than Prune and four, the fastest, would never be tried.
-    const std::vector<double> perStep{0.002, 0.0015, 0.001, 0.0012};
-    std::vector<int32_t> seen;
-    const auto cost = [&](int32_t threads) {
-        if (std::find(seen.begin(), seen.end(), threads) == seen.end()) {
-            seen.push_back(threads);
-            return 0.5;
-        }
-        return perStep[static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(threads)))];
-    };
+TEST(TeamChoiceTest, TheStepAfterAChangeOfTeamDoesNotCountAgainstIt) {
+    // The first step on a team makes its passes' lists, and a change of team re-sorts the ball store:
+    // here 250 times a step of one thread. Counted in the trials, each team would seem to take about
+    // five times one thread's step, and whichever team came first would win.
+    StepCost cost{ByTeam({0.002, 0.0015, 0.001, 0.0012}), 0.5};
     TeamChoice choice;
-    EXPECT_EQ(RunSegments(choice, 8, 50000, 4000, cost),
-              (std::vector<int32_t>{1, 1, 2, 2, 4, 4, 8, 8, 8, 4, 4, 4, 4, 4}));
+    const std::vector<int32_t> teams = RunSegments(choice, 8, 50000, 4000, cost);
+    EXPECT_EQ(std::vector<int32_t>(teams.begin(), teams.begin() + 13),
+              (std::vector<int32_t>{8, 8, 1, 1, 4, 4, 2, 2, 4, 4, 8, 8, 4}));
     EXPECT_EQ(choice.Chosen(), 4);
+    EXPECT_EQ(teams.back(), 4);
 }
 
 TEST(TeamChoiceTest, ATeamSlowerThanOneThreadGivesWayUntilTheNextMeasurement) {
@@ -109,13 +132,14 @@ TEST(TeamChoiceTest, ATeamSlowerThanOneThreadGivesWayUntilTheNextMeasurement) {
             return threads == 4 ? 0.001 : 0.002;
         return threads == 1 ? 0.002 : 0.003;
     };
-    EXPECT_EQ(RunSegments(choice, 4, 50000, 3000, cost), (std::vector<int32_t>{1, 1, 2, 2, 4, 4, 4, 4, 1}));
+    EXPECT_EQ(RunSegments(choice, 4, 50000, 3000, cost),
+              (std::vector<int32_t>{4, 4, 1, 1, 2, 2, 4, 4, 4, 1}));
     EXPECT_EQ(choice.Chosen(), 1);
     const int64_t steps = static_cast<int64_t>(TeamChoice::RunSeconds / 0.002);
     // One thread runs out the choice's time; then the teams are tried again.
     const std::vector<int32_t> again = RunSegments(choice, 4, 50000, steps, cost);
     EXPECT_EQ(again.front(), 1);
-    EXPECT_NE(std::find(again.begin(), again.end(), 2), again.end());
+    EXPECT_NE(std::find(again.begin(), again.end(), 4), again.end());
 }
 
 TEST(TeamChoiceTest, ATrialSpansShortRunsAndTheChoiceOutlivesThem) {
@@ -126,10 +150,11 @@ TEST(TeamChoiceTest, ATrialSpansShortRunsAndTheChoiceOutlivesThem) {
     for (int run = 0; run < 40; ++run)
         for (const int32_t team : RunSegments(choice, 2, 5000, 1, cost))
             teams.push_back(team);
-    // One step a run: each trial takes TrialSteps runs (the warm-up, one thread, two threads, two
-    // threads again), and the choice the rest.
-    std::vector<int32_t> expected(10, 1);
-    expected.insert(expected.end(), 30, 2);
+    // One step a run: each trial takes a run for its leading step and TrialSteps runs (two threads, one
+    // thread, two threads again), and the choice the rest.
+    std::vector<int32_t> expected(6, 2);
+    expected.insert(expected.end(), 6, 1);
+    expected.insert(expected.end(), 28, 2);
     EXPECT_EQ(teams, expected);
     EXPECT_EQ(choice.Chosen(), 2);
 }

@@ -404,6 +404,7 @@ TEST_F(BallStoreTest, TheStoreIsReSortedInSlabsWhenTheBlocksChangeAndAsTheBallsM
         {"one block", std::vector<uint32_t>(5, 1), 0, true, 0},
         {"the same blocks", std::vector<uint32_t>(5, 3), 0, true, 1},
         {"blocks change", {3, 3, 2, 2, 1, 1, 3}, 0, true, 4},
+        {"blocks change on the same slabs", {4, 8, 4, 8, 5}, 0, true, 1},
         {"an interval", std::vector<uint32_t>(interval + 1, 3), 0, true, 2},
         {"an eighth more balls", {3, 3, 3}, 26, true, 2},
         {"an eighth, not more", {3, 3, 3}, 25, true, 1},
