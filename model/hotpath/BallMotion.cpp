@@ -15,6 +15,9 @@
 #include "model/space/PeriodicSpaceOf.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <immintrin.h>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -562,12 +565,6 @@ RatioTerms LaneRatioTerms(const MotionLanes &lanes, int lane) {
     return RatioTerms{lanes.ratioUnbalanced[lane], lanes.Kept().forceScale[lane], true};
 }
 
-SavedForce LaneSavedForce(const MotionLanes &lanes, int lane) {
-    const MotionLanesForces &kept = lanes.Kept();
-    return SavedForce{Vector3D(kept.force[0][lane], kept.force[1][lane], kept.force[2][lane]),
-                      kept.forceScale[lane]};
-}
-
 // The lanes' balls [0, committed) in list order: their unbalanced forces to totals and their ratio
 // terms to ratios, in the order of the two walks; AllFree when every one of them is free along every
 // axis, which needs no test of an axis.
@@ -721,8 +718,7 @@ void ShowNewPositions(const std::vector<ListNode *> &balls, const ThreadedWalk &
         show(j);
 }
 
-// Where a range writes what each ball leaves, by slot: the team's lines, which the walk in list order read
-// last, so that every store may wait for its line. Taken out of the vectors once a range, as g++ would
+// Where a range writes what each ball leaves, by slot. Taken out of the vectors once a range, as g++ would
 // load a vector's pointers again after every store.
 struct StepArrays {
     BallStep *steps;
@@ -734,31 +730,52 @@ struct StepArrays {
         : steps(walk.steps.data()), energies(walk.energies.data()), held(walk.held.data()),
           forces(walk.forces.data()) {}
 
-    // The lines of slots [from, from + count) asked for ahead, to be written.
+    // The held positions' lines of slots [from, from + count) asked for ahead, to be written: the
+    // positions are read again in this step only after a re-map, by then from any core.
     [[gnu::always_inline]] void PrefetchSlots(std::size_t from, std::size_t count) const {
-        PrefetchForWrite(steps + from, count * sizeof(BallStep));
         PrefetchForWrite(held + from, count * sizeof(Vector3D));
-        PrefetchForWrite(forces + from, count * sizeof(SavedForce));
     }
 };
 
-// The lane's step written field by field, never read back: a store that reads its line waits for it,
-// and so does a load of what narrower stores just wrote.
-[[gnu::always_inline]] inline void WriteStep(BallStep &step, const MotionLanes &lanes, int lane, bool remap,
-                                             bool bending, bool image) {
-    uint8_t axes = 0;
+// Writes 8-byte words past the caches (MOVNTI): lines that a range writes whole and that another core
+// reads once, or only after an error, need not be owned by this core first. The range ends with a
+// store fence, so that the walk in list order finds them.
+[[gnu::always_inline]] inline void StreamWords(void *to, const uint64_t *words, int count) {
+    long long *at = static_cast<long long *>(to);
+    for (int i = 0; i < count; ++i)
+        _mm_stream_si64(at + i, static_cast<long long>(words[i]));
+}
+
+// The lane's step, every byte of it written past the caches: the free axes' unbalanced forces first (zeros
+// after them), then the ratio terms and the flags.
+[[gnu::always_inline]] inline void StreamStep(BallStep &step, const MotionLanes &lanes, int lane, bool remap,
+                                              bool bending, bool image) {
+    static_assert(offsetof(BallStep, ratioUnbalanced) == 24 && offsetof(BallStep, forceScale) == 32 &&
+                  offsetof(BallStep, axes) == 40 && offsetof(BallStep, counted) == 41 &&
+                  offsetof(BallStep, remap) == 42 && offsetof(BallStep, bending) == 43 &&
+                  offsetof(BallStep, image) == 44 && std::endian::native == std::endian::little);
+    uint64_t words[6] = {};
+    uint64_t axes = 0;
 #pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis)
         if ((lanes.free[axis] >> lane) & 1u)
-            step.unbalanced[axes++] = lanes.unbalanced[axis][lane];
-    step.axes = axes;
+            words[axes++] = std::bit_cast<uint64_t>(lanes.unbalanced[axis][lane]);
     const RatioTerms ratio = LaneRatioTerms(lanes, lane);
-    step.ratioUnbalanced = ratio.unbalanced;
-    step.forceScale = ratio.forceScale;
-    step.counted = ratio.counted;
-    step.remap = remap;
-    step.bending = bending;
-    step.image = image;
+    words[3] = std::bit_cast<uint64_t>(ratio.unbalanced);
+    words[4] = std::bit_cast<uint64_t>(ratio.forceScale);
+    words[5] = axes | uint64_t{ratio.counted} << 8 | uint64_t{remap} << 16 | uint64_t{bending} << 24 |
+               uint64_t{image} << 32;
+    StreamWords(&step, words, 6);
+}
+
+// The lane's force sums before they were cleared, past the caches.
+[[gnu::always_inline]] inline void StreamSavedForce(SavedForce &to, const MotionLanes &lanes, int lane) {
+    const MotionLanesForces &kept = lanes.Kept();
+    const uint64_t words[4] = {std::bit_cast<uint64_t>(kept.force[0][lane]),
+                               std::bit_cast<uint64_t>(kept.force[1][lane]),
+                               std::bit_cast<uint64_t>(kept.force[2][lane]),
+                               std::bit_cast<uint64_t>(kept.forceScale[lane])};
+    StreamWords(&to, words, 4);
 }
 
 // The slots whose lines a range asks for ahead of its lanes.
@@ -800,11 +817,12 @@ std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t
             }
             if (motion.constants.energy)
                 arrays.energies[slot] = EnergyTerms(motion.state, ball);
-            WriteStep(arrays.steps[slot], lanes, l, remap, motion.bendingPairs && ball.bending != nullptr,
+            StreamStep(arrays.steps[slot], lanes, l, remap, motion.bendingPairs && ball.bending != nullptr,
                       motion.constants.imageRecords && ball.image != nullptr);
-            arrays.forces[slot] = LaneSavedForce(lanes, l);
+            StreamSavedForce(arrays.forces[slot], lanes, l);
         }
     }
+    _mm_sfence();
     return first;
 }
 
@@ -862,6 +880,48 @@ void MoveBlocks(ThreadedWalk &walk, const RangeMotion &motion) {
     EndPendingGather();
 }
 
+// The steps of the balls from place i on added in list order, up to the first ball that takes more
+// than its terms (a re-map or an image); its place, or the sequence's size. Out of line, so that the
+// running totals stay in registers (the calls of the walk around it would keep them in memory, every
+// addition then waiting for the store of the last); each sum keeps its order, and the model's are up to
+// date on return. The energy terms are added while energies is not null.
+[[gnu::noinline]] std::size_t AddPlainSteps(const ThreadedWalk &walk, const std::vector<ListNode *> &balls,
+                                            std::size_t i, const EnergyTerms *energies, MotionTotals &totals,
+                                            RatioWalk &ratios, bool &bending) {
+    const std::size_t n = balls.size();
+    ListNode *const *nodes = balls.data();
+    const uint32_t *slots = walk.slots.Slots();
+    const BallStep *steps = walk.steps.data();
+    MotionTotals t = totals;
+    RatioWalk r = ratios;
+    bool b = bending;
+    ModelState &state = ModelState::Instance();
+    double kinetic = state.kineticEnergy;
+    double work = state.bodyWork;
+    for (; i < n; ++i) {
+        if (i + StepsAhead < n)
+            __builtin_prefetch(&steps[slots[i + StepsAhead]]);
+        if (nodes[i] == nullptr)
+            continue;
+        const BallStep &step = steps[slots[i]];
+        if (step.remap || step.image)
+            break;
+        step.AddAxesTo(t);
+        if (energies != nullptr) {
+            kinetic += energies[slots[i]].kinetic;
+            work += energies[slots[i]].work;
+        }
+        step.Ratio().AddTo(r);
+        b = step.bending || b;
+    }
+    totals = t;
+    ratios = r;
+    bending = b;
+    state.kineticEnergy = kinetic;
+    state.bodyWork = work;
+    return i;
+}
+
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
 // tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
 // afterwards on one thread in list order, with the later balls shown at their old positions until
@@ -896,15 +956,15 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
     MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
     const uint32_t *slots = walk.slots.Slots();
+    const EnergyTerms *energies = constants.energy ? walk.energies.data() : nullptr;
     // Balls from shown on are at their new positions.
     std::size_t shown = firstRemap + 1;
     std::size_t i = 0;
     try {
         for (; i < n; ++i) {
-            if (i + StepsAhead < n)
-                __builtin_prefetch(&walk.steps[slots[i + StepsAhead]]);
-            if (balls[i] == nullptr)
-                continue;
+            i = AddPlainSteps(walk, balls, i, energies, totals, ratios, bending);
+            if (i == n)
+                break;
             const std::size_t slot = slots[i];
             const BallStep &step = walk.steps[slot];
             step.AddAxesTo(totals);
