@@ -10,7 +10,9 @@
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model/ModelFixture.h"
 
+#include <array>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,84 @@ TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
     EXPECT_EQ(BallList::Instance().First(), loaded) << "walked first";
     EXPECT_EQ(loaded->Force(), Vector3D(1, 2, 3));
     EXPECT_EQ(loaded->ForceScale(), 4.0);
+}
+
+namespace {
+
+// Loaded balls far apart, each moving less than a tolerance, made before the mover so that they follow
+// it in the list (a ball joins the list's head) while their store slots run the other way; the mover
+// moves a tolerance and is re-mapped first. With a Hertz ball in its way its re-mapping fails.
+void ThreadedErrorModel(bool hertzInTheWay) {
+    for (uint32_t i = 0; i < 700; ++i) {
+        Ball *ball = UnitBall(10 + i, -10.0 - 3.0 * i);
+        const double tolerance = ModelState::Instance().tolerance;
+        ball->Velocity() = Vector3D(0.01 * tolerance * (i % 5), 0.0, -0.02 * tolerance);
+        ball->Force() = Vector3D(1e-3 * tolerance * (i % 3), -1e-3 * tolerance, 0.0);
+        ball->ForceScale() = 1.0 + i;
+    }
+    const double tolerance = ModelState::Instance().tolerance;
+    if (hertzInTheWay)
+        new Ball(Vector3D(2.0 + 4.0 * tolerance, 0, 0), 1.0, 2, 1, 0, 1000.0);
+    UnitBall(1)->Velocity().x = 15.0 * tolerance;
+}
+
+// Every ball's position, velocity, force and force scale by id, on the team of two.
+std::map<int32_t, std::array<double, 10>> ThreadedWalkLeaves(bool hertzInTheWay, bool &threw) {
+    ThreadedErrorModel(hertzInTheWay);
+    threw = false;
+    RunWithCycleTeam([&] {
+        EXPECT_TRUE(InCycleTeam()) << "the tests run with OMP_NUM_THREADS=2";
+        double sum = 0.0;
+        int32_t count = 0;
+        RatioSums sums;
+        double maxUnbalanced = 0.0;
+        double maxRatio = 0.0;
+        try {
+            BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio);
+        } catch (...) {
+            threw = true;
+        }
+    });
+    std::map<int32_t, std::array<double, 10>> leaves;
+    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        const Vector3D &p = ball->Position();
+        const Vector3D &v = ball->Velocity();
+        const Vector3D &f = ball->Force();
+        leaves[ball->id] = {p.x, p.y, p.z, v.x, v.y, v.z, f.x, f.y, f.z, ball->ForceScale()};
+    }
+    return leaves;
+}
+
+} // namespace
+
+// An error in the re-mapping after the team moved the balls: every ball at its new position and with its
+// new velocity, as without the error, and its force sums as the walk found them, uncleared.
+TEST_F(BallMotionTest, AnErrorInTheThreadedWalkLeavesTheBallsMovedAndTheirForcesUncleared) {
+    bool threw = false;
+    const std::map<int32_t, std::array<double, 10>> moved = ThreadedWalkLeaves(false, threw);
+    ASSERT_FALSE(threw);
+    Clear();
+    ModelState::Instance().timestep = 0.1;
+    ThreadedErrorModel(true);
+    std::map<int32_t, std::array<double, 3>> found;
+    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
+        found[ball->id] = {ball->Force().x, ball->Force().y, ball->ForceScale()};
+    Clear();
+    ModelState::Instance().timestep = 0.1;
+    const std::map<int32_t, std::array<double, 10>> failed = ThreadedWalkLeaves(true, threw);
+    ASSERT_TRUE(threw);
+    ASSERT_EQ(failed.size(), moved.size() + 1);
+    for (const auto &[id, leaves] : moved) {
+        if (id == 1)
+            continue; // the mover's velocity and force are its own business once its re-mapping failed
+        const std::array<double, 10> &left = failed.at(id);
+        for (int k = 0; k < 6; ++k)
+            ASSERT_EQ(left[k], leaves[k]) << "ball " << id << " value " << k;
+        ASSERT_EQ(left[6], found.at(id)[0]) << id;
+        ASSERT_EQ(left[7], found.at(id)[1]) << id;
+        ASSERT_EQ(left[9], found.at(id)[2]) << id;
+        EXPECT_EQ(leaves[9], 0.0) << "cleared without the error";
+    }
 }
 
 namespace {
