@@ -20,12 +20,8 @@ std::vector<int32_t> TeamChoice::Candidates(int32_t limit) {
 }
 
 std::vector<std::size_t> TeamChoice::TrialOrder(int32_t limit) {
-    const std::size_t largest = Candidates(limit).size() - 1;
-    std::vector<std::size_t> order{largest};
-    if (largest == 0)
-        return order;
-    order.push_back(0);
-    for (std::size_t k = largest - 1; k > 0; --k)
+    std::vector<std::size_t> order{0};
+    for (std::size_t k = Candidates(limit).size() - 1; k > 0; --k)
         order.push_back(k);
     return order;
 }
@@ -86,7 +82,7 @@ void TeamChoice::EndTrial() {
         return;
     }
     const double best = Best();
-    // The largest team and one thread are always tried: the teams between only while they come near.
+    // One thread and the largest team are always tried: the teams between only while they come near.
     const bool lost = at_ >= 2 && PerStep(order_[at_]) > Prune * best;
     if (!lost && at_ + 1 < order_.size()) {
         ++at_;

@@ -10,18 +10,20 @@
 // the limit), then the fastest team, or fewer threads when they are nearly as fast, until the choice has
 // run RunSeconds, and the teams are measured again.
 //
-// The first round tries the largest team, then one thread, then the teams between from the largest
+// The first round tries one thread, then the largest team, then the teams between from the largest
 // down: on a quiet machine the largest team wins and one trial of a smaller team that loses by Prune
 // ends the round, so a short run pays little over the best fixed team; on a busy machine one thread
 // wins and the first team between that loses by Prune ends it. (Two threads may lose to one where four
-// and eight win: the threaded passes cost more thread time than one thread's.) The teams that came within
-// Prune of the fastest are tried again in the reverse order, so that one lucky trial does not decide.
+// and eight win: the threaded passes cost more thread time than one thread's.) One thread comes first
+// because a run starts on the ball store's one-thread order: the teams of threads, which share theirs,
+// then follow each other without a re-sort. The teams that came within Prune of the fastest are tried
+// again in the reverse order, so that one lucky trial does not decide.
 //
 // A trial on another team than the last segment's, and a measurement's first trial, is led by one step
-// not counted: a team's first step makes the threaded passes' lists and touches their pages, a change of
-// team re-sorts the ball store, and the first step after a restore builds the passes' tables, each many
-// times a step's time. A team of threads runs in segments of CheckSeconds: one that takes Prune times one
-// thread's trial a step (the machine got busy, or a trial was lucky) gives way to one thread until the
+// not counted: the first step after a restore builds the passes' tables, a team's first step makes the
+// threaded passes' lists and touches their pages, and a change of team may re-sort the ball store, each
+// many times a step's time. A team of threads runs in segments of CheckSeconds: one that takes Prune times
+// one thread's trial a step (the machine got busy, or a trial was lucky) gives way to one thread until the
 // teams are measured again. A change of the limit or a model of another size starts a measurement afresh.
 // The choice is kept between runs, so a run of many short cycles measures once.
 class TeamChoice {
