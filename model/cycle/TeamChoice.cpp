@@ -61,6 +61,10 @@ double TeamChoice::Best() const {
     return best;
 }
 
+double TeamChoice::Losing() const {
+    return phase_ == Phase::First ? Prune * Best() : std::numeric_limits<double>::infinity();
+}
+
 void TeamChoice::Choose() {
     std::vector<int32_t> teams;
     std::vector<double> perStep;
@@ -104,7 +108,7 @@ TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
     const int32_t threads = candidates_[OnTrial()];
     if (threads != last_)
         return Segment{threads, 1, 0.0, true, true};
-    return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true};
+    return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true, false, Losing()};
 }
 
 void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
@@ -119,7 +123,8 @@ void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
         return;
     trialSteps_ += steps;
     trialSeconds_ += seconds;
-    if (trialSteps_ < TrialSteps || trialSeconds_ < TrialSeconds)
+    const Segment trial{segment.threads, TrialSteps, TrialSeconds, true, false, Losing()};
+    if (!trial.Done(trialSteps_, trialSeconds_))
         return;
     steps_[OnTrial()] += trialSteps_;
     seconds_[OnTrial()] += trialSeconds_;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // The team a run's steps take when the user has not set the thread count: measured, not guessed.
@@ -28,14 +29,20 @@
 // The choice is kept between runs, so a run of many short cycles measures once.
 class TeamChoice {
 public:
-    // A segment of steps on one team: it ends when the steps run out or when it has run at least
-    // minSteps steps and seconds.
+    // A segment of steps on one team: it ends when the steps run out or when it is Done.
     struct Segment {
         int32_t threads;
         int64_t minSteps;
         double seconds;
         bool trial;
         bool warm = false; // the step before a trial on another team, not counted
+        // A trial's seconds a step past which the team has lost: its trial ends after minSteps.
+        double losing = std::numeric_limits<double>::infinity();
+
+        // Whether the segment has run long enough, after that many steps in so many seconds.
+        bool Done(int64_t steps, double elapsed) const {
+            return steps >= minSteps && (elapsed >= seconds || elapsed > losing * static_cast<double>(steps));
+        }
     };
 
     // The next segment for a model of that size that may take up to limit threads.
@@ -64,6 +71,10 @@ private:
     enum class Phase { First, Again, Run };
 
     void Start(int32_t limit, int64_t size);
+    // The seconds a step of the candidate on trial past which it has lost: Prune times the fastest
+    // so far, in the first round; its trial then ends at TrialSteps, since it is neither chosen nor tried
+    // again. A losing trial so costs a run a few steps, not TrialSeconds.
+    double Losing() const;
     // The candidate on trial.
     std::size_t OnTrial() const { return phase_ == Phase::First ? order_[at_] : again_[at_]; }
     // The trial of the candidate OnTrial is complete.

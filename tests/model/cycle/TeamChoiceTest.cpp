@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -13,11 +14,13 @@ namespace {
 struct StepCost {
     std::function<double(int32_t)> perStep;
     double switchSeconds = 0.0;
-    int32_t last = 0; // the team of the last step
+    int32_t last = 0;                   // the team of the last step
+    std::map<int32_t, int64_t> steps{}; // by team, the steps it ran
 
     double Step(int32_t threads) {
         const double seconds = perStep(threads) + (threads != last ? switchSeconds : 0.0);
         last = threads;
+        ++steps[threads];
         return seconds;
     }
 };
@@ -34,7 +37,7 @@ std::vector<int32_t> RunSegments(TeamChoice &choice, int32_t limit, int64_t size
         do {
             ++run;
             seconds += cost.Step(segment.threads);
-        } while (run < steps && (run < segment.minSteps || seconds < segment.seconds));
+        } while (run < steps && !segment.Done(run, seconds));
         steps -= run;
         choice.Record(segment, run, seconds);
         teams.push_back(segment.threads);
@@ -107,6 +110,29 @@ TEST(TeamChoiceTest, TriesOneThreadAndTheLargestTeamThenTheTeamsBetweenWhileThey
         TeamChoice choice;
         EXPECT_EQ(RunSegments(choice, 8, 10000, 4000, ByTeam(c.perStep)), c.teams);
         EXPECT_EQ(choice.Chosen(), c.teams.back());
+    }
+}
+
+TEST(TeamChoiceTest, ALosingTeamsTrialEndsAfterTrialSteps) {
+    // One thread's trial runs TrialSeconds; a team that takes more than Prune times the fastest so far a
+    // step has lost after TrialSteps steps, led by its step not counted: it is neither chosen nor tried
+    // again.
+    struct Case {
+        std::vector<double> perStep; // of 1, 2, 4 and 8 threads
+        std::map<int32_t, int64_t> steps;
+    };
+    const Case cases[] = {
+        // A quiet machine: four threads lose to eight.
+        {{0.0015, 0.0019, 0.0014, 0.0009}, {{1, 68}, {4, 1 + TeamChoice::TrialSteps}}},
+        // A busy machine: eight threads lose to one, then four.
+        {{0.001, 0.002, 0.0015, 0.003}, {{4, 1 + TeamChoice::TrialSteps}, {8, 1 + TeamChoice::TrialSteps}}},
+    };
+    for (const Case &c : cases) {
+        TeamChoice choice;
+        StepCost cost{ByTeam(c.perStep)};
+        RunSegments(choice, 8, 10000, 2000, cost);
+        for (const auto &[team, steps] : c.steps)
+            EXPECT_EQ(cost.steps[team], steps) << team;
     }
 }
 
