@@ -61,6 +61,8 @@ double TeamChoice::Best() const {
     return best;
 }
 
+double TeamChoice::TrialLength() const { return phase_ == Phase::First ? FirstLookSeconds : TrialSeconds; }
+
 double TeamChoice::Losing() const {
     return phase_ == Phase::First ? Prune * Best() : std::numeric_limits<double>::infinity();
 }
@@ -108,7 +110,7 @@ TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
     const int32_t threads = candidates_[OnTrial()];
     if (threads != last_)
         return Segment{threads, 1, 0.0, true, true};
-    return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true, false, Losing()};
+    return Segment{threads, TrialSteps - trialSteps_, TrialLength() - trialSeconds_, true, false, Losing()};
 }
 
 void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
@@ -123,7 +125,7 @@ void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
         return;
     trialSteps_ += steps;
     trialSeconds_ += seconds;
-    const Segment trial{segment.threads, TrialSteps, TrialSeconds, true, false, Losing()};
+    const Segment trial{segment.threads, TrialSteps, TrialLength(), true, false, Losing()};
     if (!trial.Done(trialSteps_, trialSeconds_))
         return;
     steps_[OnTrial()] += trialSteps_;

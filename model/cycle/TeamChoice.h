@@ -17,8 +17,9 @@
 // wins and the first team between that loses by Prune ends it. (Two threads may lose to one where four
 // and eight win: the threaded passes cost more thread time than one thread's.) One thread comes first
 // because a run starts on the ball store's one-thread order: the teams of threads, which share theirs,
-// then follow each other without a re-sort. The teams that came within Prune of the fastest are tried
-// again in the reverse order, so that one lucky trial does not decide.
+// then follow each other without a re-sort. The first round's trials are short looks, and a team that
+// loses by Prune ends its look after a few steps; the teams that came within Prune of the fastest are
+// tried again, longer and in the reverse order, so that one lucky look does not decide.
 //
 // A trial on another team than the last segment's, and a measurement's first trial, is led by one step
 // not counted: the first step after a restore builds the passes' tables, a team's first step makes the
@@ -61,6 +62,7 @@ public:
     static int32_t Fastest(const std::vector<int32_t> &teams, const std::vector<double> &perStep);
 
     static constexpr int64_t TrialSteps = 5;
+    static constexpr double FirstLookSeconds = 0.025;
     static constexpr double TrialSeconds = 0.1;
     static constexpr double RunSeconds = 60.0;
     static constexpr double CheckSeconds = 1.0;
@@ -75,6 +77,9 @@ private:
     // so far, in the first round; its trial then ends at TrialSteps, since it is neither chosen nor tried
     // again. A losing trial so costs a run a few steps, not TrialSeconds.
     double Losing() const;
+    // The seconds of a trial: the first round's are a first look, FirstLookSeconds, enough to tell the
+    // teams that lose by Prune; those that came near are tried again for TrialSeconds.
+    double TrialLength() const;
     // The candidate on trial.
     std::size_t OnTrial() const { return phase_ == Phase::First ? order_[at_] : again_[at_]; }
     // The trial of the candidate OnTrial is complete.

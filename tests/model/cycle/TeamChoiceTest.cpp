@@ -113,17 +113,17 @@ TEST(TeamChoiceTest, TriesOneThreadAndTheLargestTeamThenTheTeamsBetweenWhileThey
     }
 }
 
-TEST(TeamChoiceTest, ALosingTeamsTrialEndsAfterTrialSteps) {
-    // One thread's trial runs TrialSeconds; a team that takes more than Prune times the fastest so far a
-    // step has lost after TrialSteps steps, led by its step not counted: it is neither chosen nor tried
-    // again.
+TEST(TeamChoiceTest, AFirstLookIsShortAndALosingTeamsEndsAfterTrialSteps) {
+    // One thread's first look runs FirstLookSeconds (17 steps here), led by the step not counted; a team
+    // that takes more than Prune times the fastest so far a step has lost after TrialSteps steps: it is
+    // neither chosen nor tried again.
     struct Case {
         std::vector<double> perStep; // of 1, 2, 4 and 8 threads
         std::map<int32_t, int64_t> steps;
     };
     const Case cases[] = {
         // A quiet machine: four threads lose to eight.
-        {{0.0015, 0.0019, 0.0014, 0.0009}, {{1, 68}, {4, 1 + TeamChoice::TrialSteps}}},
+        {{0.0015, 0.0019, 0.0014, 0.0009}, {{1, 1 + 17}, {4, 1 + TeamChoice::TrialSteps}}},
         // A busy machine: eight threads lose to one, then four.
         {{0.001, 0.002, 0.0015, 0.003}, {{4, 1 + TeamChoice::TrialSteps}, {8, 1 + TeamChoice::TrialSteps}}},
     };
