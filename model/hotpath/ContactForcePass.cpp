@@ -170,7 +170,17 @@ struct alignas(64) ChunkPart {
     std::exception_ptr failure;
 };
 
-constexpr std::size_t ContactChunk = 1024;
+// The contacts a law chunk takes: at least MinChunk, and in a large model about a TasksPerThread-th of a
+// thread's share, up to MaxChunk, so that what a chunk costs besides its laws (its lists by gather block, its
+// last batch part full, the gather's visit of each list) is spread over more contacts; the taskloop hands
+// the threads that many tasks in any case. A multiple of four, as the walk of the records asks.
+constexpr std::size_t MinChunk = 1024;
+constexpr std::size_t MaxChunk = 4096;
+
+std::size_t ChunkSize(std::size_t contacts, std::size_t team) {
+    const std::size_t share = contacts / (std::max<std::size_t>(team, 1) * TasksPerThread);
+    return std::clamp(share / 4 * 4, MinChunk, MaxChunk);
+}
 
 // The threaded pass's force statistics, added chunk by chunk in list order while the laws of later chunks
 // still run, so that the one thread that must add them in order is not waited for after the laws: the
@@ -259,7 +269,11 @@ struct PassTables {
     PropertySets *sets = nullptr;
     std::vector<ThreadPart> parts;
     std::size_t team = 0; // the threads of the last pass: the first parts
+    // The chunks of the last threaded pass are the first chunkCount; those after them keep their lists for
+    // a pass with more, as a change of team or of chunk size would otherwise make them afresh.
     std::vector<ChunkPart> chunks;
+    std::size_t chunkCount = 0;
+    std::size_t chunkSize = MinChunk; // the contacts of each
     OrderedLoads loads;
     GatherBlocks blocks;
     uint32_t blockSlots = 0;                  // the store slots the blocks cover
@@ -273,6 +287,7 @@ struct PassTables {
     bool shareable = false; // every contact's law can run beside the others, and its ends are known
 
     std::span<ThreadPart> Team() { return std::span<ThreadPart>(parts).first(team); }
+    std::span<const ChunkPart> Chunks() const { return std::span<const ChunkPart>(chunks).first(chunkCount); }
     std::span<const ThreadPart> Team() const { return std::span<const ThreadPart>(parts).first(team); }
     const ContactStiffnessShare &Extra(const ContactShare &s) const {
         return parts[s.extraThread].extras[s.extra];
@@ -324,7 +339,7 @@ constexpr std::size_t ContactsAhead = 16;
 
 // Fewer contacts than this whose ends are to be found are taken by the calling thread: the few hundred a
 // settled bed makes each step cost less than handing them to the team and waiting for it.
-constexpr std::size_t ThreadedEnds = 4 * ContactChunk;
+constexpr std::size_t ThreadedEnds = 4 * MinChunk;
 
 // The ends of the contacts [from, count): on the team's threads, a block each, when they are many; whether
 // all can run beside each other.
@@ -738,7 +753,8 @@ void ShareBatch(PairBatch &batch, PassTables &pass, ChunkPart &chunk, uint16_t t
 // The laws of one chunk of the contacts.
 void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &sequence, std::size_t c) {
     ChunkPart &chunk = pass.chunks[c];
-    const std::size_t end = std::min(sequence.size(), (c + 1) * ContactChunk);
+    const std::size_t begin = c * pass.chunkSize;
+    const std::size_t end = std::min(sequence.size(), begin + pass.chunkSize);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
     // The lists of a larger team's blocks are kept: a change of team then makes no list afresh.
     if (chunk.terms.size() < pass.blocks.count)
@@ -756,7 +772,7 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     };
     const auto flush = [&] { ShareBatch(batch, pass, chunk, thread, state, law); };
     try {
-        WalkRecords(pass, state, sequence, c * ContactChunk, end, batch, flush, chunk.contacts,
+        WalkRecords(pass, state, sequence, begin, end, batch, flush, chunk.contacts,
                     [&](Contact &contact, std::size_t k, double distance, double overlap, bool mayWait) {
                         InTurn(batch, flush, law, contact, k, distance, overlap, mayWait);
                     });
@@ -791,32 +807,49 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
 // Walks over the balls fetch the balls BallsAhead places ahead.
 constexpr std::size_t BallsAhead = 8;
 
-// The gather writes balls scattered in the store: it asks for the sums of the ball ends that the term
-// BallsAhead places ahead brings.
+// The gather writes balls scattered in the store: it asks for the lines of the ball ends that the term
+// BallsAhead places ahead brings, from the fixities to the moment.
 [[gnu::always_inline]] inline void PrefetchSums(const PassTables &pass, int32_t slot) {
     if (slot == BlockTerm::NoBall)
         return;
     const BallHotRecord &record = pass.balls[static_cast<BallSlot>(slot)];
-    PrefetchSpan(record.force, record.forceScale);
+    PrefetchSpan(record.velocityFixed, record.moment);
+}
+
+// The terms were written by the threads that ran the laws, none of them in this thread's cache: the gather
+// asks for the term TermsAhead places ahead, and for the first terms of the next list as it starts a list.
+constexpr std::size_t TermsAhead = 16;
+
+// The balls take the terms of one list, in order.
+[[gnu::always_inline]] inline void AddTerms(std::span<const BlockTerm> terms, const PassTables &pass) {
+    const std::size_t n = terms.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + TermsAhead < n)
+            __builtin_prefetch(&terms[i + TermsAhead]);
+        if (i + BallsAhead < n) {
+            PrefetchSums(pass, terms[i + BallsAhead].ball1);
+            PrefetchSums(pass, terms[i + BallsAhead].ball2);
+        }
+        const BlockTerm &term = terms[i];
+        if (term.ball1 != BlockTerm::NoBall)
+            AddShare(BallOf(pass, term.ball1), term.share, false, pass);
+        if (term.ball2 != BlockTerm::NoBall)
+            AddShare(BallOf(pass, term.ball2), term.share, true, pass);
+    }
 }
 
 // The balls of block b take their terms, chunk by chunk: in contact-list order, so each ball adds its
-// terms in the order the one-thread pass adds them.
+// terms in the order the one-thread pass adds them. The lists are found first, where their misses overlap.
 void GatherBlock(uint32_t b, const PassTables &pass) {
-    for (const ChunkPart &chunk : pass.chunks) {
-        const std::vector<BlockTerm> &terms = chunk.terms[b];
-        const std::size_t n = terms.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + BallsAhead < n) {
-                PrefetchSums(pass, terms[i + BallsAhead].ball1);
-                PrefetchSums(pass, terms[i + BallsAhead].ball2);
-            }
-            const BlockTerm &term = terms[i];
-            if (term.ball1 != BlockTerm::NoBall)
-                AddShare(BallOf(pass, term.ball1), term.share, false, pass);
-            if (term.ball2 != BlockTerm::NoBall)
-                AddShare(BallOf(pass, term.ball2), term.share, true, pass);
-        }
+    thread_local std::vector<std::span<const BlockTerm>> lists;
+    lists.clear();
+    for (const ChunkPart &chunk : pass.Chunks())
+        if (!chunk.terms[b].empty())
+            lists.emplace_back(chunk.terms[b]);
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        if (l + 1 < lists.size())
+            List::PrefetchLines(lists[l + 1].data(), lists[l + 1].size_bytes());
+        AddTerms(lists[l], pass);
     }
 }
 
@@ -843,7 +876,7 @@ void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
 // What the threads left for one thread, in contact-list order: the callbacks of broken bonds, the image
 // records, the friction energy and the walls' sums.
 void SettleInOrder(ModelState &state, const ContactSequence &sequence, const PassTables &pass) {
-    for (const ChunkPart &chunk : pass.chunks) {
+    for (const ChunkPart &chunk : pass.Chunks()) {
         for (const Settle &settle : chunk.settles) {
             const ContactShare &s = settle.share;
             if (ContactEvents(s))
@@ -865,7 +898,7 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
 // Whether settling may run beside the gather: no callback, which may run any code, and no image
 // record, which is a ball's.
 bool SettleApartFromBalls(const PassTables &pass) {
-    for (const ChunkPart &chunk : pass.chunks)
+    for (const ChunkPart &chunk : pass.Chunks())
         if (chunk.ballEvents)
             return false;
     return true;
@@ -873,7 +906,7 @@ bool SettleApartFromBalls(const PassTables &pass) {
 
 // The first failure along the list, or null.
 std::exception_ptr FirstFailure(const PassTables &pass) {
-    for (const ChunkPart &chunk : pass.chunks)
+    for (const ChunkPart &chunk : pass.Chunks())
         if (chunk.failure)
             return chunk.failure;
     return nullptr;
@@ -901,19 +934,22 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
     const uint32_t blocks = TeamGatherBlocks(pass.team);
     pass.blockSlots = BallStore::Instance().Size();
     pass.blocks = GatherBlocks(pass.blockSlots, blocks);
-    pass.chunks.resize((sequence.size() + ContactChunk - 1) / ContactChunk);
+    pass.chunkSize = ChunkSize(sequence.size(), pass.team);
+    pass.chunkCount = (sequence.size() + pass.chunkSize - 1) / pass.chunkSize;
+    if (pass.chunks.size() < pass.chunkCount)
+        pass.chunks.resize(pass.chunkCount);
     for (ThreadPart &part : pass.Team())
         part.extras.clear();
-    const std::size_t chunks = pass.chunks.size();
+    const std::size_t chunks = pass.chunkCount;
     pass.loads.Start(chunks, state, statistics);
 #pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
     for (std::size_t c = 0; c < chunks; ++c) {
         ShareLaws(pass, state, sequence, c);
-        pass.loads.Finished(c, pass.chunks);
+        pass.loads.Finished(c, pass.Chunks());
     }
     if (const std::exception_ptr failure = FirstFailure(pass))
         std::rethrow_exception(failure);
-    pass.loads.Publish(pass.chunks, state, statistics);
+    pass.loads.Publish(pass.Chunks(), state, statistics);
     // Settling is on one thread: beside the gather when it can be, so that it is not waited for alone.
     const bool beside = SettleApartFromBalls(pass);
     if (SumsWait(pass, beside)) {

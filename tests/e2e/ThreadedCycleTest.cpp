@@ -111,6 +111,25 @@ TEST(ThreadedCycleTest, FallingBallsGiveTheSameRunOnTheTeamsTheProgramMeasures) 
     ExpectSameRuns(RunOnThreads(commands, "1"), RunOnMeasuredTeams(commands), "Contact Forces");
 }
 
+// 13,824 balls packed closer than their contacts' reach, some of them touching, fall into a box: some
+// 56,000 contacts, so that the threaded pass cuts its laws into chunks larger than the smallest.
+TEST(ThreadedCycleTest, ALargePackGivesTheSameRunOnOneAndTwoThreads) {
+    constexpr double spacing = 0.00203;
+    const std::string commands = std::string("set gravity 0 0 -9.81\n"
+                                             "set damp viscous normal 0.2155\n") +
+                                 SidesAndFloor(24 * spacing) + Lattice(24, 24, 24, spacing, 0.0) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+                                 "set dt maximum 5e-6\n"
+                                 "cycle 300\n" +
+                                 ModelListings;
+    const ProgramResult one = RunOnThreads(commands, "1");
+    ExpectSameRuns(one, RunOnThreads(commands, "2"), "Contact Forces");
+    const std::string virtualContacts = "Contacts (virtual):";
+    const std::size_t at = one.out.find(virtualContacts);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stoi(one.out.substr(at + virtualContacts.size())), 50000);
+}
+
 // Bonded balls in periodic space, pulled apart and sheared by their velocities: bonds break, images
 // come and go, and the contact pass splits the pairs of masters and images.
 TEST(ThreadedCycleTest, BondedBallsInPeriodicSpaceGiveTheSameRunOnOneAndThreeThreads) {
