@@ -88,8 +88,8 @@ void TeamChoice::EndTrial() {
         return;
     }
     const double best = Best();
-    // One thread and the largest team are always tried: the teams between only while they come near.
-    const bool lost = at_ >= 2 && PerStep(order_[at_]) > Prune * best;
+    // One thread and the largest team are always tried: the teams between only while each is the fastest.
+    const bool lost = at_ >= 2 && PerStep(order_[at_]) > best;
     if (!lost && at_ + 1 < order_.size()) {
         ++at_;
         return;

@@ -12,10 +12,11 @@
 // run RunSeconds, and the teams are measured again.
 //
 // The first round tries one thread, then the largest team, then the teams between from the largest
-// down: on a quiet machine the largest team wins and one trial of a smaller team that loses by Prune
-// ends the round, so a short run pays little over the best fixed team; on a busy machine one thread
-// wins and the first team between that loses by Prune ends it. (Two threads may lose to one where four
-// and eight win: the threaded passes cost more thread time than one thread's.) One thread comes first
+// down while each is the fastest so far: a team slower than a larger one leaves the smaller teams slower
+// still. On a quiet machine the largest team wins and one trial of a smaller team ends the round, so a
+// short run pays little over the best fixed team; on a busy machine one thread wins and the first team
+// between ends it. (Two threads may lose to one where four and eight win: the threaded passes cost more
+// thread time than one thread's; and each team between a trial costs a re-sort.) One thread comes first
 // because a run starts on the ball store's one-thread order: the teams of threads, which share theirs,
 // then follow each other without a re-sort. The first round's trials are short looks, and a team that
 // loses by Prune ends its look after a few steps; the teams that came within Prune of the fastest are

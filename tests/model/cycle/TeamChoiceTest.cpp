@@ -98,9 +98,12 @@ TEST(TeamChoiceTest, TriesOneThreadAndTheLargestTeamThenTheTeamsBetweenWhileThey
         // A quiet machine, a small model: two threads lose to one, eight win; four lose to eight by more
         // than Prune, so two are never tried, and eight, alone near the fastest, are tried again.
         {{0.0015, 0.0019, 0.0014, 0.0009}, {1, 1, 8, 8, 4, 4, 8, 8, 8, 8, 8, 8}},
-        // Four threads fastest; two lose to them by more than Prune; eight came near and are tried again.
+        // Four threads near eight but slower: two, slower still, are not tried; four and eight are tried
+        // again, four at once (the last trial's team: no step to lead it).
+        {{0.002, 0.0014, 0.0012, 0.001}, {1, 1, 8, 8, 4, 4, 4, 8, 8, 8, 8, 8, 8}},
+        // Four threads fastest; two lose to them; eight came near and are tried again.
         {{0.004, 0.0021, 0.001, 0.0012}, {1, 1, 8, 8, 4, 4, 2, 2, 4, 4, 8, 8, 4, 4, 4, 4}},
-        // A busy machine: one thread wins, and four, the first team between, lose by more than Prune.
+        // A busy machine: one thread wins, and four, the first team between, lose to it.
         {{0.001, 0.002, 0.0015, 0.003}, {1, 1, 8, 8, 4, 4, 1, 1, 1}},
         // Threads that gain less than the tolerance leave one thread. Every team came near: all are tried
         // again, two threads at once (the last trial's team: no step to lead it).
