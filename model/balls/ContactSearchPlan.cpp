@@ -27,7 +27,7 @@ bool Contains(const std::vector<const Body *> &bodies, const Body *body) {
 class ContactSearchPlan::Reader {
 public:
     Reader(const ContactSearchPlan &plan, const std::vector<ListNode *> &balls,
-           const std::vector<Vector3D> &held, std::size_t firstHeld)
+           const HeldPositions &held, std::size_t firstHeld)
         : plan_(plan), balls_(balls), held_(held), firstHeld_(firstHeld), space_(CellSpace::Instance()),
           grid_(space_.Grid()), tolerance_(ModelState::Instance().tolerance) {}
 
@@ -59,11 +59,11 @@ public:
 
 private:
     const Vector3D &NewPosition(std::size_t place) const {
-        return place < firstHeld_ ? static_cast<Ball *>(balls_[place])->Position() : held_[place];
+        return place < firstHeld_ ? static_cast<Ball *>(balls_[place])->Position() : held_.At(place);
     }
 
     const Vector3D &OldPosition(std::size_t place) const {
-        return place < firstHeld_ ? held_[place] : static_cast<Ball *>(balls_[place])->Position();
+        return place < firstHeld_ ? held_.At(place) : static_cast<Ball *>(balls_[place])->Position();
     }
 
     // The ball's place in the sequence; false for a ball the sequence does not hold.
@@ -151,7 +151,7 @@ private:
 
     const ContactSearchPlan &plan_;
     const std::vector<ListNode *> &balls_;
-    const std::vector<Vector3D> &held_;
+    const HeldPositions held_;
     const std::size_t firstHeld_;
     const CellSpace &space_;
     const CellGrid &grid_;
@@ -197,7 +197,7 @@ void ContactSearchPlan::ListNewCells() {
                     [this, turn](int32_t cell) { listed_[next_[cell]++] = static_cast<int32_t>(turn); });
 }
 
-void ContactSearchPlan::Prepare(const std::vector<ListNode *> &balls, const std::vector<Vector3D> &held,
+void ContactSearchPlan::Prepare(const std::vector<ListNode *> &balls, const HeldPositions &held,
                                 std::size_t firstHeld, const std::vector<uint32_t> &remapped) {
     NumberTurns(remapped, balls.size());
     const CellSpace &space = CellSpace::Instance();
@@ -213,7 +213,7 @@ void ContactSearchPlan::Prepare(const std::vector<ListNode *> &balls, const std:
     for (std::size_t turn = 0; turn < turns; ++turn) {
         const std::size_t place = places_[turn];
         const Ball &ball = *static_cast<const Ball *>(balls[place]);
-        const Vector3D &at = place < firstHeld ? ball.Position() : held[place];
+        const Vector3D &at = place < firstHeld ? ball.Position() : held.At(place);
         CellsAround(grid, at, ball.Radius(), boxes_[turn].low, boxes_[turn].high);
     }
     ListNewCells();

@@ -19,12 +19,21 @@ class ListNode;
 // re-mapping then settles the contacts on one thread, in the same order, finding the contacts the
 // balls have at that moment; what it makes, drops and announces is what the search itself would. A ball whose
 // search cannot be read ahead (after a grid rebuild, in a clump) searches itself.
+// Positions a threaded step keeps aside, by store slot: a ball's is found from its place in the ball
+// sequence through the slots by place.
+struct HeldPositions {
+    const Vector3D *bySlot;
+    const uint32_t *slotOfPlace;
+
+    const Vector3D &At(std::size_t place) const { return bySlot[slotOfPlace[place]]; }
+};
+
 class ContactSearchPlan {
 public:
     // Reads ahead the searches of the balls at the places `remapped` (ascending) of the ball sequence.
-    // A ball's new position is its position below place `firstHeld` and held[place] from it on; its
-    // old one the other.
-    void Prepare(const std::vector<ListNode *> &balls, const std::vector<Vector3D> &held,
+    // A ball's new position is its position below place `firstHeld` and held.At(place) from it on;
+    // its old one the other.
+    void Prepare(const std::vector<ListNode *> &balls, const HeldPositions &held,
                  std::size_t firstHeld, const std::vector<uint32_t> &remapped);
     // Re-maps the ball at that place of the sequence at its turn, the balls up to it showing their new
     // positions, and settles its contacts as its search would.

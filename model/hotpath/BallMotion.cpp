@@ -7,6 +7,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/BallStore.h"
 #include "model/hotpath/ContactShare.h"
+#include "model/hotpath/ListedSlots.h"
 #include "model/hotpath/lanes/MotionLanes.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/BallImage.h"
@@ -338,9 +339,8 @@ void ApplyAllBending() {
     BallList::Instance().ForEach([](Ball &ball) { ball.ApplyBending(); });
 }
 
-// A ball's force sums before the fused walk cleared them.
+// A ball's force sums before the threaded walk cleared them.
 struct SavedForce {
-    Ball *ball;
     Vector3D force;
     double forceScale;
 };
@@ -423,19 +423,6 @@ static_assert(sizeof(BallStep) == 48);
 // The loads of a ball whose record has no loads flag.
 alignas(32) constexpr double NoLoads[9] = {};
 
-// The balls of the list by place.
-struct ListedBalls {
-    const std::vector<ListNode *> &sequence;
-
-    void Prefetch(std::size_t i, std::size_t end) const { PrefetchBallsAhead(sequence, i, end); }
-    // The ball at place i, or null.
-    Ball *At(std::size_t i, std::size_t &place) const {
-        place = i;
-        return static_cast<Ball *>(sequence[i]);
-    }
-    BallHotRecord *Record(std::size_t, Ball &ball) const { return ball.HotRecord(); }
-};
-
 // The hot records of a sequence's balls by place (null for a hole), so that a walk in list order reads no
 // ball object; made again once the list's places or the store's records move.
 class RecordsByPlace {
@@ -480,36 +467,36 @@ struct TabledBalls {
     BallHotRecord *Record(std::size_t i, Ball &) const { return records[i]; }
 };
 
-// The listed balls by store slot, each with its place in the list.
-struct StoredBalls {
-    const std::vector<ListNode *> &sequence;
+// Asks for the lines of [from, from + bytes) to be written: owned by this core when the stores come, so
+// that they need not wait for the other cores' copies to go. PREFETCHW, which g++ emits only for
+// processors it knows to have it; those without take it as a no-op.
+[[gnu::always_inline]] inline void PrefetchForWrite(const void *from, std::size_t bytes) {
+    const char *at = static_cast<const char *>(from);
+    for (std::size_t line = 0; line < bytes; line += 64)
+        asm volatile("prefetchw %0" : : "m"(at[line]));
+}
+
+// The listed balls by store slot, each with its place in the list from a ListedSlots table: the walk
+// reads the store's records and owners and the table, no ball object.
+struct SlottedBalls {
     const BallStore &store;
     BallStore::View records;
+    const uint32_t *places;
 
-    // As PrefetchBallsAhead: the object twice BallsAhead slots ahead, the record BallsAhead ahead. Always
-    // inlined: out of line g++ takes it for a function without effect and drops its calls.
+    // Always inlined: out of line g++ takes it for a function without effect and drops its calls.
     [[gnu::always_inline]] void Prefetch(std::size_t s, std::size_t end) const {
         constexpr std::size_t BallsAhead = 8;
-        if (s + 2 * BallsAhead < end)
-            if (const Body *owner = store.Owner(static_cast<BallSlot>(s + 2 * BallsAhead)))
-                PrefetchMotionObject(*static_cast<const Ball *>(owner));
         if (s + BallsAhead < end)
-            List::PrefetchLines(&records[static_cast<BallSlot>(s + BallsAhead)], sizeof(BallHotRecord));
+            PrefetchForWrite(&records[static_cast<BallSlot>(s + BallsAhead)], sizeof(BallHotRecord));
     }
     // The ball of slot s when the list holds it, or null.
     Ball *At(std::size_t s, std::size_t &place) const {
-        Body *owner = store.Owner(static_cast<BallSlot>(s));
-        if (owner == nullptr)
+        if (places[s] == ListedSlots::NoPlace)
             return nullptr;
-        Ball *ball = static_cast<Ball *>(owner);
-        const int32_t at = ball->SequenceSlot();
-        if (at < 0 || static_cast<std::size_t>(at) >= sequence.size() ||
-            sequence[static_cast<std::size_t>(at)] != ball)
-            return nullptr;
-        place = static_cast<std::size_t>(at);
-        return ball;
+        place = places[s];
+        return static_cast<Ball *>(store.Owner(static_cast<BallSlot>(s)));
     }
-    BallHotRecord *Record(std::size_t, Ball &ball) const { return ball.HotRecord(); }
+    BallHotRecord *Record(std::size_t s, Ball &) const { return &records[static_cast<BallSlot>(s)]; }
 };
 
 // Up to four balls in the lanes, with their places in the list.
@@ -518,7 +505,7 @@ struct Quad {
     std::size_t places[MotionLanes::Width];
     int count = 0;
 
-    // The next balls of [from, end) of source (ListedBalls, StoredBalls, TabledBalls) into the lanes, whose
+    // The next balls of [from, end) of source (SlottedBalls, TabledBalls) into the lanes, whose
     // records (and objects, where the source reads them) are fetched ahead; the index after the last taken.
     template <class Balls>
     std::size_t Take(const Balls &source, std::size_t from, std::size_t end, MotionLanes &lanes) {
@@ -575,9 +562,9 @@ RatioTerms LaneRatioTerms(const MotionLanes &lanes, int lane) {
     return RatioTerms{lanes.ratioUnbalanced[lane], lanes.Kept().forceScale[lane], true};
 }
 
-SavedForce LaneSavedForce(const MotionLanes &lanes, int lane, Ball &ball) {
+SavedForce LaneSavedForce(const MotionLanes &lanes, int lane) {
     const MotionLanesForces &kept = lanes.Kept();
-    return SavedForce{&ball, Vector3D(kept.force[0][lane], kept.force[1][lane], kept.force[2][lane]),
+    return SavedForce{Vector3D(kept.force[0][lane], kept.force[1][lane], kept.force[2][lane]),
                       kept.forceScale[lane]};
 }
 
@@ -676,19 +663,33 @@ void ShiftAfterRelist(Ball &ball, const MotionConstants &k, bool &remap) {
     remap = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance || std::fabs(sz) >= k.tolerance;
 }
 
-// The balls are moved in chunks, each a task that the next thread free takes.
+// The balls are moved in chunks of store slots, each a task that the next thread free takes.
 constexpr std::size_t BallChunk = 256;
 
-// The steps of a threaded walk, kept between steps; a one-thread run never makes them.
+// The steps of a threaded walk, kept between steps; a one-thread run never makes them. The team writes
+// what each ball leaves by its store slot, so that a block or chunk of slots writes lines of its own; the
+// walk in list order finds a ball's slot in the table.
 struct ThreadedWalk {
     std::vector<BallStep> steps;
-    std::vector<EnergyTerms> energies;         // by list place, while the energy is traced
+    std::vector<EnergyTerms> energies;         // while the energy is traced
     std::vector<Vector3D> held;                // the new positions of the balls shown at their old ones
     std::vector<SavedForce> forces;            // the force sums before they were cleared, for an error
-    std::vector<std::size_t> firsts;           // by chunk: its first ball to re-map
-    std::vector<std::vector<uint32_t>> remaps; // by chunk: its balls to re-map
-    std::vector<uint32_t> remapped;            // the balls to re-map, in list order
+    std::vector<std::size_t> firsts;           // by chunk: its first place to re-map
+    std::vector<std::vector<uint32_t>> remaps; // by chunk: the places of its balls to re-map
+    std::vector<uint32_t> remapped;            // the places to re-map, in list order
+    ListedSlots slots;
     ContactSearchPlan plan;
+
+    HeldPositions Held() const { return HeldPositions{held.data(), slots.Slots()}; }
+};
+
+// What every range of a threaded walk reads, taken once a step.
+struct RangeMotion {
+    const MotionConstants &constants;
+    const ModelState &state;
+    Vector3D gravity; // the ratio terms'
+    bool bendingPairs;
+    SlottedBalls source;
 };
 
 // With fewer balls to re-map in a step their contact searches run at their turns: reading them ahead
@@ -698,73 +699,129 @@ constexpr std::size_t SearchesAhead = 16;
 // Fewer balls than this between two re-mappings are put back at their new positions by one thread.
 constexpr std::size_t ParallelRestore = 4096;
 
-// Balls [from, to) back at their new positions.
-void ShowNewPositions(const std::vector<ListNode *> &balls, const std::vector<Vector3D> &held,
-                      std::size_t from, std::size_t to) {
+// The steps of the balls this many places ahead are fetched in the walk in list order.
+constexpr std::size_t StepsAhead = 8;
+
+// Balls [from, to) of the list back at their new positions.
+void ShowNewPositions(const std::vector<ListNode *> &balls, const ThreadedWalk &walk, std::size_t from,
+                      std::size_t to) {
+    const BallStore::View records = BallStore::Instance().Records();
+    const uint32_t *slots = walk.slots.Slots();
+    const auto show = [&](std::size_t j) {
+        if (balls[j] != nullptr)
+            records[slots[j]].position = walk.held[slots[j]];
+    };
     if (to - from < ParallelRestore) {
         for (std::size_t j = from; j < to; ++j)
-            if (balls[j] != nullptr)
-                static_cast<Ball *>(balls[j])->Position() = held[j];
+            show(j);
         return;
     }
 #pragma omp taskloop num_tasks(TaskloopTasks(to - from, 4 * BallChunk)) default(shared)
     for (std::size_t j = from; j < to; ++j)
-        if (balls[j] != nullptr)
-            static_cast<Ball *>(balls[j])->Position() = held[j];
+        show(j);
 }
 
-// The balls of [from, end) of source (ListedBalls, StoredBalls), four at a time in the lanes: their
-// terms kept by list place, their old positions in held, the places of those to re-map in remaps; the
-// first such place, or n.
-template <class Balls>
-std::size_t MoveRange(ThreadedWalk &walk, const Balls &source, std::size_t from, std::size_t end,
-                      const MotionConstants &constants, const ModelState &state, const Vector3D &gravity,
+// Where a range writes what each ball leaves, by slot: the team's lines, which the walk in list order read
+// last, so that every store may wait for its line. Taken out of the vectors once a range, as g++ would
+// load a vector's pointers again after every store.
+struct StepArrays {
+    BallStep *steps;
+    EnergyTerms *energies;
+    Vector3D *held;
+    SavedForce *forces;
+
+    explicit StepArrays(ThreadedWalk &walk)
+        : steps(walk.steps.data()), energies(walk.energies.data()), held(walk.held.data()),
+          forces(walk.forces.data()) {}
+
+    // The lines of slots [from, from + count) asked for ahead, to be written.
+    [[gnu::always_inline]] void PrefetchSlots(std::size_t from, std::size_t count) const {
+        PrefetchForWrite(steps + from, count * sizeof(BallStep));
+        PrefetchForWrite(held + from, count * sizeof(Vector3D));
+        PrefetchForWrite(forces + from, count * sizeof(SavedForce));
+    }
+};
+
+// The lane's step written field by field, never read back: a store that reads its line waits for it,
+// and so does a load of what narrower stores just wrote.
+[[gnu::always_inline]] inline void WriteStep(BallStep &step, const MotionLanes &lanes, int lane, bool remap,
+                                             bool bending, bool image) {
+    uint8_t axes = 0;
+#pragma GCC unroll 3
+    for (int axis = 0; axis < 3; ++axis)
+        if ((lanes.free[axis] >> lane) & 1u)
+            step.unbalanced[axes++] = lanes.unbalanced[axis][lane];
+    step.axes = axes;
+    const RatioTerms ratio = LaneRatioTerms(lanes, lane);
+    step.ratioUnbalanced = ratio.unbalanced;
+    step.forceScale = ratio.forceScale;
+    step.counted = ratio.counted;
+    step.remap = remap;
+    step.bending = bending;
+    step.image = image;
+}
+
+// The slots whose lines a range asks for ahead of its lanes.
+constexpr std::size_t WritesAhead = 16;
+
+// The balls of slots [from, end), four at a time in the lanes: their terms, old positions and forces
+// kept by slot, the places of those to re-map in remaps; the first such place, or SIZE_MAX.
+std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t from, std::size_t end,
                       std::vector<uint32_t> &remaps) {
-    std::size_t first = walk.steps.size();
+    std::size_t first = SIZE_MAX;
     remaps.clear();
     const MotionLanesFunction run = WidestMotionLanes();
     MotionLanes lanes;
-    SetLaneConstants(lanes, constants, gravity);
+    SetLaneConstants(lanes, motion.constants, motion.gravity);
+    const BallHotRecord *const base = &motion.source.records[0];
+    const StepArrays arrays(walk);
+    arrays.PrefetchSlots(from, std::min(WritesAhead, end - from));
     Quad quad;
+    std::size_t slots[MotionLanes::Width];
     for (std::size_t i = from; i < end;) {
-        i = quad.Take(source, i, end, lanes);
+        const std::size_t taken = i;
+        i = quad.Take(motion.source, i, end, lanes);
         if (quad.count == 0)
             break;
-        for (int l = 0; l < quad.count; ++l)
-            walk.held[quad.places[l]] = quad.balls[l]->Position();
+        if (taken + WritesAhead < end)
+            arrays.PrefetchSlots(taken + WritesAhead, std::min(i - taken, end - taken - WritesAhead));
+        for (int l = 0; l < quad.count; ++l) {
+            slots[l] = static_cast<std::size_t>(lanes.records[l] - base);
+            arrays.held[slots[l]] = lanes.records[l]->position;
+        }
         run(lanes);
         for (int l = 0; l < quad.count; ++l) {
-            Ball &ball = *quad.balls[l];
-            const std::size_t place = quad.places[l];
-            BallStep &step = walk.steps[place];
-            step.axes = 0;
-            AddLaneAxes(lanes, l, step);
-            step.remap = ((lanes.remap >> l) & 1u) != 0;
-            if (step.remap) {
-                first = std::min(first, place);
-                remaps.push_back(static_cast<uint32_t>(place));
+            const Ball &ball = *quad.balls[l];
+            const std::size_t slot = slots[l];
+            const bool remap = ((lanes.remap >> l) & 1u) != 0;
+            if (remap) {
+                first = std::min(first, quad.places[l]);
+                remaps.push_back(static_cast<uint32_t>(quad.places[l]));
             }
-            if (constants.energy)
-                walk.energies[place] = EnergyTerms(state, ball);
-            step.SetRatio(LaneRatioTerms(lanes, l));
-            walk.forces[place] = LaneSavedForce(lanes, l, ball);
-            step.bending = ball.bending != nullptr;
-            step.image = ball.image != nullptr;
+            if (motion.constants.energy)
+                arrays.energies[slot] = EnergyTerms(motion.state, ball);
+            WriteStep(arrays.steps[slot], lanes, l, remap, motion.bendingPairs && ball.bending != nullptr,
+                      motion.constants.imageRecords && ball.image != nullptr);
+            arrays.forces[slot] = LaneSavedForce(lanes, l);
         }
     }
     return first;
 }
 
-// Once every ball has moved: the first place of all to re-map, and the later balls shown at their old
-// positions (held keeps the new ones); the places to re-map in list order.
-std::size_t HoldNewPositions(ThreadedWalk &walk, const std::vector<ListNode *> &balls) {
-    const std::size_t n = balls.size();
-    const std::size_t firstRemap = *std::min_element(walk.firsts.begin(), walk.firsts.end());
-    const std::size_t first = std::min(firstRemap + 1, n);
-#pragma omp taskloop num_tasks(TaskloopTasks(n - first, 4 * BallChunk)) default(shared)
-    for (std::size_t i = first; i < n; ++i)
-        if (balls[i] != nullptr)
-            std::swap(static_cast<Ball *>(balls[i])->Position(), walk.held[i]);
+// Once every ball has moved: the first place of all to re-map (n for none), and the balls after it shown
+// at their old positions (held keeps the new ones); the places to re-map in list order.
+std::size_t HoldNewPositions(ThreadedWalk &walk, std::size_t n) {
+    const std::size_t firstRemap = std::min(*std::min_element(walk.firsts.begin(), walk.firsts.end()), n);
+    if (firstRemap + 1 < n) {
+        const BallStore::View records = BallStore::Instance().Records();
+        const uint32_t *places = walk.slots.Places();
+        const std::size_t slots = walk.slots.SlotCount();
+        const std::size_t first = firstRemap + 1;
+#pragma omp taskloop num_tasks(TaskloopTasks(slots, 4 * BallChunk)) default(shared)
+        for (std::size_t s = 0; s < slots; ++s)
+            if (places[s] != ListedSlots::NoPlace && places[s] >= first)
+                std::swap(records[static_cast<BallSlot>(s)].position, walk.held[s]);
+    }
     walk.remapped.clear();
     for (const std::vector<uint32_t> &remaps : walk.remaps)
         walk.remapped.insert(walk.remapped.end(), remaps.begin(), remaps.end());
@@ -772,37 +829,34 @@ std::size_t HoldNewPositions(ThreadedWalk &walk, const std::vector<ListNode *> &
     return firstRemap;
 }
 
-// The team moves the balls in chunks of the list.
-void MoveChunks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
-                const ModelState &state, const Vector3D &gravity) {
-    const std::size_t n = balls.size();
-    const std::size_t chunks = (n + BallChunk - 1) / BallChunk;
-    walk.firsts.assign(std::max<std::size_t>(chunks, 1), n);
+// Room for the ranges' first places to re-map and their lists, one of each a range.
+void StartRanges(ThreadedWalk &walk, std::size_t ranges) {
+    walk.firsts.assign(std::max<std::size_t>(ranges, 1), SIZE_MAX);
     walk.remaps.resize(walk.firsts.size());
     walk.remaps[0].clear();
+}
+
+// The team moves the balls in chunks of the store.
+void MoveChunks(ThreadedWalk &walk, const RangeMotion &motion) {
+    const std::size_t n = walk.slots.SlotCount();
+    const std::size_t chunks = (n + BallChunk - 1) / BallChunk;
+    StartRanges(walk, chunks);
 #pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
     for (std::size_t c = 0; c < chunks; ++c)
-        walk.firsts[c] = MoveRange(walk, ListedBalls{balls}, c * BallChunk, std::min(n, (c + 1) * BallChunk),
-                                   constants, state, gravity, walk.remaps[c]);
+        walk.firsts[c] = MoveRange(walk, motion, c * BallChunk, std::min(n, (c + 1) * BallChunk), walk.remaps[c]);
 }
 
 // The team adds the sums the force pass left waiting, a gather block a task, and moves each block's balls
 // right after, while their records are in the cache; one task settles the pass's contacts beside them.
-void MoveBlocks(ThreadedWalk &walk, const std::vector<ListNode *> &balls, const MotionConstants &constants,
-                const ModelState &state, const Vector3D &gravity) {
+void MoveBlocks(ThreadedWalk &walk, const RangeMotion &motion) {
     const uint32_t blocks = PendingGatherBlocks();
-    walk.firsts.assign(std::max<uint32_t>(blocks, 1), balls.size());
-    walk.remaps.resize(walk.firsts.size());
-    walk.remaps[0].clear();
-    const BallStore &store = BallStore::Instance();
-    const StoredBalls stored{balls, store, store.Records()};
+    StartRanges(walk, blocks);
 #pragma omp task default(shared)
     SettlePendingContacts();
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b) {
         const SlotRange slots = GatherPendingBlock(b);
-        walk.firsts[b] =
-            MoveRange(walk, stored, slots.first, slots.end, constants, state, gravity, walk.remaps[b]);
+        walk.firsts[b] = MoveRange(walk, motion, slots.first, slots.end, walk.remaps[b]);
     }
 #pragma omp taskwait
     EndPendingGather();
@@ -821,33 +875,42 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
     const MotionConstants constants(state);
     static ThreadedWalk walk;
     const std::size_t n = balls.size();
-    walk.steps.resize(n);
+    walk.slots.Update(BallList::Instance(), balls);
+    const std::size_t stored = walk.slots.SlotCount();
+    walk.steps.resize(stored);
     if (constants.energy)
-        walk.energies.resize(n);
-    walk.held.resize(n);
-    walk.forces.resize(n);
+        walk.energies.resize(stored);
+    walk.held.resize(stored);
+    walk.forces.resize(stored);
+    const BallStore &store = BallStore::Instance();
+    const RangeMotion motion{constants, state, ratios.gravity, BendingPairCount::AnyLive(),
+                             SlottedBalls{store, store.Records(), walk.slots.Places()}};
     if (BallSumsPending())
-        MoveBlocks(walk, balls, constants, state, ratios.gravity);
+        MoveBlocks(walk, motion);
     else
-        MoveChunks(walk, balls, constants, state, ratios.gravity);
-    const std::size_t firstRemap = HoldNewPositions(walk, balls);
+        MoveChunks(walk, motion);
+    const std::size_t firstRemap = HoldNewPositions(walk, n);
     const bool searchesAhead = walk.remapped.size() >= SearchesAhead;
     if (searchesAhead)
-        walk.plan.Prepare(balls, walk.held, firstRemap + 1, walk.remapped);
+        walk.plan.Prepare(balls, walk.Held(), firstRemap + 1, walk.remapped);
     MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
+    const uint32_t *slots = walk.slots.Slots();
     // Balls from shown on are at their new positions.
     std::size_t shown = firstRemap + 1;
     std::size_t i = 0;
     try {
         for (; i < n; ++i) {
+            if (i + StepsAhead < n)
+                __builtin_prefetch(&walk.steps[slots[i + StepsAhead]]);
             if (balls[i] == nullptr)
                 continue;
-            const BallStep &step = walk.steps[i];
+            const std::size_t slot = slots[i];
+            const BallStep &step = walk.steps[slot];
             step.AddAxesTo(totals);
             if (step.remap) {
                 if (i >= shown) {
-                    ShowNewPositions(balls, walk.held, shown, i + 1);
+                    ShowNewPositions(balls, walk, shown, i + 1);
                     shown = i + 1;
                 }
                 Ball &ball = *static_cast<Ball *>(balls[i]);
@@ -861,29 +924,30 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                 if (space.RelistCount() != relists)
                     for (std::size_t j = i + 1; j < n; ++j)
                         if (balls[j] != nullptr)
-                            ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, walk.steps[j].remap);
+                            ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, walk.steps[slots[j]].remap);
             }
             if (constants.energy)
-                walk.energies[i].AddTo(state);
+                walk.energies[slot].AddTo(state);
             if (step.image) {
                 const Ball &ball = *static_cast<Ball *>(balls[i]);
-                CopyToBallImage(*ball.image, ball.Velocity(), i < shown ? ball.Position() : walk.held[i],
+                CopyToBallImage(*ball.image, ball.Velocity(), i < shown ? ball.Position() : walk.held[slot],
                                 ball.Spin());
             }
             step.Ratio().AddTo(ratios);
             bending = step.bending || bending;
         }
-        ShowNewPositions(balls, walk.held, std::min(shown, n), n);
+        ShowNewPositions(balls, walk, std::min(shown, n), n);
     } catch (...) {
         // The forces as the two walks would leave them: uncleared; the balls not yet re-mapped at
         // their new positions.
         for (std::size_t j = 0; j < n; ++j) {
             if (balls[j] == nullptr)
                 continue;
-            walk.forces[j].ball->Force() = walk.forces[j].force;
-            walk.forces[j].ball->ForceScale() = walk.forces[j].forceScale;
+            Ball &ball = *static_cast<Ball *>(balls[j]);
+            ball.Force() = walk.forces[slots[j]].force;
+            ball.ForceScale() = walk.forces[slots[j]].forceScale;
         }
-        ShowNewPositions(balls, walk.held, std::min(shown, n), n);
+        ShowNewPositions(balls, walk, std::min(shown, n), n);
         throw;
     }
     sum = totals.sum;
