@@ -84,7 +84,7 @@ TEST(TeamChoiceTest, FewerThreadsWinWhenNearlyAsFast) {
         EXPECT_EQ(TeamChoice::Fastest(teams, c.perStep), c.chosen);
 }
 
-TEST(TeamChoiceTest, TriesOneThreadAndTheLargestTeamThenTheTeamsBetweenWhileTheyComeNear) {
+TEST(TeamChoiceTest, TriesOneThreadAndTheLargestTeamThenTheTeamsBetweenWhileEachIsTheFastest) {
     EXPECT_EQ(TeamChoice::TrialOrder(1), (std::vector<std::size_t>{0}));
     EXPECT_EQ(TeamChoice::TrialOrder(2), (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(TeamChoice::TrialOrder(8), (std::vector<std::size_t>{0, 3, 2, 1}));
