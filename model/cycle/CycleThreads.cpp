@@ -120,7 +120,7 @@ void RunMeasured(TeamChoice &choice, int32_t limit, const std::function<bool()> 
             do {
                 more = step();
                 ++steps;
-            } while (more && (steps < segment.minSteps || SecondsSince(start) < segment.seconds));
+            } while (more && !segment.Done(steps, SecondsSince(start)));
         });
         choice.Record(segment, steps, SecondsSince(start));
     }

@@ -20,12 +20,8 @@ std::vector<int32_t> TeamChoice::Candidates(int32_t limit) {
 }
 
 std::vector<std::size_t> TeamChoice::TrialOrder(int32_t limit) {
-    const std::size_t largest = Candidates(limit).size() - 1;
-    std::vector<std::size_t> order{largest};
-    if (largest == 0)
-        return order;
-    order.push_back(0);
-    for (std::size_t k = largest - 1; k > 0; --k)
+    std::vector<std::size_t> order{0};
+    for (std::size_t k = Candidates(limit).size() - 1; k > 0; --k)
         order.push_back(k);
     return order;
 }
@@ -65,6 +61,12 @@ double TeamChoice::Best() const {
     return best;
 }
 
+double TeamChoice::TrialLength() const { return phase_ == Phase::First ? FirstLookSeconds : TrialSeconds; }
+
+double TeamChoice::Losing() const {
+    return phase_ == Phase::First ? Prune * Best() : std::numeric_limits<double>::infinity();
+}
+
 void TeamChoice::Choose() {
     std::vector<int32_t> teams;
     std::vector<double> perStep;
@@ -86,8 +88,8 @@ void TeamChoice::EndTrial() {
         return;
     }
     const double best = Best();
-    // The largest team and one thread are always tried: the teams between only while they come near.
-    const bool lost = at_ >= 2 && PerStep(order_[at_]) > Prune * best;
+    // One thread and the largest team are always tried: the teams between only while each is the fastest.
+    const bool lost = at_ >= 2 && PerStep(order_[at_]) > best;
     if (!lost && at_ + 1 < order_.size()) {
         ++at_;
         return;
@@ -108,7 +110,7 @@ TeamChoice::Segment TeamChoice::Next(int32_t limit, int64_t size) {
     const int32_t threads = candidates_[OnTrial()];
     if (threads != last_)
         return Segment{threads, 1, 0.0, true, true};
-    return Segment{threads, TrialSteps - trialSteps_, TrialSeconds - trialSeconds_, true};
+    return Segment{threads, TrialSteps - trialSteps_, TrialLength() - trialSeconds_, true, false, Losing()};
 }
 
 void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
@@ -123,7 +125,8 @@ void TeamChoice::Record(const Segment &segment, int64_t steps, double seconds) {
         return;
     trialSteps_ += steps;
     trialSeconds_ += seconds;
-    if (trialSteps_ < TrialSteps || trialSeconds_ < TrialSeconds)
+    const Segment trial{segment.threads, TrialSteps, TrialLength(), true, false, Losing()};
+    if (!trial.Done(trialSteps_, trialSeconds_))
         return;
     steps_[OnTrial()] += trialSteps_;
     seconds_[OnTrial()] += trialSeconds_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -13,11 +14,13 @@ namespace {
 struct StepCost {
     std::function<double(int32_t)> perStep;
     double switchSeconds = 0.0;
-    int32_t last = 0; // the team of the last step
+    int32_t last = 0;                   // the team of the last step
+    std::map<int32_t, int64_t> steps{}; // by team, the steps it ran
 
     double Step(int32_t threads) {
         const double seconds = perStep(threads) + (threads != last ? switchSeconds : 0.0);
         last = threads;
+        ++steps[threads];
         return seconds;
     }
 };
@@ -34,7 +37,7 @@ std::vector<int32_t> RunSegments(TeamChoice &choice, int32_t limit, int64_t size
         do {
             ++run;
             seconds += cost.Step(segment.threads);
-        } while (run < steps && (run < segment.minSteps || seconds < segment.seconds));
+        } while (run < steps && !segment.Done(run, seconds));
         steps -= run;
         choice.Record(segment, run, seconds);
         teams.push_back(segment.threads);
@@ -81,10 +84,10 @@ TEST(TeamChoiceTest, FewerThreadsWinWhenNearlyAsFast) {
         EXPECT_EQ(TeamChoice::Fastest(teams, c.perStep), c.chosen);
 }
 
-TEST(TeamChoiceTest, TriesTheLargestTeamAndOneThreadThenTheTeamsBetweenWhileTheyComeNear) {
+TEST(TeamChoiceTest, TriesOneThreadAndTheLargestTeamThenTheTeamsBetweenWhileEachIsTheFastest) {
     EXPECT_EQ(TeamChoice::TrialOrder(1), (std::vector<std::size_t>{0}));
-    EXPECT_EQ(TeamChoice::TrialOrder(2), (std::vector<std::size_t>{1, 0}));
-    EXPECT_EQ(TeamChoice::TrialOrder(8), (std::vector<std::size_t>{3, 0, 2, 1}));
+    EXPECT_EQ(TeamChoice::TrialOrder(2), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(TeamChoice::TrialOrder(8), (std::vector<std::size_t>{0, 3, 2, 1}));
     struct Case {
         std::vector<double> perStep; // of 1, 2, 4 and 8 threads
         std::vector<int32_t> teams;  // of the segments: trials, again those near the fastest, the choice
@@ -94,19 +97,45 @@ TEST(TeamChoiceTest, TriesTheLargestTeamAndOneThreadThenTheTeamsBetweenWhileThey
     const Case cases[] = {
         // A quiet machine, a small model: two threads lose to one, eight win; four lose to eight by more
         // than Prune, so two are never tried, and eight, alone near the fastest, are tried again.
-        {{0.0015, 0.0019, 0.0014, 0.0009}, {8, 8, 1, 1, 4, 4, 8, 8, 8, 8, 8, 8}},
-        // Four threads fastest; two lose to them by more than Prune; eight came near and are tried again.
-        {{0.004, 0.0021, 0.001, 0.0012}, {8, 8, 1, 1, 4, 4, 2, 2, 4, 4, 8, 8, 4, 4, 4, 4}},
-        // A busy machine: one thread wins, and four, the first team between, lose by more than Prune.
-        {{0.001, 0.002, 0.0015, 0.003}, {8, 8, 1, 1, 4, 4, 1, 1, 1}},
+        {{0.0015, 0.0019, 0.0014, 0.0009}, {1, 1, 8, 8, 4, 4, 8, 8, 8, 8, 8, 8}},
+        // Four threads near eight but slower: two, slower still, are not tried; four and eight are tried
+        // again, four at once (the last trial's team: no step to lead it).
+        {{0.002, 0.0014, 0.0012, 0.001}, {1, 1, 8, 8, 4, 4, 4, 8, 8, 8, 8, 8, 8}},
+        // Four threads fastest; two lose to them; eight came near and are tried again.
+        {{0.004, 0.0021, 0.001, 0.0012}, {1, 1, 8, 8, 4, 4, 2, 2, 4, 4, 8, 8, 4, 4, 4, 4}},
+        // A busy machine: one thread wins, and four, the first team between, lose to it.
+        {{0.001, 0.002, 0.0015, 0.003}, {1, 1, 8, 8, 4, 4, 1, 1, 1}},
         // Threads that gain less than the tolerance leave one thread. Every team came near: all are tried
         // again, two threads at once (the last trial's team: no step to lead it).
-        {{0.00100, 0.00098, 0.00097, 0.00099}, {8, 8, 1, 1, 4, 4, 2, 2, 2, 4, 4, 1, 1, 8, 8, 1}},
+        {{0.00100, 0.00098, 0.00097, 0.00099}, {1, 1, 8, 8, 4, 4, 2, 2, 2, 4, 4, 8, 8, 1, 1, 1}},
     };
     for (const Case &c : cases) {
         TeamChoice choice;
         EXPECT_EQ(RunSegments(choice, 8, 10000, 4000, ByTeam(c.perStep)), c.teams);
         EXPECT_EQ(choice.Chosen(), c.teams.back());
+    }
+}
+
+TEST(TeamChoiceTest, AFirstLookIsShortAndALosingTeamsEndsAfterTrialSteps) {
+    // One thread's first look runs FirstLookSeconds (17 steps here), led by the step not counted; a team
+    // that takes more than Prune times the fastest so far a step has lost after TrialSteps steps: it is
+    // neither chosen nor tried again.
+    struct Case {
+        std::vector<double> perStep; // of 1, 2, 4 and 8 threads
+        std::map<int32_t, int64_t> steps;
+    };
+    const Case cases[] = {
+        // A quiet machine: four threads lose to eight.
+        {{0.0015, 0.0019, 0.0014, 0.0009}, {{1, 1 + 17}, {4, 1 + TeamChoice::TrialSteps}}},
+        // A busy machine: eight threads lose to one, then four.
+        {{0.001, 0.002, 0.0015, 0.003}, {{4, 1 + TeamChoice::TrialSteps}, {8, 1 + TeamChoice::TrialSteps}}},
+    };
+    for (const Case &c : cases) {
+        TeamChoice choice;
+        StepCost cost{ByTeam(c.perStep)};
+        RunSegments(choice, 8, 10000, 2000, cost);
+        for (const auto &[team, steps] : c.steps)
+            EXPECT_EQ(cost.steps[team], steps) << team;
     }
 }
 
@@ -118,7 +147,7 @@ TEST(TeamChoiceTest, TheStepAfterAChangeOfTeamDoesNotCountAgainstIt) {
     TeamChoice choice;
     const std::vector<int32_t> teams = RunSegments(choice, 8, 50000, 4000, cost);
     EXPECT_EQ(std::vector<int32_t>(teams.begin(), teams.begin() + 13),
-              (std::vector<int32_t>{8, 8, 1, 1, 4, 4, 2, 2, 4, 4, 8, 8, 4}));
+              (std::vector<int32_t>{1, 1, 8, 8, 4, 4, 2, 2, 4, 4, 8, 8, 4}));
     EXPECT_EQ(choice.Chosen(), 4);
     EXPECT_EQ(teams.back(), 4);
 }
@@ -133,7 +162,7 @@ TEST(TeamChoiceTest, ATeamSlowerThanOneThreadGivesWayUntilTheNextMeasurement) {
         return threads == 1 ? 0.002 : 0.003;
     };
     EXPECT_EQ(RunSegments(choice, 4, 50000, 3000, cost),
-              (std::vector<int32_t>{4, 4, 1, 1, 2, 2, 4, 4, 4, 1}));
+              (std::vector<int32_t>{1, 1, 4, 4, 2, 2, 4, 4, 4, 1}));
     EXPECT_EQ(choice.Chosen(), 1);
     const int64_t steps = static_cast<int64_t>(TeamChoice::RunSeconds / 0.002);
     // One thread runs out the choice's time; then the teams are tried again.
@@ -150,11 +179,10 @@ TEST(TeamChoiceTest, ATrialSpansShortRunsAndTheChoiceOutlivesThem) {
     for (int run = 0; run < 40; ++run)
         for (const int32_t team : RunSegments(choice, 2, 5000, 1, cost))
             teams.push_back(team);
-    // One step a run: each trial takes a run for its leading step and TrialSteps runs (two threads, one
-    // thread, two threads again), and the choice the rest.
-    std::vector<int32_t> expected(6, 2);
-    expected.insert(expected.end(), 6, 1);
-    expected.insert(expected.end(), 28, 2);
+    // One step a run: each trial takes TrialSteps runs (one thread, two threads, two threads again), led by
+    // a run for its first step when it changes the team, and the choice the rest.
+    std::vector<int32_t> expected(6, 1);
+    expected.insert(expected.end(), 34, 2);
     EXPECT_EQ(teams, expected);
     EXPECT_EQ(choice.Chosen(), 2);
 }
