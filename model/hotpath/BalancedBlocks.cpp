@@ -7,7 +7,6 @@ namespace {
 // How much of a cell's estimate each new time replaces: one slow step (a thread that lost its core)
 // moves the edges a little, a lasting change within a few steps.
 constexpr double NewTimeWeight = 0.25;
-constexpr double MaxOfMedian = 2.0;
 
 } // namespace
 
@@ -15,12 +14,12 @@ void BalancedBlocks::Cut(std::size_t size, uint32_t count) {
     cells_ = GatherBlocks(size, Cells);
     if (count != count_) {
         count_ = count;
+        took_.assign(count, -1.0);
         timed_ = false;
         CutEven();
     } else if (TakeTimes()) {
         CutByTime();
     }
-    took_.assign(count, -1.0);
     FillTable();
 }
 
@@ -30,22 +29,18 @@ void BalancedBlocks::CutEven() {
         starts_[b] = static_cast<uint32_t>(uint64_t{b} * Cells / count_);
 }
 
-// Spreads each block's time over its cells into their estimates; false when some block was not timed
-// since the last cut. A time past twice the median is taken as twice the median: a thread that lost its
-// core for a while says nothing of its block's work, and would leave the block small for many steps.
+// Spreads each block's time over its cells into their estimates; false when some block was not timed.
 bool BalancedBlocks::TakeTimes() {
     if (std::any_of(took_.begin(), took_.end(), [](double t) { return t < 0.0; }))
         return false;
-    median_ = took_;
-    std::nth_element(median_.begin(), median_.begin() + count_ / 2, median_.end());
-    const double most = MaxOfMedian * median_[count_ / 2];
     for (uint32_t b = 0; b < count_; ++b) {
         const uint32_t first = starts_[b];
         const uint32_t end = starts_[b + 1];
         for (uint32_t c = first; c < end; ++c) {
-            const double time = std::min(took_[b], most) / (end - first);
+            const double time = took_[b] / (end - first);
             time_[c] = timed_ ? time_[c] + NewTimeWeight * (time - time_[c]) : time;
         }
+        took_[b] = -1.0;
     }
     timed_ = true;
     return true;

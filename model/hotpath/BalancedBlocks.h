@@ -39,7 +39,6 @@ private:
     std::vector<uint32_t> starts_{0};      // each block's first cell, then Cells
     std::array<uint16_t, Cells> blockOf_{}; // each cell's block
     std::vector<double> took_;             // each block's time since the last cut; negative: none
-    std::vector<double> median_;           // room to find their median
     std::array<double, Cells> time_{};      // each cell's estimated time
     bool timed_ = false;                    // time_ holds an estimate
 };
