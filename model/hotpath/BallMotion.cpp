@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstddef>
 #include <immintrin.h>
 #include <cmath>
@@ -943,21 +942,18 @@ void MoveChunks(ThreadedWalk &walk, const RangeMotion &motion) {
 }
 
 // The team adds the sums the force pass left waiting, a gather block a task, and moves each block's balls
-// right after, while their records are in the cache. The first block's task settles the pass's contacts
-// first: the time each task takes, settling included, cuts the next pass's blocks, so the thread that
-// settles gets fewer balls.
+// right after, while their records are in the cache; one task settles the pass's contacts beside them.
 void MoveBlocks(ThreadedWalk &walk, const RangeMotion &motion) {
     const uint32_t blocks = PendingGatherBlocks();
     StartRanges(walk, blocks);
+#pragma omp task default(shared)
+    SettlePendingContacts();
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b) {
-        const auto start = std::chrono::steady_clock::now();
-        if (b == 0)
-            SettlePendingContacts();
         const SlotRange slots = GatherPendingBlock(b);
         walk.firsts[b] = MoveRange(walk, motion, slots.first, slots.end, walk.remaps[b]);
-        PendingBlockTook(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+#pragma omp taskwait
     EndPendingGather();
 }
 

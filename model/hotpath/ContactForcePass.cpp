@@ -7,7 +7,6 @@
 #include "model/contacts/ContactServices.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
-#include "model/hotpath/BalancedBlocks.h"
 #include "model/hotpath/BallStore.h"
 #include "model/hotpath/ContactShare.h"
 #include "model/hotpath/ContactStore.h"
@@ -276,7 +275,7 @@ struct PassTables {
     std::size_t chunkCount = 0;
     std::size_t chunkSize = MinChunk; // the contacts of each
     OrderedLoads loads;
-    BalancedBlocks blocks;
+    GatherBlocks blocks;
     uint32_t blockSlots = 0;                  // the store slots the blocks cover
     bool gatherPending = false;               // the balls' sums wait for the next law of motion
     bool settlePending = false;               // and so does settling in order, beside them
@@ -618,7 +617,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 
 // Where the law of the contact k writes its share: a new term in the block of its first ball end, so
 // that most shares are written once where their block reads them.
-[[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const BalancedBlocks &blocks,
+[[gnu::always_inline]] inline ContactShare &OpenShare(ChunkPart &chunk, const GatherBlocks &blocks,
                                                       std::size_t k) {
     const PairEnds &ends = Pairs()[k].ends;
     const int32_t first = ends.ball1 != NoBall ? ends.ball1 : ends.ball2;
@@ -648,7 +647,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 // The share s that the law of the contact k wrote where OpenShare said, given to the gather blocks of its
 // ends: dropped when the law did not act, copied when its ends lie in two blocks, each copy with the end
 // of its own block.
-[[gnu::always_inline]] inline void CloseShare(ChunkPart &chunk, const BalancedBlocks &blocks, std::size_t k,
+[[gnu::always_inline]] inline void CloseShare(ChunkPart &chunk, const GatherBlocks &blocks, std::size_t k,
                                               const ContactShare &s) {
     if (&s == &chunk.spare)
         return;
@@ -686,7 +685,7 @@ void OneThreadPass(ModelState &state, const ContactSequence &sequence, const Pas
 // What OpenShare, the law and NoteShare leave of a plain pair whose balls take nothing but the sums
 // (PlainPairsTakeOnlyForces), written straight from the lanes: its term in its first ball's block, a term
 // in its second ball's block when that is another, its load.
-[[gnu::always_inline]] inline void ShareFromLanes(ChunkPart &chunk, const BalancedBlocks &blocks,
+[[gnu::always_inline]] inline void ShareFromLanes(ChunkPart &chunk, const GatherBlocks &blocks,
                                                   const PairBatch &batch, int lane, std::size_t k) {
     const PairEnds &ends = Pairs()[k].ends;
     const uint32_t first = blocks.Of(ends.ball1);
@@ -758,8 +757,8 @@ void ShareLaws(PassTables &pass, ModelState &state, const ContactSequence &seque
     const std::size_t end = std::min(sequence.size(), begin + pass.chunkSize);
     const auto thread = static_cast<uint16_t>(omp_get_thread_num());
     // The lists of a larger team's blocks are kept: a change of team then makes no list afresh.
-    if (chunk.terms.size() < pass.blocks.Count())
-        chunk.terms.resize(pass.blocks.Count());
+    if (chunk.terms.size() < pass.blocks.count)
+        chunk.terms.resize(pass.blocks.count);
     for (std::vector<BlockTerm> &terms : chunk.terms)
         terms.clear();
     chunk.loads.clear();
@@ -856,7 +855,7 @@ void GatherBlock(uint32_t b, const PassTables &pass) {
 
 // Every block's balls take their terms, a block a task.
 void GatherAllBlocks(const PassTables &pass) {
-    const uint32_t blocks = pass.blocks.Count();
+    const uint32_t blocks = pass.blocks.count;
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b)
         GatherBlock(b, pass);
@@ -934,7 +933,7 @@ void ThreadedPass(PassTables &pass, ModelState &state, const ContactSequence &se
                   ForceStatistics &statistics) {
     const uint32_t blocks = TeamGatherBlocks(pass.team);
     pass.blockSlots = BallStore::Instance().Size();
-    pass.blocks.Cut(pass.blockSlots, blocks);
+    pass.blocks = GatherBlocks(pass.blockSlots, blocks);
     pass.chunkSize = ChunkSize(sequence.size(), pass.team);
     pass.chunkCount = (sequence.size() + pass.chunkSize - 1) / pass.chunkSize;
     if (pass.chunks.size() < pass.chunkCount)
@@ -987,7 +986,7 @@ void LetBallSumsWait(bool may) { Tables().sumsMayWait = may; }
 
 bool BallSumsPending() { return Tables().gatherPending; }
 
-uint32_t PendingGatherBlocks() { return Tables().blocks.Count(); }
+uint32_t PendingGatherBlocks() { return Tables().blocks.count; }
 
 uint32_t NextPassGatherBlocks() {
     const ModelState &state = ModelState::Instance();
@@ -1001,8 +1000,6 @@ SlotRange GatherPendingBlock(uint32_t b) {
     GatherBlock(b, pass);
     return SlotRange{pass.blocks.First(b, pass.blockSlots), pass.blocks.First(b + 1, pass.blockSlots)};
 }
-
-void PendingBlockTook(uint32_t b, double seconds) { Tables().blocks.Took(b, seconds); }
 
 void EndPendingGather() { Tables().gatherPending = false; }
 

@@ -67,9 +67,9 @@ struct BlockTerm {
     static constexpr int32_t NoBall = -1;
 };
 
-// Even runs of indices (the cells of the threaded pass's gather blocks, the store's slabs): blocks
-// [b * size / count, (b + 1) * size / count) up to rounding; whatever the rounding, each index has one
-// block, and one multiply finds it.
+// The threaded pass's ball blocks: a ball's terms go to the block of its index, whose thread alone
+// adds them. Blocks are [b * size / count, (b + 1) * size / count) up to rounding; whatever the
+// rounding, each index has one block, and one multiply finds it.
 struct GatherBlocks {
     uint64_t scale = 0;
     uint32_t count = 0;
@@ -114,8 +114,6 @@ uint32_t PendingGatherBlocks();
 uint32_t NextPassGatherBlocks();
 // The balls of pending block b take their terms; their slots.
 SlotRange GatherPendingBlock(uint32_t b);
-// The time pending block b took to take its terms and move, for the next pass's cut.
-void PendingBlockTook(uint32_t b, double seconds);
 // What the pass leaves for one thread in list order (the walls' sums, the friction energy), when it waits
 // with the sums: a task beside the blocks, done before any ball is re-mapped.
 void SettlePendingContacts();
