@@ -3,7 +3,6 @@
 #include "model/hotpath/BallStore.h"
 #include "model/hotpath/lanes/MotionLanes.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -318,13 +317,17 @@ template <class V, class Bits> [[gnu::always_inline]] inline void Run(MotionLane
     // The records and loads held apart from the lanes, which the stores to the outputs might change.
     BallHotRecord *records[MotionLanes::Width];
     const double *loads[MotionLanes::Width];
-    const int last = std::max(m.count, 1) - 1;
 #pragma GCC unroll 4
     for (int l = 0; l < MotionLanes::Width; ++l) {
-        const int from = std::min(l, last);
-        records[l] = ReadApart(m.records[from]);
-        loads[l] = ReadApart(m.loads[from]);
+        records[l] = ReadApart(m.records[l]);
+        loads[l] = ReadApart(m.loads[l]);
     }
+#pragma GCC unroll 4
+    for (int l = 1; l < MotionLanes::Width; ++l)
+        if (l >= m.count) {
+            records[l] = records[l - 1];
+            loads[l] = loads[l - 1];
+        }
     m.committed = m.count;
     m.remap = 0;
     m.free[0] = m.free[1] = m.free[2] = 0;
