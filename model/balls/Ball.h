@@ -138,6 +138,8 @@ public:
     static constexpr int32_t PeriodicMaster = 1;
     // The gap, in cell tolerances, within which a ball looks for contacts and makes them.
     static constexpr double ContactGap = 3.47;
+    // Half the side of the cube around the ball whose cells its contact search reads.
+    double SearchReach(double tolerance) const { return Radius() + ContactGap * tolerance; }
 
     // An empty ball in no list (list factory, images, generation).
     static Ball *BallEmpty();

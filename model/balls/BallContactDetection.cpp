@@ -41,7 +41,7 @@ void AskCellsAround(Ball &ball, double tolerance) {
         return;
     int32_t low[3];
     int32_t high[3];
-    CellsAround(grid, ball.Position(), ball.Radius() + Ball::ContactGap * tolerance, low, high);
+    CellsAround(grid, ball.Position(), ball.SearchReach(tolerance), low, high);
     for (int32_t i = low[0]; i <= high[0]; ++i)
         for (int32_t j = low[1]; j <= high[1]; ++j)
             for (int32_t k = low[2]; k <= high[2]; ++k)

@@ -48,7 +48,7 @@ public:
         inRange_.clear();
         int32_t low[3];
         int32_t high[3];
-        CellsAround(grid_, position_, ball.Radius() + Ball::ContactGap * tolerance_, low, high);
+        CellsAround(grid_, position_, ball.SearchReach(tolerance_), low, high);
         for (int32_t i = low[0]; i <= high[0]; ++i)
             for (int32_t j = low[1]; j <= high[1]; ++j)
                 for (int32_t k = low[2]; k <= high[2]; ++k)

@@ -3,6 +3,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/balls/ContactSearchPlan.h"
+#include "model/contacts/Contact.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/BallStore.h"
@@ -669,11 +670,12 @@ constexpr std::size_t BallChunk = 256;
 struct ThreadedWalk {
     std::vector<BallStep> steps;
     std::vector<EnergyTerms> energies;         // while the energy is traced
-    std::vector<Vector3D> held;                // the new positions of the balls shown at their old ones
+    std::vector<Vector3D> held;                // the position a ball does not show: its old or its new one
     std::vector<SavedForce> forces;            // the force sums before they were cleared, for an error
     std::vector<std::size_t> firsts;           // by chunk: its first place to re-map
     std::vector<std::vector<uint32_t>> remaps; // by chunk: the places of its balls to re-map
     std::vector<uint32_t> remapped;            // the places to re-map, in list order
+    std::vector<uint32_t> around;              // the slots a re-map's search may read, at their old positions
     ListedSlots slots;
     ContactSearchPlan plan;
 
@@ -826,25 +828,100 @@ std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t
     return first;
 }
 
-// Once every ball has moved: the first place of all to re-map (n for none), and the balls after it shown
-// at their old positions (held keeps the new ones); the places to re-map in list order.
-std::size_t HoldNewPositions(ThreadedWalk &walk, std::size_t n) {
-    const std::size_t firstRemap = std::min(*std::min_element(walk.firsts.begin(), walk.firsts.end()), n);
-    if (firstRemap + 1 < n) {
-        const BallStore::View records = BallStore::Instance().Records();
-        const uint32_t *places = walk.slots.Places();
-        const std::size_t slots = walk.slots.SlotCount();
-        const std::size_t first = firstRemap + 1;
+// The balls from place `first` of n on shown at their old positions; held keeps their new ones.
+void HoldNewPositions(ThreadedWalk &walk, std::size_t first, std::size_t n) {
+    if (first >= n)
+        return;
+    const BallStore::View records = BallStore::Instance().Records();
+    const uint32_t *places = walk.slots.Places();
+    const std::size_t slots = walk.slots.SlotCount();
 #pragma omp taskloop num_tasks(TaskloopTasks(slots, 4 * BallChunk)) default(shared)
-        for (std::size_t s = 0; s < slots; ++s)
-            if (places[s] != ListedSlots::NoPlace && places[s] >= first)
-                std::swap(records[static_cast<BallSlot>(s)].position, walk.held[s]);
-    }
+    for (std::size_t s = 0; s < slots; ++s)
+        if (places[s] != ListedSlots::NoPlace && places[s] >= first)
+            std::swap(records[static_cast<BallSlot>(s)].position, walk.held[s]);
+}
+
+// Once every ball has moved: the first place of all to re-map (n for none); the places to re-map in list
+// order.
+std::size_t GatherRemaps(ThreadedWalk &walk, std::size_t n) {
     walk.remapped.clear();
     for (const std::vector<uint32_t> &remaps : walk.remaps)
         walk.remapped.insert(walk.remapped.end(), remaps.begin(), remaps.end());
     std::sort(walk.remapped.begin(), walk.remapped.end());
-    return firstRemap;
+    return std::min(*std::min_element(walk.firsts.begin(), walk.firsts.end()), n);
+}
+
+// Around the contact search of a re-mapped ball while the later balls show their new positions: those
+// the search can read (listed in the cells it visits, or at the other end of one of the ball's contacts)
+// shown at their old ones, as the one-thread walk has them, and back at their new ones after, also
+// when the search fails.
+class OldPositionsAround {
+public:
+    OldPositionsAround(ThreadedWalk &walk, const Ball &ball, std::size_t place);
+    ~OldPositionsAround() { Swap(); }
+    OldPositionsAround(const OldPositionsAround &) = delete;
+    OldPositionsAround &operator=(const OldPositionsAround &) = delete;
+
+private:
+    void Swap();
+
+    ThreadedWalk &walk_;
+};
+
+OldPositionsAround::OldPositionsAround(ThreadedWalk &walk, const Ball &ball, std::size_t place) : walk_(walk) {
+    std::vector<uint32_t> &around = walk.around;
+    around.clear();
+    const uint32_t *places = walk.slots.Places();
+    const uint32_t count = walk.slots.SlotCount();
+    const auto add = [&](const Body *body) {
+        if (body == nullptr || body->Kind() != BallKind)
+            return;
+        const BallSlot slot = static_cast<const Ball *>(body)->Slot();
+        if (slot < count && places[slot] != ListedSlots::NoPlace && places[slot] > place)
+            around.push_back(slot);
+    };
+    for (const Contact *contact = ball.contacts; contact != nullptr; contact = contact->NextAt(&ball))
+        add(contact->OtherEnd(&ball));
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount != 0 && space.ListCount() != 0) {
+        int32_t low[3];
+        int32_t high[3];
+        CellsAround(grid, ball.Position(), ball.SearchReach(ModelState::Instance().tolerance), low, high);
+        for (int32_t i = low[0]; i <= high[0]; ++i)
+            for (int32_t j = low[1]; j <= high[1]; ++j)
+                for (int32_t k = low[2]; k <= high[2]; ++k)
+                    for (const CellEntry *entry = space.List(i + grid.nx * (j + grid.ny * k)); entry != nullptr;
+                         entry = entry->next)
+                        add(entry->body);
+    }
+    std::sort(around.begin(), around.end());
+    around.erase(std::unique(around.begin(), around.end()), around.end());
+    Swap();
+}
+
+void OldPositionsAround::Swap() {
+    const BallStore::View records = BallStore::Instance().Records();
+    for (const uint32_t slot : walk_.around)
+        std::swap(records[slot].position, walk_.held[slot]);
+}
+
+// Re-maps the ball at `place` with the later balls at their new positions: a search reads only those
+// around it, shown at their old ones meanwhile. A ball that left the grid lists every ball again, each
+// where the one-thread walk has it: the later balls are then held from there on (false).
+bool RemapAmongNewPositions(ThreadedWalk &walk, Ball &ball, std::size_t place, std::size_t n) {
+    CellSpace &space = CellSpace::Instance();
+    ball.UnmapFromCells();
+    const bool leftGrid = ball.MapToCells();
+    if (leftGrid) {
+        HoldNewPositions(walk, place + 1, n);
+        space.RemapAll();
+        ball.DetectContacts();
+        return false;
+    }
+    const OldPositionsAround around(walk, ball, place);
+    ball.DetectContacts();
+    return true;
 }
 
 // Room for the ranges' first places to re-map and their lists, one of each a range.
@@ -924,8 +1001,9 @@ void MoveBlocks(ThreadedWalk &walk, const RangeMotion &motion) {
 
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
 // tolerance at once, while the balls after it in the list have not moved yet; so the re-mapping runs
-// afterwards on one thread in list order, with the later balls shown at their old positions until
-// the re-mapping before which they moved. When many balls are to be re-mapped, the team first reads
+// afterwards on one thread in list order, each re-map's search seeing the later balls at their old
+// positions: with few re-maps only those it reads, around it; with many, every ball after the first until
+// the re-mapping before which it moved. When many balls are to be re-mapped, the team first reads
 // their contact searches ahead (ContactSearchPlan), and the re-mapping only settles the contacts.
 // Every ball's terms are added to the totals in list order.
 void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, int32_t &count,
@@ -949,16 +1027,21 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
         MoveBlocks(walk, motion);
     else
         MoveChunks(walk, motion);
-    const std::size_t firstRemap = HoldNewPositions(walk, n);
+    const std::size_t firstRemap = GatherRemaps(walk, n);
     const bool searchesAhead = walk.remapped.size() >= SearchesAhead;
-    if (searchesAhead)
-        walk.plan.Prepare(balls, walk.Held(), firstRemap + 1, walk.remapped);
+    // With few re-maps each search shows the few later balls it reads at their old positions; with many,
+    // the balls after the first are held, and shown back range by range.
+    bool laterHeld = searchesAhead;
+    std::size_t shown = searchesAhead ? firstRemap + 1 : n;
+    if (searchesAhead) {
+        HoldNewPositions(walk, shown, n);
+        walk.plan.Prepare(balls, walk.Held(), shown, walk.remapped);
+    }
     MotionTotals totals{sum, count, state.maxUnbalanced};
     CellSpace &space = CellSpace::Instance();
     const uint32_t *slots = walk.slots.Slots();
     const EnergyTerms *energies = constants.energy ? walk.energies.data() : nullptr;
-    // Balls from shown on are at their new positions.
-    std::size_t shown = firstRemap + 1;
+    // Balls from shown on are at their old positions.
     std::size_t i = 0;
     try {
         for (; i < n; ++i) {
@@ -978,8 +1061,12 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                 const uint32_t relists = space.RelistCount();
                 if (searchesAhead)
                     walk.plan.Remap(ball, i);
-                else
+                else if (laterHeld)
                     space.OnObjectMoved(ball);
+                else if (!RemapAmongNewPositions(walk, ball, i, n)) {
+                    laterHeld = true;
+                    shown = i + 1;
+                }
                 // Every ball was listed again where it was at the moment: the later ones had not moved.
                 if (space.RelistCount() != relists)
                     for (std::size_t j = i + 1; j < n; ++j)

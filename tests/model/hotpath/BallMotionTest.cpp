@@ -483,3 +483,79 @@ TEST_F(BlockMotionTest, AClumpKeepsTheSumsFromWaiting) {
         },
         3, false);
 }
+
+namespace {
+
+// A later ball that the mover's search meets: where it stands from the mover's new position at the
+// start of the step, in tolerances beyond the reach (negative: within it), and how far it moves
+// towards the mover in the step (less than a tolerance: it is not re-mapped itself); whether the two
+// have a contact after the step.
+struct LaterBallCase {
+    const char *name;
+    double beyond;
+    double towards;
+    bool contactAfter;
+};
+
+class LaterBallTest : public BallMotionTest, public ::testing::WithParamInterface<LaterBallCase> {
+protected:
+    // 700 balls far apart, the later ball, then the mover (so that the later ball follows it in the
+    // list); the mover moves 1.5 tolerances along x and is re-mapped, the only one.
+    Ball *Build(Ball *&later) {
+        const LaterBallCase &c = GetParam();
+        for (uint32_t i = 0; i < 700; ++i)
+            UnitBall(10 + i, -10.0 - 3.0 * i)->Velocity().z = -0.02 * (i % 3);
+        const double tolerance = ModelState::Instance().tolerance; // set by the first ball
+        const double reach = 2.0 + Ball::ContactGap * tolerance;
+        later = UnitBall(2, 1.5 * tolerance + reach + c.beyond * tolerance);
+        later->Velocity().x = -10.0 * c.towards * tolerance;
+        Ball *mover = UnitBall(1);
+        mover->Velocity().x = 15.0 * tolerance;
+        return mover;
+    }
+
+    // One law of motion, on the calling thread or on the team of two: whether the two balls then have a
+    // contact, and the model's bytes.
+    bool Step(bool team, std::string &bytes) {
+        Ball *later = nullptr;
+        const Ball *mover = Build(later);
+        const auto step = [] {
+            double sum = 0.0;
+            int32_t count = 0;
+            RatioSums sums;
+            double maxUnbalanced = 0.0;
+            double maxRatio = 0.0;
+            BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio);
+        };
+        if (team)
+            RunWithCycleTeam([&] {
+                EXPECT_TRUE(InCycleTeam()) << "the tests run with OMP_NUM_THREADS=2";
+                step();
+            });
+        else
+            step();
+        EXPECT_NE(mover->Position().x, 0.0) << "moved";
+        bytes = ModelBytes();
+        return FindContact(*mover, *later) != nullptr;
+    }
+};
+
+} // namespace
+
+// The mover's re-mapping on the team sees the later ball where the one-thread walk has it, at its old
+// position, though the team has already moved it across the reach: the same contact, the same model.
+TEST_P(LaterBallTest, TheMoversSearchSeesTheLaterBallAtItsOldPosition) {
+    std::string alone;
+    const bool contactAlone = Step(false, alone);
+    EXPECT_EQ(contactAlone, GetParam().contactAfter) << "one thread";
+    Clear();
+    ModelState::Instance().timestep = 0.1;
+    std::string team;
+    EXPECT_EQ(Step(true, team), contactAlone) << "team of two";
+    EXPECT_EQ(team, alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaterBallTest,
+                         ::testing::Values(LaterBallCase{"LeavesTheReach", -0.3, -0.6, true},
+                                           LaterBallCase{"EntersTheReach", 0.3, 0.6, false}),
+                         [](const ::testing::TestParamInfo<LaterBallCase> &info) { return info.param.name; });
