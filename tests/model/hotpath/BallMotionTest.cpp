@@ -7,10 +7,12 @@
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/hotpath/ContactShare.h"
+#include "model/space/CellSpace.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model/ModelFixture.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -488,29 +490,32 @@ namespace {
 
 // A later ball that the mover's search meets: where it stands from the mover's new position at the
 // start of the step, in tolerances beyond the reach (negative: within it), and how far it moves
-// towards the mover in the step (less than a tolerance: it is not re-mapped itself); whether the two
-// have a contact after the step.
+// towards the mover in the step (less than a tolerance: it is not re-mapped itself); how far the mover
+// moves sideways, out of the grid (every ball is then listed again); whether the two have a contact
+// after the step.
 struct LaterBallCase {
     const char *name;
     double beyond;
     double towards;
+    double sideways;
     bool contactAfter;
 };
 
 class LaterBallTest : public BallMotionTest, public ::testing::WithParamInterface<LaterBallCase> {
 protected:
     // 700 balls far apart, the later ball, then the mover (so that the later ball follows it in the
-    // list); the mover moves 1.5 tolerances along x and is re-mapped, the only one.
+    // list); the mover moves 1.5 tolerances along x (and sideways along -y) and is re-mapped, the only one.
     Ball *Build(Ball *&later) {
         const LaterBallCase &c = GetParam();
         for (uint32_t i = 0; i < 700; ++i)
             UnitBall(10 + i, -10.0 - 3.0 * i)->Velocity().z = -0.02 * (i % 3);
         const double tolerance = ModelState::Instance().tolerance; // set by the first ball
         const double reach = 2.0 + Ball::ContactGap * tolerance;
-        later = UnitBall(2, 1.5 * tolerance + reach + c.beyond * tolerance);
+        const double apart = reach + c.beyond * tolerance;
+        later = UnitBall(2, 1.5 * tolerance + std::sqrt(apart * apart - c.sideways * c.sideways));
         later->Velocity().x = -10.0 * c.towards * tolerance;
         Ball *mover = UnitBall(1);
-        mover->Velocity().x = 15.0 * tolerance;
+        mover->Velocity() = Vector3D(15.0 * tolerance, -10.0 * c.sideways, 0.0);
         return mover;
     }
 
@@ -519,6 +524,7 @@ protected:
     bool Step(bool team, std::string &bytes) {
         Ball *later = nullptr;
         const Ball *mover = Build(later);
+        const uint32_t relists = CellSpace::Instance().RelistCount();
         const auto step = [] {
             double sum = 0.0;
             int32_t count = 0;
@@ -535,6 +541,7 @@ protected:
         else
             step();
         EXPECT_NE(mover->Position().x, 0.0) << "moved";
+        EXPECT_EQ(CellSpace::Instance().RelistCount() != relists, GetParam().sideways != 0.0) << "left the grid";
         bytes = ModelBytes();
         return FindContact(*mover, *later) != nullptr;
     }
@@ -556,6 +563,8 @@ TEST_P(LaterBallTest, TheMoversSearchSeesTheLaterBallAtItsOldPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaterBallTest,
-                         ::testing::Values(LaterBallCase{"LeavesTheReach", -0.3, -0.6, true},
-                                           LaterBallCase{"EntersTheReach", 0.3, 0.6, false}),
+                         ::testing::Values(LaterBallCase{"LeavesTheReach", -0.3, -0.6, 0.0, true},
+                                           LaterBallCase{"EntersTheReach", 0.3, 0.6, 0.0, false},
+                                           LaterBallCase{"LeavesTheReachAsTheMoverLeavesTheGrid", -0.3, -0.6, 1.0, true},
+                                           LaterBallCase{"EntersTheReachAsTheMoverLeavesTheGrid", 0.3, 0.6, 1.0, false}),
                          [](const ::testing::TestParamInfo<LaterBallCase> &info) { return info.param.name; });
