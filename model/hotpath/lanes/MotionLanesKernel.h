@@ -160,26 +160,28 @@ template <class V> struct Loads {
 };
 
 template <class V, bool AnyLoads>
-[[gnu::always_inline]] inline Loads<V> LoadLoads(const MotionLanes &m, int lane) {
+[[gnu::always_inline]] inline Loads<V> LoadLoads(const double *const *loads) {
     if constexpr (!AnyLoads) {
         return Loads<V>{};
     } else {
-        const Rows<V> first = LoadRows<V>(m.loads, lane, 0);   // applied x, y, z, extra x
-        const Rows<V> second = LoadRows<V>(m.loads, lane, 32); // extra y, z, moment x, y
+        const Rows<V> first = LoadRows<V>(loads, 0, 0);   // applied x, y, z, extra x
+        const Rows<V> second = LoadRows<V>(loads, 0, 32); // extra y, z, moment x, y
         V last;
         if constexpr (LanesOf<V> == 4)
-            last = V{m.loads[lane][8], m.loads[lane + 1][8], m.loads[lane + 2][8], m.loads[lane + 3][8]};
+            last = V{loads[0][8], loads[1][8], loads[2][8], loads[3][8]};
         else
-            last = V{m.loads[lane][8], m.loads[lane + 1][8]};
+            last = V{loads[0][8], loads[1][8]};
         return Loads<V>{{first.c[0], first.c[1], first.c[2]},
                         {first.c[3], second.c[0], second.c[1]},
                         {second.c[2], second.c[3], last}};
     }
 }
 
-// The lanes [lane, lane + width of V); bits(mask) gives a mask's lanes as bits.
+// The lanes [lane, lane + width of V), whose records and loads begin at records and loadsAt; bits(mask)
+// gives a mask's lanes as bits.
 template <class V, bool AnyLoads, bool AnyFixed, class Bits>
-[[gnu::always_inline]] inline void RunLanes(MotionLanes &m, int lane, const Bits &bits) {
+[[gnu::always_inline]] inline void RunLanes(MotionLanes &m, BallHotRecord *const *records,
+                                            const double *const *loadsAt, int lane, const Bits &bits) {
     using R = BallHotRecord;
     static_assert(offsetof(R, radius) == offsetof(R, position) + 24 &&
                   offsetof(R, kind) == offsetof(R, velocity) + 24 &&
@@ -192,14 +194,10 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
                   offsetof(R, scaledInertia) == offsetof(R, mapShift) + 24 &&
                   offsetof(R, damping) == offsetof(R, scaledInertia) + 8 &&
                   offsetof(R, stiffnessSum) == offsetof(R, displacement) + 24);
-    // The lanes' records held apart from the lanes, which the stores to the outputs might change.
-    BallHotRecord *records[LanesOf<V>];
-    for (int l = 0; l < LanesOf<V>; ++l)
-        records[l] = m.records[lane + l];
     MotionLanesForces &kept = m.Kept();
     const int first = lane;
     const int width = LanesOf<V>;
-    const Loads<V> loads = LoadLoads<V, AnyLoads>(m, lane);
+    const Loads<V> loads = LoadLoads<V, AnyLoads>(loadsAt);
     // Each row: four doubles of the record, by lane; loaded where first used, to keep few registers busy.
     const Rows<V> motion = LoadRows<V>(records, 0, offsetof(R, velocity)); // x, y, z, flags
     const Rows<V> sums = LoadRows<V>(records, 0, offsetof(R, force) + 8);  // force y, z, scale, scaled mass
@@ -306,29 +304,52 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
         commit(std::false_type{});
 }
 
+// A pointer the caller has just stored, read on its own: g++ would read the lanes' four as one vector,
+// a load no narrower store can forward to, which waits until every one of them has reached the cache.
+template <class T> [[gnu::always_inline]] inline T *ReadApart(T *const &at) {
+    T *pointer = at;
+    asm("" : "+r"(pointer));
+    return pointer;
+}
+
 // Every lane, in lanes of V. A lane past the count reads the last ball's record and writes none.
 template <class V, class Bits> [[gnu::always_inline]] inline void Run(MotionLanes &m, const Bits &bits) {
-    for (int l = m.count; l < MotionLanes::Width; ++l) {
-        m.records[l] = m.records[m.count - 1];
-        m.loads[l] = m.loads[m.count - 1];
+    // The records and loads held apart from the lanes, which the stores to the outputs might change.
+    BallHotRecord *records[MotionLanes::Width];
+    const double *loads[MotionLanes::Width];
+#pragma GCC unroll 4
+    for (int l = 0; l < MotionLanes::Width; ++l) {
+        records[l] = ReadApart(m.records[l]);
+        loads[l] = ReadApart(m.loads[l]);
     }
+#pragma GCC unroll 4
+    for (int l = 1; l < MotionLanes::Width; ++l)
+        if (l >= m.count) {
+            records[l] = records[l - 1];
+            loads[l] = loads[l - 1];
+        }
     m.committed = m.count;
     m.remap = 0;
     m.free[0] = m.free[1] = m.free[2] = 0;
     // The six fixity bytes of the word that begins with the kind: almost every ball has none set.
     constexpr uint64_t FixityBytes = 0x00ffffffffffff00;
     uint64_t fixities = 0;
+#pragma GCC unroll 4
     for (int l = 0; l < MotionLanes::Width; ++l) {
         uint64_t word;
-        std::memcpy(&word, &m.records[l]->kind, sizeof word);
+        std::memcpy(&word, &records[l]->kind, sizeof word);
         fixities |= word;
     }
     const bool anyFixed = (fixities & FixityBytes) != 0;
     for (int lane = 0; lane < MotionLanes::Width; lane += LanesOf<V>) {
+        BallHotRecord *const *at = records + lane;
+        const double *const *loadsAt = loads + lane;
         if (m.anyLoads)
-            anyFixed ? RunLanes<V, true, true>(m, lane, bits) : RunLanes<V, true, false>(m, lane, bits);
+            anyFixed ? RunLanes<V, true, true>(m, at, loadsAt, lane, bits)
+                     : RunLanes<V, true, false>(m, at, loadsAt, lane, bits);
         else
-            anyFixed ? RunLanes<V, false, true>(m, lane, bits) : RunLanes<V, false, false>(m, lane, bits);
+            anyFixed ? RunLanes<V, false, true>(m, at, loadsAt, lane, bits)
+                     : RunLanes<V, false, false>(m, at, loadsAt, lane, bits);
     }
     m.remap &= (1u << m.count) - 1;
 }
