@@ -39,19 +39,15 @@ void AskCellsAround(Ball &ball, double tolerance) {
     const CellGrid &grid = space.Grid();
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return;
-    int32_t low[3];
-    int32_t high[3];
-    CellsAround(grid, ball.Position(), ball.SearchReach(tolerance), low, high);
-    for (int32_t i = low[0]; i <= high[0]; ++i)
-        for (int32_t j = low[1]; j <= high[1]; ++j)
-            for (int32_t k = low[2]; k <= high[2]; ++k)
-                for (CellEntry *entry = space.List(i + grid.nx * (j + grid.ny * k)); entry != nullptr;
-                     entry = entry->next) {
-                    PrefetchNext(*entry);
-                    if (entry->body != &ball)
-                        entry->body->CreateContact(ball);
-                    PrefetchNextRecord(*entry);
-                }
+    ForEachCellAround(grid, ball.Position(), ball.SearchReach(tolerance), [&](int32_t cell) {
+        for (CellEntry *entry = space.List(cell); entry != nullptr; entry = entry->next) {
+            PrefetchNext(*entry);
+            if (entry->body != &ball)
+                entry->body->CreateContact(ball);
+            PrefetchNextRecord(*entry);
+        }
+        return true;
+    });
 }
 
 // The first unbonded contact with a ball far beyond reach and carrying no force is deleted.

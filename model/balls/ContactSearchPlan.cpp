@@ -26,8 +26,8 @@ bool Contains(const std::vector<const Body *> &bodies, const Body *body) {
 // What one task reads: the balls' positions before and after the step, the cells as the step found them.
 class ContactSearchPlan::Reader {
 public:
-    Reader(const ContactSearchPlan &plan, const std::vector<ListNode *> &balls,
-           const HeldPositions &held, std::size_t firstHeld)
+    Reader(const ContactSearchPlan &plan, const std::vector<ListNode *> &balls, const HeldPositions &held,
+           std::size_t firstHeld)
         : plan_(plan), balls_(balls), held_(held), firstHeld_(firstHeld), space_(CellSpace::Instance()),
           grid_(space_.Grid()), tolerance_(ModelState::Instance().tolerance) {}
 
@@ -46,15 +46,8 @@ public:
             if (IsBall(contact->OtherEnd(&ball)))
                 partners_.push_back(contact->OtherEnd(&ball));
         inRange_.clear();
-        int32_t low[3];
-        int32_t high[3];
-        CellsAround(grid_, position_, ball.SearchReach(tolerance_), low, high);
-        for (int32_t i = low[0]; i <= high[0]; ++i)
-            for (int32_t j = low[1]; j <= high[1]; ++j)
-                for (int32_t k = low[2]; k <= high[2]; ++k)
-                    if (!ReadCell(i + grid_.nx * (j + grid_.ny * k), meetings))
-                        return false;
-        return true;
+        return ForEachCellAround(grid_, position_, ball.SearchReach(tolerance_),
+                                 [&](int32_t cell) { return ReadCell(cell, meetings); });
     }
 
 private:

@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstddef>
-#include <immintrin.h>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 namespace {
@@ -773,10 +773,9 @@ struct StepArrays {
 // The lane's force sums before they were cleared, past the caches.
 [[gnu::always_inline]] inline void StreamSavedForce(SavedForce &to, const MotionLanes &lanes, int lane) {
     const MotionLanesForces &kept = lanes.Kept();
-    const uint64_t words[4] = {std::bit_cast<uint64_t>(kept.force[0][lane]),
-                               std::bit_cast<uint64_t>(kept.force[1][lane]),
-                               std::bit_cast<uint64_t>(kept.force[2][lane]),
-                               std::bit_cast<uint64_t>(kept.forceScale[lane])};
+    const uint64_t words[4] = {
+        std::bit_cast<uint64_t>(kept.force[0][lane]), std::bit_cast<uint64_t>(kept.force[1][lane]),
+        std::bit_cast<uint64_t>(kept.force[2][lane]), std::bit_cast<uint64_t>(kept.forceScale[lane])};
     StreamWords(&to, words, 4);
 }
 
@@ -820,7 +819,7 @@ std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t
             if (motion.constants.energy)
                 arrays.energies[slot] = EnergyTerms(motion.state, ball);
             StreamStep(arrays.steps[slot], lanes, l, remap, motion.bendingPairs && ball.bending != nullptr,
-                      motion.constants.imageRecords && ball.image != nullptr);
+                       motion.constants.imageRecords && ball.image != nullptr);
             StreamSavedForce(arrays.forces[slot], lanes, l);
         }
     }
@@ -868,7 +867,8 @@ private:
     ThreadedWalk &walk_;
 };
 
-OldPositionsAround::OldPositionsAround(ThreadedWalk &walk, const Ball &ball, std::size_t place) : walk_(walk) {
+OldPositionsAround::OldPositionsAround(ThreadedWalk &walk, const Ball &ball, std::size_t place)
+    : walk_(walk) {
     std::vector<uint32_t> &around = walk.around;
     around.clear();
     const uint32_t *places = walk.slots.Places();
@@ -884,17 +884,13 @@ OldPositionsAround::OldPositionsAround(ThreadedWalk &walk, const Ball &ball, std
         add(contact->OtherEnd(&ball));
     const CellSpace &space = CellSpace::Instance();
     const CellGrid &grid = space.Grid();
-    if (grid.cellCount != 0 && space.ListCount() != 0) {
-        int32_t low[3];
-        int32_t high[3];
-        CellsAround(grid, ball.Position(), ball.SearchReach(ModelState::Instance().tolerance), low, high);
-        for (int32_t i = low[0]; i <= high[0]; ++i)
-            for (int32_t j = low[1]; j <= high[1]; ++j)
-                for (int32_t k = low[2]; k <= high[2]; ++k)
-                    for (const CellEntry *entry = space.List(i + grid.nx * (j + grid.ny * k)); entry != nullptr;
-                         entry = entry->next)
-                        add(entry->body);
-    }
+    if (grid.cellCount != 0 && space.ListCount() != 0)
+        ForEachCellAround(
+            grid, ball.Position(), ball.SearchReach(ModelState::Instance().tolerance), [&](int32_t cell) {
+                for (const CellEntry *entry = space.List(cell); entry != nullptr; entry = entry->next)
+                    add(entry->body);
+                return true;
+            });
     std::sort(around.begin(), around.end());
     around.erase(std::unique(around.begin(), around.end()), around.end());
     Swap();
@@ -938,7 +934,8 @@ void MoveChunks(ThreadedWalk &walk, const RangeMotion &motion) {
     StartRanges(walk, chunks);
 #pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
     for (std::size_t c = 0; c < chunks; ++c)
-        walk.firsts[c] = MoveRange(walk, motion, c * BallChunk, std::min(n, (c + 1) * BallChunk), walk.remaps[c]);
+        walk.firsts[c] =
+            MoveRange(walk, motion, c * BallChunk, std::min(n, (c + 1) * BallChunk), walk.remaps[c]);
 }
 
 // The team adds the sums the force pass left waiting, a gather block a task, and moves each block's balls
@@ -1071,7 +1068,8 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
                 if (space.RelistCount() != relists)
                     for (std::size_t j = i + 1; j < n; ++j)
                         if (balls[j] != nullptr)
-                            ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants, walk.steps[slots[j]].remap);
+                            ShiftAfterRelist(*static_cast<Ball *>(balls[j]), constants,
+                                             walk.steps[slots[j]].remap);
             }
             if (constants.energy)
                 walk.energies[slot].AddTo(state);

@@ -58,3 +58,19 @@ inline void CellAxes(const CellGrid &grid, int32_t cell, int32_t (&at)[3]) {
     low[2] = std::max(CellCoordinate(c.z - reach, grid.low.z, h, grid.nz), 0);
     high[2] = std::min(CellCoordinate(c.z + reach, grid.low.z, h, grid.nz), grid.nz - 1);
 }
+
+// Calls visit(cell) for every cell of CellsAround(grid, c, reach), x slowest and z fastest (the order the
+// contact searches make their contacts in); stops and returns false as soon as visit does.
+template <class Visit>
+[[gnu::always_inline]] inline bool ForEachCellAround(const CellGrid &grid, const Vector3D &c, double reach,
+                                                     const Visit &visit) {
+    int32_t low[3];
+    int32_t high[3];
+    CellsAround(grid, c, reach, low, high);
+    for (int32_t i = low[0]; i <= high[0]; ++i)
+        for (int32_t j = low[1]; j <= high[1]; ++j)
+            for (int32_t k = low[2]; k <= high[2]; ++k)
+                if (!visit(i + grid.nx * (j + grid.ny * k)))
+                    return false;
+    return true;
+}
