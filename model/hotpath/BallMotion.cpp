@@ -357,7 +357,10 @@ struct SavedQuad {
     int count;
 };
 
-// The force sums of the balls the one-thread fused walk has cleared, in its order, for an error.
+// The force sums of the balls the one-thread fused walk has cleared, for an error: by quad as the lanes
+// left them, and one at a time for a ball that took its step on its own. A step where every ball
+// re-maps (a bed falling as one) takes them all one at a time: a quad each would hold them at six times
+// the bytes, and the peak memory with them.
 class SavedForces {
 public:
     void Start(std::size_t balls) {
@@ -365,6 +368,8 @@ public:
         if (saved_.size() < quads)
             saved_.resize(quads);
         count_ = 0;
+        lone_.clear();
+        lone_.reserve(balls); // touched only as balls are added: no copies as it grows
     }
     // Room for the next quad; good until the next call.
     SavedQuad &Next() {
@@ -372,16 +377,11 @@ public:
             saved_.resize(count_ + count_ / 8 + 1);
         return saved_[count_++];
     }
+    // Gives the last quad back: its lanes committed no ball.
+    void DropLast() { --count_; }
     // One ball's, cleared on its own.
-    void Add(Ball &ball) {
-        SavedQuad &quad = Next();
-        quad.balls[0] = &ball;
-        quad.count = 1;
-        for (int axis = 0; axis < 3; ++axis)
-            quad.sums.force[axis][0] = ball.Force().Component(axis);
-        quad.sums.forceScale[0] = ball.ForceScale();
-    }
-    // The forces as the two walks leave them: uncleared.
+    void Add(Ball &ball) { lone_.push_back({&ball, {ball.Force(), ball.ForceScale()}}); }
+    // The forces as the two walks leave them: uncleared. Each ball is saved once, so the order is free.
     void Restore() const {
         for (std::size_t i = 0; i < count_; ++i) {
             const SavedQuad &quad = saved_[i];
@@ -391,11 +391,21 @@ public:
                 quad.balls[l]->ForceScale() = quad.sums.forceScale[l];
             }
         }
+        for (const Lone &one : lone_) {
+            one.ball->Force() = one.sums.force;
+            one.ball->ForceScale() = one.sums.forceScale;
+        }
     }
 
 private:
+    struct Lone {
+        Ball *ball;
+        SavedForce sums;
+    };
+
     std::vector<SavedQuad> saved_;
     std::size_t count_ = 0;
+    std::vector<Lone> lone_;
 };
 
 // What one ball's step leaves for the walk in list order, in 48 bytes: the team writes every ball's and
@@ -633,6 +643,8 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
             i = next;
             continue;
         }
+        if (lanes.committed == 0)
+            saved.DropLast();
         walk.totals = totals;
         ratios = terms;
         walk.Step(*quad.balls[lanes.committed], gather);

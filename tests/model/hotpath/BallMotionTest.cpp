@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -262,6 +263,40 @@ TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
     EXPECT_EQ(BallList::Instance().First(), loaded) << "walked first";
     EXPECT_EQ(loaded->Force(), Vector3D(1, 2, 3));
     EXPECT_EQ(loaded->ForceScale(), 4.0);
+}
+
+// Every ball re-maps, as in a bed that falls as one, and the last walked fails: each takes its step on its
+// own, and what the walk keeps of its forces for the error must not be a quad of lanes a ball.
+TEST_F(BallMotionTest, AnErrorAfterBallsThatReMappedOneByOneLeavesTheirForcesUnclearedAndLittleKept) {
+    Ball *failing = UnitBall(1);
+    const double tolerance = ModelState::Instance().tolerance;
+    failing->Velocity().x = 15.0 * tolerance;
+    constexpr uint32_t movers = 20000;
+    std::vector<Ball *> loaded;
+    for (uint32_t i = 0; i < movers; ++i) {
+        Ball *ball = UnitBall(10 + i, -10.0 - 3.0 * i);
+        ball->Velocity().x = 15.0 * tolerance;
+        ball->Force() = Vector3D(i, 1, 2);
+        ball->ForceScale() = 3.0 + i;
+        loaded.push_back(ball);
+    }
+    // Made last, so that no re-listing of every ball meets it before the walk.
+    new Ball(Vector3D(2.0 + 4.0 * tolerance, 0, 0), 1.0, 2, 1, 0, 1000.0);
+    const struct mallinfo2 before = mallinfo2();
+    double sum = 0.0;
+    int32_t count = 0;
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+    EXPECT_ANY_THROW(BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio));
+    const struct mallinfo2 after = mallinfo2();
+    for (uint32_t i = 0; i < movers; ++i) {
+        ASSERT_EQ(loaded[i]->Force(), Vector3D(i, 1, 2)) << "ball " << 10 + i;
+        ASSERT_EQ(loaded[i]->ForceScale(), 3.0 + i) << "ball " << 10 + i;
+    }
+    const double grown = static_cast<double>(after.uordblks + after.hblkhd) -
+                         static_cast<double>(before.uordblks + before.hblkhd);
+    EXPECT_LT(grown / movers, 250.0) << "bytes kept a ball";
 }
 
 namespace {
