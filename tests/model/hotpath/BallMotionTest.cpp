@@ -29,6 +29,16 @@ Ball *UnitBall(uint32_t id, double x = 0.0) {
     return ball;
 }
 
+// The walk on one thread, which the model makes fail.
+void ExpectTheWalkToThrow() {
+    double sum = 0.0;
+    int32_t count = 0;
+    RatioSums sums;
+    double maxUnbalanced = 0.0;
+    double maxRatio = 0.0;
+    EXPECT_ANY_THROW(BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio));
+}
+
 struct DampingCase {
     double velocity;
     double force;
@@ -254,12 +264,7 @@ TEST_F(BallMotionTest, AnErrorInTheOneWalkLeavesTheForcesUncleared) {
     Ball *loaded = UnitBall(3, -10.0);
     loaded->Force() = Vector3D(1, 2, 3);
     loaded->ForceScale() = 4.0;
-    double sum = 0.0;
-    int32_t count = 0;
-    RatioSums sums;
-    double maxUnbalanced = 0.0;
-    double maxRatio = 0.0;
-    EXPECT_ANY_THROW(BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio));
+    ExpectTheWalkToThrow();
     EXPECT_EQ(BallList::Instance().First(), loaded) << "walked first";
     EXPECT_EQ(loaded->Force(), Vector3D(1, 2, 3));
     EXPECT_EQ(loaded->ForceScale(), 4.0);
@@ -283,12 +288,7 @@ TEST_F(BallMotionTest, AnErrorAfterBallsThatReMappedOneByOneLeavesTheirForcesUnc
     // Made last, so that no re-listing of every ball meets it before the walk.
     new Ball(Vector3D(2.0 + 4.0 * tolerance, 0, 0), 1.0, 2, 1, 0, 1000.0);
     const struct mallinfo2 before = mallinfo2();
-    double sum = 0.0;
-    int32_t count = 0;
-    RatioSums sums;
-    double maxUnbalanced = 0.0;
-    double maxRatio = 0.0;
-    EXPECT_ANY_THROW(BallsMoveAndGatherRatios(sum, count, sums, maxUnbalanced, maxRatio));
+    ExpectTheWalkToThrow();
     const struct mallinfo2 after = mallinfo2();
     for (uint32_t i = 0; i < movers; ++i) {
         ASSERT_EQ(loaded[i]->Force(), Vector3D(i, 1, 2)) << "ball " << 10 + i;
