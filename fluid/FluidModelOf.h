@@ -95,8 +95,10 @@ public:
     void Setup();
 
     // The solve's parts (FluidStep.h): every cell's values at the start of a solve kept as the old
-    // ones; the next fluid step; the status line with the iteration and residual; the user's stop.
+    // ones, and put back when the solve diverges; the next fluid step; the status line with the
+    // iteration and residual; the user's stop.
     void StoreOldValues();
+    void RestoreOldValues();
     void UpdateTimeStep();
     void PrintStatus(Console &console) const;
     void CheckInterrupt(Console &console, int &lastKey);
@@ -227,6 +229,8 @@ private:
     // The scatters' scratch arrays, kept between solves.
     std::vector<int32_t> ballCounts;
     std::vector<double> solidVolume;
+    // Each cell's pressure at the start of the solve.
+    std::vector<double> oldPressures;
     std::vector<typename D::Ball *> forcedBalls;
 
     void MomentumOf(Cell &cell, const int32_t (&at)[3], int axis, double volume);

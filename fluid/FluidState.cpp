@@ -45,6 +45,7 @@ const ModelErrorMessage BoundaryMissingText("boundary condition %1 not specified
 const ModelGeneralMessage VelocitySetText("fluid velocity %1 %2 %3 is set at [%4 %5 %6] cells");
 const ModelGeneralMessage PressureSetText("pressure %1 is set at [%2 %3 %4] cells");
 const ModelGeneralMessage NoConvergenceText("no converge within %1 iterations");
+const ModelErrorMessage DivergedText("fluid solution diverged at iteration %1");
 
 // Texts the fluid coupling has always registered, though nothing issues them: the message catalogue
 // lists them.
@@ -63,6 +64,7 @@ const Message &FluidTexts::BadRegion() { return BadRegionText; }
 const Message &FluidTexts::ZeroDensity() { return ZeroDensityText; }
 const Message &FluidTexts::BoundaryMissing() { return BoundaryMissingText; }
 const Message &FluidTexts::NoConvergence() { return NoConvergenceText; }
+const Message &FluidTexts::Diverged() { return DivergedText; }
 
 const Message &FluidPlaceTexts<3>::VelocitySet() { return VelocitySetText; }
 const Message &FluidPlaceTexts<3>::PressureSet() { return PressureSetText; }

@@ -60,6 +60,7 @@ struct FluidTexts {
     static const Message &ZeroDensity();
     static const Message &BoundaryMissing();
     static const Message &NoConvergence();
+    static const Message &Diverged();
 };
 
 // The texts whose wording follows the dimension: the notices of the cells an "at" list set (a

@@ -18,6 +18,8 @@
 // next step and setting every ball's fluid force, which stays on the ball until the next solve.
 
 // The solve counts from its start: one interrupted or failed still counts, and its time is taken.
+// One whose residual is no longer a number has diverged: the cells go back to where it started and
+// the balls keep the forces of the last solve, so that the cycle stops on a model that can go on.
 template <class D> void FluidModelOf<D>::Step(Console &console, int &lastKey) {
     Setup();
     const ModelState &state = ModelState::Instance();
@@ -30,12 +32,19 @@ template <class D> void FluidModelOf<D>::Step(Console &console, int &lastKey) {
     ComputePorosity();
     RunCallbackPoint(14);
     RelaxPorosity();
+    const double lastResidual = maxResidual;
     iteration = 0;
     for (;;) {
         CheckInterrupt(console, lastKey);
         if (iteration % 10 == 0)
             PrintStatus(console);
         maxResidual = SolveMomentum();
+        if (!std::isfinite(maxResidual)) {
+            RestoreOldValues();
+            maxResidual = lastResidual;
+            const std::string reached = std::to_string(iteration);
+            throw TVRExcept(FormatMessageArgs(FluidTexts::Diverged().Text(), reached.c_str()));
+        }
         if (maxResidual < crit && iteration != 0)
             break;
         if (iteration > iterationLimit) {
@@ -55,14 +64,29 @@ template <class D> void FluidModelOf<D>::Step(Console &console, int &lastKey) {
 }
 
 template <class D> void FluidModelOf<D>::StoreOldValues() {
+    oldPressures.resize(cells.size());
     ForCells(FluidCellRange::All, [&](int32_t i, int32_t j, int32_t k) {
-        Cell &cell = cells[CellIndex(i, j, k)];
+        const int32_t index = CellIndex(i, j, k);
+        Cell &cell = cells[index];
         cell.oldVelocity = cell.velocity;
         for (int a = 0; a < Axes; ++a)
             cell.oldBallVelocity[a] = cell.ballVelocity[a];
         cell.oldPorosity = cell.newPorosity;
         cell.oldTemperature = cell.temperature;
         cell.correction = 0.0;
+        oldPressures[index] = cell.pressure;
+    });
+}
+
+// The porosities stay: they are the balls' and were finite.
+template <class D> void FluidModelOf<D>::RestoreOldValues() {
+    ForCells(FluidCellRange::All, [&](int32_t i, int32_t j, int32_t k) {
+        const int32_t index = CellIndex(i, j, k);
+        Cell &cell = cells[index];
+        cell.velocity = cell.oldVelocity;
+        cell.pressure = oldPressures[index];
+        cell.correction = 0.0;
+        cell.temperature = cell.oldTemperature;
     });
 }
 

@@ -249,11 +249,15 @@ template <class D> double FluidModelOf<D>::SolveMomentum() {
     SweepMomentum();
     ApplyNonactiveCells();
     ForCells(FluidCellRange::Interior, [&](int32_t i, int32_t j, int32_t k) { MassResidual(i, j, k); });
+    // A residual that is not a number wins and stays, so that a diverged solve is never taken as
+    // converged.
     double largest = 0.0;
     ForCells(
         FluidCellRange::Interior,
         [&](int32_t i, int32_t j, int32_t k) {
-            largest = std::max(largest, std::fabs(cells[CellIndex(i, j, k)].pressureCorrection.source));
+            const double residual = std::fabs(cells[CellIndex(i, j, k)].pressureCorrection.source);
+            if (!std::isnan(largest) && !(residual <= largest))
+                largest = residual;
         },
         false);
     return largest;
