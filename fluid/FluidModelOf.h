@@ -229,8 +229,13 @@ private:
     // The scatters' scratch arrays, kept between solves.
     std::vector<int32_t> ballCounts;
     std::vector<double> solidVolume;
-    // Each cell's pressure at the start of the solve.
-    std::vector<double> oldPressures;
+    // What a cell holds at the start of a solve beside its old values: its pressure and its faces'
+    // drag, which gave the balls their forces.
+    struct SolveStart {
+        double pressure;
+        double drag[Axes];
+    };
+    std::vector<SolveStart> solveStart;
     std::vector<typename D::Ball *> forcedBalls;
 
     void MomentumOf(Cell &cell, const int32_t (&at)[3], int axis, double volume);

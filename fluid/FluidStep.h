@@ -64,7 +64,7 @@ template <class D> void FluidModelOf<D>::Step(Console &console, int &lastKey) {
 }
 
 template <class D> void FluidModelOf<D>::StoreOldValues() {
-    oldPressures.resize(cells.size());
+    solveStart.resize(cells.size());
     ForCells(FluidCellRange::All, [&](int32_t i, int32_t j, int32_t k) {
         const int32_t index = CellIndex(i, j, k);
         Cell &cell = cells[index];
@@ -74,7 +74,8 @@ template <class D> void FluidModelOf<D>::StoreOldValues() {
         cell.oldPorosity = cell.newPorosity;
         cell.oldTemperature = cell.temperature;
         cell.correction = 0.0;
-        oldPressures[index] = cell.pressure;
+        solveStart[index].pressure = cell.pressure;
+        std::copy(std::begin(cell.drag), std::end(cell.drag), solveStart[index].drag);
     });
 }
 
@@ -84,7 +85,8 @@ template <class D> void FluidModelOf<D>::RestoreOldValues() {
         const int32_t index = CellIndex(i, j, k);
         Cell &cell = cells[index];
         cell.velocity = cell.oldVelocity;
-        cell.pressure = oldPressures[index];
+        cell.pressure = solveStart[index].pressure;
+        std::copy(std::begin(solveStart[index].drag), std::end(solveStart[index].drag), cell.drag);
         cell.correction = 0.0;
         cell.temperature = cell.oldTemperature;
     });

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -26,8 +27,16 @@ struct Channel {
 
 const Channel Channels[] = {{GRN2D_PATH, "Grn2D>", true, "40"}, {GRN3D_PATH, "Grn3D>", false, "80"}};
 
-std::string Cell(const Channel &channel, int i, int j) {
-    return std::to_string(i) + "," + std::to_string(j) + (channel.plane ? "" : ",1");
+// The sum of the intrinsic over the cells i x j (x k = 1, 2 in space).
+std::string Sum(const Channel &channel, const char *intrinsic, const std::vector<int> &is,
+                const std::vector<int> &js) {
+    std::string sum;
+    for (int k : channel.plane ? std::vector<int>{0} : std::vector<int>{1, 2})
+        for (int i : is)
+            for (int j : js)
+                sum += (sum.empty() ? "" : " + ") + std::string(intrinsic) + "(" + std::to_string(i) + "," +
+                       std::to_string(j) + (channel.plane ? "" : "," + std::to_string(k)) + ")";
+    return sum;
 }
 
 std::string Inlet(const Channel &channel, const std::string &speed) {
@@ -47,18 +56,18 @@ std::string Model(const Channel &channel) {
     return text;
 }
 
-// v_u, v_p: a face velocity and a pressure; v_bx, v_bv: the ball's position and velocity; v_out: the
-// flow through the outlet, the sum of its faces' velocities (the outlet's cells hold no ball).
+// v_u, v_p, v_d: the sums of the face velocities, pressures and drags around the ball; v_bx, v_bv:
+// the ball's position and velocity; v_out: the flow through the outlet, the sum of its faces'
+// velocities (the outlet's cells hold no ball).
 std::string Reader(const Channel &channel) {
-    std::string outlet = "fc_xvel(4,1" + std::string(channel.plane ? ")" : ",1)") + " + fc_xvel(4,2" +
-                         (channel.plane ? ")" : ",1)");
-    if (!channel.plane)
-        outlet += " + fc_xvel(4,1,2) + fc_xvel(4,2,2)";
-    return "define rd\n v_u = fc_xvel(" + Cell(channel, 2, 1) + ")\n v_p = fc_pre(" + Cell(channel, 1, 1) +
-           ")\n v_bx = b_x(find_ball(1))\n v_bv = b_xvel(find_ball(1))\n v_out = " + outlet + "\nend\n";
+    return "define rd\n v_u = " + Sum(channel, "fc_xvel", {2, 3}, {1, 2}) +
+           "\n v_p = " + Sum(channel, "fc_pre", {2, 3}, {1, 2}) +
+           "\n v_d = " + Sum(channel, "fc_xfap", {2, 3}, {1, 2}) +
+           "\n v_bx = b_x(find_ball(1))\n v_bv = b_xvel(find_ball(1))\n v_out = " +
+           Sum(channel, "fc_xvel", {4}, {1, 2}) + "\nend\n";
 }
 
-const char *const PrintAll = "rd\nprint v_u v_p v_bx v_bv v_out\n";
+const char *const PrintAll = "rd\nprint v_u v_p v_d v_bx v_bv v_out\n";
 
 ProgramResult RunIn(const Channel &channel, const std::string &input,
                     std::map<std::string, std::string> files = {}) {
@@ -73,8 +82,8 @@ std::map<std::string, double> Values(const ProgramResult &result, const Channel 
     std::map<std::string, double> values;
     const std::regex assignment(R"(^(v_\w+) = (\S+)$)");
     std::smatch match;
-    for (const std::string &line :
-         AnswerAt(result.outLines, std::string(channel.prompt) + "print v_u v_p v_bx v_bv v_out", occurrence))
+    for (const std::string &line : AnswerAt(
+             result.outLines, std::string(channel.prompt) + "print v_u v_p v_d v_bx v_bv v_out", occurrence))
         if (std::regex_match(line, match, assignment))
             values[match[1]] = std::stod(match[2]);
     return values;
@@ -114,9 +123,11 @@ TEST(FluidDivergenceTest, ADivergedSolveStopsTheCycleAndKeepsTheLastGoodSolution
 
         const auto good = Values(run, channel, 0), goodLater = Values(run, channel, 1);
         const auto stopped = Values(run, channel, 2), stoppedLater = Values(run, channel, 3);
-        ASSERT_EQ(stoppedLater.size(), 5u) << run.out;
+        ASSERT_EQ(stoppedLater.size(), 6u) << run.out;
         EXPECT_EQ(stopped.at("v_u"), good.at("v_u"));
         EXPECT_EQ(stopped.at("v_p"), good.at("v_p"));
+        EXPECT_EQ(stopped.at("v_d"), good.at("v_d"));
+        EXPECT_GT(good.at("v_d"), 0.0);
         EXPECT_EQ(stopped.at("v_out"), good.at("v_out"));
         EXPECT_GT(stopped.at("v_bx"), goodLater.at("v_bx"));
         const double before = goodLater.at("v_bv") - good.at("v_bv");
@@ -124,7 +135,7 @@ TEST(FluidDivergenceTest, ADivergedSolveStopsTheCycleAndKeepsTheLastGoodSolution
         EXPECT_NEAR(stoppedLater.at("v_bv") - stopped.at("v_bv"), before, 1e-9 * before);
 
         const auto onwards = Values(run, channel, 4);
-        ASSERT_EQ(onwards.size(), 5u) << run.out;
+        ASSERT_EQ(onwards.size(), 6u) << run.out;
         const double inflow = std::stod(channel.faster) * (channel.plane ? 2 : 4);
         EXPECT_NEAR(onwards.at("v_out"), inflow, 1e-6 * inflow);
         EXPECT_FALSE(
