@@ -115,8 +115,10 @@ double FluidModelOf<D>::ViscousOf(const Cell &c, const int32_t (&at)[3], int a, 
 }
 
 // Inflow through the lower faces less outflow through the upper ones, and the change of the pore
-// volume over the step.
+// volume over the step. An obstacle passes no flow, and the pore volume it hides is not the fluid's.
 template <class D> double FluidModelOf<D>::ResidualOf(const Cell &c, Vector Cell::*velocities) const {
+    if (Blocked(c))
+        return 0.0;
     double residual = 0.0;
     for (int b = 0; b < Axes; ++b) {
         const Cell &below = Near(c, b, -1), &above = Near(c, b, 1);
@@ -139,17 +141,23 @@ template <class D> void FluidModelOf<D>::PseudoMassResidual(int32_t i, int32_t j
     cell.pseudoResidual = ResidualOf(cell, &Cell::pseudoVelocity);
 }
 
-// The diagonal sums the axes from the last down, lower side first.
+// The diagonal sums the axes from the last down, lower side first. An open cell's correction does
+// not reach across a blocked face, whose velocity stays 0; an obstacle's equation has no source and
+// only carries its neighbours' corrections in, so that its pressure follows theirs.
 template <class D> void FluidModelOf<D>::CorrectionCoefficients(int32_t i, int32_t j, int32_t k) {
     Cell &c = cells[CellIndex(i, j, k)];
     FluidCoefficients &p = c.pressureCorrection;
     const double rho = properties.density;
+    const bool open = !Blocked(c);
     for (int b = 0; b < Axes; ++b) {
         const double area = FaceArea(b);
         const Cell &above = Near(c, b, 1), &below = Near(c, b, -1);
         const double up = above.porosity + c.porosity, down = below.porosity + c.porosity;
-        p.Toward(b, true) = area * area * (up * up) / 4.0 / (c.momentum[b].centre * rho);
-        p.Toward(b, false) = area * area * (down * down) / 4.0 / (below.momentum[b].centre * rho);
+        p.Toward(b, true) =
+            open && Blocked(above) ? 0.0 : area * area * (up * up) / 4.0 / (c.momentum[b].centre * rho);
+        p.Toward(b, false) = open && Blocked(below)
+                                 ? 0.0
+                                 : area * area * (down * down) / 4.0 / (below.momentum[b].centre * rho);
     }
     double diagonal = p.Toward(Axes - 1, true) + p.Toward(Axes - 1, false);
     for (int b = Axes - 2; b >= 0; --b)
@@ -162,12 +170,12 @@ template <class D> void FluidModelOf<D>::UpdatePressure(int32_t i, int32_t j, in
     c.pressure = c.pressure + pressureRelax * c.correction;
 }
 
-// Only the faces inside the region: its upper faces keep what the sweeps' end rows gave them.
+// Only the open faces inside the region: its upper faces keep what the sweeps' end rows gave them.
 template <class D> void FluidModelOf<D>::CorrectVelocities(int32_t i, int32_t j, int32_t k) {
     const int32_t at[3] = {i, j, k};
     Cell &c = cells[CellIndex(i, j, k)];
     for (int a = 0; a < Axes; ++a) {
-        if (at[a] == count[a])
+        if (at[a] == count[a] || FaceBlocked(c, a))
             continue;
         const Cell &e = Near(c, a, 1);
         c.velocity.Component(a) =

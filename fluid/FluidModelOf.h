@@ -160,6 +160,9 @@ public:
     // Solves the member's line through the two fixed indices, in the order of the axes (j, k for
     // a line along x; i, k along y; i, j along z).
     void Sweep(const FluidSweepMember &member, int32_t first, int32_t second = 0);
+    // Holds at 0 the rows first..last of a velocity line through the cell `line` whose faces are
+    // blocked.
+    void CloseBlockedRows(const FluidSweepMember &member, int32_t (&line)[3], int first, int last);
     // The member on every line of its family, every loop forward or backward.
     void SweepLines(const FluidSweepMember &member, bool backwards);
     // The members in turn on all their lines forward, then again backward.
@@ -173,6 +176,11 @@ public:
     double SolveMomentum();
     void CorrectPressure();
 
+    // A nonactive cell is an obstacle: no flow crosses its faces, the face of the cell's axis among them.
+    static bool Blocked(const Cell &cell) { return cell.type == FluidCellNonactive; }
+    bool FaceBlocked(const Cell &cell, int axis) const {
+        return Blocked(cell) || Blocked(Near(cell, axis, 1));
+    }
     // The neighbour of a cell on the axis (offset -1 or +1).
     Cell &Near(Cell &cell, int axis, int offset) { return (&cell)[offset * Stride(axis)]; }
     const Cell &Near(const Cell &cell, int axis, int offset) const { return (&cell)[offset * Stride(axis)]; }

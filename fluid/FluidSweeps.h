@@ -181,6 +181,8 @@ void FluidModelOf<D>::Sweep(const FluidSweepMember &member, int32_t first, int32
         lineD[r] = d + Source(cell, member);
     }
     AdjustEndRows(member.ends, axis, member.component, at, from, to);
+    if (velocity)
+        CloseBlockedRows(member, at, from, to);
     if (!SolveLine(from, to))
         return;
     const double relax = velocity ? velocityRelax : temperatureRelax;
@@ -189,6 +191,21 @@ void FluidModelOf<D>::Sweep(const FluidSweepMember &member, int32_t first, int32
         double &value = Unknown(At(at), member);
         const bool relaxed = velocity || member.unknown == FluidUnknown::Temperature;
         value = relaxed ? relax * lineD[r] + (1.0 - relax) * value : lineD[r];
+    }
+}
+
+// A blocked face's velocity is known: 0, whatever its equation or the end rules say.
+template <class D>
+void FluidModelOf<D>::CloseBlockedRows(const FluidSweepMember &member, int32_t (&line)[3], int first,
+                                       int last) {
+    for (int r = first; r <= last; ++r) {
+        line[member.axis] = r;
+        if (!FaceBlocked(At(line), member.component))
+            continue;
+        lineA[r] = 0.0;
+        lineB[r] = 1.0;
+        lineC[r] = 0.0;
+        lineD[r] = 0.0;
     }
 }
 
@@ -234,8 +251,10 @@ template <class D> void FluidModelOf<D>::SolvePressure() {
         SweepLines(*member, false);
 }
 
+// The obstacles' faces are closed before the equations are built on them, and again after the sweeps.
 template <class D> double FluidModelOf<D>::SolveMomentum() {
     ApplyVelocityBoundaries();
+    ApplyNonactiveCells();
     ForCells(FluidCellRange::Faces, [&](int32_t i, int32_t j, int32_t k) { FaceDrag(i, j, k); });
     if (viscousTerm != 0)
         ForCells(FluidCellRange::Faces, [&](int32_t i, int32_t j, int32_t k) { ViscousTerms(i, j, k); });
