@@ -96,6 +96,7 @@ template <class D> void FluidModelOf<D>::ApplyPressureBoundaries() {
 }
 
 template <class D> void FluidModelOf<D>::ApplyNonactiveCells() {
+    obstacles = false;
     int32_t at[3] = {0, 0, 0};
     for (at[2] = Axes == 3 ? 1 : 0; at[2] < Span(2) - (Axes == 3 ? 1 : 0); ++at[2])
         for (at[1] = 1; at[1] <= count[1]; ++at[1])
@@ -103,6 +104,7 @@ template <class D> void FluidModelOf<D>::ApplyNonactiveCells() {
                 Cell &cell = At(at);
                 if (cell.type != FluidCellNonactive)
                     continue;
+                obstacles = true;
                 cell.velocity = Vector();
                 cell.porosity = 1.0;
                 for (int axis = 0; axis < Axes; ++axis) {

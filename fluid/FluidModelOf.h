@@ -113,7 +113,8 @@ public:
     void SetCursor(int32_t i, int32_t j, int32_t k = 0);
 
     // The ghost cells' velocities, and their pressures and corrections, by the types of the faces in
-    // the order x lower, x upper, y lower, ...; and the nonactive cells' face velocities and porosity.
+    // the order x lower, x upper, y lower, ...; and the nonactive cells' face velocities and porosity,
+    // noting whether there are any.
     void ApplyVelocityBoundaries();
     void ApplyPressureBoundaries();
     void ApplyNonactiveCells();
@@ -176,8 +177,10 @@ public:
     double SolveMomentum();
     void CorrectPressure();
 
-    // A nonactive cell is an obstacle: no flow crosses its faces, the face of the cell's axis among them.
-    static bool Blocked(const Cell &cell) { return cell.type == FluidCellNonactive; }
+    // A nonactive cell is an obstacle: no flow crosses its faces. Only looked for when the last
+    // ApplyNonactiveCells, which every iteration begins with, found one.
+    bool Blocked(const Cell &cell) const { return obstacles && cell.type == FluidCellNonactive; }
+    // The face of the cell's axis is one of an obstacle's.
     bool FaceBlocked(const Cell &cell, int axis) const {
         return Blocked(cell) || Blocked(Near(cell, axis, 1));
     }
@@ -230,6 +233,8 @@ public:
     uint8_t reservedBytes[2] = {0, 0};
     double reservedTail[2] = {0.001, 0.0};
     uint8_t reservedLast = 0;
+    // Some interior cell is nonactive.
+    bool obstacles = false;
 
 private:
     // The last interior index along the axis (0 for an axis the dimension lacks).

@@ -181,7 +181,7 @@ void FluidModelOf<D>::Sweep(const FluidSweepMember &member, int32_t first, int32
         lineD[r] = d + Source(cell, member);
     }
     AdjustEndRows(member.ends, axis, member.component, at, from, to);
-    if (velocity)
+    if (velocity && obstacles)
         CloseBlockedRows(member, at, from, to);
     if (!SolveLine(from, to))
         return;
@@ -266,7 +266,8 @@ template <class D> double FluidModelOf<D>::SolveMomentum() {
         ApplyPressureBoundaries();
     }
     SweepMomentum();
-    ApplyNonactiveCells();
+    if (obstacles)
+        ApplyNonactiveCells();
     ForCells(FluidCellRange::Interior, [&](int32_t i, int32_t j, int32_t k) { MassResidual(i, j, k); });
     // A residual that is not a number wins and stays, so that a diverged solve is never taken as
     // converged.
