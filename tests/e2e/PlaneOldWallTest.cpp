@@ -93,3 +93,23 @@ TEST(PlaneOldWallTest, TheWallItemDrawsAnOldWallAndTheViewFitsIt) {
         GRN2D_PATH, "restore old\nball id 1 x 5 y 2.5 radius 1\n", WallBoxView, {{"old.sav", file.data}});
     ExpectTheDiskInTheMiddleOfTheBox(picture);
 }
+
+// The old wall of a file of build 155 closing a box 10 by 10 holds a disk pressed into its corner by
+// gravity (-10, -10) with both sides: the disk rests with its centre at (0.632, 0.632) (the weight of
+// 35,919 on each axis carried by one side's normal force and the other's shear, each normal force
+// 3.416e4 over the stiffness 5e5 in series short of the radius 0.7), as between two walls.
+TEST(PlaneOldWallTest, AnOldWallHoldsADiskInItsCornerWithBothSides) {
+    const PlaneDownLevelSaveFile file(155, {{1, "0 0 10 0 10 10 0 10 close kn 1e6 ks 1e6 friction 0.3"}}, {},
+                                      "set gravity -10 -10\n");
+    const ProgramResult r =
+        Restore(file, "ball id 1 x 0.72 y 0.72 rad 0.7 density 2500\nproperty kn 1e6 ks 1e6 friction 0.3\n"
+                      "cycle 25000\nprint ball position\nprint contacts force\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines ball = Answer(r.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(ball.size(), 4u) << r.out;
+    EXPECT_EQ(ball[3], "     1 (  6.317e-01,  6.317e-01)   0.000e+00");
+    const Lines contacts = Answer(r.outLines, "Grn2D>print contacts force");
+    ASSERT_EQ(contacts.size(), 5u) << r.out;
+    for (int i = 3; i < 5; ++i)
+        EXPECT_EQ(Column(contacts[i], 3), 3.416e4) << contacts[i];
+}
