@@ -113,3 +113,24 @@ TEST(PlaneOldWallTest, AnOldWallHoldsADiskInItsCornerWithBothSides) {
     for (int i = 3; i < 5; ++i)
         EXPECT_EQ(Column(contacts[i], 3), 3.416e4) << contacts[i];
 }
+
+// The second end of a contact with an old wall (a file of build 155) is the old wall, as a pointer to
+// it: not null, in the named range of its place, refused by the names of walls, and kept by a save.
+TEST(PlaneOldWallTest, TheSecondEndOfAnOldWallsContactIsTheOldWall) {
+    const PlaneDownLevelSaveFile file(155, {{1, "-5 0 5 0 kn 1e6"}}, {});
+    const ProgramResult r =
+        Restore(file, "ball id 1 x 0 y 0.9 radius 1\nproperty kn 1e6\ncycle 1\n"
+                      "range name low y -1 0.5\n"
+                      "define f_end\n  v_w = c_ball2(contact_head)\n  v_in = inrange('low', v_w)\nend\n"
+                      "f_end\nprint v_w\nprint v_in\nsave s.sav\nrestore s.sav\n"
+                      "define f_same\n  v_same = 0\n  if v_w = c_ball2(contact_head) then\n    v_same = 1\n"
+                      "  endif\nend\nf_same\nprint v_same\n"
+                      "define f_x\n  v_x = w_x(v_w)\nend\nf_x\n");
+    const Lines &out = r.outLines;
+    const Lines end = Answer(out, "Grn2D>print v_w");
+    ASSERT_EQ(end.size(), 1u) << r.out;
+    EXPECT_TRUE(end[0].ends_with(" (oldWall pointer)")) << end[0];
+    EXPECT_EQ(Answer(out, "Grn2D>print v_in"), Lines{"v_in = 1"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_same"), Lines{"v_same = 1"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>f_x"), Lines{"*** Bad pointer conversion"}) << r.out;
+}
