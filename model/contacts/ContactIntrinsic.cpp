@@ -6,14 +6,14 @@
 #include "kernel/core/TVRExcept.h"
 #include "lawbase/ContactModel.h"
 #include "lawbase/PropBlock.h"
+#include "model/balls/Ball.h"
 #include "model/bodies/Body.h"
 #include "model/contacts/Contact.h"
-#include "model/hotpath/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/dimension/Dim3.h"
-#include "model/thermal/ThermalModel.h"
-#include "model/thermal/ThermalPipe.h"
+#include "model/hotpath/ContactShare.h"
+#include "model/walls/Wall.h"
 
 using namespace contactintrinsic;
 
@@ -91,7 +91,7 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
     if (const double *real = RealOf(contact, id))
         return value.SetFloat(*real);
     if (!GetCommonValue<Dim3, ParallelBond>(contact, id, request))
-        GetThermal(contact, value);
+        GetThermalValue<Dim3>(contact, id, value);
 }
 
 void ContactIntrinsic::Set(IntrinsicRequest &request) {
@@ -110,37 +110,6 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
         return;
     default:
         if (!SetCommonValue(contact, id, request))
-            SetThermal(contact, value);
-    }
-}
-
-void ContactIntrinsic::GetThermal(const Contact &contact, DurvValue &value) const {
-    const ThermalPipe *pipe = contact.Rare().thermalPipe;
-    if (CurrentThermalModel() == nullptr || pipe == nullptr)
-        return value.SetInt(0);
-    switch (id) {
-    case CThactive:
-        return value.SetInt(pipe->active);
-    case CThlen:
-        return value.SetFloat(CentreDistance(contact));
-    case CThpipe:
-        return value.SetInt(1);
-    case CThpow:
-        return value.SetFloat(pipe->Power(contact));
-    case CThres:
-        return value.SetFloat(pipe->resistance);
-    }
-}
-
-void ContactIntrinsic::SetThermal(Contact &contact, const DurvValue &value) const {
-    ThermalPipe *pipe = contact.Rare().thermalPipe;
-    if (CurrentThermalModel() == nullptr || pipe == nullptr)
-        return;
-    switch (id) {
-    case CThactive:
-        return pipe->SetActive(ModelIntrinsic::Flag(value) != 0, contact);
-    case CThres:
-        pipe->resistance = value.GetFloat();
-        return;
+            SetThermalValue<Dim3>(contact, id, value);
     }
 }

@@ -2,8 +2,6 @@
 
 #include "model/intrinsics/ModelIntrinsic.h"
 
-class Contact;
-
 // Every quantity of a contact (ids 3000 to 3104), its contact model's properties by name and the
 // installation of a model by name; the first argument is the contact.
 class ContactIntrinsic : public ModelRowIntrinsic {
@@ -12,10 +10,6 @@ public:
 
     void Get(IntrinsicRequest &request) override;
     void Set(IntrinsicRequest &request) override;
-
-private:
-    void GetThermal(const Contact &contact, DurvValue &value) const;
-    void SetThermal(Contact &contact, const DurvValue &value) const;
 };
 
 // Builds the group in table order into the current intrinsic registry.

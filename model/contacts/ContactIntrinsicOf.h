@@ -6,9 +6,12 @@
 #include "lawbase/ContactModel.h"
 #include "lawbase/PropBlock.h"
 #include "model/bodies/ModelKind.h"
-#include "model/hotpath/ContactShare.h"
 #include "model/contacts/DefaultContactModel.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/intrinsics/ModelIntrinsic.h"
+#include "model/thermal/ThermalModel.h"
+#include "model/thermal/ThermalOf.h"
+#include "model/thermal/ThermalPipe.h"
 
 #include <type_traits>
 
@@ -183,8 +186,12 @@ template <class Contact> ExtraArray &ExtrasOf(const Contact &contact) {
 
 template <class Body> bool IsBallEnd(const Body *body) { return body != nullptr && body->Kind() == BallKind; }
 
+// The pointer kind of the second end: a ball's, else a wall's, but an old wall's for an old wall, the
+// only kind its pointers are followed by (it is no wall).
 template <class Contact> int32_t SecondEndKind(const Contact &contact) {
-    return IsBallEnd(contact.End2()) ? BallKind : WallKind;
+    if (IsBallEnd(contact.End2()))
+        return BallKind;
+    return contact.End2() != nullptr && contact.End2()->Kind() == OldWallKind ? OldWallKind : WallKind;
 }
 
 // A contact bond follows the strength just stored: only a contact between two balls is bonded, and
@@ -352,6 +359,40 @@ template <class Contact> bool SetCommonValue(Contact &contact, int32_t id, const
         return false;
     }
     return true;
+}
+
+// The contact's thermal pipe: whether it has one, its active flag, length, power and resistance; 0,
+// and assignments changing nothing, without a thermal model or a pipe.
+template <class D> void GetThermalValue(const typename D::Contact &contact, int32_t id, DurvValue &value) {
+    using Thermal = ThermalOf<D>;
+    const ThermalPipe *pipe = contact.Rare().thermalPipe;
+    if (CurrentThermalModel() == nullptr || pipe == nullptr)
+        return value.SetInt(0);
+    switch (id) {
+    case CThactive:
+        return value.SetInt(pipe->active);
+    case CThlen:
+        return value.SetFloat(Thermal::CentreDistance(contact));
+    case CThpipe:
+        return value.SetInt(1);
+    case CThpow:
+        return value.SetFloat(Thermal::Power(*pipe, contact));
+    case CThres:
+        return value.SetFloat(pipe->resistance);
+    }
+}
+
+template <class D> void SetThermalValue(typename D::Contact &contact, int32_t id, const DurvValue &value) {
+    ThermalPipe *pipe = contact.Rare().thermalPipe;
+    if (CurrentThermalModel() == nullptr || pipe == nullptr)
+        return;
+    switch (id) {
+    case CThactive:
+        return ThermalOf<D>::SetActive(*pipe, ModelIntrinsic::Flag(value) != 0, contact);
+    case CThres:
+        pipe->resistance = value.GetFloat();
+        return;
+    }
 }
 
 } // namespace contactintrinsic

@@ -229,12 +229,7 @@ DefaultModelSource Contact::ModelSource() const {
     source.friction = Friction();
     source.normalStrength = Rare().n_bond;
     source.shearStrength = Rare().s_bond;
-    if (const ParallelBond *pb = GetParallelBond()) {
-        const ParallelBond &bond = *pb;
-        const double values[] = {bond.radiusMultiplier, bond.kn, bond.ks, bond.normalStrength,
-                                 bond.shearStrength};
-        std::copy(std::begin(values), std::end(values), source.bond);
-    }
+    CopyBondValues(GetParallelBond(), source);
     return source;
 }
 

@@ -2,8 +2,10 @@
 
 #include "kernel/core/String.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 class File;
@@ -190,6 +192,16 @@ public:
 private:
     std::vector<DefaultContactModel *> models;
 };
+
+// The parallel bond's values in the order of the "+pb" models' properties; the source keeps its zeros
+// without a bond.
+template <class ParallelBond> void CopyBondValues(const ParallelBond *bond, DefaultModelSource &source) {
+    if (bond == nullptr)
+        return;
+    const double values[] = {bond->radiusMultiplier, bond->kn, bond->ks, bond->normalStrength,
+                             bond->shearStrength};
+    std::copy(std::begin(values), std::end(values), source.bond);
+}
 
 // The built-in model's name for a contact of either law (never one that mixes them), with or without
 // contact-bond strengths and a parallel bond.

@@ -49,6 +49,8 @@ double StressOf(const Ball &ball, std::int32_t code) {
 } // namespace
 
 template <> struct BallHistorySteps<Dim3> {
+    static constexpr bool PlaceIsNotice = false;
+
     static const HistoryQuantityTable &Table() { return ::Table; }
 
     static String CentreText(const Vector3D &c) {

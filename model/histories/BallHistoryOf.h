@@ -21,8 +21,10 @@ inline const ModelErrorMessage NoBalls("No balls in model");
 // What a ball history samples and prints its own way in a dimension, defined beside its histories:
 //   static const HistoryQuantityTable &Table();
 //   static double Sample(const Ball &, std::int32_t code);
-//   static String CentreText(const Vector &centre);     the centre in the notice line
+//   static String CentreText(const Vector &centre);     the centre in the place line
 //   static Vector ReadPoint(Command &);                 the point whose nearest ball is taken
+//   static constexpr bool PlaceIsNotice;                the place line a notice ("--- ", "set notice"),
+//                                                       else a plain line
 template <class D> struct BallHistorySteps;
 
 // A quantity of one ball of the dimension: centre, velocity, rotation, average stress or temperature.
@@ -54,10 +56,13 @@ public:
                 throw TVRExcept(NoBalls.Text());
         }
         auto *history = new BallHistoryOf(ball, code);
-        console << FormatMessageArgs(PlaceLine.Text(), history->QuantityName(code),
-                                     IntToString(ball->id).Text(), Steps::CentreText(ball->Position()).Text())
-                       .Text()
-                << '\n';
+        const String place =
+            FormatMessageArgs(PlaceLine.Text(), history->QuantityName(code), IntToString(ball->id).Text(),
+                              Steps::CentreText(ball->Position()).Text());
+        if constexpr (Steps::PlaceIsNotice)
+            console.WriteNoticeLine(place.Text());
+        else
+            console << place.Text() << '\n';
         return history;
     }
 

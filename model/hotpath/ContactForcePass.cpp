@@ -313,13 +313,26 @@ bool ListedBallSlot(const Body *body, const std::vector<ListNode *> &balls, int3
     return true;
 }
 
+// Whether the ball end of a contact with a wall has another contact with the same wall: the laws of
+// such contacts share out the wall's elements (SurfaceContacts.h), each reading the others'.
+bool SharesItsWall(const Contact &contact) {
+    const Body *ball = contact.End1();
+    if (contact.End2Kind() == BallKind || ball == nullptr)
+        return false;
+    for (const Contact *other = ball->contacts; other != nullptr; other = other->NextAt(ball))
+        if (other != &contact && other->End2() == contact.End2())
+            return true;
+    return false;
+}
+
 // Records the contact's ends; whether its law can run beside others: no user model or parallel bond,
-// whose results the shares do not carry, and both ball ends found in the ball list.
+// whose results the shares do not carry, both ball ends found in the ball list, and not one of a
+// ball's contacts with one wall.
 bool FindEnds(const Contact &contact, const std::vector<ListNode *> &balls, PairEnds &ends) {
     ends.ball2 = NoBall;
     const bool found1 = ListedBallSlot(contact.End1(), balls, ends.ball1);
     const bool found2 = contact.End2Kind() != BallKind || ListedBallSlot(contact.End2(), balls, ends.ball2);
-    return found1 && found2 && !contact.HasBondOrUserModel();
+    return found1 && found2 && !contact.HasBondOrUserModel() && !SharesItsWall(contact);
 }
 
 // Marks the record of a contact whose law the pass may run from the record alone, with where its property

@@ -12,6 +12,7 @@
 #include "model/partition/BallImage.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/OldWall.h"
+#include "model/walls/SurfaceContacts.h"
 #include "model/walls/WallDrawList.h"
 #include "model/walls/WallList.h"
 #include "model/walls/WallTypeSupport.h"
@@ -454,13 +455,22 @@ bool SurfaceGeometry(const WallSurface &surface, Contact &c, Vector3D &normal, d
     default:
         break;
     }
-    if (!still && !surface.ContactTest(static_cast<Ball &>(*c.End1()), c.MakeRare().wallElementKind,
-                                       c.MakeRare().wallElement))
-        return false;
+    if (!still) {
+        TakeFreeElement(surface, c);
+        if (c.Rare().wallElement == nullptr)
+            return false;
+    }
     if (strict && (c.Rare().wallElementKind < VertexElement || c.Rare().wallElementKind > FaceElement))
         throw TVRExcept(UnknownContactTypeMessage.Text());
     surface.ContactGeometry(ball, c.Rare().wallElementKind, c.Rare().wallElement, normal, overlap);
     return true;
+}
+
+void FlatWall::CreateContact(Body &other) {
+    if (surface.IsPlane() || surface.Empty())
+        Wall::CreateContact(other);
+    else
+        UpdateSurfaceContacts(*this, surface, static_cast<Ball &>(other));
 }
 
 void FlatWall::ContactGeometry(Contact &contact, Vector3D &normal, double &overlap) {

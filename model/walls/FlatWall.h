@@ -24,6 +24,9 @@ public:
     bool MapToCells() override;
     void UnmapFromCells() override;
     void DetectContacts() override;
+    // A contact for each face, edge and vertex the ball touches (UpdateSurfaceContacts); the infinite
+    // plane's one by the plain test.
+    void CreateContact(Body &other) override;
     void ForceDisplacement(Contact &contact) override;
     bool LawMayWait() const override { return true; }
     Wall *Create(uint32_t wallId) override;
@@ -63,8 +66,9 @@ private:
 // Lists the wall in the cells its faces cross and keeps the box of those cells when given one;
 // true when a face leaves the grid.
 bool MapSurfaceToCells(Body &wall, const WallSurface &surface, int32_t *cellBox);
-// The normal and overlap of the contact, its element re-tested and replaced when the ball has left
-// it; false when the ball is out of reach of the whole surface.
+// The normal and overlap of the contact, its element replaced when the ball has left its region by the
+// first one the ball touches that no other contact of the ball with the wall keeps; false when there is
+// none.
 bool SurfaceGeometry(const WallSurface &surface, Contact &contact, Vector3D &normal, double &overlap,
                      bool strict);
 // The force-displacement law of a ball against the surface, centre the wall's centre of rotation.

@@ -6,6 +6,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/FlatWall.h"
+#include "model/walls/SurfaceContacts.h"
 #include "model/walls/Wall.h"
 
 #include <cmath>
@@ -72,6 +73,8 @@ void OldWall::UnmapFromCells() {
 void OldWall::DetectContacts() { DetectWallContactsInCells(*this); }
 
 void OldWall::CreateContact(Body &other) {
+    if (!surface.IsPlane() && !surface.Empty())
+        return UpdateSurfaceContacts(*this, surface, static_cast<Ball &>(other));
     UpdateWallContact(*this, static_cast<Ball &>(other),
                       [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
                           return static_cast<OldWall &>(wall).surface.ContactTest(ball, type, datum);

@@ -330,29 +330,31 @@ bool WallSurface::ContactTest(const Ball &ball, int32_t &kind, void *&element) c
         const double d = (c - vertices->position).Dot(faces->normal);
         return d > 0.0 && d <= reach;
     }
-    for (WallFace *face = faces; face != nullptr; face = face->next) {
+    return FindTouched(c, reach, [&](int32_t touchedKind, void *touched) {
+        kind = touchedKind;
+        element = touched;
+        return true;
+    });
+}
+
+bool WallSurface::Touches(const Vector3D &c, double reach, int32_t kind, const void *element) const {
+    switch (kind) {
+    case FaceElement: {
+        const auto *face = static_cast<const WallFace *>(element);
         const double d = (c - face->edge->vertexA->position).Dot(face->normal);
-        if (d > 0.0 && d <= reach && face->InInterior(c)) {
-            kind = FaceElement;
-            element = face;
-            return true;
-        }
+        return d > 0.0 && d <= reach && face->InInterior(c);
     }
-    for (WallEdge *e = edges; e != nullptr; e = e->next) {
-        if (e->LineDistance(c) <= reach && e->IsConvex() && e->InRegion(c)) {
-            kind = EdgeElement;
-            element = e;
-            return true;
-        }
+    case EdgeElement: {
+        const auto *e = static_cast<const WallEdge *>(element);
+        return e->LineDistance(c) <= reach && e->IsConvex() && e->InRegion(c);
     }
-    for (WallVertex *v = vertices; v != nullptr; v = v->next) {
-        if ((c - v->position).Length() <= reach && v->InRegion(c)) {
-            kind = VertexElement;
-            element = v;
-            return true;
-        }
+    case VertexElement: {
+        const auto *v = static_cast<const WallVertex *>(element);
+        return (c - v->position).Length() <= reach && v->InRegion(c);
     }
-    return false;
+    default:
+        return false;
+    }
 }
 
 void WallSurface::ContactGeometry(const Ball &ball, int32_t kind, const void *element, Vector3D &normal,

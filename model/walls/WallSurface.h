@@ -104,6 +104,13 @@ struct WallSurface {
     // Whether the ball is within reach of the surface and of what: faces, then convex edges, then
     // vertices, first in list order.
     bool ContactTest(const Ball &ball, int32_t &kind, void *&element) const;
+    // Calls visit(kind, element) for each face, convex edge and vertex (in that order, each in list order)
+    // that a ball centred at c is within reach of and in the region of, until visit answers true; whether
+    // it did. Not for the infinite plane.
+    template <class Visit> bool FindTouched(const Vector3D &c, double reach, Visit visit) const;
+    // Whether a ball centred at c is within reach of the element and in its region, as FindTouched finds
+    // it.
+    bool Touches(const Vector3D &c, double reach, int32_t kind, const void *element) const;
     // The unit normal from the ball's centre towards the surface and the overlap.
     void ContactGeometry(const Ball &ball, int32_t kind, const void *element, Vector3D &normal,
                          double &overlap) const;
@@ -130,6 +137,19 @@ struct WallSurface {
     int32_t EdgeCount() const;
     int32_t FaceCount() const;
 };
+
+template <class Visit> bool WallSurface::FindTouched(const Vector3D &c, double reach, Visit visit) const {
+    for (WallFace *face = faces; face != nullptr; face = face->next)
+        if (Touches(c, reach, FaceElement, face) && visit(int32_t(FaceElement), face))
+            return true;
+    for (WallEdge *e = edges; e != nullptr; e = e->next)
+        if (Touches(c, reach, EdgeElement, e) && visit(int32_t(EdgeElement), e))
+            return true;
+    for (WallVertex *v = vertices; v != nullptr; v = v->next)
+        if (Touches(c, reach, VertexElement, v) && visit(int32_t(VertexElement), v))
+            return true;
+    return false;
+}
 
 // Whether the plane through p with the normal n passes through the cell (1 to 7 corners in front).
 bool FaceCrossesCell(const Vector3D &p, const Vector3D &n, int32_t i, int32_t j, int32_t k);

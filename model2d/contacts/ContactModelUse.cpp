@@ -6,6 +6,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/contacts/ParallelBond.h"
 
 // The contact's models: the user model it owns, the built-in model's record made from it, and the
 // blocks a user model's calls read and fill.
@@ -39,7 +40,8 @@ const char *Contact::DefaultModelNameOrNull() const {
                                : ContactLaw::Mixed;
     if (law == ContactLaw::Mixed)
         return nullptr;
-    return DefaultModelNameOf(law == ContactLaw::Hertz, Rare().n_bond != 0.0 || Rare().s_bond != 0.0, false);
+    return DefaultModelNameOf(law == ContactLaw::Hertz, Rare().n_bond != 0.0 || Rare().s_bond != 0.0,
+                              GetParallelBond() != nullptr);
 }
 
 const DefaultContactModel *Contact::DefaultModelPrototype() const {
@@ -78,7 +80,6 @@ const char *Contact::ModelName() const {
     return defaultModel.Get() != nullptr ? defaultModel.Get()->Name() : "";
 }
 
-// The parallel bond's values stay 0 until the plane's contacts carry one.
 DefaultModelSource Contact::ModelSource() const {
     DefaultModelSource source;
     source.kn = kn;
@@ -86,6 +87,7 @@ DefaultModelSource Contact::ModelSource() const {
     source.friction = friction;
     source.normalStrength = Rare().n_bond;
     source.shearStrength = Rare().s_bond;
+    CopyBondValues(GetParallelBond(), source);
     return source;
 }
 

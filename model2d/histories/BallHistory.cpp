@@ -38,6 +38,8 @@ const HistoryQuantityTable Table = {Entries, 18};
 template <> struct BallHistorySteps<Dim2> {
     using Ball = model2d::Ball;
 
+    static constexpr bool PlaceIsNotice = true;
+
     static const HistoryQuantityTable &Table() { return ::Table; }
 
     static String CentreText(const Vector2D &centre) { return model2d::Vec2ToText(centre, 1, 3, 11); }

@@ -1,4 +1,5 @@
 #include "model/contacts/ContactIntrinsicOf.h"
+#include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
@@ -14,8 +15,7 @@ namespace model2d {
 namespace {
 
 // Every quantity of a contact of the plane (ids 3000 to 3104); the first argument is the contact.
-// Its shear force is one scalar along the tangent; its thermal pipe answers 0 until the plane's
-// thermal model fills it in.
+// Its shear force is one scalar along the tangent.
 class ContactIntrinsic : public ModelRowIntrinsic {
 public:
     explicit ContactIntrinsic(const ModelIntrinsicRow &row) : ModelRowIntrinsic(row, Category) {}
@@ -95,7 +95,8 @@ void ContactIntrinsic::Get(IntrinsicRequest &request) {
         return value.SetFloat(*real);
     if (id == CWseg)
         return GetSegment(contact, value);
-    GetCommonValue<Dim2, ParallelBond>(contact, id, request);
+    if (!GetCommonValue<Dim2, ParallelBond>(contact, id, request))
+        GetThermalValue<Dim2>(contact, id, value);
 }
 
 void ContactIntrinsic::Set(IntrinsicRequest &request) {
@@ -112,7 +113,8 @@ void ContactIntrinsic::Set(IntrinsicRequest &request) {
         contact.skip = ModelIntrinsic::Flag(value);
         return;
     default:
-        SetCommonValue(contact, id, request);
+        if (!SetCommonValue(contact, id, request))
+            SetThermalValue<Dim2>(contact, id, value);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model2d/bodies/Body.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
+#include "model2d/walls/LineWall.h"
 
 #include <cstring>
 
@@ -16,6 +17,7 @@ namespace model2d::ContactRecord {
 namespace {
 
 constexpr int BondFlagAt = 44;
+constexpr int SegmentAt = 56;
 constexpr int StateAt = 68;
 constexpr int BondAt = 280;
 
@@ -137,23 +139,28 @@ void GetBond(FieldReader &in, ParallelBond &bond) {
 }
 
 // The first contact of the list that joins the ids: in the record's order (the second end a wall
-// exactly when the record says so), or swapped between two disks.
-Contact *Matching(int32_t first, int32_t second, bool &swapped) {
+// exactly when the record says so, and of a disk's contacts with one wall the one on the same segment
+// when there is one), or swapped between two disks.
+Contact *Matching(int32_t first, int32_t second, int32_t segment, bool &swapped) {
     const bool wall = second < 0;
     const int32_t other = wall ? -second : second;
+    Contact *sameWall = nullptr;
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c)) {
         if (c->end1 == nullptr || c->end2 == nullptr || IsWallEnd(c->end1))
             continue;
         if (c->end1->id == first && c->end2->id == other && IsWallEnd(c->end2) == wall) {
             swapped = false;
-            return c;
+            if (!wall || SegmentIndex(c->segment) == segment)
+                return c;
+            sameWall = sameWall != nullptr ? sameWall : c;
+            continue;
         }
         if (!wall && !IsWallEnd(c->end2) && c->end1->id == other && c->end2->id == first) {
             swapped = true;
             return c;
         }
     }
-    return nullptr;
+    return sameWall;
 }
 
 } // namespace
@@ -167,6 +174,8 @@ void Write(const Contact &contact, uint8_t *record) {
     const ParallelBond *bond = contact.GetParallelBond();
     PadTo(out, BondFlagAt);
     out.PutI32(bond != nullptr ? 1 : 0);
+    PadTo(out, SegmentAt);
+    out.PutI32(SegmentIndex(contact.segment));
     PadTo(out, StateAt);
     Put(out, contact);
     PadTo(out, BondAt);
@@ -184,10 +193,12 @@ void Receive(const uint8_t *record) {
     const uint8_t broken = in.GetU8();
     in.Skip(BondFlagAt - 10);
     const bool hasBond = in.GetI32() != 0;
-    in.Skip(StateAt - BondFlagAt - 4);
+    in.Skip(SegmentAt - BondFlagAt - 4);
+    const int32_t segment = in.GetI32();
+    in.Skip(StateAt - SegmentAt - 4);
     const State state = Get(in);
     bool swapped = false;
-    Contact *contact = Matching(first, second, swapped);
+    Contact *contact = Matching(first, second, segment, swapped);
     if (contact == nullptr)
         return;
     contact->bonded = bonded;

@@ -77,12 +77,7 @@ bool LineWall::Move() {
     return remap;
 }
 
-bool LineWall::ContactTest(const Ball &ball, int32_t &featureKind, WallNode *&node) const {
-    if (!TouchesNodes(ball, node))
-        return false;
-    featureKind = 0;
-    return true;
-}
+void LineWall::CreateContact(Body &ball) { KeepContacts(*this, static_cast<Ball &>(ball), true); }
 
 double LineWall::BallOverlap(const Ball &ball, bool deep) const { return NodesOverlap(ball, deep); }
 

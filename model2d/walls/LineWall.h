@@ -30,7 +30,8 @@ public:
     void ParseTypeKeywords(Command &command, int &result) override;
     // "position" x y (the origin) and "velocity" vx vy.
     void ParseExtraKeywords(Command &command, int &result) override;
-    bool ContactTest(const Ball &ball, int32_t &featureKind, WallNode *&node) const override;
+    // A contact for each segment or node the disk touches (WallNodeList::KeepContacts).
+    void CreateContact(Body &ball) override;
     void Extent(Vector2D &low, Vector2D &high) const override;
     bool Move() override;
     double BallOverlap(const Ball &ball, bool deep) const override;

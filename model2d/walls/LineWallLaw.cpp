@@ -12,78 +12,12 @@ namespace {
 
 Vector2D Tangent(const Vector2D &n) { return Vector2D(-n.y, n.x); }
 
-double Along(const WallNode &start, const Vector2D &q) {
-    return (q - start.position).Dot(Tangent(start.normal));
-}
-
-// What the contact touches this step.
-enum class Touch { Segment, Node, Nothing };
-
-struct Feature {
-    Touch touch = Touch::Nothing;
-    WallNode *node = nullptr;
-};
-
-// Where the contact moves from the segment that starts at s (which has a next node).
-Feature FollowSegment(Contact &c, WallNode *s, const Vector2D &q) {
-    const double f = Along(*s, q);
-    if (f < 0.0) {
-        WallNode *p = s->prev;
-        if (p == nullptr || Along(*p, q) > p->length)
-            return {Touch::Node, s};
-        c.segment = p;
-        return Along(*p, q) < 0.0 ? Feature{} : Feature{Touch::Segment, p};
-    }
-    if (f > s->length) {
-        WallNode *e = s->next;
-        if (e->next == nullptr || Along(*e, q) < 0.0)
-            return {Touch::Node, e};
-        c.segment = e;
-        return Along(*e, q) > e->length ? Feature{} : Feature{Touch::Segment, e};
-    }
-    return {Touch::Segment, s};
-}
-
-// From the end node s of an open list: the last segment or the node.
-Feature FollowEnd(Contact &c, WallNode *s, const Vector2D &q) {
-    WallNode *p = s->prev;
-    if (p == nullptr)
-        return {};
-    const double f = Along(*p, q);
-    if (f > p->length)
-        return {Touch::Node, s};
-    if (f < 0.0)
-        return {};
-    c.segment = p;
-    return {Touch::Segment, p};
-}
-
-double SegmentOverlap(const WallNode &start, const Ball &ball) {
-    return (ball.position - start.position).Dot(start.normal) + ball.radius;
-}
-
-bool Beside(const WallNode &start, const Vector2D &q) {
-    const double f = Along(start, q);
-    return f >= 0.0 && f <= start.length;
-}
-
-// A disk in a concave corner lies beside both segments; the contact keeps to the one it reaches
-// deeper into, or the disk would sink through the other (which the contact, one per disk and wall,
-// never sees) until it comes out past the segment's end with the whole overlap at once.
-WallNode *DeeperNeighbour(Contact &c, WallNode *s, const Ball &ball) {
-    WallNode *deepest = s;
-    double deepestOverlap = SegmentOverlap(*s, ball);
-    for (WallNode *other : {s->prev, s->next}) {
-        if (other == nullptr || other->next == nullptr || other == s || !Beside(*other, ball.position))
-            continue;
-        const double overlap = SegmentOverlap(*other, ball);
-        if (overlap > deepestOverlap) {
-            deepest = other;
-            deepestOverlap = overlap;
-        }
-    }
-    c.segment = deepest;
-    return deepest;
+// Whether another contact of the disk with the same wall keeps its segment at the node.
+bool HeldByAnother(const Contact &c, const Ball &ball, const WallNode *node) {
+    for (const Contact *other = ball.contacts; other != nullptr; other = other->NextAt(&ball))
+        if (other != &c && other->end2 == c.end2 && other->segment == node)
+            return true;
+    return false;
 }
 
 void SegmentStep(const WallNode &g, const Ball &ball, double wallSpin, WallContactStep &step) {
@@ -123,15 +57,21 @@ bool NodeStep(const WallNode &node, const Ball &ball, WallNodeList::NodePoint po
 
 bool WallNodeList::ContactStep(Contact &c, const Ball &ball, double wallSpin, NodePoint point,
                                WallContactStep &step) {
-    WallNode *s = c.segment;
-    const Feature feature = s == nullptr         ? Feature{}
-                            : s->next != nullptr ? FollowSegment(c, s, ball.position)
-                                                 : FollowEnd(c, s, ball.position);
-    if (feature.touch == Touch::Segment) {
-        SegmentStep(*DeeperNeighbour(c, feature.node, ball), ball, wallSpin, step);
+    const NodeFeature feature = c.segment != nullptr ? FeatureFrom(c.segment, ball.position) : NodeFeature{};
+    if (feature.node != c.segment) {
+        // The disk has gone on to a feature that another contact may hold already: then that one acts
+        // there, and this one, left behind, goes at the next detection.
+        if (HeldByAnother(c, ball, feature.node)) {
+            c.ClearForces();
+            return false;
+        }
+        c.segment = feature.node;
+    }
+    if (feature.touch == NodeFeature::Touch::Segment) {
+        SegmentStep(*feature.node, ball, wallSpin, step);
         if (step.overlap <= 0.0)
             c.ClearForces();
-    } else if (feature.touch == Touch::Nothing || !NodeStep(*feature.node, ball, point, step)) {
+    } else if (feature.touch == NodeFeature::Touch::Nothing || !NodeStep(*feature.node, ball, point, step)) {
         c.ClearForces();
         return false;
     }

@@ -8,7 +8,6 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
-#include "model2d/contacts/ParallelBond.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/LineWall.h"
 #include "model2d/walls/WallLaw.h"
@@ -87,22 +86,7 @@ void OldWall::DetectContacts() {
     });
 }
 
-void OldWall::CreateContact(Body &other) {
-    Ball &ball = static_cast<Ball &>(other);
-    WallNode *node = nullptr;
-    Contact *contact = FindContact(ball, *this);
-    const bool touches = TouchesNodes(ball, node);
-    if (contact != nullptr) {
-        if (!touches && !contact->bonded && !HasParallelBond(*contact))
-            Contact::Delete(contact);
-        return;
-    }
-    if (!touches)
-        return;
-    contact = Contact::Link(ball, *this);
-    contact->segment = node;
-    contact->Announce();
-}
+void OldWall::CreateContact(Body &ball) { KeepContacts(*this, static_cast<Ball &>(ball), false); }
 
 // The line wall's law, but a node contact acts at the node and the wall's moment is about its position.
 void OldWall::ForceDisplacement(Contact &c) {

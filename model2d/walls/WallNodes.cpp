@@ -19,8 +19,6 @@ namespace model2d {
 
 namespace {
 
-constexpr double ContactReach = 2.83;
-
 const ModelErrorMessage ZeroLengthSegment("Zero-length wall segment");
 const ModelErrorMessage CloseNoNodes("Cannot close - no nodes");
 const ModelErrorMessage CloseOneNode("Cannot close - only one node");
@@ -224,32 +222,6 @@ bool WallNodeList::MoveNodes(const Vector2D &velocity, double spin, const Vector
     if (!RenewSegments())
         ZeroLengthSegmentFailure();
     return remap;
-}
-
-bool WallNodeList::TouchesNodes(const Ball &ball, WallNode *&node) const {
-    const Vector2D q = ball.position;
-    const double reach = ball.radius + ContactReach * ModelState::Instance().tolerance;
-    for (WallNode *a = nodes; a != nullptr && a->next != nullptr; a = Following(a)) {
-        const WallNode *b = a->next;
-        const Vector2D ab = b->position - a->position;
-        const double length = ab.Length();
-        const Vector2D u = ab * (1.0 / length);
-        const Vector2D n(u.y, -u.x);
-        const double along = (q - a->position).Dot(u);
-        const double side = (q - a->position).Dot(n);
-        if ((along >= 0.0 && along <= length && side + reach >= 0.0 && side < 0.0) ||
-            (side <= 0.0 && (q - a->position).Length() < reach)) {
-            node = a;
-            return true;
-        }
-        if ((q - b->position).Dot(n) <= 0.0 && (q - b->position).Length() < reach) {
-            node = a->next;
-            return true;
-        }
-        if (b == nodes)
-            break;
-    }
-    return false;
 }
 
 double WallNodeList::NodesOverlap(const Ball &ball, bool deep) const {

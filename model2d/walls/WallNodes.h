@@ -36,10 +36,21 @@ struct WallNode {
     int16_t index = 0;
 };
 
+// What of a wall of nodes a disk touches: the segment that starts at a node, or the node itself (an end,
+// or a convex corner that the disk has passed both segments of). A contact with the wall holds one
+// feature and keeps its node in its segment. Nothing: the disk has passed a whole segment in a step,
+// and the node is where the contact goes on from.
+struct NodeFeature {
+    enum class Touch : uint8_t { Nothing, Segment, Node };
+    Touch touch = Touch::Nothing;
+    WallNode *node = nullptr;
+    bool operator==(const NodeFeature &) const = default;
+};
+
 // The nodes of a wall of straight segments, an open polyline or a closed polygon, with what the line
-// wall and the old wall do alike on them: the record, the cells a segment crosses, the contact test,
-// the motion and the geometry of a contact. Disks touch a segment only from its left, walking from a
-// node to the next.
+// wall and the old wall do alike on them: the record, the cells a segment crosses, the contacts, the
+// motion and the geometry of a contact. Disks touch a segment only from its left, walking from a node
+// to the next. A disk touching two segments at once (in a concave corner) has a contact with each.
 class WallNodeList {
 public:
     WallNodeList() = default;
@@ -77,8 +88,16 @@ public:
     // Enters the wall these nodes outline in every cell a segment crosses that does not hold it yet and
     // clears its map shift; true, with nothing entered, when the space has no cells.
     bool MapNodesToCells(Body &wall);
-    // Whether the disk touches a segment or node, with the node found.
-    bool TouchesNodes(const Ball &ball, WallNode *&node) const;
+    // What the disk centred at q touches, seen from the feature a contact holds at `held` (the segment
+    // starting there, or the node): the same feature, or the next one along the wall the disk has
+    // reached. `held` must not be null.
+    static NodeFeature FeatureFrom(WallNode *held, const Vector2D &q);
+    // Keeps one contact of the disk with the wall (these nodes' body) for each feature the disk
+    // touches: drops a contact whose feature the disk has left, or whose feature another contact
+    // holds (one a call: the callback of a deletion may change the contacts; a bonded contact stays),
+    // else makes the contacts missing. A line wall's new contact also notes its node in segment2; an
+    // old wall keeps a contact with a parallel bond as well.
+    void KeepContacts(Body &wall, Ball &ball, bool lineWall) const;
     // How far the disk reaches into the first segment or node it overlaps; 0 when none.
     double NodesOverlap(const Ball &ball, bool deep) const;
     // One step of the nodes with the wall's velocity and spin about the centre (a node with nodesFixed
@@ -86,8 +105,9 @@ public:
     // "Zero-length wall segment".
     bool MoveNodes(const Vector2D &velocity, double spin, const Vector2D &centre);
     // The step of a contact whose segment is one of these nodes: it follows the disk from segment to
-    // segment; false, with the contact's forces cleared, when the disk touches nothing. The point of
-    // a node contact is the node itself or half the overlap beyond it.
+    // segment, but not onto a feature another contact of the disk with the wall holds; false, with the
+    // contact's forces cleared, when the disk touches nothing of its feature. The point of a node
+    // contact is the node itself or half the overlap beyond it.
     enum class NodePoint { AtNode, MidOverlap };
     static bool ContactStep(Contact &c, const Ball &ball, double wallSpin, NodePoint point,
                             WallContactStep &step);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A save file of an early build holding old faceted walls and ordinary flat walls, written field by
@@ -22,8 +23,11 @@
 class DownLevelSaveFile {
 public:
     struct WallSpec {
+        WallSpec(std::int32_t wallId, std::string faceWords, std::string surfaceRecords = "")
+            : id(wallId), face(std::move(faceWords)), surface(std::move(surfaceRecords)) {}
         std::int32_t id;
-        std::string face; // the vertices, as "wall ... face" takes them
+        std::string face;    // the vertices, as "wall ... face" takes them
+        std::string surface; // when given, the surface's records as saved, written in place of the face's
     };
 
     // What a save of this program's build holds about one contact with a wall.
@@ -288,7 +292,7 @@ protected:
             list.I32(OldWallTypeId);
             list.data += Body(records[i], oldWalls[i].id, OldWallKind());
             list.I32(0);
-            list.data += records[i].surface;
+            list.data += oldWalls[i].surface.empty() ? records[i].surface : oldWalls[i].surface;
         }
         return list.data;
     }
@@ -305,7 +309,7 @@ protected:
             list.I32(FlatWallTypeId);
             list.data += Body(record, walls[i].id, 201);
             list.data += record.wallFields.substr(0, WallFieldBytes - TemperatureBytes);
-            list.data += record.surface;
+            list.data += walls[i].surface.empty() ? record.surface : walls[i].surface;
         }
         return list.data;
     }

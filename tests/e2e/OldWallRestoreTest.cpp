@@ -1,15 +1,18 @@
+#include "kernel/maths/Vector3D.h"
 #include "tests/e2e/DownLevelSaveFile.h"
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 const char *const Square = "0 0 0 1 0 0 1 1 0 0 1 0";
 const char *const Triangle = "0 0 2 1 0 2 0 1 2";
@@ -20,7 +23,7 @@ ProgramResult Restore(const DownLevelSaveFile &file, const std::string &then) {
 }
 
 // The lines after the last line equal to `line`, up to the next prompt.
-Lines Answer(const Lines &lines, const std::string &line) {
+Lines LastAnswer(const Lines &lines, const std::string &line) {
     auto it = std::find(lines.rbegin(), lines.rend(), line);
     if (it == lines.rend())
         return {"<no line " + line + ">"};
@@ -36,7 +39,7 @@ bool AnyLineStarting(const Lines &lines, const std::string &start) {
 }
 
 Lines WallRows(const ProgramResult &result) {
-    Lines rows = Answer(result.outLines, "Grn3D>print walls");
+    Lines rows = LastAnswer(result.outLines, "Grn3D>print walls");
     rows.erase(rows.begin(), rows.begin() + std::min<std::size_t>(3, rows.size()));
     return rows;
 }
@@ -59,9 +62,9 @@ TEST(OldWallRestoreTest, AnOldWallWithAnOrdinaryWallsIdIsRenumberedWithAWarning)
     const DownLevelSaveFile file(150, {{2, std::string(Triangle) + " kn 3e6"}},
                                  {{2, std::string(Square) + " kn 1e6"}});
     const ProgramResult result = Restore(file, "print walls property\n");
-    EXPECT_EQ(Answer(result.outLines, "Grn3D>restore old").back(),
+    EXPECT_EQ(LastAnswer(result.outLines, "Grn3D>restore old").back(),
               "+++ Warning ! different ID number specified for 1 walls");
-    EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls property"),
+    EXPECT_EQ(LastAnswer(result.outLines, "Grn3D>print walls property"),
               (Lines{"Wall Properties ...", "  ID     Type    Fric.     KN          KS       Maxfric ",
                      "------ -------- ------ ----------- ----------- ---------",
                      "     2     flat  0.000   1.000e+06   0.000e+00       Off",
@@ -157,8 +160,126 @@ TEST(OldWallRestoreTest, OnlyAnOldWallClampsThePullOfANoTensionContactWithoutDam
     const ProgramResult kept = Restore(later, probe);
     EXPECT_FALSE(AnyLineStarting(converted.outLines, "*** ")) << converted.out;
     EXPECT_FALSE(AnyLineStarting(kept.outLines, "*** ")) << kept.out;
-    EXPECT_EQ(Answer(kept.outLines, "Grn3D>print f_fn"), Lines{"f_fn = 0.000000000000e+00"});
-    const Lines pulled = Answer(converted.outLines, "Grn3D>print f_fn");
+    EXPECT_EQ(LastAnswer(kept.outLines, "Grn3D>print f_fn"), Lines{"f_fn = 0.000000000000e+00"});
+    const Lines pulled = LastAnswer(converted.outLines, "Grn3D>print f_fn");
     ASSERT_EQ(pulled.size(), 1u);
     EXPECT_EQ(pulled[0].rfind("f_fn = -", 0), 0u) << pulled[0];
+}
+
+namespace {
+
+// A valley of two faces of one wall, rising at 45 degrees from their shared edge on the y axis to x = -2
+// and x = 2, with kn 1e6, ks 1e6 and friction 0.3. The face command refuses the concave edge, so the
+// surface's records are written here as a save holds them (vertices, faces, edges, each list closed by
+// 0); the wall's own record is that of its left face.
+const char *const LeftFace = "-2 -2 2 0 -2 0 0 2 0 -2 2 2";
+const char *const RightFace = "0 -2 0 2 -2 2 2 2 2 0 2 0";
+const char *const Material = " kn 1e6 ks 1e6 friction 0.3";
+
+std::string ValleySurface() {
+    const Vector3D corners[] = {{-2, -2, 2}, {0, -2, 0}, {0, 2, 0}, {-2, 2, 2}, {2, -2, 2}, {2, 2, 2}};
+    // Each edge's corners, faces A and B and the edges after it around them (1-based, 0 for none): the
+    // left face runs 1 2 3 4, the right one 2 5 6 3, the shared edge 2 to 3 on the left.
+    struct Edge {
+        std::uint16_t from, to, faceA, faceB, nextA, nextB;
+    };
+    const Edge edges[] = {{1, 2, 1, 0, 2, 0}, {2, 3, 1, 2, 3, 5}, {3, 4, 1, 0, 4, 0}, {4, 1, 1, 0, 1, 0},
+                          {2, 5, 2, 0, 6, 0}, {5, 6, 2, 0, 7, 0}, {6, 3, 2, 0, 2, 0}};
+    const std::uint16_t edgeFrom[] = {1, 2, 3, 4, 6, 7};
+    Bytes b;
+    for (std::uint16_t i = 0; i < 6; ++i) {
+        b.U8(1).F64(corners[i].x).F64(corners[i].y).F64(corners[i].z).Zeros(24);
+        b.I32(i + 1).U16(i + 1).U16(edgeFrom[i]);
+    }
+    b.U8(0);
+    const double h = std::sqrt(0.5);
+    b.U8(1).U16(1).F64(h).F64(0).F64(h).I32(1).U16(1);
+    b.U8(1).U16(5).F64(-h).F64(0).F64(h).I32(2).U16(2);
+    b.U8(0);
+    for (std::uint16_t i = 0; i < 7; ++i) {
+        const Edge &e = edges[i];
+        const Vector3D d = corners[e.to - 1] - corners[e.from - 1];
+        const Vector3D u = (1.0 / d.Length()) * d;
+        b.U8(1).U16(e.nextA).U16(e.nextB).U16(e.faceA).U16(e.faceB).U16(e.from).U16(e.to);
+        b.F64(d.Length()).F64(u.x).F64(u.y).F64(u.z).I32(i + 1).U16(i + 1);
+    }
+    return b.U8(0).data;
+}
+
+const char *const ValleyBall = "ball id 1 x 0.3 y 0 z 1.2 rad 0.5 density 2500\n"
+                               "property kn 1e6 ks 1e6 friction 0.3\nset gravity 0 0 -10\ncycle 20000\n"
+                               "print ball position\nprint zcontacts force\n";
+
+} // namespace
+
+// A ball dropped into the valley of one restored wall is held by both faces, each through a contact
+// of its own, and rests as between the two faces made as two walls: on the edge, its centre sqrt(2)
+// (r - Fn / 5e5) above it (the stiffnesses in series), its weight 2500 x 4/3 pi 0.5^3 x 10 carried by
+// the two normal forces and the two shears along the faces. Alike for an old wall of build 155, the flat
+// wall of build 150 made from it, and a flat wall of build 155.
+TEST(OldWallRestoreTest, ABallInTheValleyOfOneWallRestsAsBetweenTwoWalls) {
+    const ProgramResult two =
+        RunProgram({.program = GRN3D_PATH,
+                    .input = std::string("wall id 1 face ") + LeftFace + Material + "\nwall id 2 face " +
+                             RightFace + Material + "\n" + ValleyBall});
+    ASSERT_FALSE(AnyLineStarting(two.outLines, "*** ")) << two.out;
+    const Lines position = LastAnswer(two.outLines, "Grn3D>print ball position");
+    const Lines forces = LastAnswer(two.outLines, "Grn3D>print zcontacts force");
+    ASSERT_EQ(position.size(), 4u) << two.out;
+    ASSERT_EQ(forces.size(), 5u) << two.out;
+    const double normal = Column(forces[3], 3);
+    EXPECT_EQ(Column(forces[4], 3), normal);
+    EXPECT_NEAR(Column(position[3], 1), 0.0, 1e-12);
+    EXPECT_NEAR(Column(position[3], 3), std::sqrt(2.0) * (0.5 - normal / 5e5), 1e-4);
+    const double weight = 2500 * 4.0 / 3.0 * std::numbers::pi * 0.125 * 10;
+    EXPECT_NEAR(std::sqrt(2.0) * normal + 2 * std::abs(Column(forces[3], 6)), weight, weight * 5e-4);
+
+    const DownLevelSaveFile::WallSpec valley{1, std::string(LeftFace) + Material, ValleySurface()};
+    const struct {
+        const char *name;
+        DownLevelSaveFile file;
+    } cases[] = {{"old wall of build 155", DownLevelSaveFile(155, {valley}, {})},
+                 {"old wall of build 150, converted", DownLevelSaveFile(150, {valley}, {})},
+                 {"flat wall of build 155", DownLevelSaveFile(155, {}, {valley})}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult one = Restore(c.file, ValleyBall);
+        ASSERT_FALSE(AnyLineStarting(one.outLines, "*** ")) << one.out;
+        const Lines rests = LastAnswer(one.outLines, "Grn3D>print ball position");
+        ASSERT_EQ(rests.size(), 4u) << one.out;
+        EXPECT_NEAR(Column(rests[3], 1), 0.0, 1e-12);
+        EXPECT_EQ(Column(rests[3], 3), Column(position[3], 3));
+        const Lines held = LastAnswer(one.outLines, "Grn3D>print zcontacts force");
+        ASSERT_EQ(held.size(), 5u) << one.out;
+        for (int row = 3; row < 5; ++row)
+            for (int column = 3; column < 7; ++column)
+                EXPECT_EQ(Column(held[row], column), Column(forces[row], column)) << held[row];
+    }
+}
+
+// Balls poured into the valley of one restored wall settle on both faces: no centre below them, and the
+// same save file on one thread and on four.
+TEST(OldWallRestoreTest, BallsPouredIntoTheValleyRunAlikeOnOneAndFourThreads) {
+    const DownLevelSaveFile file(155, {{1, std::string(LeftFace) + Material, ValleySurface()}}, {});
+    std::string saved[2];
+    const char *const threads[] = {"1", "4"};
+    for (int i = 0; i < 2; ++i) {
+        const ProgramResult r = RunProgram(
+            {.program = GRN3D_PATH,
+             .input = "restore old\ngenerate id 1 100 radius 0.15 0.2 x -1.5 1.5 y -1.5 1.5 z 1.5 4\n"
+                      "property density 2500 kn 1e6 ks 1e6 friction 0.3\nset gravity 0 0 -10\n"
+                      "cycle 3000\nsave poured.sav\nprint ball position\n",
+             .files = {{"old.sav", file.data}},
+             .environment = {{"OMP_NUM_THREADS", threads[i]}},
+             .timeout = std::chrono::seconds(60)});
+        ASSERT_FALSE(AnyLineStarting(r.outLines, "*** ")) << r.out;
+        saved[i] = r.FileText("poured.sav");
+        for (const std::string &row : LastAnswer(r.outLines, "Grn3D>print ball position")) {
+            if (row.find('(') != std::string::npos && std::abs(Column(row, 2)) < 1.8) {
+                EXPECT_GT(Column(row, 3), std::abs(Column(row, 1))) << row;
+            }
+        }
+    }
+    EXPECT_GT(saved[0].size(), 1000u);
+    EXPECT_EQ(saved[0].substr(200), saved[1].substr(200));
 }

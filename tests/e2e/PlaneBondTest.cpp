@@ -105,3 +105,35 @@ TEST(PlaneBondTest, BondSurvivesSaveAndRestore) {
         << r.out;
     EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
 }
+
+// A contact between two disks takes the built-in model of its bonds: "+pb" with a parallel bond (whose
+// values it then lists and reads by name), "cbond" with contact-bond strengths, both with both.
+TEST(PlaneBondTest, ABondedContactTakesTheModelOfItsBonds) {
+    struct Case {
+        std::string bonds;
+        std::string row;
+    } cases[] = {
+        {"property pb_kn 1e6 pb_nstrength 1e9 pb_sstrength 1e9\n",
+         "      2      1     default:linear+pb       XXXXX    0   0"},
+        {"property n_bond 1e9 s_bond 1e9\nproperty pb_kn 1e6 pb_nstrength 1e9 pb_sstrength 1e9\n",
+         "      2      1   default:cbond+pbond XXXXX XXXXX    0   0"},
+        {"property n_bond 1e9 s_bond 1e9\n", "      2      1         default:cbond XXXXX          0   0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bonds);
+        const ProgramResult r =
+            Run2d("ball id 1 x 0 y 0 rad 1\nball id 2 x 1.9 y 0 rad 1\nproperty kn 1e6\n" + c.bonds +
+                  "print contacts\nprint contacts properties\n"
+                  "define f\n  f = c_prop(contact_head, 'pb_kn')\nend\nprint f\nquit\n");
+        EXPECT_EQ(Answer(r.outLines, "Grn2D>print contacts").back(), c.row) << r.out;
+        const bool parallelBond = c.bonds.find("pb_kn") != std::string::npos;
+        EXPECT_EQ(Contains(Answer(r.outLines, "Grn2D>print contacts properties"),
+                           std::string(38, ' ') + "pb_kn=1.000e+06"),
+                  parallelBond)
+            << r.out;
+        EXPECT_EQ(Answer(r.outLines, "Grn2D>print f"),
+                  parallelBond ? Lines{"f = 1.000000000000e+06"}
+                               : Lines{"*** Property pb_kn not found in model default:cbond"})
+            << r.out;
+    }
+}

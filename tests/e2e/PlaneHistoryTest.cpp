@@ -40,9 +40,9 @@ TEST(PlaneHistoryTest, DiskHistoriesRecordAngleAndPosition) {
     const Lines &out = r.outLines;
     EXPECT_EQ(Answer(out, "Grn2D>history ball xvelocity 1.0 2.0"), Lines{"*** No balls in model"}) << r.out;
     EXPECT_EQ(Answer(out, "Grn2D>history ball angle id 1"),
-              Lines{"History of Angle at ball 1 (  0.000e+00,  0.000e+00)"});
+              Lines{"--- History of Angle at ball 1 (  0.000e+00,  0.000e+00)"});
     EXPECT_EQ(Answer(out, "Grn2D>history ball xposition 4 1"),
-              Lines{"History of X-Position at ball 2 (  5.000e+00,  0.000e+00)"})
+              Lines{"--- History of X-Position at ball 2 (  5.000e+00,  0.000e+00)"})
         << "the disk nearest to the point";
     EXPECT_EQ(Answer(out, "Grn2D>history ball zposition id 1"),
               Lines{"*** Unrecognized parameter 2 (zposition)"});
@@ -77,4 +77,13 @@ TEST(PlaneHistoryTest, WallHistoriesTakeThePlanesQuantities) {
     EXPECT_EQ(Answer(r.outLines, "Grn2D>history wall zforce id 3"),
               Lines{"*** Unrecognized parameter 2 (zforce)"});
     EXPECT_EQ(Answer(r.outLines, "Grn2D>history wall xforce"), Lines{"*** Must specify wall ID number"});
+}
+
+// The line that places a disk's history is a notice: "set notice off" keeps it quiet.
+TEST(PlaneHistoryTest, TheDiskHistorysPlaceIsANotice) {
+    const ProgramResult r = Run2d("ball id 1 x 0 y 0 rad 1\nhistory ball angle id 1\n"
+                                  "set notice off\nhistory ball spin id 1\n");
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>history ball angle id 1"),
+              Lines{"--- History of Angle at ball 1 (  0.000e+00,  0.000e+00)"});
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>history ball spin id 1"), Lines{});
 }

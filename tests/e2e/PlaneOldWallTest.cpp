@@ -93,3 +93,44 @@ TEST(PlaneOldWallTest, TheWallItemDrawsAnOldWallAndTheViewFitsIt) {
         GRN2D_PATH, "restore old\nball id 1 x 5 y 2.5 radius 1\n", WallBoxView, {{"old.sav", file.data}});
     ExpectTheDiskInTheMiddleOfTheBox(picture);
 }
+
+// The old wall of a file of build 155 closing a box 10 by 10 holds a disk pressed into its corner by
+// gravity (-10, -10) with both sides: the disk rests with its centre at (0.632, 0.632) (the weight of
+// 35,919 on each axis carried by one side's normal force and the other's shear, each normal force
+// 3.416e4 over the stiffness 5e5 in series short of the radius 0.7), as between two walls.
+TEST(PlaneOldWallTest, AnOldWallHoldsADiskInItsCornerWithBothSides) {
+    const PlaneDownLevelSaveFile file(155, {{1, "0 0 10 0 10 10 0 10 close kn 1e6 ks 1e6 friction 0.3"}}, {},
+                                      "set gravity -10 -10\n");
+    const ProgramResult r =
+        Restore(file, "ball id 1 x 0.72 y 0.72 rad 0.7 density 2500\nproperty kn 1e6 ks 1e6 friction 0.3\n"
+                      "cycle 25000\nprint ball position\nprint contacts force\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines ball = Answer(r.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(ball.size(), 4u) << r.out;
+    EXPECT_EQ(ball[3], "     1 (  6.317e-01,  6.317e-01)   0.000e+00");
+    const Lines contacts = Answer(r.outLines, "Grn2D>print contacts force");
+    ASSERT_EQ(contacts.size(), 5u) << r.out;
+    for (int i = 3; i < 5; ++i)
+        EXPECT_EQ(Column(contacts[i], 3), 3.416e4) << contacts[i];
+}
+
+// The second end of a contact with an old wall (a file of build 155) is the old wall, as a pointer to
+// it: not null, in the named range of its place, refused by the names of walls, and kept by a save.
+TEST(PlaneOldWallTest, TheSecondEndOfAnOldWallsContactIsTheOldWall) {
+    const PlaneDownLevelSaveFile file(155, {{1, "-5 0 5 0 kn 1e6"}}, {});
+    const ProgramResult r =
+        Restore(file, "ball id 1 x 0 y 0.9 radius 1\nproperty kn 1e6\ncycle 1\n"
+                      "range name low y -1 0.5\n"
+                      "define f_end\n  v_w = c_ball2(contact_head)\n  v_in = inrange('low', v_w)\nend\n"
+                      "f_end\nprint v_w\nprint v_in\nsave s.sav\nrestore s.sav\n"
+                      "define f_same\n  v_same = 0\n  if v_w = c_ball2(contact_head) then\n    v_same = 1\n"
+                      "  endif\nend\nf_same\nprint v_same\n"
+                      "define f_x\n  v_x = w_x(v_w)\nend\nf_x\n");
+    const Lines &out = r.outLines;
+    const Lines end = Answer(out, "Grn2D>print v_w");
+    ASSERT_EQ(end.size(), 1u) << r.out;
+    EXPECT_TRUE(end[0].ends_with(" (oldWall pointer)")) << end[0];
+    EXPECT_EQ(Answer(out, "Grn2D>print v_in"), Lines{"v_in = 1"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_same"), Lines{"v_same = 1"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>f_x"), Lines{"*** Bad pointer conversion"}) << r.out;
+}

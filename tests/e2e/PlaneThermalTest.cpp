@@ -135,3 +135,28 @@ TEST(PlaneThermalTest, ACoupledCycleRunsItsMechanicalSubsteps) {
     EXPECT_EQ(Answer(oneSubstep.outLines, "Grn2D>thermal print pipe power").back(),
               "     2      1    0.000000e+00");
 }
+
+// A contact's pipe read and set by DURV: two touching disks 1.9 apart, resistance 0.7, the pipe
+// switched on, the first disk at 100 degrees. The pipe carries (0 - 100) / (1.9 x 0.7) from its first
+// end (disk 2) to disk 1; a new resistance and switching it off reach the pipe.
+TEST(PlaneThermalTest, DurvReadsAndSetsAContactsPipe) {
+    const ProgramResult r =
+        Run2d("ball id 1 x 0 y 0 rad 1\nball id 2 x 1.9 y 0 rad 1\nconfig thermal\nthermal property "
+              "resistance 0.7\n"
+              "thermal initialize temperature 100 range id 1\nthermal pipe activate\n"
+              "define readings\n  v_pipe = c_thpipe(contact_head)\n  v_active = c_thactive(contact_head)\n"
+              "  v_len = c_thlen(contact_head)\n  v_res = c_thres(contact_head)\n  v_pow = "
+              "c_thpow(contact_head)\nend\n"
+              "readings\nprint v_pipe\nprint v_active\nprint v_len\nprint v_res\nprint v_pow\n"
+              "define f_res\n  c_thres(contact_head) = 2.5\nend\nf_res\nthermal print pipe resistance\n"
+              "define f_off\n  c_thactive(contact_head) = 0\nend\nf_off\nthermal print pipe active\nquit\n");
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines &out = r.outLines;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_pipe"), Lines{"v_pipe = 1"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>print v_active"), Lines{"v_active = 1"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_len"), Lines{"v_len = 1.900000000000e+00"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_res"), Lines{"v_res = 7.000000000000e-01"});
+    EXPECT_EQ(Answer(out, "Grn2D>print v_pow"), Lines{"v_pow = -7.518796992481e+01"});
+    EXPECT_EQ(Answer(out, "Grn2D>thermal print pipe resistance").back(), "     2      1    2.500000e+00");
+    EXPECT_EQ(Answer(out, "Grn2D>thermal print pipe active").back(), "     2      1              No");
+}

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // grn2d's walls from its command line: line walls made, changed and listed, disks that come to rest
@@ -222,4 +224,82 @@ TEST(PlaneWallTest, ThirtyDisksSettleInAClosedBox) {
     }
     for (const std::string &row : velocities)
         EXPECT_LT(std::hypot(Column(row, 1), Column(row, 2)), 1e-3) << row;
+}
+
+namespace {
+
+// A box 10 by 10 of kn 1e6, ks 1e6 and friction 0.3, closed (walked counter-clockwise) or of two walls
+// (the floor and the left side), and a disk of radius 0.7 and density 2500 a little off its corner
+// under gravity (-10, -10).
+const char *const ClosedBox = "wall nodes 0 0 10 0 10 10 0 10 close kn 1e6 ks 1e6 friction 0.3\n";
+const char *const TwoWallBox = "wall id 1 nodes 0 0 10 0 kn 1e6 ks 1e6 friction 0.3\n"
+                               "wall id 2 nodes 0 10 0 0 kn 1e6 ks 1e6 friction 0.3\n";
+const char *const CornerDisk = "set gravity -10 -10\nball id 1 x 0.72 y 0.72 rad 0.7 density 2500\n"
+                               "property kn 1e6 ks 1e6 friction 0.3\n";
+
+// The (normal, shear) forces of the listed contacts, in the order of the walls' sides they press.
+std::vector<std::pair<double, double>> ContactForces(const Lines &answer) {
+    std::vector<std::pair<double, double>> forces;
+    for (std::size_t i = 3; i < answer.size(); ++i)
+        forces.emplace_back(Column(answer[i], 3), Column(answer[i], 4));
+    std::sort(forces.begin(), forces.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    return forces;
+}
+
+} // namespace
+
+// Pressed into a corner of a closed wall, the disk is held by both sides, each through a contact of
+// its own (segments 1 and 4), and comes to rest where the box of two walls puts it. By hand: its weight
+// m g = 2500 x 4/3 pi 0.7^3 x 10 = 35,919 on each axis is carried on each axis by one side's normal
+// force and the other's shear force (equal by symmetry, opposite shears balancing the moments), and the
+// centre stands the overlap Fn / 5e5 (the stiffnesses in series) nearer each side than the radius.
+TEST(PlaneWallTest, ADiskInACornerOfAClosedWallRestsAsBetweenTwoWalls) {
+    const std::string then = "cycle 25000\nprint ball position\nprint ball velocity\nprint contacts force\n"
+                             "print contacts\nquit\n";
+    const ProgramResult closed = Run2d(ClosedBox + std::string(CornerDisk) + then);
+    const ProgramResult two = Run2d(TwoWallBox + std::string(CornerDisk) + then);
+    ASSERT_FALSE(AnyErrorLine(closed.outLines)) << closed.out;
+    ASSERT_FALSE(AnyErrorLine(two.outLines)) << two.out;
+
+    const Lines segments = Answer(closed.outLines, "Grn2D>print contacts");
+    ASSERT_EQ(segments.size(), 5u) << closed.out;
+    std::vector<int> sides{int(Column(segments[3], 4)), int(Column(segments[4], 4))};
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(sides, (std::vector<int>{1, 4}));
+
+    const auto forces = ContactForces(Answer(closed.outLines, "Grn2D>print contacts force"));
+    ASSERT_EQ(forces.size(), 2u) << closed.out;
+    EXPECT_EQ(forces, ContactForces(Answer(two.outLines, "Grn2D>print contacts force")));
+    const double weight = 2500 * 4.0 / 3.0 * std::numbers::pi * std::pow(0.7, 3) * 10;
+    EXPECT_EQ(forces[0].first, forces[1].first);
+    EXPECT_EQ(forces[0].second, -forces[1].second);
+    EXPECT_NEAR(forces[0].first + std::abs(forces[0].second), weight, weight * 5e-4);
+    EXPECT_LE(std::abs(forces[0].second), 0.3 * forces[0].first);
+
+    const Lines position = Answer(closed.outLines, "Grn2D>print ball position");
+    ASSERT_EQ(position.size(), 4u) << closed.out;
+    EXPECT_EQ(position, Answer(two.outLines, "Grn2D>print ball position"));
+    EXPECT_NEAR(Column(position[3], 1), 0.7 - forces[0].first / 5e5, 1e-4);
+    EXPECT_EQ(Column(position[3], 1), Column(position[3], 2));
+    const Lines velocity = Answer(closed.outLines, "Grn2D>print ball velocity");
+    ASSERT_EQ(velocity.size(), 4u) << closed.out;
+    EXPECT_LT(std::hypot(Column(velocity[3], 1), Column(velocity[3], 2)), 1e-9) << velocity[3];
+}
+
+// Twelve generated disks in the closed box come to rest: "solve" reaches its ratio long before its step
+// limit. Their run saved half way and restored goes on as the run straight through, with the corners'
+// two contacts a disk.
+TEST(PlaneWallTest, DisksInAClosedBoxSettleAndRestoreAsRunStraight) {
+    const std::string model = std::string(ClosedBox) +
+                              "set gravity 0 -10\n"
+                              "generate id 1 12 radius 0.5 0.8 x 0 10 y 0 10 density 2500\n"
+                              "property kn 1e6 ks 1e6 friction 0.3\n";
+    const ProgramResult solved = Run2d(model + "solve ratio 1e-3 step 100000\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(solved.outLines)) << solved.out;
+    const auto ending =
+        std::find_if(solved.outLines.begin(), solved.outLines.end(),
+                     [](const std::string &l) { return l.find("ending cycle:") != std::string::npos; });
+    ASSERT_NE(ending, solved.outLines.end()) << solved.out;
+    EXPECT_LT(Column(*ending, 2), 10000) << *ending;
+    ExpectRestoredRunEqualsUninterrupted(GRN2D_PATH, model, 4000);
 }

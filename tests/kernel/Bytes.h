@@ -16,6 +16,9 @@ struct Bytes {
         data.push_back(static_cast<char>(v));
         return *this;
     }
+    Bytes &U16(std::uint16_t v) {
+        return U8(static_cast<std::uint8_t>(v & 0xff)).U8(static_cast<std::uint8_t>(v >> 8));
+    }
     Bytes &F32(float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, 4);

@@ -1,5 +1,6 @@
 #include "model2d/partition/PlanePartition.h"
 #include "kernel/console/Console.h"
+#include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
@@ -13,6 +14,7 @@
 #include "model2d/partition/BallImage.h"
 #include "model2d/partition/ContactRecord.h"
 #include "model2d/partition/DiskRecord.h"
+#include "model2d/walls/LineWall.h"
 #include "tests/kernel/LoopbackChannel.h"
 #include "tests/model2d/PlaneFixture.h"
 
@@ -195,6 +197,35 @@ TEST_F(PlanePartitionFixture, AContactFoundInTheOtherOrderKeepsItsForcesAndTurns
     contact.normalForce = 1.0;
     ContactRecord::Receive(record);
     EXPECT_EQ(contact.normalForce, 1.0);
+}
+
+// A disk in a concave corner of a line wall has a contact with each side; the records of both, each
+// naming its segment, come back each to its own contact.
+TEST_F(PlanePartitionFixture, TheContactsOfADiskWithTwoSidesOfAWallEachTakeTheirOwnRecord) {
+    auto *wall = new LineWall(3, false);
+    for (const Vector2D &node : {Vector2D(0, 1), Vector2D(0, 0), Vector2D(1, 0)})
+        wall->AddNode(node);
+    String message;
+    ASSERT_TRUE(wall->Validate(message));
+    Ball *disk = Disk(0.2, 0.2, 0.3, 1);
+    wall->CreateContact(*disk);
+    std::vector<Contact *> contacts;
+    for (Contact *c = disk->contacts; c != nullptr; c = c->NextAt(disk))
+        contacts.push_back(c);
+    ASSERT_EQ(contacts.size(), 2u);
+    std::uint8_t records[2][ContactRecord::Bytes];
+    for (int i = 0; i < 2; ++i) {
+        contacts[i]->normalForce = 10.0 + i;
+        contacts[i]->shearForce = 20.0 + i;
+        ContactRecord::Write(*contacts[i], records[i]);
+        contacts[i]->ClearForces();
+    }
+    ContactRecord::Receive(records[1]);
+    ContactRecord::Receive(records[0]);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(contacts[i]->normalForce, 10.0 + i);
+        EXPECT_EQ(contacts[i]->shearForce, 20.0 + i);
+    }
 }
 
 // Process 0 of two whose neighbour is a loopback: its new copy comes back to it as the neighbour's

@@ -57,15 +57,23 @@ protected:
         return ball;
     }
 
-    static bool Touches(const LineWall &wall, const Ball &ball) {
-        int32_t feature = -1;
-        WallNode *node = nullptr;
-        const bool touch = wall.ContactTest(ball, feature, node);
-        EXPECT_EQ(touch, node != nullptr);
-        if (touch) {
-            EXPECT_EQ(feature, 0);
-        }
-        return touch;
+    // The contacts the detection keeps between the disk and the wall, by the place of each one's node
+    // in the list (from 1).
+    static std::vector<int32_t> Touched(LineWall &wall, Ball &ball) {
+        wall.CreateContact(ball);
+        std::vector<int32_t> places;
+        for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball))
+            if (c->end2 == &wall)
+                places.push_back(SegmentIndex(c->segment));
+        std::sort(places.begin(), places.end());
+        return places;
+    }
+
+    static Contact *ContactAt(LineWall &wall, Ball &ball, int32_t place) {
+        for (Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball))
+            if (c->end2 == &wall && c->segment == wall.FindNode(place))
+                return c;
+        return nullptr;
     }
 
     // The contact of the disk with the wall, made as the detection makes it (the disk's constructor may
@@ -82,20 +90,61 @@ protected:
 } // namespace
 
 // Disks touch a segment only from its left, walking from a node to the next; the end nodes too.
-TEST_F(LineWallTest, ContactTestTouchesFromTheLeftOnly) {
+TEST_F(LineWallTest, DisksTouchFromTheLeftOnly) {
+    using Places = std::vector<int32_t>;
     LineWall *forward = MakeWall({0, 0, 1, 0});
     LineWall *backward = MakeWall({1, 0, 0, 0}, false, 2);
-    const Ball *above = Disk(0.5, 0.2, 0.3);
-    const Ball *below = Disk(0.5, -0.2, 0.3);
-    EXPECT_TRUE(Touches(*forward, *above));
-    EXPECT_FALSE(Touches(*forward, *below));
-    EXPECT_TRUE(Touches(*backward, *below));
-    EXPECT_FALSE(Touches(*backward, *above));
+    Ball *above = Disk(0.5, 0.2, 0.3);
+    Ball *below = Disk(0.5, -0.2, 0.3);
+    EXPECT_EQ(Touched(*forward, *above), Places{1});
+    EXPECT_EQ(Touched(*forward, *below), Places{});
+    EXPECT_EQ(Touched(*backward, *below), Places{1});
+    EXPECT_EQ(Touched(*backward, *above), Places{});
     // Past the end, on the touching side: the end node.
-    int32_t feature = 0;
-    WallNode *node = nullptr;
-    EXPECT_TRUE(forward->ContactTest(*Disk(1.2, 0.1, 0.3), feature, node));
-    EXPECT_EQ(node, forward->FindNode(2));
+    EXPECT_EQ(Touched(*forward, *Disk(1.2, 0.1, 0.3)), Places{2});
+}
+
+// A disk in a concave corner touches both segments and has a contact with each, each pushing it out
+// of its own segment; the detection makes each once.
+TEST_F(LineWallTest, ADiskInAConcaveCornerHasAContactWithEachSide) {
+    // Down the left side, then along the floor: the corner at the origin holds the disk.
+    LineWall *wall = MakeWall({0, 1, 0, 0, 1, 0});
+    wall->kn = 2e6;
+    Ball *disk = Disk(0.2, 0.2, 0.3, 2e6);
+    EXPECT_EQ(Touched(*wall, *disk), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Touched(*wall, *disk), (std::vector<int32_t>{1, 2}));
+    for (Contact *c = disk->contacts; c != nullptr; c = c->NextAt(disk)) {
+        c->UpdateProperties();
+        wall->ForceDisplacement(*c);
+    }
+    EXPECT_NEAR(disk->force.x, 1e5, 1e-6);
+    EXPECT_NEAR(disk->force.y, 1e5, 1e-6);
+    EXPECT_NEAR(ContactAt(*wall, *disk, 1)->normalForce, 1e5, 1e-6);
+    EXPECT_NEAR(ContactAt(*wall, *disk, 2)->normalForce, 1e5, 1e-6);
+}
+
+// In an open valley a disk rolling up one side leaves the other: the other's contact would follow it
+// onto the side that has a contact already, so it stays behind without force, and the next detection
+// drops it.
+TEST_F(LineWallTest, AContactLeftBehindInACornerYieldsAndGoes) {
+    LineWall *wall = MakeWall({-2, 2, 0, 0, 3, 1});
+    wall->kn = 2e6;
+    Ball *disk = Disk(0.1, 0.4, 0.4, 2e6);
+    ASSERT_EQ(Touched(*wall, *disk), (std::vector<int32_t>{1, 2}));
+    Contact *left = ContactAt(*wall, *disk, 1);
+    Contact *right = ContactAt(*wall, *disk, 2);
+    left->UpdateProperties();
+    right->UpdateProperties();
+    // Up the right side, past the end of the left one.
+    disk->position = Vector2D(1.2, 0.7);
+    left->normalForce = 1.0;
+    wall->ForceDisplacement(*left);
+    EXPECT_EQ(left->segment, wall->FindNode(1));
+    EXPECT_EQ(left->normalForce, 0.0);
+    wall->ForceDisplacement(*right);
+    EXPECT_GT(right->normalForce, 0.0);
+    EXPECT_EQ(Touched(*wall, *disk), std::vector<int32_t>{2});
+    EXPECT_EQ(ContactAt(*wall, *disk, 2), right);
 }
 
 // The cells of a flat segment column by column, of a steep one row by row (the same segment with
@@ -142,7 +191,7 @@ TEST_F(LineWallTest, OneNodeWallHasNoSegment) {
     }
     EXPECT_GT(listed, 0);
     EXPECT_EQ(singleListed, 0);
-    EXPECT_FALSE(Touches(*single, *Disk(5, 5.5, 1)));
+    EXPECT_TRUE(Touched(*single, *Disk(5, 5.5, 1)).empty());
     EXPECT_EQ(single->BallOverlap(*Disk(5, 5.5, 1), true), 0.0);
     Vector2D low(1e20, 1e20);
     Vector2D high(-1e20, -1e20);
