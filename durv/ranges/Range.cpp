@@ -79,6 +79,12 @@ void Range::Parse(Command &command) {
     }
 }
 
+void Range::Refuse(Command &command) {
+    int at = command.FindKeyword(String(KwRange));
+    if (at >= 0)
+        command.CheckParameters(ReadUnrecognized, &at);
+}
+
 bool Range::Contains(const Vector3D &position, ListItem *object) const {
     if (object == nullptr || elements_.empty())
         return true;

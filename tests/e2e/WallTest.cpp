@@ -245,6 +245,50 @@ TEST(WallTest, PropertyTakesTheTypesEdgeChecks) {
     }
 }
 
+// PRINT walls and ws take no range: one on the line is refused, not ignored, in both programs; the
+// listings that take one still select by it.
+TEST(WallTest, WallListingsRefuseARange) {
+    const struct {
+        const char *program;
+        const char *prompt;
+        const char *model;
+        const char *wallRow;
+        const char *ballRow;
+    } cases[] = {
+        {GRN3D_PATH, "Grn3D>",
+         "wall id 1 normal 0 0 1\nwall id 2 normal 0 0 1 origin 0 0 5 x 3\n"
+         "ball id 1 x 1 y 0 z 2 rad 0.5\nball id 2 x 2 y 0 z 2 rad 0.5\n",
+         "     2     flat (  3.000e+00,  0.000e+00,  0.000e+00)",
+         "     2 (  2.000e+00,  0.000e+00,  2.000e+00)"},
+        {GRN2D_PATH, "Grn2D>",
+         "wall id 1 nodes 0 0 4 0\nwall id 2 nodes 0 5 4 5 x 3\n"
+         "ball id 1 x 1 y 2 rad 0.5\nball id 2 x 2 y 2 rad 0.5\n",
+         "     2     line (  3.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)   0.000e+00",
+         "     2 (  2.000e+00,  2.000e+00)   0.000e+00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string prompt = c.prompt;
+        const ProgramResult result = RunProgram(
+            {.program = c.program,
+             .input = std::string(c.model) + "print walls range id 2\nprint walls force range id 2\n"
+                                             "print ws range id 2\nprint walls\n"
+                                             "print balls position range id 2\nquit\n"});
+        EXPECT_EQ(Answer(result.outLines, prompt + "print walls range id 2"),
+                  Lines{"*** Unrecognized parameter 2 (range)"});
+        EXPECT_EQ(Answer(result.outLines, prompt + "print walls force range id 2"),
+                  Lines{"*** Unrecognized parameter 3 (range)"});
+        EXPECT_EQ(Answer(result.outLines, prompt + "print ws range id 2"),
+                  Lines{"*** Unrecognized parameter 2 (range)"});
+        const Lines walls = Answer(result.outLines, prompt + "print walls");
+        ASSERT_EQ(walls.size(), 5u) << result.out;
+        EXPECT_EQ(walls.back(), c.wallRow);
+        const Lines balls = Answer(result.outLines, prompt + "print balls position range id 2");
+        ASSERT_EQ(balls.size(), 4u) << result.out;
+        EXPECT_EQ(balls.back(), c.ballRow);
+    }
+}
+
 TEST(WallTest, ListingsWithoutFlatWallsAndExtraValues) {
     const ProgramResult result = Run3d("print ws\nprint walls\nwall normal 0 0 1\nset extra wall 2\n"
                                        "print walls extra 2\nquit\n");
