@@ -68,14 +68,21 @@ void Range::Parse(Command &command) {
         }
         elements_.push_back(std::move(element));
     }
+    const bool leftover = command.HasMore(position);
+    command.SetLimit(start);
+    // A line refused for its words keeps the stored range as it was.
+    if (leftover)
+        command.CheckParameters(ReadUnrecognized, &position);
     if (!pending.IsEmpty()) {
         name_ = pending;
         NamedRanges::Store(*this);
     }
-    const bool leftover = command.HasMore(position);
-    command.SetLimit(start);
-    if (leftover)
-        command.CheckParameters(ReadUnrecognized, &position);
+}
+
+void Range::Refuse(Command &command) {
+    int at = command.FindKeyword(String(KwRange));
+    if (at >= 0)
+        command.CheckParameters(ReadUnrecognized, &at);
 }
 
 bool Range::Contains(const Vector3D &position, ListItem *object) const {

@@ -24,8 +24,11 @@ public:
 
     // Reads the elements after the first word that abbreviates "range"; the command's own handler
     // then sees only the words before it. "name" stores the range as a named range. Trailing words
-    // no element takes raise the unrecognised-parameter error.
+    // no element takes raise the unrecognised-parameter error, and no named range is stored.
     void Parse(Command &command);
+    // For a command that takes no range: a line that holds "range" raises the unrecognised-parameter
+    // error at that word rather than have its range ignored.
+    static void Refuse(Command &command);
     // The elements' verdict, "not" and "any" applied; a null object is accepted.
     bool Contains(const Vector3D &position, ListItem *object) const;
 

@@ -9,12 +9,12 @@
 #include "kernel/console/Terminal.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
-#include "kernel/file/File.h"
 #include "kernel/system/Environment.h"
 
 #include "kernel/process/MpiMode.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/MpiProcess.h"
+#include "kernel/system/Paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -140,14 +140,14 @@ void Kernel::ProcessArguments(int argc, char **argv, InputStack *input) {
 
 void Kernel::RunStartupFile(InputStack *input) {
     Context context = Resolve(nullptr, input, nullptr);
+    // File systems here tell letter cases apart; the name is looked for without regard to them.
     const String name = String(ProgramStem()) + ".INI";
-    if (File(name, File::ModeRead).Exists()) {
-        context.input.CallFile(name);
-        return;
-    }
+    String found = FindFileIgnoringCase(String(), name);
     const String home = HomeDirectory();
-    if (!home.IsEmpty() && File(home + name, File::ModeRead).Exists())
-        context.input.CallFile(home + name);
+    if (found.IsEmpty() && !home.IsEmpty())
+        found = FindFileIgnoringCase(home, name);
+    if (!found.IsEmpty())
+        context.input.CallFile(found);
 }
 
 void Kernel::ClearedBanner(Console *console) {

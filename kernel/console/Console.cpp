@@ -49,6 +49,9 @@ void ConsoleStreamBuf::WritePieces(const char *text, std::size_t length) {
 
 Console::Console(Terminal *terminal) : std::ostream(nullptr), buffer_(*this), terminal_(terminal) {
     rdbuf(&buffer_);
+    // An ESC at the page prompt is raised inside the stream buffer: the stream lets it through
+    // rather than swallowing it, so that it ends the listing where it was pressed.
+    exceptions(std::ios_base::badbit);
     if (!instance)
         instance = this;
 }
@@ -162,8 +165,11 @@ void Console::SetTitle(const String &title) {
 PaginationScope::PaginationScope(Console &console) : console_(console) { ++console_.paginationDepth_; }
 
 PaginationScope::~PaginationScope() {
-    if (console_.paginationDepth_ > 0 && --console_.paginationDepth_ == 0)
+    if (console_.paginationDepth_ > 0 && --console_.paginationDepth_ == 0) {
         console_.lineCount_ = 1;
+        // A listing that ESC ended left the stream failed; the next output starts afresh.
+        console_.clear();
+    }
 }
 
 std::ostream &PadSpaces(std::ostream &stream, int count) {

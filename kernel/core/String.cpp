@@ -19,9 +19,6 @@ namespace {
 
 const ErrorMessage TooLongText("Text longer than 65527 characters");
 
-// Set when an ESC interrupted a console flush: the next String insertion writes nothing.
-bool dropNextWrite = false;
-
 constexpr unsigned CapacityStep = 8;
 
 std::uint16_t CapacityFor(unsigned length) {
@@ -379,17 +376,6 @@ String FormatMessageArgs(const char *text, const char *a1, const char *a2, const
     return result;
 }
 
-std::ostream &WriteString(std::ostream &stream, const String &text) {
-    if (dropNextWrite) {
-        dropNextWrite = false;
-        return stream;
-    }
-    if (stream.fail()) {
-        stream.clear();
-        dropNextWrite = true;
-        throw ESCInterrupt(true);
-    }
-    return stream << text.Text();
-}
+std::ostream &WriteString(std::ostream &stream, const String &text) { return stream << text.Text(); }
 
 std::ostream &operator<<(std::ostream &stream, const String &text) { return WriteString(stream, text); }

@@ -92,7 +92,5 @@ String FormatMessageArgs(const char *text, const char *a1 = nullptr, const char 
                          const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr,
                          const char *a6 = nullptr);
 
-// Writes the String, with the console's ESC handshake: a stream left failed by an ESC at the
-// page prompt is cleared and ESCInterrupt raised; the insertion right after that writes nothing.
 std::ostream &WriteString(std::ostream &stream, const String &text);
 std::ostream &operator<<(std::ostream &stream, const String &text);

@@ -47,6 +47,10 @@ String JoinPath(const String &directory, const String &name) { return directory 
 
 String NativePath(const String &name) { return SlashPath(ExpandEnvironment(name)); }
 
+String FindFileIgnoringCase(const String &directory, const String &name) {
+    return String(SysFindFileIgnoringCase(NativePath(directory).Text(), name.Text()).c_str());
+}
+
 String FullPathName(const String &name) { return String(SysFullPath(SlashPath(name).Text()).c_str()); }
 
 bool IsReservedDeviceName(const String &path) {

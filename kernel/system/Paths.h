@@ -20,6 +20,9 @@ String SlashPath(const String &path);
 // The name with its %NAME% references expanded and backslashes made slashes: what the file
 // system is given.
 String NativePath(const String &name);
+// The file in the directory (empty: the working directory) with the name, letter case aside: the
+// exact name first, else the first in sorted order; empty when there is none.
+String FindFileIgnoringCase(const String &directory, const String &name);
 // The absolute, normalised path (relative names against the working directory).
 String FullPathName(const String &name);
 // lpt1-lpt4, com1-com4, prn and con, in any letter case, with or without a trailing colon.

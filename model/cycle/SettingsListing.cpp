@@ -2,6 +2,7 @@
 
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
+#include "kernel/core/StreamFormat.h"
 #include "kernel/maths/Vector2D.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
@@ -68,17 +69,6 @@ const ModelGeneralMessage EnergyBoundary(" Boundary work:    ");
 constexpr int ValueWidth = 11;
 constexpr int EnergyWidth = 12;
 
-// The console's number format as it was; put back when the listing ends.
-class FormatKeeper {
-public:
-    explicit FormatKeeper(std::ostream &stream) : stream_(stream), saved_(nullptr) { saved_.copyfmt(stream); }
-    ~FormatKeeper() { stream_.copyfmt(saved_); }
-
-private:
-    std::ostream &stream_;
-    std::ios saved_;
-};
-
 template <class Value> void Line(Console &console, const Message &label, const Value &value) {
     console << label.Text() << value << '\n';
 }
@@ -99,7 +89,7 @@ const Message &RatioText(int32_t mode) {
 
 void ListModelSettings(Console &console, const ModelState &state, const SettingsDimension &dimension) {
     const ModelListCounts counts = dimension.counts();
-    FormatKeeper keeper(console);
+    const StreamFormat format(console);
     console << std::scientific << std::setprecision(3) << std::left;
     console << GravityLabel.Text() << std::setw(ValueWidth);
     if (dimension.axes == 3)
@@ -151,7 +141,7 @@ void PrintEnergy(Console &console, ModelState &state) {
 }
 
 void ListEnergy(Console &console, const ModelState &state) {
-    FormatKeeper keeper(console);
+    const StreamFormat format(console);
     console << std::scientific << std::setprecision(4);
     const struct {
         const Message &label;

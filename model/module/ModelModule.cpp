@@ -171,6 +171,22 @@ bool NextWordIs(Command &command, const Message &word) {
     return command.HasMore() && String(word).CompareAbbrev(command.Token()) == 0;
 }
 
+// The listings whose handlers select by a range; the others list everything.
+bool PrintTakesRange(int which) {
+    switch (which) {
+    case PrintContactTable:
+    case PrintZcontacts:
+    case PrintBallTable:
+    case PrintBc:
+    case PrintPbond:
+    case PrintClumpTable:
+    case PrintDamp:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The caller of a dimension's handler that may not have arrived yet.
 bool Run(ModelDimension::Handler handler, Command &command, Console &console, const Range &range) {
     if (handler == nullptr)
@@ -330,7 +346,10 @@ int ModelModule::PrintCommand(Command &command, InputStack &, Console &console) 
     if (const int code = command.MatchKeywordList(PrintTable(), &which))
         return code;
     Range range;
-    range.Parse(command);
+    if (PrintTakesRange(which))
+        range.Parse(command);
+    else
+        Range::Refuse(command);
     if (!RunPrint(which, command, console, range)) {
         command.SetPosition(start);
         return ReadUnrecognized;

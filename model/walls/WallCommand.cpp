@@ -54,7 +54,7 @@ const WallField PropertyFields[] = {
     {WallField::Maxfric},     {WallField::Color},     {WallField::Temperature}, {WallField::Centre, 2},
     {WallField::Velocity, 2}, {WallField::Spin, 0},   {WallField::Spin, 1},     {WallField::Spin, 2}};
 
-const WallWords Words{"flat", WallKeywords, WallFields, PropertyKeywords, PropertyFields, false};
+const WallWords Words{"flat", WallKeywords, WallFields, PropertyKeywords, PropertyFields};
 
 } // namespace
 

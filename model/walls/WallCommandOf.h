@@ -36,9 +36,6 @@ struct WallWords {
     const WallField *wallFields;
     const Message *const *propertyKeywords;
     const WallField *propertyFields;
-    // WALL PROPERTY offers a word of neither table to the selected walls' own words; without this it
-    // is a parameter error.
-    bool propertyTypeWords;
 };
 
 // The listings of PRINT walls, in the order of the keyword table.
@@ -293,7 +290,7 @@ template <class D> void WallPropertyCommandOf(Command &command, const WallWords 
         const int code = command.MatchKeywordList(words.propertyKeywords, &which);
         if (code == ReadMissing)
             break;
-        if (code != ReadOk && words.propertyTypeWords && code != ReadBadConversion) {
+        if (code != ReadOk && code != ReadBadConversion) {
             SetTypeField<D>(command, code, selected);
             continue;
         }

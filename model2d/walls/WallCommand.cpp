@@ -42,7 +42,7 @@ const WallField PropertyFields[] = {
     {WallField::Velocity, 1}, {WallField::Kn},        {WallField::Ks},          {WallField::Friction},
     {WallField::Maxfric},     {WallField::Color},     {WallField::Temperature}, {WallField::Spin}};
 
-const WallWords Words{"line", WallKeywords, WallFields, PropertyKeywords, PropertyFields, true};
+const WallWords Words{"line", WallKeywords, WallFields, PropertyKeywords, PropertyFields};
 
 const ModelGeneralMessage PropertyTitle("Wall Properties ...");
 const ModelGeneralMessage PropertyHeader("  ID     Type    Fric.     KN          KS       Maxfric \n"

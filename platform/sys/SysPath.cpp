@@ -2,6 +2,8 @@
 
 #include "platform/sys/SysEnvironment.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +36,37 @@ std::string SysFullPath(const std::string &name) {
 bool SysPathExists(const std::string &path) {
     struct stat status;
     return !path.empty() && stat(path.c_str(), &status) == 0;
+}
+
+namespace {
+
+bool SameIgnoringCase(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsRegularFile(const std::string &path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+std::string SysFindFileIgnoringCase(const std::string &directory, const std::string &name) {
+    if (IsRegularFile(directory + name))
+        return directory + name;
+    std::error_code error;
+    std::string first;
+    for (fs::directory_iterator it(directory.empty() ? "." : directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string candidate = it->path().filename().string();
+        if (SameIgnoringCase(candidate, name) && (first.empty() || candidate < first) &&
+            IsRegularFile(directory + candidate))
+            first = candidate;
+    }
+    return first.empty() ? first : directory + first;
 }
 
 bool SysIsDirectory(const std::string &path) {

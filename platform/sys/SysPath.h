@@ -13,6 +13,10 @@ bool SysChangeDirectory(const std::string &path);
 // symbolic links of its existing part resolved, so that two spellings of one file give one text.
 std::string SysFullPath(const std::string &name);
 bool SysPathExists(const std::string &path);
+// The path of the regular file in the directory (empty: the working directory; otherwise ending in
+// a separator) named exactly so, else of the first in byte order of those whose names differ from
+// it only in ASCII letter case; empty when there is none.
+std::string SysFindFileIgnoringCase(const std::string &directory, const std::string &name);
 bool SysIsDirectory(const std::string &path);
 // Size in bytes; false when the file system has no status for the name.
 bool SysFileSize(const std::string &path, uint64_t &size);

@@ -156,6 +156,42 @@ TEST_F(StartupFileTest, RunsFromTheHomeDirectory) {
               Concat({Banner, {"Grn3D>title home", "Grn3D>call a.dat", "Grn3D>title a", "Grn3D>stop"}}));
 }
 
+// The start-up file's name is found whatever its letter case, in the working folder first and then
+// in the home folder; of several spellings one is read: the exact name, else the first in sorted
+// order.
+TEST_F(StartupFileTest, IsFoundWhateverTheLetterCase) {
+    struct Case {
+        const char *program;
+        std::vector<std::string> local;
+        std::vector<std::string> home;
+        std::string read;
+    };
+    const Case cases[] = {
+        {GRN3D_PATH, {"grn3d.ini"}, {}, "local grn3d.ini"},
+        {GRN3D_PATH, {"GRN3D.INI"}, {"grn3d.INI"}, "local GRN3D.INI"},
+        {GRN3D_PATH, {}, {"Grn3d.Ini"}, "home Grn3d.Ini"},
+        {GRN3D_PATH, {"grn3d.ini", "grn3d.INI", "GRN3D.INI"}, {}, "local grn3d.INI"},
+        {GRN3D_PATH, {"grn3d.ini", "Grn3D.ini", "GRN3D.INI"}, {}, "local GRN3D.INI"},
+        {GRN3D_PATH, {"grn3d.ini/", "grn3d.dat"}, {"GRN3D.ini"}, "home GRN3D.ini"},
+        {GRN2D_PATH, {"GRN2D.ini", "grn3d.INI"}, {}, "local GRN2D.ini"},
+    };
+    setenv("TAVRIN", home.c_str(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.read);
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        for (const std::string &name : c.home)
+            std::ofstream(home / name) << "title home " << name << "\n";
+        std::map<std::string, std::string> files;
+        for (const std::string &name : c.local)
+            files[name.back() == '/' ? name + "keep" : name] = "title local " + name + "\n";
+        const ProgramResult result = RunProgram({.program = c.program, .input = "quit\n", .files = files});
+        const std::string prompt = c.program == std::string(GRN3D_PATH) ? "Grn3D>" : "Grn2D>";
+        EXPECT_EQ(result.outLines, Concat({Banner, {prompt + "title " + c.read, prompt + "quit"}}))
+            << result.out;
+    }
+}
+
 // The batch-control scenario with the model: ball 3 is never made ("return" ends b.dat), and the
 // velocity table is never printed (the error drops the rest of a.dat).
 TEST(CommandFileTest, BallsMadeThroughAMacroAcrossNestedFiles) {

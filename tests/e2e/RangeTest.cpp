@@ -89,3 +89,53 @@ TEST(RangeTest, ThePlanesShapesSelectDisks) {
                "     1  Linear                              3   --  -     4.000e-01  0"}))
         << r.out;
 }
+
+// A "range name" line refused for a word of its range leaves the named ranges as they were: the
+// range keeps its elements, a new name is not made, and a later command selects as before.
+TEST(RangeTest, ARefusedNamedRangeLineChangesNoRange) {
+    struct Case {
+        const char *program;
+        const char *prompt;
+        std::string balls;
+        std::string shape;
+        std::string typo;
+        Lines listing;
+        const char *bogusError;
+    };
+    const Case cases[] = {
+        {GRN3D_PATH,
+         "Grn3D>",
+         "ball id 1 x 0 y 0 z 0 rad 0.5\nball id 2 x 3 y 0 z 0 rad 0.5\n",
+         "sphere center 0 0 0 radius 1",
+         "spherx center 0 0 0 radius 1",
+         {"  Sphere ", "    Center = (0,0,0)", "    Radius = 1"},
+         "*** Unrecognized parameter 15 (bogus)"},
+        {GRN2D_PATH,
+         "Grn2D>",
+         "ball id 1 x 0 y 0 rad 0.5\nball id 2 x 3 y 0 rad 0.5\n",
+         "circle center 0 0 radius 1",
+         "circlx center 0 0 radius 1",
+         {"  Circle ", "    Center = (0,0)", "    Radius = 1"},
+         "*** Unrecognized parameter 14 (bogus)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string prompt = c.prompt;
+        const ProgramResult r =
+            RunProgram({.program = c.program,
+                        .input = c.balls + "range name c1 " + c.shape + "\n" + "range name c1 " + c.typo +
+                                 "\n" + "range name c2 " + c.typo + "\n" + "range name c1 " + c.shape +
+                                 " name c3 x 0 1 bogus\n" + "print rlist\n" + "print rlist c1\n" +
+                                 "property color 9 range c1\n"});
+        EXPECT_EQ(std::count(r.outLines.begin(), r.outLines.end(),
+                             "*** Unrecognized parameter 3 (" + c.typo.substr(0, 6) + ")"),
+                  2)
+            << r.out;
+        EXPECT_TRUE(Contains(r.outLines, c.bogusError)) << r.out;
+        EXPECT_EQ(Answer(r.outLines, prompt + "print rlist"),
+                  (Lines{" List of Named Ranges", " --------------------", "  c1"}))
+            << r.out;
+        EXPECT_EQ(Answer(r.outLines, prompt + "print rlist c1"), c.listing) << r.out;
+        EXPECT_TRUE(Contains(r.outLines, "--- color modified in 1 balls")) << r.out;
+    }
+}

@@ -135,6 +135,7 @@ TEST(WallTest, CommandErrors) {
                                        "wall property id 9 kn 1\n"
                                        "wall type foo normal 0 0 1\n"
                                        "wall id 1 bogus 2\n"
+                                       "wall property id 1 bogus 2\n"
                                        "wall property kn\n"
                                        "wall property kn 1 id 0\n"
                                        "wall id 1 kn\n"
@@ -148,6 +149,8 @@ TEST(WallTest, CommandErrors) {
               Lines{"*** Unrecognized parameter 2 (foo)"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>wall id 1 bogus 2"),
               Lines{"*** Unrecognized parameter 3 (bogus)"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property id 1 bogus 2"),
+              Lines{"*** Unrecognized parameter 4 (bogus)"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property kn"), Lines{"*** Missing parameter 3"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property kn 1 id 0"),
               Lines{"*** ID number of zero not allowed"});
@@ -203,6 +206,87 @@ TEST(WallTest, PropertyOverARange) {
                      "     1     flat  0.500   0.000e+00   0.000e+00       Off",
                      "     2     flat  0.500   9.000e+00   0.000e+00       Off",
                      "     3     flat  0.000   9.000e+00   0.000e+00       Off"}));
+}
+
+// WALL PROPERTY takes the words a wall type reads besides its geometry, as WALL does. A ball against
+// a cylinder's rim, a spiral's outer edge or a line's end is pushed only while the wall checks its
+// edges; the end flags are taken too, but validation sets both from "edgecheck" again.
+TEST(WallTest, PropertyTakesTheTypesEdgeChecks) {
+    const std::string cylinder = "wall type cylinder id 1 end1 0 0 0 end2 0 0 4 rad 1 1 kn 1e6\n"
+                                 "ball id 1 x 1 y 0 z 4.4 rad 0.5\n";
+    const std::string spiral =
+        "wall type spiral id 2 end1 0 0 0 end2 0 0 2 radin 0.1 radout 1 pitch 1 kn 1e6\n"
+        "ball id 1 x 1.3 y 0 z 1.05 rad 0.5\n";
+    const std::string line = "wall type line3d id 3 end1 0 0 0 end2 0 0 4 kn 1e6\n"
+                             "ball id 1 x 0 y 0 z 4.4 rad 0.5\n";
+    const std::string pushedOffTheRim = "     1 (  0.000e+00,  0.000e+00,  5.000e+04)";
+    const std::string pushedOffTheEdge = "     1 (  9.668e+04, -2.501e+03,  1.572e+04)";
+    const std::string notPushed = "     1 (  0.000e+00,  0.000e+00,  0.000e+00)";
+    const struct {
+        const std::string &model;
+        const char *line;
+        const std::string &force;
+    } cases[] = {
+        {cylinder, "wall property id 1 kn 1e6", pushedOffTheRim},
+        {cylinder, "wall property id 1 edgecheck off", notPushed},
+        {cylinder, "wall property edgecheck off range id 1", notPushed},
+        {cylinder, "wall property id 1 edgeAcheck off edgeBcheck off", pushedOffTheRim},
+        {spiral, "wall property id 2 kn 1e6", pushedOffTheEdge},
+        {spiral, "wall property id 2 edgecheck off", notPushed},
+        {line, "wall property id 3 edgecheck off", notPushed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const ProgramResult result = Run3d(c.model + "property density 1000 kn 1e6\n" + c.line +
+                                           "\ncycle 1\nprint balls force\nquit\n");
+        EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>print balls force").back(),
+                  c.force + " (  0.00e+00,  0.00e+00,  0.00e+00)");
+    }
+}
+
+// PRINT walls and ws take no range: one on the line is refused, not ignored, in both programs; the
+// listings that take one still select by it.
+TEST(WallTest, WallListingsRefuseARange) {
+    const struct {
+        const char *program;
+        const char *prompt;
+        const char *model;
+        const char *wallRow;
+        const char *ballRow;
+    } cases[] = {
+        {GRN3D_PATH, "Grn3D>",
+         "wall id 1 normal 0 0 1\nwall id 2 normal 0 0 1 origin 0 0 5 x 3\n"
+         "ball id 1 x 1 y 0 z 2 rad 0.5\nball id 2 x 2 y 0 z 2 rad 0.5\n",
+         "     2     flat (  3.000e+00,  0.000e+00,  0.000e+00)",
+         "     2 (  2.000e+00,  0.000e+00,  2.000e+00)"},
+        {GRN2D_PATH, "Grn2D>",
+         "wall id 1 nodes 0 0 4 0\nwall id 2 nodes 0 5 4 5 x 3\n"
+         "ball id 1 x 1 y 2 rad 0.5\nball id 2 x 2 y 2 rad 0.5\n",
+         "     2     line (  3.000e+00,  0.000e+00) (  0.000e+00,  0.000e+00)   0.000e+00",
+         "     2 (  2.000e+00,  2.000e+00)   0.000e+00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string prompt = c.prompt;
+        const ProgramResult result = RunProgram(
+            {.program = c.program,
+             .input = std::string(c.model) + "print walls range id 2\nprint walls force range id 2\n"
+                                             "print ws range id 2\nprint walls\n"
+                                             "print balls position range id 2\nquit\n"});
+        EXPECT_EQ(Answer(result.outLines, prompt + "print walls range id 2"),
+                  Lines{"*** Unrecognized parameter 2 (range)"});
+        EXPECT_EQ(Answer(result.outLines, prompt + "print walls force range id 2"),
+                  Lines{"*** Unrecognized parameter 3 (range)"});
+        EXPECT_EQ(Answer(result.outLines, prompt + "print ws range id 2"),
+                  Lines{"*** Unrecognized parameter 2 (range)"});
+        const Lines walls = Answer(result.outLines, prompt + "print walls");
+        ASSERT_EQ(walls.size(), 5u) << result.out;
+        EXPECT_EQ(walls.back(), c.wallRow);
+        const Lines balls = Answer(result.outLines, prompt + "print balls position range id 2");
+        ASSERT_EQ(balls.size(), 4u) << result.out;
+        EXPECT_EQ(balls.back(), c.ballRow);
+    }
 }
 
 TEST(WallTest, ListingsWithoutFlatWallsAndExtraValues) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 TEST(SysPath, FullPathNormalisesDotsAndJoinsTheWorkingDirectory) {
@@ -47,4 +48,20 @@ TEST(SysEnvironment, SetGetAndUnset) {
     EXPECT_EQ(SysGetEnv("TVR_SYS_TEST"), "value 1");
     EXPECT_EQ(SysGetEnv("TVR_SYS_TEST_UNSET"), "");
     EXPECT_FALSE(SysSetEnv("A=B", "x"));
+}
+
+TEST(SysPath, FindFileIgnoringCaseTakesTheExactNameElseTheFirstSorted) {
+    const std::string dir = SysMakeTempFile(SysTempDirectory(), "TVR");
+    SysRemoveFile(dir);
+    std::filesystem::create_directories(dir + "/a.ini");
+    const std::string d = dir + "/";
+    EXPECT_EQ(SysFindFileIgnoringCase(d, "a.INI"), "");
+    for (const char *name : {"A.ini", "a.Ini"})
+        std::ofstream(d + name) << "x";
+    EXPECT_EQ(SysFindFileIgnoringCase(d, "a.INI"), d + "A.ini");
+    std::ofstream(d + "a.INI") << "x";
+    EXPECT_EQ(SysFindFileIgnoringCase(d, "a.INI"), d + "a.INI");
+    EXPECT_EQ(SysFindFileIgnoringCase(d, "b.INI"), "");
+    EXPECT_EQ(SysFindFileIgnoringCase(d + "none/", "a.INI"), "");
+    std::filesystem::remove_all(dir);
 }

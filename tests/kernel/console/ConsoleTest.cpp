@@ -82,17 +82,34 @@ TEST_F(ConsoleTest, PagePromptAfterTheTwentyFourthLineAndHeaderAgain) {
               std::string(" --- Press Any Key to Continue (ESC to Exit) ---\r").size());
 }
 
-TEST_F(ConsoleTest, EscAtThePagePromptSurfacesAtTheNextStringWrite) {
-    terminal.keys = {Terminal::EscKey};
-    PaginationScope scope(console);
-    for (int i = 0; i < 24; ++i)
-        console << String("row\n");
-    EXPECT_TRUE(console.fail());
-    EXPECT_THROW(console << String("next\n"), ESCInterrupt);
-    EXPECT_TRUE(console.good());
-    console << String("dropped\n") << String("shown\n");
-    EXPECT_EQ(terminal.output.find("dropped"), std::string::npos);
-    EXPECT_NE(terminal.output.find("shown"), std::string::npos);
+// The ESC leaves the stream insertion that reached the prompt, whatever was inserted; the stream is
+// usable again once the listing's scope has closed.
+TEST_F(ConsoleTest, EscAtThePagePromptLeavesTheInsertionThatReachedIt) {
+    const auto insertRow = [](Console &out, int kind) {
+        if (kind == 0)
+            out << String("row\n");
+        else if (kind == 1)
+            out << "row" << '\n';
+        else
+            out << 7 << std::endl;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        terminal.output.clear();
+        terminal.keys = {Terminal::EscKey};
+        int rows = 0;
+        try {
+            PaginationScope scope(console);
+            for (; rows < 30; ++rows)
+                insertRow(console, kind);
+        } catch (const ESCInterrupt &interrupt) {
+            EXPECT_TRUE(interrupt.Report());
+        }
+        EXPECT_EQ(rows, 23);
+        EXPECT_TRUE(console.good());
+        console << "next\n";
+        EXPECT_EQ(terminal.output.substr(terminal.output.size() - 5), "next\n");
+    }
 }
 
 TEST_F(ConsoleTest, NoPromptOutsideAScopeWhenOffOrWhenNotInteractive) {

@@ -138,13 +138,3 @@ TEST(StringTest, LimitIsEnforced) {
     EXPECT_THROW(s.Append('y'), TVRExcept);
     EXPECT_EQ(s.Length(), 65527);
 }
-
-TEST(StringTest, WriteStringEscHandshake) {
-    std::ostringstream stream;
-    stream.setstate(std::ios::badbit);
-    EXPECT_THROW(WriteString(stream, String("lost")), ESCInterrupt);
-    EXPECT_TRUE(stream.good());
-    WriteString(stream, String("dropped"));
-    WriteString(stream, String("kept"));
-    EXPECT_EQ(stream.str(), "kept");
-}

@@ -255,7 +255,7 @@ TEST_F(ModelModuleTest, EntriesWithoutAHandlerAreNotTaken) {
         EXPECT_EQ(partial.ProcessCommand(Line(line), input, console), ReadUnrecognized) << line;
         EXPECT_EQ(command.Position(), 0) << line;
     }
-    EXPECT_EQ(partial.PrintCommand(Line("walls range x 0 1"), input, console), ReadUnrecognized);
+    EXPECT_EQ(partial.PrintCommand(Line("balls range x 0 1"), input, console), ReadUnrecognized);
     EXPECT_EQ(command.Position(), 0);
     EXPECT_EQ(partial.ProcessCommand(Line("trace energy on"), input, console), ReadOk);
     EXPECT_EQ(ModelState::Instance().energyOn, 1);
