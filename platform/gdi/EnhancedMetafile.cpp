@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -18,6 +19,7 @@ namespace {
 constexpr std::uint32_t Signature = 0x464D4520; // " EMF"
 constexpr std::uint32_t HeaderBytes = 88;
 constexpr std::uint32_t StockObject = 0x80000000u;
+constexpr double GuardBand = 1 << 21;
 
 // A record's fixed part, when the record holds it.
 template <class Fields> std::optional<Fields> FixedPart(const std::uint8_t *record, std::uint32_t size) {
@@ -75,39 +77,40 @@ public:
     void Play(std::uint32_t type, const std::uint8_t *record, std::uint32_t size);
 
 private:
-    // Logical units to the rectangle's pixels.
-    double ToDevice(std::int32_t v, std::int32_t windowExtent, std::int32_t viewportExtent,
-                    std::int32_t viewportOrigin) const {
-        return mapped_ && windowExtent != 0 ? double(v) * viewportExtent / windowExtent + viewportOrigin
-                                            : double(v) + viewportOrigin;
-    }
     static std::int32_t Span(std::int32_t from, std::int32_t to) { return std::max(to - from, 1); }
-    double ScaleX() const {
-        const double logical =
-            mapped_ && windowExtent_.cx != 0 ? double(viewportExtent_.cx) / windowExtent_.cx : 1;
-        return logical * (into_.right - into_.left) / Span(bounds_.left, bounds_.right + 1);
+    // Device units of the picture per logical unit.
+    double LogicalX() const {
+        return mapped_ && windowExtent_.cx != 0 ? double(viewportExtent_.cx) / windowExtent_.cx : 1;
     }
-    double ScaleY() const {
-        const double logical =
-            mapped_ && windowExtent_.cy != 0 ? double(viewportExtent_.cy) / windowExtent_.cy : 1;
-        return logical * (into_.bottom - into_.top) / Span(bounds_.top, bounds_.bottom + 1);
+    double LogicalY() const {
+        return mapped_ && windowExtent_.cy != 0 ? double(viewportExtent_.cy) / windowExtent_.cy : 1;
+    }
+    // Pixels of the rectangle per device unit of the picture.
+    double FitX() const { return double(into_.right - into_.left) / Span(bounds_.left, bounds_.right + 1); }
+    double FitY() const { return double(into_.bottom - into_.top) / Span(bounds_.top, bounds_.bottom + 1); }
+    // Pixels of the rectangle per logical unit.
+    double ScaleX() const { return std::abs(LogicalX() * FitX()); }
+    double ScaleY() const { return std::abs(LogicalY() * FitY()); }
+    // Points far outside the rectangle stay far outside, within a band the context walks quickly.
+    static std::int32_t Guard(double v) {
+        return std::int32_t(std::clamp(std::round(v), -GuardBand, GuardBand));
     }
     Point Map(const U_POINTL &p) const {
-        const double x = ToDevice(p.x, windowExtent_.cx, viewportExtent_.cx, viewportOrigin_.x);
-        const double y = ToDevice(p.y, windowExtent_.cy, viewportExtent_.cy, viewportOrigin_.y);
-        return {into_.left + std::int32_t(std::lround((x - bounds_.left) * (into_.right - into_.left) /
-                                                      Span(bounds_.left, bounds_.right + 1))),
-                into_.top + std::int32_t(std::lround((y - bounds_.top) * (into_.bottom - into_.top) /
-                                                     Span(bounds_.top, bounds_.bottom + 1)))};
+        return {Guard(into_.left + (p.x * LogicalX() + viewportOrigin_.x - bounds_.left) * FitX()),
+                Guard(into_.top + (p.y * LogicalY() + viewportOrigin_.y - bounds_.top) * FitY())};
     }
     Rect Map(const U_RECTL &r) const {
         const Point a = Map(point32_set(r.left, r.top));
         const Point b = Map(point32_set(r.right, r.bottom));
         return {a.x, a.y, b.x, b.y};
     }
+    // A size scaled as the picture is, and no larger than the rectangle.
+    std::int32_t Scaled(std::int32_t v, double scale) const {
+        const double limit = std::max(into_.right - into_.left, into_.bottom - into_.top);
+        return std::int32_t(std::round(std::clamp(v * scale, -limit, limit)));
+    }
     std::int32_t PenWidth(std::int32_t width) const {
-        const std::int32_t scaled =
-            std::int32_t(std::lround(width * (std::abs(ScaleX()) + std::abs(ScaleY())) / 2));
+        const std::int32_t scaled = Scaled(width, (ScaleX() + ScaleY()) / 2);
         return scaled <= 1 ? 0 : scaled;
     }
 
@@ -150,11 +153,11 @@ void Player::Select(std::uint32_t handle) {
         SelectFont(object.font);
 }
 
-// The font's height and width scaled as the picture is.
+// The font's height and width scaled as the picture is; a letter is never taller than the rectangle.
 void Player::SelectFont(const LogFont &font) {
     LogFont scaled = font;
-    const auto scale = [](std::int32_t v, double factor) {
-        const std::int32_t s = std::int32_t(std::lround(v * std::abs(factor)));
+    const auto scale = [this](std::int32_t v, double factor) {
+        const std::int32_t s = Scaled(v, factor);
         return v != 0 && s == 0 ? (v < 0 ? -1 : 1) : s;
     };
     scaled.height = scale(font.height, ScaleY());
@@ -195,12 +198,12 @@ void Player::Text(const std::uint8_t *record, std::uint32_t size) {
     dc_.TextOut(Map(text.ptlReference), bytes);
 }
 
-// A 24-bit bitmap as the metafile device writes it, each pixel of the scaled block taken from the
-// nearest one of the source.
+// A 24-bit bitmap as the metafile device writes it, each pixel of the scaled block that falls in the
+// rectangle taken from the nearest one of the source.
 void Player::Bits(const std::uint8_t *record, std::uint32_t size) {
     const auto fields = FixedPart<U_EMRBITBLT>(record, size);
     if (!fields || fields->cbBmiSrc < sizeof(U_BITMAPINFOHEADER) || fields->offBmiSrc > size ||
-        size - fields->offBmiSrc < sizeof(U_BITMAPINFOHEADER))
+        size - fields->offBmiSrc < sizeof(U_BITMAPINFOHEADER) || fields->cDest.x <= 0 || fields->cDest.y <= 0)
         return;
     U_BITMAPINFOHEADER info;
     std::memcpy(&info, record + fields->offBmiSrc, sizeof info);
@@ -210,27 +213,32 @@ void Player::Bits(const std::uint8_t *record, std::uint32_t size) {
     if (info.biBitCount != 24 || info.biCompression != U_BI_RGB || width <= 0 || rows == 0 ||
         fields->offBitsSrc > size || stride * rows > std::int64_t(size - fields->offBitsSrc))
         return;
-    const Point to = Map(fields->Dest);
-    const Point end = Map(point32_set(fields->Dest.x + fields->cDest.x, fields->Dest.y + fields->cDest.y));
-    const std::int32_t w = end.x - to.x;
-    const std::int32_t h = end.y - to.y;
-    if (w <= 0 || h <= 0 || fields->cDest.x <= 0 || fields->cDest.y <= 0)
+    const auto end = [](std::int32_t from, std::int32_t extent) {
+        return std::int32_t(std::min<std::int64_t>(std::int64_t(from) + extent, INT32_MAX));
+    };
+    const Rect dest = Map(U_RECTL{fields->Dest.x, fields->Dest.y, end(fields->Dest.x, fields->cDest.x),
+                                  end(fields->Dest.y, fields->cDest.y)});
+    const Rect shown{std::max(dest.left, into_.left), std::max(dest.top, into_.top),
+                     std::min(dest.right, into_.right), std::min(dest.bottom, into_.bottom)};
+    if (shown.left >= shown.right || shown.top >= shown.bottom)
         return;
-    gdi::Bitmap block(w, h);
+    gdi::Bitmap block(shown.right - shown.left, shown.bottom - shown.top);
     const std::uint8_t *bits = record + fields->offBitsSrc;
-    for (std::int32_t y = 0; y < h; ++y) {
-        const std::int64_t sy = fields->Src.y + std::int64_t(y) * fields->cDest.y / h;
-        std::uint32_t *row = block.Row(y);
-        for (std::int32_t x = 0; x < w; ++x) {
-            const std::int64_t sx = fields->Src.x + std::int64_t(x) * fields->cDest.x / w;
+    for (std::int32_t y = shown.top; y < shown.bottom; ++y) {
+        const std::int64_t sy =
+            fields->Src.y + std::int64_t(y - dest.top) * fields->cDest.y / (dest.bottom - dest.top);
+        std::uint32_t *row = block.Row(y - shown.top);
+        for (std::int32_t x = shown.left; x < shown.right; ++x) {
+            const std::int64_t sx =
+                fields->Src.x + std::int64_t(x - dest.left) * fields->cDest.x / (dest.right - dest.left);
             if (sx < 0 || sx >= width || sy < 0 || sy >= rows)
                 continue;
             // Rows bottom-up unless the height is negative; blue, green, red.
             const std::uint8_t *p = bits + (info.biHeight > 0 ? rows - 1 - sy : sy) * stride + sx * 3;
-            row[x] = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            row[x - shown.left] = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
         }
     }
-    dc_.BitBlt(to, w, h, block, {0, 0});
+    dc_.BitBlt({shown.left, shown.top}, block.Width(), block.Height(), block, {0, 0});
 }
 
 // The region's bounding rectangle, inside the picture's; no region: the picture's rectangle.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,4 +161,37 @@ TEST_F(EnhancedMetafileTest, AnIncompletePictureIsRefused) {
     ++counted[52];
     EXPECT_FALSE(gdi::EnhancedMetafile::FromBytes(counted));
     EXPECT_FALSE(gdi::EnhancedMetafile::FromBytes({}));
+}
+
+// Values no recording gives, in records that are whole: a font taller than any screen, a bitmap
+// block stretched over the whole plane, a line to the plane's corner. The picture plays at once,
+// within its rectangle, with the rest of its figures.
+TEST_F(EnhancedMetafileTest, OutlandishValuesPlayWithinTheRectangle) {
+    ASSERT_TRUE(Recorded());
+    std::ifstream in(name, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto put = [&bytes](std::size_t at, std::uint32_t value) { std::memcpy(&bytes[at], &value, 4); };
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        std::uint32_t type = 0, size = 0;
+        std::memcpy(&type, &bytes[at], 4);
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (type == 82) // the font: its height
+            put(at + 12, 0x7FFFFFFF);
+        if (type == 76) { // the bitmap: its destination's size
+            put(at + 32, 0x7FFFFFFF);
+            put(at + 36, 0x7FFFFFFF);
+        }
+        if (type == 54) { // a line: its end
+            put(at + 8, 0x7FFFFFFF);
+            put(at + 12, 0x80000000);
+        }
+        at += size;
+    }
+    const std::optional<gdi::EnhancedMetafile> metafile = gdi::EnhancedMetafile::FromBytes(bytes);
+    ASSERT_TRUE(metafile);
+    gdi::Bitmap played(Width, Height);
+    gdi::ImageDC dc(played, fonts);
+    metafile->Play(dc, {0, 0, Width, Height});
+    EXPECT_EQ(played.Pixel(40, 40), 0xFF0000u);
+    EXPECT_EQ(played.Pixel(100, 30), 0x0000FFu);
 }
