@@ -103,8 +103,13 @@ DialogBody &ModelSettingsDialog::Build() {
 
 void ModelSettingsDialog::AddOkCancel() { AddOkCancelBelow(*this); }
 
+// A model without a ball limit (0) shows 100.
+std::int32_t ModelSettingsDialog::ShownMaxBalls() const {
+    return state_.maxBalls == 0 ? 100 : state_.maxBalls;
+}
+
 void ModelSettingsDialog::Fill() {
-    maxBalls_ = state_.maxBalls == 0 ? 100 : state_.maxBalls;
+    maxBalls_ = ShownMaxBalls();
     gravity_ = state_.gravity;
     safetyFactor_ = state_.safetyFactor;
     diskMode_ = state_.diskThickness > 0.0;
@@ -263,7 +268,9 @@ void ModelSettingsDialog::AppendDisk(String &text) const {
 
 String ModelSettingsDialog::CommandText() const {
     String text;
-    if (maxBalls_ != state_.maxBalls)
+    // The plane's dialog sets the limit only when it was changed, never for the 100 it shows in place
+    // of no limit; space's sets that 100 too.
+    if (maxBalls_ != (axes_ == 2 ? ShownMaxBalls() : state_.maxBalls))
         text.Append(JoinWords("set", "max_balls", IntToString(maxBalls_).Text()));
     AppendGravity(text);
     if (safetyFactor_ != state_.safetyFactor)

@@ -26,6 +26,7 @@ public:
 private:
     // The copy taken from the model.
     void Fill();
+    std::int32_t ShownMaxBalls() const;
     void ReadAtLeastOne(std::int32_t id, std::int32_t &value);
     // Single precision, never negative.
     void ReadNonNegative(std::int32_t id, double &value);

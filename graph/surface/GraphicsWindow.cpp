@@ -65,6 +65,11 @@ FontMetrics GraphicsWindow::SetFont(const FontSpec &request) {
     return style_.SetFont(request);
 }
 
+std::int32_t GraphicsWindow::TextWidth(const String &text, DrawingStyle *style) {
+    GraphicsDevice *device = Prepare(style);
+    return device ? device->TextExtent(text) : 0;
+}
+
 void GraphicsWindow::MoveTo(DevicePoint point, DrawingStyle *style) {
     DrawingStyle &used = style ? *style : style_;
     used.currentPoint = point;

@@ -30,6 +30,9 @@ public:
     virtual String Name();
     virtual void List(Console &console);
     virtual FontMetrics SetFont(const FontSpec &request);
+    // The text's width in pixels in the style's font (the surface's own when none); 0 without a
+    // device.
+    std::int32_t TextWidth(const String &text, DrawingStyle *style = nullptr);
     virtual void MoveTo(DevicePoint point, DrawingStyle *style = nullptr);
     virtual void SetClip(const DeviceRect *rect);
     virtual void SetRegion(const Region &region);

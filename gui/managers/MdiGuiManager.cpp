@@ -1,6 +1,7 @@
 #include "gui/managers/MdiGuiManager.h"
 
 #include "graph/devices/GraphicsDevice.h"
+#include "gui/dialogs/TemplateUnit.h"
 #include "gui/managers/ProgramRegistries.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowTimers.h"
@@ -39,6 +40,9 @@ std::uint32_t MdiGuiManager::ButtonDeviceColor(ButtonColor which) { return Look(
 const FontSpec &MdiGuiManager::DialogFont() { return Look().dialogFont; }
 const FontMetrics &MdiGuiManager::DialogFontMetrics() { return Look().dialogMetrics; }
 void MdiGuiManager::SetDialogFontMetrics(const FontMetrics &metrics) { Look().dialogMetrics = metrics; }
+void MdiGuiManager::MeasureDialogFont(Window &window) {
+    SetDialogFontMetrics(TemplateUnit::MeasureFont(window, Look().dialogFont));
+}
 const FontSpec &MdiGuiManager::FixedFont() { return Look().fixedFont; }
 
 std::unique_ptr<WindowRegistry> MdiGuiManager::NewRegistry() {
@@ -63,7 +67,7 @@ void MdiGuiManager::Start() {
     look.dialogFont = FontSpec(7, 16, FontSpec::AnyFamily, 0);
     look.dialogFont.face = String("MS Sans Serif");
     if (client)
-        SetDialogFontMetrics(client->SetFont(look.dialogFont));
+        MeasureDialogFont(*client);
     look.fixedFont = FontSpec(8, 10, FontSpec::AnyFamily, 0);
     look.fixedFont.flags |= FontSpec::FixedPitch;
     look.fixedFont.face = String("Fixedsys");

@@ -17,6 +17,8 @@ public:
     static const FontMetrics &DialogFontMetrics();
     // What the start measures; the dialogs lay out by it.
     static void SetDialogFontMetrics(const FontMetrics &metrics);
+    // Selects the dialog font on the window and keeps its metrics, as the start does.
+    static void MeasureDialogFont(Window &window);
     static const FontSpec &FixedFont();
 
     std::unique_ptr<WindowRegistry> NewRegistry() override;

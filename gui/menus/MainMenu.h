@@ -7,8 +7,9 @@ class ViewBase;
 class ViewList1;
 
 // The command window's menu: File (new, call, save, restore, print a view, the output device),
-// Settings, Views (with a view list), Window and Help. Commands that make a kernel line post it;
-// the dialogs not built yet have their items disabled.
+// Settings, Views (with a view list), Window and Help. Commands that make a kernel line post it; the
+// others run their dialogs. Without a view list "~Print View" is greyed, and the base view cannot be
+// removed.
 class MainMenu : public WindowMenu {
 public:
     MainMenu(Console *console, ViewList1 *views) : console_(console), views_(views) {}

@@ -136,7 +136,7 @@ void ViewMenu::FillItemsPopup() {
     }
 }
 
-// No plot kind has an entry page yet, so the list is empty and the placeholder stays.
+// A program whose kinds have no entry page keeps the placeholder, greyed.
 void ViewMenu::FillAddPopup() {
     ClearMenu(AddItemId);
     CreateMenuList list;

@@ -6,7 +6,7 @@ class CreateMenuList;
 class View;
 
 // The menu bar of a view window: the view's file and edit commands, its plot items and the "~Add"
-// entries. Dialogs not built yet have their items disabled.
+// entries, each kind's entry page.
 class ViewMenu : public WindowMenu {
 public:
     explicit ViewMenu(View *view) : view_(view) {}

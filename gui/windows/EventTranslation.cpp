@@ -2,8 +2,6 @@
 
 #include "platform/ui/KeyMap.h"
 
-#include <X11/keysym.h>
-
 using namespace ui;
 
 namespace {
@@ -26,22 +24,8 @@ std::uint32_t LayoutModifiers(const Desktop &desktop) {
 
 // The keysym that types a virtual key's character; 0 for keys that give none.
 std::uint32_t CharacterKeysym(std::uint32_t vk) {
-    if (vk >= 'A' && vk <= 'Z')
-        return vk - 'A' + XK_a;
-    if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
-        return vk;
-    switch (vk) {
-    case VK_RETURN:
-        return XK_Return;
-    case VK_ESCAPE:
-        return XK_Escape;
-    case VK_TAB:
-        return XK_Tab;
-    case VK_BACK:
-        return XK_BackSpace;
-    default:
-        return 0;
-    }
+    const std::uint32_t keysym = KeysymOf(vk);
+    return GivesCharacter(keysym) ? keysym : 0;
 }
 
 std::int32_t KeyFlags(const Desktop &desktop) {

@@ -15,6 +15,16 @@ inline char32_t Cp1252ToUnicode(unsigned char byte) {
     return High[byte - 0x80] ? High[byte - 0x80] : U'?';
 }
 
+// The CP1252 byte of a character; '?' for a character the code page lacks.
+inline unsigned char UnicodeToCp1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c < 0x100))
+        return static_cast<unsigned char>(c);
+    for (unsigned byte = 0x80; byte < 0xA0; ++byte)
+        if (Cp1252ToUnicode(static_cast<unsigned char>(byte)) == c && c != U'?')
+            return static_cast<unsigned char>(byte);
+    return '?';
+}
+
 // CP1252 text as UTF-8, as Cairo takes it.
 inline std::string Cp1252ToUtf8(const std::string &text) {
     std::string out;

@@ -2,8 +2,8 @@
 // its popups shown as popup top-levels, and the keys and clicks that move through them. What opens a
 // popup or chooses an item runs as the layer's own posted message, when the program's loop dispatches
 // it, so that the owner's WM_INITMENUPOPUP and WM_COMMAND reach it in its own loop.
-#include "platform/ui/Desktop.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/KeyMap.h"
 #include "platform/ui/SystemColors.h"
 
@@ -135,8 +135,9 @@ void Desktop::MenuAction(WindowId owner, WParam action, LParam argument) {
         if (menuOwner_ != owner)
             break;
         SendMessage(owner, WM_INITMENU, menuLevels_.front().menu, 0);
+        // Alt and a letter open the popup with its first item highlighted, as Down does after F10.
         if (argument >= 0)
-            OpenPopup(0, int(argument));
+            Activate(0, int(argument));
         else
             SetHot(0, 0);
         break;
@@ -254,7 +255,8 @@ void Desktop::MoveHot(std::size_t level, int step) {
     int position = menuLevels_[level].hot;
     for (int tries = 0; tries < count; ++tries) {
         position = position < 0 ? (step > 0 ? 0 : count - 1) : (position + step + count) % count;
-        if (const MenuItem *item = ItemAt(menuLevels_[level].menu, position); item && !(item->flags & MF_SEPARATOR)) {
+        if (const MenuItem *item = ItemAt(menuLevels_[level].menu, position);
+            item && !(item->flags & MF_SEPARATOR)) {
             SetHot(level, position);
             return;
         }
@@ -278,7 +280,8 @@ void Desktop::MenuNavigate(std::uint32_t vk, std::uint32_t character) {
     case VK_RIGHT:
         if (deepest >= 2 && vk == VK_LEFT) {
             CloseLevels(deepest);
-        } else if (deepest >= 1 && vk == VK_RIGHT && ItemAt(menuLevels_[deepest].menu, menuLevels_[deepest].hot) &&
+        } else if (deepest >= 1 && vk == VK_RIGHT &&
+                   ItemAt(menuLevels_[deepest].menu, menuLevels_[deepest].hot) &&
                    ItemAt(menuLevels_[deepest].menu, menuLevels_[deepest].hot)->submenu) {
             Activate(deepest, menuLevels_[deepest].hot);
         } else {
@@ -305,7 +308,8 @@ void Desktop::MenuNavigate(std::uint32_t vk, std::uint32_t character) {
     if (!letter)
         return;
     for (int i = 0; i < ItemCount(deepest); ++i)
-        if (const MenuItem *item = ItemAt(menuLevels_[deepest].menu, i); item && Mnemonic(item->text) == letter) {
+        if (const MenuItem *item = ItemAt(menuLevels_[deepest].menu, i);
+            item && Mnemonic(item->text) == letter) {
             Activate(deepest, i);
             return;
         }
@@ -339,7 +343,8 @@ gdi::Point Desktop::PopupSize(MenuId menu) {
         label = std::max(label, dc.TextWidth(text));
         key = std::max(key, keyText.empty() ? 0 : dc.TextWidth(keyText));
     }
-    return {CheckWidth + label + (key ? KeyGap + key : 0) + 16, PopupItemTop(menu, GetMenuItemCount(menu)) + 2};
+    return {CheckWidth + label + (key ? KeyGap + key : 0) + 16,
+            PopupItemTop(menu, GetMenuItemCount(menu)) + 2};
 }
 
 void Desktop::PaintPopup(WindowId window) {
@@ -353,7 +358,8 @@ void Desktop::PaintPopup(WindowId window) {
     GetClientRect(window, client);
     dc->FillRect(client, {false, SysColor(COLOR_MENU)});
     dc->SelectPen({false, 0, SysColor(COLOR_WINDOWFRAME)});
-    const gdi::Point outline[] = {{0, 0}, {client.right - 1, 0}, {client.right - 1, client.bottom - 1}, {0, client.bottom - 1}, {0, 0}};
+    const gdi::Point outline[] = {
+        {0, 0}, {client.right - 1, 0}, {client.right - 1, client.bottom - 1}, {0, client.bottom - 1}, {0, 0}};
     dc->MoveTo(outline[0]);
     for (int i = 1; i < 5; ++i)
         dc->LineTo(outline[i]);

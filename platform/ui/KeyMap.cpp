@@ -91,6 +91,21 @@ std::uint32_t VirtualKey(std::uint32_t keysym) {
     return 0;
 }
 
+std::uint32_t KeysymOf(std::uint32_t vk) {
+    if (vk >= 'A' && vk <= 'Z')
+        return vk - 'A' + XK_a;
+    if (vk >= '0' && vk <= '9')
+        return vk;
+    if (vk >= VK_F1 && vk < VK_F1 + 12)
+        return XK_F1 + (vk - VK_F1);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+        return XK_KP_0 + (vk - VK_NUMPAD0);
+    for (const KeyEntry &entry : SpecialKeys)
+        if (entry.vk == vk)
+            return entry.keysym;
+    return 0;
+}
+
 bool GivesCharacter(std::uint32_t keysym) {
     if (keysym >= 0x20 && keysym <= 0xFF)
         return true;
@@ -132,6 +147,16 @@ std::uint32_t LayoutCharacter(std::uint32_t keysym, std::uint32_t modifiers) {
         return 27;
     case XK_space:
         return ' ';
+    case XK_KP_Multiply:
+        return '*';
+    case XK_KP_Add:
+        return '+';
+    case XK_KP_Subtract:
+        return '-';
+    case XK_KP_Decimal:
+        return '.';
+    case XK_KP_Divide:
+        return '/';
     default:
         break;
     }

@@ -18,6 +18,10 @@ inline constexpr std::uint32_t ButtonMiddle = 0x400;
 // The virtual key of an X keysym (the unshifted one); 0 for a key the layer does not know.
 std::uint32_t VirtualKey(std::uint32_t keysym);
 
+// The keysym of a virtual key as the key is marked (unshifted: "a", "=", "\\", the keypad's "+");
+// 0 for a virtual key the layer does not know.
+std::uint32_t KeysymOf(std::uint32_t vk);
+
 // Whether translation gives a character for the key: printable keys, Return, Escape, Tab, Backspace
 // and the keypad's digits and operators; never the editing, cursor and function keys.
 bool GivesCharacter(std::uint32_t keysym);

@@ -89,6 +89,18 @@ TEST(EventTranslation, MessagesBecomeEventsAsTheTableSays) {
         {"Control Insert",
          key(XK_Insert, ModControl),
          {{10, 0x1001002D, 4, -1, -1}, {11, 0x1001002D, 4, -1, -1}}},
+        // Keys of punctuation give their characters too, as the layout types them.
+        {"plus", key(XK_equal, ModShift), {{10, '+', 3, -1, -1}, {12, '+', 3, -1, -1}, {11, '+', 3, -1, -1}}},
+        {"minus", key(XK_minus, 0), {{10, '-', 0, -1, -1}, {12, '-', 0, -1, -1}, {11, '-', 0, -1, -1}}},
+        {"backslash",
+         key(XK_backslash, 0),
+         {{10, '\\', 0, -1, -1}, {12, '\\', 0, -1, -1}, {11, '\\', 0, -1, -1}}},
+        {"vertical bar",
+         key(XK_backslash, ModShift),
+         {{10, '|', 3, -1, -1}, {12, '|', 3, -1, -1}, {11, '|', 3, -1, -1}}},
+        {"keypad plus",
+         key(XK_KP_Add, 0),
+         {{10, '+', 0, -1, -1}, {12, '+', 0, -1, -1}, {11, '+', 0, -1, -1}}},
     };
     for (const TranslationCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -228,6 +228,14 @@ TEST_F(PlaneSettingsDialogTest, OkQueuesThePlanesGravityAndDiskLines) {
     }
 }
 
+// The plane's dialog shows 100 for a model without a ball limit, and sets a limit only when one is
+// typed: OK without changes queues nothing, so that the next "new" keeps its cells.
+TEST_F(PlaneSettingsDialogTest, WithoutABallLimitOkQueuesNothingUntilALimitIsTyped) {
+    state.maxBalls = 0;
+    EXPECT_EQ(RunPlaneOk([] { EXPECT_EQ(Text(100), "100"); }), Lines{});
+    EXPECT_EQ(RunPlaneOk([] { Type(100, "300"); }), (Lines{{"set max_balls 300", 0}}));
+}
+
 TEST_F(PlaneSettingsDialogTest, ThePlanesControlsStandWhereSpaceHasItsThirdComponent) {
     ModelSettingsDialog dialog(state, 2);
     Then([&] {

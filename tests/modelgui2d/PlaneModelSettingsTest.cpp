@@ -52,9 +52,9 @@ TEST_F(PlaneModelSettingsTest, SettingsModelQueuesTheDiskThicknessThatThePlanesS
     });
     EXPECT_TRUE(menu->OnCommand(ModelEntry));
     const Lines lines = Posted();
-    ASSERT_EQ(lines, (Lines{{"set max_balls 100", 0}, {"set disk 2", 0}}));
+    ASSERT_EQ(lines, (Lines{{"set disk 2", 0}})) << "the 100 shown for no ball limit is no change";
     for (const auto &line : lines)
         RunSetLine(line.first);
     EXPECT_EQ(state.diskThickness, 2.0);
-    EXPECT_EQ(state.maxBalls, 100);
+    EXPECT_EQ(state.maxBalls, 0);
 }

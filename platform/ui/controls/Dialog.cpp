@@ -234,6 +234,9 @@ WindowId GetDlgItem(Desktop &desktop, WindowId dialog, std::uintptr_t id) {
 }
 
 WindowId GetNextDlgTabItem(Desktop &desktop, WindowId dialog, WindowId control, bool previous) {
+    // A window inside a control (the field of a labelled edit) counts as that control.
+    while (control && desktop.Parent(control) && desktop.Parent(control) != dialog)
+        control = desktop.Parent(control);
     std::vector<WindowId> children = desktop.Children(dialog);
     if (previous)
         std::reverse(children.begin(), children.end());

@@ -50,8 +50,9 @@ bool EndDialog(WindowId dialog, LResult result);
 
 // The child with the id (none).
 WindowId GetDlgItem(Desktop &desktop, WindowId dialog, std::uintptr_t id);
-// The next (previous) visible, enabled child with WS_TABSTOP after the control, in the order of the
-// children, round the end; the control itself when there is no other.
+// The next (previous) visible, enabled child with WS_TABSTOP after the control (or after the child
+// that holds it), in the order of the children, round the end; the control itself when there is no
+// other.
 WindowId GetNextDlgTabItem(Desktop &desktop, WindowId dialog, WindowId control, bool previous);
 // Takes the dialog manager's keys of a message for the dialog or its children; false: the message
 // is the caller's to dispatch.

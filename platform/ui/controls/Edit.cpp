@@ -150,8 +150,10 @@ LResult EditProc(WindowId edit, std::uint32_t message, WParam wParam, LParam lPa
     }
     case EM_SETSEL:
         state.line.Select(long(std::int32_t(wParam)), long(std::int32_t(lParam)));
-        Changed(desktop, edit, state);
+        desktop.InvalidateRect(edit, nullptr, false);
         return 0;
+    case EM_GETFIRSTVISIBLELINE:
+        return LResult(state.line.FirstVisible());
     case EM_GETSEL:
         if (wParam)
             *reinterpret_cast<std::uint32_t *>(wParam) = std::uint32_t(state.line.SelectionStart());

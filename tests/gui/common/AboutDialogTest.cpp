@@ -4,6 +4,7 @@
 #include "gui/windows/WindowTimers.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "platform/gdi/MetafileDC.h"
+#include "tests/graph/hardcopy/PixelImage.h"
 #include "tests/gui/dialogs/DialogFixture.h"
 
 #include <X11/keysym.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -138,5 +140,52 @@ TEST_F(AboutDialogTest, OnePictureHasNoTimerAndADamagedOneTheNote) {
     RunWith([&] {
         EXPECT_EQ(about.Pictures().size(), 1u);
         EXPECT_FALSE(RedInTheMiddle());
+    });
+}
+
+// grn3d's own picture of a view, a blue and a red ball with the view's caption, as the metafile
+// device writes it and, for comparison, as the bitmap device draws the same view at the same size.
+// Shown in the about box, the picture is scaled into the picture area with its balls filled where
+// the bitmap has them and the caption's title written where the bitmap writes it.
+TEST_F(AboutDialogTest, TheProgramsPictureOfAViewShowsItsFilledBallsAndItsText) {
+    const fs::path run = home / "run";
+    fs::create_directories(run);
+    std::ofstream(run / "view.dat") << "ball x 0 y 0 z 0 rad 1 id 1\nball x 4 y 0 z 0 rad 1.5 id 2\n"
+                                       "property color 2 range id 1\nproperty color 3 range id 2\n"
+                                       "plot add ball\nset plot emf\nset output view.emf\nplot hardcopy\n"
+                                       "set plot bmp size 1024 768\nset output view.bmp\nplot hardcopy\n";
+    ASSERT_EQ(std::system(("cd '" + run.string() + "' && env -u DISPLAY XDG_CONFIG_HOME='" + run.string() +
+                           "' '" GRN3D_PATH "' view.dat quit < /dev/null > out.txt 2>&1")
+                              .c_str()),
+              0);
+    fs::copy_file(run / "view.emf", home / "view.EMF");
+    std::ifstream in(run / "view.bmp", std::ios::binary);
+    const PixelImage drawn = ReadBmp(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_EQ(drawn.width, 1024);
+    ASSERT_EQ(drawn.height, 768);
+    RunWith([&] {
+        gdi::Rect area, dialog;
+        desktop.GetWindowRect(about.Control(107)->Hwnd(), area);
+        desktop.GetWindowRect(about.Window()->Hwnd(), dialog);
+        const gdi::Bitmap &shown = *desktop.BackingImage(about.Window()->Hwnd());
+        // A point of the view's bitmap in the picture area, in the dialog's own coordinates.
+        const auto at = [&](double x, double y) {
+            return shown.Pixel(area.left - dialog.left + int(x * (area.right - area.left) / drawn.width),
+                               area.top - dialog.top + int(y * (area.bottom - area.top) / drawn.height));
+        };
+        for (const std::uint32_t colour : {0x0000FFu, 0xFF0000u}) {
+            const ColourSpot ball = FindColour(drawn, colour);
+            ASSERT_GT(ball.count, 100) << std::hex << colour;
+            EXPECT_EQ(at(ball.x, ball.y) & 0xFFFFFF, colour) << std::hex << colour;
+        }
+        // The caption's title, "GRN3D 3.1000", in the first rows of the caption.
+        const auto dark = [](std::uint32_t c) {
+            return (c >> 16 & 0xFF) < 0x60 && (c >> 8 & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+        };
+        int ink = 0;
+        for (int y = 10; y < 45; y += 2)
+            for (int x = 80; x < 280; x += 2)
+                ink += dark(drawn.At(x, y)) && dark(at(x, y));
+        EXPECT_GT(ink, 20) << "text where the bitmap has it";
     });
 }

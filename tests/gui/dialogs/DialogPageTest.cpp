@@ -1,3 +1,5 @@
+#include "gui/controls/EditField.h"
+#include "gui/controls/LabelledEdit.h"
 #include "gui/controls/PushButton.h"
 #include "kernel/core/TVRExcept.h"
 #include "platform/ui/KeyMap.h"
@@ -191,6 +193,35 @@ TEST_F(DialogPageTest, EnterAndEscapeInAnEditFieldGoToTheFieldAndMoveTheFocusOn)
     });
     EXPECT_EQ(page.RunModal(nullptr), 7);
     EXPECT_TRUE(page.commands.empty());
+}
+
+// The field of a labelled edit lies inside its label window: Enter and Tab there go on to the tab
+// item after the labelled edit, not round to the first one, and Enter reports the field's text.
+TEST_F(DialogPageTest, EnterAndTabInALabelledEditGoToTheNextTabItem) {
+    TestPage page;
+    page.build = [](TestPage &p) {
+        p.AddControl(KindRadioButton, 3, 0, 0, 100, 15, String("~First"), FlagTabStop | FlagGroup);
+        p.AddControl(KindLabelledEdit, 4, 0, 20, 100, 15, String("~Angle: "), FlagTabStop);
+        p.AddControl(KindLabelledEdit, 5, 0, 40, 100, 15, String("~Step: "), FlagTabStop);
+        OkCancel(p);
+    };
+    const auto fieldHasFocus = [&](std::int32_t id) {
+        return static_cast<LabelledEdit *>(page.Control(id))->Field().HasFocus();
+    };
+    Then([&] { page.FocusControl(4); });
+    Key(XK_Return);
+    Then([&] {
+        EXPECT_TRUE(fieldHasFocus(5));
+        page.FocusControl(4);
+    });
+    Key(XK_Tab);
+    Then([&] {
+        EXPECT_TRUE(fieldHasFocus(5));
+        page.End(7);
+    });
+    EXPECT_EQ(page.RunModal(nullptr), 7);
+    ASSERT_FALSE(page.commands.empty());
+    EXPECT_EQ(page.commands.front(), std::make_tuple(4, 0, 0));
 }
 
 TEST_F(DialogPageTest, ARadioClickReportsTheStateWithoutCheckingIt) {

@@ -132,3 +132,42 @@ TEST(MainMenuX11, HelpAboutShowsTheAboutBoxAndEnterClosesIt) {
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::filesystem::remove_all(config);
 }
+
+// A popup opened from the keyboard highlights its first item, by Alt and the menu's letter as by F10
+// and Down: in Settings ("~Output...", "~System...", "Model..."), Alt+S, Down, Down and Enter open the
+// model's settings, Alt+S and Enter the output settings, and F10, Right, Down and Enter the same.
+TEST(MainMenuX11, APopupOpenedByKeyHighlightsItsFirstItem) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-popup-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    Grn3dRun program(config, folder);
+    struct Case {
+        const char *keys;
+        const char *dialog;
+    };
+    const Case cases[] = {{"alt+s Down Down Return", "^Model Settings$"},
+                          {"alt+s Return", "^System Output Settings$"},
+                          {"F10 Right Down Return", "^System Output Settings$"}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(FocusWindow(FramePattern));
+        for (std::istringstream keys(c.keys); keys.good();) {
+            std::string key;
+            keys >> key;
+            Shell("xdotool key " + key);
+        }
+        ASSERT_TRUE(FocusWindow(c.dialog)) << c.keys;
+        Shell("xdotool key Escape");
+        Shell("for i in $(seq 100); do xdotool search --onlyvisible --name '" + std::string(c.dialog) +
+              "' >/dev/null || break; sleep 0.1; done");
+    }
+    ASSERT_TRUE(FocusWindow(FramePattern));
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}

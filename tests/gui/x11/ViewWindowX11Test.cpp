@@ -91,6 +91,63 @@ TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
     std::filesystem::remove_all(config);
 }
 
+// The view keys typed as characters: "+" doubles the rotation increment of 10 degrees, so "x" turns
+// by 20; "-" three times halves it to 2.5 for "y"; "\" takes the next mode, model to first person,
+// and "|" the next again, plane.
+TEST(ViewWindowX11, PlusMinusAndBackslashKeysChangeTheIncrementAndTheMode) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-viewkeys-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat")
+        << "set logfile run\nset log on\nball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nplot show\n";
+    Grn3dRun program(config, folder, "start.dat");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const std::vector<int> workspace = XScreenPixel(display, 60, 60);
+    // Once the view shows its ball, the keys go to it; Escape closes it again.
+    const auto viewKeys = [&](const char *keys) {
+        const auto shown = [&] {
+            const std::vector<int> ball = XScreenPixel(display, 640, 400);
+            return ball.size() == 3 && ball[2] > ball[0] + 60;
+        };
+        for (int i = 0; i < 100 && !shown(); ++i)
+            usleep(100000);
+        Shell("xdotool mousemove 640 400 click 1");
+        Shell(std::string("xdotool key --delay 100 ") + keys);
+        Shell("xdotool key Escape");
+        for (int i = 0; i < 100 && XScreenPixel(display, 640, 400) != workspace; ++i)
+            usleep(100000);
+    };
+    viewKeys("plus x minus minus minus y");
+    TypeLines("print plot view\nplot show\n");
+    viewKeys("backslash");
+    TypeLines("print plot view\nplot show\n");
+    viewKeys("bar");
+    TypeLines("print plot view\nquit\n");
+    XCloseDisplay(display);
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::ifstream in(folder / "run.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    EXPECT_NE(log.find("\n       Rotation: (2.0000e+01,2.5000e+00,0.0000e+00)\n"), std::string::npos) << log;
+    const std::size_t second = log.find("Grn3D>print plot view", log.find("Grn3D>print plot view") + 1);
+    ASSERT_NE(second, std::string::npos) << log;
+    const std::size_t third = log.find("Grn3D>print plot view", second + 1);
+    ASSERT_NE(third, std::string::npos) << log;
+    EXPECT_NE(log.substr(second, third - second).find("      View Mode: First Person\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.substr(third).find("      View Mode: Plane\n"), std::string::npos) << log;
+    std::filesystem::remove_all(config);
+}
+
 namespace {
 
 // grn3d shows a view whose first item is made by the lines; the item's page is opened from the view
