@@ -72,10 +72,17 @@ void OldWall::UnmapFromCells() {
 void OldWall::DetectContacts() { DetectWallContactsInCells(*this); }
 
 void OldWall::CreateContact(Body &other) {
-    UpdateWallContact(*this, static_cast<Ball &>(other),
-                      [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
-                          return static_cast<OldWall &>(wall).surface.ContactTest(ball, type, datum);
-                      });
+    UpdateWallContact(
+        *this, static_cast<Ball &>(other),
+        [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
+            return static_cast<OldWall &>(wall).surface.ContactTest(ball, type, datum);
+        },
+        [](Body &wall, Contact &contact) {
+            Vector3D n;
+            double overlap = 0.0;
+            SurfaceGeometry(static_cast<OldWall &>(wall).surface, contact, n, overlap, false);
+            return n;
+        });
 }
 
 void OldWall::ForceDisplacement(Contact &contact) {

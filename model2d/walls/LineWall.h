@@ -22,6 +22,7 @@ public:
     void Restore(File &stream) override;
     void Position(Vector3D &out) const override { out = Vector3D(); }
     bool MapToCells() override;
+    Vector2D NewContactNormal(Contact &contact) override;
     void ForceDisplacement(Contact &contact) override;
 
     Wall *Create(uint32_t wallId) override;

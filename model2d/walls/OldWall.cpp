@@ -101,6 +101,7 @@ void OldWall::CreateContact(Body &other) {
         return;
     contact = Contact::Link(ball, *this);
     contact->segment = node;
+    contact->normal = ContactNormal(*contact, ball);
     contact->Announce();
 }
 

@@ -1,5 +1,5 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/OutputLines.h"
-#include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,6 @@
 // The thermal step of a coupled run in both programs, where pipes switch on while the balls move.
 namespace {
 
-struct Program {
-    const char *path;
-    const char *prompt;
-    const char *setUp; // what the program needs before its first ball
-};
-
-const Program Programs[] = {{GRN3D_PATH, "Grn3D>", ""}, {GRN2D_PATH, "Grn2D>", "set disk 1\n"}};
-
 // Unit balls (disks) of density 1 on the x axis; the first, at 100 degrees and moving at 20, passes
 // through the others (only it has a normal stiffness), so each pipe switches on as it reaches a ball
 // and off as it leaves. Ten mechanical sub-steps a thermal step.
@@ -26,14 +18,6 @@ std::string Passing(const Program &program, const std::string &cold) {
            "property density 1\nproperty kn 1e6 xvelocity 20 range id 1\nconfig thermal\n"
            "thermal property sheat 1 resistance 1\nthermal initialize temperature 100 range id 1\n"
            "thermal set substep 10\n";
-}
-
-ProgramResult RunOn(const Program &program, const std::string &input) {
-    return RunProgram({.program = program.path, .input = input, .timeout = std::chrono::seconds(30)});
-}
-
-std::string PrintTemperatures(const Program &program) {
-    return std::string(program.prompt) + "thermal print reservoir temperature";
 }
 
 // The temperatures a listing of the reservoirs gives, below its three heading lines.
@@ -50,13 +34,14 @@ std::vector<double> Temperatures(const Lines &rows) {
 // their pipe on is computed for it (half the critical step of two equal reservoirs), so the two share
 // the heat at 50 degrees each and stay there.
 TEST(ThermalStepTest, APipeSwitchedOnDuringARunSharesTheHeat) {
-    for (const Program &program : Programs) {
-        const ProgramResult r = RunOn(program, Passing(program, "ball id 2 x 2.5 y 0 rad 1\n") +
-                                                   "cycle 3\nthermal print reservoir temperature\n"
-                                                   "cycle 3\nthermal print reservoir temperature\n");
+    for (const Program &program : BothPrograms) {
+        const ProgramResult r = program.Run(Passing(program, "ball id 2 x 2.5 y 0 rad 1\n") +
+                                            "cycle 3\nthermal print reservoir temperature\n"
+                                            "cycle 3\nthermal print reservoir temperature\n");
         EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
         for (int occurrence : {0, 1}) {
-            const Lines rows = AnswerAt(r.outLines, PrintTemperatures(program), occurrence);
+            const Lines rows =
+                AnswerAt(r.outLines, program.Echo("thermal print reservoir temperature"), occurrence);
             ASSERT_EQ(rows.size(), 5u) << r.out;
             EXPECT_EQ(rows[3].substr(7), "   5.000000e+01") << program.prompt << occurrence;
             EXPECT_EQ(rows[4].substr(7), "   5.000000e+01") << program.prompt << occurrence;
@@ -67,12 +52,13 @@ TEST(ThermalStepTest, APipeSwitchedOnDuringARunSharesTheHeat) {
 // Passing two cold balls, the hot one's pipes switch on and off; the heat of the three equal balls
 // (the sum of their temperatures) stays 100, and every temperature stays between 0 and 100.
 TEST(ThermalStepTest, HeatIsKeptWhilePipesSwitchOnAndOff) {
-    for (const Program &program : Programs) {
+    for (const Program &program : BothPrograms) {
         const ProgramResult r =
-            RunOn(program, Passing(program, "ball id 2 x 2.5 y 0 rad 1\nball id 3 x 5 y 0 rad 1\n") +
-                               "cycle 13\nthermal print reservoir temperature\n");
+            program.Run(Passing(program, "ball id 2 x 2.5 y 0 rad 1\nball id 3 x 5 y 0 rad 1\n") +
+                        "cycle 13\nthermal print reservoir temperature\n");
         EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
-        const std::vector<double> temperatures = Temperatures(Answer(r.outLines, PrintTemperatures(program)));
+        const std::vector<double> temperatures =
+            Temperatures(Answer(r.outLines, program.Echo("thermal print reservoir temperature")));
         ASSERT_EQ(temperatures.size(), 3u) << r.out;
         double sum = 0.0;
         for (double t : temperatures) {
