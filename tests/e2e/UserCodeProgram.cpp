@@ -1,11 +1,16 @@
 // grn3d with one user class registered through the assembly function, as a user's build would:
-// "counter" counts the balls (event 4) and contacts (event 6) created and says so each time.
+// "counter" counts the balls (event 4) and contacts (event 6) created and says so each time. The build
+// also registers a general-ball type, "cube", with a field of its own ("side"); the BALL command tells
+// what a cube holds after each line.
 
 #include "apps/ProgramAssembly.h"
 #include "kernel/app/ProgramEntry.h"
 #include "kernel/app/UserClass.h"
+#include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
+#include "kernel/core/Message.h"
 #include "kernel/file/File.h"
+#include "model/balls/Ball.h"
 
 namespace {
 
@@ -40,10 +45,48 @@ private:
     std::int32_t calls_[2] = {};
 };
 
+const Message KwSide("side", "");
+
+class Cube : public GeneralBall {
+public:
+    Cube(std::int32_t id, bool registered) : GeneralBall(id, registered) {}
+
+    std::int32_t TypeId() override { return 7101; }
+    GeneralBall *Create(std::int32_t id) override { return new Cube(id, false); }
+    const char *TypeName() const override { return "cube"; }
+    void ParseKeyword(Command &command, int &code) override {
+        static const Message *const words[] = {&KwSide, nullptr};
+        int which = 0;
+        if (command.MatchKeywordList(words, &which) != ReadOk)
+            return;
+        side = command.Real();
+        code = ReadOk;
+    }
+    void AfterCommand() override {
+        const Vector3D &p = Position();
+        Console &console = *Console::Instance();
+        console << "cube " << id << " at " << p.x << ' ' << p.y << ' ' << p.z << " density " << density
+                << " side " << side << '\n';
+        console.flush();
+    }
+    void Save(File &stream) override {
+        GeneralBall::Save(stream);
+        stream.WriteF64(side);
+    }
+    void Restore(File &stream) override {
+        GeneralBall::Restore(stream);
+        side = stream.ReadF64();
+    }
+
+private:
+    double side = 1.0;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     static Counter counter;
     AssembleGrn3d({&counter});
+    static Cube cube(0, true);
     ProgramEntry(argc, argv);
 }
