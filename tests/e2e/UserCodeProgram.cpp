@@ -6,11 +6,9 @@
 #include "apps/ProgramAssembly.h"
 #include "kernel/app/ProgramEntry.h"
 #include "kernel/app/UserClass.h"
-#include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
-#include "kernel/core/Message.h"
 #include "kernel/file/File.h"
-#include "model/balls/Ball.h"
+#include "tests/model/balls/TestCube.h"
 
 namespace {
 
@@ -45,23 +43,12 @@ private:
     std::int32_t calls_[2] = {};
 };
 
-const Message KwSide("side", "");
-
-class Cube : public GeneralBall {
+// The test cube that tells what it holds after each BALL line.
+class ToldCube : public TestCube {
 public:
-    Cube(std::int32_t id, bool registered) : GeneralBall(id, registered) {}
+    using TestCube::TestCube;
 
-    std::int32_t TypeId() override { return 7101; }
-    GeneralBall *Create(std::int32_t id) override { return new Cube(id, false); }
-    const char *TypeName() const override { return "cube"; }
-    void ParseKeyword(Command &command, int &code) override {
-        static const Message *const words[] = {&KwSide, nullptr};
-        int which = 0;
-        if (command.MatchKeywordList(words, &which) != ReadOk)
-            return;
-        side = command.Real();
-        code = ReadOk;
-    }
+    GeneralBall *Create(std::int32_t id) override { return new ToldCube(id, false); }
     void AfterCommand() override {
         const Vector3D &p = Position();
         Console &console = *Console::Instance();
@@ -69,17 +56,6 @@ public:
                 << " side " << side << '\n';
         console.flush();
     }
-    void Save(File &stream) override {
-        GeneralBall::Save(stream);
-        stream.WriteF64(side);
-    }
-    void Restore(File &stream) override {
-        GeneralBall::Restore(stream);
-        side = stream.ReadF64();
-    }
-
-private:
-    double side = 1.0;
 };
 
 } // namespace
@@ -87,6 +63,6 @@ private:
 int main(int argc, char **argv) {
     static Counter counter;
     AssembleGrn3d({&counter});
-    static Cube cube(0, true);
+    static ToldCube cube(0, true);
     ProgramEntry(argc, argv);
 }

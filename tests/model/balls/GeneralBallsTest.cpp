@@ -9,6 +9,7 @@
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/model/balls/TestCube.h"
 
 #include <gtest/gtest.h>
 
@@ -18,46 +19,6 @@
 #include <vector>
 
 namespace {
-
-const ModelCommandKeyword KwSide("side");
-
-// A cube of a given side: a general-ball type with a keyword and a saved field of its own.
-class TestCube : public GeneralBall {
-public:
-    static constexpr int32_t CubeTypeId = 7001;
-
-    TestCube(int32_t id, bool registered) : GeneralBall(id, registered) {}
-
-    int32_t TypeId() override { return CubeTypeId; }
-    GeneralBall *Create(int32_t id) override { return new TestCube(id, false); }
-    const char *TypeName() const override { return "cube"; }
-    void ParseKeyword(Command &command, int &code) override {
-        static const Message *const words[] = {&KwSide, nullptr};
-        int which = 0;
-        if (command.MatchKeywordList(words, &which) != ReadOk)
-            return;
-        side = command.Real();
-        code = ReadOk;
-    }
-    bool Extent(Vector3D &low, Vector3D &high) const override {
-        const Vector3D half(side / 2, side / 2, side / 2);
-        low = Position() - half;
-        high = Position() + half;
-        return true;
-    }
-    void AfterCommand() override { ++commands; }
-    void Save(File &stream) override {
-        GeneralBall::Save(stream);
-        stream.WriteF64(side);
-    }
-    void Restore(File &stream) override {
-        GeneralBall::Restore(stream);
-        side = stream.ReadF64();
-    }
-
-    double side = 1.0;
-    int commands = 0;
-};
 
 // A second type, without a box of its own.
 class TestRod : public GeneralBall {

@@ -7,6 +7,7 @@
 #include "model2d/walls/Wall.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model2d/PlaneFixture.h"
+#include "tests/model2d/balls/TestPlate.h"
 
 #include <cstdint>
 #include <vector>
@@ -144,23 +145,14 @@ TEST_F(DiskSaveTest, SaveRestoreSaveIsByteIdentical) {
     EXPECT_EQ(SavedBytes(SaveModel), first);
 }
 
-// A general-ball type of the plane for the test alone.
-class TestSheet : public GeneralBall {
-public:
-    TestSheet(int32_t id, bool registered) : GeneralBall(id, registered) {}
-    int32_t TypeId() override { return 7102; }
-    GeneralBall *Create(int32_t id) override { return new TestSheet(id, false); }
-    const char *TypeName() const override { return "sheet"; }
-};
-
 // The disks' section keeps the general balls in a record after the disks': each comes back with its
 // place and density, the list with its largest id, and the model saves again the same.
 TEST_F(DiskSaveTest, GeneralBallsComeBackWithTheDisks) {
-    static TestSheet prototype(0, true);
+    RegisterTestPlate();
     new Ball(Vector2D(0, 0), 1, 1, 1, 0, 2500);
-    auto *sheet = new TestSheet(4, false);
-    sheet->position = Vector2D(2, 3);
-    sheet->density = 7;
+    auto *plate = new TestPlate(4, false);
+    plate->position = Vector2D(2, 3);
+    plate->density = 7;
     GeneralBallList &list = GeneralBallList::Instance();
     list.highestId = 4;
     const Bytes first = SavedBytes(SaveModel);
@@ -170,7 +162,7 @@ TEST_F(DiskSaveTest, GeneralBallsComeBackWithTheDisks) {
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.highestId, 4u);
     EXPECT_EQ(list.First()->id, 4);
-    EXPECT_EQ(list.First()->TypeId(), 7102);
+    EXPECT_EQ(list.First()->TypeId(), TestPlate::PlateTypeId);
     EXPECT_EQ(list.First()->position, Vector2D(2, 3));
     EXPECT_EQ(list.First()->density, 7.0);
     EXPECT_EQ(SavedBytes(SaveModel), first);
