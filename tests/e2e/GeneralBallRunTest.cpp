@@ -27,7 +27,7 @@ const char *const Cubes = "ball id 1 x 0 y 0 z 0 rad 1 density 1000\n"
 
 // The general balls are saved with the ball list and come back in another run of the program: each
 // cube with its place, density and side (the BALL command edits the restored object), and a new cube
-// takes the id after the largest.
+// takes the id after the largest. A build without the type refuses the file and keeps its model.
 TEST(GeneralBallRunTest, GeneralBallsComeBackFromASaveFile) {
     const ProgramResult saved =
         RunProgram({.program = GRN3D_UWC_PATH, .input = std::string(Cubes) + "save g.sav\n"});
@@ -41,6 +41,12 @@ TEST(GeneralBallRunTest, GeneralBallsComeBackFromASaveFile) {
     EXPECT_EQ(Answer(out, "Grn3D>ball type cube id 3"), Lines{"cube 3 at 1 2 3 density 2 side 0.5"});
     EXPECT_EQ(Answer(out, "Grn3D>ball type cube id 7"), Lines{"cube 7 at 0 0 0 density 0 side 2"});
     EXPECT_EQ(Answer(out, "Grn3D>ball type cube"), Lines{"cube 8 at 0 0 0 density 0 side 1"});
+    const ProgramResult refused = RunProgram({.program = GRN3D_PATH,
+                                              .input = "ball id 9 x 5 rad 1\nrestore g.sav\nprint balls\n",
+                                              .files = {{"g.sav", saved.FileText("g.sav")}}});
+    EXPECT_EQ(Answer(refused.outLines, "Grn3D>restore g.sav").back(),
+              "*** Unknown object type 7001 in General Ball List");
+    EXPECT_EQ(Answer(refused.outLines, "Grn3D>print balls").at(3).substr(0, 6), "     9") << refused.out;
 }
 
 // A model with general balls saved half-way through a run, restored and run on ends as the run straight
