@@ -196,6 +196,10 @@ void List::RelinkAll() {
 
 void List::Save(File &stream) {
     stream.WriteI32(count_);
+    SaveNodes(stream);
+}
+
+void List::SaveNodes(File &stream) {
     for (ListNode *node = head_; node->IsNode(); node = node->next_) {
         stream.WriteI32(node->TypeId());
         node->Save(stream);
@@ -211,15 +215,27 @@ ListNode *List::MakeNode(std::int32_t typeId) {
 
 void List::Restore(File &stream) {
     Clear();
+    const std::int32_t count = ReadCount(stream);
+    for (std::int32_t i = 0; i < count; ++i)
+        RestoreNode(stream.ReadI32(), stream);
+    IndexNodes();
+}
+
+std::int32_t List::ReadCount(File &stream) {
     const std::int32_t count = stream.ReadI32();
-    // Each node takes at least its type id, so a count the rest of the file cannot hold is a damaged
+    // Each record takes at least its type id, so a count the rest of the file cannot hold is a damaged
     // file.
     stream.CheckCount(count, TypeIdBytes);
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<ListNode> node(MakeNode(stream.ReadI32()));
-        node->Restore(stream);
-        Append(node.release());
-    }
+    return count;
+}
+
+void List::RestoreNode(std::int32_t typeId, File &stream) {
+    std::unique_ptr<ListNode> node(MakeNode(typeId));
+    node->Restore(stream);
+    Append(node.release());
+}
+
+void List::IndexNodes() {
     indexTable_.assign(1, nullptr);
     for (ListNode *node = head_; node->IsNode(); node = node->next_)
         indexTable_.push_back(node);

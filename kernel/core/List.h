@@ -162,6 +162,16 @@ public:
     static void FreeIndexTables();
     static std::int32_t MissCount();
 
+protected:
+    // The pieces of Save and Restore, for a list whose records hold more than its own nodes: the
+    // count of records read (raises when the rest of the file cannot hold them), each node's type id
+    // and data, one node made from its type id, read and appended, and the index table of the nodes
+    // read.
+    std::int32_t ReadCount(File &stream);
+    void SaveNodes(File &stream);
+    void RestoreNode(std::int32_t typeId, File &stream);
+    void IndexNodes();
+
 private:
     class EndMarker : public ListNode {
     public:

@@ -296,11 +296,15 @@ inline bool BallsInRange(const Vector3D &p, double r, const Vector3D &q, double 
     return d <= r + s + Ball::ContactGap * tolerance;
 }
 
-// Where a new contact of ball a (centre a, radius ra) with ball b touches.
-inline Vector3D ContactPointOf(const Vector3D &a, double ra, const Vector3D &b, double rb) {
+// The geometry of a new contact of ball a (centre a, radius ra) with ball b: its point, in the middle
+// of the overlap (or of the gap), and its normal, the unit vector from a to b as the ball-ball law
+// takes it.
+inline void NewContactGeometry(const Vector3D &a, double ra, const Vector3D &b, double rb, Vector3D &point,
+                               Vector3D &normal) {
     const Vector3D delta = b - a;
     const double d = delta.Length();
-    return a + (ra - (ra + rb - d) / 2.0) / d * delta;
+    point = a + (ra - (ra + rb - d) / 2.0) / d * delta;
+    normal = (1.0 / d) * delta;
 }
 
 // Refuses a ball whose box would take the model's extent beyond what the cell grid can lay out.

@@ -86,8 +86,9 @@ void AskWalls(Ball &ball) {
 void Make(Ball &asking, Ball &maker) {
     Contact *contact = Contact::Link(asking, maker);
     try {
-        contact->Point() =
-            ContactPointOf(asking.Position(), asking.Radius(), maker.Position(), maker.Radius());
+        StateRecord &state = contact->State();
+        NewContactGeometry(asking.Position(), asking.Radius(), maker.Position(), maker.Radius(), state.point,
+                           state.normal);
         contact->Announce();
     } catch (...) {
         Contact::Delete(contact, true);

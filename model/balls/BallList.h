@@ -4,6 +4,8 @@
 #include "kernel/core/Notifier.h"
 #include "kernel/file/File.h"
 #include "kernel/maths/Vector3D.h"
+#include "model/balls/GeneralBalls.h"
+#include "model/bodies/ModelKind.h"
 #include "model/dimension/Dim3.h"
 
 #include <algorithm>
@@ -18,6 +20,8 @@ class Range;
 // The ball list of a dimension: every ball, with the largest id so far and the number of extra DURV
 // values each ball carries. Its factory makes an empty ball whatever the saved type id. A new ball
 // enters at the place its dimension gives: grn3d's list runs newest first, grn2d's in creation order.
+// Its section also keeps the general balls: after the balls' records, when there are any, one record
+// of the general-ball list (type id GeneralBallKind), which no ball's record has.
 template <class D> class BallListOf : public List {
 public:
     using BallType = typename D::Ball;
@@ -42,7 +46,7 @@ public:
 
     // Empties the list; the largest id and the extra count become 0.
     void Reset();
-    // The largest id, the extra count, then the list.
+    // The largest id, the extra count, then the list and the general balls' record.
     void SaveSection(File &stream);
     void RestoreSection(File &stream);
     // Sets the extra count and resizes the extra array of every ball.
@@ -98,7 +102,14 @@ template <class D> void BallListOf<D>::Reset() {
 template <class D> void BallListOf<D>::SaveSection(File &stream) {
     stream.WriteU32(highestId);
     stream.WriteI32(extraCount);
-    Save(stream);
+    auto &general = GeneralBallListOf<D>::Instance();
+    const bool withGeneral = general.Count() != 0;
+    stream.WriteI32(Count() + (withGeneral ? 1 : 0));
+    SaveNodes(stream);
+    if (!withGeneral)
+        return;
+    stream.WriteI32(GeneralBallKind);
+    general.SaveSection(stream);
 }
 
 template <class D> void BallListOf<D>::RestoreSection(File &stream) {
@@ -107,7 +118,16 @@ template <class D> void BallListOf<D>::RestoreSection(File &stream) {
     // Each ball reads its own extra values: sized first by the list's count, a damaged count would
     // build a huge block for every ball before the file ran out.
     extraCount = 0;
-    Restore(stream);
+    Clear();
+    const int32_t records = ReadCount(stream);
+    for (int32_t i = 0; i < records; ++i) {
+        const int32_t typeId = stream.ReadI32();
+        if (typeId == GeneralBallKind)
+            GeneralBallListOf<D>::Instance().RestoreSection(stream);
+        else
+            RestoreNode(typeId, stream);
+    }
+    IndexNodes();
     extraCount = extras;
     // A damaged file may name a ball above the saved highest id; new ids must never meet it.
     for (BallType *ball = First(); ball != nullptr; ball = Next(ball))

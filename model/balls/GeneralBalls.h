@@ -2,9 +2,11 @@
 
 #include "kernel/core/List.h"
 #include "kernel/core/Registry.h"
+#include "kernel/file/File.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/dimension/Dim3.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class Command;
@@ -27,6 +29,9 @@ public:
     static BallType *Next(const BallType *ball);
     // Empties the list; the largest id becomes 0.
     void Reset();
+    // The largest id, then the list.
+    void SaveSection(File &stream);
+    void RestoreSection(File &stream);
 
     uint32_t highestId = 0;
 };
@@ -74,6 +79,19 @@ template <class D> typename D::GeneralBall *GeneralBallListOf<D>::Next(const Bal
 template <class D> void GeneralBallListOf<D>::Reset() {
     Clear();
     highestId = 0;
+}
+
+template <class D> void GeneralBallListOf<D>::SaveSection(File &stream) {
+    stream.WriteU32(highestId);
+    Save(stream);
+}
+
+template <class D> void GeneralBallListOf<D>::RestoreSection(File &stream) {
+    highestId = stream.ReadU32();
+    Restore(stream);
+    // The command gives a new object the largest id + 1: it must never meet one of a damaged file.
+    for (BallType *ball = First(); ball != nullptr; ball = Next(ball))
+        highestId = std::max(highestId, static_cast<uint32_t>(ball->id));
 }
 
 template <class D> Registry &GeneralBallRegistryOf<D>::Entries() {

@@ -62,6 +62,7 @@ void RelinkSpaceModel() {
     OldWallList::Instance().RelinkAll();
     const std::int32_t fileWalls = WallList::Instance().Count();
     BallList::Instance().RelinkAll();
+    GeneralBallList::Instance().RelinkAll();
     RelinkFirst(WallList::Instance(), fileWalls);
     ContactList::Instance().RelinkAll();
     CheckRestoredContactEnds();

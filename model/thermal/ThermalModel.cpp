@@ -82,12 +82,17 @@ int32_t ThermalModel::CountActivePipes() const { return Walks().countActivePipes
 
 void ThermalModel::Prepare() { Walks().prepare(); }
 
-void ThermalModel::ComputeTimestep() { Walks().computeTimestep(*this); }
+void ThermalModel::ComputeTimestep() {
+    Walks().computeTimestep(*this);
+    timestepStale = false;
+}
 
 void ThermalModel::Step() {
     const ThermalDimension &walks = Walks();
     walks.updatePipeActivation(*this);
     walks.checkActivePipes();
+    if (timestepStale)
+        ComputeTimestep();
     walks.computeFlows();
     walks.computeStatistics(*this);
     walks.updateTemperatures(timestep);

@@ -78,7 +78,11 @@ public:
     void Prepare();
     // The stable thermal time step from the conductances of the active pipes.
     void ComputeTimestep();
+    // A pipe switched on or off: the time step no longer fits the pipes that conduct.
+    void PipeSwitched() { timestepStale = true; }
     // One thermal step: activation, heat flows, statistics, temperatures and radii, bond forces, time.
+    // The time step is computed again when a pipe switched since it was computed, so that it fits the
+    // pipes that conduct in this step (a newly active pipe would otherwise meet an unlimited step).
     void Step();
     // Sets every pipe's active flag from the criteria, while the active check is on.
     void UpdatePipeActivation();
@@ -131,6 +135,7 @@ public:
     double maxLocalRatio = 0.0;
 
 private:
+    bool timestepStale = false;
     // From a restore until the re-link.
     String savedFunctionName;
     bool functionSaved = false;

@@ -155,6 +155,8 @@ template <class D> struct ThermalOf {
         pipe.active = state ? 1 : 0;
         if (!changed)
             return;
+        if (ThermalModel *model = CurrentThermalModel())
+            model->PipeSwitched();
         if constexpr (D::Axes == 3)
             RunContactCallback(PipeSwitchedEvent, contact, state ? 1 : 0);
         else

@@ -75,10 +75,17 @@ void OldWall::DetectContacts() { DetectWallContactsInCells(*this); }
 void OldWall::CreateContact(Body &other) {
     if (!surface.IsPlane() && !surface.Empty())
         return UpdateSurfaceContacts(*this, surface, static_cast<Ball &>(other));
-    UpdateWallContact(*this, static_cast<Ball &>(other),
-                      [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
-                          return static_cast<OldWall &>(wall).surface.ContactTest(ball, type, datum);
-                      });
+    UpdateWallContact(
+        *this, static_cast<Ball &>(other),
+        [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
+            return static_cast<OldWall &>(wall).surface.ContactTest(ball, type, datum);
+        },
+        [](Body &wall, Contact &contact) {
+            Vector3D n;
+            double overlap = 0.0;
+            SurfaceGeometry(static_cast<OldWall &>(wall).surface, contact, n, overlap, false);
+            return n;
+        });
 }
 
 void OldWall::ForceDisplacement(Contact &contact) {

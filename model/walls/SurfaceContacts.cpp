@@ -90,6 +90,8 @@ void UpdateSurfaceContacts(Body &wall, const WallSurface &surface, Ball &ball) {
         if (!Kept(wall, surface, ball, {kind, element})) {
             Contact *contact = Contact::Link(ball, wall);
             contact->SetWallElement(kind, element);
+            double overlap = 0.0;
+            surface.ContactGeometry(ball, kind, element, contact->Normal(), overlap);
             contact->Announce();
         }
         return false;

@@ -233,13 +233,22 @@ void DetectWallContactsInCells(Body &wall) {
 }
 
 void Wall::CreateContact(Body &other) {
-    UpdateWallContact(*this, static_cast<Ball &>(other),
-                      [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
-                          return static_cast<Wall &>(wall).ContactTest(ball, type, datum);
-                      });
+    UpdateWallContact(
+        *this, static_cast<Ball &>(other),
+        [](Body &wall, Ball &ball, int32_t &type, void *&datum) {
+            return static_cast<Wall &>(wall).ContactTest(ball, type, datum);
+        },
+        [](Body &wall, Contact &contact) { return static_cast<Wall &>(wall).ModelNormal(contact); });
 }
 
-void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test) {
+Vector3D Wall::ModelNormal(Contact &contact) {
+    Vector3D n;
+    double overlap = 0.0;
+    ContactGeometry(contact, n, overlap);
+    return n;
+}
+
+void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test, WallContactNormal normal) {
     if (Contact *existing = FindContact(ball, wall)) {
         int32_t type = 0;
         void *datum = nullptr;
@@ -253,6 +262,7 @@ void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test) {
         return;
     Contact *contact = Contact::Link(ball, wall);
     contact->SetWallElement(type, datum);
+    contact->Normal() = normal(wall, *contact);
     contact->Announce();
 }
 
@@ -431,6 +441,10 @@ FiniteWall::FiniteWall(uint32_t wallId, bool registration) : Wall(wallId, regist
 bool FiniteWall::MapToCells() { return MapCorners(&toLocal); }
 
 void FiniteWall::ForceDisplacement(Contact &contact) { ForceDisplacementIn(contact, &toLocal, &toModel); }
+
+Vector3D FiniteWall::ModelNormal(Contact &contact) {
+    return Matrix3::Apply(toModel, Wall::ModelNormal(contact));
+}
 
 bool FiniteWall::Move() {
     const double dt = ModelState::Instance().timestep;

@@ -56,6 +56,8 @@ public:
     // The unit normal from the ball's centre towards the wall (in the local frame of a finite
     // wall) and the overlap, positive when the ball penetrates.
     virtual void ContactGeometry(Contact &contact, Vector3D &normal, double &overlap);
+    // The normal of the type's geometry in model coordinates, which a new contact takes when it is made.
+    virtual Vector3D ModelNormal(Contact &contact);
     virtual void AddRadialForce(const Vector3D &force, const Vector3D &normal);
     // One step of motion; true when the wall has moved far enough to be mapped again.
     virtual bool Move();
@@ -106,9 +108,11 @@ protected:
 
 // Answers whether the ball is within reach of the wall and of which element.
 using WallContactTest = bool (*)(Body &wall, Ball &ball, int32_t &type, void *&datum);
+// The unit normal, in model coordinates, from the ball's centre towards the wall at the contact's element.
+using WallContactNormal = Vector3D (*)(Body &wall, Contact &contact);
 // Makes, keeps or drops the ball's contact with the wall by the test: a contact whose test fails is
-// deleted (not forced) unless it is bonded.
-void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test);
+// deleted (not forced) unless it is bonded. A new contact takes its normal from the wall's surface.
+void UpdateWallContact(Body &wall, Ball &ball, WallContactTest test, WallContactNormal normal);
 // Every ball within reach of a cell that lists the wall offers the wall a contact.
 void DetectWallContactsInCells(Body &wall);
 // The wall law in model coordinates about the centre of rotation. With clampAlways a no-tension
@@ -125,6 +129,7 @@ public:
     void Save(File &stream) override;
     bool MapToCells() override;
     void ForceDisplacement(Contact &contact) override;
+    Vector3D ModelNormal(Contact &contact) override;
     bool Move() override;
     bool AccumulateMove() override;
     virtual void BuildFrame(Matrix3 &local, Matrix3 &model) const;

@@ -277,8 +277,8 @@ void Ball::CreateContact(Body &body) {
     contact = Contact::Link(other, *this);
     const Vector2D towards = position - other.position;
     const double d = towards.Length();
-    contact->point =
-        other.position + (other.radius - (other.radius + radius - d) / 2.0) * (towards * (1.0 / d));
+    contact->normal = towards * (1.0 / d);
+    contact->point = other.position + (other.radius - (other.radius + radius - d) / 2.0) * contact->normal;
     contact->Announce();
 }
 

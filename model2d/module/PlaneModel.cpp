@@ -68,6 +68,7 @@ void Reset() {
 void Relink() {
     OldWallList::Instance().RelinkAll();
     BallList::Instance().RelinkAll();
+    GeneralBallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
     GroupList::Instance().RelinkGroups();

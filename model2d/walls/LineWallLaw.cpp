@@ -78,6 +78,14 @@ bool WallNodeList::ContactStep(Contact &c, const Ball &ball, double wallSpin, No
     return true;
 }
 
+Vector2D WallNodeList::ContactNormal(Contact &c, const Ball &ball) {
+    WallNode *const segment = c.segment;
+    WallContactStep step;
+    const bool touches = ContactStep(c, ball, 0.0, NodePoint::AtNode, step);
+    c.segment = segment;
+    return touches ? step.normal : Vector2D();
+}
+
 void LineWall::ForceDisplacement(Contact &c) {
     Ball &ball = static_cast<Ball &>(*c.end1);
     WallContactStep step;

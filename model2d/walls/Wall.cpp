@@ -99,7 +99,15 @@ void Wall::CreateContact(Body &body) {
     contact->featureKind = feature;
     contact->segment = node;
     contact->segment2 = node;
+    contact->normal = NewContactNormal(*contact);
     contact->Announce();
+}
+
+Vector2D Wall::NewContactNormal(Contact &contact) {
+    Vector2D n;
+    double overlap = 0.0;
+    ContactGeometry(contact, n, overlap);
+    return n;
 }
 
 // The tracked point turns about the origin by the mid-point rule (each step turns it by

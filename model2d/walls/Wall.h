@@ -48,6 +48,8 @@ public:
     // The unit normal from the disk into the wall and the overlap of the contact; the plain wall
     // leaves both.
     virtual void ContactGeometry(Contact &, Vector2D &, double &) {}
+    // The normal of the type's geometry, which a new contact takes when it is made.
+    Vector2D NewContactNormal(Contact &contact);
     // Adds a contact's force along its normal to a type's own sum; the plain wall keeps none.
     virtual void AddRadialForce(const Vector2D &, const Vector2D &) {}
     // How far the disk reaches into the wall; 0 for the plain wall.

@@ -122,6 +122,7 @@ void WallNodeList::KeepContacts(Body &wall, Ball &ball, bool lineWall) const {
         contact->segment = node;
         if (lineWall)
             contact->segment2 = node;
+        contact->normal = ContactNormal(*contact, ball);
         contact->Announce();
     }
 }

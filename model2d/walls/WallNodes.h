@@ -111,6 +111,9 @@ public:
     enum class NodePoint { AtNode, MidOverlap };
     static bool ContactStep(Contact &c, const Ball &ball, double wallSpin, NodePoint point,
                             WallContactStep &step);
+    // The unit normal of a new contact from the disk into the segment or node it touches; zero when it
+    // touches neither. The contact keeps its segment: only the steps move it along the wall.
+    static Vector2D ContactNormal(Contact &c, const Ball &ball);
 
     WallNode *nodes = nullptr;
     // The nodes keep the velocities they were given instead of following the wall.

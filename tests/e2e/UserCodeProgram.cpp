@@ -1,11 +1,14 @@
 // grn3d with one user class registered through the assembly function, as a user's build would:
-// "counter" counts the balls (event 4) and contacts (event 6) created and says so each time.
+// "counter" counts the balls (event 4) and contacts (event 6) created and says so each time. The build
+// also registers a general-ball type, "cube", with a field of its own ("side"); the BALL command tells
+// what a cube holds after each line.
 
 #include "apps/ProgramAssembly.h"
 #include "kernel/app/ProgramEntry.h"
 #include "kernel/app/UserClass.h"
 #include "kernel/console/Console.h"
 #include "kernel/file/File.h"
+#include "tests/model/balls/TestCube.h"
 
 namespace {
 
@@ -40,10 +43,26 @@ private:
     std::int32_t calls_[2] = {};
 };
 
+// The test cube that tells what it holds after each BALL line.
+class ToldCube : public TestCube {
+public:
+    using TestCube::TestCube;
+
+    GeneralBall *Create(std::int32_t id) override { return new ToldCube(id, false); }
+    void AfterCommand() override {
+        const Vector3D &p = Position();
+        Console &console = *Console::Instance();
+        console << "cube " << id << " at " << p.x << ' ' << p.y << ' ' << p.z << " density " << density
+                << " side " << side << '\n';
+        console.flush();
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     static Counter counter;
     AssembleGrn3d({&counter});
+    static ToldCube cube(0, true);
     ProgramEntry(argc, argv);
 }

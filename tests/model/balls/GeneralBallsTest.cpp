@@ -6,54 +6,19 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
+#include "tests/kernel/MemoryStream.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model/ModelFixture.h"
+#include "tests/model/balls/TestCube.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
-
-const ModelCommandKeyword KwSide("side");
-
-// A cube of a given side: a general-ball type with a keyword and a saved field of its own.
-class TestCube : public GeneralBall {
-public:
-    static constexpr int32_t CubeTypeId = 7001;
-
-    TestCube(int32_t id, bool registered) : GeneralBall(id, registered) {}
-
-    int32_t TypeId() override { return CubeTypeId; }
-    GeneralBall *Create(int32_t id) override { return new TestCube(id, false); }
-    const char *TypeName() const override { return "cube"; }
-    void ParseKeyword(Command &command, int &code) override {
-        static const Message *const words[] = {&KwSide, nullptr};
-        int which = 0;
-        if (command.MatchKeywordList(words, &which) != ReadOk)
-            return;
-        side = command.Real();
-        code = ReadOk;
-    }
-    bool Extent(Vector3D &low, Vector3D &high) const override {
-        const Vector3D half(side / 2, side / 2, side / 2);
-        low = Position() - half;
-        high = Position() + half;
-        return true;
-    }
-    void AfterCommand() override { ++commands; }
-    void Save(File &stream) override {
-        GeneralBall::Save(stream);
-        stream.WriteF64(side);
-    }
-    void Restore(File &stream) override {
-        GeneralBall::Restore(stream);
-        side = stream.ReadF64();
-    }
-
-    double side = 1.0;
-    int commands = 0;
-};
 
 // A second type, without a box of its own.
 class TestRod : public GeneralBall {
@@ -183,4 +148,47 @@ TEST_F(GeneralBallsTest, SavedObjectsComeBackByTheirTypeId) {
     stream.Seek(0);
     EXPECT_THROW(list.Restore(stream), TVRExcept);
     EXPECT_STREQ(LastErrorText(), "Unknown object type 9999 in General Ball List");
+}
+
+// The ball list's section keeps the general balls in one record after the balls' own (type id 155):
+// they come back with the largest id, and the balls keep their numbers for the re-link. A section
+// without general balls has no such record, as files written before it.
+TEST_F(GeneralBallsTest, TheBallListSectionKeepsTheGeneralBalls) {
+    LoneBall(Vector3D(0, 0, 0), 1.0, 5);
+    const auto section = [] {
+        MemoryStream stream;
+        List::NumberAll();
+        BallList::Instance().SaveSection(stream);
+        return stream.bytes;
+    };
+    const std::vector<uint8_t> plain = section();
+    Run("cube id 3 x 2 side 4 density 5");
+    Run("rod id 6");
+    GeneralBallList::Instance().highestId = 8;
+    const std::vector<uint8_t> both = section();
+    ASSERT_GT(both.size(), plain.size() + 8);
+    const auto i32At = [&](std::size_t at) {
+        int32_t value = 0;
+        std::memcpy(&value, &both[at], 4);
+        return value;
+    };
+    EXPECT_EQ(i32At(8), 2); // one ball and the general balls' record
+    EXPECT_TRUE(std::equal(plain.begin() + 12, plain.end(), both.begin() + 12));
+    EXPECT_EQ(i32At(plain.size()), GeneralBallKind);
+    Clear();
+    ASSERT_EQ(GeneralBallList::Instance().Count(), 0);
+    MemoryStream stream;
+    stream.Load(both);
+    BallList::Instance().RestoreSection(stream);
+    EXPECT_TRUE(stream.AtEnd());
+    ASSERT_EQ(BallList::Instance().Count(), 1);
+    EXPECT_EQ(BallList::Instance().First()->id, 5);
+    EXPECT_EQ(BallList::Instance().At(1), BallList::Instance().First());
+    List::FreeIndexTables();
+    GeneralBallList &list = GeneralBallList::Instance();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.highestId, 8u);
+    EXPECT_EQ(Cube(3).side, 4.0);
+    EXPECT_EQ(Cube(3).density, 5.0);
+    EXPECT_EQ(GeneralBallList::Next(list.First())->TypeId(), 7002);
 }

@@ -11,6 +11,7 @@
 #include "model2d/ranges/RangeElements2D.h"
 #include "tests/model/CommandLine.h"
 #include "tests/model2d/PlaneFixture.h"
+#include "tests/model2d/balls/TestPlate.h"
 
 #include <cstring>
 #include <functional>
@@ -208,15 +209,6 @@ TEST_F(PlaneBallCommandTest, PrintVectorTablesAndExtras) {
     EXPECT_EQ(Error([] { Print("extra 3"); }), "Extra array index too large");
 }
 
-// A general-ball type of the plane for the test alone.
-class TestPlate : public GeneralBall {
-public:
-    TestPlate(int32_t id, bool registered) : GeneralBall(id, registered) {}
-    int32_t TypeId() override { return 7101; }
-    GeneralBall *Create(int32_t id) override { return new TestPlate(id, false); }
-    const char *TypeName() const override { return "plate"; }
-};
-
 // BALL "type" in the plane: a word no registered type has is refused; with a type registered, the
 // plane's position is a 2-vector and moves the ball as "x" and "y" do, and "z" is no keyword. A
 // registration lasts for the process, so the refused word is never registered.
@@ -225,7 +217,7 @@ TEST_F(PlaneBallCommandTest, BallType) {
         CommandLine line(words);
         model2d::CmdBallCreate(line.command);
     };
-    static TestPlate prototype(0, true);
+    RegisterTestPlate();
     EXPECT_EQ(Error([&] { run("slab id 1"); }), "Unrecognized parameter 0 (slab)");
     GeneralBallList &list = GeneralBallList::Instance();
     EXPECT_EQ(list.Count(), 0);

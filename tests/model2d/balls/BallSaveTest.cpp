@@ -7,6 +7,7 @@
 #include "model2d/walls/Wall.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model2d/PlaneFixture.h"
+#include "tests/model2d/balls/TestPlate.h"
 
 #include <cstdint>
 #include <vector>
@@ -141,6 +142,29 @@ TEST_F(DiskSaveTest, SaveRestoreSaveIsByteIdentical) {
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->origin, Vector2D(3, 4));
     EXPECT_EQ(wall->temperature, 350);
+    EXPECT_EQ(SavedBytes(SaveModel), first);
+}
+
+// The disks' section keeps the general balls in a record after the disks': each comes back with its
+// place and density, the list with its largest id, and the model saves again the same.
+TEST_F(DiskSaveTest, GeneralBallsComeBackWithTheDisks) {
+    RegisterTestPlate();
+    new Ball(Vector2D(0, 0), 1, 1, 1, 0, 2500);
+    auto *plate = new TestPlate(4, false);
+    plate->position = Vector2D(2, 3);
+    plate->density = 7;
+    GeneralBallList &list = GeneralBallList::Instance();
+    list.highestId = 4;
+    const Bytes first = SavedBytes(SaveModel);
+    list.Reset();
+    RestoreModel(first);
+    EXPECT_EQ(Disks().size(), 1u);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.highestId, 4u);
+    EXPECT_EQ(list.First()->id, 4);
+    EXPECT_EQ(list.First()->TypeId(), TestPlate::PlateTypeId);
+    EXPECT_EQ(list.First()->position, Vector2D(2, 3));
+    EXPECT_EQ(list.First()->density, 7.0);
     EXPECT_EQ(SavedBytes(SaveModel), first);
 }
 
