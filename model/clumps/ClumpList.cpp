@@ -5,8 +5,8 @@
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/hotpath/BallMotion.h"
 #include "model/clumps/Clump.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 
@@ -48,7 +48,12 @@ bool DeleteClump(int32_t id) {
 
 void CheckClumpBalls() { CheckClumpBallsOf<Dim3>(); }
 
-void CheckClumpMasses() { CheckClumpMassesOf<Dim3>(); }
+void CheckClumpMasses() {
+    if (Par::Active())
+        Par::CheckClumpMasses();
+    else
+        CheckClumpMassesOf<Dim3>();
+}
 
 void ClumpsCyclePass(double &sum, int32_t &count) {
     if (!Par::Active()) {

@@ -126,6 +126,8 @@ template <class D> void gen(const GenerateRequest &request, Console &console, Sy
 std::vector<int32_t> GatherInt(Clump &clump);
 // Before cycling in partition mode: every clump checked, in the master's order.
 void DistributeClumps();
+// Density scaling in partition mode: every clump's masses summed over the processes.
+void CheckClumpMasses();
 // Adds every other process's partial value of the clump to the own (partition mode only).
 void SumDouble(double &value, const Clump &clump);
 void SumVector(Vector3D &value, const Clump &clump);

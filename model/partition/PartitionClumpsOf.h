@@ -11,6 +11,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
+#include "model/clumps/ClumpListOf.h"
 #include "model/partition/HandleTable.h"
 #include "model/partition/Par.h"
 
@@ -197,16 +198,10 @@ void SumVectorCountOf(typename D::Vector &value, int32_t *count, const typename 
         value.Component(k) = values[k];
 }
 
-// Before cycling in partition mode, in place of the plain check: the master names each clump of its list
-// to every client in turn, and both prepare it (the preparation's sums pair up); a client prepares as
-// many clumps as it holds.
-template <class D> void DistributeClumpsOf() {
+// Every process works through the clumps in the master's order, the master naming each clump to every
+// client in turn, so that the sums inside the action pair up; a client takes as many clumps as it holds.
+template <class D, class Action> void ForEachClumpInMastersOrder(const Action &action) {
     auto &clumps = D::ClumpList::Instance();
-    // A restored clump, or one made before the group formed, has no table of the others' names yet:
-    // every process gathers them in list order, as when a clump is made in the group.
-    for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump))
-        if (clump->processHandles.empty())
-            clump->processHandles = GatherIntOf<D>(*clump);
     if (IsMaster()) {
         for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump)) {
             for (int32_t client = 1; client < ProcessCount(); ++client) {
@@ -215,8 +210,7 @@ template <class D> void DistributeClumpsOf() {
                 named.Send(client);
                 CommFlush(client);
             }
-            if (clump->Prepare())
-                throw TVRExcept(detail::ClumpWithoutDensity().Text());
+            action(*clump);
         }
         return;
     }
@@ -227,9 +221,32 @@ template <class D> void DistributeClumpsOf() {
         auto *clump = static_cast<typename D::Clump *>(PartitionClumpHandles().Find(named.handle));
         if (clump == nullptr)
             throw TVRExcept(detail::BadClumpPointer().Text());
-        if (clump->Prepare())
-            throw TVRExcept(detail::ClumpWithoutDensity().Text());
+        action(*clump);
     }
+}
+
+// Before cycling in partition mode, in place of the plain check: every clump prepared over the processes.
+template <class D> void DistributeClumpsOf() {
+    auto &clumps = D::ClumpList::Instance();
+    // A restored clump, or one made before the group formed, has no table of the others' names yet:
+    // every process gathers them in list order, as when a clump is made in the group.
+    for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump))
+        if (clump->processHandles.empty())
+            clump->processHandles = GatherIntOf<D>(*clump);
+    ForEachClumpInMastersOrder<D>([](typename D::Clump &clump) {
+        if (clump.Prepare())
+            throw TVRExcept(detail::ClumpWithoutDensity().Text());
+    });
+}
+
+// The clumps take up their members' scaled masses (density scaling) over the processes, every process
+// at the same step, whether it holds members or not; raises for a clump of zero mass.
+template <class D> void CheckClumpMassesOf() {
+    bool zero = false;
+    ForEachClumpInMastersOrder<D>(
+        [&zero](typename D::Clump &clump) { zero = clump.ComputeMassProperties(true) || zero; });
+    if (zero)
+        RaiseClumpWithoutMass();
 }
 
 // A sub-step's clump forces and moments completed: each process sends every other its partial sums,

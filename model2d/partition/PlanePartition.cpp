@@ -57,6 +57,13 @@ void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump) {
 
 void DistributeClumps() { Par::DistributeClumpsOf<Dim2>(); }
 
+void CheckClumpMasses() {
+    if (Par::Active())
+        Par::CheckClumpMassesOf<Dim2>();
+    else
+        CheckClumpMassesOf<Dim2>();
+}
+
 void ExchangeClumpForces() { Par::ExchangeClumpForcesOf<Dim2>(); }
 
 } // namespace model2d

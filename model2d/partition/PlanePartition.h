@@ -36,6 +36,8 @@ void SumVector(Vector2D &value, const Clump &clump);
 void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump);
 // Before cycling in partition mode: every clump prepared, in the master's order.
 void DistributeClumps();
+// Density scaling: every clump's masses, summed over the processes in partition mode.
+void CheckClumpMasses();
 // The clumps' force and moment sums of a step completed over the processes.
 void ExchangeClumpForces();
 // "print image".

@@ -292,6 +292,24 @@ TEST(PartitionTest, AClumpFallsAsInOneProcess) {
                   Answer(serial.outLines, "Grn3D>print clump"));
 }
 
+// A clump wholly inside slab 0 falls with a given step: density scaling updates the clumps' masses
+// at every time step, summed over the processes on both of them, the one without members as well.
+TEST(PartitionTest, AClumpInOneSlabFallsWithAGivenStepAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\nset gravity 0 -10 0\n"
+                              "ball x -2.6 y 0 z 0 rad 0.5 id 1\nball x -1.7 y 0.1 z 0 rad 0.5 id 2\n"
+                              "ball x 2.5 y 0.2 z 0 rad 0.5 id 3\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nclump id 1 range id 1 2\n"
+                              "cycle 1\nset dt 1e-4\ncycle 30\ndump\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    EXPECT_LT(alone.find(1)->second[1], 0.0) << "the clump falls";
+    ExpectClose(alone, Union(group), 1e-12);
+}
+
 // ESC on the master's terminal stops every process of the group at the same step.
 TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
     ProgramResult master, client;

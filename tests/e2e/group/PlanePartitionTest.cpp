@@ -178,6 +178,27 @@ TEST(PlanePartitionTest, AClumpAcrossTheFaceMovesAsInOneProcess) {
             << process.out;
 }
 
+// A clump wholly inside slab 0 falls with a given step: density scaling updates the clumps' masses
+// at every time step, summed over the processes on both of them, the one without members as well.
+TEST(PlanePartitionTest, AClumpInOneSlabFallsWithAGivenStepAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\nset disk 1\nset grav 0 -10\n"
+                              "ball id 1 x -2.6 y 0 radius 0.5\nball id 2 x -1.7 y 0.1 radius 0.5\n"
+                              "ball id 3 x 2.5 y 0.2 radius 0.5\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nclump id 1 range id 1 2\n"
+                              "cycle 1\nset dt 1e-4\ncycle 30\ndump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    const Disks alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    EXPECT_LT(alone.at(1)[3], 0.0) << "the clump falls";
+    const Disks first = Dumped(group[0].outLines);
+    ASSERT_EQ(first.size(), 2u) << group[0].out;
+    ExpectRelativelyClose(alone.at(1), first.at(1));
+    ExpectRelativelyClose(alone.at(2), first.at(2));
+}
+
 // Saved while it falls and restored on both processes, the clump across the face finds its names on
 // the other process again and goes on as the uninterrupted run.
 TEST(PlanePartitionTest, AClumpAcrossTheFaceIsRestoredAndGoesOn) {
