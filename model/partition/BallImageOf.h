@@ -186,6 +186,12 @@ template <class D> void BallIndexCallOf<D>::Handle(std::int32_t source, std::int
     ProcessComm::SendInt(source, &answer);
 }
 
+// A ball that lives on two processes of a group counts once in what the group sums over its balls: on
+// the lower-numbered of the two.
+template <class Body> bool CountedHere(const Body &ball) {
+    return ball.image == nullptr || !ParallelActive() || ball.image->neighbour > ProcessId();
+}
+
 // Creates and links the ball's image, the old one first deleted.
 template <class D> void SetBallImageOf(typename D::Body &ball, int32_t neighbour, int32_t remoteHandle) {
     delete ball.image;

@@ -1,6 +1,7 @@
 // grn3d's slab exchanges: the shared ones over its records.
 
 #include "model/balls/BallList.h"
+#include "model/clumps/Clump.h"
 #include "model/partition/BallImage.h"
 #include "model/partition/Par.h"
 #include "model/partition/PartitionExchangeOf.h"

@@ -310,6 +310,34 @@ TEST(PartitionTest, AClumpInOneSlabFallsWithAGivenStepAsInOneProcess) {
     ExpectClose(alone, Union(group), 1e-12);
 }
 
+// Ball 2 of the clump straddles the face and lives on both processes. Ball 4 strikes ball 1 and drives
+// the clump across the face: ball 1 gets a copy on process 1, which joins the clump there, then both
+// members leave slab 0 and strike ball 3. Each member counts once in the clump's sums over the
+// processes, with all of its forces, and the clump stays rigid and moves as in one process.
+TEST(PartitionTest, AClumpDrivenAcrossTheFaceStaysRigidAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\n"
+                              "ball x -0.6 y 0 z 0 rad 0.5 id 1\nball x 0.3 y 0.1 z 0 rad 0.5 id 2\n"
+                              "ball x 2.5 y 0.2 z 0 rad 0.5 id 3\nball x -2.5 y -0.3 z 0 rad 0.5 id 4\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nprop xvel 3 range id 4 4\n"
+                              "clump id 1 range id 1 2\ncycle 1\nset dt 1e-4\n"
+                              "cycle 3999\ndump\ncycle 6000\ndump\nprint clump\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (int occurrence : {0, 1}) {
+        const Positions alone = Dumped(serial.outLines, occurrence);
+        ASSERT_EQ(alone.size(), 4u) << serial.out;
+        ExpectClose(alone, Union(group, occurrence), 1e-9);
+    }
+    EXPECT_EQ(Dumped(group[0].outLines, 1).size(), 1u) << group[0].out;
+    EXPECT_EQ(Dumped(group[1].outLines, 1).size(), 3u) << group[1].out;
+    EXPECT_GT(Dumped(serial.outLines, 1).find(3)->second[0], 2.52) << "the clump has struck ball 3";
+    for (const ProgramResult &process : group)
+        EXPECT_EQ(Answer(process.outLines, "Grn3D>print clump"), Answer(serial.outLines, "Grn3D>print clump"))
+            << process.out;
+}
+
 // ESC on the master's terminal stops every process of the group at the same step.
 TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
     ProgramResult master, client;

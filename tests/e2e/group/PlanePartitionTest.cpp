@@ -199,6 +199,37 @@ TEST(PlanePartitionTest, AClumpInOneSlabFallsWithAGivenStepAsInOneProcess) {
     ExpectRelativelyClose(alone.at(2), first.at(2));
 }
 
+// Disk 2 of the clump straddles the face and lives on both processes. Disk 4 strikes disk 1 and drives
+// the clump across the face: disk 1 gets a copy on process 1, which joins the clump there, then both
+// members leave slab 0 and strike disk 3. Each member counts once in the clump's sums over the
+// processes, with all of its forces, and the clump stays rigid and moves as in one process.
+TEST(PlanePartitionTest, AClumpDrivenAcrossTheFaceStaysRigidAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\nset disk 1\n"
+                              "ball id 1 x -0.6 y 0 radius 0.5\nball id 2 x 0.3 y 0.1 radius 0.5\n"
+                              "ball id 3 x 2.5 y 0.2 radius 0.5\nball id 4 x -2.5 y -0.3 radius 0.5\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nprop xvel 3 range id 4\n"
+                              "clump id 1 range id 1 2\ncycle 1\nset dt 1e-4\n"
+                              "cycle 3999\ndump\ncycle 6000\ndump\nprint clump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (int occurrence : {0, 1}) {
+        const Disks alone = Dumped(serial.outLines, occurrence);
+        ASSERT_EQ(alone.size(), 4u) << serial.out;
+        for (const ProgramResult &process : group)
+            for (const auto &[id, disk] : Dumped(process.outLines, occurrence))
+                ExpectRelativelyClose(alone.at(id), disk);
+    }
+    // At the end the clump and disk 3 have left slab 0.
+    EXPECT_EQ(Dumped(group[0].outLines, 1).size(), 1u) << group[0].out;
+    EXPECT_EQ(Dumped(group[1].outLines, 1).size(), 3u) << group[1].out;
+    EXPECT_GT(Dumped(serial.outLines, 1).at(3)[2], 1.0) << "the clump has struck disk 3";
+    for (const ProgramResult &process : group)
+        EXPECT_EQ(Answer(process.outLines, "Grn2D>print clump"), Answer(serial.outLines, "Grn2D>print clump"))
+            << process.out;
+}
+
 // Saved while it falls and restored on both processes, the clump across the face finds its names on
 // the other process again and goes on as the uninterrupted run.
 TEST(PlanePartitionTest, AClumpAcrossTheFaceIsRestoredAndGoesOn) {
