@@ -101,6 +101,10 @@ public:
     Vector displacement;
     Rotation moment{};
     Rotation spin{};
+    // The stiffness sums of the contacts only this side computes, gathered for the time step when the
+    // force pass sums stiffness; they travel beside packet 12, which has no room for them.
+    Vector stiffness;
+    Rotation rotStiffness{};
 
 private:
     // The image records alive: the main thread alone makes and deletes them.

@@ -86,11 +86,15 @@ template <class D> struct ValueRecord {
         uint8_t bytes[Bytes];
         if (pkt_receive(process, bytes, Bytes) != ClumpSums)
             return false;
+        Read(bytes);
+        return true;
+    }
+    // The fields of a received payload.
+    void Read(const uint8_t *bytes) {
         handle = FieldReader(bytes, 4).GetI32();
         for (int k = 0; k < Slots; ++k)
             values[k] = FieldReader(bytes + SlotAt(k), 8).GetF64();
         count = FieldReader(bytes + CountAt, 4).GetI32();
-        return true;
     }
 };
 
@@ -126,28 +130,40 @@ template <class D> void Complete(const typename D::Clump &clump, double *values,
     }
 }
 
-// The clump's force, then its moment, as the value record's slots.
-template <class D> void PutForceAndMoment(const typename D::Clump &clump, double *values) {
+// A vector and a rotation (a vector in space, a scalar in the plane) as the value record's slots.
+template <class D>
+void PutVectorAndRotation(const typename D::Vector &vector, const typename D::Rotation &rotation,
+                          double *values) {
     for (int k = 0; k < D::Axes; ++k)
-        values[k] = clump.force.Component(k);
+        values[k] = vector.Component(k);
     if constexpr (D::Axes == 3) {
         for (int k = 0; k < 3; ++k)
-            values[3 + k] = clump.moment.Component(k);
+            values[3 + k] = rotation.Component(k);
     } else {
-        values[2] = clump.moment;
+        values[2] = rotation;
     }
+}
+
+template <class D>
+void AddVectorAndRotation(typename D::Vector &vector, typename D::Rotation &rotation, const double *values) {
+    for (int k = 0; k < D::Axes; ++k)
+        vector.Component(k) += values[k];
+    if constexpr (D::Axes == 3) {
+        for (int k = 0; k < 3; ++k)
+            rotation.Component(k) += values[3 + k];
+    } else {
+        rotation += values[2];
+    }
+}
+
+// The clump's force, then its moment, as the value record's slots.
+template <class D> void PutForceAndMoment(const typename D::Clump &clump, double *values) {
+    PutVectorAndRotation<D>(clump.force, clump.moment, values);
 }
 
 // Another process's part added: force and moment, and the force's free components to the force scale.
 template <class D> void AddForceAndMoment(typename D::Clump &clump, const double *values) {
-    for (int k = 0; k < D::Axes; ++k)
-        clump.force.Component(k) += values[k];
-    if constexpr (D::Axes == 3) {
-        for (int k = 0; k < 3; ++k)
-            clump.moment.Component(k) += values[3 + k];
-    } else {
-        clump.moment += values[2];
-    }
+    AddVectorAndRotation<D>(clump.force, clump.moment, values);
     for (int k = 0; k < D::Axes; ++k)
         if (clump.velocityFixed[k] != 1)
             clump.forceScale += std::fabs(values[k]);

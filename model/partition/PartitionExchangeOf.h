@@ -18,6 +18,7 @@
 #include "model/partition/PartitionClumpsOf.h"
 #include "model/partition/PartitionRecords.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -255,18 +256,45 @@ template <class D> struct Exchange {
             pkt_send(ImageForces, out.Data(), process);
             image->force = typename D::Vector();
             image->moment = typename D::Rotation{};
+            SendStiffness(*image, process);
         }
         pkt_send(EndForces, nullptr, process);
         CommFlush(process);
     }
 
+    // The image's stiffness sums, when the force pass summed any: a value record named by the
+    // neighbour's handle of its copy, so that both copies choose the time step of the whole ball.
+    static void SendStiffness(typename D::BallImage &image, int32_t process) {
+        if (image.stiffness == typename D::Vector() && image.rotStiffness == typename D::Rotation{})
+            return;
+        ValueRecord<D> sums;
+        sums.handle = image.remoteHandle;
+        PutVectorAndRotation<D>(image.stiffness, image.rotStiffness, sums.values);
+        sums.Send(process);
+        image.stiffness = typename D::Vector();
+        image.rotStiffness = typename D::Rotation{};
+    }
+
+    static void TakeStiffness(const uint8_t *payload) {
+        ValueRecord<D> sums;
+        sums.Read(payload);
+        Body *ball = BallImageOf<D>::BallOf(sums.handle);
+        if (ball == nullptr)
+            Raise(ForceError());
+        AddVectorAndRotation<D>(ball->StiffnessSum(), ball->RotStiffnessSum(), sums.values);
+    }
+
     static void ford_recv(int32_t process) {
-        constexpr int32_t bytes = BallImageOf<D>::WireBytes;
+        constexpr int32_t bytes = std::max(BallImageOf<D>::WireBytes, ValueRecord<D>::Bytes);
         uint8_t payload[bytes];
         for (;;) {
             const int32_t type = pkt_receive(process, payload, bytes);
             if (type == EndForces)
                 return;
+            if (type == ClumpSums) {
+                TakeStiffness(payload);
+                continue;
+            }
             if (type != ImageForces)
                 Raise(ForceError());
             FieldReader in(payload, bytes);

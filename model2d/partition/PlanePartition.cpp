@@ -29,6 +29,13 @@ void ShareWithImage(Ball &ball, const Ball &other, const Vector2D &force, double
     ball.image->moment += moment;
 }
 
+void ShareStiffnessWithImage(Ball &ball, const Ball &other, const Vector2D &stiffness, double rotation) {
+    if (ball.image == nullptr || other.image != nullptr)
+        return;
+    ball.image->stiffness += stiffness;
+    ball.image->rotStiffness += rotation;
+}
+
 void CopyToImage(Ball &ball) {
     ball.image->velocity = ball.velocity;
     ball.image->position = ball.position;

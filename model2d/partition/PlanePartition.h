@@ -19,6 +19,8 @@ class Ball;
 
 // A disk whose copy on the neighbour lacks the other disk gathers the load the pair puts on it.
 void ShareWithImage(Ball &ball, const Ball &other, const Vector2D &force, double moment);
+// The same for the pair's stiffness terms, which the time step sums.
+void ShareStiffnessWithImage(Ball &ball, const Ball &other, const Vector2D &stiffness, double rotation);
 // The law of motion's copy of an imaged disk's velocity, position and spin.
 void CopyToImage(Ball &ball);
 

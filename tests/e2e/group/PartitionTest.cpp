@@ -143,6 +143,32 @@ TEST(PartitionTest, ABallMovesIntoTheNextSlabAndLeavesTheFirst) {
     EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{}));
 }
 
+// Ball 2 lies on the face, ball 1 touches it on process 0's side and ball 3 on process 1's: each copy
+// of ball 2 sees one contact, and the stiffness sums of the other side's contact come with the image
+// forces, so that the automatic step is the one process's at every step. Capped, the step is the cap
+// whatever the sums.
+TEST(PartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
+    const std::string balls = std::string(DumpFunction) +
+                              "define showdt\n  s_s = out(string(tdel))\nend\n"
+                              "ball x -0.95 y 0 z 0 rad 0.5 id 1\nball x 0 y 0 z 0 rad 0.5 id 2\n"
+                              "ball x 0.95 y 0 z 0 rad 0.5 id 3\nprop dens 1000 kn 1e6 ks 1e6\n"
+                              "damp default local 0\n";
+    const std::string run = "cycle 1\nshowdt\ncycle 11\nshowdt\ndump\n";
+    for (const std::string settings : {"", "set dt maximum 5e-3\n"}) {
+        const std::string model = balls + settings + run;
+        const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+        const ProgramResult serial = RunSerial(model + "quit\n");
+        ExpectCleanEnd(group);
+        for (int occurrence : {0, 1})
+            for (const ProgramResult &process : group)
+                EXPECT_EQ(AnswerAt(process.outLines, "Grn3D>showdt", occurrence),
+                          AnswerAt(serial.outLines, "Grn3D>showdt", occurrence))
+                    << settings << process.out;
+        EXPECT_EQ(Union(group), Dumped(serial.outLines)) << settings;
+        EXPECT_NE(Dumped(serial.outLines).find(1)->second[0], -0.95) << "the balls have moved apart";
+    }
+}
+
 // A ball wider than its slab reaches over both faces: its owner and the right neighbour hold it,
 // the left neighbour does not, and the group cycles.
 TEST(PartitionTest, ABallAcrossBothFacesOfANarrowSlabHasOneCopy) {

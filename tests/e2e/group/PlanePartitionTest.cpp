@@ -128,6 +128,31 @@ TEST(PlanePartitionTest, TheCollisionAcrossTheFaceEqualsTheSingleProcessRun) {
     ExpectRelativelyClose(alone.at(2), second.at(2));
 }
 
+// Disk 2 lies on the face, disk 1 touches it on process 0's side and disk 3 on process 1's: each copy
+// of disk 2 sees one contact, and the stiffness sums of the other side's contact come with the image
+// forces, so that the automatic step is the one process's at every step.
+TEST(PlanePartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "define showdt\n  s_s = out(string(tdel))\nend\nset damp local 0\n"
+                              "ball id 1 x -0.95 y 0 radius 0.5\nball id 2 x 0 y 0 radius 0.5\n"
+                              "ball id 3 x 0.95 y 0 radius 0.5\nprop dens 1000 kn 1e6 ks 1e6\n"
+                              "cycle 1\nshowdt\ncycle 11\nshowdt\ndump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (int occurrence : {0, 1})
+        for (const ProgramResult &process : group)
+            EXPECT_EQ(AnswerAt(process.outLines, "Grn2D>showdt", occurrence),
+                      AnswerAt(serial.outLines, "Grn2D>showdt", occurrence))
+                << process.out;
+    const Disks alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    EXPECT_LT(alone.at(1)[2], 0.0) << "the disks have moved apart";
+    for (const ProgramResult &process : group)
+        for (const auto &[id, disk] : Dumped(process.outLines))
+            EXPECT_EQ(disk, alone.at(id)) << id;
+}
+
 // Saved while the disks touch across the face, restored on both processes: the images find the other
 // copy again and 100 more steps give what the uninterrupted run gives.
 TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
