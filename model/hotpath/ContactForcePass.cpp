@@ -1066,4 +1066,5 @@ void ContactForcePass() {
     }
     if (statistics.loaded > 0)
         state.meanContactForce = statistics.sum / statistics.loaded;
+    state.loadedContacts = statistics.loaded;
 }

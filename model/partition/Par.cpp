@@ -13,6 +13,7 @@
 #include "model/partition/BallImage.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -231,6 +232,19 @@ void AgreeTimestep(double &timestep, bool ownBalls) {
         Raise(TimestepError);
     timestep = ReadF64(bytes);
 }
+
+namespace {
+
+ModelSums &LeftOut() {
+    static ModelSums terms;
+    return terms;
+}
+
+} // namespace
+
+void LeaveOutOfModelSums(const ModelSums &terms) { LeftOut() = terms; }
+
+ModelSums TakeLeftOut() { return std::exchange(LeftOut(), ModelSums()); }
 
 bool CheckSolve(bool flag) {
     uint8_t byte = flag ? 1 : 0;

@@ -9,6 +9,7 @@ class Ball;
 class Clump;
 class Console;
 class File;
+class ModelState;
 class Symbol;
 struct GenerateRequest;
 
@@ -106,6 +107,27 @@ void ExchangeImageForces();
 void AgreeTimestep(double &timestep, bool ownBalls);
 // While the process channel is active: true only when every process's flag is.
 bool CheckSolve(bool flag);
+
+// What a process adds in a sub-step to the model-wide values the model state keeps: the sums and
+// counts behind the mean unbalanced force of the law of motion, the ratio terms and the mean contact
+// force.
+struct ModelSums {
+    double unbalanced = 0.0;
+    double unbalancedCount = 0.0;
+    double bodyUnbalanced = 0.0;
+    double forceScale = 0.0;
+    double bodyCount = 0.0;
+    double contactForce = 0.0;
+    double loadedContacts = 0.0;
+};
+// The terms of this sub-step's law of motion and ratio walk of the balls that another process counts:
+// the dimension's motion pass gives them before it moves the balls, and the group's sums leave them out.
+void LeaveOutOfModelSums(const ModelSums &terms);
+// Those terms, forgotten here.
+ModelSums TakeLeftOut();
+// At the end of a sub-step in partition mode: the model state's means and largest values become the
+// model's, completed over the processes.
+void CompleteModelSums(ModelState &state);
 // The key test of a step: the master tells every client to go on; a client waits for it and,
 // told to stop, takes the master's key and raises ESCInterrupt.
 void ExchangeGoOn(int &lastKey);

@@ -6,6 +6,7 @@
 #include "model/partition/Par.h"
 #include "model/partition/PartitionExchangeOf.h"
 #include "model/partition/PartitionRecords3D.h"
+#include "model/partition/PartitionSumsOf.h"
 
 namespace Par {
 
@@ -22,5 +23,7 @@ void AddBall(const Vector3D &centre, double radius, uint32_t id, uint8_t hertz, 
 void resolve_image() { resolve_imageOf<Dim3>(); }
 
 void PrintImages(Console &console) { PrintImagesOf<Dim3>(console); }
+
+void CompleteModelSums(ModelState &state) { CompleteModelSumsOf<Dim3>(state); }
 
 } // namespace Par

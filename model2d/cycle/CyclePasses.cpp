@@ -54,6 +54,8 @@ void MoveBodies(ModelState &state, MotionSums &sums, Console &console) {
         bricks->VelocityPhase(sums.sum, sums.count, console);
         return;
     }
+    if (Par::Active())
+        Par::LeaveOutOfModelSums(BallTermsCountedElsewhere());
     ClumpsCyclePass(sums.sum, sums.count);
     BallsLawOfMotion(sums.sum, sums.count);
     if (state.periodicOn)
@@ -69,6 +71,7 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;
     }
+    state.bodyCount = sums.count;
     ResetBallForceSums();
 }
 
@@ -83,8 +86,10 @@ void ComputeForces(ModelState &state, Console &console) {
     ContactForcePass();
     if (state.periodicOn)
         PeriodicForceGather();
-    if (Par::Active())
+    if (Par::Active()) {
         ExchangeImageForces();
+        CompleteModelSums(state);
+    }
 }
 
 BrickJobRanks PlaneBrickJob() {
@@ -152,6 +157,7 @@ void ContactForcePass() {
     }
     if (loaded > 0)
         state.meanContactForce = sum / loaded;
+    state.loadedContacts = loaded;
 }
 
 } // namespace model2d

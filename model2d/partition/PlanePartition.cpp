@@ -4,6 +4,7 @@
 #include "model/partition/PartitionClumpsOf.h"
 #include "model/partition/PartitionExchangeOf.h"
 #include "model/partition/PartitionGenerateOf.h"
+#include "model/partition/PartitionSumsOf.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/balls/GenerateCommand.h"
 #include "model2d/clumps/Clump.h"
@@ -51,6 +52,8 @@ bool AnyProcessHas(int32_t id) { return Par::AnyProcessHasOf<Dim2>(id); }
 void resolve_image() { Par::resolve_imageOf<Dim2>(); }
 
 void PrintImages(Console &console) { Par::PrintImagesOf<Dim2>(console); }
+
+void CompleteModelSums(ModelState &state) { Par::CompleteModelSumsOf<Dim2>(state); }
 
 std::vector<int32_t> GatherInt(Clump &clump) { return Par::GatherIntOf<Dim2>(clump); }
 

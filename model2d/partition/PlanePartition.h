@@ -7,6 +7,7 @@
 #include <vector>
 
 class Console;
+class ModelState;
 
 // grn2d's partition model: the slab exchanges of Par over the disks and the plane's records.
 namespace model2d {
@@ -44,5 +45,7 @@ void CheckClumpMasses();
 void ExchangeClumpForces();
 // "print image".
 void PrintImages(Console &console);
+// At the end of a step in partition mode: the model state's means and largest values over the group.
+void CompleteModelSums(ModelState &state);
 
 } // namespace model2d

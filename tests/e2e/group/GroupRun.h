@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <chrono>
@@ -51,4 +52,13 @@ RunGroup(int count, const std::string &lines, const std::map<std::string, std::s
     for (std::thread &run : runs)
         run.join();
     return results;
+}
+
+// What a "cycle" or "solve" command wrote, without its clock times.
+inline Lines SolveLines(const Lines &lines, const std::string &command) {
+    Lines kept;
+    for (const std::string &line : Answer(lines, command))
+        if (line.find("time:") == std::string::npos)
+            kept.push_back(line);
+    return kept;
 }

@@ -244,6 +244,31 @@ TEST(PartitionTest, ThreeSlabsComputeTheBedOfOneProcess) {
     }
 }
 
+// Slab 0 holds a settled bed of 40 balls on the floor, slab 1 one ball dropped onto it: the model's
+// ratios are the bed's, the second process's its one ball's. Each process completes its part of the
+// model-wide values with the others' (a ball on two processes counted once), so "solve" shows and
+// tests the model's values and ends at the step one process ends at.
+TEST(PartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
+    std::string model = "set gravity 0 0 -10\nwall id 1 normal 0 0 1 origin 0 0 0 kn 1e6 ks 1e6\n";
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 5; ++i)
+                model += "ball x " + std::to_string(-5.5 + i) + " y " + std::to_string(j) + " z " +
+                         std::to_string(0.45 + 0.9 * k) + " rad 0.45 id " +
+                         std::to_string(1 + i + 5 * j + 20 * k) + "\n";
+    model += "ball x 3 y 0 z 0.6 rad 0.45 id 99\nprop dens 1000 kn 1e6 ks 1e6\nsolve\nsolve ratio 1e-4\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    EXPECT_TRUE(Contains(SolveLines(serial.outLines, "Grn3D>solve"),
+                         "   ending cycle:       45      av-unbal force:   4.660e+01"))
+        << serial.out;
+    for (const std::string command : {"Grn3D>solve", "Grn3D>solve ratio 1e-4"})
+        for (const ProgramResult &process : group)
+            EXPECT_EQ(SolveLines(process.outLines, command), SolveLines(serial.outLines, command))
+                << process.out;
+}
+
 // Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a
 // trial reaches test it, and the ids stay unique over the group.
 TEST(PartitionTest, GenerateSharesTheBallsOutWithUniqueIds) {

@@ -153,6 +153,29 @@ TEST(PlanePartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
             EXPECT_EQ(disk, alone.at(id)) << id;
 }
 
+// Slab 0 holds a settled bed of 18 disks on the floor, slab 1 one disk dropped onto it: the model's
+// ratios are the bed's, the second process's its one disk's. Each process completes its part of the
+// model-wide values with the others', so "solve" shows and tests the model's values and ends at the
+// step one process ends at.
+TEST(PlanePartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
+    std::string model = "set grav 0 -10\nwall id 1 nodes -10 0 10 0 kn 1e6 ks 1e6\n";
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 6; ++i)
+            model += "ball id " + std::to_string(1 + i + 6 * k) + " x " + std::to_string(-5.5 + 0.9 * i) +
+                     " y " + std::to_string(0.45 + 0.9 * k) + " radius 0.45\n";
+    model += "ball id 99 x 3 y 0.6 radius 0.45\nprop dens 1000 kn 1e6 ks 1e6\nsolve\nsolve ratio 1e-4\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    EXPECT_TRUE(Contains(SolveLines(serial.outLines, "Grn2D>solve"),
+                         "   ending cycle:       83      av-unbal force:   5.266e+01"))
+        << serial.out;
+    for (const std::string command : {"Grn2D>solve", "Grn2D>solve ratio 1e-4"})
+        for (const ProgramResult &process : group)
+            EXPECT_EQ(SolveLines(process.outLines, command), SolveLines(serial.outLines, command))
+                << process.out;
+}
+
 // Saved while the disks touch across the face, restored on both processes: the images find the other
 // copy again and 100 more steps give what the uninterrupted run gives.
 TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
