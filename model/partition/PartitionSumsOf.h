@@ -82,23 +82,16 @@ template <class D> void ReceiveGroupValues(double *values, int32_t process) {
     }
 }
 
-// The loaded contacts that a lower-numbered process holds too and counts: those of a ball counted there
-// with a wall, which every process holds, or with a ball on the same two processes. Each is met once,
-// from its first end.
+// The loaded contacts that a lower-numbered process holds too and counts; each is met once, from its
+// first end, which is a ball counted there.
 template <class D> void LeaveOutSharedContacts(ModelSums &terms) {
     using Records = PartitionRecordsOf<D>;
     for (auto *ball = D::BallList::Instance().First(); ball != nullptr; ball = D::BallList::Next(ball)) {
         if (CountedHere(*ball))
             continue;
         for (const typename D::Contact *c = ball->contacts; c != nullptr; c = Records::NextInChain(c, ball)) {
-            const typename D::Body *other = Records::OtherEnd(c, ball);
-            if (c->End1() != ball || other == nullptr)
-                continue;
-            const bool shared =
-                Records::SharedWithEveryProcess(other) ||
-                (other->image != nullptr && other->image->neighbour == ball->image->neighbour);
             const double force = std::fabs(c->NormalForce());
-            if (shared && force > 0.0) {
+            if (c->End1() == ball && force > 0.0 && !ContactCountedHere<D>(*c)) {
                 terms.contactForce += force;
                 terms.loadedContacts += 1.0;
             }

@@ -269,6 +269,28 @@ TEST(PartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
                 << process.out;
 }
 
+// Balls 1 and 2 both cross the face, so both processes hold them, their contact and their contacts with
+// the floor; ball 3 touches ball 1 on process 0's side, ball 4 ball 2 on process 1's. Each contact and
+// bond comes once into the master's pictures, from the lower-numbered process that holds it, as the
+// ball item already takes a ball: every contact item draws what one process draws.
+TEST(PartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
+    const std::string model = "wall id 1 normal 0 0 1 origin 0 0 -0.45 kn 1e6 ks 1e6\n"
+                              "ball x -0.3 y 0 z 0 rad 0.5 id 1\nball x 0.3 y 0 z 0 rad 0.5 id 2\n"
+                              "ball x -1.2 y 0 z 0 rad 0.5 id 3\nball x 1.2 y 0 z 0 rad 0.5 id 4\n"
+                              "prop dens 1000 kn 1e6 ks 1e6 n_bond 1e10 s_bond 1e10\ncycle 1\n"
+                              "prop pb_radius 0.5 pb_kn 1e6 pb_ks 1e6 pb_nstrength 1e10 pb_sstrength 1e10\n"
+                              "cycle 1\n" +
+                              ContactItemPictures();
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (const std::string item : {"contact", "pbond", "cforce", "cbond"}) {
+        const std::multiset<std::string> alone = DrawnPaths(serial.FileText(item + ".ps"));
+        EXPECT_GT(alone.size(), 2u) << item;
+        EXPECT_EQ(DrawnPaths(group[0].FileText(item + ".ps")), alone) << item;
+    }
+}
+
 // Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a
 // trial reaches test it, and the ids stay unique over the group.
 TEST(PartitionTest, GenerateSharesTheBallsOutWithUniqueIds) {

@@ -358,6 +358,28 @@ TEST(PlanePartitionTest, BadPacketsOfAPeerAreRefusedAndTheMasterGoesOn) {
     EXPECT_EQ(master.exitCode, 0) << master.out << master.err;
 }
 
+// Disks 1 and 2 both cross the face, so both processes hold them, their contact and their contacts with
+// the floor; disk 3 touches disk 1 on process 0's side, disk 4 disk 2 on process 1's. Each contact and
+// bond comes once into the master's pictures, from the lower-numbered process that holds it, as the
+// ball item already takes a disk: every contact item draws what one process draws.
+TEST(PlanePartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
+    const std::string model = "wall id 1 nodes -5 -0.45 5 -0.45 kn 1e6 ks 1e6\n"
+                              "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
+                              "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
+                              "prop dens 1000 kn 1e6 ks 1e6 n_bond 1e10 s_bond 1e10\ncycle 1\n"
+                              "prop pb_radius 0.5 pb_kn 1e6 pb_ks 1e6 pb_nstrength 1e10 pb_sstrength 1e10\n"
+                              "cycle 1\n" +
+                              ContactItemPictures();
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (const std::string item : {"contact", "pbond", "cforce", "cbond"}) {
+        const std::multiset<std::string> alone = DrawnPaths(serial.FileText(item + ".ps"));
+        EXPECT_GT(alone.size(), 2u) << item;
+        EXPECT_EQ(DrawnPaths(group[0].FileText(item + ".ps")), alone) << item;
+    }
+}
+
 // Face at x = 0: a disk on each side and one across the face, which both processes hold. Coloured by
 // process, the master's picture shows every disk once: its own two in red, the client's in green.
 TEST(PlanePartitionTest, TheMastersBallItemShowsADiskAcrossTheFaceOnce) {
