@@ -33,9 +33,10 @@ void PrepareMechanics() {
     MarkStiffnessSums();
     CheckBallDensities<Dim3>();
     ContactModelsPreCycle();
-    if (Par::Active())
+    if (Par::Active()) {
+        Par::CheckBallsFitSlabs();
         Par::DistributeClumps();
-    else
+    } else
         CheckClumpBalls();
 }
 

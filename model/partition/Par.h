@@ -97,6 +97,20 @@ int32_t pkt_receive_empty(int32_t source);
 // The slab of position x: the first k with x < c[k], else the last process.
 int32_t OwnerOf(double x);
 
+// A ball lives on two processes at most, so it must not reach over both faces of a slab: while the
+// group is active, a ball fits when its diameter with its zone margins is less than the width of every
+// slab between two faces in use.
+bool FitsSlabs(const Partitions &partitions, double radius);
+// Whether the active group uses a slab between two faces, which a ball might be too wide for.
+bool AnyInnerSlab(const Partitions &partitions);
+// Raises "Ball %1 is wider than the slab between partitions %2 and %3" for a ball that does not fit.
+void CheckFitsSlabs(const Partitions &partitions, int32_t id, double radius);
+// The same for the widest ball of the group, over the balls of dimension D, on every process at once
+// (PartitionSumsOf.h).
+template <class D> void CheckBallsFitSlabsOf(const Partitions &partitions);
+// Before cycling in partition mode: grn3d's balls against the partitions in force.
+void CheckBallsFitSlabs();
+
 // Per sub-step in partition mode: new and dropped copies with their shared contacts, after the
 // walls have moved; the forces of the images, after the contact forces.
 void ExchangeMotion();

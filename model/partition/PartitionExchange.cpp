@@ -26,4 +26,6 @@ void PrintImages(Console &console) { PrintImagesOf<Dim3>(console); }
 
 void CompleteModelSums(ModelState &state) { CompleteModelSumsOf<Dim3>(state); }
 
+void CheckBallsFitSlabs() { CheckBallsFitSlabsOf<Dim3>(State()); }
+
 } // namespace Par

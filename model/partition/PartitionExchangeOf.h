@@ -415,8 +415,7 @@ template <class D> void resolve_imageOf() {
 // and a neighbour that it reaches into a copy; both copies are then linked.
 template <class D>
 void AddBallOf(const typename D::Vector &centre, double radius, uint32_t id, uint8_t hertz, double density) {
-    // Only the owner and the one neighbour its image names make the ball: a ball across both faces
-    // of a narrow slab would otherwise live on three processes, whose link counts never agree.
+    CheckFitsSlabs(State(), static_cast<int32_t>(id), radius);
     const int32_t k = ProcessId();
     const int32_t owner = OwnerOf(centre.x);
     const int32_t ownerImage = detail::ImageNeighbour(owner, centre.x, radius);

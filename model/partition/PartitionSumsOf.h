@@ -62,23 +62,41 @@ struct GroupValues {
     }
 };
 
-template <class D> void SendGroupValues(const double *values, int32_t process) {
+template <class D> void SendValues(const double *values, int count, int32_t process) {
     constexpr int slots = ValueRecord<D>::Slots;
-    for (int at = 0; at < GroupValues::Count; at += slots) {
+    for (int at = 0; at < count; at += slots) {
         ValueRecord<D> record;
-        std::copy(values + at, values + std::min(at + slots, GroupValues::Count), record.values);
+        std::copy(values + at, values + std::min(at + slots, count), record.values);
         record.Send(process);
     }
     CommFlush(process);
 }
 
-template <class D> void ReceiveGroupValues(double *values, int32_t process) {
+template <class D> void ReceiveValues(double *values, int count, int32_t process) {
     constexpr int slots = ValueRecord<D>::Slots;
-    for (int at = 0; at < GroupValues::Count; at += slots) {
+    for (int at = 0; at < count; at += slots) {
         ValueRecord<D> record;
         if (!record.Receive(process))
             throw TVRExcept(ModelSumsError().Text());
-        std::copy(record.values, record.values + std::min(slots, GroupValues::Count - at), values + at);
+        std::copy(record.values, record.values + std::min(slots, count - at), values + at);
+    }
+}
+
+// The master takes every client's values into its own in process order (combine(own, theirs)) and hands
+// the result to every client: every process ends with the same values.
+template <class D, int Count, class Combine>
+void CombineOverGroup(double (&values)[Count], const Combine &combine) {
+    if (IsMaster()) {
+        for (int32_t client = 1; client < ProcessCount(); ++client) {
+            double theirs[Count];
+            ReceiveValues<D>(theirs, Count, client);
+            combine(values, theirs);
+        }
+        for (int32_t client = 1; client < ProcessCount(); ++client)
+            SendValues<D>(values, Count, client);
+    } else {
+        SendValues<D>(values, Count, 0);
+        ReceiveValues<D>(values, Count, 0);
     }
 }
 
@@ -116,19 +134,27 @@ template <class D> void CompleteModelSumsOf(ModelState &state) {
     own.contactForce = state.meanContactForce * state.loadedContacts - leftOut.contactForce;
     own.loadedContacts = state.loadedContacts - leftOut.loadedContacts;
     detail::GroupValues group(own, state);
-    if (IsMaster()) {
-        for (int32_t client = 1; client < ProcessCount(); ++client) {
-            double theirs[detail::GroupValues::Count];
-            detail::ReceiveGroupValues<D>(theirs, client);
-            group.Add(theirs);
-        }
-        for (int32_t client = 1; client < ProcessCount(); ++client)
-            detail::SendGroupValues<D>(group.values, client);
-    } else {
-        detail::SendGroupValues<D>(group.values, 0);
-        detail::ReceiveGroupValues<D>(group.values, 0);
-    }
+    detail::CombineOverGroup<D>(group.values,
+                                [&group](double *, const double *theirs) { group.Add(theirs); });
     group.ToState(state);
+}
+
+// The widest ball of the group must fit the slabs of the partitions: every process raises the same
+// error for it, or none does.
+template <class D> void CheckBallsFitSlabsOf(const Partitions &partitions) {
+    if (!AnyInnerSlab(partitions))
+        return;
+    double widest[2] = {0.0, 0.0}; // the radius and the id
+    for (auto *ball = D::BallList::Instance().First(); ball != nullptr; ball = D::BallList::Next(ball))
+        if (ball->Radius() > widest[0]) {
+            widest[0] = ball->Radius();
+            widest[1] = static_cast<double>(ball->id);
+        }
+    detail::CombineOverGroup<D>(widest, [](double *own, const double *theirs) {
+        if (theirs[0] > own[0])
+            std::copy(theirs, theirs + 2, own);
+    });
+    CheckFitsSlabs(partitions, static_cast<int32_t>(widest[1]), widest[0]);
 }
 
 } // namespace Par

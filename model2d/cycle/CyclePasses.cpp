@@ -28,14 +28,15 @@ namespace model2d {
 
 namespace {
 
-// The disks' density check, then the contacts' properties and their user models' checks, then the
-// clumps (over every process in partition mode).
+// The disks' density check, then the contacts' properties and their user models' checks, then (in
+// partition mode, where no disk may be wider than a slab) the clumps over every process.
 void PrepareMechanics() {
     CheckBallDensities<Dim2>();
     ContactModelsPreCycleOf<Dim2>();
-    if (Par::Active())
+    if (Par::Active()) {
+        CheckBallsFitSlabs();
         DistributeClumps();
-    else
+    } else
         CheckClumpBallsOf<Dim2>();
 }
 

@@ -55,6 +55,8 @@ void PrintImages(Console &console) { Par::PrintImagesOf<Dim2>(console); }
 
 void CompleteModelSums(ModelState &state) { Par::CompleteModelSumsOf<Dim2>(state); }
 
+void CheckBallsFitSlabs() { Par::CheckBallsFitSlabsOf<Dim2>(Par::State()); }
+
 std::vector<int32_t> GatherInt(Clump &clump) { return Par::GatherIntOf<Dim2>(clump); }
 
 void SumDouble(double &value, const Clump &clump) { Par::SumDoubleOf<Dim2>(value, clump); }

@@ -45,6 +45,8 @@ void CheckClumpMasses();
 void ExchangeClumpForces();
 // "print image".
 void PrintImages(Console &console);
+// Before cycling in partition mode: the disks against the partitions in force.
+void CheckBallsFitSlabs();
 // At the end of a step in partition mode: the model state's means and largest values over the group.
 void CompleteModelSums(ModelState &state);
 

@@ -169,19 +169,51 @@ TEST(PartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
     }
 }
 
-// A ball wider than its slab reaches over both faces: its owner and the right neighbour hold it,
-// the left neighbour does not, and the group cycles.
-TEST(PartitionTest, ABallAcrossBothFacesOfANarrowSlabHasOneCopy) {
-    const auto group = RunGroup(3, std::string(DumpFunction) +
-                                       "set partitions 0 1\nball x 0.5 y 0 z 0 rad 0.6 id 1\n"
-                                       "prop dens 1000 kn 1e6 ks 1e6\nprint image\ncycle 10\ndump\nquit\n");
+// A ball lives on two processes at most, and one that reached over both faces of a slab would need a
+// copy on both neighbours, the far one missing the forces of the other side: a slab narrower than a
+// ball's diameter is refused, on every process alike, when a ball is made or generated, when the
+// partitions are set and before a cycle, and the model stays as it was.
+TEST(PartitionTest, ASlabNarrowerThanABallIsRefusedOnEveryProcess) {
+    const auto group = RunGroup(3, "set partitions -0.5 0.5\nball x 0 y 0 z 0 rad 1 id 1\n"
+                                   "generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12\n"
+                                   "set partitions -1 1.2\nball x 0 y 0 z 0 rad 1 id 1\n"
+                                   "set partitions -0.5 0.5\nprint partitions\n"
+                                   "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1 1\ncycle 1\n"
+                                   "prop rad 1 range id 1 1\ncycle 1\nquit\n");
+    const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
+    for (const ProgramResult &process : group) {
+        const Lines &out = process.outLines;
+        EXPECT_EQ(Answer(out, "Grn3D>ball x 0 y 0 z 0 rad 1 id 1"), Lines{narrow}) << process.out;
+        EXPECT_EQ(Answer(out, "Grn3D>generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12"),
+                  Lines{"*** Ball 10 is wider than the slab between partitions -0.5 and 0.5"})
+            << process.out;
+        // Ball 1 lives on processes 0 and 1; process 2 refuses the partitions all the same.
+        EXPECT_EQ(AnswerAt(out, "Grn3D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
+        EXPECT_EQ(Answer(out, "Grn3D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
+        EXPECT_TRUE(Contains(AnswerAt(out, "Grn3D>cycle 1", 0),
+                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
+            << process.out;
+        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn3D>cycle 1", 1))) << process.out;
+    }
+}
+
+// Slabs wide enough for every ball: ball 2 strikes ball 1, which fills most of the
+// middle slab and reaches over its lower face; the group of three cycles what one process cycles.
+TEST(PartitionTest, ThreeSlabsComputeAStrikeThroughTheMiddleSlab) {
+    const std::string model = std::string(DumpFunction) +
+                              "ball x 0 y 0 z 0 rad 1 id 1\nball x -2.5 y 0 z 0 rad 0.6 id 2\n"
+                              "ball x 2.4 y 0.1 z 0 rad 0.7 id 3\n"
+                              "prop dens 1000 kn 1e6 ks 1e6 friction 0.5\nprop xvel 1 range id 2 2\n"
+                              "prop xvel -0.5 range id 3 3\nset dt maximum 5e-3\ncycle 300\ndump\n";
+    const auto group = RunGroup(3, "set partitions -1 1.2\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
     ExpectCleanEnd(group);
-    EXPECT_EQ(Images(group[0].outLines), (std::map<int, int>{}));
-    EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{{1, 2}}));
-    EXPECT_EQ(Images(group[2].outLines), (std::map<int, int>{{1, 1}}));
-    EXPECT_TRUE(Dumped(group[0].outLines).empty());
-    EXPECT_EQ(Dumped(group[1].outLines).size(), 1u);
-    EXPECT_EQ(Dumped(group[1].outLines), Dumped(group[2].outLines));
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    const std::vector<double> &one = alone.find(1)->second, &two = alone.find(2)->second;
+    EXPECT_GT(one[0], 0.01) << "ball 2 has struck ball 1";
+    EXPECT_GT(std::hypot(one[0] - two[0], one[1] - two[1]), 1.6) << "and come away";
+    ExpectClose(alone, Union(group), 1e-9);
 }
 
 namespace {

@@ -176,6 +176,27 @@ TEST(PlanePartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
                 << process.out;
 }
 
+// A disk lives on two processes at most: a slab narrower than a disk's diameter is refused, on every
+// process alike, when a disk is made, when the partitions are set and before a cycle.
+TEST(PlanePartitionTest, ASlabNarrowerThanADiskIsRefusedOnEveryProcess) {
+    const auto group = RunPlaneGroup(3, "set partitions -0.5 0.5\nball id 1 x 0 y 0 radius 1\n"
+                                        "set partitions -1 1.2\nball id 1 x 0 y 0 radius 1\n"
+                                        "set partitions -0.5 0.5\nprint partitions\n"
+                                        "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1\ncycle 1\n"
+                                        "prop rad 1 range id 1\ncycle 1\nquit\n");
+    const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
+    for (const ProgramResult &process : group) {
+        const Lines &out = process.outLines;
+        EXPECT_EQ(Answer(out, "Grn2D>ball id 1 x 0 y 0 radius 1"), Lines{narrow}) << process.out;
+        EXPECT_EQ(AnswerAt(out, "Grn2D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
+        EXPECT_EQ(Answer(out, "Grn2D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
+        EXPECT_TRUE(Contains(AnswerAt(out, "Grn2D>cycle 1", 0),
+                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
+            << process.out;
+        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn2D>cycle 1", 1))) << process.out;
+    }
+}
+
 // Saved while the disks touch across the face, restored on both processes: the images find the other
 // copy again and 100 more steps give what the uninterrupted run gives.
 TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
@@ -507,13 +528,15 @@ Lines Shown(const ProgramResult &process, const std::string &command) {
 
 } // namespace
 
-// The refusals: a disk centred in the middle slab of three that reaches into both others; an id a
-// client holds; too few tries, as a warning or, with gen_error on, as an error.
+// The refusals: disks wider than the middle slab of three; an id a client holds; too few tries, as a
+// warning or, with gen_error on, as an error.
 TEST(PlanePartitionTest, GenerateRefusesWhatItCannotPlace) {
     const std::string middle = "generate id 1 1 radius 1 1 x -1 1.5 y 0 10";
     const auto three =
         RunPlaneGroup(3, std::string(ListFunction) + "set partitions 0 0.5\n" + middle + "\nlist\nquit\n");
-    EXPECT_EQ(Shown(three[0], middle), Lines{"*** internal error in Par::gen"}) << three[0].out;
+    EXPECT_EQ(Shown(three[0], middle),
+              Lines{"*** Ball 1 is wider than the slab between partitions 0 and 0.5"})
+        << three[0].out;
     // The clients learn of the error; every process ends its lines.
     for (const ProgramResult &process : three)
         EXPECT_EQ(process.exitCode, 0) << process.out;
