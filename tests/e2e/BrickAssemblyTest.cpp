@@ -146,3 +146,18 @@ TEST(BrickAssemblyTest, EachContactTakesTheForceOfTheContactItReplicates) {
                   {0.99, 15000}, {0.99, 15000}, {0.99, 15000}, {1.01, 5000}, {1.01, 5000}, {1.01, 5000}}))
         << result.out;
 }
+
+// A cell's user data beyond its items (integers 0 to 2, reals 0 to 9) reads 0 and takes nothing.
+TEST(BrickAssemblyTest, UserDataBeyondTheCellsItemsReadsZero) {
+    const ProgramResult result =
+        RunLines(std::string(PeriodicPair) +
+                 "build pbrick\nbuild set size 2 1 1\n"
+                 "define cells\n  multi_BrickData(0, 2) = 5\n  multi_FBrickData(0, 9) = 2.5\n"
+                 "  multi_BrickData(0, 3) = 7\n  multi_FBrickData(0, 10) = 7.5\n"
+                 "  v_i = multi_BrickData(0, 3) + 10 * multi_BrickData(0, 2)\n"
+                 "  v_r = multi_FBrickData(0, 10) + multi_FBrickData(0, -1) + multi_FBrickData(0, 9)\nend\n"
+                 "cells\nprint v_i\nprint v_r\n");
+    EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_i"), Lines{"v_i = 50"}) << result.out;
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_r"), Lines{"v_r = 2.500000000000e+00"}) << result.out;
+}
