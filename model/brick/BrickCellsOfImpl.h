@@ -23,6 +23,10 @@ namespace brickcells {
 
 inline const ModelErrorMessage ChainError("Error number 1 in brick-building logic");
 
+// Replicas are placed from the records' positions and the cells' offsets, which round differently from
+// the brick's own image shifts: a partner stands where the brick had it to this fraction of the radii.
+constexpr double PlacementTolerance = 1e-6;
+
 // A record's flags: a master (source), crossing the box face along x, y, z, in its upper half.
 constexpr int32_t MasterBit = 1;
 constexpr int32_t FaceBits[3] = {2, 4, 8};
@@ -195,6 +199,15 @@ void BrickCellsOf<D>::InstallOnReplicas(int32_t t, const std::vector<std::vector
         const Ball *ball = asBall(body);
         return ball != nullptr && ball->VelocityFixed()[0] == 1;
     };
+    // A ball of the partner's family stands where the partner stood from the anchor: the record's own
+    // contact. Another of the family may touch the replica too, from another side (a ball touching
+    // both a master and that master's image), and has a record of its own.
+    const Vector reach = this->balls[static_cast<std::size_t>(other)].position -
+                         this->balls[static_cast<std::size_t>(anchor)].position;
+    const auto replicates = [&](const Ball &ball, const Ball &far) {
+        const Vector miss = far.Position() - ball.Position() - reach;
+        return miss.Length() <= brickcells::PlacementTolerance * (ball.Radius() + far.Radius());
+    };
     const std::vector<Ball *> &replicas = made[static_cast<std::size_t>(anchor)];
     for (auto it = replicas.rbegin(); it != replicas.rend(); ++it) {
         Ball *ball = *it;
@@ -205,7 +218,8 @@ void BrickCellsOf<D>::InstallOnReplicas(int32_t t, const std::vector<std::vector
                 continue;
             const Ball *far = asBall(c->OtherEnd(ball));
             if (far != nullptr &&
-                std::find(partners.begin(), partners.end(), far->imageInfo) != partners.end()) {
+                std::find(partners.begin(), partners.end(), far->imageInfo) != partners.end() &&
+                replicates(*ball, *far)) {
                 Self().InstallContact(t, *c);
                 break;
             }

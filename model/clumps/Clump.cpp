@@ -12,6 +12,7 @@
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
 #include "model/module/VectorFile.h"
+#include "model/partition/BallImage.h"
 #include "model/partition/Par.h"
 
 #include <algorithm>
@@ -135,6 +136,8 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
                                : Vector3D();
     std::fill(std::begin(inertia), std::end(inertia), 0.0);
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        if (!CountedHere(*ball))
+            continue;
         const Vector3D d = ball->Position() - centre;
         const double bm = ball->ScaledMass();
         const double bi = ball->ScaledInertia();

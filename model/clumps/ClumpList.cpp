@@ -5,8 +5,8 @@
 #include "kernel/file/File.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/hotpath/BallMotion.h"
 #include "model/clumps/Clump.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 
@@ -48,7 +48,12 @@ bool DeleteClump(int32_t id) {
 
 void CheckClumpBalls() { CheckClumpBallsOf<Dim3>(); }
 
-void CheckClumpMasses() { CheckClumpMassesOf<Dim3>(); }
+void CheckClumpMasses() {
+    if (Par::Active())
+        Par::CheckClumpMasses();
+    else
+        CheckClumpMassesOf<Dim3>();
+}
 
 void ClumpsCyclePass(double &sum, int32_t &count) {
     if (!Par::Active()) {
@@ -69,15 +74,25 @@ void ClumpsCyclePass(double &sum, int32_t &count) {
         clump.SumMemberForces();
     });
     Par::ExchangeClumpForces();
+    // The master alone adds the clumps' terms to the group's sums.
+    double ignored = 0.0;
+    int32_t none = 0;
     ClumpList::Instance().ForEach([&](Clump &clump) {
         clump.AddGravity();
-        clump.Move(sum, count);
+        if (IsMaster())
+            clump.Move(sum, count);
+        else
+            clump.Move(ignored, none);
     });
 }
 
 void ClumpRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
+    // In partition mode the master counts every clump for the group, wherever its members are.
+    const bool group = Par::Active();
+    if (group && !IsMaster())
+        return;
     ClumpList::Instance().ForEach([&](const Clump &clump) {
-        if (clump.FixedInTranslation() || clump.firstBall == nullptr)
+        if (clump.FixedInTranslation() || (clump.firstBall == nullptr && !group))
             return;
         double a = 0.0;
         for (int k = 0; k < 3; ++k)

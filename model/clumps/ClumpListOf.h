@@ -8,6 +8,7 @@
 #include "kernel/file/File.h"
 #include "model/bodies/ModelKind.h"
 #include "model/module/SavedIndex.h"
+#include "model/partition/BallImageOf.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -156,12 +157,19 @@ template <class Ball> void HoldClumpMember(Ball &ball, uint8_t flag) {
     ball.SetClumpContactsSkipped(flag);
 }
 
-// Unlinks a member from the clump's chain and frees it (fixities, internal contacts); a ball of
-// another clump is ignored. True when it was the last one, in which case the clump has left its list
-// and is destroyed.
-template <class D> bool RemoveClumpMember(typename D::Clump &clump, typename D::Ball &ball) {
-    if (clump.firstBall == nullptr || ball.clump != &clump)
-        return false;
+// A copy of a member that another process of a group holds joins the clump as the clump stands: the
+// clump's motion already has the member.
+template <class D> void LinkClumpMember(typename D::Clump &clump, typename D::Ball &ball) {
+    ball.nextInClump = clump.firstBall;
+    clump.firstBall = &ball;
+    ball.clump = &clump;
+    HoldClumpMember(ball, 1);
+}
+
+// Unlinks a member from its clump's chain and frees it (fixities, internal contacts); the clump stays,
+// with or without members.
+template <class D> void UnlinkClumpMember(typename D::Ball &ball) {
+    typename D::Clump &clump = *ball.clump;
     for (typename D::Ball **link = &clump.firstBall; *link != nullptr; link = &(*link)->nextInClump) {
         if (*link == &ball) {
             *link = ball.nextInClump;
@@ -171,6 +179,15 @@ template <class D> bool RemoveClumpMember(typename D::Clump &clump, typename D::
     HoldClumpMember(ball, 0);
     ball.nextInClump = nullptr;
     ball.clump = nullptr;
+}
+
+// Unlinks a member from the clump's chain and frees it (fixities, internal contacts); a ball of
+// another clump is ignored. True when it was the last one, in which case the clump has left its list
+// and is destroyed.
+template <class D> bool RemoveClumpMember(typename D::Clump &clump, typename D::Ball &ball) {
+    if (clump.firstBall == nullptr || ball.clump != &clump)
+        return false;
+    UnlinkClumpMember<D>(ball);
     if (clump.firstBall != nullptr)
         return false;
     ClumpListOf<D>::Instance().Remove(&clump);
@@ -207,11 +224,15 @@ template <class D> struct ClumpMemberSums {
     int32_t count = 0;
 };
 
-// The members' sums, in chain order; each member's clumpMark is cleared.
+// The members' sums, in chain order, of the members counted on this process; each member's clumpMark
+// is cleared.
 template <class D> ClumpMemberSums<D> SumClumpMembers(const typename D::Clump &clump) {
     ClumpMemberSums<D> sums;
-    for (typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump, ++sums.count) {
+    for (typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump) {
         ball->clumpMark = 0;
+        if (!CountedHere(*ball))
+            continue;
+        ++sums.count;
         sums.scaledMass += ball->ScaledMass();
         sums.mass += ball->Mass();
         sums.weighted += ball->ScaledMass() * ball->Position();
@@ -220,12 +241,16 @@ template <class D> ClumpMemberSums<D> SumClumpMembers(const typename D::Clump &c
     return sums;
 }
 
-// The sum of the members' damping, with their number.
+// The sum of the damping of the members counted on this process, with their number.
 template <class D> double ClumpDampingSum(const typename D::Clump &clump, int32_t &count) {
     double sum = 0.0;
     count = 0;
-    for (const typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump, ++count)
+    for (const typename D::Ball *ball = clump.firstBall; ball != nullptr; ball = ball->nextInClump) {
+        if (!CountedHere(*ball))
+            continue;
         sum += ball->Damping();
+        ++count;
+    }
     return sum;
 }
 

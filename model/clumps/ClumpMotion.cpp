@@ -1,10 +1,11 @@
 // The clump's part of the law of motion: the force sums of its members and the rigid step.
 
 #include "model/balls/Ball.h"
-#include "model/hotpath/BallMotion.h"
 #include "model/clumps/Clump.h"
 #include "model/clumps/InertiaTensor.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallMotion.h"
+#include "model/partition/BallImage.h"
 #include "model/partition/Par.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ void Clump::SumMemberForces() {
     Vector3D f;
     Vector3D m;
     for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        if (!CountedHere(*ball))
+            continue;
         const Vector3D total = ball->Force() + ball->AppliedForce() + ball->ExtraForce();
         f += total;
         for (int k = 0; k < 3; ++k)

@@ -258,6 +258,20 @@ void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double k
     t.Object().RotStiffnessSum() += rotationT;
 }
 
+// The terms again for the image records that `send` names (bit 0 A's, bit 1 T's): out of the way of
+// the pairs that have none.
+[[gnu::noinline, gnu::cold]] void AddImageStiffness(PairBall a, PairBall t, const Vector3D &n, double kn,
+                                                    double ks, uint8_t send) {
+    Vector3D k;
+    Vector3D rotationA;
+    Vector3D rotationT;
+    StiffnessTerms(a.record->radius, t.record->radius, n, kn, ks, k, rotationA, rotationT);
+    if (send & 1)
+        AddStiffnessToImageRecord(a.Object(), k, rotationA);
+    if (send & 2)
+        AddStiffnessToImageRecord(t.Object(), k, rotationT);
+}
+
 // Which of the pair's balls also send its terms to their image records: bit 0 for A, bit 1 for T, each
 // only when the other has none. Without any image record the objects are not read.
 [[gnu::always_inline]] inline uint8_t ImageSends(PairBall a, PairBall t) {
@@ -317,6 +331,8 @@ void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double k
             AddToImageRecord(a.Object(), -1.0 * o.force, -1.0 * o.momentA);
         if (send & 2)
             AddToImageRecord(t.Object(), o.force, -1.0 * o.momentT);
+        if (state.dtDue)
+            AddImageStiffness(a, t, o.normal, o.kn, o.ks, send);
     }
     if (state.energyOn && FrictionWork(state, record, bonded, o.carriedShear, o.shearVelocity, o.ks))
         state.frictionEnergy += record.frictionWork;
@@ -427,8 +443,12 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
             AddToImageRecord(t, f.force, -1.0 * f.momentT);
         if (FrictionWork(state, c, m, r))
             state.frictionEnergy += c.FrictionWork();
-        if (state.dtDue)
+        if (state.dtDue) {
             AddStiffness(PairBall::Of(a), PairBall::Of(t), m.normal, r.knUsed, r.ksUsed);
+            if (sendA || sendT)
+                AddImageStiffness(PairBall::Of(a), PairBall::Of(t), m.normal, r.knUsed, r.ksUsed,
+                                  static_cast<uint8_t>((sendA ? 1 : 0) | (sendT ? 2 : 0)));
+        }
     }
     if (c.GetParallelBond() == nullptr)
         return;

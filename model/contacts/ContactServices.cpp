@@ -117,6 +117,13 @@ void AddToImageRecord(Body &ball, const Vector3D &force, const Vector3D &moment)
     }
 }
 
+void AddStiffnessToImageRecord(Body &ball, const Vector3D &stiffness, const Vector3D &rotation) {
+    if (BallImage *image = ball.image) {
+        image->stiffness += stiffness;
+        image->rotStiffness += rotation;
+    }
+}
+
 Body *WallListAt(uint32_t index) { return static_cast<Wall *>(WallList::Instance().At(index)); }
 
 Body *OldWallListAt(uint32_t index) { return static_cast<OldWall *>(OldWallList::Instance().At(index)); }

@@ -42,3 +42,6 @@ bool RangeContains(const Range *range, const Contact &contact);
 
 // Adds a force and a moment to the partition image record of a ball that has one.
 void AddToImageRecord(Body &ball, const Vector3D &force, const Vector3D &moment);
+// Adds translational and rotational stiffness terms to the partition image record of a ball that has
+// one.
+void AddStiffnessToImageRecord(Body &ball, const Vector3D &stiffness, const Vector3D &rotation);

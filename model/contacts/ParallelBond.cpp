@@ -11,9 +11,10 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactProperties.h"
 #include "model/contacts/ContactServices.h"
-#include "model/hotpath/ContactShare.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/ContactShare.h"
 #include "model/module/VectorFile.h"
+#include "model/partition/BallImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,19 +38,28 @@ Ball &AsBall(Body *body) { return static_cast<Ball &>(*body); }
 // Between a restore and the relink the contact field holds the saved 1-based list index.
 uint32_t LinkAsIndex(const Contact *link) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(link)); }
 
-// The stiffness sums the time step needs, for one ball of the bond.
-void AddStiffness(Ball &ball, const Vector3D &n, const BondSection &section, double kn, double ks) {
+// The stiffness sums the time step needs, of one ball of the bond (of radius `radius`): the ball's own,
+// or its image record's.
+void AddStiffness(Vector3D &stiffness, Vector3D &rotation, double radius, const Vector3D &n,
+                  const BondSection &section, double kn, double ks) {
     const double shearArea = section.area * ks;
     const double normalArea = section.area * kn;
-    const double r2 = ball.Radius() * ball.Radius();
+    const double r2 = radius * radius;
     const double squares = n.Dot(n);
     for (int i = 0; i < 3; ++i) {
         const double ni2 = n.Component(i) * n.Component(i);
-        ball.StiffnessSum().Component(i) += (1.0 - ni2) * shearArea + ni2 * normalArea;
+        stiffness.Component(i) += (1.0 - ni2) * shearArea + ni2 * normalArea;
         // The ball's own radius arm about axis i takes the normal's other two components.
-        ball.RotStiffnessSum().Component(i) += shearArea * r2 * (squares - ni2);
-        ball.RotStiffnessSum().Component(i) += (1.0 - ni2) * section.inertia * kn + ni2 * section.polar * ks;
+        rotation.Component(i) += shearArea * r2 * (squares - ni2);
+        rotation.Component(i) += (1.0 - ni2) * section.inertia * kn + ni2 * section.polar * ks;
     }
+}
+
+void AddStiffness(Ball &ball, bool toImage, const Vector3D &n, const BondSection &section, double kn,
+                  double ks) {
+    AddStiffness(ball.StiffnessSum(), ball.RotStiffnessSum(), ball.Radius(), n, section, kn, ks);
+    if (BallImage *image = ball.image; toImage && image != nullptr)
+        AddStiffness(image->stiffness, image->rotStiffness, ball.Radius(), n, section, kn, ks);
 }
 
 } // namespace
@@ -142,8 +152,8 @@ void ParallelBond::Apply(const BondStep &step, const BondSection &section) {
         AddToImageRecord(ball2, force, moment - turn2);
     if (!ModelState::Instance().dtDue)
         return;
-    AddStiffness(ball1, n, section, kn, ks);
-    AddStiffness(ball2, n, section, kn, ks);
+    AddStiffness(ball1, step.toImage1, n, section, kn, ks);
+    AddStiffness(ball2, step.toImage2, n, section, kn, ks);
 }
 
 void ParallelBond::AddNormalForce(double increment) { normalForce += kn * Section().area * increment; }

@@ -3,10 +3,10 @@
 #include "lawbase/ContactModel.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
-#include "model/hotpath/BallMotion.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallMotion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -151,6 +151,7 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     phases.moveBodies(state, motion, console);
     if (motion.count != 0)
         state.meanUnbalanced = motion.sum / motion.count;
+    state.unbalancedCount = motion.count;
     state.maxBodyUnbalanced = 0.0;
     state.maxLocalRatio = 0.0;
     phases.gatherRatioSumsAndResetForces(state);

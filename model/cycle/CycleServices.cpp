@@ -33,9 +33,10 @@ void PrepareMechanics() {
     MarkStiffnessSums();
     CheckBallDensities<Dim3>();
     ContactModelsPreCycle();
-    if (Par::Active())
+    if (Par::Active()) {
+        Par::CheckBallsFitSlabs();
         Par::DistributeClumps();
-    else
+    } else
         CheckClumpBalls();
 }
 
@@ -67,6 +68,8 @@ bool MotionMayGatherRatios(const ModelState &state) {
 
 void MoveBodies(ModelState &state, MotionSums &sums, Console &console) {
     gathered.ready = false;
+    if (Par::Active())
+        Par::LeaveOutOfModelSums(BallTermsCountedElsewhere());
     // Only the fused walk adds the sums a force pass left waiting.
     if (!MotionMayGatherRatios(state) || ClumpList::Instance().Count() != 0)
         CompleteBallSums();
@@ -106,6 +109,7 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;
     }
+    state.bodyCount = sums.count;
 }
 
 void MoveBoundaries() {
@@ -143,8 +147,10 @@ void ComputeForces(ModelState &state, Console &console) {
     if (state.periodicOn)
         AddImageForces();
     // On the main thread: the threaded force pass has ended.
-    if (Par::Active())
+    if (Par::Active()) {
         Par::ExchangeImageForces();
+        Par::CompleteModelSums(state);
+    }
 }
 
 namespace {

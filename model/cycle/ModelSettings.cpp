@@ -174,14 +174,17 @@ void SetDisplayTarget(Command &command, ModelState &state) {
     }
 }
 
-// "partitions": the values to the end of the line, at most as many as the table holds.
-void SetPartitionCoordinates(Command &command) {
-    Par::Partitions &par = Par::State();
+// "partitions": the values to the end of the line, at most as many as the table holds; they replace
+// the old ones once every ball fits the new slabs.
+void SetPartitionCoordinates(Command &command, const SettingsDimension &dimension) {
+    Par::Partitions par = Par::State();
     par.count = 0;
     while (command.HasMore() && par.count < Par::MaxCoordinates) {
         par.coordinates[par.count] = command.Real();
         ++par.count;
     }
+    dimension.checkBallsFitSlabs(par);
+    Par::State() = par;
 }
 
 // "thermal": "on", "off", or "make" the default pipe resistance, once a thermal model exists.
@@ -244,7 +247,7 @@ int SetModelKeyword(Command &command, Console &console, ModelState &state,
         state.genError = command.Bool() ? 1 : 0;
         break;
     case SetPartitions:
-        SetPartitionCoordinates(command);
+        SetPartitionCoordinates(command, dimension);
         break;
     case SetHistRep:
         state.histories->SetSampleInterval(command.Int());

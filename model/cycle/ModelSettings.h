@@ -6,6 +6,10 @@ class Command;
 class Console;
 class ModelState;
 
+namespace Par {
+struct Partitions;
+}
+
 // What the settings listing shows of a dimension's lists.
 struct ModelListCounts {
     int32_t ballExtras;
@@ -25,6 +29,8 @@ struct SettingsDimension {
     // The extra count of the ball (1), wall (2), contact (3) or clump (4) list.
     void (*setExtraCount)(int list, int32_t n);
     ModelListCounts (*counts)();
+    // Raises for a ball of the process that new partition coordinates leave wider than a slab.
+    void (*checkBallsFitSlabs)(const Par::Partitions &partitions);
 };
 
 // One keyword of the model's "set" table at the command's position, with its values. Answers 0 when

@@ -5,6 +5,7 @@
 
 #include "model/clumps/ClumpListOf.h"
 #include "model/cycle/ModelSettings.h"
+#include "model/partition/PartitionSumsOf.h"
 
 #include <algorithm>
 
@@ -41,7 +42,8 @@ template <class D> ModelListCounts ListCountsOf() {
 }
 
 template <class D> const SettingsDimension &SettingsOf() {
-    static const SettingsDimension dimension = {D::Axes, &SetExtraCountOf<D>, &ListCountsOf<D>};
+    static const SettingsDimension dimension = {D::Axes, &SetExtraCountOf<D>, &ListCountsOf<D>,
+                                                &Par::CheckBallsFitSlabsOf<D>};
     return dimension;
 }
 

@@ -66,6 +66,11 @@ public:
     double maxUnbalanced = 0.0;
     double meanContactForce = 0.0;
     double maxContactForce = 0.0;
+    // The counts behind the means of the last sub-step: the law of motion's free axes, the bodies of
+    // the ratio terms and the contacts with a normal force. Not saved.
+    int32_t unbalancedCount = 0;
+    int32_t bodyCount = 0;
+    int32_t loadedContacts = 0;
     uint8_t staticMode = 0;
     uint8_t timestepMode = 0;
     double timestepScale = 1.0;

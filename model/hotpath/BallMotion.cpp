@@ -1159,6 +1159,38 @@ void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
     maxRatio = walk.maxRatio;
 }
 
+Par::ModelSums BallTermsCountedElsewhere() {
+    const ModelState &state = ModelState::Instance();
+    const Vector3D &g = state.gravity;
+    MotionTotals totals{0.0, 0, 0.0};
+    RatioWalk ratio{RatioSums(), 0.0, 0.0, g};
+    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
+        if (CountedHere(*ball))
+            continue;
+        // The walk's own steps, on a copy of the velocity.
+        const MassTerms m{ball->Mass(), ball->ScaledMass(), ball->Damping()};
+        const GeneralBall::Loads &loads = ball->MotionLoads();
+        double forceScale = ball->ForceScale();
+        for (int k = 0; k < 3; ++k) {
+            if (ball->VelocityFixed()[k] == 1)
+                continue;
+            double v = ball->Velocity().Component(k);
+            Accelerate(v, ball->Force().Component(k), loads.appliedForce.Component(k),
+                       loads.extraForce.Component(k), g.Component(k), m, state.timestep, totals, forceScale);
+        }
+        RatioTerms terms = BallRatioTerms(*ball, g);
+        terms.forceScale = forceScale;
+        terms.AddTo(ratio);
+    }
+    Par::ModelSums sums;
+    sums.unbalanced = totals.sum;
+    sums.unbalancedCount = totals.count;
+    sums.bodyUnbalanced = ratio.sums.unbalanced;
+    sums.forceScale = ratio.sums.forceScale;
+    sums.bodyCount = ratio.sums.count;
+    return sums;
+}
+
 void ResetBallForceSums() {
     bool bending = false;
     BallList::Instance().ForEach([&](Ball &ball) { bending = ClearForceSums(ball) || bending; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/partition/Par.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -28,6 +30,10 @@ struct RatioSums {
 // Every ball that is free along some axis adds its unbalanced force and force scale, and raises the
 // largest unbalanced force and local ratio.
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
+
+// Partition mode: the terms that the coming law of motion and ratio walk take from the balls another
+// process counts, from their present forces, leaving the balls as they are.
+Par::ModelSums BallTermsCountedElsewhere();
 
 // Zeroes every ball's force and force scale, then applies the bending pairs.
 void ResetBallForceSums();

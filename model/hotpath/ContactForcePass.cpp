@@ -875,13 +875,20 @@ void GatherAllBlocks(const PassTables &pass) {
 }
 
 // A contact's broken bond, image records and friction energy, as its law's share gives them.
-void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s) {
+void SettleEvents(ModelState &state, Contact &contact, const ContactShare &s, const PassTables &pass) {
     if (s.bondBroken >= 0)
         AnnounceBrokenBond(contact, s.bondBroken);
     if (s.send & 1)
         AddToImageRecord(*contact.End1(), -1.0 * s.force, -1.0 * s.moment1);
     if (s.send & 2)
         AddToImageRecord(*contact.End2(), s.force, -1.0 * s.moment2);
+    if (s.send != 0 && s.stiffness) {
+        const ContactStiffnessShare &extra = pass.Extra(s);
+        if (s.send & 1)
+            AddStiffnessToImageRecord(*contact.End1(), extra.stiffness, extra.rotation1);
+        if (s.send & 2)
+            AddStiffnessToImageRecord(*contact.End2(), extra.stiffness, extra.rotation2);
+    }
     if (s.friction)
         state.frictionEnergy += std::as_const(contact).FrictionWork();
 }
@@ -893,7 +900,7 @@ void SettleInOrder(ModelState &state, const ContactSequence &sequence, const Pas
         for (const Settle &settle : chunk.settles) {
             const ContactShare &s = settle.share;
             if (ContactEvents(s))
-                SettleEvents(state, *sequence[settle.contact], s);
+                SettleEvents(state, *sequence[settle.contact], s, pass);
             if (settle.wall == nullptr)
                 continue;
             Body &wall = *settle.wall;
@@ -1072,4 +1079,5 @@ void ContactForcePass() {
     }
     if (statistics.loaded > 0)
         state.meanContactForce = statistics.sum / statistics.loaded;
+    state.loadedContacts = statistics.loaded;
 }

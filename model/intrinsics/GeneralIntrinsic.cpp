@@ -19,11 +19,6 @@ template <> struct GeneralIntrinsicSteps<Dim3> {
         });
     }
 
-    // An item beyond the cell's user data is refused.
-    static int32_t BrickItem(const DurvValue &item, int32_t count) {
-        return item.GetIntInRange(0, count - 1);
-    }
-
     static void *FirstMeasure() { return MeasureList::Instance().First(); }
     static int32_t HighestMeasureId() { return MeasureList::Instance().highestId; }
     static void *FindMeasure(int32_t id) { return ::FindMeasure(id); }

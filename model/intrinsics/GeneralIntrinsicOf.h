@@ -160,9 +160,6 @@ inline const ModelIntrinsicRow Rows[] = {
     {"cell_zlow", CellZlow, 0, 1, 3},
 };
 
-inline constexpr int32_t BrickIntegerItems = 3;
-inline constexpr int32_t BrickRealItems = 10;
-
 // The model state's real quantities that an intrinsic reads (and, where assignable, sets) as they are.
 struct StateReal {
     int32_t id;
@@ -211,7 +208,6 @@ inline void PrepareAndComputeTimestep() {
 //   static void *NearestBall(const DurvValue *arguments)    "ball_near2" or "ball_near3"
 //   static bool RangeHolds(const Range &, void *object, int32_t kind)   "inrange", a null object held
 //   static void PutCodeInExtra(typename D::BrickModel &, const DurvValue &index)   "multi_putCodeInExtra"
-//   static int32_t BrickItem(const DurvValue &item, int32_t count)   the item of a cell's user data
 template <class D> struct GeneralIntrinsicSteps;
 
 // The model-wide quantities: list heads, look-ups, gravity, time, energies, thermal settings, the
@@ -335,11 +331,9 @@ template <class D> void GeneralIntrinsicOf<D>::Set(IntrinsicRequest &request) {
         if (typename D::BrickModel *bricks = D::BrickModelSlot()) {
             const int32_t brick = Integer(request.arguments[0]);
             if (id == MultiBrickData)
-                bricks->SetSharedInteger(brick, Steps::BrickItem(request.arguments[1], BrickIntegerItems),
-                                         Integer(value));
+                bricks->SetSharedInteger(brick, Integer(request.arguments[1]), Integer(value));
             else
-                bricks->SetSharedReal(brick, Steps::BrickItem(request.arguments[1], BrickRealItems),
-                                      value.GetFloat());
+                bricks->SetSharedReal(brick, Integer(request.arguments[1]), value.GetFloat());
         }
         return;
     default:
@@ -440,13 +434,11 @@ template <class D> void GeneralIntrinsicOf<D>::GetBrick(IntrinsicRequest &reques
     case MultiNumProc:
         return value.SetInt(bricks->CellProcessor(Integer(arguments[0])));
     case MultiBrickData:
-        return value.SetInt(
-            bricks->SharedInteger(Integer(arguments[0]), Steps::BrickItem(arguments[1], BrickIntegerItems)));
+        return value.SetInt(bricks->SharedInteger(Integer(arguments[0]), Integer(arguments[1])));
     case MultiBrickType:
         return value.SetInt(bricks->CellKind(Integer(arguments[0])));
     case MultiFBrickData:
-        return value.SetFloat(
-            bricks->SharedReal(Integer(arguments[0]), Steps::BrickItem(arguments[1], BrickRealItems)));
+        return value.SetFloat(bricks->SharedReal(Integer(arguments[0]), Integer(arguments[1])));
     case MultiPutCodeInExtra:
         Steps::PutCodeInExtra(*bricks, arguments[0]);
         return value.SetInt(0);

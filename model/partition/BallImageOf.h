@@ -101,6 +101,10 @@ public:
     Vector displacement;
     Rotation moment{};
     Rotation spin{};
+    // The stiffness sums of the contacts only this side computes, gathered for the time step when the
+    // force pass sums stiffness; they travel beside packet 12, which has no room for them.
+    Vector stiffness;
+    Rotation rotStiffness{};
 
 private:
     // The image records alive: the main thread alone makes and deletes them.
@@ -184,6 +188,12 @@ template <class D> void BallIndexCallOf<D>::Handle(std::int32_t source, std::int
             answer = ball->image->Handle();
     }
     ProcessComm::SendInt(source, &answer);
+}
+
+// A ball that lives on two processes of a group counts once in what the group sums over its balls: on
+// the lower-numbered of the two.
+template <class Body> bool CountedHere(const Body &ball) {
+    return ball.image == nullptr || !ParallelActive() || ball.image->neighbour > ProcessId();
 }
 
 // Creates and links the ball's image, the old one first deleted.

@@ -8,6 +8,7 @@ class DurvValue;
 // The ball record of packet 9: every field of a ball that means the same on another process, in a
 // fixed little-endian layout of 536 bytes. Links to other objects (contacts, group, clump, images,
 // the image record) do not travel; in the image link's place goes the sender's handle of the ball.
+// The record's last word is left to the exchange, which names the ball's clump there.
 // The rare fields travel with a flag, so that the receiver makes their block only when the sender
 // had one; of the DURV value only a plain integer or real travels; the thermal values when the
 // sender has a thermal record.

@@ -12,7 +12,9 @@
 #include "model/balls/BallList.h"
 #include "model/partition/BallImage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,7 @@ const ModelErrorMessage SendBadType("Send error: bad type");
 const ModelErrorMessage ReceiveError("Receive error: pkt_receive");
 const ModelErrorMessage TimestepError("Timestep error in parallel logic");
 const ModelErrorMessage SolveError("Check Solve error in parallel logic");
+const ModelErrorMessage WiderThanSlab("Ball %1 is wider than the slab between partitions %2 and %3");
 const ModelGeneralMessage NoPartitions(" No partitions are specified ");
 const ModelGeneralMessage OnePartition(" Partition is: ");
 const ModelGeneralMessage SomePartitions(" Partitions are: ");
@@ -201,6 +204,43 @@ int32_t OwnerOf(double x) {
     return last;
 }
 
+namespace {
+
+// The upper face of the narrowest slab between two faces that the active group uses; 0 for none.
+int32_t NarrowestSlab(const Partitions &partitions) {
+    if (!ParallelActive())
+        return 0;
+    const int32_t faces = std::min(partitions.count, ProcessCount() - 1);
+    int32_t narrowest = 0;
+    for (int32_t k = 1; k < faces; ++k) {
+        const double width = partitions.coordinates[k] - partitions.coordinates[k - 1];
+        if (narrowest == 0 ||
+            width < partitions.coordinates[narrowest] - partitions.coordinates[narrowest - 1])
+            narrowest = k;
+    }
+    return narrowest;
+}
+
+} // namespace
+
+bool AnyInnerSlab(const Partitions &partitions) { return NarrowestSlab(partitions) != 0; }
+
+bool FitsSlabs(const Partitions &partitions, double radius) {
+    const int32_t k = NarrowestSlab(partitions);
+    return k == 0 ||
+           2.0 * radius * (1.0 + ZoneFactor) < partitions.coordinates[k] - partitions.coordinates[k - 1];
+}
+
+void CheckFitsSlabs(const Partitions &partitions, int32_t id, double radius) {
+    if (FitsSlabs(partitions, radius))
+        return;
+    const int32_t k = NarrowestSlab(partitions);
+    throw TVRExcept(FormatMessageArgs(WiderThanSlab.Text(), IntToString(id).Text(),
+                                      RealToString(partitions.coordinates[k - 1]).Text(),
+                                      RealToString(partitions.coordinates[k]).Text())
+                        .Text());
+}
+
 void AgreeTimestep(double &timestep, bool ownBalls) {
     // A process without balls has no critical step of its own, only the default: it takes no part,
     // or a slab left empty would hold the whole group to the default.
@@ -231,6 +271,19 @@ void AgreeTimestep(double &timestep, bool ownBalls) {
         Raise(TimestepError);
     timestep = ReadF64(bytes);
 }
+
+namespace {
+
+ModelSums &LeftOut() {
+    static ModelSums terms;
+    return terms;
+}
+
+} // namespace
+
+void LeaveOutOfModelSums(const ModelSums &terms) { LeftOut() = terms; }
+
+ModelSums TakeLeftOut() { return std::exchange(LeftOut(), ModelSums()); }
 
 bool CheckSolve(bool flag) {
     uint8_t byte = flag ? 1 : 0;

@@ -9,6 +9,7 @@ class Ball;
 class Clump;
 class Console;
 class File;
+class ModelState;
 class Symbol;
 struct GenerateRequest;
 
@@ -96,6 +97,20 @@ int32_t pkt_receive_empty(int32_t source);
 // The slab of position x: the first k with x < c[k], else the last process.
 int32_t OwnerOf(double x);
 
+// A ball lives on two processes at most, so it must not reach over both faces of a slab: while the
+// group is active, a ball fits when its diameter with its zone margins is less than the width of every
+// slab between two faces in use.
+bool FitsSlabs(const Partitions &partitions, double radius);
+// Whether the active group uses a slab between two faces, which a ball might be too wide for.
+bool AnyInnerSlab(const Partitions &partitions);
+// Raises "Ball %1 is wider than the slab between partitions %2 and %3" for a ball that does not fit.
+void CheckFitsSlabs(const Partitions &partitions, int32_t id, double radius);
+// The same for the widest ball of the group, over the balls of dimension D, on every process at once
+// (PartitionSumsOf.h).
+template <class D> void CheckBallsFitSlabsOf(const Partitions &partitions);
+// Before cycling in partition mode: grn3d's balls against the partitions in force.
+void CheckBallsFitSlabs();
+
 // Per sub-step in partition mode: new and dropped copies with their shared contacts, after the
 // walls have moved; the forces of the images, after the contact forces.
 void ExchangeMotion();
@@ -106,6 +121,27 @@ void ExchangeImageForces();
 void AgreeTimestep(double &timestep, bool ownBalls);
 // While the process channel is active: true only when every process's flag is.
 bool CheckSolve(bool flag);
+
+// What a process adds in a sub-step to the model-wide values the model state keeps: the sums and
+// counts behind the mean unbalanced force of the law of motion, the ratio terms and the mean contact
+// force.
+struct ModelSums {
+    double unbalanced = 0.0;
+    double unbalancedCount = 0.0;
+    double bodyUnbalanced = 0.0;
+    double forceScale = 0.0;
+    double bodyCount = 0.0;
+    double contactForce = 0.0;
+    double loadedContacts = 0.0;
+};
+// The terms of this sub-step's law of motion and ratio walk of the balls that another process counts:
+// the dimension's motion pass gives them before it moves the balls, and the group's sums leave them out.
+void LeaveOutOfModelSums(const ModelSums &terms);
+// Those terms, forgotten here.
+ModelSums TakeLeftOut();
+// At the end of a sub-step in partition mode: the model state's means and largest values become the
+// model's, completed over the processes.
+void CompleteModelSums(ModelState &state);
 // The key test of a step: the master tells every client to go on; a client waits for it and,
 // told to stop, takes the master's key and raises ESCInterrupt.
 void ExchangeGoOn(int &lastKey);
@@ -126,6 +162,8 @@ template <class D> void gen(const GenerateRequest &request, Console &console, Sy
 std::vector<int32_t> GatherInt(Clump &clump);
 // Before cycling in partition mode: every clump checked, in the master's order.
 void DistributeClumps();
+// Density scaling in partition mode: every clump's masses summed over the processes.
+void CheckClumpMasses();
 // Adds every other process's partial value of the clump to the own (partition mode only).
 void SumDouble(double &value, const Clump &clump);
 void SumVector(Vector3D &value, const Clump &clump);

@@ -27,6 +27,8 @@ std::vector<int32_t> GatherInt(Clump &clump) { return GatherIntOf<Dim3>(clump); 
 
 void DistributeClumps() { DistributeClumpsOf<Dim3>(); }
 
+void CheckClumpMasses() { CheckClumpMassesOf<Dim3>(); }
+
 void SumDouble(double &value, const Clump &clump) { SumDoubleOf<Dim3>(value, clump); }
 
 void SumVector(Vector3D &value, const Clump &clump) { SumVectorCountOf<Dim3>(value, nullptr, clump); }

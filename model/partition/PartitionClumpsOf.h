@@ -11,6 +11,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
+#include "model/clumps/ClumpListOf.h"
 #include "model/partition/HandleTable.h"
 #include "model/partition/Par.h"
 
@@ -85,11 +86,15 @@ template <class D> struct ValueRecord {
         uint8_t bytes[Bytes];
         if (pkt_receive(process, bytes, Bytes) != ClumpSums)
             return false;
+        Read(bytes);
+        return true;
+    }
+    // The fields of a received payload.
+    void Read(const uint8_t *bytes) {
         handle = FieldReader(bytes, 4).GetI32();
         for (int k = 0; k < Slots; ++k)
             values[k] = FieldReader(bytes + SlotAt(k), 8).GetF64();
         count = FieldReader(bytes + CountAt, 4).GetI32();
-        return true;
     }
 };
 
@@ -125,28 +130,40 @@ template <class D> void Complete(const typename D::Clump &clump, double *values,
     }
 }
 
-// The clump's force, then its moment, as the value record's slots.
-template <class D> void PutForceAndMoment(const typename D::Clump &clump, double *values) {
+// A vector and a rotation (a vector in space, a scalar in the plane) as the value record's slots.
+template <class D>
+void PutVectorAndRotation(const typename D::Vector &vector, const typename D::Rotation &rotation,
+                          double *values) {
     for (int k = 0; k < D::Axes; ++k)
-        values[k] = clump.force.Component(k);
+        values[k] = vector.Component(k);
     if constexpr (D::Axes == 3) {
         for (int k = 0; k < 3; ++k)
-            values[3 + k] = clump.moment.Component(k);
+            values[3 + k] = rotation.Component(k);
     } else {
-        values[2] = clump.moment;
+        values[2] = rotation;
     }
+}
+
+template <class D>
+void AddVectorAndRotation(typename D::Vector &vector, typename D::Rotation &rotation, const double *values) {
+    for (int k = 0; k < D::Axes; ++k)
+        vector.Component(k) += values[k];
+    if constexpr (D::Axes == 3) {
+        for (int k = 0; k < 3; ++k)
+            rotation.Component(k) += values[3 + k];
+    } else {
+        rotation += values[2];
+    }
+}
+
+// The clump's force, then its moment, as the value record's slots.
+template <class D> void PutForceAndMoment(const typename D::Clump &clump, double *values) {
+    PutVectorAndRotation<D>(clump.force, clump.moment, values);
 }
 
 // Another process's part added: force and moment, and the force's free components to the force scale.
 template <class D> void AddForceAndMoment(typename D::Clump &clump, const double *values) {
-    for (int k = 0; k < D::Axes; ++k)
-        clump.force.Component(k) += values[k];
-    if constexpr (D::Axes == 3) {
-        for (int k = 0; k < 3; ++k)
-            clump.moment.Component(k) += values[3 + k];
-    } else {
-        clump.moment += values[2];
-    }
+    AddVectorAndRotation<D>(clump.force, clump.moment, values);
     for (int k = 0; k < D::Axes; ++k)
         if (clump.velocityFixed[k] != 1)
             clump.forceScale += std::fabs(values[k]);
@@ -197,16 +214,10 @@ void SumVectorCountOf(typename D::Vector &value, int32_t *count, const typename 
         value.Component(k) = values[k];
 }
 
-// Before cycling in partition mode, in place of the plain check: the master names each clump of its list
-// to every client in turn, and both prepare it (the preparation's sums pair up); a client prepares as
-// many clumps as it holds.
-template <class D> void DistributeClumpsOf() {
+// Every process works through the clumps in the master's order, the master naming each clump to every
+// client in turn, so that the sums inside the action pair up; a client takes as many clumps as it holds.
+template <class D, class Action> void ForEachClumpInMastersOrder(const Action &action) {
     auto &clumps = D::ClumpList::Instance();
-    // A restored clump, or one made before the group formed, has no table of the others' names yet:
-    // every process gathers them in list order, as when a clump is made in the group.
-    for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump))
-        if (clump->processHandles.empty())
-            clump->processHandles = GatherIntOf<D>(*clump);
     if (IsMaster()) {
         for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump)) {
             for (int32_t client = 1; client < ProcessCount(); ++client) {
@@ -215,8 +226,7 @@ template <class D> void DistributeClumpsOf() {
                 named.Send(client);
                 CommFlush(client);
             }
-            if (clump->Prepare())
-                throw TVRExcept(detail::ClumpWithoutDensity().Text());
+            action(*clump);
         }
         return;
     }
@@ -227,9 +237,32 @@ template <class D> void DistributeClumpsOf() {
         auto *clump = static_cast<typename D::Clump *>(PartitionClumpHandles().Find(named.handle));
         if (clump == nullptr)
             throw TVRExcept(detail::BadClumpPointer().Text());
-        if (clump->Prepare())
-            throw TVRExcept(detail::ClumpWithoutDensity().Text());
+        action(*clump);
     }
+}
+
+// Before cycling in partition mode, in place of the plain check: every clump prepared over the processes.
+template <class D> void DistributeClumpsOf() {
+    auto &clumps = D::ClumpList::Instance();
+    // A restored clump, or one made before the group formed, has no table of the others' names yet:
+    // every process gathers them in list order, as when a clump is made in the group.
+    for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump))
+        if (clump->processHandles.empty())
+            clump->processHandles = GatherIntOf<D>(*clump);
+    ForEachClumpInMastersOrder<D>([](typename D::Clump &clump) {
+        if (clump.Prepare())
+            throw TVRExcept(detail::ClumpWithoutDensity().Text());
+    });
+}
+
+// The clumps take up their members' scaled masses (density scaling) over the processes, every process
+// at the same step, whether it holds members or not; raises for a clump of zero mass.
+template <class D> void CheckClumpMassesOf() {
+    bool zero = false;
+    ForEachClumpInMastersOrder<D>(
+        [&zero](typename D::Clump &clump) { zero = clump.ComputeMassProperties(true) || zero; });
+    if (zero)
+        RaiseClumpWithoutMass();
 }
 
 // A sub-step's clump forces and moments completed: each process sends every other its partial sums,

@@ -15,8 +15,10 @@
 #include "model/bodies/ModelKind.h"
 #include "model/partition/BallImageOf.h"
 #include "model/partition/Par.h"
+#include "model/partition/PartitionClumpsOf.h"
 #include "model/partition/PartitionRecords.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +92,9 @@ template <class D> struct Exchange {
     using Records = PartitionRecordsOf<D>;
     // The largest payload of the motion exchange: a ball record.
     static constexpr int32_t MotionBuffer = Records::BallBytes;
+    // The ball record's last word, which the ball's fields leave free: the receiver's handle of the
+    // ball's clump, 0 for none.
+    static constexpr int32_t ClumpAt = Records::BallBytes - 4;
 
     // A contact that carries load (bonded, a parallel bond or a normal force) with a ball that lives
     // on two processes: the copy stays while it has one, so that the contact is not lost.
@@ -112,6 +117,7 @@ template <class D> struct Exchange {
                 SetBallImageOf<D>(*ball, neighbour, 0);
                 uint8_t record[Records::BallBytes];
                 Records::WriteBall(*ball, ball->image->Handle(), record);
+                PutClumpHandle(*ball, neighbour, record);
                 pkt_send(NewCopy, record, neighbour);
                 do_contacts(*ball, neighbour);
             } else if (!zone && ball->image != nullptr && ball->image->neighbour == neighbour &&
@@ -141,6 +147,19 @@ template <class D> struct Exchange {
         }
     }
 
+    static void PutClumpHandle(const Ball &ball, int32_t neighbour, uint8_t *record) {
+        FieldBuffer out;
+        out.PutI32(ball.clump != nullptr ? HandleOn(ball.clump->processHandles, neighbour) : 0);
+        std::memcpy(record + ClumpAt, out.Data(), 4);
+    }
+
+    // A copy of a clump's member joins the clump, which every process holds.
+    static void JoinClump(Ball &ball, const uint8_t *record) {
+        const int32_t handle = FieldReader(record + ClumpAt, 4).GetI32();
+        if (auto *clump = static_cast<typename D::Clump *>(PartitionClumpHandles().Find(handle)))
+            LinkClumpMember<D>(*clump, ball);
+    }
+
     static Ball &NamedBall(int32_t handle) {
         Body *ball = BallImageOf<D>::BallOf(handle);
         if (ball == nullptr)
@@ -164,12 +183,16 @@ template <class D> struct Exchange {
         SetBallImageOf<D>(*ball, sender, senderHandle);
         SendLink(0, senderHandle, ball->image->Handle(), sender);
         Records::Enter(*ball);
+        JoinClump(*ball, record);
         return ball;
     }
 
     static void DropCopyOf(const uint8_t *payload) {
         FieldReader in(payload, 4);
         Ball &ball = NamedBall(in.GetI32());
+        // The clump stays on this process, as on every other, when its last member here goes.
+        if (ball.clump != nullptr)
+            UnlinkClumpMember<D>(ball);
         ball.Remove();
         delete &ball;
     }
@@ -218,10 +241,12 @@ template <class D> struct Exchange {
         }
     }
 
+    // Clump members too: their clump's sums over the processes take each member once, from the copy
+    // counted, which must hold all of its forces.
     static void ford_send(int32_t process) {
         for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
             auto *image = ball->image;
-            if (image == nullptr || image->neighbour != process || ball->clump != nullptr)
+            if (image == nullptr || image->neighbour != process)
                 continue;
             // The law of motion copies velocity, position and spin; the displacement is taken here,
             // or the neighbour would average its copy's with the one the image was made with.
@@ -231,18 +256,45 @@ template <class D> struct Exchange {
             pkt_send(ImageForces, out.Data(), process);
             image->force = typename D::Vector();
             image->moment = typename D::Rotation{};
+            SendStiffness(*image, process);
         }
         pkt_send(EndForces, nullptr, process);
         CommFlush(process);
     }
 
+    // The image's stiffness sums, when the force pass summed any: a value record named by the
+    // neighbour's handle of its copy, so that both copies choose the time step of the whole ball.
+    static void SendStiffness(typename D::BallImage &image, int32_t process) {
+        if (image.stiffness == typename D::Vector() && image.rotStiffness == typename D::Rotation{})
+            return;
+        ValueRecord<D> sums;
+        sums.handle = image.remoteHandle;
+        PutVectorAndRotation<D>(image.stiffness, image.rotStiffness, sums.values);
+        sums.Send(process);
+        image.stiffness = typename D::Vector();
+        image.rotStiffness = typename D::Rotation{};
+    }
+
+    static void TakeStiffness(const uint8_t *payload) {
+        ValueRecord<D> sums;
+        sums.Read(payload);
+        Body *ball = BallImageOf<D>::BallOf(sums.handle);
+        if (ball == nullptr)
+            Raise(ForceError());
+        AddVectorAndRotation<D>(ball->StiffnessSum(), ball->RotStiffnessSum(), sums.values);
+    }
+
     static void ford_recv(int32_t process) {
-        constexpr int32_t bytes = BallImageOf<D>::WireBytes;
+        constexpr int32_t bytes = std::max(BallImageOf<D>::WireBytes, ValueRecord<D>::Bytes);
         uint8_t payload[bytes];
         for (;;) {
             const int32_t type = pkt_receive(process, payload, bytes);
             if (type == EndForces)
                 return;
+            if (type == ClumpSums) {
+                TakeStiffness(payload);
+                continue;
+            }
             if (type != ImageForces)
                 Raise(ForceError());
             FieldReader in(payload, bytes);
@@ -363,8 +415,7 @@ template <class D> void resolve_imageOf() {
 // and a neighbour that it reaches into a copy; both copies are then linked.
 template <class D>
 void AddBallOf(const typename D::Vector &centre, double radius, uint32_t id, uint8_t hertz, double density) {
-    // Only the owner and the one neighbour its image names make the ball: a ball across both faces
-    // of a narrow slab would otherwise live on three processes, whose link counts never agree.
+    CheckFitsSlabs(State(), static_cast<int32_t>(id), radius);
     const int32_t k = ProcessId();
     const int32_t owner = OwnerOf(centre.x);
     const int32_t ownerImage = detail::ImageNeighbour(owner, centre.x, radius);

@@ -186,6 +186,9 @@ template <class D> int32_t MasterGenerates(const GenerateRequest &request, Conso
     return PlaceBalls(
         request, console,
         [&](const Vector3D &point, double r, int32_t id) {
+            // A drawn radius beyond the range (a gauss tail) that no slab takes is refused as an overlap is.
+            if (!FitsSlabs(State(), r))
+                return false;
             Trial<D> trial;
             trial.id = id;
             trial.radius = r;
@@ -254,6 +257,7 @@ template <class D> void CheckIds(const GenerateRequest &request) {
 
 template <class D> void gen(const GenerateRequest &request, Console &console, Symbol *filter) {
     using namespace gen_detail;
+    CheckFitsSlabs(State(), request.id[0], request.radius[1]);
     CheckIds<D>(request);
     if (IsMaster()) {
         const int32_t count = MasterGenerates<D>(request, console, filter);

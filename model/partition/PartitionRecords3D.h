@@ -4,6 +4,7 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
 #include "model/dimension/Dim3.h"
+#include "model/partition/BallImage.h"
 #include "model/partition/BallRecord.h"
 #include "model/partition/ContactPacket.h"
 #include "model/partition/PartitionRecords.h"

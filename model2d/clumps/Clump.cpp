@@ -11,6 +11,7 @@
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/BallImage.h"
 #include "model2d/partition/PlanePartition.h"
 
 #include <cstdint>
@@ -121,6 +122,8 @@ bool Clump::ComputeMassProperties(bool overProcesses) {
                                     : Vector2D();
     inertia = 0.0;
     for (Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        if (!CountedHere(*ball))
+            continue;
         const Vector2D d = ball->position - centre;
         inertia += ball->scaledMass * d.Dot(d) + ball->scaledInertia;
     }

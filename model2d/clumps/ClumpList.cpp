@@ -36,15 +36,25 @@ void ClumpsCyclePass(double &sum, int32_t &count) {
         clump.SumMemberForces();
     });
     ExchangeClumpForces();
+    // The master alone adds the clumps' terms to the group's sums.
+    double ignored = 0.0;
+    int32_t none = 0;
     list.ForEach([&](Clump &clump) {
         clump.AddGravity();
-        clump.Move(sum, count);
+        if (IsMaster())
+            clump.Move(sum, count);
+        else
+            clump.Move(ignored, none);
     });
 }
 
 void ClumpRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
+    // In partition mode the master counts every clump for the group, wherever its members are.
+    const bool group = Par::Active();
+    if (group && !IsMaster())
+        return;
     ClumpList::Instance().ForEach([&](const Clump &clump) {
-        if (clump.FixedInTranslation() || clump.firstBall == nullptr)
+        if (clump.FixedInTranslation() || (clump.firstBall == nullptr && !group))
             return;
         double a = 0.0;
         if (clump.velocityFixed[0] != 1)

@@ -1,10 +1,11 @@
 // The clump's part of the plane's law of motion: the force sums of its members and the rigid step.
 
-#include "model/hotpath/BallMotion.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/partition/Par.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/clumps/Clump.h"
+#include "model2d/partition/BallImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ void Clump::SumMemberForces() {
     Vector2D f;
     double m = 0.0;
     for (const Ball *ball = firstBall; ball != nullptr; ball = ball->nextInClump) {
+        if (!CountedHere(*ball))
+            continue;
         const Vector2D total = ball->force + ball->appliedForce + ball->extraForce;
         f += total;
         if (velocityFixed[0] != 1)

@@ -170,6 +170,18 @@ void PeriodicTakers(const Ball &b1, const Ball &b2, bool &to1, bool &to2) {
         to1 = !b2.ImageTouchesBall(b1);
 }
 
+// Both disks' translational stiffness term of a pair along n.
+inline Vector2D PairStiffness(const Vector2D &n, double kn, double ks) {
+    return Vector2D(n.y * n.y * ks + n.x * n.x * kn, n.x * n.x * ks + n.y * n.y * kn);
+}
+
+// The pair's stiffness terms to the image record of a disk whose partner has none.
+[[gnu::noinline]] void ShareStiffnessWithImages(Ball &b1, Ball &b2, const Vector2D &n, double kn, double ks) {
+    const Vector2D sum = PairStiffness(n, kn, ks);
+    ShareStiffnessWithImage(b1, b2, sum, b1.radius * b1.radius * ks);
+    ShareStiffnessWithImage(b2, b1, sum, b2.radius * b2.radius * ks);
+}
+
 // The contact's own law and its loads on both disks; none when the disks are apart and unbonded or
 // when the user model says the contact carries no force.
 void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const PairMotion &p, bool halved) {
@@ -217,11 +229,12 @@ void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const Pa
     if (b1.image != nullptr || b2.image != nullptr) {
         ShareWithImage(b1, b2, -1.0 * f, -(fu * p.arm1 + forces.moment));
         ShareWithImage(b2, b1, f, -(fu * p.arm2 - forces.moment));
+        if (state.dtDue)
+            ShareStiffnessWithImages(b1, b2, n, forces.kn, forces.ks);
     }
     if (state.dtDue) {
-        const double kn = forces.kn;
         const double ks = forces.ks;
-        const Vector2D sum(n.y * n.y * ks + n.x * n.x * kn, n.x * n.x * ks + n.y * n.y * kn);
+        const Vector2D sum = PairStiffness(n, forces.kn, ks);
         b1.stiffnessSum += sum;
         b2.stiffnessSum += sum;
         b1.rotStiffnessSum += b1.radius * b1.radius * ks;

@@ -29,13 +29,18 @@ bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKi
 
 Ball &AsBall(Body *body) { return static_cast<Ball &>(*body); }
 
-// The stiffness sums the time step needs, for one disk of the bond.
-void AddStiffness(Ball &ball, const Vector2D &n, const BondSection &section, double kn, double ks) {
+// The stiffness sums the time step needs, for one disk of the bond (and its image record when the other
+// disk has none).
+void AddStiffness(Ball &ball, const Ball &other, const Vector2D &n, const BondSection &section, double kn,
+                  double ks) {
     const double normalArea = section.area * kn;
     const double shearArea = section.area * ks;
-    ball.stiffnessSum += Vector2D(n.y * n.y * shearArea + n.x * n.x * normalArea,
-                                  n.x * n.x * shearArea + n.y * n.y * normalArea);
-    ball.rotStiffnessSum += shearArea * ball.radius * ball.radius + section.inertia * kn;
+    const Vector2D stiffness(n.y * n.y * shearArea + n.x * n.x * normalArea,
+                             n.x * n.x * shearArea + n.y * n.y * normalArea);
+    const double rotation = shearArea * ball.radius * ball.radius + section.inertia * kn;
+    ball.stiffnessSum += stiffness;
+    ball.rotStiffnessSum += rotation;
+    ShareStiffnessWithImage(ball, other, stiffness, rotation);
 }
 
 } // namespace
@@ -106,8 +111,8 @@ void ParallelBond::Apply(const PlaneBondStep &step, const BondSection &section) 
     AddForceScale(ball2, force);
     if (!ModelState::Instance().dtDue)
         return;
-    AddStiffness(ball1, n, section, kn, ks);
-    AddStiffness(ball2, n, section, kn, ks);
+    AddStiffness(ball1, ball2, n, section, kn, ks);
+    AddStiffness(ball2, ball1, n, section, kn, ks);
 }
 
 void ParallelBond::AddNormalForce(double increment) { normalForce += increment * kn * Section().area; }

@@ -9,6 +9,7 @@
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/cycle/DiskMotion.h"
+#include "model2d/partition/PlanePartition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +128,7 @@ double CandidateFromEstimates(const ModelState &state) {
 }
 
 constexpr TimestepWalks PlaneWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness,
-                                      &CandidateFromEstimates, &CheckClumpMassesOf<Dim2>};
+                                      &CandidateFromEstimates, &CheckClumpMasses};
 
 } // namespace
 

@@ -28,14 +28,15 @@ namespace model2d {
 
 namespace {
 
-// The disks' density check, then the contacts' properties and their user models' checks, then the
-// clumps (over every process in partition mode).
+// The disks' density check, then the contacts' properties and their user models' checks, then (in
+// partition mode, where no disk may be wider than a slab) the clumps over every process.
 void PrepareMechanics() {
     CheckBallDensities<Dim2>();
     ContactModelsPreCycleOf<Dim2>();
-    if (Par::Active())
+    if (Par::Active()) {
+        CheckBallsFitSlabs();
         DistributeClumps();
-    else
+    } else
         CheckClumpBallsOf<Dim2>();
 }
 
@@ -54,6 +55,8 @@ void MoveBodies(ModelState &state, MotionSums &sums, Console &console) {
         bricks->VelocityPhase(sums.sum, sums.count, console);
         return;
     }
+    if (Par::Active())
+        Par::LeaveOutOfModelSums(BallTermsCountedElsewhere());
     ClumpsCyclePass(sums.sum, sums.count);
     BallsLawOfMotion(sums.sum, sums.count);
     if (state.periodicOn)
@@ -69,6 +72,7 @@ void GatherRatioSumsAndResetForces(ModelState &state) {
         state.meanBodyUnbalanced = sums.unbalanced / sums.count;
         state.meanForceScale = sums.forceScale / sums.count;
     }
+    state.bodyCount = sums.count;
     ResetBallForceSums();
 }
 
@@ -83,8 +87,10 @@ void ComputeForces(ModelState &state, Console &console) {
     ContactForcePass();
     if (state.periodicOn)
         PeriodicForceGather();
-    if (Par::Active())
+    if (Par::Active()) {
         ExchangeImageForces();
+        CompleteModelSums(state);
+    }
 }
 
 BrickJobRanks PlaneBrickJob() {
@@ -152,6 +158,7 @@ void ContactForcePass() {
     }
     if (loaded > 0)
         state.meanContactForce = sum / loaded;
+    state.loadedContacts = loaded;
 }
 
 } // namespace model2d

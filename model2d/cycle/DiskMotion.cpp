@@ -1,10 +1,11 @@
 #include "model2d/cycle/DiskMotion.h"
 
-#include "model/hotpath/BallMotion.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallMotion.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/brick/BrickModel.h"
+#include "model2d/partition/BallImage.h"
 #include "model2d/partition/PlanePartition.h"
 #include "model2d/space/CellSpace.h"
 
@@ -48,23 +49,28 @@ bool IsSkipped(const Ball &ball, const MotionConstants &k) {
     return k.bricks != nullptr && k.bricks->IsImage(ball);
 }
 
+// A free axis's acceleration; its unbalanced force to the totals, its body forces to the force scale.
+[[gnu::always_inline]] inline double AxisAcceleration(const Ball &ball, int axis, double g,
+                                                      MotionTotals &totals, double &forceScale) {
+    const double extra = axis == 0 ? ball.extraForce.x : ball.extraForce.y;
+    const double applied = axis == 0 ? ball.appliedForce.x : ball.appliedForce.y;
+    const double gravityForce = g * ball.mass;
+    const double force = axis == 0 ? ball.force.x : ball.force.y;
+    const double a = (force + extra + applied + gravityForce) / ball.scaledMass;
+    const double unbalanced = std::fabs(ball.scaledMass * a);
+    ++totals.count;
+    totals.sum += unbalanced;
+    if (unbalanced > totals.maxUnbalanced)
+        totals.maxUnbalanced = unbalanced;
+    forceScale += std::fabs(applied) + std::fabs(gravityForce) + std::fabs(extra);
+    return a;
+}
+
 // One axis: the velocity from the unbalanced force, unless fixed; the step along it.
 double AxisStep(Ball &ball, int axis, double g, const MotionConstants &k, MotionTotals &totals) {
     double &v = axis == 0 ? ball.velocity.x : ball.velocity.y;
-    if (ball.velocityFixed[axis] != 1) {
-        const double extra = axis == 0 ? ball.extraForce.x : ball.extraForce.y;
-        const double applied = axis == 0 ? ball.appliedForce.x : ball.appliedForce.y;
-        const double gravityForce = g * ball.mass;
-        const double force = axis == 0 ? ball.force.x : ball.force.y;
-        const double a = (force + extra + applied + gravityForce) / ball.scaledMass;
-        v = DampedUpdate(v, k.dt * a, ball.damping);
-        const double unbalanced = std::fabs(ball.scaledMass * a);
-        ++totals.count;
-        totals.sum += unbalanced;
-        if (unbalanced > totals.maxUnbalanced)
-            totals.maxUnbalanced = unbalanced;
-        ball.forceScale += std::fabs(applied) + std::fabs(gravityForce) + std::fabs(extra);
-    }
+    if (ball.velocityFixed[axis] != 1)
+        v = DampedUpdate(v, k.dt * AxisAcceleration(ball, axis, g, totals, ball.forceScale), ball.damping);
     return k.dt * v;
 }
 
@@ -100,6 +106,27 @@ double AxisUnbalanced(double g, double mass, double applied, double force) {
     return std::fabs(g * mass + applied + force);
 }
 
+// A disk's ratio terms with its force scale, when it is free along some axis.
+[[gnu::always_inline]] inline void AddRatioTerms(const Ball &ball, double forceScale, const Vector3D &g,
+                                                 RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
+    const uint8_t *fixed = ball.velocityFixed;
+    if (fixed[0] == 1 && fixed[1] == 1)
+        return;
+    double f = 0.0;
+    if (fixed[0] != 1)
+        f += AxisUnbalanced(g.x, ball.mass, ball.appliedForce.x, ball.force.x);
+    if (fixed[1] != 1)
+        f += AxisUnbalanced(g.y, ball.mass, ball.appliedForce.y, ball.force.y);
+    sums.unbalanced += f;
+    if (f >= maxUnbalanced)
+        maxUnbalanced = f;
+    sums.forceScale += forceScale;
+    const double ratio = forceScale > SmallForceScale ? f / forceScale : 0.0;
+    if (ratio >= maxRatio)
+        maxRatio = ratio;
+    ++sums.count;
+}
+
 } // namespace
 
 void BallsLawOfMotion(double &sum, int32_t &count) {
@@ -132,24 +159,31 @@ void BallsLawOfMotion(double &sum, int32_t &count) {
 
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio) {
     const Vector3D &g = ModelState::Instance().gravity;
+    BallList::Instance().ForEach(
+        [&](const Ball &ball) { AddRatioTerms(ball, ball.forceScale, g, sums, maxUnbalanced, maxRatio); });
+}
+
+Par::ModelSums BallTermsCountedElsewhere() {
+    const Vector3D &g = ModelState::Instance().gravity;
+    MotionTotals totals{0.0, 0, 0.0};
+    RatioSums ratio;
+    double largest = 0.0;
     BallList::Instance().ForEach([&](const Ball &ball) {
-        const uint8_t *fixed = ball.velocityFixed;
-        if (fixed[0] == 1 && fixed[1] == 1)
+        if (CountedHere(ball))
             return;
-        double f = 0.0;
-        if (fixed[0] != 1)
-            f += AxisUnbalanced(g.x, ball.mass, ball.appliedForce.x, ball.force.x);
-        if (fixed[1] != 1)
-            f += AxisUnbalanced(g.y, ball.mass, ball.appliedForce.y, ball.force.y);
-        sums.unbalanced += f;
-        if (f >= maxUnbalanced)
-            maxUnbalanced = f;
-        sums.forceScale += ball.forceScale;
-        const double ratio = ball.forceScale > SmallForceScale ? f / ball.forceScale : 0.0;
-        if (ratio >= maxRatio)
-            maxRatio = ratio;
-        ++sums.count;
+        double forceScale = ball.forceScale;
+        for (int axis = 0; axis < 2; ++axis)
+            if (ball.velocityFixed[axis] != 1)
+                AxisAcceleration(ball, axis, axis == 0 ? g.x : g.y, totals, forceScale);
+        AddRatioTerms(ball, forceScale, g, ratio, largest, largest);
     });
+    Par::ModelSums sums;
+    sums.unbalanced = totals.sum;
+    sums.unbalancedCount = totals.count;
+    sums.bodyUnbalanced = ratio.unbalanced;
+    sums.forceScale = ratio.forceScale;
+    sums.bodyCount = ratio.count;
+    return sums;
 }
 
 void ResetBallForceSums() {

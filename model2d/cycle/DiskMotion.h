@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/partition/Par.h"
+
 #include <cstdint>
 
 struct RatioSums;
@@ -20,6 +22,9 @@ void BallsLawOfMotion(double &sum, int32_t &count);
 // Every disk free along x or y adds its unbalanced force and force scale, and raises the largest
 // unbalanced force and local ratio.
 void BallRatioSums(RatioSums &sums, double &maxUnbalanced, double &maxRatio);
+// Partition mode: the terms that the coming law of motion and ratio walk take from the disks another
+// process counts, from their present forces, leaving the disks as they are.
+Par::ModelSums BallTermsCountedElsewhere();
 // Zeroes every disk's force and force scale, then applies the bending springs when any disk has them.
 void ResetBallForceSums();
 // Zeroes every disk's stiffness sums.

@@ -14,8 +14,6 @@
 // "multi_putCodeInExtra" has no effect in the plane.
 template <> struct GeneralIntrinsicSteps<Dim2> {
     static void PutCodeInExtra(model2d::BrickModel &, const DurvValue &) {}
-    // An item beyond the cell's user data reads 0 and takes nothing.
-    static int32_t BrickItem(const DurvValue &item, int32_t) { return ModelIntrinsic::Integer(item); }
 
     static void *FirstMeasure() { return model2d::MeasureList::Instance().First(); }
     static int32_t HighestMeasureId() { return model2d::MeasureList::Instance().highestId; }

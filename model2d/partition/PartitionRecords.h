@@ -4,6 +4,7 @@
 #include "model2d/Dim2.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/BallImage.h"
 #include "model2d/partition/ContactRecord.h"
 #include "model2d/partition/DiskRecord.h"
 

@@ -4,6 +4,7 @@
 #include "model/partition/PartitionClumpsOf.h"
 #include "model/partition/PartitionExchangeOf.h"
 #include "model/partition/PartitionGenerateOf.h"
+#include "model/partition/PartitionSumsOf.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/balls/GenerateCommand.h"
 #include "model2d/clumps/Clump.h"
@@ -29,6 +30,13 @@ void ShareWithImage(Ball &ball, const Ball &other, const Vector2D &force, double
     ball.image->moment += moment;
 }
 
+void ShareStiffnessWithImage(Ball &ball, const Ball &other, const Vector2D &stiffness, double rotation) {
+    if (ball.image == nullptr || other.image != nullptr)
+        return;
+    ball.image->stiffness += stiffness;
+    ball.image->rotStiffness += rotation;
+}
+
 void CopyToImage(Ball &ball) {
     ball.image->velocity = ball.velocity;
     ball.image->position = ball.position;
@@ -45,6 +53,10 @@ void resolve_image() { Par::resolve_imageOf<Dim2>(); }
 
 void PrintImages(Console &console) { Par::PrintImagesOf<Dim2>(console); }
 
+void CompleteModelSums(ModelState &state) { Par::CompleteModelSumsOf<Dim2>(state); }
+
+void CheckBallsFitSlabs() { Par::CheckBallsFitSlabsOf<Dim2>(Par::State()); }
+
 std::vector<int32_t> GatherInt(Clump &clump) { return Par::GatherIntOf<Dim2>(clump); }
 
 void SumDouble(double &value, const Clump &clump) { Par::SumDoubleOf<Dim2>(value, clump); }
@@ -56,6 +68,13 @@ void SumVectorCount(Vector2D &value, int32_t &count, const Clump &clump) {
 }
 
 void DistributeClumps() { Par::DistributeClumpsOf<Dim2>(); }
+
+void CheckClumpMasses() {
+    if (Par::Active())
+        Par::CheckClumpMassesOf<Dim2>();
+    else
+        CheckClumpMassesOf<Dim2>();
+}
 
 void ExchangeClumpForces() { Par::ExchangeClumpForcesOf<Dim2>(); }
 

@@ -13,6 +13,7 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ParallelBond.h"
+#include "model/partition/PartitionRecords3D.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -180,7 +181,7 @@ void BondPlotItem::SendSlaveData(std::int32_t requester) {
     filter.Receive(requester);
     FieldBuffer record;
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
-        if (!filter.PassesContact(*contact) || !Drawn(*contact))
+        if (!filter.PassesContact(*contact) || !Drawn(*contact) || !ContactCountedHere<Dim3>(*contact))
             continue;
         record.Clear();
         BondPlotRecord::Of(*contact).Write(record);

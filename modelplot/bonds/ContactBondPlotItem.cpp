@@ -8,6 +8,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
+#include "model/partition/PartitionRecords3D.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -87,7 +88,8 @@ void ContactBondPlotItem::SendSlaveData(std::int32_t requester) {
     PlotFilter filter;
     filter.Receive(requester);
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
-        if (!filter.PassesContact(*contact) || !IsContactBond(*contact))
+        if (!filter.PassesContact(*contact) || !IsContactBond(*contact) ||
+            !ContactCountedHere<Dim3>(*contact))
             continue;
         ClientRecords::SendByte(requester, 1);
         ClientRecords::SendPoint(requester, CentreOf(contact->End1()));

@@ -14,6 +14,7 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/DefaultContactModel.h"
+#include "model/partition/PartitionRecords3D.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -218,7 +219,8 @@ void ContactPlotItem::SendSlaveData(std::int32_t requester) {
     CommReceiveBool(requester, &showVirtual);
     FieldBuffer record;
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
-        if (!filter.PassesContact(*contact) || (!showVirtual && !contact->IsActive()))
+        if (!filter.PassesContact(*contact) || (!showVirtual && !contact->IsActive()) ||
+            !ContactCountedHere<Dim3>(*contact))
             continue;
         record.Clear();
         ContactEnds::Of(*contact).Write(record);

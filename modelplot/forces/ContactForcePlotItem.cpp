@@ -16,6 +16,7 @@
 #include "kernel/process/RemoteCall.h"
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
+#include "model/partition/PartitionRecords3D.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot/clients/PlotFilter.h"
@@ -243,7 +244,7 @@ void ContactForcePlotItem::SendSlaveData(std::int32_t requester) {
     }
     FieldBuffer record;
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
-        if (!Loaded(*contact) || !filter.PassesContact(*contact))
+        if (!Loaded(*contact) || !filter.PassesContact(*contact) || !ContactCountedHere<Dim3>(*contact))
             continue;
         record.Clear();
         ForceRecord::Of(*contact).Write(record);

@@ -12,6 +12,7 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
+#include "model2d/partition/PartitionRecords.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
@@ -145,7 +146,8 @@ void BondPlotItem::SendSlaveData(std::int32_t requester) {
     FieldBuffer record;
     for (model2d::Contact *contact = model2d::ContactList::Instance().First(); contact;
          contact = model2d::ContactList::Next(contact)) {
-        if (!BondPlotRecord2D::Drawn(*contact) || !model2d::RangeContains(&range, *contact))
+        if (!BondPlotRecord2D::Drawn(*contact) || !model2d::RangeContains(&range, *contact) ||
+            !ContactCountedHere<Dim2>(*contact))
             continue;
         record.Clear();
         BondPlotRecord2D::Of(*contact).Write(record);

@@ -7,6 +7,7 @@
 #include "kernel/process/RemoteCall.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/PartitionRecords.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
 #include "modelplot2d/clients/PlanePoint.h"
@@ -72,7 +73,8 @@ void ContactBondPlotItem::SendSlaveData(std::int32_t requester) {
     ReceivePlotFilter2D(requester, range);
     for (model2d::Contact *contact = model2d::ContactList::Instance().First(); contact;
          contact = model2d::ContactList::Next(contact)) {
-        if (!IsContactBond(*contact) || !model2d::RangeContains(&range, *contact))
+        if (!IsContactBond(*contact) || !model2d::RangeContains(&range, *contact) ||
+            !ContactCountedHere<Dim2>(*contact))
             continue;
         ClientRecords::SendByte(requester, 1);
         SendPlanePoint(requester, FirstDisk(*contact).position);

@@ -8,6 +8,7 @@
 #include "kernel/process/ProcessComm.h"
 #include "kernel/process/RemoteCall.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/PartitionRecords.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
 #include "modelplot2d/clients/PlanePoint.h"
@@ -101,7 +102,8 @@ void ContactPlotItem::SendSlaveData(std::int32_t requester) {
     FieldBuffer record;
     for (model2d::Contact *contact = model2d::ContactList::Instance().First(); contact;
          contact = model2d::ContactList::Next(contact)) {
-        if ((!showVirtual && !contact->IsActive()) || !model2d::RangeContains(&range, *contact))
+        if ((!showVirtual && !contact->IsActive()) || !model2d::RangeContains(&range, *contact) ||
+            !ContactCountedHere<Dim2>(*contact))
             continue;
         record.Clear();
         ContactEnds2D::Of(*contact).Write(record);

@@ -10,6 +10,7 @@
 #include "kernel/process/ProcessComm.h"
 #include "kernel/process/RemoteCall.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/PartitionRecords.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
 #include "modelplot2d/clients/PlanePoint.h"
@@ -210,7 +211,8 @@ void AnswerForceCall(
     FieldBuffer record;
     for (model2d::Contact *contact = model2d::ContactList::Instance().First(); contact;
          contact = model2d::ContactList::Next(contact)) {
-        if (!drawn(*contact) || !model2d::RangeContains(&range, *contact))
+        if (!drawn(*contact) || !model2d::RangeContains(&range, *contact) ||
+            !ContactCountedHere<Dim2>(*contact))
             continue;
         record.Clear();
         write(*contact, record);

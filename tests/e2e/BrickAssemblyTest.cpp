@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -117,4 +119,45 @@ TEST(BrickAssemblyTest, EveryNewContactTakesTheBricksMaterial) {
         "define f_kn\n  v_kn = 1e30\n  f_c = contact_head\n  loop while f_c # null\n"
         "    v_kn = min(v_kn, c_kn(f_c))\n    f_c = c_next(f_c)\n  end_loop\nend\nf_kn\nprint v_kn\n");
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_kn"), Lines{"v_kn = 1.000000000000e+06"}) << result.out;
+}
+
+// Ball 2 touches ball 1 (gap 0.99, force 15000) and ball 1's image across the box (gap 1.01, force
+// 5000). In a row of three cells each replica of ball 2 touches the replica of ball 1 in its own cell
+// and the one in the next cell, which stands for the image: each contact takes the force of the
+// contact it stands for.
+TEST(BrickAssemblyTest, EachContactTakesTheForceOfTheContactItReplicates) {
+    const ProgramResult result = RunLines(
+        "set periodic on 0 2 0 4 0 4\nball x 0.3 y 2 z 2 rad 0.51 id 1\nball x 1.29 y 2 z 2 rad 0.51 id 2\n"
+        "prop dens 1000 kn 1e6 ks 1e6\ncycle 1\n"
+        "define loads\n  l_c = contact_head\n  loop while l_c # null\n"
+        "    l_s = out(string(abs(b_x(c_ball2(l_c)) - b_x(c_ball1(l_c)))) + ' ' + string(c_nforce(l_c)))\n"
+        "    l_c = c_next(l_c)\n  end_loop\nend\nloads\n"
+        "build pbrick\nbuild set size 3 1 1\nbuild assembly 10 20 30\nloads\n");
+    EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+    const auto loads = [&](int occurrence) {
+        std::multimap<double, double> byGap;
+        for (const std::string &line : AnswerAt(result.outLines, "Grn3D>loads", occurrence))
+            byGap.emplace(std::round(Column(line, 0) * 100) / 100, Column(line, 1));
+        return byGap;
+    };
+    EXPECT_EQ(loads(0), (std::multimap<double, double>{{0.99, 15000}, {1.01, 5000}})) << result.out;
+    EXPECT_EQ(loads(1),
+              (std::multimap<double, double>{
+                  {0.99, 15000}, {0.99, 15000}, {0.99, 15000}, {1.01, 5000}, {1.01, 5000}, {1.01, 5000}}))
+        << result.out;
+}
+
+// A cell's user data beyond its items (integers 0 to 2, reals 0 to 9) reads 0 and takes nothing.
+TEST(BrickAssemblyTest, UserDataBeyondTheCellsItemsReadsZero) {
+    const ProgramResult result =
+        RunLines(std::string(PeriodicPair) +
+                 "build pbrick\nbuild set size 2 1 1\n"
+                 "define cells\n  multi_BrickData(0, 2) = 5\n  multi_FBrickData(0, 9) = 2.5\n"
+                 "  multi_BrickData(0, 3) = 7\n  multi_FBrickData(0, 10) = 7.5\n"
+                 "  v_i = multi_BrickData(0, 3) + 10 * multi_BrickData(0, 2)\n"
+                 "  v_r = multi_FBrickData(0, 10) + multi_FBrickData(0, -1) + multi_FBrickData(0, 9)\nend\n"
+                 "cells\nprint v_i\nprint v_r\n");
+    EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_i"), Lines{"v_i = 50"}) << result.out;
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_r"), Lines{"v_r = 2.500000000000e+00"}) << result.out;
 }

@@ -4,6 +4,7 @@
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -89,6 +90,32 @@ TEST(PlaneBrickTest, AssemblyFromACornerPlacesAndFixesTheDisksByHand) {
                          "9.50000000000e+00 2.50000000000e+01 1", "1.25000000000e+01 2.50000000000e+01 0",
                          "1.35000000000e+01 2.50000000000e+01 1", "1.45000000000e+01 2.50000000000e+01 1"};
     EXPECT_EQ(Answer(r.outLines, "Grn2D>dump"), expected) << r.out;
+}
+
+// Disk 2 touches disk 1 (gap 0.99, force 15000) and disk 1's image across the right edge (gap 1.01,
+// force 5000). In a row of three cells each replica of disk 2 touches the replica of disk 1 in its own
+// cell and the one in the next cell, which stands for the image (the last cell's image is made): each
+// contact takes the force of the contact it stands for, so the assembly starts as the strip was.
+TEST(PlaneBrickTest, EachAssemblyContactTakesTheForceOfTheContactItReplicates) {
+    const ProgramResult r = Run2d(
+        "set periodic on 0 2 0 4\nball id 1 x 0.3 y 2 radius 0.51 density 1000\n"
+        "ball id 2 x 1.29 y 2 radius 0.51 density 1000\nproperty kn 1e6 ks 1e6\ncycle 1\n"
+        "define loads\n  l_c = contact_head\n  loop while l_c # null\n"
+        "    l_s = out(string(abs(b_x(c_ball2(l_c)) - b_x(c_ball1(l_c)))) + ' ' + string(c_nforce(l_c)))\n"
+        "    l_c = c_next(l_c)\n  end_loop\nend\nloads\n"
+        "build pbrick\nbuild set size 3 1\nbuild assembly 10 20\nloads\n");
+    EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const auto loads = [&](int occurrence) {
+        std::multimap<double, double> byGap;
+        for (const std::string &line : AnswerAt(r.outLines, "Grn2D>loads", occurrence))
+            byGap.emplace(std::round(Column(line, 0) * 100) / 100, Column(line, 1));
+        return byGap;
+    };
+    EXPECT_EQ(loads(0), (std::multimap<double, double>{{0.99, 15000}, {1.01, 5000}})) << r.out;
+    EXPECT_EQ(loads(1),
+              (std::multimap<double, double>{
+                  {0.99, 15000}, {0.99, 15000}, {0.99, 15000}, {1.01, 5000}, {1.01, 5000}, {1.01, 5000}}))
+        << r.out;
 }
 
 // Without a brick model "set" takes only its keyword; "junk" is taken; "pbrick" without a periodic

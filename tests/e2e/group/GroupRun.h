@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <chrono>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,4 +54,33 @@ RunGroup(int count, const std::string &lines, const std::map<std::string, std::s
     for (std::thread &run : runs)
         run.join();
     return results;
+}
+
+// What a "cycle" or "solve" command wrote, without its clock times.
+inline Lines SolveLines(const Lines &lines, const std::string &command) {
+    Lines kept;
+    for (const std::string &line : Answer(lines, command))
+        if (line.find("time:") == std::string::npos)
+            kept.push_back(line);
+    return kept;
+}
+
+// The lines a PostScript hardcopy draws, in sorted order (the order of drawing aside).
+inline std::multiset<std::string> DrawnPaths(const std::string &postscript) {
+    std::multiset<std::string> paths;
+    std::istringstream lines(postscript);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" @m ") != std::string::npos)
+            paths.insert(line);
+    return paths;
+}
+
+// Commands that hardcopy each contact item of the model in a view of its own, to "<item>.ps".
+inline std::string ContactItemPictures() {
+    std::string lines = "set plot postscript\n";
+    int view = 1;
+    for (const char *item : {"contact", "pbond", "cforce", "cbond"})
+        lines += "plot create " + std::to_string(view++) + "\nplot add " + item +
+                 "\nplot set caption off\nplot hardcopy file " + item + ".ps\n";
+    return lines;
 }

@@ -143,19 +143,77 @@ TEST(PartitionTest, ABallMovesIntoTheNextSlabAndLeavesTheFirst) {
     EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{}));
 }
 
-// A ball wider than its slab reaches over both faces: its owner and the right neighbour hold it,
-// the left neighbour does not, and the group cycles.
-TEST(PartitionTest, ABallAcrossBothFacesOfANarrowSlabHasOneCopy) {
-    const auto group = RunGroup(3, std::string(DumpFunction) +
-                                       "set partitions 0 1\nball x 0.5 y 0 z 0 rad 0.6 id 1\n"
-                                       "prop dens 1000 kn 1e6 ks 1e6\nprint image\ncycle 10\ndump\nquit\n");
+// Ball 2 lies on the face, ball 1 touches it on process 0's side and ball 3 on process 1's: each copy
+// of ball 2 sees one contact, and the stiffness sums of the other side's contact come with the image
+// forces, so that the automatic step is the one process's at every step. Capped, the step is the cap
+// whatever the sums.
+TEST(PartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
+    const std::string balls = std::string(DumpFunction) +
+                              "define showdt\n  s_s = out(string(tdel))\nend\n"
+                              "ball x -0.95 y 0 z 0 rad 0.5 id 1\nball x 0 y 0 z 0 rad 0.5 id 2\n"
+                              "ball x 0.95 y 0 z 0 rad 0.5 id 3\nprop dens 1000 kn 1e6 ks 1e6\n"
+                              "damp default local 0\n";
+    const std::string run = "cycle 1\nshowdt\ncycle 11\nshowdt\ndump\n";
+    for (const std::string settings : {"", "set dt maximum 5e-3\n"}) {
+        const std::string model = balls + settings + run;
+        const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+        const ProgramResult serial = RunSerial(model + "quit\n");
+        ExpectCleanEnd(group);
+        for (int occurrence : {0, 1})
+            for (const ProgramResult &process : group)
+                EXPECT_EQ(AnswerAt(process.outLines, "Grn3D>showdt", occurrence),
+                          AnswerAt(serial.outLines, "Grn3D>showdt", occurrence))
+                    << settings << process.out;
+        EXPECT_EQ(Union(group), Dumped(serial.outLines)) << settings;
+        EXPECT_NE(Dumped(serial.outLines).find(1)->second[0], -0.95) << "the balls have moved apart";
+    }
+}
+
+// A ball lives on two processes at most, and one that reached over both faces of a slab would need a
+// copy on both neighbours, the far one missing the forces of the other side: a slab narrower than a
+// ball's diameter is refused, on every process alike, when a ball is made or generated, when the
+// partitions are set and before a cycle, and the model stays as it was.
+TEST(PartitionTest, ASlabNarrowerThanABallIsRefusedOnEveryProcess) {
+    const auto group = RunGroup(3, "set partitions -0.5 0.5\nball x 0 y 0 z 0 rad 1 id 1\n"
+                                   "generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12\n"
+                                   "set partitions -1 1.2\nball x 0 y 0 z 0 rad 1 id 1\n"
+                                   "set partitions -0.5 0.5\nprint partitions\n"
+                                   "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1 1\ncycle 1\n"
+                                   "prop rad 1 range id 1 1\ncycle 1\nquit\n");
+    const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
+    for (const ProgramResult &process : group) {
+        const Lines &out = process.outLines;
+        EXPECT_EQ(Answer(out, "Grn3D>ball x 0 y 0 z 0 rad 1 id 1"), Lines{narrow}) << process.out;
+        EXPECT_EQ(Answer(out, "Grn3D>generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12"),
+                  Lines{"*** Ball 10 is wider than the slab between partitions -0.5 and 0.5"})
+            << process.out;
+        // Ball 1 lives on processes 0 and 1; process 2 refuses the partitions all the same.
+        EXPECT_EQ(AnswerAt(out, "Grn3D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
+        EXPECT_EQ(Answer(out, "Grn3D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
+        EXPECT_TRUE(Contains(AnswerAt(out, "Grn3D>cycle 1", 0),
+                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
+            << process.out;
+        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn3D>cycle 1", 1))) << process.out;
+    }
+}
+
+// Slabs wide enough for every ball: ball 2 strikes ball 1, which fills most of the
+// middle slab and reaches over its lower face; the group of three cycles what one process cycles.
+TEST(PartitionTest, ThreeSlabsComputeAStrikeThroughTheMiddleSlab) {
+    const std::string model = std::string(DumpFunction) +
+                              "ball x 0 y 0 z 0 rad 1 id 1\nball x -2.5 y 0 z 0 rad 0.6 id 2\n"
+                              "ball x 2.4 y 0.1 z 0 rad 0.7 id 3\n"
+                              "prop dens 1000 kn 1e6 ks 1e6 friction 0.5\nprop xvel 1 range id 2 2\n"
+                              "prop xvel -0.5 range id 3 3\nset dt maximum 5e-3\ncycle 300\ndump\n";
+    const auto group = RunGroup(3, "set partitions -1 1.2\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
     ExpectCleanEnd(group);
-    EXPECT_EQ(Images(group[0].outLines), (std::map<int, int>{}));
-    EXPECT_EQ(Images(group[1].outLines), (std::map<int, int>{{1, 2}}));
-    EXPECT_EQ(Images(group[2].outLines), (std::map<int, int>{{1, 1}}));
-    EXPECT_TRUE(Dumped(group[0].outLines).empty());
-    EXPECT_EQ(Dumped(group[1].outLines).size(), 1u);
-    EXPECT_EQ(Dumped(group[1].outLines), Dumped(group[2].outLines));
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    const std::vector<double> &one = alone.find(1)->second, &two = alone.find(2)->second;
+    EXPECT_GT(one[0], 0.01) << "ball 2 has struck ball 1";
+    EXPECT_GT(std::hypot(one[0] - two[0], one[1] - two[1]), 1.6) << "and come away";
+    ExpectClose(alone, Union(group), 1e-9);
 }
 
 namespace {
@@ -215,6 +273,53 @@ TEST(PartitionTest, ThreeSlabsComputeTheBedOfOneProcess) {
     for (const ProgramResult &process : group) {
         EXPECT_EQ(Timesteps(process.outLines, "Grn3D>cycle 2000"), steps);
         EXPECT_EQ(EndingStep(process.outLines, "Grn3D>solve ratio 1e-3"), ending);
+    }
+}
+
+// Slab 0 holds a settled bed of 40 balls on the floor, slab 1 one ball dropped onto it: the model's
+// ratios are the bed's, the second process's its one ball's. Each process completes its part of the
+// model-wide values with the others' (a ball on two processes counted once), so "solve" shows and
+// tests the model's values and ends at the step one process ends at.
+TEST(PartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
+    std::string model = "set gravity 0 0 -10\nwall id 1 normal 0 0 1 origin 0 0 0 kn 1e6 ks 1e6\n";
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 5; ++i)
+                model += "ball x " + std::to_string(-5.5 + i) + " y " + std::to_string(j) + " z " +
+                         std::to_string(0.45 + 0.9 * k) + " rad 0.45 id " +
+                         std::to_string(1 + i + 5 * j + 20 * k) + "\n";
+    model += "ball x 3 y 0 z 0.6 rad 0.45 id 99\nprop dens 1000 kn 1e6 ks 1e6\nsolve\nsolve ratio 1e-4\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    EXPECT_TRUE(Contains(SolveLines(serial.outLines, "Grn3D>solve"),
+                         "   ending cycle:       45      av-unbal force:   4.660e+01"))
+        << serial.out;
+    for (const std::string command : {"Grn3D>solve", "Grn3D>solve ratio 1e-4"})
+        for (const ProgramResult &process : group)
+            EXPECT_EQ(SolveLines(process.outLines, command), SolveLines(serial.outLines, command))
+                << process.out;
+}
+
+// Balls 1 and 2 both cross the face, so both processes hold them, their contact and their contacts with
+// the floor; ball 3 touches ball 1 on process 0's side, ball 4 ball 2 on process 1's. Each contact and
+// bond comes once into the master's pictures, from the lower-numbered process that holds it, as the
+// ball item already takes a ball: every contact item draws what one process draws.
+TEST(PartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
+    const std::string model = "wall id 1 normal 0 0 1 origin 0 0 -0.45 kn 1e6 ks 1e6\n"
+                              "ball x -0.3 y 0 z 0 rad 0.5 id 1\nball x 0.3 y 0 z 0 rad 0.5 id 2\n"
+                              "ball x -1.2 y 0 z 0 rad 0.5 id 3\nball x 1.2 y 0 z 0 rad 0.5 id 4\n"
+                              "prop dens 1000 kn 1e6 ks 1e6 n_bond 1e10 s_bond 1e10\ncycle 1\n"
+                              "prop pb_radius 0.5 pb_kn 1e6 pb_ks 1e6 pb_nstrength 1e10 pb_sstrength 1e10\n"
+                              "cycle 1\n" +
+                              ContactItemPictures();
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (const std::string item : {"contact", "pbond", "cforce", "cbond"}) {
+        const std::multiset<std::string> alone = DrawnPaths(serial.FileText(item + ".ps"));
+        EXPECT_GT(alone.size(), 2u) << item;
+        EXPECT_EQ(DrawnPaths(group[0].FileText(item + ".ps")), alone) << item;
     }
 }
 
@@ -290,6 +395,52 @@ TEST(PartitionTest, AClumpFallsAsInOneProcess) {
     for (const ProgramResult &process : group)
         EXPECT_EQ(Answer(process.outLines, "Grn3D>print clump"),
                   Answer(serial.outLines, "Grn3D>print clump"));
+}
+
+// A clump wholly inside slab 0 falls with a given step: density scaling updates the clumps' masses
+// at every time step, summed over the processes on both of them, the one without members as well.
+TEST(PartitionTest, AClumpInOneSlabFallsWithAGivenStepAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\nset gravity 0 -10 0\n"
+                              "ball x -2.6 y 0 z 0 rad 0.5 id 1\nball x -1.7 y 0.1 z 0 rad 0.5 id 2\n"
+                              "ball x 2.5 y 0.2 z 0 rad 0.5 id 3\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nclump id 1 range id 1 2\n"
+                              "cycle 1\nset dt 1e-4\ncycle 30\ndump\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    EXPECT_LT(alone.find(1)->second[1], 0.0) << "the clump falls";
+    ExpectClose(alone, Union(group), 1e-12);
+}
+
+// Ball 2 of the clump straddles the face and lives on both processes. Ball 4 strikes ball 1 and drives
+// the clump across the face: ball 1 gets a copy on process 1, which joins the clump there, then both
+// members leave slab 0 and strike ball 3. Each member counts once in the clump's sums over the
+// processes, with all of its forces, and the clump stays rigid and moves as in one process.
+TEST(PartitionTest, AClumpDrivenAcrossTheFaceStaysRigidAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\n"
+                              "ball x -0.6 y 0 z 0 rad 0.5 id 1\nball x 0.3 y 0.1 z 0 rad 0.5 id 2\n"
+                              "ball x 2.5 y 0.2 z 0 rad 0.5 id 3\nball x -2.5 y -0.3 z 0 rad 0.5 id 4\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nprop xvel 3 range id 4 4\n"
+                              "clump id 1 range id 1 2\ncycle 1\nset dt 1e-4\n"
+                              "cycle 3999\ndump\ncycle 6000\ndump\nprint clump\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (int occurrence : {0, 1}) {
+        const Positions alone = Dumped(serial.outLines, occurrence);
+        ASSERT_EQ(alone.size(), 4u) << serial.out;
+        ExpectClose(alone, Union(group, occurrence), 1e-9);
+    }
+    EXPECT_EQ(Dumped(group[0].outLines, 1).size(), 1u) << group[0].out;
+    EXPECT_EQ(Dumped(group[1].outLines, 1).size(), 3u) << group[1].out;
+    EXPECT_GT(Dumped(serial.outLines, 1).find(3)->second[0], 2.52) << "the clump has struck ball 3";
+    for (const ProgramResult &process : group)
+        EXPECT_EQ(Answer(process.outLines, "Grn3D>print clump"), Answer(serial.outLines, "Grn3D>print clump"))
+            << process.out;
 }
 
 // ESC on the master's terminal stops every process of the group at the same step.

@@ -128,6 +128,75 @@ TEST(PlanePartitionTest, TheCollisionAcrossTheFaceEqualsTheSingleProcessRun) {
     ExpectRelativelyClose(alone.at(2), second.at(2));
 }
 
+// Disk 2 lies on the face, disk 1 touches it on process 0's side and disk 3 on process 1's: each copy
+// of disk 2 sees one contact, and the stiffness sums of the other side's contact come with the image
+// forces, so that the automatic step is the one process's at every step.
+TEST(PlanePartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "define showdt\n  s_s = out(string(tdel))\nend\nset damp local 0\n"
+                              "ball id 1 x -0.95 y 0 radius 0.5\nball id 2 x 0 y 0 radius 0.5\n"
+                              "ball id 3 x 0.95 y 0 radius 0.5\nprop dens 1000 kn 1e6 ks 1e6\n"
+                              "cycle 1\nshowdt\ncycle 11\nshowdt\ndump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (int occurrence : {0, 1})
+        for (const ProgramResult &process : group)
+            EXPECT_EQ(AnswerAt(process.outLines, "Grn2D>showdt", occurrence),
+                      AnswerAt(serial.outLines, "Grn2D>showdt", occurrence))
+                << process.out;
+    const Disks alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    EXPECT_LT(alone.at(1)[2], 0.0) << "the disks have moved apart";
+    for (const ProgramResult &process : group)
+        for (const auto &[id, disk] : Dumped(process.outLines))
+            EXPECT_EQ(disk, alone.at(id)) << id;
+}
+
+// Slab 0 holds a settled bed of 18 disks on the floor, slab 1 one disk dropped onto it: the model's
+// ratios are the bed's, the second process's its one disk's. Each process completes its part of the
+// model-wide values with the others', so "solve" shows and tests the model's values and ends at the
+// step one process ends at.
+TEST(PlanePartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
+    std::string model = "set grav 0 -10\nwall id 1 nodes -10 0 10 0 kn 1e6 ks 1e6\n";
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 6; ++i)
+            model += "ball id " + std::to_string(1 + i + 6 * k) + " x " + std::to_string(-5.5 + 0.9 * i) +
+                     " y " + std::to_string(0.45 + 0.9 * k) + " radius 0.45\n";
+    model += "ball id 99 x 3 y 0.6 radius 0.45\nprop dens 1000 kn 1e6 ks 1e6\nsolve\nsolve ratio 1e-4\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    EXPECT_TRUE(Contains(SolveLines(serial.outLines, "Grn2D>solve"),
+                         "   ending cycle:       83      av-unbal force:   5.266e+01"))
+        << serial.out;
+    for (const std::string command : {"Grn2D>solve", "Grn2D>solve ratio 1e-4"})
+        for (const ProgramResult &process : group)
+            EXPECT_EQ(SolveLines(process.outLines, command), SolveLines(serial.outLines, command))
+                << process.out;
+}
+
+// A disk lives on two processes at most: a slab narrower than a disk's diameter is refused, on every
+// process alike, when a disk is made, when the partitions are set and before a cycle.
+TEST(PlanePartitionTest, ASlabNarrowerThanADiskIsRefusedOnEveryProcess) {
+    const auto group = RunPlaneGroup(3, "set partitions -0.5 0.5\nball id 1 x 0 y 0 radius 1\n"
+                                        "set partitions -1 1.2\nball id 1 x 0 y 0 radius 1\n"
+                                        "set partitions -0.5 0.5\nprint partitions\n"
+                                        "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1\ncycle 1\n"
+                                        "prop rad 1 range id 1\ncycle 1\nquit\n");
+    const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
+    for (const ProgramResult &process : group) {
+        const Lines &out = process.outLines;
+        EXPECT_EQ(Answer(out, "Grn2D>ball id 1 x 0 y 0 radius 1"), Lines{narrow}) << process.out;
+        EXPECT_EQ(AnswerAt(out, "Grn2D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
+        EXPECT_EQ(Answer(out, "Grn2D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
+        EXPECT_TRUE(Contains(AnswerAt(out, "Grn2D>cycle 1", 0),
+                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
+            << process.out;
+        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn2D>cycle 1", 1))) << process.out;
+    }
+}
+
 // Saved while the disks touch across the face, restored on both processes: the images find the other
 // copy again and 100 more steps give what the uninterrupted run gives.
 TEST(PlanePartitionTest, SaveRestoreAndContinueEqualTheUninterruptedRun) {
@@ -173,6 +242,58 @@ TEST(PlanePartitionTest, AClumpAcrossTheFaceMovesAsInOneProcess) {
         ExpectRelativelyClose(alone.at(2), second.at(2));
     }
     EXPECT_LT(Dumped(serial.outLines, 1).at(2)[1], 0.6) << "disk 2 has come down on the wall";
+    for (const ProgramResult &process : group)
+        EXPECT_EQ(Answer(process.outLines, "Grn2D>print clump"), Answer(serial.outLines, "Grn2D>print clump"))
+            << process.out;
+}
+
+// A clump wholly inside slab 0 falls with a given step: density scaling updates the clumps' masses
+// at every time step, summed over the processes on both of them, the one without members as well.
+TEST(PlanePartitionTest, AClumpInOneSlabFallsWithAGivenStepAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\nset disk 1\nset grav 0 -10\n"
+                              "ball id 1 x -2.6 y 0 radius 0.5\nball id 2 x -1.7 y 0.1 radius 0.5\n"
+                              "ball id 3 x 2.5 y 0.2 radius 0.5\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nclump id 1 range id 1 2\n"
+                              "cycle 1\nset dt 1e-4\ncycle 30\ndump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    const Disks alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 3u) << serial.out;
+    EXPECT_LT(alone.at(1)[3], 0.0) << "the clump falls";
+    const Disks first = Dumped(group[0].outLines);
+    ASSERT_EQ(first.size(), 2u) << group[0].out;
+    ExpectRelativelyClose(alone.at(1), first.at(1));
+    ExpectRelativelyClose(alone.at(2), first.at(2));
+}
+
+// Disk 2 of the clump straddles the face and lives on both processes. Disk 4 strikes disk 1 and drives
+// the clump across the face: disk 1 gets a copy on process 1, which joins the clump there, then both
+// members leave slab 0 and strike disk 3. Each member counts once in the clump's sums over the
+// processes, with all of its forces, and the clump stays rigid and moves as in one process.
+TEST(PlanePartitionTest, AClumpDrivenAcrossTheFaceStaysRigidAsInOneProcess) {
+    const std::string model = std::string(DumpFunction) +
+                              "set damp local 0\nset disk 1\n"
+                              "ball id 1 x -0.6 y 0 radius 0.5\nball id 2 x 0.3 y 0.1 radius 0.5\n"
+                              "ball id 3 x 2.5 y 0.2 radius 0.5\nball id 4 x -2.5 y -0.3 radius 0.5\n"
+                              "prop dens 1000 kn 1e7 ks 5e6 friction 0.5\nprop xvel 3 range id 4\n"
+                              "clump id 1 range id 1 2\ncycle 1\nset dt 1e-4\n"
+                              "cycle 3999\ndump\ncycle 6000\ndump\nprint clump\n";
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (int occurrence : {0, 1}) {
+        const Disks alone = Dumped(serial.outLines, occurrence);
+        ASSERT_EQ(alone.size(), 4u) << serial.out;
+        for (const ProgramResult &process : group)
+            for (const auto &[id, disk] : Dumped(process.outLines, occurrence))
+                ExpectRelativelyClose(alone.at(id), disk);
+    }
+    // At the end the clump and disk 3 have left slab 0.
+    EXPECT_EQ(Dumped(group[0].outLines, 1).size(), 1u) << group[0].out;
+    EXPECT_EQ(Dumped(group[1].outLines, 1).size(), 3u) << group[1].out;
+    EXPECT_GT(Dumped(serial.outLines, 1).at(3)[2], 1.0) << "the clump has struck disk 3";
     for (const ProgramResult &process : group)
         EXPECT_EQ(Answer(process.outLines, "Grn2D>print clump"), Answer(serial.outLines, "Grn2D>print clump"))
             << process.out;
@@ -256,6 +377,28 @@ TEST(PlanePartitionTest, BadPacketsOfAPeerAreRefusedAndTheMasterGoesOn) {
     }
     EXPECT_EQ(Answer(master.outLines, "Grn2D>print partitions"), Lines{" Partition is: 0"}) << master.out;
     EXPECT_EQ(master.exitCode, 0) << master.out << master.err;
+}
+
+// Disks 1 and 2 both cross the face, so both processes hold them, their contact and their contacts with
+// the floor; disk 3 touches disk 1 on process 0's side, disk 4 disk 2 on process 1's. Each contact and
+// bond comes once into the master's pictures, from the lower-numbered process that holds it, as the
+// ball item already takes a disk: every contact item draws what one process draws.
+TEST(PlanePartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
+    const std::string model = "wall id 1 nodes -5 -0.45 5 -0.45 kn 1e6 ks 1e6\n"
+                              "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
+                              "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
+                              "prop dens 1000 kn 1e6 ks 1e6 n_bond 1e10 s_bond 1e10\ncycle 1\n"
+                              "prop pb_radius 0.5 pb_kn 1e6 pb_ks 1e6 pb_nstrength 1e10 pb_sstrength 1e10\n"
+                              "cycle 1\n" +
+                              ContactItemPictures();
+    const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunPlane(model + "quit\n");
+    ExpectCleanEnd(group);
+    for (const std::string item : {"contact", "pbond", "cforce", "cbond"}) {
+        const std::multiset<std::string> alone = DrawnPaths(serial.FileText(item + ".ps"));
+        EXPECT_GT(alone.size(), 2u) << item;
+        EXPECT_EQ(DrawnPaths(group[0].FileText(item + ".ps")), alone) << item;
+    }
 }
 
 // Face at x = 0: a disk on each side and one across the face, which both processes hold. Coloured by
@@ -385,13 +528,15 @@ Lines Shown(const ProgramResult &process, const std::string &command) {
 
 } // namespace
 
-// The refusals: a disk centred in the middle slab of three that reaches into both others; an id a
-// client holds; too few tries, as a warning or, with gen_error on, as an error.
+// The refusals: disks wider than the middle slab of three; an id a client holds; too few tries, as a
+// warning or, with gen_error on, as an error.
 TEST(PlanePartitionTest, GenerateRefusesWhatItCannotPlace) {
     const std::string middle = "generate id 1 1 radius 1 1 x -1 1.5 y 0 10";
     const auto three =
         RunPlaneGroup(3, std::string(ListFunction) + "set partitions 0 0.5\n" + middle + "\nlist\nquit\n");
-    EXPECT_EQ(Shown(three[0], middle), Lines{"*** internal error in Par::gen"}) << three[0].out;
+    EXPECT_EQ(Shown(three[0], middle),
+              Lines{"*** Ball 1 is wider than the slab between partitions 0 and 0.5"})
+        << three[0].out;
     // The clients learn of the error; every process ends its lines.
     for (const ProgramResult &process : three)
         EXPECT_EQ(process.exitCode, 0) << process.out;

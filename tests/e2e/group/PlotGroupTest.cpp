@@ -65,8 +65,8 @@ TEST(PlotGroupTest, TheMastersBallItemShowsEveryBallOnceInItsProcesssColour) {
 }
 
 // Contacts of the master's slab, of the client's, and one between two balls that both processes
-// hold: the master draws its own and the client's, so the shared contact twice; one process alone
-// draws each once. The balls at -1.2 and 1.2 do not touch.
+// hold: the master draws its own and those the client alone holds, so each once, as one process
+// alone does. The balls at -1.2 and 1.2 do not touch.
 TEST(PlotGroupTest, TheMastersContactItemDrawsTheContactsOfEveryProcess) {
     const std::string model = "ball id 1 x -3 y 0 z 0 rad 1\nball id 2 x -1.2 y 0 z 0 rad 1\n"
                               "ball id 3 x 1.2 y 0 z 0 rad 1\nball id 4 x 3 y 0 z 0 rad 1\n"
@@ -78,7 +78,7 @@ TEST(PlotGroupTest, TheMastersContactItemDrawsTheContactsOfEveryProcess) {
     EXPECT_FALSE(AnyErrorLine(group[0].outLines)) << group[0].out;
     EXPECT_FALSE(AnyErrorLine(alone.outLines)) << alone.out;
     EXPECT_EQ(Segments(alone.FileText("c.ps")), 3);
-    EXPECT_EQ(Segments(group[0].FileText("c.ps")), 4);
+    EXPECT_EQ(Segments(group[0].FileText("c.ps")), 3);
 }
 
 // A bonded pair in the master's slab and one in the client's: the master draws the segments of

@@ -10,6 +10,7 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
@@ -149,8 +150,10 @@ TEST(ModelSettingsTest, PartitionsTakeAtMostFiftyValues) {
     EXPECT_EQ(Par::State().coordinates[49], 50.0);
     EXPECT_EQ(Set(state, "partitions 7 8"), ReadOk);
     EXPECT_EQ(Par::State().count, 2);
+    // A line that fails keeps the partitions as they were.
     EXPECT_THROW(Set(state, "partitions 1 x"), ConvertExcept);
-    EXPECT_EQ(Par::State().coordinates[0], 1.0);
+    EXPECT_EQ(Par::State().count, 2);
+    EXPECT_EQ(Par::State().coordinates[0], 7.0);
     Par::Reset();
 }
 

@@ -191,10 +191,21 @@ TEST_F(BrickBuildTest, TheDurvAccessorsReadAndWriteTheCellsSharedRecords) {
     EXPECT_EQ(IntrinsicCall("multi_BrickData").Int(2).Int(0).Integer(), 0);
     EXPECT_EQ(IntrinsicCall("multi_BrickType").Int(2).Integer(), 0);
     EXPECT_EQ(IntrinsicCall("multi_numProc").Int(-1).Integer(), 0);
-    EXPECT_EQ(ErrorOf([] { IntrinsicCall("multi_FBrickData").Int(0).Int(10).Real(); }),
-              "Integer out of range");
-    EXPECT_EQ(Model().SharedReal(0, 10), 0.0);
-    EXPECT_EQ(Model().SharedInteger(0, 3), 0);
+    // An item beyond the record's user data reads 0 and takes nothing.
+    const TransferRecord before = Model().Cell(0)->shared;
+    for (const int t : {-1, 10, 15}) {
+        IntrinsicCall("multi_FBrickData").Int(0).Int(t).Set(7.0);
+        EXPECT_EQ(IntrinsicCall("multi_FBrickData").Int(0).Int(t).Real(), 0.0) << t;
+    }
+    for (const int t : {-1, 3, 7}) {
+        IntrinsicCall("multi_BrickData").Int(0).Int(t).SetInt(7);
+        EXPECT_EQ(IntrinsicCall("multi_BrickData").Int(0).Int(t).Integer(), 0) << t;
+    }
+    uint8_t kept[TransferRecord::Bytes], now[TransferRecord::Bytes];
+    before.Write(kept);
+    Model().Cell(0)->shared.Write(now);
+    EXPECT_EQ(std::vector<uint8_t>(now, now + TransferRecord::Bytes),
+              std::vector<uint8_t>(kept, kept + TransferRecord::Bytes));
 }
 
 TEST_F(BrickBuildTest, PutCodeInExtraMarksTheOwnBallCellsPairBallsCellByCell) {

@@ -5,6 +5,7 @@
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
