@@ -131,6 +131,7 @@ void Callback::ReadLoop() {
             reader.U16(), reader.I32();
             break;
         case WireOp::PlotItem:
+        case WireOp::PlotAxes:
         case WireOp::PlotChart:
         case WireOp::Lines:
         case WireOp::Polylines:
@@ -260,6 +261,22 @@ std::string ServerProcess::Output() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool ServerProcess::WaitForOutput(const std::string &awaited, std::chrono::milliseconds patience) const {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (Output().find(awaited) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+void ServerProcess::Interrupt() const {
+    if (pid > 0)
+        kill(pid, SIGINT);
 }
 
 } // namespace automation_test
