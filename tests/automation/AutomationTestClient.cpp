@@ -1,4 +1,5 @@
 #include "tests/automation/AutomationTestClient.h"
+#include "tests/NoPrinter.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -208,6 +209,7 @@ ServerProcess::ServerProcess(const std::string &program, const std::vector<std::
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (configFolder.empty() ? folder + "/config" : configFolder).c_str(), 1);
         setenv("HOME", folder.c_str(), 1);
+        KeepAwayFromPrinters();
         if (chdir(folder.c_str()) != 0)
             _exit(127);
         const int in = open((folder + "/stdin").c_str(), O_RDONLY);
