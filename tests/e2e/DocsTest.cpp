@@ -80,11 +80,14 @@ std::vector<CommandFile> AllCommandFiles() {
 // The examples, as the project's folder holds them.
 std::map<std::string, std::string> Examples() {
     std::map<std::string, std::string> files;
-    for (const auto &entry : fs::directory_iterator(fs::path(PROJECT_DIR) / "examples")) {
+    const fs::path examples = fs::path(PROJECT_DIR) / "examples";
+    for (const auto &entry : fs::recursive_directory_iterator(examples)) {
+        if (!entry.is_regular_file())
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        files["examples/" + entry.path().filename().string()] = text.str();
+        files["examples/" + fs::relative(entry.path(), examples).string()] = text.str();
     }
     return files;
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 // Every example in examples/ run as its header says, "grn3d examples/<name>.dat quit" (grn2d for
-// disks.dat), checking what the header promises a user will see. The examples of a process group
-// and of an MPI job run in their own runners: group/PartitionExampleTest.cpp and
-// mpi/BrickExampleTest.cpp.
+// examples/grn2d), checking what the header promises a user will see. The examples of a process
+// group (examples/group) and of an MPI job run in their own runners: group/PartitionExampleTest.cpp
+// and mpi/BrickExampleTest.cpp.
 namespace {
 
 ProgramResult RunExample(const std::string &name, const char *program = GRN3D_PATH) {
@@ -220,7 +220,7 @@ TEST(ExamplesTest, PeriodicBoxBallsComeBackThroughTheOppositeFaces) {
 }
 
 TEST(ExamplesTest, DisksSettleInABoxThatCarriesTheirWeight) {
-    const ProgramResult r = RunExample("disks.dat", GRN2D_PATH);
+    const ProgramResult r = RunExample("grn2d/disks.dat", GRN2D_PATH);
     const Lines forces = Answer(r.outLines, "Grn2D>print walls force");
     ASSERT_EQ(forces.size(), 4u) << r.out;
     EXPECT_EQ(forces[3].substr(0, 16), "     1     line ");

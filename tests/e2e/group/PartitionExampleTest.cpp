@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-// examples/partition.dat run as its header says: process 1 from examples/partition_client.dat, then
+// examples/group/partition.dat run as its header says: process 1 from partition_client.dat, then
 // the master, both from a folder that holds examples/; and the same model on one process.
 namespace {
 
@@ -34,19 +34,19 @@ double Printed(const Lines &lines, const std::string &name) {
 } // namespace
 
 TEST(PartitionExampleTest, TwoProcessesComputeTheFiguresOfOne) {
-    const std::string master = Example("partition.dat");
+    const std::string master = Example("group/partition.dat");
     const std::map<std::string, std::string> examples = {
-        {"examples/partition.dat", master},
-        {"examples/partition_client.dat", Example("partition_client.dat")}};
+        {"examples/group/partition.dat", master},
+        {"examples/group/partition_client.dat", Example("group/partition_client.dat")}};
     ProgramResult client;
     std::thread clientRun([&] {
         client = RunProgram({.program = GRN3D_PATH,
-                             .arguments = {"examples/partition_client.dat"},
+                             .arguments = {"examples/group/partition_client.dat"},
                              .files = examples,
                              .timeout = 60s});
     });
     const ProgramResult group = RunProgram({.program = GRN3D_PATH,
-                                            .arguments = {"examples/partition.dat", "quit"},
+                                            .arguments = {"examples/group/partition.dat", "quit"},
                                             .files = examples,
                                             .timeout = 60s});
     clientRun.join();
