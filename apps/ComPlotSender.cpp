@@ -5,6 +5,7 @@
 #include "graph/items/PlotItemList.h"
 #include "graph/surface/GraphicsWindow.h"
 #include "graph/views/ModelView.h"
+#include "graph/window3d/Window3D.h"
 #include "kernel/app/PlotClient.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/console/Console.h"
@@ -59,6 +60,12 @@ void ComPlotSender::SendHeader(ModelView &view) {
     view.ComputeExtent(extent);
     for (int i = 0; i < 6; ++i)
         header.view[i] = extent.v[i];
+    // Where the camera stands: with the extent's centre, the client can look as the view does.
+    if (const Window3D *window = view.PlotWindow3D()) {
+        header.camera[0] = window->eyePosition.x;
+        header.camera[1] = window->eyePosition.y;
+        header.camera[2] = window->eyePosition.z;
+    }
     header.processId = std::int32_t(getpid());
     header.viewNumber = view.Key().Number();
     GraphicsWindow *window = view.PlotSurface();

@@ -12,7 +12,6 @@
 #include "platform/win/WindowSystem.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <string>
 
@@ -35,11 +34,11 @@ const GeneralMessage AutomaticText("Automatic");
 const GeneralMessage PrintingNotice("Printing view to %1");
 const ErrorMessage NoPrinterText("Unable to select default printer");
 const ErrorMessage NotFoundText("Failed to find selected printer");
+const ErrorMessage RefusedText("Printer %1 did not take the picture: %2");
 
 enum FailureLine : std::int32_t {
     StartDocLine = 196,
     StartPageLine = 200,
-    ProfileLine = 223,
     EndPageLine = 235,
     EndDocLine = 237
 };
@@ -98,11 +97,11 @@ void PrinterDevice::DeleteDC() {
     printer_.reset();
 }
 
+// Without an entry in the profile, CUPS's default destination.
 std::unique_ptr<gdi::PrintDC> PrinterDevice::DefaultDC() {
     std::string entry;
-    if (!win::DefaultDeviceEntry(entry))
-        return nullptr;
-    return win::CreatePrinterDC(win::EntryField(entry, 1), win::EntryField(entry, 2), gdi::ProgramFonts());
+    win::DefaultDeviceEntry(entry);
+    return win::CreatePrinterDC(entry, gdi::ProgramFonts());
 }
 
 std::unique_ptr<gdi::PrintDC> PrinterDevice::MakeDefaultDC() {
@@ -152,13 +151,7 @@ void PrinterDevice::Open(Console &console, bool interactive) {
     oldPen_ = dc_->SelectPen({false, 1, color_});
     oldBrush_ = dc_->SelectBrush({false, color_});
     Fonts().Reset();
-    std::string entry;
-    if (!win::DefaultDeviceEntry(entry)) {
-        DeleteDC();
-        throw WinExcept(ENOENT, ProfileLine, DeviceModule);
-    }
-    console.WriteNoticeLine(
-        FormatMessageArgs(PrintingNotice.Text(), win::EntryField(entry, 0).c_str()).Text());
+    console.WriteNoticeLine(FormatMessageArgs(PrintingNotice.Text(), printer_->PrinterName().c_str()).Text());
 }
 
 // A failure drops the printer with its document, so the next picture starts afresh.
@@ -172,9 +165,15 @@ void PrinterDevice::Close() {
     }
     const bool ended = printer_->EndDoc() > 0;
     const std::int32_t error = printer_->LastError();
+    const std::string name = printer_->PrinterName();
+    const std::string reason = printer_->FailureReason();
     DeleteDC();
-    if (!ended)
-        throw WinExcept(error, EndDocLine, DeviceModule);
+    if (ended)
+        return;
+    // A printer that refused the job says why better than an error code would.
+    if (!reason.empty())
+        throw DeviceExcept(FormatMessageArgs(RefusedText.Text(), name.c_str(), reason.c_str()).Text());
+    throw WinExcept(error, EndDocLine, DeviceModule);
 }
 
 void PrinterDevice::ComputePage(PrinterPage &page) {

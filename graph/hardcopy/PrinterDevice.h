@@ -23,8 +23,9 @@ struct PrinterPage {
     float positionY = 0.5f;
 };
 
-// Prints one picture a page on the default printer of the user's profile. Drawing coordinates are
-// printer pixels from the plot's top-left corner. The default hardcopy device.
+// Prints one picture a page on the default printer of the user's profile (a CUPS destination, a
+// printer's IPP address or a file), or without one on CUPS's default destination. Drawing
+// coordinates are printer pixels from the plot's top-left corner. The default hardcopy device.
 class PrinterDevice : public GdiDevice {
 public:
     PrinterDevice();
@@ -65,13 +66,13 @@ public:
     static void SetupDialog(win::NativeWindow *owner);
 
 private:
-    // The default printer of the profile; raises DeviceExcept "Unable to select default printer".
+    // The default printer; raises DeviceExcept "Unable to select default printer" when there is none.
     static std::unique_ptr<gdi::PrintDC> MakeDefaultDC();
     // The printer chosen in the print dialog, or without a window layer the default one. Raises
     // ESCInterrupt when the dialog is cancelled and DeviceExcept "Failed to find selected printer"
     // when the chosen printer makes no device context.
     static std::unique_ptr<gdi::PrintDC> ChooseDC();
-    // None when the profile has no usable entry.
+    // None when the profile's printer, or without one CUPS's default, does not exist.
     static std::unique_ptr<gdi::PrintDC> DefaultDC();
     void StartDocument();
     // Drops the printer and its objects; an unfinished document is abandoned.

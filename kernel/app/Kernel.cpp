@@ -282,8 +282,7 @@ int Kernel::CommandLoop(const String &prompt, Command *command, InputStack *inpu
     ProcessorRegistry &processors = ProcessorRegistry::Instance();
     for (;;) {
         if (context.console.EscPressed()) {
-            while (context.console.GetKey() != Terminal::EscKey) {
-            }
+            context.console.ReadKeysUntil(Terminal::EscKey);
             throw ESCInterrupt(true);
         }
         if (IsMaster() && ParallelActive() && context.command.AckFlag() && CommandEchoOn()) {

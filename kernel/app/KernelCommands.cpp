@@ -50,12 +50,6 @@ constexpr std::size_t KernelCommandCount = 19;
 constexpr int PauseWipeWidth = 38;
 constexpr auto PausePollInterval = std::chrono::milliseconds(10);
 
-// Reads keys up to and including the given one.
-void ReadKeysUntil(Console &console, int key) {
-    while (console.GetKey() != key) {
-    }
-}
-
 } // namespace
 
 const Message &KernelPrintKeyword() { return PrintKeyword; }
@@ -205,11 +199,11 @@ int Kernel::Pause(Context &context) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (console.EscPressed()) {
-            ReadKeysUntil(console, Terminal::EscKey);
+            console.ReadKeysUntil(Terminal::EscKey);
             throw ESCInterrupt(false);
         }
         if (console.KeyPressed(' ')) {
-            ReadKeysUntil(console, ' ');
+            console.ReadKeysUntil(' ');
             break;
         }
         std::this_thread::sleep_for(PausePollInterval);

@@ -164,11 +164,19 @@ std::int32_t ComPlotClient::SendPicture(WireOp op, PlotHandles *handles, WireWri
     return status;
 }
 
-std::int32_t ComPlotClient::SendItem(PlotHandles *handles, const ItemRecord &item) {
+std::int32_t ComPlotClient::SendRecord(WireOp op, PlotHandles *handles, const ItemRecord &item) {
     WireWriter payload;
     payload.U32(handles ? handles->first : 0).U32(handles ? handles->second : 0);
     WriteItem(payload, item);
-    return SendPicture(WireOp::PlotItem, handles, payload);
+    return SendPicture(op, handles, payload);
+}
+
+std::int32_t ComPlotClient::SendItem(PlotHandles *handles, const ItemRecord &item) {
+    return SendRecord(WireOp::PlotItem, handles, item);
+}
+
+std::int32_t ComPlotClient::SendAxes(PlotHandles *handles, const ItemRecord &item) {
+    return SendRecord(WireOp::PlotAxes, handles, item);
 }
 
 std::int32_t ComPlotClient::SendChart(PlotHandles *handles, const ItemRecord &item,

@@ -20,6 +20,7 @@ public:
     bool Connected() const override;
 
     std::int32_t SendItem(PlotHandles *handles, const ItemRecord &item) override;
+    std::int32_t SendAxes(PlotHandles *handles, const ItemRecord &item) override;
     std::int32_t SendChart(PlotHandles *handles, const ItemRecord &item, const ChartRecord &chart) override;
     std::int32_t SendLines(PlotHandles *handles, const GeometryHeader &header, const GeometryVertex *vertices,
                            std::int32_t count) override;
@@ -68,6 +69,8 @@ private:
     std::int32_t Call(WireOp op, const WireWriter &payload, AutomationConnection::Reply &reply);
     // A picture sent with its handles, which take the client's new ones.
     std::int32_t SendPicture(WireOp op, PlotHandles *handles, WireWriter &payload);
+    // A picture that is its ItemRecord alone.
+    std::int32_t SendRecord(WireOp op, PlotHandles *handles, const ItemRecord &item);
     // One geometry list: the header, then each record through write.
     template <typename Record, typename Write>
     std::int32_t SendGeometry(WireOp op, PlotHandles *handles, const GeometryHeader &header,

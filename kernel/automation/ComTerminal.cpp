@@ -3,9 +3,6 @@
 #include "kernel/automation/AutomationServer.h"
 #include "kernel/automation/AutomationText.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 // The client's text buffers hold 1024 characters with their terminator.
@@ -14,8 +11,6 @@ constexpr std::size_t TextCharacters = 1023;
 constexpr std::size_t LineBytes = 1023;
 constexpr std::size_t ChoiceCharacters = 2047;
 constexpr std::uint32_t ChoiceFlags = 35;
-
-constexpr int KeyPollMilliseconds = 10;
 
 enum FileAnswer { Cancel = 0, Append = 1, Overwrite = 2 };
 
@@ -68,15 +63,9 @@ void ComTerminal::WriteNotice(const char *text) {
         Previous().WriteNotice(text);
 }
 
-int ComTerminal::GetKey() {
-    // Waits like every terminal's GetKey: the loops that read keys until ESC would spin otherwise.
-    while (Callback()) {
-        if (const std::uint16_t key = server.TakeKey())
-            return key;
-        std::this_thread::sleep_for(std::chrono::milliseconds(KeyPollMilliseconds));
-    }
-    return Previous().GetKey();
-}
+// A client's keys come only as it posts them: without one pending no key can come now, as in a
+// batch run, so a view shown on the screen returns instead of waiting for a key nobody sends.
+int ComTerminal::GetKey() { return Callback() ? server.TakeKey() : Previous().GetKey(); }
 
 bool ComTerminal::KeyPressed(int key) {
     return Callback() ? server.KeyPending() : Previous().KeyPressed(key);

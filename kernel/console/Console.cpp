@@ -147,6 +147,11 @@ int Console::MessageBox(const char *text, const char *caption, unsigned style) {
 
 int Console::GetKey() { return terminal_ ? terminal_->GetKey() : 0; }
 
+void Console::ReadKeysUntil(int key) {
+    for (int read = GetKey(); read != key && read != 0; read = GetKey()) {
+    }
+}
+
 bool Console::KeyPressed(int key) { return terminal_ && terminal_->KeyPressed(key); }
 
 bool Console::EscPressed() { return KeyPressed(Terminal::EscKey); }

@@ -52,7 +52,10 @@ public:
     virtual void WriteNoticeLine(const char *text);
     virtual int MessageBox(const char *text, const char *caption, unsigned style);
 
+    // 0 when no key can come (a batch run, an automation client that posted none).
     int GetKey();
+    // Reads keys up to and including the given one, or until no key can come.
+    void ReadKeysUntil(int key);
     // Does not wait; Terminal::AnyKey asks for any key.
     bool KeyPressed(int key);
     bool EscPressed();

@@ -34,10 +34,13 @@
 // and on the plot callback the pictures of a view (f64: an IEEE double, little-endian):
 //   PlotItem (reply)       u32 handle, u32 handle, item; value and second value: the handles the
 //                          client gives the picture, both 0 to keep the ones sent
+//   PlotAxes (reply)       u32 handle, u32 handle, item; a coordinate triad the client draws
+//                          itself; the handles as for PlotItem
 //   PlotChart (reply)      u32 handle, u32 handle, item, chart; the handles as for PlotItem
 //   RemoveItem (reply)     u32 handle, u32 handle, i32 view
 //   ViewHeader (reply)     text program, text maker's name, text maker's address, text job title,
-//                          3 f64 camera values, 6 f64 view values, i32 process id, i32 view,
+//                          3 f64 camera values (the eye's position), 6 f64 view values (the
+//                          model's extent: minimum x, y, z, maximum x, y, z), i32 process id, i32 view,
 //                          i32 device value, i32 0
 //   Lines, Polylines, Circles, FilledPolygons, FilledCircles, Strings, Cones, Spheres,
 //   OrientedCircles (reply)   u32 handle, u32 handle, geometry, u32 record count, the records;
@@ -87,6 +90,7 @@ enum class WireOp : std::uint32_t {
     CommandPrompt = 112,
     // The client's console and plot operations: 200 + their slot.
     PlotItem = 203,
+    PlotAxes = 204,
     PlotChart = 205,
     Dialog = 210,
     Notify = 212,

@@ -3,12 +3,12 @@
 #include "platform/gdi/Cp1252.h"
 
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace gdi {
@@ -46,8 +46,8 @@ bool EllipsePath(cairo_t *cr, const Rect &box) {
 
 } // namespace
 
-PrintDC::PrintDC(std::string fileName, FontSystem &fonts)
-    : fileName_(std::move(fileName)), measure_(reference_, fonts), font_(fonts.SystemFont(false)) {}
+PrintDC::PrintDC(std::unique_ptr<PrintTarget> printer, FontSystem &fonts)
+    : printer_(std::move(printer)), measure_(reference_, fonts), font_(fonts.SystemFont(false)) {}
 
 PrintDC::~PrintDC() { Discard(); }
 
@@ -65,6 +65,7 @@ void PrintDC::Discard() {
 
 int PrintDC::Fail(std::int32_t error) {
     lastError_ = error;
+    failureReason_.clear();
     return 0;
 }
 
@@ -72,10 +73,18 @@ int PrintDC::StartDoc(const std::string &documentName) {
     if (cr_)
         return Fail(DocumentError);
     document_.clear();
-    cairo_surface_t *surface =
-        cairo_pdf_surface_create_for_stream(Collect, &document_, PageWidth * PointsPerInch / PixelsPerInch,
-                                            PageHeight * PointsPerInch / PixelsPerInch);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
+    documentName_ = documentName;
+    const PrintPage page = printer_->Page();
+    const double width = page.width * PointsPerInch / PixelsPerInch;
+    const double height = page.height * PointsPerInch / PixelsPerInch;
+    cairo_surface_t *surface;
+    if (printer_->Format() == DocumentFormat::PostScript) {
+        surface = cairo_ps_surface_create_for_stream(Collect, &document_, width, height);
+        cairo_ps_surface_dsc_comment(surface, ("%%Title: " + documentName).c_str());
+    } else {
+        surface = cairo_pdf_surface_create_for_stream(Collect, &document_, width, height);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
+    }
     cr_ = cairo_create(surface);
     cairo_surface_destroy(surface);
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
@@ -108,13 +117,12 @@ int PrintDC::EndDoc() {
     Discard();
     if (!drawn || document_.empty())
         return Fail(DocumentError);
-    std::FILE *file = std::fopen(fileName_.c_str(), "wb");
-    if (!file)
-        return Fail(errno);
-    const bool written = std::fwrite(document_.data(), 1, document_.size(), file) == document_.size();
-    const std::int32_t error = errno;
-    if (std::fclose(file) != 0 || !written)
-        return Fail(written ? errno : error);
+    std::string why;
+    if (const std::int32_t error = printer_->Deliver(document_, documentName_, why)) {
+        Fail(error);
+        failureReason_ = why;
+        return 0;
+    }
     return 1;
 }
 
@@ -282,6 +290,9 @@ void PrintDC::SelectClipRect(const Rect *rect) {
         clip_.reset();
 }
 
-Caps PrintDC::GetCaps() { return {PixelsPerInch, PixelsPerInch, PageWidth, PageHeight, -1}; }
+Caps PrintDC::GetCaps() {
+    const PrintPage page = printer_->Page();
+    return {PixelsPerInch, PixelsPerInch, page.width, page.height, -1};
+}
 
 } // namespace gdi

@@ -3,7 +3,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/gdi/PrintTarget.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,19 +14,17 @@ typedef struct _cairo cairo_t;
 
 namespace gdi {
 
-// A printer's device context whose pages become a PDF document, written to its file when the
-// document ends. The page is Letter portrait at 600 printer pixels per inch. Drawing coordinates are
-// printer pixels measured from the viewport origin; clip rectangles are in the page's own pixels.
-// Text is measured with the font system at the printer's scale. Raster modes are not supported by
-// the document and draw as copies.
+// A printer's device context whose pages become one document in the format its printer takes (PDF
+// or PostScript), handed to the printer when the document ends. The page is the printer's, at 600
+// printer pixels per inch. Drawing coordinates are printer pixels measured from the viewport origin;
+// clip rectangles are in the page's own pixels. Text is measured with the font system at the
+// printer's scale. Raster modes are not supported by the document and draw as copies.
 class PrintDC : public DeviceContext {
 public:
     static constexpr std::int32_t PixelsPerInch = 600;
-    static constexpr std::int32_t PageWidth = 5100;
-    static constexpr std::int32_t PageHeight = 6600;
 
-    PrintDC(std::string fileName, FontSystem &fonts);
-    // A document not ended is abandoned: its file is not written.
+    PrintDC(std::unique_ptr<PrintTarget> printer, FontSystem &fonts);
+    // A document not ended is abandoned: the printer never sees it.
     ~PrintDC() override;
     PrintDC(const PrintDC &) = delete;
     PrintDC &operator=(const PrintDC &) = delete;
@@ -33,8 +33,12 @@ public:
     int StartDoc(const std::string &documentName);
     int StartPage();
     int EndPage();
-    // Writes the document's file.
+    // Hands the document to the printer.
     int EndDoc();
+    // The printer's name as the notices show it.
+    std::string PrinterName() const { return printer_->Name(); }
+    // Why the last failure happened, when the printer said so; empty for a failure LastError names.
+    const std::string &FailureReason() const { return failureReason_; }
     // Where drawing coordinate (0, 0) lies, in page pixels. The mapping is otherwise the printer's
     // own: one unit a printer pixel, as an isotropic mapping with equal window and viewport extents.
     void SetViewportOrigin(Point origin) { origin_ = origin; }
@@ -72,14 +76,16 @@ private:
     int Fail(std::int32_t error);
     void Discard();
 
-    std::string fileName_;
+    std::unique_ptr<PrintTarget> printer_;
     Bitmap reference_{1, 1};
     ImageDC measure_;
     const Font *font_;
     std::vector<unsigned char> document_;
+    std::string documentName_;
     cairo_t *cr_ = nullptr;
     bool inPage_ = false;
     std::int32_t lastError_ = 0;
+    std::string failureReason_;
     Point origin_;
     std::optional<Rect> clip_;
     PenSpec pen_;

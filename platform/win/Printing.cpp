@@ -1,8 +1,17 @@
 #include "platform/win/Printing.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "platform/win/CupsPrinter.h"
 
 namespace win {
+namespace {
+
+std::function<std::vector<std::string>()> &NamesHook() {
+    static std::function<std::vector<std::string>()> hook;
+    return hook;
+}
+
+} // namespace
 
 bool DefaultDeviceEntry(std::string &entry) {
     return RegistryStore::User().ReadValue("windows", "device", entry);
@@ -23,11 +32,20 @@ bool SetDefaultDeviceEntry(const std::string &entry) {
     return RegistryStore::User().WriteValue("windows", "device", entry);
 }
 
-std::unique_ptr<gdi::PrintDC> CreatePrinterDC(const std::string &driver, const std::string &port,
-                                              gdi::FontSystem &fonts) {
-    if (driver != "file" || port.empty())
-        return nullptr;
-    return std::make_unique<gdi::PrintDC>(port, fonts);
+std::unique_ptr<gdi::PrintDC> CreatePrinterDC(const std::string &entry, gdi::FontSystem &fonts) {
+    const std::string device = EntryField(entry, 0);
+    std::unique_ptr<gdi::PrintTarget> printer;
+    if (EntryField(entry, 1) != "file")
+        printer = CupsPrinter::Find(device);
+    else if (const std::string port = EntryField(entry, 2); !port.empty())
+        printer = std::make_unique<gdi::FilePrintTarget>(device, port);
+    return printer ? std::make_unique<gdi::PrintDC>(std::move(printer), fonts) : nullptr;
 }
+
+std::vector<std::string> PrinterNames() {
+    return NamesHook() ? NamesHook()() : CupsPrinter::DestinationNames();
+}
+
+void SetPrinterNamesHook(std::function<std::vector<std::string>()> hook) { NamesHook() = std::move(hook); }
 
 } // namespace win

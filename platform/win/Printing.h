@@ -3,8 +3,10 @@
 #include "platform/gdi/FontSystem.h"
 #include "platform/gdi/PrintDC.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -16,9 +18,14 @@ std::string EntryField(const std::string &entry, int index);
 // Writes the entry back; false when the profile cannot be written.
 bool SetDefaultDeviceEntry(const std::string &entry);
 
-// A device context for a printer of the profile. The driver "file" prints into a PDF document
-// written to the port's path when the document ends; no other driver makes one.
-std::unique_ptr<gdi::PrintDC> CreatePrinterDC(const std::string &driver, const std::string &port,
-                                              gdi::FontSystem &fonts);
+// A device context for the printer of a profile entry. The driver "file" prints into a PDF document
+// written to the port's path when the document ends. Any other prints through CUPS to the printer
+// the device names, a CUPS destination or a printer's IPP address; an entry naming none (or no entry)
+// prints to CUPS's default destination. None when there is no such printer.
+std::unique_ptr<gdi::PrintDC> CreatePrinterDC(const std::string &entry, gdi::FontSystem &fonts);
+// The printers to choose from: CUPS's destinations, the default first.
+std::vector<std::string> PrinterNames();
+// Replaces the list of printers (null: CUPS's again), as a test does on a machine without CUPS.
+void SetPrinterNamesHook(std::function<std::vector<std::string>()> hook);
 
 } // namespace win

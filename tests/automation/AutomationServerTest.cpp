@@ -133,9 +133,9 @@ TEST(AutomationServer, OneKeyAtATimeAndEscStopsACycle) {
     EXPECT_EQ(server.PostKey('a').hresult, WireResult::Ok);
     EXPECT_EQ(server.PostKey(27).hresult, WireResult::Fail);
     EXPECT_EQ(server.PostKey(27).hresult, WireResult::Fail);
-    // The next command finds a key waiting and reads keys until ESC.
+    // After the next command the loop finds a key waiting (any key answers the ESC test), reads the
+    // keys there are, up to ESC or none left, and halts.
     server.Submit("ball id 1 x 0 y 0 z 0 radius 1 density 1000");
-    postUntilTaken(27);
     ASSERT_TRUE(session.callback.WaitForText(WireOp::ErrorLine, "*** ESC key pressed to halt\n"));
     const std::string before = session.callback.Texts(WireOp::ErrorLine);
     server.Submit("ball id 2 x 5 y 0 z 0 radius 1 density 1000");
@@ -292,6 +292,37 @@ TEST(AutomationServer, ABallPictureTravelsWithItsHeaderAndArrays) {
         value = call.F64();
     EXPECT_EQ(spheres, (std::vector<double>{3, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_TRUE(call.Complete());
+    session.requester.Submit("quit");
+    EXPECT_EQ(session.process.WaitForExit(), 0);
+}
+
+// The header after a view's pictures carries where its camera stands and the model's extent.
+TEST(AutomationServer, TheViewHeaderCarriesTheCameraAndTheExtent) {
+    Session session;
+    session.Attach(true);
+    for (const char *line : {"ball id 1 x 0 y 0 z 0 rad 1", "ball id 2 x 4 y 0 z 0 rad 1", "plot add ball",
+                             "plot set mode model center 1 2 3 rotation 0 0 0 distance 20",
+                             "set plot bmp size 20 10", "set output pic.bmp", "plot hardcopy", "print balls"})
+        session.requester.Submit(line);
+    ASSERT_TRUE(session.callback.WaitForText(WireOp::WriteText, "print balls"));
+    std::vector<std::uint8_t> payload;
+    for (const CallbackEvent &event : session.callback.Events())
+        if (event.op == WireOp::ViewHeader)
+            payload = event.payload;
+    ASSERT_FALSE(payload.empty());
+    WireReader header(payload);
+    EXPECT_EQ(header.Text(), "GRN3D");
+    header.Text(), header.Text(), header.Text();
+    std::vector<double> camera(3), extent(6);
+    for (double &value : camera)
+        value = header.F64();
+    for (double &value : extent)
+        value = header.F64();
+    // Looking along +y from 20 in front of the centre, at the balls' box with a margin of 5 %.
+    EXPECT_EQ(camera, (std::vector<double>{1, -18, 3}));
+    const double box[6] = {-1.3, -1.1, -1.1, 5.3, 1.1, 1.1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(extent[i], box[i], 1e-6) << i;
     session.requester.Submit("quit");
     EXPECT_EQ(session.process.WaitForExit(), 0);
 }

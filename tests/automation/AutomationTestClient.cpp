@@ -1,4 +1,5 @@
 #include "tests/automation/AutomationTestClient.h"
+#include "tests/NoPrinter.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -131,6 +132,7 @@ void Callback::ReadLoop() {
             reader.U16(), reader.I32();
             break;
         case WireOp::PlotItem:
+        case WireOp::PlotAxes:
         case WireOp::PlotChart:
         case WireOp::Lines:
         case WireOp::Polylines:
@@ -207,6 +209,7 @@ ServerProcess::ServerProcess(const std::string &program, const std::vector<std::
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (configFolder.empty() ? folder + "/config" : configFolder).c_str(), 1);
         setenv("HOME", folder.c_str(), 1);
+        KeepAwayFromPrinters();
         if (chdir(folder.c_str()) != 0)
             _exit(127);
         const int in = open((folder + "/stdin").c_str(), O_RDONLY);
@@ -260,6 +263,22 @@ std::string ServerProcess::Output() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool ServerProcess::WaitForOutput(const std::string &awaited, std::chrono::milliseconds patience) const {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (Output().find(awaited) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+void ServerProcess::Interrupt() const {
+    if (pid > 0)
+        kill(pid, SIGINT);
 }
 
 } // namespace automation_test

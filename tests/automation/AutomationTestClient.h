@@ -103,6 +103,10 @@ public:
     // The exit code; -1 when it did not end within the patience (it is then killed).
     int WaitForExit(std::chrono::milliseconds patience = Patience);
     std::string Output() const;
+    // Waits until the output holds the text; false on time-out.
+    bool WaitForOutput(const std::string &awaited, std::chrono::milliseconds patience = Patience) const;
+    // Sends the program SIGINT, as Ctrl+C at its terminal does.
+    void Interrupt() const;
 
 private:
     std::string folder;

@@ -99,3 +99,57 @@ TEST(CommandLineClient, TheModelsPlotItemsReachThePlotCallback) {
         << client.out;
     EXPECT_EQ(server.WaitForExit(), 0);
 }
+
+// The axes item goes to the client as a picture of its own, with the item's record: the client
+// draws the triad itself. Nothing is refused.
+TEST(CommandLineClient, TheAxesItemReachesThePlotCallback) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"});
+    const ProgramResult client =
+        RunClient(server.SocketPath(),
+                  "ball id 1 x 0 y 0 z 0 rad 1\nplot create 1\nplot add ball\nplot add axes\n"
+                  "set plot postscript\nplot hardcopy file e1\nquit\n",
+                  true);
+    EXPECT_EQ(client.exitCode, 0) << client.err;
+    EXPECT_NE(client.out.find("--- Grayscale PostScript output sent to file e1.ps\n"
+                              "plot balls 2.1 Ball (1 records, flags 89)\n"
+                              "plot axes 2.2 Axes (1 colours)\n"
+                              "plot view 2 GRN3D \"\"\n"),
+              std::string::npos)
+        << client.out;
+    EXPECT_EQ(client.out.find("failed to send"), std::string::npos) << client.out;
+    EXPECT_EQ(server.WaitForExit(), 0);
+}
+
+// A view shown while a client drives the program returns at once, as in a batch run: no one sits at
+// the screen to press the key that would close it.
+TEST(CommandLineClient, PlotShowReturnsToTheClient) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"});
+    const ProgramResult client = RunClient(
+        server.SocketPath(),
+        "ball id 1 x 0 y 0 z 0 rad 1\nplot create 1\nplot add ball\nplot show 1\nprint balls\nquit\n", true);
+    EXPECT_FALSE(client.timedOut);
+    EXPECT_EQ(client.exitCode, 0) << client.err;
+    EXPECT_NE(client.out.find("Grn3D>plot show 1\n"), std::string::npos) << client.out;
+    EXPECT_NE(client.out.find("Grn3D>print balls\nBall Information..."), std::string::npos) << client.out;
+    EXPECT_EQ(server.WaitForExit(), 0);
+}
+
+// Ctrl+C in the client while the server cycles posts ESC: the cycle halts as at the command window,
+// and the client goes on with its next line.
+TEST(CommandLineClient, CtrlCStopsALongCycle) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"});
+    const auto end = std::chrono::steady_clock::now() + Patience;
+    while (!std::filesystem::exists(server.SocketPath()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    ServerProcess client(GRNCLIENT_PATH, {server.SocketPath()},
+                         "ball id 1 x 0 y 0 z 0 rad 1 dens 1000\nprop kn 1e6\ncycle 1000000000\n"
+                         "print balls\nquit\n");
+    ASSERT_TRUE(client.WaitForOutput("  step      of    total")) << client.Output();
+    client.Interrupt();
+    EXPECT_EQ(client.WaitForExit(), 0) << client.Output();
+    const std::string out = client.Output();
+    const std::size_t halted = out.find("*** ESC key pressed to halt\n");
+    EXPECT_NE(halted, std::string::npos) << out;
+    EXPECT_NE(out.find("Grn3D>print balls", halted), std::string::npos) << out;
+    EXPECT_EQ(server.WaitForExit(), 0);
+}

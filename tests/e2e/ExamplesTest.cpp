@@ -1,5 +1,6 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/graph/hardcopy/PixelImage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,12 +10,14 @@
 #include <string>
 #include <vector>
 
-// Every example in examples/ run as its header says, "grn3d examples/<name>.dat quit", checking
-// what the header promises a user will see.
+// Every example in examples/ run as its header says, "grn3d examples/<name>.dat quit" (grn2d for
+// examples/grn2d), checking what the header promises a user will see. The examples of a process
+// group (examples/group) and of an MPI job run in their own runners: group/PartitionExampleTest.cpp
+// and mpi/BrickExampleTest.cpp.
 namespace {
 
-ProgramResult RunExample(const std::string &name) {
-    return RunProgram({.program = GRN3D_PATH,
+ProgramResult RunExample(const std::string &name, const char *program = GRN3D_PATH) {
+    return RunProgram({.program = program,
                        .arguments = {std::string(EXAMPLES_DIR) + "/" + name, "quit"},
                        .timeout = std::chrono::seconds(60)});
 }
@@ -213,5 +216,64 @@ TEST(ExamplesTest, PeriodicBoxBallsComeBackThroughTheOppositeFaces) {
         const Row v = ListedRow(r.outLines, "Grn3D>print balls velocity", id);
         EXPECT_DOUBLE_EQ(std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}), speeds[id - 1]) << id;
     }
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ExamplesTest, DisksSettleInABoxThatCarriesTheirWeight) {
+    const ProgramResult r = RunExample("grn2d/disks.dat", GRN2D_PATH);
+    const Lines forces = Answer(r.outLines, "Grn2D>print walls force");
+    ASSERT_EQ(forces.size(), 4u) << r.out;
+    EXPECT_EQ(forces[3].substr(0, 16), "     1     line ");
+    const double x = std::strtod(forces[3].c_str() + forces[3].find('(') + 1, nullptr);
+    const double y = std::strtod(forces[3].c_str() + forces[3].find(',') + 1, nullptr);
+    const double weight = Printed(r.outLines, "weight");
+    EXPECT_NEAR(weight, 1.066091820480e+05, 1.0);
+    EXPECT_NEAR(-y, weight, 0.005 * weight) << forces[3];
+    EXPECT_LT(std::abs(x), 0.001 * weight) << forces[3];
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// The PostScript page and the BMP picture both show the bed: blue balls, black edges and force bars
+// in the plot, the items named in the caption.
+TEST(ExamplesTest, PictureOfTheSettledBedInPostScriptAndBmp) {
+    const ProgramResult r = RunExample("picture.dat");
+    EXPECT_TRUE(Contains(r.outLines, "--- Color PostScript output sent to file bed.ps")) << r.out;
+    EXPECT_TRUE(Contains(r.outLines, "--- Creating Windows BMP bitmap on file bed.bmp"));
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string postScript = r.FileText("bed.ps");
+    EXPECT_EQ(postScript.rfind("%!PS", 0), 0u);
+    for (const char *text : {"(Wall)", "(Ball)", "(CForce Chains)", "(  Maximum =   2.535e+04)"})
+        EXPECT_NE(postScript.find(text), std::string::npos) << text;
+    ASSERT_TRUE(HasTool("gs"));
+    const std::string page = (r.directory / "bed.ppm").string();
+    ASSERT_TRUE(RunShell("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r50 -o '" + page + "' '" +
+                         (r.directory / "bed.ps").string() + "' > /dev/null 2>&1"));
+    const auto blue = [](std::uint32_t c) { return c != 0 && (c & 0xFFFF00u) == 0; };
+    EXPECT_GT(FindColours(ReadPpm(page), blue).count, 1000);
+    const PixelImage bitmap = ReadBmp(r.FileText("bed.bmp"));
+    ASSERT_EQ(bitmap.width, 640);
+    ASSERT_EQ(bitmap.height, 480);
+    // The plot is the right part of the picture, right of the caption's edge.
+    const ColourSpot balls = FindColours(bitmap, blue);
+    EXPECT_GT(balls.count, 20000);
+    EXPECT_GT(balls.left, 230);
+    const PixelImage plot = [&] {
+        PixelImage right = bitmap;
+        for (int y = 0; y < right.height; ++y)
+            for (int x = 0; x < 230; ++x)
+                std::fill_n(&right.rgb[(std::size_t(y) * right.width + x) * 3], 3, 0xFF);
+        return right;
+    }();
+    EXPECT_GT(FindColours(plot, [](std::uint32_t c) { return c == 0; }).count, 2000)
+        << "the box's edges and the force bars";
+}
+
+TEST(ExamplesTest, FluidBedPressureDropMatchesErgun) {
+    const ProgramResult r = RunExample("fluid_bed.dat");
+    const double model = Printed(r.outLines, "model_drop");
+    const double ergun = Printed(r.outLines, "ergun_drop");
+    EXPECT_NEAR(ergun, 3.254160211811, 1e-9) << r.out;
+    EXPECT_NEAR(model / ergun, 1.0, 1e-7);
+    EXPECT_NEAR(Printed(r.outLines, "porosity"), 1.0 - 4.0 / 3.0 * M_PI * std::pow(0.045, 3) / 1e-3, 1e-12);
     EXPECT_EQ(r.exitCode, 0);
 }

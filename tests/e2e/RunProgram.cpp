@@ -1,4 +1,5 @@
 #include "tests/e2e/RunProgram.h"
+#include "tests/NoPrinter.h"
 
 #include <cerrno>
 #include <csignal>
@@ -175,6 +176,7 @@ ProgramResult RunProgram(const ProgramRun &run) {
         Redirect(STDERR_FILENO, root / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
         // With a display the program reads its lines from the command window, not its input.
         unsetenv("DISPLAY");
+        KeepAwayFromPrinters();
         for (const auto &[name, value] : run.environment)
             setenv(name.c_str(), value.c_str(), 1);
         execv(argv[0], argv.data());

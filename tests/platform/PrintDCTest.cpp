@@ -11,7 +11,7 @@
 // its file only when it ends.
 TEST(PrintDCTest, OnePageDocumentWrittenAtItsEnd) {
     ScratchDirectory dir;
-    gdi::PrintDC dc(dir / "doc.pdf", gdi::ProgramFonts());
+    gdi::PrintDC dc(std::make_unique<gdi::FilePrintTarget>("PDF", dir / "doc.pdf"), gdi::ProgramFonts());
     const gdi::Caps caps = dc.GetCaps();
     EXPECT_EQ(caps.logPixelsX, 600);
     EXPECT_EQ(caps.physicalWidth, 5100);
@@ -47,7 +47,7 @@ TEST(PrintDCTest, OnePageDocumentWrittenAtItsEnd) {
 TEST(PrintDCTest, AnAbandonedDocumentLeavesNoFile) {
     ScratchDirectory dir;
     {
-        gdi::PrintDC dc(dir / "doc.pdf", gdi::ProgramFonts());
+        gdi::PrintDC dc(std::make_unique<gdi::FilePrintTarget>("PDF", dir / "doc.pdf"), gdi::ProgramFonts());
         ASSERT_GT(dc.StartDoc("Doc"), 0);
         ASSERT_GT(dc.StartPage(), 0);
         dc.FillRect({0, 0, 100, 100}, {false, 0});

@@ -85,6 +85,10 @@ std::int32_t AutomationSession::Submit(const std::string &line) {
     return Request(std::uint32_t(WireOp::SubmitCommand), WireWriter().Text(line).Bytes(), nullptr);
 }
 
+std::int32_t AutomationSession::PostKey(std::uint16_t key) {
+    return Request(std::uint32_t(WireOp::PostKey), WireWriter().U16(key).Bytes(), nullptr);
+}
+
 bool AutomationSession::AwaitPrompts(std::uint32_t count) {
     std::unique_lock lock(mutex);
     prompted.wait(lock, [&] { return prompts >= count || ended; });
@@ -110,6 +114,7 @@ std::int32_t AutomationSession::Request(std::uint32_t op, const std::vector<std:
                                         std::uint32_t *value) {
     std::uint32_t answerOp = 0;
     std::vector<std::uint8_t> answer;
+    std::lock_guard lock(requestMutex);
     if (requests < 0 || !WireSend(requests, static_cast<WireOp>(op), payload) ||
         !WireReceive(requests, answerOp, answer) || answerOp != std::uint32_t(WireOp::Result))
         return WireResult::Fail;
@@ -129,6 +134,7 @@ void AutomationSession::ReadCalls() {
         std::int32_t value = 0;
         switch (static_cast<WireOp>(op)) {
         case WireOp::PlotItem:
+        case WireOp::PlotAxes:
         case WireOp::PlotChart:
         case WireOp::RemoveItem:
         case WireOp::ViewHeader:
@@ -217,9 +223,12 @@ std::uint32_t AutomationSession::ShowPicture(std::uint32_t op, WireReader &call)
     const std::uint32_t colours = call.U32();
     for (std::uint32_t i = 0; i < colours && call.Ok(); ++i)
         call.U32();
-    output << (static_cast<WireOp>(op) == WireOp::PlotItem ? "plot item " : "plot chart ") << view << '.'
-           << item << ' ' << name;
-    if (static_cast<WireOp>(op) == WireOp::PlotItem) {
+    const bool chart = static_cast<WireOp>(op) == WireOp::PlotChart;
+    output << (chart                                         ? "plot chart "
+               : static_cast<WireOp>(op) == WireOp::PlotAxes ? "plot axes "
+                                                             : "plot item ")
+           << view << '.' << item << ' ' << name;
+    if (!chart) {
         output << " (" << colours << " colours)";
     } else {
         call.Text(), call.Text();

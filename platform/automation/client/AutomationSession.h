@@ -17,6 +17,7 @@
 // choice with its preselected answer; the DURV dialogs, which need a person, are refused. The
 // pictures of views that reach the plot callback are written as one line each:
 //     plot item V.I NAME (N colours)          a plot item I of view V; each picture gets a handle
+//     plot axes V.I NAME (N colours)          a coordinate triad, which the client draws itself
 //     plot chart V.I NAME (N samples, M series)
 //     plot remove H view V                    the picture of handle H is dropped
 //     plot KIND V.I NAME (N records)          a list of a DURV function's geometry: lines,
@@ -36,6 +37,10 @@ public:
     bool Open(const std::string &socketPath, std::string &failure, bool plot = false);
     // The numeric result of submitting one command line.
     std::int32_t Submit(const std::string &line);
+    // Posts a key to the server, as one typed at its command window: ESC (27) stops a long command.
+    // Answers the numeric result; a key the server has not taken yet makes it refuse the next.
+    // Safe to call while another thread submits or waits.
+    std::int32_t PostKey(std::uint16_t key);
     // Waits until the server asked for lines `count` times in all; false when the server ended.
     bool AwaitPrompts(std::uint32_t count);
     // Detaches the terminal (the server's console takes over again) and closes both connections.
@@ -54,6 +59,8 @@ private:
     int callback = -1;
     std::uint32_t callbackId = 0;
     std::thread reader;
+    // One request at a time on the request connection.
+    std::mutex requestMutex;
     std::mutex mutex;
     std::condition_variable prompted;
     std::uint32_t prompts = 0;

@@ -1,4 +1,5 @@
 #include "tests/e2e/OutputLines.h"
+#include "tests/NoPrinter.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
 
@@ -205,6 +206,7 @@ public:
             dup2(out, 2);
             close(input[1]);
             unsetenv("DISPLAY");
+            KeepAwayFromPrinters();
             std::vector<char *> argv{const_cast<char *>(GRN3D_PATH)};
             for (const std::string &argument : arguments)
                 argv.push_back(const_cast<char *>(argument.c_str()));

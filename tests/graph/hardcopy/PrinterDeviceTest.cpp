@@ -3,6 +3,7 @@
 #include "graph/devices/DeviceExcept.h"
 #include "kernel/core/TVRExcept.h"
 #include "platform/registry/RegistryStore.h"
+#include "tests/NoPrinter.h"
 #include "tests/graph/hardcopy/DeviceTestKit.h"
 #include "tests/graph/hardcopy/PixelImage.h"
 
@@ -21,6 +22,7 @@ constexpr std::uint32_t LightGray = 0xBFBFBF;
 class PrinterDeviceTest : public DeviceTestKit {
 protected:
     PrinterDeviceTest() : userRoot(RegistryStore::User().Root()) {
+        KeepAwayFromPrinters();
         RegistryStore::User().SetRoot(dir / "config");
         std::filesystem::create_directories(dir / "config");
         Profile("device=PDF,file," + dir / "out.pdf");
@@ -114,7 +116,9 @@ TEST_F(PrinterDeviceTest, PrintsOnePdfPageWithTheNotice) {
     EXPECT_EQ(page.At(576, 500), 0xFFFFFFu);
 }
 
-TEST_F(PrinterDeviceTest, WithoutAFilePrinterNothingIsPrinted) {
+// An entry without a file printer names a CUPS printer (or none, CUPS's default), which CUPS, kept
+// away by the fixture, does not have.
+TEST_F(PrinterDeviceTest, WithoutAPrinterNothingIsPrinted) {
     const std::string entries[] = {"", "device=", "device=PDF,winspool,Ne00:", "device=PDF,file"};
     for (const std::string &entry : entries) {
         Profile(entry);

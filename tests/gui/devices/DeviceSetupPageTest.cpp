@@ -19,7 +19,9 @@
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/controls/ControlBase.h"
 #include "platform/ui/controls/Dialog.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/win/Printing.h"
+#include "tests/NoPrinter.h"
 #include "tests/gui/dialogs/DialogFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@
 namespace {
 
 struct DeviceSetupPageTest : DialogFixture {
+    DeviceSetupPageTest() { KeepAwayFromPrinters(); }
     static DialogPage &Open() { return OpenDialogList().back()->Page(); }
     static void Press(std::int32_t id) { Open().OnCommand(id, Open().Control(id), 0, 0); }
     static void Type(std::int32_t id, const char *text) {
@@ -282,6 +285,39 @@ TEST_F(DeviceSetupPageTest, PrinterPageAutomaticSizeAndThePrintDialog) {
     Then([] { Press(2); });
     EXPECT_FALSE(page.Run(nullptr));
     EXPECT_EQ(Entry(), "Office,file," + (store / "out.pdf").string());
+}
+
+// The print dialog lists CUPS's printers, the default first, with the profile's own selected;
+// choosing one makes the profile name that CUPS destination.
+TEST_F(DeviceSetupPageTest, ThePrintDialogListsTheCupsPrinters) {
+    win::SetPrinterNamesHook([] { return std::vector<std::string>{"Office", "Lab/duplex"}; });
+    Profile("Office,cups,");
+    std::vector<std::string> listed, fields;
+    ui::LResult selected = -2;
+    Then([&] {
+        const ui::WindowId dialog = desktop.Parent(desktop.GetFocus());
+        const ui::WindowId list = ui::GetDlgItem(desktop, dialog, ui::PrinterList);
+        const auto count = desktop.SendMessage(list, ui::LB_GETCOUNT, 0, 0);
+        for (ui::LResult i = 0; i < count; ++i) {
+            std::string text(std::size_t(desktop.SendMessage(list, ui::LB_GETTEXTLEN, ui::WParam(i), 0)) + 1,
+                             '\0');
+            desktop.SendMessage(list, ui::LB_GETTEXT, ui::WParam(i), ui::LParam(text.data()));
+            listed.push_back(text.c_str());
+        }
+        selected = desktop.SendMessage(list, ui::LB_GETCURSEL, 0, 0);
+        desktop.SendMessage(list, ui::LB_SETCURSEL, 1, 0);
+        desktop.SendMessage(dialog, ui::WM_COMMAND, ui::PrinterList | ui::WParam(ui::LBN_SELCHANGE) << 16,
+                            ui::LParam(list));
+        for (std::uintptr_t id : {ui::PrinterNameEdit, ui::PrinterDriverEdit, ui::PrinterPortEdit})
+            fields.push_back(ui::GetWindowText(desktop, ui::GetDlgItem(desktop, dialog, id)));
+        desktop.SendMessage(dialog, ui::WM_COMMAND, ui::IDOK, 0);
+    });
+    PrinterDevice::SetupDialog(nullptr);
+    win::SetPrinterNamesHook(nullptr);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Office", "Lab/duplex"}));
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(fields, (std::vector<std::string>{"Lab/duplex", "cups", ""}));
+    EXPECT_EQ(Entry(), "Lab/duplex,cups,");
 }
 
 // The printer's interactive picture asks through the print dialog.

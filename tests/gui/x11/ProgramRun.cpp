@@ -1,4 +1,5 @@
 #include "tests/gui/x11/ProgramRun.h"
+#include "tests/NoPrinter.h"
 
 #include <array>
 #include <chrono>
@@ -23,6 +24,7 @@ ProgramRun::ProgramRun(const char *program, const std::filesystem::path &config,
         if (!folder.empty() && chdir(folder.c_str()) != 0)
             _exit(126);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        KeepAwayFromPrinters();
         if (argument.empty())
             execl(program, program, static_cast<char *>(nullptr));
         else
