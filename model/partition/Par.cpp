@@ -12,6 +12,7 @@
 #include "model/balls/BallList.h"
 #include "model/partition/BallImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -133,15 +134,20 @@ void Save(File &stream) {
     stream.WriteI32(p.count);
 }
 
+// A count names coordinates of the table: one beyond it, or beyond what the file holds, is damage.
 void Restore(File &stream) {
     Partitions &p = State();
     const int32_t n = stream.ReadI32();
+    stream.CheckCount(n, 8);
     for (int32_t i = 0; i < n; ++i) {
         const double c = stream.ReadF64();
         if (i < MaxCoordinates)
             p.coordinates[i] = c;
     }
-    p.count = SaveFileRevision() >= 43 ? stream.ReadI32() : 0;
+    const int32_t count = SaveFileRevision() >= 43 ? stream.ReadI32() : 0;
+    if (count < 0 || count > std::min(n, MaxCoordinates))
+        throw File::ReadExcept(stream);
+    p.count = count;
 }
 
 void pkt_send(int32_t type, const void *payload, int32_t destination) {
