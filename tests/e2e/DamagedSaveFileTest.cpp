@@ -70,3 +70,27 @@ TEST(DamagedSaveFileTest, APartitionCountBeyondTheTableIsRefused) {
         }
     }
 }
+
+// A grn2d contact naming a disk the file does not hold (7777 in a file of two) was restored with a
+// null end, and the next "cycle 1" crashed; a damaged link of a disk's contact chain made the chain
+// a loop. grn2d refuses such files as grn3d does.
+TEST(DamagedSaveFileTest, AGrn2dContactWhoseEndsOrLinksDoNotResolveIsRefused) {
+    const std::string file = RunIn(Plane, "ball id 1 x 0 y 0 radius 1 density 1000\n"
+                                          "ball id 2 x 1.9 y 0 radius 1 density 1000\n"
+                                          "prop kn 1e6 ks 1e6\ncycle 1\nsave two\n")
+                                 .FileText("two.sav");
+    // The contact's record opens with its ends (disks 2 and 1, the second of the ball kind) and the
+    // next contacts of their chains (none).
+    const Bytes record = Bytes().I32(2).I32(1).U8(100).I32(0).I32(0);
+    const struct {
+        const char *name;
+        Bytes damaged;
+    } cases[] = {
+        {"end1", Bytes().I32(7777).I32(1).U8(100).I32(0).I32(0)},
+        {"end2", Bytes().I32(2).I32(7777).U8(100).I32(0).I32(0)},
+        {"loop", Bytes().I32(2).I32(1).U8(100).I32(1).I32(0)},
+    };
+    for (const auto &c : cases)
+        ExpectRefusedAndKept(Plane, c.name, Replaced(file, record, c.damaged), "cycle 1\ndelete balls 1\n",
+                             "*** Corrupt data structure");
+}
