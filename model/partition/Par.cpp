@@ -58,6 +58,12 @@ void PutF64(uint8_t *bytes, double value) {
 
 [[noreturn]] void Raise(const Message &text) { throw TVRExcept(text.Text()); }
 
+// Not the packet due: the loss of the source when its connection has ended, else a bad packet.
+[[noreturn]] void RaiseReceiveError(int32_t source) {
+    CommCheckLink(source);
+    Raise(ReceiveError);
+}
+
 } // namespace
 
 namespace Par {
@@ -171,7 +177,7 @@ int32_t pkt_receive(int32_t source, void *buffer, int32_t capacity) {
     uint8_t length[4];
     const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
     if (announce.type != PacketType::Partition || announce.length != 4)
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     const int32_t size = ReadI32(length);
     if (size == 0)
         return announce.id;
@@ -180,14 +186,14 @@ int32_t pkt_receive(int32_t source, void *buffer, int32_t capacity) {
         // A payload longer than the buffer is drained before the channel raises.
         payload = CommReceive(source, buffer, static_cast<uint32_t>(capacity), true, CommNoTimeout);
     } catch (const BufferCommExcept &) {
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     }
     // The payload of a known type has that type's size: a shorter one would leave the reader the
     // bytes of an earlier packet.
     const int32_t expected = PacketSize(announce.id);
     if (payload.type != PacketType::Partition || payload.id != announce.id || payload.length != size ||
         (expected >= 0 && size != expected))
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     return announce.id;
 }
 
@@ -195,7 +201,7 @@ int32_t pkt_receive_empty(int32_t source) {
     uint8_t length[4];
     const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
     if (announce.type != PacketType::Partition || announce.length != 4 || ReadI32(length) != 0)
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     return announce.id;
 }
 
