@@ -526,6 +526,14 @@ TEST(ProcessGroupTest, AClientWhoseMasterBreaksOffInAPacketEndsWithTheFailure) {
 
 namespace {
 
+// The error lines of a program's output.
+Lines ErrorLines(const Lines &lines) {
+    Lines errors;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(errors),
+                 [](const std::string &line) { return line.rfind("*** ", 0) == 0; });
+    return errors;
+}
+
 // The next packet of the channel from the connection: its type, id and payload; type 0 at its end.
 struct ReadPacket {
     std::int32_t type = 0;
@@ -632,12 +640,40 @@ TEST(ProcessGroupTest, AMasterWhoseExchangeWithAClientFailsKeepsItsModel) {
         EXPECT_FALSE(master.timedOut) << master.out;
         EXPECT_FALSE(HasLineStarting(master.outLines, "Fatal Error")) << balls << "\n"
                                                                       << master.out << master.err;
-        Lines errors;
-        std::copy_if(master.outLines.begin(), master.outLines.end(), std::back_inserter(errors),
-                     [](const std::string &line) { return line.rfind("*** ", 0) == 0; });
-        EXPECT_EQ(errors, Lines{"*** Connection to process 1 failed"}) << balls << "\n" << master.out;
+        EXPECT_EQ(ErrorLines(master.outLines), Lines{"*** Connection to process 1 failed"}) << balls << "\n"
+                                                                                            << master.out;
         EXPECT_EQ(Answer(master.outLines, "Grn3D>print v_n"), Lines{"v_n = " + count}) << master.out;
         EXPECT_FALSE(master.FileText("m.sav").empty()) << balls;
         EXPECT_EQ(master.exitCode, 0) << balls << "\n" << master.out << master.err;
     }
+}
+
+// Client 1 of three dies while the partition model exchanges: the master and client 2, its
+// neighbours, each wrote "Receive error: pkt_receive" as well as the lost client. Each reports the
+// loss once, and both go on: they save and end.
+TEST(ProcessGroupTest, TheNeighboursOfAClientThatDiesInTheExchangeGoOn) {
+    OpenProgram master("parallel numprocess 3\nparallel process 0\nparallel start\n");
+    OpenProgram client1("", {"client.dat"}, {{"client.dat", "parallel process 1\nparallel start\n"}});
+    ProgramResult client2;
+    std::thread run2([&] { client2 = RunClient(2); });
+    ASSERT_TRUE(client1.Await("Connected to client 2")) << client1.Output();
+    master.Type("set partitions 0 10\nball x -0.5 y 0 z 0 rad 0.6 id 1\nball x 9.5 y 0 z 0 rad 0.6 id 2\n"
+                "ball x 10.5 y 0 z 0 rad 0.6 id 3\nprop dens 1000 kn 1e6 ks 1e6\ncycle 3000000\n");
+    ASSERT_TRUE(client1.Await("------ ------- --------")) << client1.Output();
+    std::this_thread::sleep_for(300ms);
+    client1.Kill();
+    master.Type("print balls\nsave s\nquit\n");
+    const int masterExit = master.AwaitExit();
+    run2.join();
+    const Lines masterLines = SplitLines(master.Output());
+    EXPECT_EQ(ErrorLines(masterLines), Lines{"*** Connection to process 1 failed"}) << master.Output();
+    EXPECT_EQ(ErrorLines(client2.outLines), Lines{"*** Connection to process 1 failed"}) << client2.out;
+    EXPECT_TRUE(HasLineStarting(Answer(masterLines, "Grn3D>print balls"), "     1  Linear"))
+        << master.Output();
+    EXPECT_TRUE(HasLineStarting(Answer(client2.outLines, "Grn3D>print balls"), "     3  Linear"))
+        << client2.out;
+    EXPECT_FALSE(master.FileText("s.sav").empty());
+    EXPECT_FALSE(client2.FileText("s.sav").empty());
+    EXPECT_EQ(masterExit, 0) << master.Output();
+    EXPECT_EQ(client2.exitCode, 0) << client2.out;
 }
