@@ -1,4 +1,5 @@
 #include "tests/e2e/mpi/MpiJob.h"
+#include "tests/e2e/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,40 @@ TEST_F(MpiJobTest, ARankEndingBeforeTheRootEndsTheJob) {
                   1)
             << c.rank;
     }
+}
+
+// A rank that ended before any root was registered on it ("mpi" not given there: its command file
+// only "quit", or lines that end without it) left the registered root waiting for ever, in the echo
+// of its next line or in a receive, and mpirun with it. Now the root learns that the rank has left,
+// writes why and ends the job.
+TEST_F(MpiJobTest, ARankEndingBeforeAnyRootIsRegisteredEndsTheJob) {
+    const struct {
+        const char *root;
+        const char *rank;
+    } cases[] = {
+        {"mpi root transmit on\nprint version\nquit\n", "quit\n"},
+        {"mpi root transmit on\nprint version\nquit\n", "print version\n"},
+        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "quit\n"},
+    };
+    for (const auto &c : cases) {
+        const JobResult job = RunJob(2, c.root, c.rank);
+        ASSERT_FALSE(job.run.timedOut) << c.root << c.rank;
+        EXPECT_NE(job.run.exitCode, 0) << c.root << c.rank;
+        EXPECT_EQ(Count(job.ranks[0], "*** Process 1 ended before the root process: the MPI job is aborted"),
+                  1)
+            << c.root << c.rank;
+    }
+}
+
+// Ranks that never use command mode each run their own lines and end when they are done, one before
+// the other: the job ends as they do, aborted by none of them.
+TEST_F(MpiJobTest, RanksOutsideCommandModeEndWhenTheyAreDone) {
+    const JobResult job = RunJob(3, "print version\nprint version\nquit\n", "quit\n");
+    ASSERT_FALSE(job.run.timedOut);
+    EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
+    for (const auto &lines : job.ranks)
+        EXPECT_FALSE(AnyErrorLine(lines));
+    EXPECT_EQ(Count(job.ranks[0], "GRN3D Version 3.10-258 "), 2);
 }
 
 } // namespace
