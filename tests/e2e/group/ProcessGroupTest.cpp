@@ -60,14 +60,17 @@ std::vector<std::string> AwaitListeners(int port) {
     return found;
 }
 
-// A raw connection to the master's port on 127.0.0.1, tried for ten seconds; -1 when none came.
-int ConnectRaw(int port) {
+// A raw connection to the master's port on 127.0.0.1, tried for ten seconds; -1 when none came. A
+// receive buffer of the bytes given, when given, makes a small window.
+int ConnectRaw(int port, int receiveBuffer = 0) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(std::uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (int attempt = 0; attempt < 500; ++attempt) {
         const int handle = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         if (connect(handle, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             return handle;
         close(handle);
@@ -462,6 +465,14 @@ std::string Packet(std::int32_t type, const std::string &payload) {
     return Int32Bytes(std::int32_t(payload.size())) + Int32Bytes(type) + Int32Bytes(0) + payload;
 }
 
+// Breaks the connection off with a reset and ends the test's peer process.
+[[noreturn]] void ResetAndEnd(int handle) {
+    const linger reset{1, 0};
+    setsockopt(handle, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(handle);
+    _exit(0);
+}
+
 // A master of the test's own making: it takes client 1 into a group of two, sends the bytes given,
 // and then breaks the connection off with a reset. Forked before the test starts any thread.
 pid_t BreakingMaster(const std::string &last) {
@@ -488,10 +499,7 @@ pid_t BreakingMaster(const std::string &last) {
     usleep(300000);
     send(client, last.data(), last.size(), MSG_NOSIGNAL);
     usleep(300000);
-    const linger reset{1, 0};
-    setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(client);
-    _exit(0);
+    ResetAndEnd(client);
 }
 
 } // namespace
@@ -583,20 +591,10 @@ pid_t ResettingClient() {
     const pid_t child = fork();
     if (child != 0)
         return child;
-    const int peer = socket(AF_INET, SOCK_STREAM, 0);
     // A small window: the master's sends soon wait for room.
-    const int small = 4096;
-    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(std::uint16_t(MasterPort));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    for (int attempt = 0; connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0;
-         ++attempt) {
-        if (attempt == 1000)
-            _exit(3);
-        usleep(20000);
-    }
+    const int peer = ConnectRaw(MasterPort, 4096);
+    if (peer < 0)
+        _exit(3);
     const std::string hello = Int32Bytes(1) + Packet(1, "peer");
     send(peer, hello.data(), hello.size(), MSG_NOSIGNAL);
     constexpr std::int32_t GoOn = 5, Timestep = 7;
@@ -608,10 +606,7 @@ pid_t ResettingClient() {
             const std::string step = PartitionPacket(Timestep, Bytes().F64(1e100).data);
             send(peer, step.data(), step.size(), MSG_NOSIGNAL);
             sleep(2);
-            const linger reset{1, 0};
-            setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-            close(peer);
-            _exit(0);
+            ResetAndEnd(peer);
         }
     }
     _exit(4);

@@ -119,44 +119,28 @@ TEST_F(MpiJobTest, DurvFunctionsSendAndReceiveBetweenRanks) {
 }
 
 // A rank that ends before the root's "quit" left the root waiting for ever, in the echo of its next
-// line or in a receive, and mpirun with it; now the job ends, with the reason on that rank.
+// line or in a receive, and mpirun with it; now the job ends, with the reason on that rank. So it did
+// when the rank had never registered a root ("mpi" not given there: its command file only "quit", or
+// lines that end without it): now the root learns that the rank has left, writes why and ends the job.
 TEST_F(MpiJobTest, ARankEndingBeforeTheRootEndsTheJob) {
     const struct {
         const char *root;
         const char *rank;
+        int writer; // the rank that writes the reason
     } cases[] = {
-        {"mpi root transmit on\nprint version\nquit\n", "mpi\nquit\n"},
-        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "mpi\nprint version\n"},
-    };
-    for (const auto &c : cases) {
-        const JobResult job = RunJob(2, c.root, c.rank);
-        ASSERT_FALSE(job.run.timedOut) << c.rank;
-        EXPECT_NE(job.run.exitCode, 0) << c.rank;
-        EXPECT_EQ(Count(job.ranks[1], "*** Process 1 ended before the root process: the MPI job is aborted"),
-                  1)
-            << c.rank;
-    }
-}
-
-// A rank that ended before any root was registered on it ("mpi" not given there: its command file
-// only "quit", or lines that end without it) left the registered root waiting for ever, in the echo
-// of its next line or in a receive, and mpirun with it. Now the root learns that the rank has left,
-// writes why and ends the job.
-TEST_F(MpiJobTest, ARankEndingBeforeAnyRootIsRegisteredEndsTheJob) {
-    const struct {
-        const char *root;
-        const char *rank;
-    } cases[] = {
-        {"mpi root transmit on\nprint version\nquit\n", "quit\n"},
-        {"mpi root transmit on\nprint version\nquit\n", "print version\n"},
-        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "quit\n"},
+        {"mpi root transmit on\nprint version\nquit\n", "mpi\nquit\n", 1},
+        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "mpi\nprint version\n", 1},
+        {"mpi root transmit on\nprint version\nquit\n", "quit\n", 0},
+        {"mpi root transmit on\nprint version\nquit\n", "print version\n", 0},
+        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "quit\n", 0},
     };
     for (const auto &c : cases) {
         const JobResult job = RunJob(2, c.root, c.rank);
         ASSERT_FALSE(job.run.timedOut) << c.root << c.rank;
         EXPECT_NE(job.run.exitCode, 0) << c.root << c.rank;
-        EXPECT_EQ(Count(job.ranks[0], "*** Process 1 ended before the root process: the MPI job is aborted"),
-                  1)
+        EXPECT_EQ(
+            Count(job.ranks[c.writer], "*** Process 1 ended before the root process: the MPI job is aborted"),
+            1)
             << c.root << c.rank;
     }
 }
