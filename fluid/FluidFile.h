@@ -5,6 +5,7 @@
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 
+#include <cmath>
 #include <type_traits>
 
 // The fluid block of the model state's save section. Every field is written; a reader skips by the
@@ -108,16 +109,30 @@ template <class D> void FluidModelOf<D>::Save(File &stream) {
     }
 }
 
-// Read into this new model; the progress flags are set only once the whole block has been read.
-// Counts that are negative, or more cells than the file holds, fail the read before anything is
-// allocated. A block whose cell sizes are not all positive was saved before its grid existed: its
-// cells are dropped and the grid is allocated and set up as for a new model.
+// True when the sizes are those the region and counts give: a grid's sizes are computed from them.
+template <class D>
+bool FluidSizesAgree(const double (&size)[D::Axes], const typename D::Vector &lower,
+                     const typename D::Vector &upper, const int32_t (&count)[D::Axes]) {
+    for (int axis = 0; axis < D::Axes; ++axis) {
+        const double expected = (upper.Component(axis) - lower.Component(axis)) / count[axis];
+        if (!(std::fabs(size[axis] - expected) <= 1e-9 * std::fabs(expected)))
+            return false;
+    }
+    return true;
+}
+
+// Read into this new model, which the model state takes only once the whole block has been read; a
+// damaged block fails the read. Counts that are negative, that no grid can index, or more cells than
+// the file holds fail it before anything is allocated; a second count or sizes that disagree with the
+// first counts and the region fail it at the end. A block whose cell sizes are not all positive was
+// saved before its grid existed: its cells are dropped and the grid is allocated and set up as for a
+// new model.
 template <class D> void FluidModelOf<D>::Restore(File &stream) {
     const int b = RestoredFileBuild();
-    for (int axis = 0; axis < Axes; ++axis) {
+    for (int axis = 0; axis < Axes; ++axis)
         count[axis] = stream.ReadI32();
-        stream.CheckCount(count[axis], 0);
-    }
+    if (!Indexable(count))
+        throw File::ReadExcept(stream);
     stream.CheckCount(CellTotal(), FluidCellRecordBytes<D>(b));
     AllocateCells();
     for (Cell &cell : cells) {
@@ -181,7 +196,8 @@ template <class D> void FluidModelOf<D>::Restore(File &stream) {
     for (double &cellSize : size)
         cellSize = stream.ReadF64();
     if constexpr (Axes == 3)
-        count[2] = stream.ReadI32();
+        if (stream.ReadI32() != count[2])
+            throw File::ReadExcept(stream);
     longestAxis = stream.ReadI32();
     for (double *value : {&velocityRelax, &pressureRelax, &fluidTime, &tdel})
         *value = stream.ReadF64();
@@ -224,6 +240,8 @@ template <class D> void FluidModelOf<D>::Restore(File &stream) {
         DropGrid();
         return;
     }
+    if (!FluidSizesAgree<D>(size, lower, upper, count))
+        throw File::ReadExcept(stream);
     FluidGridReady = true;
     FluidSetupDone = true;
 }

@@ -259,7 +259,11 @@ private:
     void ApplyBallForce(typename D::Ball &ball) const;
     // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
     int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
-    int64_t CellTotal() const;
+    int64_t CellTotal() const { return CellTotal(count); }
+    // The cells of a grid of the counts, ghost layers included, saturating just beyond the largest
+    // grid: a cell's index, and its entry of a per-axis array, must be an int32.
+    static int64_t CellTotal(const int32_t (&counts)[Axes]);
+    static bool Indexable(const int32_t (&counts)[Axes]);
     void AllocateCells();
     void AllocateLines();
     void DropGrid();
@@ -289,18 +293,22 @@ template <class D> void FluidModelOf<D>::Extent(Vector3D &lowerOut, Vector3D &up
     }
 }
 
-// Saturates above the largest array a grid may have, so that no count overflows it.
-template <class D> int64_t FluidModelOf<D>::CellTotal() const {
+template <class D> int64_t FluidModelOf<D>::CellTotal(const int32_t (&counts)[Axes]) {
     constexpr int64_t beyond = int64_t(std::numeric_limits<int32_t>::max()) + 1;
     int64_t total = 1;
-    for (int axis = 0; axis < Axes; ++axis)
-        total = std::clamp<int64_t>(total * Span(axis), -beyond, beyond);
+    for (const int32_t n : counts)
+        total = std::clamp<int64_t>(total * (int64_t(n) + 2), -beyond, beyond);
     return total;
+}
+
+template <class D> bool FluidModelOf<D>::Indexable(const int32_t (&counts)[Axes]) {
+    return std::all_of(std::begin(counts), std::end(counts), [](int32_t n) { return n >= 0; }) &&
+           CellTotal(counts) <= std::numeric_limits<int32_t>::max() / Axes;
 }
 
 template <class D> void FluidModelOf<D>::AllocateCells() {
     const int64_t total = CellTotal();
-    if (total > std::numeric_limits<int32_t>::max())
+    if (!Indexable(count))
         throw MemExcept();
     try {
         cells.assign(static_cast<std::size_t>(std::max<int64_t>(total, 0)), Cell());
@@ -320,10 +328,12 @@ template <class D> void FluidModelOf<D>::AllocateLines() {
         line->assign(static_cast<std::size_t>(length), 0.0);
 }
 
+// The sizes go with the grid: a model saved without one must not read as a grid of other counts.
 template <class D> void FluidModelOf<D>::DropGrid() {
     for (std::vector<double> *line : {&lineA, &lineB, &lineC, &lineD})
         std::vector<double>().swap(*line);
     std::vector<Cell>().swap(cells);
+    std::fill(std::begin(size), std::end(size), 0.0);
     std::fill(std::begin(cursor), std::end(cursor), nullptr);
     FluidGridReady = false;
     FluidSetupDone = false;

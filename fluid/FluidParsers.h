@@ -4,6 +4,7 @@
 #include "fluid/FluidModelOf.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
+#include "platform/sys/SysAddressRange.h"
 
 // The groups of the FLUID command. "property", "set" and "boundary" read to the end of the line.
 
@@ -25,6 +26,12 @@ template <class D> void FluidModelOf<D>::ParseModel(Command &command) {
         if (n < 0)
             command.CheckParameters(ReadBadConversion, &position);
     }
+    // So is a grid that could never be allocated: one whose cells, ghost layers included, no int32
+    // indexes or the machine cannot hold.
+    const uint64_t machine = SysAddressRange::MachineBytes();
+    if (!Indexable(counts) ||
+        (machine > 0 && static_cast<uint64_t>(CellTotal(counts)) > machine / sizeof(Cell)))
+        throw MemExcept();
     bool changed = false;
     for (int axis = 0; axis < Axes; ++axis) {
         changed = changed || counts[axis] != count[axis] || corners[2 * axis] != lower.Component(axis) ||
@@ -33,7 +40,7 @@ template <class D> void FluidModelOf<D>::ParseModel(Command &command) {
         upper.Component(axis) = corners[2 * axis + 1];
         count[axis] = counts[axis];
     }
-    if (changed && !cells.empty())
+    if (changed)
         DropGrid();
     if constexpr (Axes == 3)
         longestAxis = count[0] < count[1] ? (count[1] < count[2] ? 3 : 2) : (count[0] < count[2] ? 3 : 1);

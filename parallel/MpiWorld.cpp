@@ -1,22 +1,68 @@
 #include "parallel/MpiWorld.h"
 
+#include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/MpiMode.h"
+#include "kernel/system/MpiProcess.h"
 
 #include <mpi.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace MpiWorld {
 namespace {
 const ErrorMessage OverflowText("MPI buffer overflow");
+const ErrorMessage EndsJobText("Process %1 ended before the root process: the MPI job is aborted");
+
+// Waits until `done` answers true, ending the job when the source (any rank for MPI_ANY_SOURCE) has
+// announced that it left. It polls as a blocking call of the library does.
+template <class Done> void AwaitUnlessLeft(int source, Done done) {
+    while (!done()) {
+        int left = 0;
+        MPI_Status status;
+        MpiCheck(MPI_Iprobe(source, LeftTag, MPI_COMM_WORLD, &left, &status));
+        if (left)
+            AbortForEndedRank(status.MPI_SOURCE, 1);
+        std::this_thread::yield();
+    }
+}
+
+// On the registered root: until a message with the tag from the source can be received.
+void AwaitOnRoot(int source, int tag) {
+    if (!MpiIsRoot())
+        return;
+    AwaitUnlessLeft(source, [&] {
+        int found = 0;
+        MpiCheck(MPI_Iprobe(source, tag, MPI_COMM_WORLD, &found, MPI_STATUS_IGNORE));
+        return found != 0;
+    });
+}
 
 // The source of the next message with the tag.
 MPI_Status Probe(int tag) {
+    AwaitOnRoot(MPI_ANY_SOURCE, tag);
     MPI_Status status;
     MpiCheck(MPI_Probe(MPI_ANY_SOURCE, tag, MPI_COMM_WORLD, &status));
     return status;
+}
+
+// A synchronous send: complete once the rank has begun to receive it.
+void SyncSend(const void *data, int count, MPI_Datatype type, int rank, int tag) {
+    if (!MpiIsRoot()) {
+        MPI_Ssend(data, count, type, rank, tag, MPI_COMM_WORLD);
+        return;
+    }
+    MPI_Request request;
+    MpiCheck(MPI_Issend(data, count, type, rank, tag, MPI_COMM_WORLD, &request));
+    AwaitUnlessLeft(rank, [&] {
+        int done = 0;
+        MpiCheck(MPI_Test(&request, &done, MPI_STATUS_IGNORE));
+        return done != 0;
+    });
 }
 
 void Recv(int tag, void *buffer, int count, MPI_Datatype type) {
@@ -53,16 +99,29 @@ String ErrorText(int code) {
     return String(text);
 }
 
-void SendInt(int rank, int tag, std::int32_t value) {
-    MPI_Ssend(&value, 1, MPI_INT, rank, tag, MPI_COMM_WORLD);
+void AwaitMessage(int rank, int tag) { AwaitOnRoot(rank, tag); }
+
+void AnnounceLeaving() {
+    const std::int32_t self = Rank();
+    for (int rank = 0; rank < Size(); ++rank)
+        if (rank != self)
+            MPI_Bsend(&self, 1, MPI_INT, rank, LeftTag, MPI_COMM_WORLD);
 }
 
-void SendDouble(int rank, int tag, double value) {
-    MPI_Ssend(&value, 1, MPI_DOUBLE, rank, tag, MPI_COMM_WORLD);
+void AbortForEndedRank(int rank, int code) {
+    if (Console *console = Console::Instance())
+        console->WriteErrorLine(FormatMessageArgs(EndsJobText.Text(), IntToString(rank).Text()).Text());
+    std::fflush(nullptr);
+    MPI_Abort(MPI_COMM_WORLD, code);
+    std::abort();
 }
+
+void SendInt(int rank, int tag, std::int32_t value) { SyncSend(&value, 1, MPI_INT, rank, tag); }
+
+void SendDouble(int rank, int tag, double value) { SyncSend(&value, 1, MPI_DOUBLE, rank, tag); }
 
 void SendChars(int rank, int tag, const char *text, std::int32_t count) {
-    MPI_Ssend(text, count, MPI_CHAR, rank, tag, MPI_COMM_WORLD);
+    SyncSend(text, count, MPI_CHAR, rank, tag);
 }
 
 void SendText(int rank, int tag, const char *text, std::int32_t count) {

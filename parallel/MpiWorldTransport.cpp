@@ -15,6 +15,7 @@ void Send(std::int32_t rank, const void *data, int count, MPI_Datatype type) {
 }
 
 void Receive(std::int32_t rank, void *data, int count, MPI_Datatype type) {
+    MpiWorld::AwaitMessage(rank, MpiTransport::Tag);
     MpiCheck(MPI_Recv(data, count, type, rank, MpiTransport::Tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE));
 }
 } // namespace
@@ -49,6 +50,7 @@ double MpiWorldTransport::ReceiveDouble(std::int32_t rank) {
 // what fits.
 std::int32_t MpiWorldTransport::ReceiveChars(std::int32_t rank, char *text, std::int32_t capacity) {
     MPI_Status status;
+    MpiWorld::AwaitMessage(rank, Tag);
     MpiCheck(MPI_Probe(rank, Tag, MPI_COMM_WORLD, &status));
     int count = 0;
     MPI_Get_count(&status, MPI_CHAR, &count);

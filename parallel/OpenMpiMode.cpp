@@ -11,7 +11,6 @@
 
 #include <mpi.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -19,7 +18,6 @@ const KeywordPlain TransmitWord("transmit");
 const KeywordPlain RootWord("root");
 const Message *const MpiWords[] = {&TransmitWord, &RootWord, nullptr};
 const GeneralMessage RegisteredText(" root process: %1, this process: %2 registered");
-const ErrorMessage EndsJobText("Process %1 ended before the root process: the MPI job is aborted");
 
 enum MpiWord { Transmit = 1, Root };
 
@@ -108,17 +106,16 @@ void OpenMpiMode::ShareDurv(const String &name, const DurvValue &value) { MpiSha
 
 // A root ending without a "quit" line releases the ranks waiting for its next line. A rank that
 // follows a root and ends before the root's "quit" (by its own quit, the end of its input or an
-// error) takes the job down, rather than leave the root waiting for it for ever.
+// error) takes the job down, rather than leave the root waiting for it for ever. A rank that never
+// registered a root cannot tell whether one waits for it: it announces that it leaves, and a root
+// that waits for it ends the job; ranks that never use command mode hear nothing of it.
 void OpenMpiMode::Shutdown(int code) {
     if (echo_ && !echo_->EndSent())
         echo_->Echo(String("quit"));
-    if (MpiIsNotRoot() && MpiState().root >= 0 && !MpiClientInput::RootEnded()) {
-        if (Console *console = Console::Instance())
-            console->WriteErrorLine(
-                FormatMessageArgs(EndsJobText.Text(), IntToString(MpiState().rank).Text()).Text());
-        std::fflush(nullptr);
-        MPI_Abort(MPI_COMM_WORLD, code != 0 ? code : 1);
-    }
+    if (MpiIsNotRoot() && MpiState().root >= 0 && !MpiClientInput::RootEnded())
+        MpiWorld::AbortForEndedRank(MpiState().rank, code != 0 ? code : 1);
+    if (MpiState().root < 0)
+        MpiWorld::AnnounceLeaving();
     if (buffer_) {
         void *attached = nullptr;
         int size = 0;

@@ -2,35 +2,34 @@
 
 #include "kernel/core/TVRExcept.h"
 
-namespace {
-
-template <class Operation> auto SocketFailureAsError(Operation operation) {
+// A connection that failed to send or flush can no longer be trusted: it is closed, so that the
+// channel sees the process as lost however the failure arose (a reset, a broken pipe, a fault the
+// receive thread met first).
+template <class Operation> void SocketProcessLink::CloseOnFailure(Operation operation) {
     try {
-        return operation();
+        operation();
     } catch (const SocketExcept &e) {
+        Close();
         throw TVRExcept(e.what());
     }
 }
 
-} // namespace
-
 void SocketProcessLink::Send(const void *bytes, std::uint32_t count) {
-    SocketFailureAsError([&] { socket_.Send(bytes, count, 0); });
+    CloseOnFailure([&] { socket_.Send(bytes, count, 0); });
 }
 
 void SocketProcessLink::Flush() {
-    SocketFailureAsError([&] { socket_.Flush(0); });
+    CloseOnFailure([&] { socket_.Flush(0); });
 }
 
+// A receive that fails (the queued bytes it flushes first included) closes the connection too; every
+// receive on it then answers 0 bytes, also in the middle of an error's exchange.
 std::uint32_t SocketProcessLink::Receive(void *bytes, std::uint32_t count, std::uint32_t timeout) {
     try {
         return socket_.Receive(bytes, count, count, 0, timeout);
-    } catch (const SocketExcept &e) {
-        // A connection the peer broke off (a reset) is lost like one it closed: every receive on
-        // it answers 0 bytes, also in the middle of an error's exchange.
-        if (!socket_.Active())
-            return 0;
-        throw TVRExcept(e.what());
+    } catch (const SocketExcept &) {
+        Close();
+        return 0;
     }
 }
 

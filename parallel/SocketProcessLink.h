@@ -3,8 +3,9 @@
 #include "kernel/process/ProcessLink.h"
 #include "sockwire/Socket.h"
 
-// A connection of the process channel over a one-channel socket. A socket failure is raised again
-// as TVRExcept with the socket's text, but a receive on a connection that has ended answers 0.
+// A connection of the process channel over a one-channel socket. A socket failure closes the
+// connection: a send or flush raises it again as TVRExcept with the socket's text, a receive answers
+// 0, as on a connection that has ended.
 class SocketProcessLink : public ProcessLink {
 public:
     explicit SocketProcessLink(const Socket &socket) : socket_(socket) {}
@@ -18,5 +19,7 @@ public:
     void Close() override;
 
 private:
+    template <class Operation> void CloseOnFailure(Operation operation);
+
     Socket socket_;
 };

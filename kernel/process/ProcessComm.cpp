@@ -46,11 +46,41 @@ Targets TargetsOf(std::int32_t destination) {
     return {destination, destination + 1, false};
 }
 
+// A client the master dropped from the group stays lost to it.
 ProcessLink &LinkTo(std::int32_t process) {
     ProcessLink *link = Channel().Link(process);
+    if (!link && ClientDropped(process))
+        throw ConnectCommExcept(process);
     if (!link)
         throw TVRExcept(NotConnectedText.Text());
     return *link;
+}
+
+// A connection that has ended: the active master drops the client from the group, so that the loss
+// is reported once, here, and not again when the next line is echoed.
+[[noreturn]] void RaiseLost(std::int32_t process) {
+    if (IsMaster() && process > 0)
+        Channel().SetLink(process, nullptr);
+    throw ConnectCommExcept(process);
+}
+
+// Runs the operation on the connection; false when it failed and the connection has ended with it
+// (a failure that leaves the connection active is raised).
+template <class Operation> bool OverLink(ProcessLink &link, Operation operation) {
+    try {
+        operation(link);
+        return true;
+    } catch (const TVRExcept &) {
+        if (link.Active())
+            throw;
+        return false;
+    }
+}
+
+// The same on the connection to the process; its end is the loss of the process.
+template <class Operation> void OverLinkTo(std::int32_t process, Operation operation) {
+    if (!OverLink(LinkTo(process), operation))
+        RaiseLost(process);
 }
 
 void PutI32(std::uint8_t *bytes, std::int32_t value) {
@@ -69,22 +99,50 @@ std::int32_t GetI32(const std::uint8_t *bytes) {
 // A packet of another type than the one due; a header of zeros from a connection that has ended
 // means the peer is gone.
 [[noreturn]] void RaiseUnexpected(std::int32_t type, std::int32_t source) {
-    if (type == 0 && !Channel().LinkActive(source))
-        throw ConnectCommExcept(source);
+    if (type == 0)
+        CommCheckLink(source);
     throw IDCommExcept(type);
 }
+
+// The packet's header and payload as they go on the wire.
+struct OutgoingPacket {
+    std::uint8_t header[HeaderBytes];
+    const void *payload;
+    std::int32_t length;
+
+    OutgoingPacket(const void *data, std::int32_t size, std::int32_t type, std::int32_t id)
+        : payload(data), length(size) {
+        PutI32(header, size);
+        PutI32(header + 4, type);
+        PutI32(header + 8, id);
+    }
+    void SendOver(ProcessLink &link) const {
+        link.Send(header, HeaderBytes);
+        if (length > 0)
+            link.Send(payload, std::uint32_t(length));
+    }
+};
 
 // Reads the payload's bytes; false when the connection closed on the way.
 bool ReceivePayload(std::int32_t source, void *buffer, std::int32_t length) {
     return length == 0 || LinkTo(source).Receive(buffer, std::uint32_t(length), CommNoTimeout) != 0;
 }
 
-// Sends the packet (with the text, if any) to every other process whose connection is active, ascending.
+// Sends the packet (with the text, if any) to the process when its connection is active. An error's
+// report must not fail in turn: a connection that fails on the way is left ended, and the lost
+// client is reported at the next echoed line.
+void SendIfActive(std::int32_t process, std::int32_t type, const char *text) {
+    if (!Channel().LinkActive(process))
+        return;
+    const OutgoingPacket packet(text, text ? std::int32_t(std::strlen(text)) : 0, type, 0);
+    OverLink(*Channel().Link(process), [&](ProcessLink &link) { packet.SendOver(link); });
+}
+
+// The same to every other process, ascending.
 void SendToActivePeers(std::int32_t type, const char *text) {
-    const std::int32_t length = text ? std::int32_t(std::strlen(text)) : 0;
     for (std::int32_t p = 0; p < Channel().Count(); ++p)
-        if (p != ProcessId() && Channel().LinkActive(p))
-            CommSend(p, text, length, type, 0);
+        if (p != ProcessId())
+            SendIfActive(p, type, text);
 }
 
 // Skips the peer's packets until its end packet (or the end of its connection).
@@ -152,25 +210,23 @@ Notifier &ParallelNotifier() { return Channel().ParallelNotifier(); }
 void CommSend(std::int32_t destination, const void *payload, std::int32_t length, std::int32_t type,
               std::int32_t id) {
     const Targets targets = TargetsOf(destination);
-    std::uint8_t header[HeaderBytes];
-    PutI32(header, length);
-    PutI32(header + 4, type);
-    PutI32(header + 8, id);
-    for (std::int32_t p = targets.first; p < targets.last; ++p) {
-        if (targets.Skips(p))
-            continue;
-        ProcessLink &link = LinkTo(p);
-        link.Send(header, HeaderBytes);
-        if (length > 0)
-            link.Send(payload, std::uint32_t(length));
-    }
+    const OutgoingPacket packet(payload, length, type, id);
+    for (std::int32_t p = targets.first; p < targets.last; ++p)
+        if (!targets.Skips(p))
+            OverLinkTo(p, [&](ProcessLink &link) { packet.SendOver(link); });
 }
 
 void CommFlush(std::int32_t destination) {
     const Targets targets = TargetsOf(destination);
     for (std::int32_t p = targets.first; p < targets.last; ++p)
         if (!targets.Skips(p))
-            LinkTo(p).Flush();
+            OverLinkTo(p, [](ProcessLink &link) { link.Flush(); });
+}
+
+void CommCheckLink(std::int32_t process) {
+    CheckProcess(process);
+    if (!Channel().LinkActive(process))
+        RaiseLost(process);
 }
 
 PacketHeader ReadPacketHeader(ProcessLink &link, std::uint32_t timeout) {
@@ -248,7 +304,7 @@ String CommReceiveString(std::int32_t source) {
     }
     std::vector<char> characters(std::size_t(header.length) + 1, 0);
     if (!ReceivePayload(source, characters.data(), header.length))
-        throw IDCommExcept(0);
+        RaiseUnexpected(0, source);
     return String(characters.data(), unsigned(header.length));
 }
 
@@ -302,8 +358,8 @@ void CommReceiveBytes80(std::int32_t source, void *value) { CommReceiveValue(sou
 void CommSendError(const char *text) {
     if (IsMaster())
         SendToActivePeers(PacketType::Error, text);
-    else if (Channel().LinkActive(0))
-        CommSend(0, text, std::int32_t(std::strlen(text)), PacketType::Error, 0);
+    else
+        SendIfActive(0, PacketType::Error, text);
 }
 
 // Every process visits its peers in ascending order, and the first receive on a connection
@@ -325,11 +381,8 @@ void CommWaitAck(std::int32_t source) {
         if (targets.Skips(p))
             continue;
         const PacketHeader header = CommReceive(p, nullptr, 0, true, CommNoTimeout);
-        if (header.type == PacketType::Ack)
-            continue;
-        if (header.type == 0 && IsMaster() && !Channel().LinkActive(p))
-            Channel().SetLink(p, nullptr);
-        RaiseUnexpected(header.type, p);
+        if (header.type != PacketType::Ack)
+            RaiseUnexpected(header.type, p);
     }
 }
 

@@ -95,6 +95,12 @@ void CommAbortSync(const char *text);
 void CommSendAck(std::int32_t destination);
 void CommWaitAck(std::int32_t source);
 
+// Every send, flush and receive treats a connection that failed, or has ended, as the loss of the
+// process: ConnectCommExcept for it, and on the active master the client leaves the group at once
+// (AllClients passes it over from then on, and an address of it alone raises the same loss).
+// Raises that loss when the connection to the process has ended.
+void CommCheckLink(std::int32_t process);
+
 // On the active master: the lowest client whose connection has ended, dropped from the group (its
 // entry loses the connection and AllClients passes it over from then on); 0 when there is none.
 std::int32_t DropLostClient();

@@ -24,6 +24,8 @@ void RemoteCall::ServeLoop(std::int32_t source) {
         const PacketHeader header = CommReceiveHeader(source, CommNoTimeout);
         if (header.length > 0)
             CommDrain(std::uint32_t(header.length), source);
+        if (header.type == 0)
+            CommCheckLink(source);
         if (header.type != PacketType::Call)
             throw IDCommExcept(header.type);
         if (header.length > 0)

@@ -12,6 +12,7 @@
 #include "model/contacts/ContactServices.h"
 #include "model/contacts/DefaultContactModel.h"
 #include "model/contacts/ParallelBond.h"
+#include "model/contacts/RestoredContactChecks.h"
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/ContactShare.h"
 #include "model/module/ModelServices.h"
@@ -524,31 +525,18 @@ void Contact::RelinkWallElement() {
         element = WallElementAt(*end2, rare->wallElementKind, number);
 }
 
-void CheckRestoredContactEnds() {
-    ContactList::Instance().ForEach([](const Contact &contact) {
-        if (!contact.End1() || !contact.End2())
-            throw TVRExcept(CorruptData.Text());
-    });
-}
+void CheckRestoredContactEnds() { CheckRestoredContactEndsOf(ContactList::Instance(), CorruptData.Text()); }
 
+// A contact's place is its store slot, which the contact of the list owns.
 void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
-    // A contact of the list is the owner of its store slot. By slot, bit 1: found in the chain of end 1;
-    // bit 2: in that of end 2 (a byte a contact: the check must not raise the restore's peak memory).
     const std::vector<Contact *> &owners = StateRecords::Instance().Owners();
-    std::vector<uint8_t> found(owners.size(), 0);
-    for (const Body *body : ends) {
-        for (const Contact *contact = body->contacts; contact != nullptr; contact = contact->NextAt(body)) {
-            const uint8_t end = contact->End1() == body ? 1 : contact->End2() == body ? 2 : 0;
+    CheckRestoredContactChainsOf<Contact>(
+        ends, owners.size(),
+        [&](const Contact *contact) {
             const uint32_t slot = contact->StateSlot();
-            // A second visit, a loop included, finds the bit set.
-            if (end == 0 || slot >= owners.size() || owners[slot] != contact || (found[slot] & end) != 0)
-                throw TVRExcept(CorruptData.Text());
-            found[slot] |= end;
-        }
-    }
-    for (std::size_t slot = 0; slot < owners.size(); ++slot)
-        if (owners[slot] != nullptr && found[slot] != 3)
-            throw TVRExcept(CorruptData.Text());
+            return slot < owners.size() && owners[slot] == contact ? std::size_t(slot) : owners.size();
+        },
+        [&](std::size_t slot) { return owners[slot] != nullptr; }, CorruptData.Text());
 }
 
 Contact *FindContact(const Body &body, const Body &other) {

@@ -18,6 +18,7 @@
 #include "model/groups/BallGroup.h"
 #include "model/measures/MeasureList.h"
 #include "model/module/ModelSectionOf.h"
+#include "model/module/RestoredBodiesOf.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
@@ -33,21 +34,6 @@ void RelinkFirst(List &list, std::int32_t count) {
     ListNode *node = list.Head();
     for (std::int32_t i = 0; i < count && node->IsNode(); ++i, node = node->Next())
         node->Relink();
-}
-
-// The bodies that can end a contact read from the file: the balls, the old walls and, unless the old
-// walls turn into flat walls (which share their contact chains until the contacts follow), the walls.
-std::vector<const Body *> FileBodies() {
-    std::vector<const Body *> bodies;
-    for (const Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball))
-        bodies.push_back(ball);
-    for (const OldWall *wall = OldWallList::Instance().First(); wall != nullptr;
-         wall = OldWallList::Next(wall))
-        bodies.push_back(wall);
-    if (RestoredBuild() > LastOldWallBuild)
-        for (const Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))
-            bodies.push_back(wall);
-    return bodies;
 }
 
 } // namespace
@@ -66,7 +52,7 @@ void RelinkSpaceModel() {
     RelinkFirst(WallList::Instance(), fileWalls);
     ContactList::Instance().RelinkAll();
     CheckRestoredContactEnds();
-    CheckRestoredContactChains(FileBodies());
+    CheckRestoredContactChains(RestoredBodiesOf<Dim3>());
     CheckRestoredImageChains();
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();

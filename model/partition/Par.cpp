@@ -60,6 +60,12 @@ void PutF64(uint8_t *bytes, double value) {
 
 [[noreturn]] void Raise(const Message &text) { throw TVRExcept(text.Text()); }
 
+// Not the packet due: the loss of the source when its connection has ended, else a bad packet.
+[[noreturn]] void RaiseReceiveError(int32_t source) {
+    CommCheckLink(source);
+    Raise(ReceiveError);
+}
+
 } // namespace
 
 namespace Par {
@@ -136,15 +142,20 @@ void Save(File &stream) {
     stream.WriteI32(p.count);
 }
 
+// A count names coordinates of the table: one beyond it, or beyond what the file holds, is damage.
 void Restore(File &stream) {
     Partitions &p = State();
     const int32_t n = stream.ReadI32();
+    stream.CheckCount(n, 8);
     for (int32_t i = 0; i < n; ++i) {
         const double c = stream.ReadF64();
         if (i < MaxCoordinates)
             p.coordinates[i] = c;
     }
-    p.count = SaveFileRevision() >= 43 ? stream.ReadI32() : 0;
+    const int32_t count = SaveFileRevision() >= 43 ? stream.ReadI32() : 0;
+    if (count < 0 || count > std::min(n, MaxCoordinates))
+        throw File::ReadExcept(stream);
+    p.count = count;
 }
 
 void pkt_send(int32_t type, const void *payload, int32_t destination) {
@@ -168,7 +179,7 @@ int32_t pkt_receive(int32_t source, void *buffer, int32_t capacity) {
     uint8_t length[4];
     const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
     if (announce.type != PacketType::Partition || announce.length != 4)
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     const int32_t size = ReadI32(length);
     if (size == 0)
         return announce.id;
@@ -177,14 +188,14 @@ int32_t pkt_receive(int32_t source, void *buffer, int32_t capacity) {
         // A payload longer than the buffer is drained before the channel raises.
         payload = CommReceive(source, buffer, static_cast<uint32_t>(capacity), true, CommNoTimeout);
     } catch (const BufferCommExcept &) {
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     }
     // The payload of a known type has that type's size: a shorter one would leave the reader the
     // bytes of an earlier packet.
     const int32_t expected = PacketSize(announce.id);
     if (payload.type != PacketType::Partition || payload.id != announce.id || payload.length != size ||
         (expected >= 0 && size != expected))
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     return announce.id;
 }
 
@@ -192,7 +203,7 @@ int32_t pkt_receive_empty(int32_t source) {
     uint8_t length[4];
     const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
     if (announce.type != PacketType::Partition || announce.length != 4 || ReadI32(length) != 0)
-        Raise(ReceiveError);
+        RaiseReceiveError(source);
     return announce.id;
 }
 

@@ -80,7 +80,8 @@ bool Active();
 void Reset();
 // The table size 50, the 50 coordinates, the count.
 void Save(File &stream);
-// The table size n, n coordinates (the first 50 kept) and, from revision 43 on, the count.
+// The table size n, n coordinates (the first 50 kept) and, from revision 43 on, the count; a count
+// beyond the table fails the read.
 void Restore(File &stream);
 
 // One partition packet: a length packet, then the payload when there is one; nothing flushed.

@@ -350,25 +350,28 @@ template <class D> void CellSpaceOf<D>::PrintEntries(Console &console) const {
 }
 
 template <class D> void CellSpaceOf<D>::DrawGrid(std::vector<Vector3D> &points) const requires(D::Axes == 3) {
-    const Vector3D &low = grid_.low;
-    const Vector3D &high = grid_.high;
-    const double s = grid_.cellSize;
-    for (int32_t i = 0; i <= grid_.nx; ++i) {
-        for (int32_t j = 0; j <= grid_.ny; ++j) {
-            points.emplace_back(low.x + i * s, low.y + j * s, low.z);
-            points.emplace_back(low.x + i * s, low.y + j * s, high.z);
+    // Compiled for space only, also where an explicit instantiation of the plane's class reaches it.
+    if constexpr (D::Axes == 3) {
+        const Vector3D &low = grid_.low;
+        const Vector3D &high = grid_.high;
+        const double s = grid_.cellSize;
+        for (int32_t i = 0; i <= grid_.nx; ++i) {
+            for (int32_t j = 0; j <= grid_.ny; ++j) {
+                points.emplace_back(low.x + i * s, low.y + j * s, low.z);
+                points.emplace_back(low.x + i * s, low.y + j * s, high.z);
+            }
         }
-    }
-    for (int32_t i = 0; i <= grid_.nx; ++i) {
+        for (int32_t i = 0; i <= grid_.nx; ++i) {
+            for (int32_t k = 0; k <= grid_.nz; ++k) {
+                points.emplace_back(low.x + i * s, low.y, low.z + k * s);
+                points.emplace_back(low.x + i * s, high.y, low.z + k * s);
+            }
+        }
         for (int32_t k = 0; k <= grid_.nz; ++k) {
-            points.emplace_back(low.x + i * s, low.y, low.z + k * s);
-            points.emplace_back(low.x + i * s, high.y, low.z + k * s);
-        }
-    }
-    for (int32_t k = 0; k <= grid_.nz; ++k) {
-        for (int32_t j = 0; j <= grid_.ny; ++j) {
-            points.emplace_back(low.x, low.y + j * s, low.z + k * s);
-            points.emplace_back(high.x, low.y + j * s, low.z + k * s);
+            for (int32_t j = 0; j <= grid_.ny; ++j) {
+                points.emplace_back(low.x, low.y + j * s, low.z + k * s);
+                points.emplace_back(high.x, low.y + j * s, low.z + k * s);
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Command;
 class Console;
@@ -286,6 +287,11 @@ int ContactPropertyCommand(Command &command, Console &console, const Range *rang
 void PrintContacts(Command &command, Console &console, const Range *range, bool includeInactive);
 
 using ContactList = ContactListOf<Dim2>;
+
+// After the relink of a restore, as grn3d's: a contact whose end did not resolve, or a chain of a
+// body's contacts that a damaged link broke, ends the restore with "Corrupt data structure".
+void CheckRestoredContactEnds();
+void CheckRestoredContactChains(const std::vector<const Body *> &ends);
 
 } // namespace model2d
 

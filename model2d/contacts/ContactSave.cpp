@@ -1,8 +1,10 @@
+#include "kernel/core/Message.h"
 #include "kernel/file/File.h"
 #include "lawbase/ContactModel.h"
 #include "lawbase/PropBlock.h"
 #include "model/contacts/ContactModelUse.h"
 #include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/RestoredContactChecks.h"
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
 #include "model/module/VectorFile.h"
@@ -21,6 +23,8 @@
 namespace model2d {
 
 namespace {
+
+const ModelErrorMessage CorruptData("Corrupt data structure");
 
 int32_t IndexOf(ListNode *node) { return node != nullptr ? node->Index() : 0; }
 
@@ -198,6 +202,18 @@ void Contact::Relink() {
         end2Kind = WallKind;
     if (defaultModel.Get() != nullptr)
         defaultModel.Refresh(RefreshSource());
+}
+
+void CheckRestoredContactEnds() { CheckRestoredContactEndsOf(ContactList::Instance(), CorruptData.Text()); }
+
+// A contact's place is its place in the list.
+void CheckRestoredContactChains(const std::vector<const Body *> &ends) {
+    ContactList &list = ContactList::Instance();
+    list.NumberItems();
+    const auto places = static_cast<std::size_t>(list.Count());
+    CheckRestoredContactChainsOf<Contact>(
+        ends, places, [&](const Contact *contact) { return static_cast<std::size_t>(contact->Index() - 1); },
+        [](std::size_t) { return true; }, CorruptData.Text());
 }
 
 } // namespace model2d

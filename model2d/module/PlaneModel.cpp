@@ -15,6 +15,7 @@
 #include "model/module/BuildCommandOf.h"
 #include "model/module/ModelModule.h"
 #include "model/module/ModelSectionOf.h"
+#include "model/module/RestoredBodiesOf.h"
 #include "model/thermal/ThermalCommand.h"
 #include "model/walls/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
@@ -71,6 +72,8 @@ void Relink() {
     GeneralBallList::Instance().RelinkAll();
     WallList::Instance().RelinkAll();
     ContactList::Instance().RelinkAll();
+    CheckRestoredContactEnds();
+    CheckRestoredContactChains(RestoredBodiesOf<Dim2>());
     GroupList::Instance().RelinkGroups();
     ClumpList::Instance().RelinkSection();
     CellSpace::Instance().ResolveIds();

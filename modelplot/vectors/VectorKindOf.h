@@ -22,16 +22,15 @@ class PlotItem;
 
 // The vector kinds both programs offer, written once over the program's vector item: what sets each
 // kind apart (type id, keyword, title, walls and disc flags, scale, what it listens to) and how an
-// item is made. The program's class `Self` adds the values it reads from its balls and walls.
-template <std::int32_t TypeId, bool WithWalls, bool AsDisc, bool OfThermalModel,
-          float DefaultScale = ModelPlotItem::DefaultScale>
-struct VectorKindTraits {
+// item is made. The program's class `Self` adds the values it reads from its balls and walls. A kind
+// of another scale declares its own Scale.
+template <std::int32_t TypeId, bool WithWalls, bool AsDisc, bool OfThermalModel> struct VectorKindTraits {
     static constexpr std::int32_t Type = TypeId;
     static constexpr bool Walls = WithWalls;
     static constexpr bool Disc = AsDisc;
     // Offered as a keyword only while the thermal model exists, and without a range.
     static constexpr bool Thermal = OfThermalModel;
-    static constexpr float Scale = DefaultScale;
+    static constexpr float Scale = ModelPlotItem::DefaultScale;
     static void Subscribe(Listener &) {}
 };
 
@@ -48,7 +47,8 @@ struct DisplacementKind : VectorKindTraits<114, false, false, false> {
 };
 
 // The scalars of the thermal model, a disc a ball.
-struct TemperatureKind : VectorKindTraits<118, false, true, true, 0.01f> {
+struct TemperatureKind : VectorKindTraits<118, false, true, true> {
+    static constexpr float Scale = 0.01f;
     static const Message &Keyword();
     static const Message &Title();
 };

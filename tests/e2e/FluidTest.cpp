@@ -1,5 +1,6 @@
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/kernel/Bytes.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -80,4 +81,88 @@ TEST(FluidTest, TheSetUpOfAStepIsRetriedAfterARefusal) {
     EXPECT_FALSE(AnyErrorLine(AnswerAt(result.outLines, "Grn3D>cycle 1", 1))) << result.out;
     EXPECT_TRUE(
         Contains(AnswerAt(result.outLines, "Grn3D>cycle 1", 2), "*** cell size is not properly specified"));
+}
+
+namespace {
+
+// The fluid block of SaveFluid (a 4 x 2 x 2 grid over 0..2 x 0..1 x 0..1) with `damage` applied to
+// the run of bytes from the upper corner to the second z count.
+std::string DamagedFluidFile(const std::string &file, const Bytes &damage) {
+    const std::string tail = Bytes().F64(2).F64(1).F64(1).F64(0.5).F64(0.5).F64(0.5).I32(2).data;
+    const std::size_t at = file.find(tail);
+    if (at == std::string::npos || damage.data.size() != tail.size())
+        return "<no fluid block>";
+    std::string damaged = file;
+    damaged.replace(at, tail.size(), damage.data);
+    return damaged;
+}
+
+} // namespace
+
+// A block whose counts or sizes disagree with each other was restored: cells were made for the first
+// z count and the next cycle walked the second (a crash). Such a block is refused, with the model kept.
+TEST(FluidTest, ABlockWhoseCountsAndSizesDisagreeIsRefused) {
+    const std::string file = Run3d(SaveFluid).FileText("fluid.sav");
+    ASSERT_FALSE(file.empty());
+    const struct {
+        const char *name;
+        Bytes tail;
+    } cases[] = {
+        {"nz3", Bytes().F64(2).F64(1).F64(1).F64(0.5).F64(0.5).F64(0.5).I32(3)},
+        {"nzbig", Bytes().F64(2).F64(1).F64(1).F64(0.5).F64(0.5).F64(0.5).I32(2147483647)},
+        {"dx", Bytes().F64(2).F64(1).F64(1).F64(0.25).F64(0.5).F64(0.5).I32(2)},
+        {"upper", Bytes().F64(1e30).F64(1).F64(1).F64(0.5).F64(0.5).F64(0.5).I32(2)},
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.name;
+        const ProgramResult result = Run3d("config fluid\nball id 7 radius 2 density 1000\nrestore " + name +
+                                               "\nprint balls\ncycle 60\n",
+                                           {{name + ".sav", DamagedFluidFile(file, c.tail)}});
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>restore " + name).back(),
+                  "*** Error reading file " + name + ".sav")
+            << name << "\n"
+            << result.out;
+        const Lines balls = Answer(result.outLines, "Grn3D>print balls");
+        ASSERT_FALSE(balls.empty()) << name;
+        EXPECT_EQ(balls.back().rfind("     7 ", 0), 0u) << name << "\n" << result.out;
+        EXPECT_FALSE(AnyErrorLine(Answer(result.outLines, "Grn3D>cycle 60"))) << name << "\n" << result.out;
+        EXPECT_EQ(result.exitCode, 1) << name << "\n" << result.out;
+    }
+}
+
+// A grid whose cells, ghost layers included, passed a 32-bit count was accepted, and the next
+// boundary group allocated it wrongly and crashed. A grid no int32 indexes, or more than the machine
+// holds, is refused at FLUID model, and the grid given before stays.
+TEST(FluidTest, AGridThatCannotBeAllocatedIsRefused) {
+    const struct {
+        const char *program;
+        const char *prompt;
+        const char *model;
+        const char *huge;
+        const char *boundary;
+    } cases[] = {
+        {GRN3D_PATH, "Grn3D>", "0 1 0 1 0 1 size 2 2 2", "0 1 0 1 0 1 size 2 2147483647 2",
+         "slipwall xl slipwall xu slipwall yl slipwall yu slipwall zl slipwall zu"},
+        {GRN3D_PATH, "Grn3D>", "0 1 0 1 0 1 size 2 2 2", "0 1 0 1 0 1 size 1000 1000 1000",
+         "slipwall xl slipwall xu slipwall yl slipwall yu slipwall zl slipwall zu"},
+        {GRN3D_PATH, "Grn3D>", "0 1 0 1 0 1 size 2 2 2", "0 1 0 1 0 1 size 800 800 800",
+         "slipwall xl slipwall xu slipwall yl slipwall yu slipwall zl slipwall zu"},
+        {GRN2D_PATH, "Grn2D>", "0 1.6 0 1.6 size 2 2", "0 1.6 0 1.6 size 32 2147483647",
+         "slipwall xl slipwall xu slipwall yl slipwall yu"},
+    };
+    for (const auto &c : cases) {
+        const std::string huge = std::string("fluid model ") + c.huge;
+        const ProgramResult result =
+            RunProgram({.program = c.program,
+                        .input = std::string("config fluid\nfluid model ") + c.model +
+                                 " property density 1000 viscosity 1e-3\n" + huge + "\nfluid boundary " +
+                                 c.boundary + "\ncycle 1\nquit\n"});
+        EXPECT_EQ(Answer(result.outLines, c.prompt + huge), Lines{"*** Memory allocation error"})
+            << result.out;
+        EXPECT_FALSE(
+            AnyErrorLine(Answer(result.outLines, std::string(c.prompt) + "fluid boundary " + c.boundary)))
+            << result.out;
+        EXPECT_FALSE(AnyErrorLine(Answer(result.outLines, std::string(c.prompt) + "cycle 1"))) << result.out;
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+    }
 }

@@ -243,7 +243,7 @@ TEST_F(FluidModelTest, BlockOfBuild190) {
             stream.WriteF64(n == 11 ? 0.4 : 0.0);
         stream.WriteF64(0.002 * cell);
     }
-    for (double value : {1000.0, 1e-6, 0.0, 0.0, 0.0, 4.0, 2.0, 2.0, 1.0, 1.0, 0.5})
+    for (double value : {1000.0, 1e-6, 0.0, 0.0, 0.0, 4.0, 2.0, 1.0, 1.0, 1.0, 0.5})
         stream.WriteF64(value);
     stream.WriteI32(2);
     stream.WriteI32(1);
@@ -270,7 +270,7 @@ TEST_F(FluidModelTest, BlockOfBuild190) {
     EXPECT_EQ(fluid.properties.density, 1000);
     EXPECT_EQ(fluid.properties.kinematicViscosity, 1e-6);
     EXPECT_DOUBLE_EQ(fluid.properties.viscosity, 1e-3);
-    EXPECT_EQ(fluid.upper, Vector3D(4, 2, 2));
+    EXPECT_EQ(fluid.upper, Vector3D(4, 2, 1));
     EXPECT_EQ(fluid.size[2], 0.5);
     EXPECT_EQ(fluid.longestAxis, 1);
     EXPECT_EQ(fluid.pressureRelax, 0.9);
@@ -309,7 +309,8 @@ TEST_F(FluidModelTest, AModelWithoutAGridIsSavedAndRestoredWithoutOne) {
 TEST_F(FluidModelTest, DamagedCountsFailTheRead) {
     SetRestoredFile(309, 258);
     for (const std::vector<int32_t> &counts :
-         {std::vector<int32_t>{4, -1, 2}, std::vector<int32_t>{400, 400, 400}}) {
+         {std::vector<int32_t>{4, -1, 2}, std::vector<int32_t>{400, 400, 400},
+          std::vector<int32_t>{2, 2147483647, 2}}) {
         MemoryStream stream;
         for (int32_t count : counts)
             stream.WriteI32(count);

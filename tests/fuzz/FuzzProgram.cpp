@@ -18,6 +18,15 @@
 
 namespace {
 
+// grn3d, or grn2d in the plane's harnesses.
+#ifdef GRN_FUZZ_PLANE
+constexpr const char *Prompt = "Grn2D>";
+Kernel &AssembleProgram() { return AssembleGrn2d(); }
+#else
+constexpr const char *Prompt = "Grn3D>";
+Kernel &AssembleProgram() { return AssembleGrn3d(); }
+#endif
+
 // Stands for the console's terminal, which ends the program at the end of its input: it has no
 // lines, so a run ends where the harness's text ends.
 class NoTerminal : public InputSource {
@@ -66,7 +75,7 @@ Kernel &Program() {
         char folder[] = "/tmp/grn-fuzz-XXXXXX";
         if (!mkdtemp(folder) || chdir(folder) != 0)
             std::abort();
-        Kernel &k = AssembleGrn3d();
+        Kernel &k = AssembleProgram();
         char *arguments[] = {nullptr};
         k.Initialise(1, arguments);
         InputStack::Instance()->SetConsoleSource(new NoTerminal);
@@ -139,7 +148,7 @@ void RunCommands(const std::string &text, bool fresh) {
         kernel.NewModel();
     BudgetTerminal().Renew();
     InputStack::Instance()->PushText(String(BoundedCounts(text).c_str()));
-    kernel.RunProtected(String("Grn3D>"), nullptr, nullptr, nullptr);
+    kernel.RunProtected(String(Prompt), nullptr, nullptr, nullptr);
 }
 
 bool EndsOrLeavesTheProgram(const std::string &line) {

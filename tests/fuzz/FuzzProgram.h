@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The program a harness drives: assembled once, working in a temporary folder of its own that is
+// The program a harness drives (grn3d; grn2d when built with GRN_FUZZ_PLANE): assembled once, working in a temporary folder of its own that is
 // emptied before every input, so that the commands that write or read files touch nothing else.
 // Standard input must be empty (/dev/null): the console's own source then ends at once.
 

@@ -52,21 +52,20 @@ template <class V> struct Rows { V c[4]; };
 // A 4 x 4 transpose (each vector of four lanes), or two 2 x 2 ones for each half of the rows (two lanes);
 // the same shuffles turn rows into columns and columns back into rows.
 template <class V> [[gnu::always_inline]] inline Rows<V> Transpose(const Rows<V> &r) {
-    using Index = Mask<V>;
     if constexpr (LanesOf<V> == 4) {
-        const V xz01 = __builtin_shuffle(r.c[0], r.c[1], Index{0, 4, 2, 6});
-        const V yr01 = __builtin_shuffle(r.c[0], r.c[1], Index{1, 5, 3, 7});
-        const V xz23 = __builtin_shuffle(r.c[2], r.c[3], Index{0, 4, 2, 6});
-        const V yr23 = __builtin_shuffle(r.c[2], r.c[3], Index{1, 5, 3, 7});
-        return {{__builtin_shuffle(xz01, xz23, Index{0, 1, 4, 5}),
-                 __builtin_shuffle(yr01, yr23, Index{0, 1, 4, 5}),
-                 __builtin_shuffle(xz01, xz23, Index{2, 3, 6, 7}),
-                 __builtin_shuffle(yr01, yr23, Index{2, 3, 6, 7})}};
+        const V xz01 = __builtin_shufflevector(r.c[0], r.c[1], 0, 4, 2, 6);
+        const V yr01 = __builtin_shufflevector(r.c[0], r.c[1], 1, 5, 3, 7);
+        const V xz23 = __builtin_shufflevector(r.c[2], r.c[3], 0, 4, 2, 6);
+        const V yr23 = __builtin_shufflevector(r.c[2], r.c[3], 1, 5, 3, 7);
+        return {{__builtin_shufflevector(xz01, xz23, 0, 1, 4, 5),
+                 __builtin_shufflevector(yr01, yr23, 0, 1, 4, 5),
+                 __builtin_shufflevector(xz01, xz23, 2, 3, 6, 7),
+                 __builtin_shufflevector(yr01, yr23, 2, 3, 6, 7)}};
     } else {
         // r.c holds the low halves of rows 0 and 1, then their high halves.
-        return {
-            {__builtin_shuffle(r.c[0], r.c[1], Index{0, 2}), __builtin_shuffle(r.c[0], r.c[1], Index{1, 3}),
-             __builtin_shuffle(r.c[2], r.c[3], Index{0, 2}), __builtin_shuffle(r.c[2], r.c[3], Index{1, 3})}};
+        return {{__builtin_shufflevector(r.c[0], r.c[1], 0, 2), __builtin_shufflevector(r.c[0], r.c[1], 1, 3),
+                 __builtin_shufflevector(r.c[2], r.c[3], 0, 2),
+                 __builtin_shufflevector(r.c[2], r.c[3], 1, 3)}};
     }
 }
 

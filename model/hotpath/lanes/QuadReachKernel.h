@@ -59,27 +59,25 @@ template <class V> [[gnu::always_inline]] inline V Load(const double *from) {
 // Each point's four doubles loaded at once, the lanes' rows turned into columns.
 template <class V>
 [[gnu::always_inline]] inline Columns<V> LoadColumns(const double *const *point, int lane) {
-    using Index = decltype(V{} < V{});
     if constexpr (sizeof(V) == 4 * sizeof(double)) {
         const V r0 = Load<V>(point[lane]);
         const V r1 = Load<V>(point[lane + 1]);
         const V r2 = Load<V>(point[lane + 2]);
         const V r3 = Load<V>(point[lane + 3]);
-        const V xz01 = __builtin_shuffle(r0, r1, Index{0, 4, 2, 6});
-        const V yr01 = __builtin_shuffle(r0, r1, Index{1, 5, 3, 7});
-        const V xz23 = __builtin_shuffle(r2, r3, Index{0, 4, 2, 6});
-        const V yr23 = __builtin_shuffle(r2, r3, Index{1, 5, 3, 7});
-        return {__builtin_shuffle(xz01, xz23, Index{0, 1, 4, 5}),
-                __builtin_shuffle(yr01, yr23, Index{0, 1, 4, 5}),
-                __builtin_shuffle(xz01, xz23, Index{2, 3, 6, 7}),
-                __builtin_shuffle(yr01, yr23, Index{2, 3, 6, 7})};
+        const V xz01 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+        const V yr01 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+        const V xz23 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+        const V yr23 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+        return {
+            __builtin_shufflevector(xz01, xz23, 0, 1, 4, 5), __builtin_shufflevector(yr01, yr23, 0, 1, 4, 5),
+            __builtin_shufflevector(xz01, xz23, 2, 3, 6, 7), __builtin_shufflevector(yr01, yr23, 2, 3, 6, 7)};
     } else {
         const V xy0 = Load<V>(point[lane]);
         const V zr0 = Load<V>(point[lane] + 2);
         const V xy1 = Load<V>(point[lane + 1]);
         const V zr1 = Load<V>(point[lane + 1] + 2);
-        return {__builtin_shuffle(xy0, xy1, Index{0, 2}), __builtin_shuffle(xy0, xy1, Index{1, 3}),
-                __builtin_shuffle(zr0, zr1, Index{0, 2}), __builtin_shuffle(zr0, zr1, Index{1, 3})};
+        return {__builtin_shufflevector(xy0, xy1, 0, 2), __builtin_shufflevector(xy0, xy1, 1, 3),
+                __builtin_shufflevector(zr0, zr1, 0, 2), __builtin_shufflevector(zr0, zr1, 1, 3)};
     }
 }
 
@@ -112,7 +110,8 @@ template <class V, class Bits, class Root>
 
 // The quad of those points, in lanes of V.
 template <class V, class Bits, class Root>
-[[gnu::always_inline]] inline void RunEnds(const Ends &ends, QuadReach &out, const Bits &bits, const Root &root) {
+[[gnu::always_inline]] inline void RunEnds(const Ends &ends, QuadReach &out, const Bits &bits,
+                                           const Root &root) {
     unsigned apart = 0;
     for (int lane = 0; lane < QuadReach::Width; lane += static_cast<int>(sizeof(V) / sizeof(double)))
         apart |= Run<V>(ends, out, lane, bits, root);

@@ -5,26 +5,27 @@
 namespace {
 
 static_assert(sizeof(PairRecord) == 12 && offsetof(PairRecord, ends) == 0 && offsetof(PairEnds, ball2) == 4 &&
-              offsetof(PairRecord, marks) == 10 &&
-              sizeof(BallHotRecord) == 256);
+              offsetof(PairRecord, marks) == 10 && sizeof(BallHotRecord) == 256);
 
 // Four records' FarQuad, as record_walk::FindFar finds it, in lanes: the eight slots and four marks taken
 // from the records' 48 bytes at once, a lane present when both slots are at least 0.
-[[gnu::always_inline]] inline record_walk::FarQuad FindFarInLanes(const PairRecord *records, BallStore::View balls) {
+[[gnu::always_inline]] inline record_walk::FarQuad FindFarInLanes(const PairRecord *records,
+                                                                  BallStore::View balls) {
     const auto *bytes = reinterpret_cast<const char *>(records);
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
     const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 16));
     // The words of records 0-3 at bytes 0, 12, 24 and 36: the first ends (words 0, 3, 6, 9) in the low
     // half, the second ends (1, 4, 7, 10) in the high half; the marks in the high halves of words 2, 5, 8
     // and 11. The first 32 bytes hold words 0-7, the last words 4-11.
-    const auto words = [&](__m256i fromFirst, __m256i fromLast, int lastLanes) {
+    // The blend's lanes are a constant of the instruction.
+    const auto words = [&]<int LastLanes>(__m256i fromFirst, __m256i fromLast) {
         return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(first, fromFirst),
-                                  _mm256_permutevar8x32_epi32(last, fromLast), lastLanes);
+                                  _mm256_permutevar8x32_epi32(last, fromLast), LastLanes);
     };
-    const __m256i slots = words(_mm256_setr_epi32(0, 3, 6, 0, 1, 4, 7, 0), _mm256_setr_epi32(0, 0, 0, 5, 0, 0, 0, 6),
-                                0x88);
-    const __m128i marks = _mm256_castsi256_si128(
-        words(_mm256_setr_epi32(2, 5, 0, 0, 0, 0, 0, 0), _mm256_setr_epi32(0, 0, 4, 7, 0, 0, 0, 0), 0x0C));
+    const __m256i slots = words.operator()<0x88>(_mm256_setr_epi32(0, 3, 6, 0, 1, 4, 7, 0),
+                                                 _mm256_setr_epi32(0, 0, 0, 5, 0, 0, 0, 6));
+    const __m128i marks = _mm256_castsi256_si128(words.operator()<0x0C>(
+        _mm256_setr_epi32(2, 5, 0, 0, 0, 0, 0, 0), _mm256_setr_epi32(0, 0, 4, 7, 0, 0, 0, 0)));
     const __m128i a = _mm256_castsi256_si128(slots);
     const __m128i t = _mm256_extracti128_si256(slots, 1);
     const __m128i either = _mm_or_si128(a, t);

@@ -2,6 +2,7 @@
 #include "tests/NoPrinter.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
+#include "tests/kernel/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +61,17 @@ std::vector<std::string> AwaitListeners(int port) {
     return found;
 }
 
-// A raw connection to the master's port on 127.0.0.1, tried for ten seconds; -1 when none came.
-int ConnectRaw(int port) {
+// A raw connection to the master's port on 127.0.0.1, tried for ten seconds; -1 when none came. A
+// receive buffer of the bytes given, when given, makes a small window.
+int ConnectRaw(int port, int receiveBuffer = 0) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(std::uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (int attempt = 0; attempt < 500; ++attempt) {
         const int handle = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         if (connect(handle, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             return handle;
         close(handle);
@@ -463,6 +467,14 @@ std::string Packet(std::int32_t type, const std::string &payload) {
     return Int32Bytes(std::int32_t(payload.size())) + Int32Bytes(type) + Int32Bytes(0) + payload;
 }
 
+// Breaks the connection off with a reset and ends the test's peer process.
+[[noreturn]] void ResetAndEnd(int handle) {
+    const linger reset{1, 0};
+    setsockopt(handle, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(handle);
+    _exit(0);
+}
+
 // A master of the test's own making: it takes client 1 into a group of two, sends the bytes given,
 // and then breaks the connection off with a reset. Forked before the test starts any thread.
 pid_t BreakingMaster(const std::string &last) {
@@ -489,10 +501,7 @@ pid_t BreakingMaster(const std::string &last) {
     usleep(300000);
     send(client, last.data(), last.size(), MSG_NOSIGNAL);
     usleep(300000);
-    const linger reset{1, 0};
-    setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(client);
-    _exit(0);
+    ResetAndEnd(client);
 }
 
 } // namespace
@@ -523,4 +532,145 @@ TEST(ProcessGroupTest, AClientWhoseMasterBreaksOffInAPacketEndsWithTheFailure) {
             << client.out;
         EXPECT_EQ(client.exitCode, 1) << c.what << "\n" << client.out;
     }
+}
+
+namespace {
+
+// The error lines of a program's output.
+Lines ErrorLines(const Lines &lines) {
+    Lines errors;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(errors),
+                 [](const std::string &line) { return line.rfind("*** ", 0) == 0; });
+    return errors;
+}
+
+// The next packet of the channel from the connection: its type, id and payload; type 0 at its end.
+struct ReadPacket {
+    std::int32_t type = 0;
+    std::int32_t id = 0;
+    std::string payload;
+};
+
+bool ReadExactly(int handle, char *to, std::size_t count) {
+    while (count > 0) {
+        const ssize_t got = recv(handle, to, count, 0);
+        if (got <= 0)
+            return false;
+        to += got;
+        count -= std::size_t(got);
+    }
+    return true;
+}
+
+ReadPacket NextPacket(int handle) {
+    char header[12];
+    if (!ReadExactly(handle, header, sizeof header))
+        return {};
+    const auto word = [&](int at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(std::uint8_t(header[at + i])) << (8 * i);
+        return std::int32_t(v);
+    };
+    ReadPacket packet{word(4), word(8), std::string(std::size_t(std::max(word(0), 0)), '\0')};
+    if (!ReadExactly(handle, packet.payload.data(), packet.payload.size()))
+        return {};
+    return packet;
+}
+
+// A partition packet: a packet announcing the payload's length, then the payload's.
+std::string PartitionPacket(std::int32_t type, const std::string &payload) {
+    const std::string length = Int32Bytes(std::int32_t(payload.size()));
+    return Int32Bytes(4) + Int32Bytes(100) + Int32Bytes(type) + length + length + Int32Bytes(100) +
+           Int32Bytes(type) + payload;
+}
+
+// A client 1 of the test's own making in a group of two: it answers the command barrier and, in the
+// partition model's first step, the time step; then it stops reading while the master sends it the
+// copies of its balls, and breaks the connection off with a reset. Forked before the test starts any
+// thread.
+pid_t ResettingClient() {
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    // A small window: the master's sends soon wait for room.
+    const int peer = ConnectRaw(MasterPort, 4096);
+    if (peer < 0)
+        _exit(3);
+    const std::string hello = Int32Bytes(1) + Packet(1, "peer");
+    send(peer, hello.data(), hello.size(), MSG_NOSIGNAL);
+    constexpr std::int32_t GoOn = 5, Timestep = 7;
+    for (ReadPacket packet; (packet = NextPacket(peer)).type != 0;) {
+        if (packet.type == 7) {
+            const std::string ack = Packet(7, "");
+            send(peer, ack.data(), ack.size(), MSG_NOSIGNAL);
+        } else if (packet.type == 100 && packet.id == GoOn) {
+            const std::string step = PartitionPacket(Timestep, Bytes().F64(1e100).data);
+            send(peer, step.data(), step.size(), MSG_NOSIGNAL);
+            sleep(2);
+            ResetAndEnd(peer);
+        }
+    }
+    _exit(4);
+}
+
+} // namespace
+
+// A master whose send to a client failed in the partition model's exchange (the connection reset
+// while it waited for room) ended with "Fatal Error: send : Connection reset", its model lost; one
+// whose receive failed there wrote "Receive error: pkt_receive" before the lost client. Now either
+// failure is reported once as the lost client, the exchange ends, and the master keeps its model and
+// can save it. With 15,000 balls along the face the copies fill every buffer on the way; with 10 the
+// master has sent them all and waits for the client's.
+TEST(ProcessGroupTest, AMasterWhoseExchangeWithAClientFailsKeepsItsModel) {
+    for (const int balls : {15000, 10}) {
+        const pid_t client = ResettingClient();
+        const std::string count = std::to_string(balls);
+        const ProgramResult master =
+            RunMaster("set random 1\ngenerate id 1 " + count +
+                      " radius 0.1 0.1 x -0.15 0.15 y 0 80 z 0 80\nprop dens 1000 kn 1e6 ks 1e6\n"
+                      "define count\n  v_n = 0\n  v_b = ball_head\n  loop while v_b # null\n"
+                      "    v_n = v_n + 1\n    v_b = b_next(v_b)\n  end_loop\nend\n"
+                      "parallel numprocess 2\nparallel process 0\nparallel start\nset partitions 0\n"
+                      "cycle 5\ncount\nprint v_n\nsave m\nquit\n");
+        waitpid(client, nullptr, 0);
+        EXPECT_FALSE(master.timedOut) << master.out;
+        EXPECT_FALSE(HasLineStarting(master.outLines, "Fatal Error")) << balls << "\n"
+                                                                      << master.out << master.err;
+        EXPECT_EQ(ErrorLines(master.outLines), Lines{"*** Connection to process 1 failed"}) << balls << "\n"
+                                                                                            << master.out;
+        EXPECT_EQ(Answer(master.outLines, "Grn3D>print v_n"), Lines{"v_n = " + count}) << master.out;
+        EXPECT_FALSE(master.FileText("m.sav").empty()) << balls;
+        EXPECT_EQ(master.exitCode, 0) << balls << "\n" << master.out << master.err;
+    }
+}
+
+// Client 1 of three dies while the partition model exchanges: the master and client 2, its
+// neighbours, each wrote "Receive error: pkt_receive" as well as the lost client. Each reports the
+// loss once, and both go on: they save and end.
+TEST(ProcessGroupTest, TheNeighboursOfAClientThatDiesInTheExchangeGoOn) {
+    OpenProgram master("parallel numprocess 3\nparallel process 0\nparallel start\n");
+    OpenProgram client1("", {"client.dat"}, {{"client.dat", "parallel process 1\nparallel start\n"}});
+    ProgramResult client2;
+    std::thread run2([&] { client2 = RunClient(2); });
+    ASSERT_TRUE(client1.Await("Connected to client 2")) << client1.Output();
+    master.Type("set partitions 0 10\nball x -0.5 y 0 z 0 rad 0.6 id 1\nball x 9.5 y 0 z 0 rad 0.6 id 2\n"
+                "ball x 10.5 y 0 z 0 rad 0.6 id 3\nprop dens 1000 kn 1e6 ks 1e6\ncycle 3000000\n");
+    ASSERT_TRUE(client1.Await("------ ------- --------")) << client1.Output();
+    std::this_thread::sleep_for(300ms);
+    client1.Kill();
+    master.Type("print balls\nsave s\nquit\n");
+    const int masterExit = master.AwaitExit();
+    run2.join();
+    const Lines masterLines = SplitLines(master.Output());
+    EXPECT_EQ(ErrorLines(masterLines), Lines{"*** Connection to process 1 failed"}) << master.Output();
+    EXPECT_EQ(ErrorLines(client2.outLines), Lines{"*** Connection to process 1 failed"}) << client2.out;
+    EXPECT_TRUE(HasLineStarting(Answer(masterLines, "Grn3D>print balls"), "     1  Linear"))
+        << master.Output();
+    EXPECT_TRUE(HasLineStarting(Answer(client2.outLines, "Grn3D>print balls"), "     3  Linear"))
+        << client2.out;
+    EXPECT_FALSE(master.FileText("s.sav").empty());
+    EXPECT_FALSE(client2.FileText("s.sav").empty());
+    EXPECT_EQ(masterExit, 0) << master.Output();
+    EXPECT_EQ(client2.exitCode, 0) << client2.out;
 }

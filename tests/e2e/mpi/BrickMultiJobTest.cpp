@@ -59,6 +59,22 @@ TEST_F(BrickMultiJobTest, RanksCycleTheirCellsAsOneProcessDoes) {
     }
 }
 
+// Ranks that never use command mode, each running the brick model's lines itself, cycle the cells as
+// in command mode and end when their lines are done, the last rank after the others: no rank's end
+// aborts the job.
+TEST_F(BrickMultiJobTest, RanksRunningTheirOwnLinesEndWhenTheyAreDone) {
+    const CellOwners job = FourCellJobs().back();
+    const JobResult run = RunJob(job.ranks, "call ../called.dat\nprint version\nquit\n",
+                                 "call ../called.dat\nquit\n", Cycled(ProcessorLines(job.owners, " 0 0")));
+    ASSERT_FALSE(run.run.timedOut);
+    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    for (int r = 0; r < job.ranks; ++r) {
+        SCOPED_TRACE("rank " + std::to_string(r));
+        EXPECT_FALSE(AnyErrorLine(run.ranks[r]));
+        EXPECT_EQ(DumpedBalls(run.ranks[r]), OwnBalls(OneProcess(), job.owners, r));
+    }
+}
+
 TEST_F(BrickMultiJobTest, ARequestForAMissingRankIsRefusedOnEveryRank) {
     const JobResult run = RunJob(3, RootLines, RankLines, Model("build set proc 3 1 0 0\n"));
     ASSERT_FALSE(run.run.timedOut);

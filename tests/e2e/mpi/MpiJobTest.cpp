@@ -1,4 +1,5 @@
 #include "tests/e2e/mpi/MpiJob.h"
+#include "tests/e2e/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -118,23 +119,41 @@ TEST_F(MpiJobTest, DurvFunctionsSendAndReceiveBetweenRanks) {
 }
 
 // A rank that ends before the root's "quit" left the root waiting for ever, in the echo of its next
-// line or in a receive, and mpirun with it; now the job ends, with the reason on that rank.
+// line or in a receive, and mpirun with it; now the job ends, with the reason on that rank. So it did
+// when the rank had never registered a root ("mpi" not given there: its command file only "quit", or
+// lines that end without it): now the root learns that the rank has left, writes why and ends the job.
 TEST_F(MpiJobTest, ARankEndingBeforeTheRootEndsTheJob) {
     const struct {
         const char *root;
         const char *rank;
+        int writer; // the rank that writes the reason
     } cases[] = {
-        {"mpi root transmit on\nprint version\nquit\n", "mpi\nquit\n"},
-        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "mpi\nprint version\n"},
+        {"mpi root transmit on\nprint version\nquit\n", "mpi\nquit\n", 1},
+        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "mpi\nprint version\n", 1},
+        {"mpi root transmit on\nprint version\nquit\n", "quit\n", 0},
+        {"mpi root transmit on\nprint version\nquit\n", "print version\n", 0},
+        {"mpi root\ndef f_wait\n  v_r = mpi_receive(1)\nend\nf_wait\nquit\n", "quit\n", 0},
     };
     for (const auto &c : cases) {
         const JobResult job = RunJob(2, c.root, c.rank);
-        ASSERT_FALSE(job.run.timedOut) << c.rank;
-        EXPECT_NE(job.run.exitCode, 0) << c.rank;
-        EXPECT_EQ(Count(job.ranks[1], "*** Process 1 ended before the root process: the MPI job is aborted"),
-                  1)
-            << c.rank;
+        ASSERT_FALSE(job.run.timedOut) << c.root << c.rank;
+        EXPECT_NE(job.run.exitCode, 0) << c.root << c.rank;
+        EXPECT_EQ(
+            Count(job.ranks[c.writer], "*** Process 1 ended before the root process: the MPI job is aborted"),
+            1)
+            << c.root << c.rank;
     }
+}
+
+// Ranks that never use command mode each run their own lines and end when they are done, one before
+// the other: the job ends as they do, aborted by none of them.
+TEST_F(MpiJobTest, RanksOutsideCommandModeEndWhenTheyAreDone) {
+    const JobResult job = RunJob(3, "print version\nprint version\nquit\n", "quit\n");
+    ASSERT_FALSE(job.run.timedOut);
+    EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
+    for (const auto &lines : job.ranks)
+        EXPECT_FALSE(AnyErrorLine(lines));
+    EXPECT_EQ(Count(job.ranks[0], "GRN3D Version 3.10-258 "), 2);
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#include "tests/e2e/OutputLines.h"
+#include "tests/e2e/RunProgram.h"
+#include "tests/kernel/Bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Save files of either program damaged where a restore once took them as sound and a later command
+// crashed: each is refused with the error line, and the model held before is kept.
+namespace {
+
+struct Program {
+    const char *path;
+    const char *prompt;
+    // A command that makes one ball (a disk in the plane) with id 9.
+    const char *ball;
+};
+
+const Program Space{GRN3D_PATH, "Grn3D>", "ball id 9 x 0 y 0 z 0 radius 1 density 1000"};
+const Program Plane{GRN2D_PATH, "Grn2D>", "ball id 9 x 0 y 0 radius 1 density 1000"};
+
+ProgramResult RunIn(const Program &program, const std::string &input,
+                    std::map<std::string, std::string> files = {}) {
+    return RunProgram({.program = program.path, .input = input, .files = std::move(files)});
+}
+
+// The file with the first run of bytes `from` made `to` (of the same length); empty without one.
+std::string Replaced(const std::string &file, const Bytes &from, const Bytes &to) {
+    const std::size_t at = file.find(from.data);
+    if (at == std::string::npos || from.data.size() != to.data.size())
+        return std::string();
+    std::string damaged = file;
+    damaged.replace(at, to.data.size(), to.data);
+    return damaged;
+}
+
+// Restores the damaged file `name` over a model of disk 9, then runs `after`: the restore ends with
+// the file's read error and disk 9 is still there after it.
+void ExpectRefusedAndKept(const Program &program, const std::string &name, const std::string &damaged,
+                          const std::string &after, const std::string &error = "") {
+    ASSERT_FALSE(damaged.empty()) << name;
+    const ProgramResult result =
+        RunIn(program, std::string(program.ball) + "\nrestore " + name + "\n" + after + "print balls\nquit\n",
+              {{name + ".sav", damaged}});
+    const std::string prompt = program.prompt;
+    const Lines restore = Answer(result.outLines, prompt + "restore " + name);
+    ASSERT_FALSE(restore.empty()) << name << "\n" << result.out;
+    EXPECT_EQ(restore.back(), error.empty() ? "*** Error reading file " + name + ".sav" : error)
+        << name << "\n"
+        << result.out;
+    const Lines balls = Answer(result.outLines, prompt + "print balls");
+    ASSERT_FALSE(balls.empty()) << name << "\n" << result.out;
+    EXPECT_EQ(balls.back().rfind("     9 ", 0), 0u) << name << "\n" << result.out;
+    EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.out;
+}
+
+} // namespace
+
+// A partition count of 2,000,000 was restored, and "print partitions" listed memory far past the
+// table of 50 faces until it crashed. A count beyond the table is refused in both programs.
+TEST(DamagedSaveFileTest, APartitionCountBeyondTheTableIsRefused) {
+    for (const Program *program : {&Space, &Plane}) {
+        const std::string file = RunIn(*program, "set partitions 0 10\nsave p\n").FileText("p.sav");
+        const Bytes table = Bytes().I32(50).F64(0).F64(10).Zeros(48 * 8);
+        for (const std::int32_t count : {2000000, 51, -1}) {
+            const std::string name = "count" + std::to_string(count);
+            ExpectRefusedAndKept(*program, name, Replaced(file, Bytes(table).I32(2), Bytes(table).I32(count)),
+                                 "print partitions\n");
+        }
+    }
+}
+
+// A grn2d contact naming a disk the file does not hold (7777 in a file of two) was restored with a
+// null end, and the next "cycle 1" crashed; a damaged link of a disk's contact chain made the chain
+// a loop. grn2d refuses such files as grn3d does.
+TEST(DamagedSaveFileTest, AGrn2dContactWhoseEndsOrLinksDoNotResolveIsRefused) {
+    const std::string file = RunIn(Plane, "ball id 1 x 0 y 0 radius 1 density 1000\n"
+                                          "ball id 2 x 1.9 y 0 radius 1 density 1000\n"
+                                          "prop kn 1e6 ks 1e6\ncycle 1\nsave two\n")
+                                 .FileText("two.sav");
+    // The contact's record opens with its ends (disks 2 and 1, the second of the ball kind) and the
+    // next contacts of their chains (none).
+    const Bytes record = Bytes().I32(2).I32(1).U8(100).I32(0).I32(0);
+    const struct {
+        const char *name;
+        Bytes damaged;
+    } cases[] = {
+        {"end1", Bytes().I32(7777).I32(1).U8(100).I32(0).I32(0)},
+        {"end2", Bytes().I32(2).I32(7777).U8(100).I32(0).I32(0)},
+        {"loop", Bytes().I32(2).I32(1).U8(100).I32(1).I32(0)},
+    };
+    for (const auto &c : cases)
+        ExpectRefusedAndKept(Plane, c.name, Replaced(file, record, c.damaged), "cycle 1\ndelete balls 1\n",
+                             "*** Corrupt data structure");
+}
