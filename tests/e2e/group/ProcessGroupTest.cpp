@@ -664,7 +664,11 @@ TEST(ProcessGroupTest, TheNeighboursOfAClientThatDiesInTheExchangeGoOn) {
     run2.join();
     const Lines masterLines = SplitLines(master.Output());
     EXPECT_EQ(ErrorLines(masterLines), Lines{"*** Connection to process 1 failed"}) << master.Output();
-    EXPECT_EQ(ErrorLines(client2.outLines), Lines{"*** Connection to process 1 failed"}) << client2.out;
+    // Client 2 meets the loss itself or through the master's report, whichever comes first: once.
+    const Lines client2Errors = ErrorLines(client2.outLines);
+    EXPECT_TRUE(client2Errors == Lines{"*** Connection to process 1 failed"} ||
+                client2Errors == Lines{"*** (Process 0) Connection to process 1 failed"})
+        << client2.out;
     EXPECT_TRUE(HasLineStarting(Answer(masterLines, "Grn3D>print balls"), "     1  Linear"))
         << master.Output();
     EXPECT_TRUE(HasLineStarting(Answer(client2.outLines, "Grn3D>print balls"), "     3  Linear"))
