@@ -55,13 +55,19 @@ public:
         if (id == CellNext)
             return SetEntry(value, entry != nullptr ? entry->next : nullptr);
         auto *body = entry != nullptr ? entry->body : nullptr;
-        value.SetPointer(static_cast<void *>(body),
-                         body == nullptr || body->TypeId() == BallKind ? BallKind : WallKind);
+        value.SetPointer(static_cast<void *>(body), ObjectKind(body));
         value.extra = 0;
     }
     void Set(IntrinsicRequest &) override {}
 
 private:
+    // A ball's pointer kind, else a wall's, but an old wall's for an old wall (it is no wall).
+    template <class Body> static int32_t ObjectKind(Body *body) {
+        if (body == nullptr || body->TypeId() == BallKind)
+            return BallKind;
+        return body->Kind() == OldWallKind ? OldWallKind : WallKind;
+    }
+
     static void SetEntry(DurvValue &value, Entry *entry) {
         value.SetPointer(static_cast<void *>(entry), 0);
         value.extra = entry != nullptr ? int32_t(Space::Instance().Generation()) : 0;

@@ -134,3 +134,21 @@ TEST(PlaneOldWallTest, TheSecondEndOfAnOldWallsContactIsTheOldWall) {
     EXPECT_EQ(Answer(out, "Grn2D>print v_same"), Lines{"v_same = 1"}) << r.out;
     EXPECT_EQ(Answer(out, "Grn2D>f_x"), Lines{"*** Bad pointer conversion"}) << r.out;
 }
+
+// The cell lists name the old wall they hold as an old wall too.
+TEST(PlaneOldWallTest, TheCellsNameAnOldWallAsAnOldWall) {
+    const PlaneDownLevelSaveFile file(155, {{1, "-5 0 5 0 kn 1e6"}}, {});
+    const ProgramResult r = Restore(file, "ball id 1 x 0 y 0.9 radius 1\ncycle 1\n"
+                                          "define f_cells\n  loop s_i (1, cell_xnum)\n"
+                                          "    loop s_j (1, cell_ynum)\n      s_e = cell_list(s_i, s_j)\n"
+                                          "      loop while s_e # null\n"
+                                          "        if cell_obj(s_e) # ball_head then\n"
+                                          "          v_o = cell_obj(s_e)\n        end_if\n"
+                                          "        s_e = cell_next(s_e)\n      end_loop\n    end_loop\n"
+                                          "  end_loop\n  v_x = 0\n  if v_o = c_ball2(contact_head) then\n"
+                                          "    v_x = 1\n  end_if\nend\nf_cells\nprint v_o\nprint v_x\n");
+    const Lines object = Answer(r.outLines, "Grn2D>print v_o");
+    ASSERT_EQ(object.size(), 1u) << r.out;
+    EXPECT_TRUE(object[0].ends_with(" (oldWall pointer)")) << object[0];
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>print v_x"), Lines{"v_x = 1"}) << r.out;
+}
