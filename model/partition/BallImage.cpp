@@ -1,5 +1,6 @@
 #include "model/partition/BallImage.h"
 
+#include "kernel/process/ProcessChannel.h"
 #include "model/balls/BallList.h"
 #include "model/bodies/Body.h"
 
@@ -10,7 +11,8 @@ HandleTable &PartitionBallHandles() {
 }
 
 bool NeighbourReachable(int32_t neighbour) {
-    return ParallelActive() && neighbour >= 0 && neighbour < ProcessCount() && neighbour != ProcessId();
+    return ParallelActive() && neighbour >= 0 && neighbour < ProcessCount() && neighbour != ProcessId() &&
+           ProcessChannel::Instance().LinkActive(neighbour);
 }
 
 template class BallImageOf<Dim3>;

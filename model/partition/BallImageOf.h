@@ -136,7 +136,8 @@ public:
     }
 };
 
-// The neighbour can be asked only while the group it belongs to is connected.
+// The neighbour can be asked only while its connection is active: a neighbour that has left the
+// group (its connection ended, or the master dropped it) is not asked, and the image saves no index.
 bool NeighbourReachable(int32_t neighbour);
 
 template <class D> void BallImageOf<D>::Save(File &stream) const {

@@ -3,6 +3,8 @@
 #include "kernel/console/Console.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
+#include "kernel/file/File.h"
+#include "kernel/process/ProcessChannel.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/contacts/ParallelBond.h"
 #include "model/partition/BallImage.h"
@@ -182,6 +184,23 @@ TEST_F(PartitionFixture, ANewCopyAndItsLinkReplyNameEachOther) {
     // The copy and the ball are in the same place: they make no contact with each other.
     EXPECT_EQ(copy->contacts, nullptr);
     EXPECT_TRUE(channel.links[1]->pending.empty());
+}
+
+// A master that lost client 1 in the exchange saved its model by asking client 1 for the index of
+// each image's copy there: the save failed on the dropped client. A neighbour that has left is not
+// asked; the image saves no index, as it does outside a group.
+TEST_F(PartitionFixture, AnImageOnAClientThatLeftTheGroupIsSavedWithoutAskingIt) {
+    LoopbackChannel channel(2);
+    Ball *ball = LoneBall(Vector3D(-0.2, 0, 0), 0.5, 7);
+    Par::ExchangeMotion();
+    ASSERT_NE(ball->image, nullptr);
+    ASSERT_NE(ball->image->remoteHandle, 0);
+    ProcessChannel::Instance().SetLink(1, nullptr);
+    File stream;
+    stream.Open(String("image"), File::ModeTemporary);
+    EXPECT_EQ(Raised([&] { ball->image->Save(stream); }), "<nothing raised>");
+    stream.Seek(0);
+    EXPECT_EQ(stream.ReadI32(), 0);
 }
 
 TEST_F(PartitionFixture, TheBallRecordCarriesTheBallsFieldsAndTheSendersHandle) {
