@@ -15,6 +15,7 @@
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
+#include "fluid/FluidCommand.h"
 #include "fluid/FluidModel3D.h"
 #include "fluid/plane/FluidCellIntrinsic2D.h"
 #include "fluid/plane/FluidModel2D.h"
@@ -249,6 +250,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterRemoteCalls();
         RegisterProcessor(ProgramModelModule<Application>());
         RegisterBuiltinContactModels();
+        SetFluidCommand(&CmdFluid);
         if constexpr (std::is_same_v<Application, App3D>) {
             RegisterGenericRangeElements();
             RegisterModelRangeElements();

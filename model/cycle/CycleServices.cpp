@@ -2,7 +2,6 @@
 
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
-#include "fluid/FluidModel.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
@@ -19,6 +18,7 @@
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/BallMotion.h"
 #include "model/hotpath/BallStoreOrder.h"

@@ -1,16 +1,14 @@
-#include "model/module/FluidCommand.h"
+#include "fluid/FluidCommand.h"
 
-#include "fluid/FluidModel.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 
 namespace {
-
-const ModelErrorMessage FluidNotConfigured("CONFIG FLUID command not specified");
 
 const ModelCommandKeyword KwModel("model");
 const ModelCommandKeyword KwProperty("property");
@@ -22,14 +20,12 @@ enum FluidGroup { GroupModel = 1, GroupProperty, GroupSet, GroupBoundary, GroupR
 
 } // namespace
 
-const Message &FluidNotConfiguredText() { return FluidNotConfigured; }
-
 // At least one group follows the command word; "model" and "reset" may be followed by more, the
 // others read to the end of the line.
 bool CmdFluid(Command &command, Console &console) {
     static const Message *const groups[] = {&KwModel, &KwProperty, &KwSet, &KwBoundary, &KwReset, nullptr};
     if (!FluidOptionOn())
-        throw TVRExcept(FluidNotConfigured.Text());
+        throw TVRExcept(FluidNotConfiguredText().Text());
     ModelState &state = ModelState::Instance();
     if (state.fluidModel == nullptr) {
         state.fluidModel = NewFluidModel();

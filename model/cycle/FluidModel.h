@@ -12,8 +12,9 @@ class Console;
 class File;
 
 // The coarse-grid fluid model as the model state, the cycle, the FLUID command and the views meet
-// it, whatever the program's dimension (FluidModelOf implements it). At most one exists: the model
-// state owns it.
+// it, whatever the program's dimension. The fluid coupling above the model core implements it
+// (fluid/FluidModelOf.h) and its assembly installs the maker (SetFluidModelMaker). At most one
+// exists: the model state owns it.
 class FluidModel {
 public:
     virtual ~FluidModel() = default;
