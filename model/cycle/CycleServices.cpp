@@ -12,9 +12,9 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/brick/BrickModel.h"
-#include "model/brick/BrickTransport.h"
+#include "model/brick/multi/BrickTransport.h"
 #include "model/clumps/ClumpList.h"
-#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/contactmodels/ContactModelUse.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
@@ -25,8 +25,8 @@
 #include "model/hotpath/ContactShare.h"
 #include "model/partition/Par.h"
 #include "model/space/PeriodicSpace.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 #include "platform/sys/SysClock.h"
 
 void PrepareMechanics() {

@@ -6,7 +6,7 @@
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
-#include "model/brick/BrickWire.h"
+#include "model/brick/multi/BrickWire.h"
 #include "model/contacts/Contact.h"
 #include "model/cycle/FluidModel.h"
 #include "model/module/ModelServices.h"

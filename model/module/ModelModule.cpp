@@ -10,7 +10,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/bodies/LiveObjects.h"
-#include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/contactmodels/ContactModelCommand.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ConfigCommand.h"

@@ -14,9 +14,9 @@
 #include "model/brick/BrickModel.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/partition/BallImage.h"
 #include "model/partition/BallRecord.h"
 #include "model/partition/ContactPacket.h"
