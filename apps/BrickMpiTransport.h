@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickTransport.h"
+#include "model/brick/multi/BrickTransport.h"
 
 // The brick model's transport over MPI: the model's seam filled with the calls of parallel/.
 class BrickMpiTransport : public BrickTransport {

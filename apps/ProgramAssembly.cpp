@@ -15,6 +15,7 @@
 #include "durv/tables/Table2List.h"
 #include "durv/tables/TableFunctions.h"
 #include "fluid/FluidCellIntrinsic.h"
+#include "fluid/FluidCommand.h"
 #include "fluid/FluidModel3D.h"
 #include "fluid/plane/FluidCellIntrinsic2D.h"
 #include "fluid/plane/FluidModel2D.h"
@@ -50,9 +51,9 @@
 #include "model/balls/BallIntrinsic.h"
 #include "model/bodies/ModelObjectPointers.h"
 #include "model/clumps/ClumpIntrinsic.h"
-#include "model/contacts/BondIntrinsic.h"
 #include "model/contacts/ContactIntrinsic.h"
-#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/bonds/BondIntrinsic.h"
+#include "model/contacts/contactmodels/ContactModelUse.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/histories/ModelHistory.h"
@@ -249,6 +250,7 @@ template <class Application> Kernel &Assemble(std::initializer_list<UserClass *>
         RegisterRemoteCalls();
         RegisterProcessor(ProgramModelModule<Application>());
         RegisterBuiltinContactModels();
+        SetFluidCommand(&CmdFluid);
         if constexpr (std::is_same_v<Application, App3D>) {
             RegisterGenericRangeElements();
             RegisterModelRangeElements();

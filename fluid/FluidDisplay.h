@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fluid/FluidDrawSinks.h"
 #include "fluid/FluidModelOf.h"
+#include "model/cycle/FluidDrawSinks.h"
 
 #include <algorithm>
 #include <span>

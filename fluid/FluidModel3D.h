@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fluid/FluidModel.h"
+#include "model/cycle/FluidModel.h"
 
 // The fluid model of grn3d, for the assembly to install as the program's maker.
 FluidModel *NewFluidModel3D();

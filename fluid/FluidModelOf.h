@@ -1,12 +1,12 @@
 #pragma once
 
 #include "fluid/FluidCell.h"
-#include "fluid/FluidDrawSinks.h"
-#include "fluid/FluidModel.h"
 #include "fluid/FluidState.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/core/TVRExcept.h"
+#include "model/cycle/FluidDrawSinks.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "modelplot/MechModelView.h"
 
-#include "fluid/FluidModel.h"
 #include "graph/items/PlotItemList.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "graph/window3d/Window3D.h"
@@ -14,10 +13,11 @@
 #include "model/balls/BallList.h"
 #include "model/balls/GeneralBalls.h"
 #include "model/brick/BrickModel.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 #include "modelplot/brick/BrickExtentOf.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 
 #include "bench/CountedAllocations.h"
 #include "model/balls/Ball.h"
-#include "model/hotpath/BallMotion.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ContactModelUse.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/ContactModelUse.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
+#include "model/hotpath/BallMotion.h"
 #include "model/module/ModelModule.h"
 #include "model/space/CellSpace.h"
 

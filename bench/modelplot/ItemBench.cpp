@@ -3,7 +3,7 @@
 
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelModule.h"
 #include "model/space/CellSpace.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fluid/FluidDrawSinks.h"
 #include "graph/style/Color.h"
+#include "model/cycle/FluidDrawSinks.h"
 
 class DisplayList3D;
 class DrawList2D;

@@ -18,9 +18,9 @@
 #include "model/module/ModelServices.h"
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,9 +13,9 @@
 #include "model/dimension/Dim3.h"
 #include "model/measures/MeasureList.h"
 #include "model/measures/MeasureSphere.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 
 namespace {
 

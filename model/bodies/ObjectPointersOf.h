@@ -7,7 +7,7 @@
 #include "model/clumps/ClumpListOf.h"
 #include "model/measures/MeasureListOf.h"
 #include "model/module/ModelServices.h"
-#include "model/walls/WallConversionOf.h"
+#include "model/walls/old/WallConversionOf.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // before it sizes or addresses anything. The instantiating file includes the dimension's ball list.
 
 #include "kernel/file/File.h"
-#include "model/brick/BrickMultiOf.h"
+#include "model/brick/multi/BrickMultiOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"

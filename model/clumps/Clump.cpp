@@ -8,7 +8,7 @@
 #include "model/clumps/ClumpList.h"
 #include "model/clumps/InertiaTensor.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/module/ModelServices.h"
 #include "model/module/SavedIndex.h"
 #include "model/module/VectorFile.h"

@@ -5,8 +5,8 @@
 #include "kernel/core/Notifier.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/contacts/DampingRatioTable.h"
-#include "model/contacts/DefaultModelRecords.h"
 #include "model/contacts/StoredContactList.h"
+#include "model/contacts/contactmodels/DefaultModelRecords.h"
 #include "model/dimension/Dim3.h"
 #include "model/hotpath/ContactStore.h"
 

@@ -6,7 +6,7 @@
 #include "lawbase/ContactModel.h"
 #include "lawbase/PropBlock.h"
 #include "model/bodies/ModelKind.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/hotpath/ContactShare.h"
 #include "model/intrinsics/ModelIntrinsic.h"
 #include "model/thermal/ThermalModel.h"

@@ -7,7 +7,7 @@
 #include "model/bodies/Body.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactServices.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 
 #include <iomanip>
 

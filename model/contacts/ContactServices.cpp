@@ -7,10 +7,10 @@
 #include "model/contacts/Contact.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/BallImage.h"
-#include "model/walls/FlatWall.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/faceted/FlatWall.h"
+#include "model/walls/old/OldWall.h"
 
 namespace {
 

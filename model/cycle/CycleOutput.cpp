@@ -1,11 +1,11 @@
 #include "model/cycle/CycleOutput.h"
 
-#include "fluid/FluidModel.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CycleServices.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/thermal/ThermalModel.h"
 

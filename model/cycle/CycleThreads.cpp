@@ -1,9 +1,9 @@
 #include "model/cycle/CycleThreads.h"
 
 #include "durv/runtime/DurvState.h"
-#include "fluid/FluidModel.h"
 #include "kernel/app/UserCode.h"
 #include "model/balls/BallList.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
 #include "model/cycle/TeamChoice.h"
 

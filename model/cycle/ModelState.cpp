@@ -1,15 +1,14 @@
 #include "model/cycle/ModelState.h"
 
 #include "durv/histories/HistoryHandler.h"
-#include "fluid/FluidModel.h"
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
-#include "model/brick/BrickWire.h"
+#include "model/brick/multi/BrickWire.h"
 #include "model/contacts/Contact.h"
-#include "model/module/FluidCommand.h"
+#include "model/cycle/FluidModel.h"
 #include "model/module/ModelServices.h"
 #include "model/module/VectorFile.h"
 

@@ -5,7 +5,7 @@
 #include "kernel/core/StreamFormat.h"
 #include "kernel/maths/Vector2D.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/cycle/ModelState.h"
 #include "model/thermal/ThermalModel.h"

@@ -1,6 +1,6 @@
 #include "model/histories/StateHistories.h"
 
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/cycle/ModelState.h"
 #include "model/thermal/ThermalModel.h"
 

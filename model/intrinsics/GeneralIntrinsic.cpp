@@ -5,7 +5,7 @@
 #include "model/clumps/Clump.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/measures/MeasureList.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/Wall.h"

@@ -10,11 +10,11 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/bodies/LiveObjects.h"
-#include "model/contacts/ContactModelCommand.h"
+#include "model/contacts/contactmodels/ContactModelCommand.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ConfigCommand.h"
-#include "model/module/FluidCommand.h"
+#include "model/module/ModelServices.h"
 #include "model/module/PropertyCommand.h"
 #include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
@@ -261,7 +261,7 @@ bool ModelModule::RunCommand(int which, Command &command, Console &console, cons
         UserCode::Install(command, console);
         return true;
     case CmdFluidCommand:
-        return ::CmdFluid(command, console);
+        return RunFluidCommand(command, console);
     default:
         return false;
     }

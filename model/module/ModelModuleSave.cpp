@@ -22,11 +22,11 @@
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
-#include "model/walls/WallConversion.h"
-#include "model/walls/WallConversionOf.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
+#include "model/walls/old/WallConversion.h"
+#include "model/walls/old/WallConversionOf.h"
 
 namespace {
 

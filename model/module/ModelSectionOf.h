@@ -14,7 +14,7 @@
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalModel.h"
-#include "model/walls/OldWallList.h"
+#include "model/walls/old/OldWallList.h"
 
 #include <cstdint>
 

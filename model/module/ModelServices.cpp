@@ -14,14 +14,14 @@
 #include "model/brick/BrickModel.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
-
+#include "model/walls/old/OldWall.h"
 
 namespace {
 
 const ModelGeneralMessage DurvLabel(" (DURV)");
+const ModelErrorMessage FluidNotConfigured("CONFIG FLUID command not specified");
 constexpr int DisplayHistory = 1;
 constexpr int DisplaySymbol = 2;
 
@@ -75,13 +75,22 @@ void DeleteBrickModel(BrickModel *model) { delete model; }
 
 bool FluidOptionOn() { return FluidMode != 0; }
 
+const Message &FluidNotConfiguredText() { return FluidNotConfigured; }
+
 namespace {
 FluidModel *(*fluidModelMaker)() = nullptr;
+bool (*fluidCommand)(Command &command, Console &console) = nullptr;
 } // namespace
 
 FluidModel *NewFluidModel() { return fluidModelMaker != nullptr ? fluidModelMaker() : nullptr; }
 
 void SetFluidModelMaker(FluidModel *(*maker)()) { fluidModelMaker = maker; }
+
+bool RunFluidCommand(Command &command, Console &console) {
+    return fluidCommand != nullptr && fluidCommand(command, console);
+}
+
+void SetFluidCommand(bool (*handler)(Command &command, Console &console)) { fluidCommand = handler; }
 
 int32_t RestoredFileVersion() { return RestoredVersion(); }
 

@@ -8,9 +8,11 @@ class Ball;
 class Body;
 class BrickModel;
 class Clump;
+class Command;
 class Console;
 class File;
 class FluidModel;
+class Message;
 class Range;
 class String;
 struct Vector3D;
@@ -31,10 +33,16 @@ void DeleteBrickModel(BrickModel *model);
 
 // The fluid option of the model configuration.
 bool FluidOptionOn();
+// "CONFIG FLUID command not specified".
+const Message &FluidNotConfiguredText();
 // A new fluid model of the program's dimension, by the maker its assembly installed; null when the
 // program has no fluid coupling.
 FluidModel *NewFluidModel();
 void SetFluidModelMaker(FluidModel *(*maker)());
+// The "fluid" command, by the handler the fluid coupling's assembly installed; false (not handled)
+// when the program has none.
+bool RunFluidCommand(Command &command, Console &console);
+void SetFluidCommand(bool (*handler)(Command &command, Console &console));
 
 // The identity of the save file being read: its version times 100 (V) and its third build number (B).
 // Files written by this program have V = 309 and B = 258.

@@ -2,9 +2,9 @@
 
 #include "kernel/app/SaveHeader.h"
 #include "model/balls/BallList.h"
-#include "model/walls/OldWallList.h"
-#include "model/walls/WallConversionOf.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWallList.h"
+#include "model/walls/old/WallConversionOf.h"
 
 #include <vector>
 

@@ -13,11 +13,11 @@
 #include "model/clumps/ClumpCommand.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ContactModelCommand.h"
-#include "model/contacts/ContactPropertyCommand.h"
 #include "model/contacts/ContactServices.h"
-#include "model/contacts/JsetCommand.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ContactPropertyCommand.h"
+#include "model/contacts/bonds/ParallelBond.h"
+#include "model/contacts/contactmodels/ContactModelCommand.h"
+#include "model/contacts/joints/JsetCommand.h"
 #include "model/cycle/DampCommandOf.h"
 #include "model/cycle/ModelSettingsOf.h"
 #include "model/cycle/ModelState.h"
@@ -34,10 +34,10 @@
 #include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 #include "model/thermal/ThermalCommand.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/WallCommand.h"
-#include "model/walls/WallConversion.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
+#include "model/walls/old/WallConversion.h"
 
 namespace {
 

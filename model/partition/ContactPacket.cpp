@@ -5,7 +5,7 @@
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/module/VectorFile.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "model/balls/Ball.h"
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpaceMembers.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 
 namespace {
 

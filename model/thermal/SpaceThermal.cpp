@@ -3,7 +3,7 @@
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactServices.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/dimension/Dim3.h"
 #include "model/thermal/ThermalConductivity.h"
 #include "model/thermal/ThermalOf.h"

@@ -7,7 +7,7 @@
 #include "model/balls/BallList.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ContactModelUse.h"
+#include "model/contacts/contactmodels/ContactModelUse.h"
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/ContactShare.h"
 #include "model/module/ModelServices.h"

@@ -6,9 +6,9 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactServices.h"
 #include "model/space/CellSpace.h"
-#include "model/walls/CylinderWall.h"
-#include "model/walls/FlatWall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/axial/CylinderWall.h"
+#include "model/walls/faceted/FlatWall.h"
 
 using namespace wallintrinsic;
 

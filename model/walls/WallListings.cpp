@@ -4,10 +4,10 @@
 #include "kernel/core/StreamFormat.h"
 #include "kernel/core/String.h"
 #include "model/bodies/BodyListing.h"
-#include "model/walls/FlatWall.h"
 #include "model/walls/WallCommand.h"
 #include "model/walls/WallCommandOf.h"
 #include "model/walls/WallList.h"
+#include "model/walls/faceted/FlatWall.h"
 
 #include <iomanip>
 

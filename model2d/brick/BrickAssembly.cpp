@@ -9,7 +9,7 @@
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/space/CellSpace.h"
 
-#include "model/brick/BrickAssemblyOf.h"
+#include "model/brick/cells/BrickAssemblyOf.h"
 
 template void BrickCellsOf<Dim2>::MakeAssembly(Console &console, const Vector2D &corner);
 

@@ -1,4 +1,4 @@
-#include "model/brick/BrickCaptureOf.h"
+#include "model/brick/cells/BrickCaptureOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/brick/BrickModel.h"

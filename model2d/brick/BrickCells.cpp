@@ -2,7 +2,7 @@
 // of its nodes, and the disks' law of motion of the velocity phase.
 
 #include "model/balls/BallList.h"
-#include "model/brick/BrickCaptureOf.h"
+#include "model/brick/cells/BrickCaptureOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/brick/BrickModel.h"
@@ -10,10 +10,10 @@
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/cycle/DiskMotion.h"
 
-#include "model/brick/BrickCellsOfImpl.h"
-#include "model/brick/BrickDrawingOf.h"
-#include "model/brick/BrickExchangeOf.h"
-#include "model/brick/BrickMotionOf.h"
+#include "model/brick/cells/BrickCellsOfImpl.h"
+#include "model/brick/cells/BrickDrawingOf.h"
+#include "model/brick/cells/BrickMotionOf.h"
+#include "model/brick/multi/BrickExchangeOf.h"
 
 template class BrickCellsOf<Dim2>;
 

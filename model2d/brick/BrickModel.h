@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brick/BrickMultiOf.h"
+#include "model/brick/multi/BrickMultiOf.h"
 #include "model2d/Dim2.h"
 
 #include <cstdint>

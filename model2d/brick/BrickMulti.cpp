@@ -3,6 +3,6 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/brick/BrickModel.h"
 
-#include "model/brick/BrickMultiOfImpl.h"
+#include "model/brick/multi/BrickMultiOfImpl.h"
 
 template class BrickMultiOf<Dim2>;

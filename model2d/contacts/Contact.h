@@ -6,7 +6,7 @@
 #include "kernel/maths/Vector3D.h"
 #include "model/contacts/ContactList.h"
 #include "model/contacts/DampingRatioTable.h"
-#include "model/contacts/DefaultModelRecords.h"
+#include "model/contacts/contactmodels/DefaultModelRecords.h"
 #include "model2d/Dim2.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "model2d/contacts/ContactModelCommand.h"
 
-#include "model/contacts/ContactModelCommandOf.h"
-#include "model/contacts/ContactModelPropertyOf.h"
+#include "model/contacts/contactmodels/ContactModelCommandOf.h"
+#include "model/contacts/contactmodels/ContactModelPropertyOf.h"
 #include "model2d/contacts/Contact.h"
 
 namespace model2d {

@@ -1,4 +1,4 @@
-#include "model/contacts/ContactPropertyOf.h"
+#include "model/contacts/bonds/ContactPropertyOf.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 

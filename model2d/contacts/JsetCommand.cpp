@@ -1,7 +1,7 @@
 #include "model2d/contacts/JsetCommand.h"
 
 #include "durv/library/Random.h"
-#include "model/contacts/JsetCommandOf.h"
+#include "model/contacts/joints/JsetCommandOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"

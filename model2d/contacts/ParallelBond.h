@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 
 #include <cstddef>
 #include <cstdint>

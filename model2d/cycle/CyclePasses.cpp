@@ -1,7 +1,7 @@
 #include "model2d/cycle/CyclePasses.h"
 
 #include "model/balls/BallList.h"
-#include "model/contacts/ContactModelsPreCycle.h"
+#include "model/contacts/contactmodels/ContactModelsPreCycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"

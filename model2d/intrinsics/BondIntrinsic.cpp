@@ -1,4 +1,4 @@
-#include "model/contacts/BondIntrinsicOf.h"
+#include "model/contacts/bonds/BondIntrinsicOf.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"

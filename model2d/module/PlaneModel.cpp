@@ -17,7 +17,7 @@
 #include "model/module/ModelSectionOf.h"
 #include "model/module/RestoredBodiesOf.h"
 #include "model/thermal/ThermalCommand.h"
-#include "model/walls/WallConversionOf.h"
+#include "model/walls/old/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/balls/BallListings.h"

@@ -4,7 +4,7 @@
 #include "model/bodies/LiveObjects.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
-#include "model/walls/WallConversionOf.h"
+#include "model/walls/old/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"

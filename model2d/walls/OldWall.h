@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/walls/OldWallList.h"
+#include "model/walls/old/OldWallList.h"
 #include "model2d/Dim2.h"
 #include "model2d/bodies/Body.h"
 #include "model2d/walls/WallNodes.h"

@@ -12,7 +12,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/partition/PartitionRecords3D.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"

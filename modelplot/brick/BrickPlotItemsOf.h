@@ -5,7 +5,7 @@
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/core/Message.h"
-#include "model/brick/BrickDrawList.h"
+#include "model/brick/cells/BrickDrawList.h"
 #include "modelplot/ModelItemKeyword.h"
 
 #include <cstdint>

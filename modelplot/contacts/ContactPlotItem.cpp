@@ -13,7 +13,7 @@
 #include "lawbase/ContactModel.h"
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/partition/PartitionRecords3D.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/ClientRecords.h"

@@ -7,7 +7,7 @@
 #include "model/balls/BallList.h"
 #include "model/clumps/Clump.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "modelplot/ModelItemKeyword.h"
 #include "modelplot/clients/PlotFilter.h"
 #include "modelplot/groups/ClusterWalk.h"

@@ -1,8 +1,8 @@
 #include "modelplot/vectors/VectorKindOf.h"
 
 #include "model/balls/BallList.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 
 namespace {
 

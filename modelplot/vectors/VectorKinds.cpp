@@ -2,8 +2,8 @@
 
 #include "model/balls/Ball.h"
 #include "model/thermal/BallThermal.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/Wall.h"
+#include "model/walls/old/OldWall.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "kernel/app/SaveHeader.h"
 #include "kernel/core/Message.h"
 #include "kernel/file/File.h"
-#include "model/walls/CylinderWall.h"
-#include "model/walls/FlatWall.h"
-#include "model/walls/SpiralWall.h"
 #include "model/walls/Wall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/axial/CylinderWall.h"
+#include "model/walls/axial/SpiralWall.h"
+#include "model/walls/faceted/FlatWall.h"
 #include "modelplot/ModelItemKeyword.h"
 
 #include <cstring>

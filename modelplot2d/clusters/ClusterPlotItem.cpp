@@ -9,7 +9,7 @@
 #include "kernel/file/File.h"
 #include "model/bodies/ModelKind.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/clumps/Clump.h"

@@ -1,8 +1,8 @@
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
 
-#include "fluid/FluidModel.h"
 #include "graph/display/FluidGridDrawing.h"
 #include "kernel/maths/Vector2D.h"
+#include "model/cycle/FluidModel.h"
 
 namespace plot2d {
 

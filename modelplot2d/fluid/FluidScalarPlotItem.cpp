@@ -1,12 +1,12 @@
 #include "modelplot2d/fluid/FluidScalarPlotItem.h"
 
-#include "fluid/FluidDrawSinks.h"
-#include "fluid/FluidModel.h"
 #include "fluid/FluidState.h"
 #include "graph/charts/AxisScale.h"
 #include "graph/style/NamedColors.h"
 #include "graph/subwindows/CaptionWindow.h"
 #include "kernel/core/Message.h"
+#include "model/cycle/FluidDrawSinks.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
 #include "modelplot/ModelItemKeyword.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fluid/FluidCommand.h"
 #include "fluid/FluidModel3D.h"
 #include "fluid/FluidModelOf.h"
 #include "kernel/commands/ConfigFlags.h"
-#include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model/CommandLine.h"

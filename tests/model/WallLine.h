@@ -4,9 +4,9 @@
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
-#include "model/walls/FlatWall.h"
 #include "model/walls/WallCommand.h"
 #include "model/walls/WallList.h"
+#include "model/walls/faceted/FlatWall.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "modelplot/clients/PlotFilter.h"
 #include "tests/kernel/LoopbackChannel.h"
 #include "tests/kernel/MemoryStream.h"

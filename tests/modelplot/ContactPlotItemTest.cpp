@@ -2,7 +2,7 @@
 
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/process/ProcessComm.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "modelplot/clients/PlotFilter.h"
 #include "tests/kernel/LoopbackChannel.h"
 #include "tests/kernel/MemoryStream.h"

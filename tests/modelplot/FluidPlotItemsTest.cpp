@@ -1,8 +1,8 @@
 #include "modelplot/fluid/FluidPlotItems.h"
 
-#include "fluid/FluidDrawSinks.h"
-#include "fluid/FluidModel.h"
 #include "fluid/FluidState.h"
+#include "model/cycle/FluidDrawSinks.h"
+#include "model/cycle/FluidModel.h"
 #include "model/cycle/ModelState.h"
 #include "tests/modelplot/ModelPlotFixture.h"
 

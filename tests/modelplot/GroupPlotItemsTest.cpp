@@ -6,7 +6,7 @@
 #include "kernel/process/ProcessComm.h"
 #include "kernel/process/RemoteCall.h"
 #include "model/clumps/Clump.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/groups/BallGroup.h"
 #include "model/partition/Par.h"
 #include "modelplot/clients/PlotFilter.h"

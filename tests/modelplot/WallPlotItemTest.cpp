@@ -1,6 +1,6 @@
 #include "modelplot/walls/WallPlotItem.h"
 
-#include "model/walls/CylinderWall.h"
+#include "model/walls/axial/CylinderWall.h"
 #include "modelplot/balls/BallPlotItem.h"
 #include "tests/kernel/MemoryStream.h"
 #include "tests/model/WallLine.h"

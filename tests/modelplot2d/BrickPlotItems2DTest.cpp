@@ -9,7 +9,7 @@
 #include "modelplot2d/PlanePlotItems.h"
 #include "modelplot2d/vectors/VectorKinds.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"
-#include "tests/model/brick/NodeCells.h"
+#include "tests/model/brick/cells/NodeCells.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <gtest/gtest.h>

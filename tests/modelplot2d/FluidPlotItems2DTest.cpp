@@ -1,6 +1,7 @@
 #include "modelplot2d/fluid/FluidPlotItems2D.h"
 #include "modelplot2d/fluid/FluidScalarPlotItem.h"
 
+#include "fluid/FluidCommand.h"
 #include "fluid/FluidModelOf.h"
 #include "fluid/FluidState.h"
 #include "fluid/plane/FluidModel2D.h"
@@ -8,7 +9,6 @@
 #include "graph/style/NamedColors.h"
 #include "kernel/commands/ConfigFlags.h"
 #include "model/cycle/ModelState.h"
-#include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
 #include "model2d/Dim2.h"
 #include "tests/graph/modelitems/ModelItemFixture.h"

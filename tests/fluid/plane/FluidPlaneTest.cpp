@@ -1,3 +1,4 @@
+#include "fluid/FluidCommand.h"
 #include "fluid/FluidModel3D.h"
 #include "fluid/FluidModelOf.h"
 #include "fluid/plane/FluidCellIntrinsic2D.h"
@@ -11,7 +12,6 @@
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
-#include "model/module/FluidCommand.h"
 #include "model/module/ModelServices.h"
 #include "model2d/Dim2.h"
 #include "model2d/balls/Ball.h"

@@ -1,11 +1,11 @@
 #include "model/clumps/Clump.h"
 
 #include "kernel/core/TVRExcept.h"
-#include "model/hotpath/BallMotion.h"
 #include "model/bodies/LiveObjects.h"
 #include "model/clumps/ClumpList.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/cycle/CriticalTimestep.h"
+#include "model/hotpath/BallMotion.h"
 #include "tests/model/ModelFixture.h"
 
 #include <gtest/gtest.h>

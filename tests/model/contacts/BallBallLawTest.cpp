@@ -1,6 +1,6 @@
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "tests/model/ModelFixture.h"
 
 namespace {

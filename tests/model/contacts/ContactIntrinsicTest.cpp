@@ -1,8 +1,8 @@
 #include "model/contacts/ContactIntrinsic.h"
 
 #include "model/contacts/Contact.h"
-#include "model/contacts/DefaultContactModel.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalPipe.h"
 #include "tests/model/FixtureWall.h"

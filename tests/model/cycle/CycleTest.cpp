@@ -6,8 +6,8 @@
 #include "model/balls/BallList.h"
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
-#include "model/walls/OldWall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/old/OldWall.h"
 #include "tests/kernel/FakeTerminal.h"
 
 #include <gtest/gtest.h>

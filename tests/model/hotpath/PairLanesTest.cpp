@@ -2,7 +2,7 @@
 #include "model/balls/Ball.h"
 #include "model/contacts/BallBallLaw.h"
 #include "model/contacts/Contact.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/hotpath/lanes/PairBatch.h"
 #include "tests/model/ModelFixture.h"
 

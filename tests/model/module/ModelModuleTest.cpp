@@ -2,7 +2,6 @@
 
 #include "durv/ranges/RangeElement.h"
 #include "kernel/commands/Command.h"
-#include "kernel/commands/ConfigFlags.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/InputStack.h"
 #include "kernel/core/String.h"
@@ -10,6 +9,7 @@
 #include "model/balls/BallList.h"
 #include "model/cycle/ModelState.h"
 #include "model/measures/MeasureList.h"
+#include "model/module/ModelServices.h"
 #include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 #include "tests/kernel/FakeTerminal.h"
@@ -93,15 +93,22 @@ TEST_F(ModelModuleTest, OneLetterCommands) {
     EXPECT_NE(FindMeasure(1), nullptr);
 }
 
-TEST_F(ModelModuleTest, FluidNeedsItsConfiguration) {
-    EXPECT_THROW(Process("fluid"), TVRExcept);
-    EXPECT_STREQ(LastErrorText(), "CONFIG FLUID command not specified");
-    // Configured, in a program assembled without the fluid coupling (no fluid model maker), the
-    // command is not handled.
-    FluidMode = 1;
-    EXPECT_EQ(Process("fluid"), ReadUnrecognized);
+// The handler of "fluid" a test installs: keeps the word after the command's.
+std::string fluidGroup;
+bool TakeFluidLine(Command &command, Console &) {
+    fluidGroup = command.Token().Text();
+    command.Skip();
+    return true;
+}
+
+TEST_F(ModelModuleTest, FluidGoesToTheInstalledHandler) {
+    // A program assembled without the fluid coupling does not handle the command.
+    EXPECT_EQ(Process("fluid reset"), ReadUnrecognized);
     EXPECT_EQ(command.Position(), 0);
-    FluidMode = 0;
+    SetFluidCommand(&TakeFluidLine);
+    EXPECT_EQ(Process("fluid reset"), ReadOk);
+    EXPECT_EQ(fluidGroup, "reset");
+    SetFluidCommand(nullptr);
 }
 
 TEST_F(ModelModuleTest, TraceReadsEnergyGroupsToTheEnd) {

@@ -6,7 +6,7 @@
 #include "kernel/file/File.h"
 #include "kernel/process/ProcessChannel.h"
 #include "kernel/process/ProcessComm.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "model/partition/BallImage.h"
 #include "model/partition/BallRecord.h"
 #include "model/partition/ContactPacket.h"

@@ -2,7 +2,7 @@
 
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/Ball.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "tests/model/ModelFixture.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 #include "kernel/app/SaveHeader.h"
 #include "kernel/core/List.h"
 #include "kernel/core/TVRExcept.h"
-#include "model/contacts/ParallelBond.h"
+#include "model/contacts/bonds/ParallelBond.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/TempSaveFile.h"
 #include "tests/model/TestWalls.h"

@@ -2,12 +2,12 @@
 
 #include "model/module/ModelServices.h"
 #include "model/space/CellSpace.h"
-#include "model/walls/CylinderWall.h"
-#include "model/walls/FlatWall.h"
-#include "model/walls/Line3dWall.h"
-#include "model/walls/RingWall.h"
-#include "model/walls/SpiralWall.h"
 #include "model/walls/WallList.h"
+#include "model/walls/axial/CylinderWall.h"
+#include "model/walls/axial/Line3dWall.h"
+#include "model/walls/axial/RingWall.h"
+#include "model/walls/axial/SpiralWall.h"
+#include "model/walls/faceted/FlatWall.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/WallLine.h"
 

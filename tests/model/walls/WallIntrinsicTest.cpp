@@ -1,8 +1,8 @@
 #include "model/walls/WallIntrinsic.h"
 
 #include "model/bodies/LiveObjects.h"
-#include "model/walls/CylinderWall.h"
-#include "model/walls/FlatWall.h"
+#include "model/walls/axial/CylinderWall.h"
+#include "model/walls/faceted/FlatWall.h"
 #include "tests/model/IntrinsicCall.h"
 #include "tests/model/WallLine.h"
 

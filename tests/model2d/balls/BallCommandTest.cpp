@@ -4,7 +4,7 @@
 #include "kernel/core/Notifier.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/GeneralBalls.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model2d/balls/BallListings.h"
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/balls/GeneralBalls.h"

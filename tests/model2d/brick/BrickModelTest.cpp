@@ -3,7 +3,7 @@
 #include "durv/ranges/Range.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "model/brick/BrickCaptureOf.h"
+#include "model/brick/cells/BrickCaptureOf.h"
 #include "model2d/balls/BallPropertyCommand.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "model2d/module/FixFreeCommand.h"

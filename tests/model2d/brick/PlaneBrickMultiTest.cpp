@@ -1,9 +1,9 @@
 #include "model2d/brick/BrickModel.h"
 
 #include "kernel/core/TVRExcept.h"
-#include "model/brick/BrickWire.h"
+#include "model/brick/multi/BrickWire.h"
 #include "tests/model/CommandLine.h"
-#include "tests/model/brick/LoopbackTransport.h"
+#include "tests/model/brick/multi/LoopbackTransport.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 #include "model2d/brick/BrickModel.h"
 
 #include "durv/ranges/Range.h"
-#include "model/brick/BrickDrawList.h"
+#include "model/brick/cells/BrickDrawList.h"
 #include "model2d/ranges/RangeElements2D.h"
 
 #include "model/cycle/ModelState.h"
-#include "tests/model/brick/NodeCells.h"
+#include "tests/model/brick/cells/NodeCells.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "kernel/commands/Command.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/contacts/ParallelBond.h"
 #include "tests/model/CommandLine.h"

@@ -2,7 +2,7 @@
 
 #include "kernel/core/TVRExcept.h"
 #include "lawbase/ContactModel.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/module/ModelServices.h"
 #include "model/thermal/ThermalPipe.h"
 #include "tests/kernel/MemoryStream.h"

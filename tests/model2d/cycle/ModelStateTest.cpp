@@ -1,8 +1,8 @@
 #include "kernel/file/File.h"
-#include "model/brick/BrickWire.h"
+#include "model/brick/multi/BrickWire.h"
 #include "model/module/ModelServices.h"
 #include "model2d/Dim2.h"
-#include "tests/model/brick/LoopbackTransport.h"
+#include "tests/model/brick/multi/LoopbackTransport.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 #include "model/cycle/ModelState.h"
 #include "model2d/brick/BrickModel.h"
 #include "model2d/cycle/CyclePasses.h"
-#include "tests/model/brick/RecordingJob.h"
+#include "tests/model/brick/multi/RecordingJob.h"
 #include "tests/model2d/PlaneFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "kernel/core/List.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
-#include "model/contacts/DefaultContactModel.h"
+#include "model/contacts/contactmodels/DefaultContactModel.h"
 #include "model/cycle/ModelState.h"
 #include "model2d/ModelDrawList2D.h"
 #include "model2d/walls/SegmentRaster.h"

@@ -6,7 +6,7 @@
 #include "kernel/core/List.h"
 #include "kernel/core/TVRExcept.h"
 #include "model/cycle/ModelState.h"
-#include "model/walls/WallConversionOf.h"
+#include "model/walls/old/WallConversionOf.h"
 #include "model2d/intrinsics/PlaneIntrinsics.h"
 #include "model2d/walls/LineWall.h"
 #include "tests/kernel/MemoryStream.h"

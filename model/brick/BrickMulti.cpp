@@ -1,7 +1,0 @@
-// Space's "build multi": the members of BrickMultiOf.
-
-#include "model/balls/Ball.h"
-#include "model/brick/BrickModel.h"
-#include "model/brick/BrickMultiOfImpl.h"
-
-template class BrickMultiOf<Dim3>;
