@@ -10,6 +10,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/contacts/Contact.h"
+#include "model/partition/PartitionRecords3D.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalPipe.h"
 #include "modelplot/ModelItemKeyword.h"
@@ -43,12 +44,13 @@ PipeLine LineOf(const Contact &contact) {
     return PipeLine{first, first + CentreDistance(contact) * contact.Normal()};
 }
 
-// Calls visit(line) for each contact the filter and the option pass.
+// Calls visit(line) for each contact the filter and the option pass; a contact two processes hold
+// is drawn by the lower-numbered one.
 template <class Visit, class Interrupt>
 void ForEachPipe(const PlotFilter &filter, bool inactive, Visit &&visit, Interrupt &&interrupt) {
     for (Contact *contact = ContactList::Instance().First(); contact; contact = ContactList::Next(contact)) {
         interrupt();
-        if (Drawn(*contact, inactive) && filter.PassesContact(*contact))
+        if (Drawn(*contact, inactive) && filter.PassesContact(*contact) && ContactCountedHere<Dim3>(*contact))
             visit(LineOf(*contact));
     }
 }

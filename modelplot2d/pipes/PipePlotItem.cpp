@@ -10,6 +10,7 @@
 #include "model2d/Dim2.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/PartitionRecords.h"
 #include "model2d/walls/Wall.h"
 #include "modelplot/clients/ClientRecords.h"
 #include "modelplot2d/PlotFilter2D.h"
@@ -43,13 +44,14 @@ PipeLine LineOf(const model2d::Contact &contact) {
     return PipeLine{first, first + contact.Normal() * ThermalOf<Dim2>::CentreDistance(contact)};
 }
 
-// Calls visit(line) for each contact the range and the option pass.
+// Calls visit(line) for each contact the range and the option pass; a contact two processes hold
+// is drawn by the lower-numbered one.
 template <class Passes, class Visit, class Interrupt>
 void ForEachPipe(bool inactive, Passes &&passes, Visit &&visit, Interrupt &&interrupt) {
     for (model2d::Contact *contact = model2d::ContactList::Instance().First(); contact;
          contact = model2d::ContactList::Next(contact)) {
         interrupt();
-        if (Drawn(*contact, inactive) && passes(*contact))
+        if (Drawn(*contact, inactive) && passes(*contact) && ContactCountedHere<Dim2>(*contact))
             visit(LineOf(*contact));
     }
 }

@@ -75,6 +75,29 @@ inline std::multiset<std::string> DrawnPaths(const std::string &postscript) {
     return paths;
 }
 
+// The straight pieces those lines are made of, each "x1 y1 x2 y2": the same whether consecutive
+// pieces were joined into one line or not.
+inline std::multiset<std::string> DrawnSegments(const std::string &postscript) {
+    std::multiset<std::string> segments;
+    for (const std::string &path : DrawnPaths(postscript)) {
+        std::istringstream words(path);
+        std::vector<std::string> numbers;
+        std::string last;
+        for (std::string word; words >> word;) {
+            if (word == "@m")
+                last.clear();
+            if ((word == "@m" || word == "@l") && numbers.size() >= 2) {
+                const std::string point = numbers[numbers.size() - 2] + " " + numbers.back();
+                if (word == "@l" && !last.empty())
+                    segments.insert(last + " " + point);
+                last = point;
+            }
+            numbers.push_back(word);
+        }
+    }
+    return segments;
+}
+
 // Commands that hardcopy each contact item of the model in a view of its own, to "<item>.ps".
 inline std::string ContactItemPictures() {
     std::string lines = "set plot postscript\n";

@@ -323,6 +323,22 @@ TEST(PartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
     }
 }
 
+// The thermal pipe of the contact across the face, which both processes hold, is drawn once.
+TEST(PartitionTest, TheMastersPipeItemShowsAPipeAcrossTheFaceOnce) {
+    const std::string model = "ball id 1 x -0.3 y 0 z 0 rad 0.5\nball id 2 x 0.3 y 0 z 0 rad 0.5\n"
+                              "ball id 3 x -1.2 y 0 z 0 rad 0.5\nball id 4 x 1.2 y 0 z 0 rad 0.5\n"
+                              "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
+                              "thermal property sheat 1 resistance 1\nthermal set substep 1\ncycle 1\n"
+                              "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
+                              "plot hardcopy file pipe.ps\n";
+    const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
+    const ProgramResult serial = RunSerial(model + "quit\n");
+    ExpectCleanEnd(group);
+    const std::multiset<std::string> alone = DrawnSegments(serial.FileText("pipe.ps"));
+    EXPECT_GT(alone.size(), 2u);
+    EXPECT_EQ(DrawnSegments(group[0].FileText("pipe.ps")), alone);
+}
+
 // Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a
 // trial reaches test it, and the ids stay unique over the group.
 TEST(PartitionTest, GenerateSharesTheBallsOutWithUniqueIds) {
