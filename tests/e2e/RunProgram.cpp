@@ -37,8 +37,8 @@ void WriteAll(const fs::path &path, const std::string &bytes) {
 }
 
 // Redirects a descriptor of the child to a file; exits the child when that fails.
-void Redirect(int descriptor, const fs::path &path, int flags) {
-    const int file = open(path.c_str(), flags, 0644);
+void Redirect(int descriptor, const char *path, int flags) {
+    const int file = open(path, flags, 0644);
     if (file < 0 || dup2(file, descriptor) < 0)
         _exit(127);
     close(file);
@@ -129,6 +129,37 @@ std::vector<std::string> SplitLines(const std::string &text) {
     return lines;
 }
 
+ProgramImage::ProgramImage(const std::string &program, const std::vector<std::string> &arguments,
+                           const std::map<std::string, std::string> &environment)
+    : path_(program), words_{program} {
+    words_.insert(words_.end(), arguments.begin(), arguments.end());
+    std::map<std::string, std::string> variables;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    // With a display the program reads its lines from the command window, not its input.
+    variables.erase("DISPLAY");
+    variables["CUPS_SERVER"] = NoCupsServer;
+    for (const auto &[name, value] : environment)
+        variables[name] = value;
+    for (const auto &[name, value] : variables)
+        variables_.push_back(name + "=" + value);
+    for (std::string &word : words_)
+        argv_.push_back(word.data());
+    argv_.push_back(nullptr);
+    for (std::string &variable : variables_)
+        envp_.push_back(variable.data());
+    envp_.push_back(nullptr);
+}
+
+void ProgramImage::Exec() const {
+    execve(path_.c_str(), argv_.data(), envp_.data());
+    _exit(127);
+}
+
 std::string ProgramResult::FileText(const std::string &name) const { return ReadAll(directory / name); }
 
 ProgramResult RunProgram(const ProgramRun &run) {
@@ -149,38 +180,30 @@ ProgramResult RunProgram(const ProgramRun &run) {
     if (run.input)
         WriteAll(inputPath, *run.input);
 
-    std::vector<std::string> words{run.program};
-    words.insert(words.end(), run.arguments.begin(), run.arguments.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
+    const ProgramImage image(run.program, run.arguments, run.environment);
+    const std::string directory = result.directory.string();
+    const std::string input = inputPath.string();
+    const std::string output = (root / "stdout").string();
+    const std::string errors = (root / "stderr").string();
     const int master = run.terminal.empty() ? -1 : OpenTerminal();
     const std::string slaveName = master < 0 ? std::string() : ptsname(master);
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot start the program");
     if (child == 0) {
-        if (chdir(result.directory.c_str()) != 0)
+        if (chdir(directory.c_str()) != 0)
             _exit(127);
         if (master >= 0) {
             setsid();
             close(master);
             // Not the controlling terminal: its hang-up reads as the end of input, not SIGHUP.
-            Redirect(STDIN_FILENO, slaveName, O_RDWR | O_NOCTTY);
+            Redirect(STDIN_FILENO, slaveName.c_str(), O_RDWR | O_NOCTTY);
         } else {
-            Redirect(STDIN_FILENO, inputPath, O_RDONLY);
+            Redirect(STDIN_FILENO, input.c_str(), O_RDONLY);
         }
-        Redirect(STDOUT_FILENO, root / "stdout", O_WRONLY | O_CREAT | O_TRUNC);
-        Redirect(STDERR_FILENO, root / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
-        // With a display the program reads its lines from the command window, not its input.
-        unsetenv("DISPLAY");
-        KeepAwayFromPrinters();
-        for (const auto &[name, value] : run.environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        execv(argv[0], argv.data());
-        _exit(127);
+        Redirect(STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect(STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        image.Exec();
     }
 
     const auto deadline = std::chrono::steady_clock::now() + run.timeout * TimeoutScale;

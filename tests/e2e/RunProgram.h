@@ -47,4 +47,26 @@ struct ProgramResult {
 
 ProgramResult RunProgram(const ProgramRun &run);
 
+// A program's arguments and environment made ready before fork: the tests start programs from
+// several threads, and a child that allocated between fork and exec could wait for ever on a lock
+// another thread held at the fork. The environment is the test's own without $DISPLAY, kept away
+// from the machine's printers, with `environment` set over it.
+class ProgramImage {
+public:
+    ProgramImage(const std::string &program, const std::vector<std::string> &arguments,
+                 const std::map<std::string, std::string> &environment = {});
+    ProgramImage(const ProgramImage &) = delete;
+    ProgramImage &operator=(const ProgramImage &) = delete;
+
+    // In the child: becomes the program, or ends with 127.
+    [[noreturn]] void Exec() const;
+
+private:
+    std::string path_;
+    std::vector<std::string> words_;
+    std::vector<std::string> variables_;
+    std::vector<char *> argv_;
+    std::vector<char *> envp_;
+};
+
 std::vector<std::string> SplitLines(const std::string &text);

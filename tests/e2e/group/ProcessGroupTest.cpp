@@ -1,5 +1,4 @@
 #include "tests/e2e/OutputLines.h"
-#include "tests/NoPrinter.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
 #include "tests/kernel/Bytes.h"
@@ -200,6 +199,7 @@ public:
         int input[2];
         if (pipe(input) != 0)
             return;
+        const ProgramImage image(GRN3D_PATH, arguments);
         child_ = fork();
         if (child_ == 0) {
             if (chdir(directory_.c_str()) != 0)
@@ -209,14 +209,7 @@ public:
             dup2(out, 1);
             dup2(out, 2);
             close(input[1]);
-            unsetenv("DISPLAY");
-            KeepAwayFromPrinters();
-            std::vector<char *> argv{const_cast<char *>(GRN3D_PATH)};
-            for (const std::string &argument : arguments)
-                argv.push_back(const_cast<char *>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(GRN3D_PATH, argv.data());
-            _exit(127);
+            image.Exec();
         }
         close(input[0]);
         input_ = input[1];
