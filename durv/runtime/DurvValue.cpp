@@ -266,7 +266,11 @@ void DurvValue::SavePayload(File &stream) const {
     }
 }
 
-void DurvValue::Restore(File &stream) {
+void DurvValue::Restore(File &stream) { RestoreHolding(stream, false); }
+
+void DurvValue::RestoreVariable(File &stream) { RestoreHolding(stream, true); }
+
+void DurvValue::RestoreHolding(File &stream, bool arrayOwned) {
     SetInt(0);
     kind = stream.ReadI32();
     extra = stream.ReadI32();
@@ -277,6 +281,11 @@ void DurvValue::Restore(File &stream) {
         extra = stream.ReadI32();
     } else if (IsValueKind(kind)) {
         type = stream.ReadI32();
+        // Nothing would free an array anywhere else: the program never writes one there.
+        if (type == TypeArray && !(arrayOwned && kind == 0)) {
+            SetInt(0);
+            throw File::ReadExcept(stream);
+        }
         RestorePayload(stream);
     } else if (IsObjectKind(kind)) {
         type = TypePointer;

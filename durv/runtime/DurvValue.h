@@ -86,7 +86,10 @@ public:
     void Print(std::ostream &out) const;
 
     void Save(File &stream) const;
+    // A saved value; an array in it is a read error (only a variable holds an array).
     void Restore(File &stream);
+    // A variable's saved value, which may hold its array: the variable owns it.
+    void RestoreVariable(File &stream);
     void Remap();
     void Send(int process) const;
     void Receive(int process);
@@ -108,6 +111,7 @@ public:
 private:
     void Release();
     void SavePayload(File &stream) const;
+    void RestoreHolding(File &stream, bool arrayOwned);
     void RestorePayload(File &stream);
 };
 

@@ -84,7 +84,7 @@ void Symbol::Save(File &stream) {
 void Symbol::Restore(File &stream) {
     if (HoldsArray())
         delete value.payload.array;
-    value.Restore(stream);
+    value.RestoreVariable(stream);
     if (!HoldsData(value)) {
         value.SetInt(0);
         throw File::ReadExcept(stream);

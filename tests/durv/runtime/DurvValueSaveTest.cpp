@@ -49,12 +49,16 @@ protected:
     }
     void TearDown() override { TheDurvHooks() = saved; }
 
-    // Saves `v`, restores it into a fresh value, re-maps it and answers it.
-    std::unique_ptr<DurvValue> RoundTrip(const DurvValue &v) {
+    // Saves `v`, restores it into a fresh value (a variable's value when `variable`), re-maps it
+    // and answers it.
+    std::unique_ptr<DurvValue> RoundTrip(const DurvValue &v, bool variable = false) {
         MemoryStream stream;
         v.Save(stream);
         auto back = std::make_unique<DurvValue>();
-        back->Restore(stream);
+        if (variable)
+            back->RestoreVariable(stream);
+        else
+            back->Restore(stream);
         EXPECT_TRUE(stream.AtEnd());
         back->Remap();
         return back;
@@ -111,7 +115,7 @@ TEST_F(DurvValueSaveTest, MixedArrayRoundTrips) {
     DurvValue holder;
     holder.type = DurvValue::TypeArray;
     holder.payload.array = &array;
-    auto back = RoundTrip(holder);
+    auto back = RoundTrip(holder, true);
     ASSERT_EQ(back->type, DurvValue::TypeArray);
     DurvArray *copy = back->payload.array;
     EXPECT_NE(copy, &array);
@@ -188,6 +192,43 @@ TEST_F(DurvValueSaveTest, MemoryPointerWithoutItsBlockBecomesNull) {
     EXPECT_EQ(back->kind, 0);
     EXPECT_EQ(back->type, DurvValue::TypePointer);
     EXPECT_EQ(back->payload.pointer, nullptr);
+}
+
+// Only a variable holds an array, and frees it with itself; a damaged file that put one in a
+// model object's extra values, in an array's element or in a variable of another kind had it
+// restored and never freed.
+TEST_F(DurvValueSaveTest, AnArrayOutsideAVariablesOwnValueIsAReadError) {
+    const int32_t sizes[] = {2};
+    DurvArray array(1, sizes);
+    DurvValue holder;
+    holder.type = DurvValue::TypeArray;
+    holder.payload.array = &array;
+
+    ExtraArray extras(1);
+    extras.At(0).Assign(holder);
+    MemoryStream inExtras;
+    extras.Save(inExtras);
+    ExtraArray back(1);
+    EXPECT_THROW(back.Restore(inExtras), File::ReadExcept);
+
+    DurvArray outer(1, sizes);
+    outer.Element(0).Assign(holder);
+    DurvValue outerHolder;
+    outerHolder.type = DurvValue::TypeArray;
+    outerHolder.payload.array = &outer;
+    MemoryStream nested;
+    outerHolder.Save(nested);
+    DurvValue variable;
+    EXPECT_THROW(variable.RestoreVariable(nested), File::ReadExcept);
+
+    holder.kind = 10;
+    MemoryStream otherKind;
+    holder.Save(otherKind);
+    EXPECT_THROW(variable.RestoreVariable(otherKind), File::ReadExcept);
+    EXPECT_TRUE(variable.AsConstructed());
+
+    for (DurvValue *borrowed : {&holder, &outerHolder, &extras.At(0), &outer.Element(0)})
+        borrowed->SetInt(0);
 }
 
 TEST_F(DurvValueSaveTest, ExtraArrayRoundTrips) {
