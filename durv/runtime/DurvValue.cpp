@@ -445,6 +445,13 @@ void ExtraArray::Restore(File &stream) {
         block[i].Restore(stream);
 }
 
+int32_t ExtraArray::ReadCount(File &stream) {
+    const int32_t n = stream.ReadI32();
+    if (n < 0 || n > MaxCount)
+        throw File::ReadExcept(stream);
+    return n;
+}
+
 void ExtraArray::RemapAll() {
     for (int32_t i = 0; i < count; ++i)
         block[i].Remap();

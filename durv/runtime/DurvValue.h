@@ -118,6 +118,10 @@ private:
 // A model object's block of extra DURV values.
 class ExtraArray {
 public:
+    // The most extra values an object carries: far more than any model asks for, and small enough
+    // that every object's block fits in a machine's memory many times over.
+    static constexpr int32_t MaxCount = 1 << 24;
+
     explicit ExtraArray(int32_t n = 0);
     ~ExtraArray();
     ExtraArray(const ExtraArray &) = delete;
@@ -129,6 +133,9 @@ public:
     void Save(File &stream) const;
     void Restore(File &stream);
     void RemapAll();
+    // A list's count of extra values per object from a save file: a read error beyond MaxCount or
+    // below 0.
+    static int32_t ReadCount(File &stream);
 
 private:
     int32_t count = 0;

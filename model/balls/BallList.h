@@ -1,5 +1,6 @@
 #pragma once
 
+#include "durv/runtime/DurvValue.h"
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/file/File.h"
@@ -114,7 +115,7 @@ template <class D> void BallListOf<D>::SaveSection(File &stream) {
 
 template <class D> void BallListOf<D>::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
-    const int32_t extras = stream.ReadI32();
+    const int32_t extras = ExtraArray::ReadCount(stream);
     // Each ball reads its own extra values: sized first by the list's count, a damaged count would
     // build a huge block for every ball before the file ran out.
     extraCount = 0;

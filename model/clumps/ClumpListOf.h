@@ -4,6 +4,7 @@
 // D (Dim3 or Dim2). A clump of D offers Empty(), extras, firstBall, id, permanent, Prepare() and
 // ComputeMassProperties(); its balls offer clump and nextInClump.
 
+#include "durv/runtime/DurvValue.h"
 #include "kernel/core/List.h"
 #include "kernel/file/File.h"
 #include "model/bodies/ModelKind.h"
@@ -57,7 +58,7 @@ public:
     }
     void RestoreSection(File &stream) {
         highestId = stream.ReadI32();
-        const int32_t extras = stream.ReadI32();
+        const int32_t extras = ExtraArray::ReadCount(stream);
         // Each clump reads its own extra values (see BallListOf::RestoreSection).
         extraCount = 0;
         Restore(stream);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "durv/runtime/DurvValue.h"
 #include "kernel/core/List.h"
 #include "kernel/file/File.h"
 #include "model/contacts/DampingRatioTable.h"
@@ -59,7 +60,7 @@ template <class D> void ContactListOf<D>::Save(File &stream) {
 }
 
 template <class D> void ContactListOf<D>::Restore(File &stream) {
-    const int32_t extras = stream.ReadI32();
+    const int32_t extras = ExtraArray::ReadCount(stream);
     // Each contact reads its own extra values (see BallListOf::RestoreSection).
     extraCount = 0;
     List::Restore(stream);

@@ -1,5 +1,6 @@
 #include "model/contacts/StoredContactList.h"
 
+#include "durv/runtime/DurvValue.h"
 #include "kernel/file/File.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/DampingRatioTable.h"
@@ -42,7 +43,7 @@ void StoredContactList::Save(File &stream) {
 }
 
 void StoredContactList::Restore(File &stream) {
-    const int32_t extras = stream.ReadI32();
+    const int32_t extras = ExtraArray::ReadCount(stream);
     // Each contact reads its own extra values (see BallListOf::RestoreSection).
     extraCount = 0;
     Clear();

@@ -3,6 +3,8 @@
 // The model's settings over a dimension, for its model-module table: include the dimension's ball,
 // wall, contact and clump headers first.
 
+#include "durv/runtime/DurvValue.h"
+#include "kernel/core/TVRExcept.h"
 #include "model/clumps/ClumpListOf.h"
 #include "model/cycle/ModelSettings.h"
 #include "model/partition/PartitionSumsOf.h"
@@ -11,6 +13,8 @@
 
 template <class D> void SetExtraCountOf(int list, int32_t n) {
     n = std::max(n, 0);
+    if (n > ExtraArray::MaxCount)
+        throw MemExcept();
     switch (list) {
     case 1:
         D::BallList::Instance().SetExtraCount(n);

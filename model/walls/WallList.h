@@ -1,5 +1,6 @@
 #pragma once
 
+#include "durv/runtime/DurvValue.h"
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/core/Registry.h"
@@ -94,7 +95,7 @@ template <class D> void WallListOf<D>::SaveSection(File &stream) {
 
 template <class D> void WallListOf<D>::RestoreSection(File &stream) {
     highestId = stream.ReadU32();
-    const int32_t extras = RestoredFileBuild() > 154 ? stream.ReadI32() : 0;
+    const int32_t extras = RestoredFileBuild() > 154 ? ExtraArray::ReadCount(stream) : 0;
     // Each wall reads its own extra values (see BallListOf::RestoreSection).
     extraCount = 0;
     Restore(stream);

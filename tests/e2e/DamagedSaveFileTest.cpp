@@ -94,3 +94,25 @@ TEST(DamagedSaveFileTest, AGrn2dContactWhoseEndsOrLinksDoNotResolveIsRefused) {
         ExpectRefusedAndKept(Plane, c.name, Replaced(file, record, c.damaged), "cycle 1\ndelete balls 1\n",
                              "*** Corrupt data structure");
 }
+
+// A damaged contact list's count of extra values (1.4 thousand million) was restored, and the next
+// contact asked for 34 GB. A list's count beyond what any object may carry is refused in a file, as
+// in the command that sets it.
+TEST(DamagedSaveFileTest, AnExtraValueCountBeyondTheMostAnObjectCarriesIsRefused) {
+    for (const Program *program : {&Space, &Plane}) {
+        const std::string file = RunIn(*program, "set extra contact 12345\nsave x\n").FileText("x.sav");
+        for (const std::int32_t count : {1430000000, -1})
+            ExpectRefusedAndKept(*program, "count" + std::to_string(count),
+                                 Replaced(file, Bytes().I32(12345), Bytes().I32(count)), "");
+        const std::string prompt = program->prompt;
+        const ProgramResult set =
+            RunIn(*program, "set extra contact 16777217\nset extra ball 16777217\nset extra contact 3\n");
+        EXPECT_EQ(Answer(set.outLines, prompt + "set extra contact 16777217"),
+                  Lines{"*** Memory allocation error"})
+            << set.out;
+        EXPECT_EQ(Answer(set.outLines, prompt + "set extra ball 16777217"),
+                  Lines{"*** Memory allocation error"})
+            << set.out;
+        EXPECT_TRUE(Answer(set.outLines, prompt + "set extra contact 3").empty()) << set.out;
+    }
+}
