@@ -40,7 +40,9 @@ void AxisScale::Ticks() {
     last = std::floor(last);
     while (first * step < min)
         first += 1.0;
-    const double e = std::floor(std::log10(std::max(std::fabs(min), std::fabs(max))));
+    // A scale of zeros (a field of one value 0) has no decade of its own.
+    const double largest = std::max(std::fabs(min), std::fabs(max));
+    const double e = largest > 0.0 ? std::floor(std::log10(largest)) : 0.0;
     exponent = static_cast<std::int32_t>(e);
     power = std::pow(10.0, e);
     digits = std::max(4, static_cast<std::int32_t>(e - std::floor(std::log10(step)) + 3));

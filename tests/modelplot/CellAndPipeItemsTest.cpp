@@ -31,7 +31,10 @@ protected:
         RegisterModelPlotItemPrototypes();
     }
     void TearDown() override {
-        ClearThermalModel();
+        if (ThermalModel *thermal = CurrentThermalModel()) {
+            ClearThermalModel();
+            delete thermal;
+        }
         ModelPlotFixture::TearDown();
     }
 

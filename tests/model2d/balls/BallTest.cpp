@@ -1,4 +1,5 @@
 #include "model2d/balls/Ball.h"
+#include "model2d/space/CellSpace.h"
 
 #include "kernel/core/TVRExcept.h"
 #include "model/balls/BallList.h"
@@ -35,6 +36,7 @@ TEST_F(DiskTest, MassAndInertiaFollowTheDiskThickness) {
         EXPECT_EQ(disk->scaledMass, disk->mass);
         EXPECT_EQ(disk->scaledInertia, disk->inertia);
         BallList::Instance().Reset();
+        CellSpace::Instance().Clear();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model2d/cycle/CriticalTimestep.h"
 #include "model2d/cycle/CyclePasses.h"
 #include "model2d/cycle/DiskMotion.h"
+#include "model2d/space/CellSpace.h"
 #include "model2d/walls/Wall.h"
 #include "tests/kernel/FakeTerminal.h"
 #include "tests/model2d/PlaneFixture.h"
@@ -104,6 +105,7 @@ TEST_F(PlaneCycleTest, LocalDampingKeepsTheSignOfTheVelocity) {
         EXPECT_EQ(count, 2);
         EXPECT_NEAR(sum, 2 * std::fabs(c.push), 1e-12);
         BallList::Instance().Reset();
+        CellSpace::Instance().Clear();
     }
 }
 
@@ -232,6 +234,7 @@ TEST_F(PlaneCycleTest, ScaledDensityFollowsTheDiskMode) {
         EXPECT_DOUBLE_EQ(disk->scaledMass, c.mass);
         EXPECT_DOUBLE_EQ(disk->scaledInertia, c.inertia);
         BallList::Instance().Reset();
+        CellSpace::Instance().Clear();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "model2d/space/CellSpace.h"
 #include "model2d/walls/OldWall.h"
 
 #include "durv/runtime/DurvHooks.h"
@@ -188,6 +189,7 @@ TEST_F(PlaneOldWallTest, NodeContactActsAtTheNode) {
         Contact::Delete(contact, true);
         ContactList::Instance().Reset();
         BallList::Instance().Reset();
+        CellSpace::Instance().Clear();
         OldWallList::Instance().Reset();
         WallList::Instance().Clear();
     }
