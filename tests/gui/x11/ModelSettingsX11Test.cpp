@@ -65,7 +65,7 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
         usleep(100000);
     EXPECT_TRUE(blue());
     XCloseDisplay(display);
-    Shell("xdotool mousemove 640 400 click 1");
+    ClickAt(640, 400);
     Shell("xdotool key F5");
     sleep(1);
     Shell("xdotool key Escape");
@@ -122,7 +122,7 @@ void CheckItemFromTheAddMenu(const char *name, const char *framePattern, const c
     sleep(1);
     const std::vector<int> background = XScreenPixel(display, 640, 400);
     EXPECT_FALSE(entry.drawn(display, background));
-    Shell("xdotool mousemove 640 400 click 1");
+    ClickAt(640, 400);
     Shell(std::string("xdotool key alt+i a ") + entry.entryKeys);
     ASSERT_TRUE(FocusWindow(entry.pageTitle)) << "the entry's page";
     Shell("xdotool key Return");

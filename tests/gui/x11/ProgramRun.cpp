@@ -70,20 +70,34 @@ std::string Shell(const std::string &command) {
     return text;
 }
 
+namespace {
+
+// Time for the program to handle what the window system has sent it; an instrumented program runs
+// several times slower.
+void AwaitTheProgram() {
+#if defined(GRN_PROGRAMS_SANITIZED)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+#else
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+#endif
+}
+
+} // namespace
+
 testing::AssertionResult FocusWindow(const std::string &namePattern) {
     const int status = std::system(
         ("timeout 30 xdotool search --sync --onlyvisible --name '" + namePattern + "' windowfocus --sync")
             .c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return testing::AssertionFailure() << "no visible window named like " << namePattern;
-        // Keys that arrive while the program still starts up would reach no input line; an instrumented
-        // program starts several times slower.
-#if defined(GRN_PROGRAMS_SANITIZED)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-#else
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-#endif
+    // Keys that arrive while the program still starts up would reach no input line.
+    AwaitTheProgram();
     return testing::AssertionSuccess();
+}
+
+void ClickAt(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    AwaitTheProgram();
 }
 
 void TypeLines(const std::string &lines) {

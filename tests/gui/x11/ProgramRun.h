@@ -47,3 +47,8 @@ std::string Shell(const std::string &command);
 
 // Types the lines, each ended by Return, into the window that has the keyboard focus.
 void TypeLines(const std::string &lines);
+
+// Clicks the first button at the screen point and waits for the focus to follow the click, so
+// that the keys typed next reach the window under the point (a loaded machine handles the click
+// after keys sent at once).
+void ClickAt(int x, int y);

@@ -43,7 +43,7 @@ TEST(ViewWindowX11, PlotShowOpensTheViewWindowAndEscapeClosesIt) {
         usleep(100000);
     EXPECT_TRUE(blue());
     Shell("xwd -root -out '" + (folder / "view-window.xwd").string() + "' 2>/dev/null");
-    Shell("xdotool mousemove 640 400 click 1");
+    ClickAt(640, 400);
     Shell("xdotool key F9");
     Shell("xdotool key Escape");
     for (int i = 0; i < 100 && XScreenPixel(display, 640, 400) != workspace; ++i)
@@ -72,7 +72,7 @@ TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
         << "set logfile run\nset log on\nball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nplot show\n";
     Grn3dRun program(config, folder, "start.dat");
     ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
-    Shell("xdotool mousemove 640 400 click 1");
+    ClickAt(640, 400);
     Shell("xdotool key alt+e");
     Shell("xdotool key a");
     ASSERT_TRUE(FocusWindow("^Camera Settings for View "));
@@ -80,7 +80,7 @@ TEST(ViewWindowX11, TheCameraDialogFromTheViewMenuSetsTheViewingAngle) {
     TypeLines("60\n");
     Shell("xdotool key Tab Tab Tab Return");
     ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
-    Shell("xdotool mousemove 640 400 click 1");
+    ClickAt(640, 400);
     Shell("xdotool key Escape");
     TypeLines("print plot view\nquit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
@@ -119,7 +119,7 @@ TEST(ViewWindowX11, PlusMinusAndBackslashKeysChangeTheIncrementAndTheMode) {
         };
         for (int i = 0; i < 100 && !shown(); ++i)
             usleep(100000);
-        Shell("xdotool mousemove 640 400 click 1");
+        ClickAt(640, 400);
         Shell(std::string("xdotool key --delay 100 ") + keys);
         Shell("xdotool key Escape");
         for (int i = 0; i < 100 && XScreenPixel(display, 640, 400) != workspace; ++i)
@@ -162,14 +162,14 @@ void ModifyFirstItem(const char *name, const std::string &lines, const std::func
     std::ofstream(folder / "start.dat") << "set logfile run\nset log on\n" << lines << "plot show\n";
     Grn3dRun program(config, folder, "start.dat");
     ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
-    Shell("xdotool mousemove 640 400 click 1");
+    ClickAt(640, 400);
     Shell("xdotool key alt+i");
     Shell("xdotool key 1");
     Shell("xdotool key m");
     ASSERT_TRUE(FocusWindow("^Modify "));
     keys();
     ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
-    Shell("xdotool mousemove 640 400 click 1");
+    ClickAt(640, 400);
     Shell("xdotool key Escape");
     TypeLines("print plot item 1\nquit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
