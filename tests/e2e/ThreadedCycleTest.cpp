@@ -206,3 +206,19 @@ TEST(ThreadedCycleTest, ABedInAFluidGivesTheSameRunOnOneAndFourThreadsAndOnTheTe
     ExpectSameRuns(one, RunOnThreads(commands, "4"), "Contact Forces");
     ExpectSameRuns(one, RunOnMeasuredTeams(commands), "Contact Forces");
 }
+
+// 1,152 balls thrown onto the top coil of a spinning spiral: the contact pass evaluates the spiral
+// for many balls at once, and the save file keeps the spiral's values whatever the thread count.
+TEST(ThreadedCycleTest, BallsOnASpinningSpiralGiveTheSameRunOnOneAndThreeThreads) {
+    const std::string commands = std::string("set gravity 0 0 -9.81\n"
+                                             "wall id 1 type spiral end1 0.0144 0.0144 -0.03 end2 0.0144 "
+                                             "0.0144 -0.0005 radin 0.002 radout 0.02 pitch 0.01 kn 4000 ks "
+                                             "1142.8 friction 0.5 zspin 20\n") +
+                                 Lattice(12, 12, 8, 0.0024, 0.0) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+                                 "property zvelocity -0.5\n"
+                                 "set dt maximum 5e-6\n"
+                                 "cycle 3000\n" +
+                                 ModelListings;
+    ExpectSameOnOneAndThreeThreads(commands, "1W       default:linear");
+}
