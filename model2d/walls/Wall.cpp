@@ -7,14 +7,24 @@
 #include "model/module/VectorFile.h"
 #include "model/walls/WallRecord.h"
 #include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
+
+#include <algorithm>
 
 template class WallListOf<Dim2>;
 template class WallPrototypesOf<Dim2>;
 
 namespace model2d {
+
+namespace {
+
+// Beyond the radius, in cell tolerances: a disk within it is asked for a contact.
+constexpr double ContactReach = 2.83;
+
+} // namespace
 
 Wall::Wall(uint32_t wallId, bool registration) { StartWall<Dim2>(*this, wallId, registration); }
 
@@ -67,6 +77,37 @@ void Wall::UnmapFromCells() {
     const int32_t cells = space.Grid().cellCount;
     for (int32_t cell = 0; cell < cells && cell < space.ListCount(); ++cell)
         space.RemoveFromCell(cell, this);
+}
+
+void Wall::DetectContacts() {
+    if (ModelState::Instance().wallsMapped || kind == FlatWallKind) {
+        DetectWallContactsInCells(*this);
+        return;
+    }
+    BallList::Instance().ForEach([&](Ball &ball) { CreateContact(ball); });
+}
+
+void DetectWallContactsInCells(Body &wall) {
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
+        return;
+    const double tolerance = ModelState::Instance().tolerance;
+    const double h = grid.cellSize;
+    BallList::Instance().ForEach([&](Ball &ball) {
+        const double reach = ball.radius + ContactReach * tolerance;
+        const Vector2D &p = ball.position;
+        const int32_t i0 = std::max(CellCoordinate(p.x - reach, grid.low.x, h, grid.nx), 0);
+        const int32_t i1 = std::min(CellCoordinate(p.x + reach, grid.low.x, h, grid.nx), grid.nx - 1);
+        const int32_t j0 = std::max(CellCoordinate(p.y - reach, grid.low.y, h, grid.ny), 0);
+        const int32_t j1 = std::min(CellCoordinate(p.y + reach, grid.low.y, h, grid.ny), grid.ny - 1);
+        for (int32_t i = i0; i <= i1; ++i)
+            for (int32_t j = j0; j <= j1; ++j)
+                for (const CellEntry *entry = space.List(i + grid.nx * j); entry != nullptr;
+                     entry = entry->next)
+                    if (entry->body == &wall)
+                        wall.CreateContact(ball);
+    });
 }
 
 void Wall::Extent(Vector2D &, Vector2D &) const {}
