@@ -12,8 +12,6 @@
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
 
-#include <algorithm>
-
 template class WallListOf<Dim2>;
 template class WallPrototypesOf<Dim2>;
 
@@ -93,20 +91,12 @@ void DetectWallContactsInCells(Body &wall) {
     if (grid.cellCount == 0 || space.ListCount() == 0)
         return;
     const double tolerance = ModelState::Instance().tolerance;
-    const double h = grid.cellSize;
     BallList::Instance().ForEach([&](Ball &ball) {
-        const double reach = ball.radius + ContactReach * tolerance;
-        const Vector2D &p = ball.position;
-        const int32_t i0 = std::max(CellCoordinate(p.x - reach, grid.low.x, h, grid.nx), 0);
-        const int32_t i1 = std::min(CellCoordinate(p.x + reach, grid.low.x, h, grid.nx), grid.nx - 1);
-        const int32_t j0 = std::max(CellCoordinate(p.y - reach, grid.low.y, h, grid.ny), 0);
-        const int32_t j1 = std::min(CellCoordinate(p.y + reach, grid.low.y, h, grid.ny), grid.ny - 1);
-        for (int32_t i = i0; i <= i1; ++i)
-            for (int32_t j = j0; j <= j1; ++j)
-                for (const CellEntry *entry = space.List(i + grid.nx * j); entry != nullptr;
-                     entry = entry->next)
-                    if (entry->body == &wall)
-                        wall.CreateContact(ball);
+        ForEachCellAround(grid, ball.position, ball.radius + ContactReach * tolerance, [&](int32_t cell) {
+            for (const CellEntry *entry = space.List(cell); entry != nullptr; entry = entry->next)
+                if (entry->body == &wall)
+                    wall.CreateContact(ball);
+        });
     });
 }
 
