@@ -249,14 +249,16 @@ private:
         double drag[Axes];
     };
     std::vector<SolveStart> solveStart;
+    // The balls of the last ApplyBallForces and their forces, in list order.
     std::vector<typename D::Ball *> forcedBalls;
+    std::vector<Vector> ballForces;
 
     void MomentumOf(Cell &cell, const int32_t (&at)[3], int axis, double volume);
     double ViscousOf(const Cell &cell, const int32_t (&at)[3], int axis, double volume) const;
     // The mass residual of the cell from the velocities of the member given.
     double ResidualOf(const Cell &cell, Vector Cell::*velocities) const;
     template <class Contact> void AddLens(const Contact &contact);
-    void ApplyBallForce(typename D::Ball &ball) const;
+    Vector BallForce(const typename D::Ball &ball) const;
     // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
     int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
     int64_t CellTotal() const { return CellTotal(count); }
