@@ -1,3 +1,4 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/e2e/group/GroupRun.h"
@@ -167,6 +168,35 @@ TEST(PartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
         EXPECT_EQ(Union(group), Dumped(serial.outLines)) << settings;
         EXPECT_NE(Dumped(serial.outLines).find(1)->second[0], -0.95) << "the balls have moved apart";
     }
+}
+
+// One process takes its step from the stiffness sums when any ball has some, else from the smallest mass
+// over the largest stiffness of all the balls, wherever they lie; the group combines the terms of its
+// processes alike, not their steps. (1) Two balls touch on process 0, a light one lies alone on process
+// 1: its estimate, 5.789e-4 in grn3d, would hold the group while one process's step grows from the sums.
+// (2) Nothing touches, a heavy stiff ball lies on process 0 and a light soft one on process 1: one
+// process takes the light mass on the stiff kn, 5.789e-5 in grn3d, ten times less than either alone.
+TEST(PartitionTest, TheAutomaticStepCombinesTheTermsOfEveryProcess) {
+    const char *const models[] = {"ball id 1 x -3 y 0 rad 0.5\nball id 2 x -2.05 y 0 rad 0.5\n"
+                                  "ball id 3 x 3 y 0 rad 0.05\nprop dens 1000 kn 1e6 ks 1e6\n",
+                                  "ball id 1 x -3 y 0 rad 0.5\nball id 2 x 3 y 0 rad 0.05\n"
+                                  "prop dens 1000 kn 1e6 ks 1e6\nprop kn 1e8 range id 1 1\n"};
+    for (const Program &program : BothPrograms)
+        for (const char *balls : models) {
+            const std::string model = std::string(program.setUp) +
+                                      "define showdt\n  s_s = out(string(tdel))\nend\n" + balls +
+                                      "cycle 1\nshowdt\ncycle 11\nshowdt\n";
+            const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n", {}, {}, program.path);
+            const ProgramResult serial = program.Run(model + "quit\n");
+            ExpectCleanEnd(group);
+            for (int occurrence : {0, 1}) {
+                const Lines alone = AnswerAt(serial.outLines, program.Echo("showdt"), occurrence);
+                ASSERT_EQ(alone.size(), 1u) << serial.out;
+                for (const ProgramResult &process : group)
+                    EXPECT_EQ(AnswerAt(process.outLines, program.Echo("showdt"), occurrence), alone)
+                        << program.prompt << " " << balls << occurrence;
+            }
+        }
 }
 
 // A ball lives on two processes at most, and one that reached over both faces of a slab would need a

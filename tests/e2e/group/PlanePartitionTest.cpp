@@ -337,13 +337,17 @@ std::vector<std::uint8_t> PartitionBytes(std::int32_t type, const std::string &p
     return bytes;
 }
 
-// A peer's part of one step before the image forces: its time step, the end of its ghost phase and of
-// the motion exchange.
+// A peer's part of one step before the image forces: the seven terms of its walk for the time step
+// and, no disk having stiffness sums, the two of its estimate, then its time step, the end of its ghost
+// phase and of the motion exchange.
 std::vector<std::uint8_t> StepUpToTheForces() {
     const double timestep = 1e-3;
     std::string bytes(8, '\0');
     std::memcpy(bytes.data(), &timestep, 8);
-    return Joined({PartitionBytes(7, bytes), PartitionBytes(13), PartitionBytes(14)});
+    std::vector<std::uint8_t> step;
+    for (int values = 0; values < 10; ++values)
+        step = Joined({step, PartitionBytes(7, bytes)});
+    return Joined({step, PartitionBytes(13), PartitionBytes(14)});
 }
 
 } // namespace
