@@ -11,6 +11,7 @@
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 namespace {
 
 const ModelErrorMessage ModesOff("Both thermal and mechanical modes are off, no step taken");
+const ModelErrorMessage
+    ThermalInPartitions("Thermal mode not available in partition mode --- use SET THERMAL OFF");
+const ModelErrorMessage FluidInPartitions("Fluid not available in partition mode");
 const ModelGeneralMessage ClockLimit("SOLVE clock LIMIT of %1 minutes EXCEEDED");
 const ModelGeneralMessage StepLimit("SOLVE step LIMIT of %1 steps EXCEEDED");
 const ModelGeneralMessage ThermalRatioLimit("SOLVE thermal ratio LIMIT EXCEEDED, ratio: %1");
@@ -138,6 +142,17 @@ struct CompleteForceSumsAtEnd {
         CurrentCyclePhases().completeForceSums();
     }
 };
+
+// The partition exchange carries no heat, temperature, porosity or drag: in partition mode a run of
+// the thermal model or the fluid is refused before its first step, on every process alike.
+void RefuseWhatPartitionsCannotCarry(int mode) {
+    if (!Par::Active())
+        return;
+    if (mode != MechanicalMode)
+        throw TVRExcept(ThermalInPartitions.Text());
+    if (ModelState::Instance().fluidModel != nullptr)
+        throw TVRExcept(FluidInPartitions.Text());
+}
 
 void FireStepNotifiers(ModelState &state) {
     FireModelChangeNotifiers();
@@ -323,6 +338,7 @@ bool CheckSolveLimits(SolveLimits &limits, String &message, int mode, bool &rati
 void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     ModelState &state = ModelState::Instance();
     const int mode = DecideCycleMode();
+    RefuseWhatPartitionsCannotCarry(mode);
     PrintSolveHeader(console, true, mode, limits);
     PrepareCycle();
     PrintCycleHeader(mode, console, limits);

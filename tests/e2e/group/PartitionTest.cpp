@@ -353,20 +353,87 @@ TEST(PartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
     }
 }
 
-// The thermal pipe of the contact across the face, which both processes hold, is drawn once.
+// The thermal pipe of the contact across the face, which both processes hold, is drawn once. The
+// thermal model does not run in partition mode: the pipes are activated by command.
 TEST(PartitionTest, TheMastersPipeItemShowsAPipeAcrossTheFaceOnce) {
-    const std::string model = "ball id 1 x -0.3 y 0 z 0 rad 0.5\nball id 2 x 0.3 y 0 z 0 rad 0.5\n"
-                              "ball id 3 x -1.2 y 0 z 0 rad 0.5\nball id 4 x 1.2 y 0 z 0 rad 0.5\n"
-                              "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
-                              "thermal property sheat 1 resistance 1\nthermal set substep 1\ncycle 1\n"
-                              "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
-                              "plot hardcopy file pipe.ps\n";
+    const std::string model =
+        "ball id 1 x -0.3 y 0 z 0 rad 0.5\nball id 2 x 0.3 y 0 z 0 rad 0.5\n"
+        "ball id 3 x -1.2 y 0 z 0 rad 0.5\nball id 4 x 1.2 y 0 z 0 rad 0.5\n"
+        "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
+        "thermal property sheat 1 resistance 1\nset thermal off\ncycle 1\nthermal pipe activate\n"
+        "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
+        "plot hardcopy file pipe.ps\n";
     const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
     const ProgramResult serial = RunSerial(model + "quit\n");
     ExpectCleanEnd(group);
     const std::multiset<std::string> alone = DrawnSegments(serial.FileText("pipe.ps"));
     EXPECT_GT(alone.size(), 2u);
     EXPECT_EQ(DrawnSegments(group[0].FileText("pipe.ps")), alone);
+}
+
+namespace {
+
+// The temperature of each ball of a listing of the reservoirs, below its three heading lines.
+std::map<int, double> Temperatures(const Lines &rows) {
+    std::map<int, double> temperatures;
+    for (std::size_t i = 3; i < rows.size(); ++i)
+        temperatures[static_cast<int>(Column(rows[i], 0))] = Column(rows[i], 1);
+    return temperatures;
+}
+
+// A run refused before its first step: the error line, and no step.
+void ExpectRefused(const Lines &answer, const std::string &error) {
+    EXPECT_TRUE(Contains(answer, error)) << (answer.empty() ? "<nothing>" : answer.front());
+    for (const std::string &line : answer)
+        EXPECT_EQ(line.find("starting cycle"), std::string::npos) << line;
+}
+
+} // namespace
+
+// No partition packet carries heat, temperature, porosity or drag. Balls of radius 1 at x = -1.9, 0 and
+// 1.9, the outer ones held at 100 and 0 degrees, ball 2 on the face: a thermal run, alone or coupled, and a
+// run with a fluid are refused on every process before their first step, and the model is kept; the
+// mechanics alone still run. A group without partitions runs the thermal model, each process the whole
+// model: ball 2 reaches 50 degrees, as on one process.
+TEST(PartitionTest, TheThermalModelAndTheFluidAreRefusedInPartitionMode) {
+    const std::string heat =
+        "ball id 1 x -1.9 y 0 rad 1\nball id 2 x 0 y 0 rad 1\nball id 3 x 1.9 y 0 rad 1\n"
+        "prop dens 1 kn 1e6 ks 1e6\nconfig thermal\nthermal property sheat 1 resistance 1\n"
+        "thermal initialize temperature 100 range id 1 1\n"
+        "thermal fix temperature range id 1 1\nthermal fix temperature range id 3 3\n"
+        "set mechanical off\ncycle 200\n";
+    const std::string thermal = "*** Thermal mode not available in partition mode --- use SET THERMAL OFF";
+    for (const Program &program : BothPrograms) {
+        const std::string grid = program.axes == 3 ? "-3 3 -1 1 -1 1 size 3 1 1" : "-3 3 -1 1 size 3 1";
+        const std::string model = std::string(program.setUp) + heat;
+        const auto group =
+            RunGroup(2,
+                     "set partitions 0\n" + model +
+                         "set mechanical on\nsolve\nthermal print reservoir temperature\nset thermal off\n"
+                         "cycle 10\nconfig fluid\nfluid model " +
+                         grid + " property density 1000 viscosity 1e-3\ncycle 1\nprint partitions\nquit\n",
+                     {}, {}, program.path);
+        const std::map<int, double> held[] = {{{1, 100.0}, {2, 0.0}}, {{2, 0.0}, {3, 0.0}}};
+        for (int k = 0; k < 2; ++k) {
+            const Lines &out = group[k].outLines;
+            ExpectRefused(Answer(out, program.Echo("cycle 200")), thermal);
+            ExpectRefused(Answer(out, program.Echo("solve")), thermal);
+            EXPECT_EQ(Temperatures(Answer(out, program.Echo("thermal print reservoir temperature"))), held[k])
+                << group[k].out;
+            EXPECT_FALSE(AnyErrorLine(Answer(out, program.Echo("cycle 10")))) << group[k].out;
+            ExpectRefused(Answer(out, program.Echo("cycle 1")), "*** Fluid not available in partition mode");
+            EXPECT_EQ(Answer(out, program.Echo("print partitions")), Lines{" Partition is: 0"})
+                << group[k].out;
+        }
+        const auto whole =
+            RunGroup(2, model + "thermal print reservoir temperature\nquit\n", {}, {}, program.path);
+        ExpectCleanEnd(whole);
+        for (const ProgramResult &process : whole)
+            EXPECT_EQ(
+                Temperatures(Answer(process.outLines, program.Echo("thermal print reservoir temperature"))),
+                (std::map<int, double>{{1, 100.0}, {2, 50.0}, {3, 0.0}}))
+                << process.out;
+    }
 }
 
 // Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a

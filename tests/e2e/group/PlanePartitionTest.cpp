@@ -405,14 +405,16 @@ TEST(PlanePartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
     }
 }
 
-// The thermal pipe of the contact across the face, which both processes hold, is drawn once.
+// The thermal pipe of the contact across the face, which both processes hold, is drawn once. The
+// thermal model does not run in partition mode: the pipes are activated by command.
 TEST(PlanePartitionTest, TheMastersPipeItemShowsAPipeAcrossTheFaceOnce) {
-    const std::string model = "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
-                              "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
-                              "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
-                              "thermal property sheat 1 resistance 1\nthermal set substep 1\ncycle 1\n"
-                              "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
-                              "plot hardcopy file pipe.ps\n";
+    const std::string model =
+        "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
+        "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
+        "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
+        "thermal property sheat 1 resistance 1\nset thermal off\ncycle 1\nthermal pipe activate\n"
+        "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
+        "plot hardcopy file pipe.ps\n";
     const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
     const ProgramResult serial = RunPlane(model + "quit\n");
     ExpectCleanEnd(group);
