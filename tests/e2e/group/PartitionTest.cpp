@@ -1,6 +1,8 @@
 #include "tests/e2e/BothPrograms.h"
+#include "tests/e2e/DownLevelSaveFile.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/ValleyWall.h"
 #include "tests/e2e/group/GroupRun.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +435,40 @@ TEST(PartitionTest, TheThermalModelAndTheFluidAreRefusedInPartitionMode) {
                 Temperatures(Answer(process.outLines, program.Echo("thermal print reservoir temperature"))),
                 (std::map<int, double>{{1, 100.0}, {2, 50.0}, {3, 0.0}}))
                 << process.out;
+    }
+}
+
+// A ball at rest in the valley of one faceted wall of an early save file (the face command refuses such a
+// wall) touches each face through a contact of its own, the shears along the faces opposite. When the
+// slab face moves past it, the ball's new copy on process 1 takes each contact's state from the record
+// that names its face, and the ball stays at rest as on one process.
+TEST(PartitionTest, ANewCopyInTheValleyOfOneWallTakesEachContactsOwnState) {
+    const DownLevelSaveFile file(155, {}, {{1, std::string(LeftFace) + Material, ValleySurface()}});
+    // Every process restores the wall (before the group forms: the file was saved by one process); the
+    // ball is made in slab 0, far from the face, and settles.
+    const std::string settle = "set partitions 5\n" + std::string(DumpFunction) +
+                               "ball id 1 x 0 y 0 z 0.6845 rad 0.5 density 2500\n"
+                               "property kn 1e6 ks 1e6 friction 0.3\nset gravity 0 0 -10\ncycle 3000\n";
+    const std::string run = "cycle 2000\ndump\nprint zcontacts force\n";
+    const std::map<std::string, std::string> files{{"old.sav", file.data}};
+    const auto group =
+        RunGroup(2, settle + "set partitions 0.2\n" + run + "quit\n", files, {}, GRN3D_PATH, "restore old\n");
+    const ProgramResult serial = RunSerial("restore old\n" + settle + run + "quit\n", files);
+    ExpectCleanEnd(group);
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 1u) << serial.out;
+    const Lines forces = Answer(serial.outLines, "Grn3D>print zcontacts force");
+    ASSERT_EQ(forces.size(), 5u) << serial.out;
+    EXPECT_LT(Column(forces[3], 4) * Column(forces[4], 4), 0.0) << forces[3] << "\n" << forces[4];
+    for (const ProgramResult &process : group) {
+        ExpectClose(alone, Dumped(process.outLines), 1e-9);
+        const Lines held = Answer(process.outLines, "Grn3D>print zcontacts force");
+        ASSERT_EQ(held.size(), 5u) << process.out;
+        for (int row = 3; row < 5; ++row)
+            for (int column = 3; column < 7; ++column)
+                EXPECT_NEAR(Column(held[row], column), Column(forces[row], column),
+                            1e-6 * std::fabs(Column(forces[row], column)) + 1e-9)
+                    << held[row];
     }
 }
 
