@@ -11,6 +11,7 @@
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 namespace {
 
 const ModelErrorMessage ModesOff("Both thermal and mechanical modes are off, no step taken");
+const ModelErrorMessage
+    ThermalInPartitions("Thermal mode not available in partition mode --- use SET THERMAL OFF");
+const ModelErrorMessage FluidInPartitions("Fluid not available in partition mode");
 const ModelGeneralMessage ClockLimit("SOLVE clock LIMIT of %1 minutes EXCEEDED");
 const ModelGeneralMessage StepLimit("SOLVE step LIMIT of %1 steps EXCEEDED");
 const ModelGeneralMessage ThermalRatioLimit("SOLVE thermal ratio LIMIT EXCEEDED, ratio: %1");
@@ -96,6 +100,20 @@ void ReadSolveLimits(Command &command, SolveLimits &limits) {
     }
 }
 
+// Whether step i of a run computes a time step recomputed every `interval` steps: its first step and
+// every interval-th.
+bool TimestepDueAt(uint32_t i, int32_t interval) {
+    return i == 0 || (i + 1) % static_cast<uint32_t>(interval) == 0;
+}
+
+// Whether the force pass of sub-step `substep` of step i sums the stiffnesses: the next sub-step
+// computes the time step from them. After the last step of a run the next is the first of the next run.
+bool StiffnessDueAt(uint32_t i, int32_t substep, int32_t substeps, uint32_t steps, int32_t interval) {
+    if (substep + 1 < substeps)
+        return TimestepDueAt(i, interval);
+    return i + 1 >= steps || TimestepDueAt(i + 1, interval);
+}
+
 // Whether nothing reads a ball's force sums, a wall's sums or the friction energy between the force pass
 // of step i (the model's step stepCount) and the law of motion of the next: more steps follow, mechanical
 // alone, no DURV halt function, no histories' sample, automatic plot or displayed value after this step,
@@ -112,7 +130,7 @@ bool ForcesMayWaitForMotion(const ModelState &state, int mode, uint32_t i, uint3
         return false;
     if (step % state.plotInterval == 0 || AutomaticPlotDue(step))
         return false;
-    return (i + 2) % static_cast<uint32_t>(state.dtInterval) != 0;
+    return !TimestepDueAt(i + 1, state.dtInterval);
 }
 
 // Whatever ends the run, the balls' force sums are complete after it.
@@ -124,6 +142,17 @@ struct CompleteForceSumsAtEnd {
         CurrentCyclePhases().completeForceSums();
     }
 };
+
+// The partition exchange carries no heat, temperature, porosity or drag: in partition mode a run of
+// the thermal model or the fluid is refused before its first step, on every process alike.
+void RefuseWhatPartitionsCannotCarry(int mode) {
+    if (!Par::Active())
+        return;
+    if (mode != MechanicalMode)
+        throw TVRExcept(ThermalInPartitions.Text());
+    if (ModelState::Instance().fluidModel != nullptr)
+        throw TVRExcept(FluidInPartitions.Text());
+}
 
 void FireStepNotifiers(ModelState &state) {
     FireModelChangeNotifiers();
@@ -219,9 +248,8 @@ void PrepareCycle() {
 
 void AdvanceTime(uint32_t runStep, bool thermalPending) {
     ModelState &state = ModelState::Instance();
-    const bool due = runStep == 0;
     if (state.mechanicalOn == 1) {
-        state.dtDue = due || (runStep + 1) % static_cast<uint32_t>(state.dtInterval) == 0;
+        state.dtDue = TimestepDueAt(runStep, state.dtInterval);
         if (state.staticMode != 0) {
             state.timestep = 1.0;
         } else {
@@ -231,8 +259,7 @@ void AdvanceTime(uint32_t runStep, bool thermalPending) {
         state.time += state.timestep;
     }
     ThermalModel *thermal = CurrentThermalModel();
-    if (ThermalModelOn() && thermalPending &&
-        (due || (runStep + 1) % static_cast<uint32_t>(thermal->dtInterval) == 0))
+    if (ThermalModelOn() && thermalPending && TimestepDueAt(runStep, thermal->dtInterval))
         thermal->ComputeTimestep();
 }
 
@@ -311,6 +338,7 @@ bool CheckSolveLimits(SolveLimits &limits, String &message, int mode, bool &rati
 void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     ModelState &state = ModelState::Instance();
     const int mode = DecideCycleMode();
+    RefuseWhatPartitionsCannotCarry(mode);
     PrintSolveHeader(console, true, mode, limits);
     PrepareCycle();
     PrintCycleHeader(mode, console, limits);
@@ -335,6 +363,7 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                 state.forcesWaitForMotion =
                     ForcesMayWaitForMotion(state, mode, i, steps, limits, statusInterval);
                 while (substep < substeps) {
+                    state.stiffnessDue = StiffnessDueAt(i, substep, substeps, steps, state.dtInterval);
                     RunSubstep(state, console, lastKey, i, thermalPending, mode, substep);
                     if (state.stepCount % statusInterval == 0)
                         PrintCycleStatus(console, mode, i, steps, thermalPending, substep, limits);

@@ -132,7 +132,7 @@ void ComputeForces(ModelState &state, Console &console) {
     // Between the passes: no reference into a ball's record is held.
     BallStoreOrder::Instance().Step(NextPassGatherBlocks());
     ResetBallStiffnessSums();
-    if (state.dtDue)
+    if (state.stiffnessDue)
         MarkStiffnessSums();
     if (state.brickOn && state.brickModel != nullptr) {
         state.brickModel->ForcePhase(console);
@@ -141,7 +141,7 @@ void ComputeForces(ModelState &state, Console &console) {
     // The sums may wait for the next law of motion when it walks the balls on threads with nothing
     // before it that reads them (the clumps' motion, a time step's stiffness sums, the periodic images'
     // and the partitions' exchanges of forces).
-    LetBallSumsWait(state.forcesWaitForMotion && state.dtDue == 0 && MotionMayGatherRatios(state) &&
+    LetBallSumsWait(state.forcesWaitForMotion && state.stiffnessDue == 0 && MotionMayGatherRatios(state) &&
                     ClumpList::Instance().Count() == 0 && state.fluidModel == nullptr && !Par::Active());
     ContactForcePass();
     if (state.periodicOn)

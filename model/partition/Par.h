@@ -2,6 +2,7 @@
 
 #include "kernel/maths/Vector3D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -120,6 +121,9 @@ void ExchangeImageForces();
 // While the process channel is active: every process's time step becomes the smallest of those of
 // the processes that hold balls (the master's own when none does).
 void AgreeTimestep(double &timestep, bool ownBalls);
+// While the process channel is active: each value becomes the smallest of the processes' values, in one
+// round of time-step packets.
+void AgreeSmallest(double *values, std::size_t count);
 // While the process channel is active: true only when every process's flag is.
 bool CheckSolve(bool flag);
 

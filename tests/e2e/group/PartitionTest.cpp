@@ -1,5 +1,8 @@
+#include "tests/e2e/BothPrograms.h"
+#include "tests/e2e/DownLevelSaveFile.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/ValleyWall.h"
 #include "tests/e2e/group/GroupRun.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +172,35 @@ TEST(PartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
     }
 }
 
+// One process takes its step from the stiffness sums when any ball has some, else from the smallest mass
+// over the largest stiffness of all the balls, wherever they lie; the group combines the terms of its
+// processes alike, not their steps. (1) Two balls touch on process 0, a light one lies alone on process
+// 1: its estimate, 5.789e-4 in grn3d, would hold the group while one process's step grows from the sums.
+// (2) Nothing touches, a heavy stiff ball lies on process 0 and a light soft one on process 1: one
+// process takes the light mass on the stiff kn, 5.789e-5 in grn3d, ten times less than either alone.
+TEST(PartitionTest, TheAutomaticStepCombinesTheTermsOfEveryProcess) {
+    const char *const models[] = {"ball id 1 x -3 y 0 rad 0.5\nball id 2 x -2.05 y 0 rad 0.5\n"
+                                  "ball id 3 x 3 y 0 rad 0.05\nprop dens 1000 kn 1e6 ks 1e6\n",
+                                  "ball id 1 x -3 y 0 rad 0.5\nball id 2 x 3 y 0 rad 0.05\n"
+                                  "prop dens 1000 kn 1e6 ks 1e6\nprop kn 1e8 range id 1 1\n"};
+    for (const Program &program : BothPrograms)
+        for (const char *balls : models) {
+            const std::string model = std::string(program.setUp) +
+                                      "define showdt\n  s_s = out(string(tdel))\nend\n" + balls +
+                                      "cycle 1\nshowdt\ncycle 11\nshowdt\n";
+            const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n", {}, {}, program.path);
+            const ProgramResult serial = program.Run(model + "quit\n");
+            ExpectCleanEnd(group);
+            for (int occurrence : {0, 1}) {
+                const Lines alone = AnswerAt(serial.outLines, program.Echo("showdt"), occurrence);
+                ASSERT_EQ(alone.size(), 1u) << serial.out;
+                for (const ProgramResult &process : group)
+                    EXPECT_EQ(AnswerAt(process.outLines, program.Echo("showdt"), occurrence), alone)
+                        << program.prompt << " " << balls << occurrence;
+            }
+        }
+}
+
 // A ball lives on two processes at most, and one that reached over both faces of a slab would need a
 // copy on both neighbours, the far one missing the forces of the other side: a slab narrower than a
 // ball's diameter is refused, on every process alike, when a ball is made or generated, when the
@@ -323,20 +355,121 @@ TEST(PartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
     }
 }
 
-// The thermal pipe of the contact across the face, which both processes hold, is drawn once.
+// The thermal pipe of the contact across the face, which both processes hold, is drawn once. The
+// thermal model does not run in partition mode: the pipes are activated by command.
 TEST(PartitionTest, TheMastersPipeItemShowsAPipeAcrossTheFaceOnce) {
-    const std::string model = "ball id 1 x -0.3 y 0 z 0 rad 0.5\nball id 2 x 0.3 y 0 z 0 rad 0.5\n"
-                              "ball id 3 x -1.2 y 0 z 0 rad 0.5\nball id 4 x 1.2 y 0 z 0 rad 0.5\n"
-                              "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
-                              "thermal property sheat 1 resistance 1\nthermal set substep 1\ncycle 1\n"
-                              "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
-                              "plot hardcopy file pipe.ps\n";
+    const std::string model =
+        "ball id 1 x -0.3 y 0 z 0 rad 0.5\nball id 2 x 0.3 y 0 z 0 rad 0.5\n"
+        "ball id 3 x -1.2 y 0 z 0 rad 0.5\nball id 4 x 1.2 y 0 z 0 rad 0.5\n"
+        "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
+        "thermal property sheat 1 resistance 1\nset thermal off\ncycle 1\nthermal pipe activate\n"
+        "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
+        "plot hardcopy file pipe.ps\n";
     const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
     const ProgramResult serial = RunSerial(model + "quit\n");
     ExpectCleanEnd(group);
     const std::multiset<std::string> alone = DrawnSegments(serial.FileText("pipe.ps"));
     EXPECT_GT(alone.size(), 2u);
     EXPECT_EQ(DrawnSegments(group[0].FileText("pipe.ps")), alone);
+}
+
+namespace {
+
+// The temperature of each ball of a listing of the reservoirs, below its three heading lines.
+std::map<int, double> Temperatures(const Lines &rows) {
+    std::map<int, double> temperatures;
+    for (std::size_t i = 3; i < rows.size(); ++i)
+        temperatures[static_cast<int>(Column(rows[i], 0))] = Column(rows[i], 1);
+    return temperatures;
+}
+
+// A run refused before its first step: the error line, and no step.
+void ExpectRefused(const Lines &answer, const std::string &error) {
+    EXPECT_TRUE(Contains(answer, error)) << (answer.empty() ? "<nothing>" : answer.front());
+    for (const std::string &line : answer)
+        EXPECT_EQ(line.find("starting cycle"), std::string::npos) << line;
+}
+
+} // namespace
+
+// No partition packet carries heat, temperature, porosity or drag. Balls of radius 1 at x = -1.9, 0 and
+// 1.9, the outer ones held at 100 and 0 degrees, ball 2 on the face: a thermal run, alone or coupled, and a
+// run with a fluid are refused on every process before their first step, and the model is kept; the
+// mechanics alone still run. A group without partitions runs the thermal model, each process the whole
+// model: ball 2 reaches 50 degrees, as on one process.
+TEST(PartitionTest, TheThermalModelAndTheFluidAreRefusedInPartitionMode) {
+    const std::string heat =
+        "ball id 1 x -1.9 y 0 rad 1\nball id 2 x 0 y 0 rad 1\nball id 3 x 1.9 y 0 rad 1\n"
+        "prop dens 1 kn 1e6 ks 1e6\nconfig thermal\nthermal property sheat 1 resistance 1\n"
+        "thermal initialize temperature 100 range id 1 1\n"
+        "thermal fix temperature range id 1 1\nthermal fix temperature range id 3 3\n"
+        "set mechanical off\ncycle 200\n";
+    const std::string thermal = "*** Thermal mode not available in partition mode --- use SET THERMAL OFF";
+    for (const Program &program : BothPrograms) {
+        const std::string grid = program.axes == 3 ? "-3 3 -1 1 -1 1 size 3 1 1" : "-3 3 -1 1 size 3 1";
+        const std::string model = std::string(program.setUp) + heat;
+        const auto group =
+            RunGroup(2,
+                     "set partitions 0\n" + model +
+                         "set mechanical on\nsolve\nthermal print reservoir temperature\nset thermal off\n"
+                         "cycle 10\nconfig fluid\nfluid model " +
+                         grid + " property density 1000 viscosity 1e-3\ncycle 1\nprint partitions\nquit\n",
+                     {}, {}, program.path);
+        const std::map<int, double> held[] = {{{1, 100.0}, {2, 0.0}}, {{2, 0.0}, {3, 0.0}}};
+        for (int k = 0; k < 2; ++k) {
+            const Lines &out = group[k].outLines;
+            ExpectRefused(Answer(out, program.Echo("cycle 200")), thermal);
+            ExpectRefused(Answer(out, program.Echo("solve")), thermal);
+            EXPECT_EQ(Temperatures(Answer(out, program.Echo("thermal print reservoir temperature"))), held[k])
+                << group[k].out;
+            EXPECT_FALSE(AnyErrorLine(Answer(out, program.Echo("cycle 10")))) << group[k].out;
+            ExpectRefused(Answer(out, program.Echo("cycle 1")), "*** Fluid not available in partition mode");
+            EXPECT_EQ(Answer(out, program.Echo("print partitions")), Lines{" Partition is: 0"})
+                << group[k].out;
+        }
+        const auto whole =
+            RunGroup(2, model + "thermal print reservoir temperature\nquit\n", {}, {}, program.path);
+        ExpectCleanEnd(whole);
+        for (const ProgramResult &process : whole)
+            EXPECT_EQ(
+                Temperatures(Answer(process.outLines, program.Echo("thermal print reservoir temperature"))),
+                (std::map<int, double>{{1, 100.0}, {2, 50.0}, {3, 0.0}}))
+                << process.out;
+    }
+}
+
+// A ball at rest in the valley of one faceted wall of an early save file (the face command refuses such a
+// wall) touches each face through a contact of its own, the shears along the faces opposite. When the
+// slab face moves past it, the ball's new copy on process 1 takes each contact's state from the record
+// that names its face, and the ball stays at rest as on one process.
+TEST(PartitionTest, ANewCopyInTheValleyOfOneWallTakesEachContactsOwnState) {
+    const DownLevelSaveFile file(155, {}, {{1, std::string(LeftFace) + Material, ValleySurface()}});
+    // Every process restores the wall (before the group forms: the file was saved by one process); the
+    // ball is made in slab 0, far from the face, and settles.
+    const std::string settle = "set partitions 5\n" + std::string(DumpFunction) +
+                               "ball id 1 x 0 y 0 z 0.6845 rad 0.5 density 2500\n"
+                               "property kn 1e6 ks 1e6 friction 0.3\nset gravity 0 0 -10\ncycle 3000\n";
+    const std::string run = "cycle 2000\ndump\nprint zcontacts force\n";
+    const std::map<std::string, std::string> files{{"old.sav", file.data}};
+    const auto group =
+        RunGroup(2, settle + "set partitions 0.2\n" + run + "quit\n", files, {}, GRN3D_PATH, "restore old\n");
+    const ProgramResult serial = RunSerial("restore old\n" + settle + run + "quit\n", files);
+    ExpectCleanEnd(group);
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 1u) << serial.out;
+    const Lines forces = Answer(serial.outLines, "Grn3D>print zcontacts force");
+    ASSERT_EQ(forces.size(), 5u) << serial.out;
+    EXPECT_LT(Column(forces[3], 4) * Column(forces[4], 4), 0.0) << forces[3] << "\n" << forces[4];
+    for (const ProgramResult &process : group) {
+        ExpectClose(alone, Dumped(process.outLines), 1e-9);
+        const Lines held = Answer(process.outLines, "Grn3D>print zcontacts force");
+        ASSERT_EQ(held.size(), 5u) << process.out;
+        for (int row = 3; row < 5; ++row)
+            for (int column = 3; column < 7; ++column)
+                EXPECT_NEAR(Column(held[row], column), Column(forces[row], column),
+                            1e-6 * std::fabs(Column(forces[row], column)) + 1e-9)
+                    << held[row];
+    }
 }
 
 // Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a

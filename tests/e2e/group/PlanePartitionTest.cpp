@@ -337,13 +337,17 @@ std::vector<std::uint8_t> PartitionBytes(std::int32_t type, const std::string &p
     return bytes;
 }
 
-// A peer's part of one step before the image forces: its time step, the end of its ghost phase and of
-// the motion exchange.
+// A peer's part of one step before the image forces: the seven terms of its walk for the time step
+// and, no disk having stiffness sums, the two of its estimate, then its time step, the end of its ghost
+// phase and of the motion exchange.
 std::vector<std::uint8_t> StepUpToTheForces() {
     const double timestep = 1e-3;
     std::string bytes(8, '\0');
     std::memcpy(bytes.data(), &timestep, 8);
-    return Joined({PartitionBytes(7, bytes), PartitionBytes(13), PartitionBytes(14)});
+    std::vector<std::uint8_t> step;
+    for (int values = 0; values < 10; ++values)
+        step = Joined({step, PartitionBytes(7, bytes)});
+    return Joined({step, PartitionBytes(13), PartitionBytes(14)});
 }
 
 } // namespace
@@ -401,14 +405,16 @@ TEST(PlanePartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
     }
 }
 
-// The thermal pipe of the contact across the face, which both processes hold, is drawn once.
+// The thermal pipe of the contact across the face, which both processes hold, is drawn once. The
+// thermal model does not run in partition mode: the pipes are activated by command.
 TEST(PlanePartitionTest, TheMastersPipeItemShowsAPipeAcrossTheFaceOnce) {
-    const std::string model = "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
-                              "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
-                              "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
-                              "thermal property sheat 1 resistance 1\nthermal set substep 1\ncycle 1\n"
-                              "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
-                              "plot hardcopy file pipe.ps\n";
+    const std::string model =
+        "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
+        "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
+        "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
+        "thermal property sheat 1 resistance 1\nset thermal off\ncycle 1\nthermal pipe activate\n"
+        "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
+        "plot hardcopy file pipe.ps\n";
     const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
     const ProgramResult serial = RunPlane(model + "quit\n");
     ExpectCleanEnd(group);
