@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/Installed.h"
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,43 @@ protected:
             EXPECT_TRUE(std::filesystem::exists(files / name)) << name;
         }
         return "restore " + (files / "s.sav").string() + "\n";
+    }
+
+    // A job of two restores files of which rank 1 cannot read its own while rank 0 reads its: rank 0's
+    // file of the job that saved beside rank 1's cut to two thirds ("cut"), with every bit flipped
+    // ("flip") and replaced by the file of one process (`single`, "one"), each restore followed by a
+    // cycle; then the saved job's own files ("s"), which continue its model. Rank 0 types the lines.
+    static std::string UnrestorableLines(const std::string &after) {
+        return std::string("mpi root transmit on\n") +
+               "restore ../cut.sav\ncycle 5\nrestore ../flip.sav\ncycle 5\nrestore ../one.sav\ncycle 5\n"
+               "restore ../s.sav\n" +
+               after + "quit\n";
+    }
+    static std::map<std::string, std::string> UnrestorableFiles(const JobResult &saved,
+                                                                const ProgramResult &single) {
+        const std::string own = saved.run.FileText("../s-mpi0.sav"),
+                          other = saved.run.FileText("../s-mpi1.sav");
+        std::string flipped = other;
+        for (char &byte : flipped)
+            byte = static_cast<char>(~byte);
+        return {{"s-mpi0.sav", own},    {"s-mpi1.sav", other},
+                {"cut-mpi0.sav", own},  {"cut-mpi1.sav", other.substr(0, other.size() * 2 / 3)},
+                {"flip-mpi0.sav", own}, {"flip-mpi1.sav", flipped},
+                {"one-mpi0.sav", own},  {"one-mpi1.sav", single.FileText("one.sav")}};
+    }
+    // Every failed restore of that job was reported on both ranks (rank 0 names rank 1) and left each
+    // the model it had: every cycle after one ran on both.
+    static void ExpectEveryRankHeardOfTheFailures(const JobResult &job, const std::string &prompt) {
+        for (const char *name : {"cut", "flip", "one"}) {
+            const std::string restore = prompt + "restore ../" + name + ".sav";
+            EXPECT_TRUE(Contains(Answer(job.ranks[0], restore), "*** Restore failed on process 1")) << name;
+            EXPECT_TRUE(AnyErrorLine(Answer(job.ranks[1], restore))) << name;
+        }
+        for (const Lines &lines : job.ranks) {
+            EXPECT_EQ(Count(lines, prompt + "cycle 5"), 3);
+            for (int occurrence : {0, 1, 2})
+                EXPECT_FALSE(AnyErrorLine(AnswerAt(lines, prompt + "cycle 5", occurrence))) << occurrence;
+        }
     }
 
     static long Count(const std::vector<std::string> &lines, const std::string &line) {
