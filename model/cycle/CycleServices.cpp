@@ -4,6 +4,7 @@
 #include "durv/runtime/Symbol.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
+#include "kernel/console/Terminal.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -186,6 +187,19 @@ void AgreeTimestepOver(ModelState &state, bool ownBalls) {
         Par::AgreeTimestep(state.timestep, ownBalls);
     else if (BrickTransport *job = BrickJob())
         state.timestep = job->Minimum(state.timestep);
+}
+
+void TakeStopKey(Console &console, int &lastKey) {
+    constexpr int SpaceKey = 32;
+    if (IsSlave())
+        return;
+    // The terminal answers for a given key: ask for the two that stop a run; keys typed before them
+    // are read and dropped on the way.
+    while (console.KeyPressed(Terminal::EscKey) || console.KeyPressed(SpaceKey)) {
+        lastKey = console.GetKey();
+        if (lastKey == Terminal::EscKey || lastKey == SpaceKey)
+            throw ESCInterrupt();
+    }
 }
 
 // Every rank makes one broadcast a step: the root's 0 to go on, or after its ESC its key.

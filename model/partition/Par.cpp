@@ -320,18 +320,34 @@ bool CheckSolve(bool flag) {
     return answer != 0;
 }
 
+namespace {
+
+// Every client's word that it has come to the meeting; an error raised on a client arrives here instead.
+void AwaitClients() {
+    for (int32_t client = 1; client < ProcessCount(); ++client)
+        if (pkt_receive_empty(client) != GoOn)
+            RaiseReceiveError(client);
+}
+
+} // namespace
+
 void ExchangeGoOn(int &lastKey) {
     if (IsMaster()) {
+        AwaitClients();
         pkt_send(GoOn, nullptr, EveryClient);
         CommFlush(AllClients);
         return;
     }
+    pkt_send(GoOn, nullptr, 0);
+    CommFlush(0);
     if (pkt_receive_empty(0) == GoOn)
         return;
     lastKey = CommReceiveInt(0);
     throw ESCInterrupt();
 }
 
+// The master stops before it meets the clients: each still comes to the meeting and takes the stop
+// there (a client that meets the stop elsewhere answers with its error).
 void SendStopToClients(int lastKey) {
     if (!IsMaster())
         return;
@@ -339,6 +355,7 @@ void SendStopToClients(int lastKey) {
     const int32_t key = lastKey;
     ProcessComm::SendInt(AllClients, &key);
     CommFlush(AllClients);
+    AwaitClients();
 }
 
 void PrintPartitions(Console &console) {
