@@ -160,7 +160,8 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     phases.stepFluid(state, console, lastKey);
     RunSubstepCallbacks(2, lastKey);
     phases.computeForces(state, console);
-    RunSubstepCallbacks(3, lastKey);
+    // The key test after the sub-step is the group's meeting for these.
+    RunCallbackPoint(3);
     ++substep;
 }
 

@@ -2,6 +2,7 @@
 
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
+#include "kernel/app/UserCode.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/Terminal.h"
@@ -189,6 +190,25 @@ void AgreeTimestepOver(ModelState &state, bool ownBalls) {
         state.timestep = job->Minimum(state.timestep);
 }
 
+namespace {
+
+// User code may run in a sub-step and raise an error on one process alone: the group then meets.
+bool GroupMeets() { return AnyDurvcall() || UserCode::AnyInstalled(); }
+
+bool AnyCallbackAt(int point) {
+    return TheDurvState().durvcalls[point].Count() != 0 || UserCode::AnyInstalled();
+}
+
+} // namespace
+
+void RunSubstepCallbacks(int point, int &lastKey) {
+    // Decided before the callbacks run, which may attach or detach functions.
+    const bool meet = ParallelActive() && AnyCallbackAt(point);
+    RunCallbackPoint(point);
+    if (meet)
+        Par::ExchangeGoOn(lastKey, true);
+}
+
 void TakeStopKey(Console &console, int &lastKey) {
     constexpr int SpaceKey = 32;
     if (IsSlave())
@@ -205,7 +225,7 @@ void TakeStopKey(Console &console, int &lastKey) {
 // Every rank makes one broadcast a step: the root's 0 to go on, or after its ESC its key.
 void ExchangeGoOn(int &lastKey) {
     if (ParallelActive()) {
-        Par::ExchangeGoOn(lastKey);
+        Par::ExchangeGoOn(lastKey, GroupMeets());
     } else if (BrickJobRanks ranks; BrickTransport *job = BrickJob(ranks)) {
         const int32_t key = job->Broadcast(0, ranks.root);
         if (key != 0) {
@@ -225,7 +245,7 @@ bool AgreeSolveStop(bool stop) {
 
 void SendStopToClients(int lastKey) {
     if (ParallelActive()) {
-        Par::SendStopToClients(lastKey);
+        Par::SendStopToClients(lastKey, GroupMeets());
         return;
     }
     BrickJobRanks ranks;

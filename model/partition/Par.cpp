@@ -331,15 +331,18 @@ void AwaitClients() {
 
 } // namespace
 
-void ExchangeGoOn(int &lastKey) {
+void ExchangeGoOn(int &lastKey, bool meet) {
     if (IsMaster()) {
-        AwaitClients();
+        if (meet)
+            AwaitClients();
         pkt_send(GoOn, nullptr, EveryClient);
         CommFlush(AllClients);
         return;
     }
-    pkt_send(GoOn, nullptr, 0);
-    CommFlush(0);
+    if (meet) {
+        pkt_send(GoOn, nullptr, 0);
+        CommFlush(0);
+    }
     if (pkt_receive_empty(0) == GoOn)
         return;
     lastKey = CommReceiveInt(0);
@@ -348,14 +351,15 @@ void ExchangeGoOn(int &lastKey) {
 
 // The master stops before it meets the clients: each still comes to the meeting and takes the stop
 // there (a client that meets the stop elsewhere answers with its error).
-void SendStopToClients(int lastKey) {
+void SendStopToClients(int lastKey, bool meet) {
     if (!IsMaster())
         return;
     pkt_send(Stop, nullptr, EveryClient);
     const int32_t key = lastKey;
     ProcessComm::SendInt(AllClients, &key);
     CommFlush(AllClients);
-    AwaitClients();
+    if (meet)
+        AwaitClients();
 }
 
 void PrintPartitions(Console &console) {

@@ -143,14 +143,15 @@ ModelSums TakeLeftOut();
 // At the end of a sub-step in partition mode: the model state's means and largest values become the
 // model's, completed over the processes.
 void CompleteModelSums(ModelState &state);
-// The group meets, at the key test of a sub-step and after its callbacks: every client tells the master
-// it has come so far, and the master, once every client has, tells each to go on; a client told to
-// stop takes the master's key and raises ESCInterrupt. An error raised on any process before the
-// meeting reaches every other at the meeting, so that all end their run at the same point.
-void ExchangeGoOn(int &lastKey);
-// After the master's cycle was interrupted: the stop packet and the key to every client, then each
-// client's word from the meeting it comes to.
-void SendStopToClients(int lastKey);
+// The key test of a sub-step, and a meeting after its callbacks: the master tells every client to go
+// on; a client waits for it and, told to stop, takes the master's key and raises ESCInterrupt. When
+// the processes meet, each client first tells the master it has come so far, and the master waits for
+// every client: an error raised on any process before the meeting reaches every other there, so that
+// all end their run at the same point.
+void ExchangeGoOn(int &lastKey, bool meet);
+// After the master's cycle was interrupted: the stop packet and the key to every client, then, when
+// the processes meet, each client's word from the meeting it comes to.
+void SendStopToClients(int lastKey, bool meet);
 
 // True when any process has a ball with the id (false while the channel is not active).
 bool AnyProcessHas(int32_t id);
