@@ -142,13 +142,7 @@ TEST_F(BrickMultiJobTest, ARankThatCannotRestoreItsFileLeavesEveryRankTheModelIt
     const JobResult saved =
         RunJob(2, RootLines, RankLines,
                Model(ProcessorLines({0, 1, 0, 1}, " 0 0")) + "cycle 20\nsave ../../s.sav\n");
-    SavedByEveryRank(saved, 2);
-    ASSERT_FALSE(HasFailure());
-    const JobResult again = RunJob(2, UnrestorableLines("cycle 30\ndump\n"), RankLines, "", GRN3D_PATH,
-                                   UnrestorableFiles(saved, single));
-    ASSERT_FALSE(again.run.timedOut);
-    EXPECT_EQ(again.run.exitCode, 0) << again.run.out << again.run.err;
-    ExpectEveryRankHeardOfTheFailures(again, "Grn3D>");
+    const JobResult again = RunUnrestorableJob(GRN3D_PATH, "Grn3D>", saved, single);
     for (int r = 0; r < 2; ++r)
         EXPECT_EQ(DumpedBalls(again.ranks[r]), OwnBalls(DumpedBalls(whole.outLines), {0, 1, 0, 1}, r)) << r;
 }

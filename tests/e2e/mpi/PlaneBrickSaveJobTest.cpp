@@ -58,13 +58,7 @@ TEST_F(PlaneBrickSaveJobTest, ARankThatCannotRestoreItsFileLeavesEveryRankTheMod
         RunProgram({.program = GRN2D_PATH, .input = model + "cycle 20\nsave one.sav\nquit\n"});
     const JobResult saved = RunPlaneJob(2, PlaneBrickMultiLines(ProcessorLines({0, 1, 0, 1}, " 0")) +
                                                BallDumpDefinition(2) + "cycle 20\nsave ../../s.sav\n");
-    SavedByEveryRank(saved, 2);
-    ASSERT_FALSE(HasFailure());
-    const JobResult again = RunJob(2, UnrestorableLines("cycle 30\ndump\n"), RankLines, "", GRN2D_PATH,
-                                   UnrestorableFiles(saved, single));
-    ASSERT_FALSE(again.run.timedOut);
-    EXPECT_EQ(again.run.exitCode, 0) << again.run.out << again.run.err;
-    ExpectEveryRankHeardOfTheFailures(again, "Grn2D>");
+    const JobResult again = RunUnrestorableJob(GRN2D_PATH, "Grn2D>", saved, single);
     for (int r = 0; r < 2; ++r)
         EXPECT_EQ(Dumped(again.ranks[r]), OwnBalls(Dumped(whole.outLines), {0, 1, 0, 1}, r)) << r;
 }
