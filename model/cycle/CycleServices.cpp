@@ -245,7 +245,7 @@ bool AgreeSolveStop(bool stop) {
 
 void SendStopToClients(int lastKey) {
     if (ParallelActive()) {
-        Par::SendStopToClients(lastKey, GroupMeets());
+        Par::SendStopToClients(lastKey);
         return;
     }
     BrickJobRanks ranks;

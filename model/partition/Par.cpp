@@ -349,17 +349,13 @@ void ExchangeGoOn(int &lastKey, bool meet) {
     throw ESCInterrupt();
 }
 
-// The master stops before it meets the clients: each still comes to the meeting and takes the stop
-// there (a client that meets the stop elsewhere answers with its error).
-void SendStopToClients(int lastKey, bool meet) {
+void SendStopToClients(int lastKey) {
     if (!IsMaster())
         return;
     pkt_send(Stop, nullptr, EveryClient);
     const int32_t key = lastKey;
     ProcessComm::SendInt(AllClients, &key);
     CommFlush(AllClients);
-    if (meet)
-        AwaitClients();
 }
 
 void PrintPartitions(Console &console) {

@@ -149,9 +149,9 @@ void CompleteModelSums(ModelState &state);
 // every client: an error raised on any process before the meeting reaches every other there, so that
 // all end their run at the same point.
 void ExchangeGoOn(int &lastKey, bool meet);
-// After the master's cycle was interrupted: the stop packet and the key to every client, then, when
-// the processes meet, each client's word from the meeting it comes to.
-void SendStopToClients(int lastKey, bool meet);
+// After the master's cycle was interrupted: the stop packet and the key to every client. (The word a
+// client sends on its way to a meeting is drained with the stop's error line.)
+void SendStopToClients(int lastKey);
 
 // True when any process has a ball with the id (false while the channel is not active).
 bool AnyProcessHas(int32_t id);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -577,32 +578,47 @@ TEST(PartitionTest, AClumpDrivenAcrossTheFaceStaysRigidAsInOneProcess) {
             << process.out;
 }
 
-// ESC on the master's terminal stops every process of the group at the same step.
+// ESC on the master's terminal stops every process of the group at the same step, also while callbacks
+// (attached by each process's start-up file) make the processes meet.
 TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
-    ProgramResult master, client;
-    std::thread masterRun([&] {
-        master = RunProgram({.program = GRN3D_PATH,
-                             .timeout = 60s,
-                             .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
-                                          {"Grn3D>", "parallel process 0\n"},
-                                          {"Grn3D>", "parallel start\n"},
-                                          {"Grn3D>", "set partitions 0\n"},
-                                          {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
-                                          {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
-                                          {"Grn3D>", "cycle 100000000\n"},
-                                          {"starting time", "\x1b"},
-                                          {"Grn3D>", "quit\n"}}});
-    });
-    client = RunClient(1);
-    masterRun.join();
-    const auto ending = [](const ProgramResult &run) {
-        for (const std::string &line : run.outLines)
-            if (line.find("ending cycle:") != std::string::npos)
-                return line.substr(0, line.find("av-unbal"));
-        return std::string("<no ending line>");
-    };
-    EXPECT_NE(ending(master), "<no ending line>") << master.out;
-    EXPECT_EQ(ending(client), ending(master)) << client.out;
-    EXPECT_EQ(client.exitCode, 0) << client.out;
-    EXPECT_EQ(master.exitCode, 0) << master.out;
+    for (const std::string startup :
+         {"", "define f_none\n  v_none = 1\nend\nset durvcall 0 f_none\nset durvcall 3 f_none\n"}) {
+        std::map<std::string, std::string> files;
+        if (!startup.empty())
+            files["grn3d.ini"] = startup;
+        ProgramResult master, client;
+        std::thread masterRun([&] {
+            master = RunProgram({.program = GRN3D_PATH,
+                                 .files = files,
+                                 .timeout = 60s,
+                                 .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
+                                              {"Grn3D>", "parallel process 0\n"},
+                                              {"Grn3D>", "parallel start\n"},
+                                              {"Grn3D>", "set partitions 0\n"},
+                                              {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
+                                              {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
+                                              {"Grn3D>", "cycle 100000000\n"},
+                                              {"starting time", "\x1b"},
+                                              {"Grn3D>", "quit\n"}}});
+        });
+        client = RunClient(1, files);
+        masterRun.join();
+        const auto ending = [](const ProgramResult &run) {
+            for (const std::string &line : run.outLines)
+                if (line.find("ending cycle:") != std::string::npos)
+                    return line.substr(0, line.find("av-unbal"));
+            return std::string("<no ending line>");
+        };
+        EXPECT_NE(ending(master), "<no ending line>") << master.out;
+        EXPECT_EQ(ending(client), ending(master)) << client.out;
+        // The stop's error line alone: the stream stayed aligned.
+        for (const ProgramResult *run : {&master, &client}) {
+            EXPECT_EQ(std::count_if(run->outLines.begin(), run->outLines.end(),
+                                    [](const std::string &line) { return line.starts_with("*** "); }),
+                      1)
+                << startup << run->out;
+            EXPECT_TRUE(Contains(run->outLines, "*** ESC key pressed to halt")) << run->out;
+            EXPECT_EQ(run->exitCode, 0) << run->out;
+        }
+    }
 }
