@@ -50,14 +50,13 @@ protected:
     // The mixed cells on a job of two, rank 1 owning cells 1 and 3 and the commands given run: rank 0
     // holds one process's disks of cell 0 (ids 1-4), rank 1 those of cell 3 (ids 5-8 there, 1-4 on the
     // rank).
-    static void ExpectAJobOfTwoAsOneProcess(const std::map<int, std::string> &one,
-                                            const std::string &commands,
+    static void ExpectAJobOfTwoAsOneProcess(const std::map<int, std::string> &one, const std::string &commands,
                                             const std::map<std::string, std::string> &table) {
         std::map<int, std::string> cell0, cell3;
         for (const auto &[id, disk] : one)
             (id <= 4 ? cell0 : cell3)[id <= 4 ? id : id - 4] = disk;
-        const JobResult run = RunPlaneJob(
-            2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat", commands), table);
+        const JobResult run =
+            RunPlaneJob(2, Mixed("build set proc 1 1 0\nbuild set proc 1 3 0\n", "../k.dat", commands), table);
         ASSERT_FALSE(run.run.timedOut);
         EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
         for (int r = 0; r < 2; ++r)
