@@ -96,12 +96,11 @@ public:
 
     // The solve's parts (FluidStep.h): every cell's values at the start of a solve kept as the old
     // ones, and put back when the solve diverges; the next fluid step; the status line with the
-    // iteration and residual; the user's stop.
+    // iteration and residual.
     void StoreOldValues();
     void RestoreOldValues();
     void UpdateTimeStep();
     void PrintStatus(Console &console) const;
-    void CheckInterrupt(Console &console, int &lastKey);
 
     int32_t CellIndex(int32_t i, int32_t j, int32_t k = 0) const {
         return i + (j + k * (count[1] + 2)) * (count[0] + 2);

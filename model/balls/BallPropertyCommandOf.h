@@ -10,6 +10,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/module/ValueModifier.h"
+#include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 
 #include <cstdint>
@@ -98,20 +99,39 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
     }
 }
 
+template <class Ball, class Modifier> double NewRadius(const Ball &ball, const Modifier &value) {
+    double radius = ball.Radius();
+    value.Apply(radius, ball.Position());
+    return radius;
+}
+
 // A new radius: the ball leaves its cells, takes its new mass and enters them again (all bodies are
-// mapped anew when it leaves the grid), then finds its contacts.
+// mapped anew when it leaves the grid), then finds its contacts. While partitions are set, a radius
+// that would make the ball wider than a slab is refused, so that no step runs with it.
 template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const Modifier &value) {
     if (ball.Kind() != BallKind)
         return;
-    double radius = ball.Radius();
-    value.Apply(radius, ball.Position());
+    const double radius = NewRadius(ball, value);
     RefuseUnboundedBall(SpacePoint(ball.Position()), radius);
+    Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball.id), radius);
     ball.UnmapFromCells();
     ball.Radius() = radius;
     ball.SetMassFromDensity();
     if (ball.MapToCells())
         CellSpaceOf<D>::Instance().RemapAll();
     ball.DetectContacts();
+}
+
+// While partitions are set: every ball of the range keeps fitting the slabs with its new radius, or the
+// command is refused before any ball has changed.
+template <class D, class Modifier> void CheckNewRadiiFitSlabs(const Modifier &value, const Range *range) {
+    if (!Par::Active())
+        return;
+    using List = typename D::BallList;
+    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball))
+        if (ball->Kind() == BallKind &&
+            (range == nullptr || range->Contains(SpacePoint(ball->Position()), ball)))
+            Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball->id), NewRadius(*ball, value));
 }
 
 template <class D, class Modifier>
@@ -191,6 +211,8 @@ template <class D> int BallPropertyCommandOf(Command &command, Console &console,
     ValueModifierOf<typename D::Vector> value;
     value.Parse(command);
     const bool motion = entry.field == BallField::Velocity || entry.field == BallField::Spin;
+    if (entry.field == BallField::Radius)
+        CheckNewRadiiFitSlabs<D>(value, range);
     int32_t count = 0;
     bool refused = false;
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {

@@ -45,7 +45,6 @@ const ModelCommandKeyword KwLocal("local");
 
 constexpr uint32_t SolveStepCount = 10000000;
 constexpr int EscKey = 27;
-constexpr int SpaceKey = 32;
 
 uint8_t idleFlag = 1;
 
@@ -162,7 +161,7 @@ void FireStepNotifiers(ModelState &state) {
 // Sub-step steps 4.1 to 4.4 of the cycle: the callbacks and the model passes in their fixed order.
 void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runStep, bool &thermalPending,
                 int mode, int32_t &substep) {
-    RunCallbackPoint(12);
+    RunSubstepCallbacks(12, lastKey);
     AdvanceTime(runStep, thermalPending);
     if (ThermalModelOn() && thermalPending) {
         CurrentThermalModel()->Step();
@@ -172,7 +171,7 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     }
     if (state.mechanicalOn != 1)
         return;
-    RunCallbackPoint(0);
+    RunSubstepCallbacks(0, lastKey);
     state.meanUnbalanced = 0.0;
     state.maxUnbalanced = 0.0;
     const CyclePhases &phases = CurrentCyclePhases();
@@ -186,10 +185,11 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     phases.gatherRatioSumsAndResetForces(state);
     phases.moveBoundaries();
     phases.exchangeMotion();
-    RunCallbackPoint(1);
+    RunSubstepCallbacks(1, lastKey);
     phases.stepFluid(state, console, lastKey);
-    RunCallbackPoint(2);
+    RunSubstepCallbacks(2, lastKey);
     phases.computeForces(state, console);
+    // The key test after the sub-step is the group's meeting for these.
     RunCallbackPoint(3);
     ++substep;
 }
@@ -264,13 +264,7 @@ void AdvanceTime(uint32_t runStep, bool thermalPending) {
 }
 
 void CheckUserInterrupt(Console &console, int &lastKey) {
-    // The terminal answers for a given key: ask for the two that stop a run; keys typed before them
-    // are read and dropped on the way.
-    while (console.KeyPressed(EscKey) || console.KeyPressed(SpaceKey)) {
-        lastKey = console.GetKey();
-        if (lastKey == EscKey || lastKey == SpaceKey)
-            throw ESCInterrupt();
-    }
+    TakeStopKey(console, lastKey);
     ExchangeGoOn(lastKey);
 }
 

@@ -355,11 +355,28 @@ bool CheckSolve(bool flag) {
     return answer != 0;
 }
 
-void ExchangeGoOn(int &lastKey) {
+namespace {
+
+// Every client's word that it has come to the meeting; an error raised on a client arrives here instead.
+void AwaitClients() {
+    for (int32_t client = 1; client < ProcessCount(); ++client)
+        if (pkt_receive_empty(client) != GoOn)
+            RaiseReceiveError(client);
+}
+
+} // namespace
+
+void ExchangeGoOn(int &lastKey, bool meet) {
     if (IsMaster()) {
+        if (meet)
+            AwaitClients();
         pkt_send(GoOn, nullptr, EveryClient);
         CommFlush(AllClients);
         return;
+    }
+    if (meet) {
+        pkt_send(GoOn, nullptr, 0);
+        CommFlush(0);
     }
     if (pkt_receive_empty(0) == GoOn)
         return;

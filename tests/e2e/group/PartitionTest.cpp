@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -203,29 +204,147 @@ TEST(PartitionTest, TheAutomaticStepCombinesTheTermsOfEveryProcess) {
 
 // A ball lives on two processes at most, and one that reached over both faces of a slab would need a
 // copy on both neighbours, the far one missing the forces of the other side: a slab narrower than a
-// ball's diameter is refused, on every process alike, when a ball is made or generated, when the
-// partitions are set and before a cycle, and the model stays as it was.
+// ball's diameter is refused, on every process alike, when a ball is made or generated and when the
+// partitions are set; a radius that would make a ball wider than a slab is refused where it changes,
+// by PROPERTY and by warming; and the model stays as it was.
 TEST(PartitionTest, ASlabNarrowerThanABallIsRefusedOnEveryProcess) {
     const auto group = RunGroup(3, "set partitions -0.5 0.5\nball x 0 y 0 z 0 rad 1 id 1\n"
                                    "generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12\n"
                                    "set partitions -1 1.2\nball x 0 y 0 z 0 rad 1 id 1\n"
                                    "set partitions -0.5 0.5\nprint partitions\n"
                                    "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1 1\ncycle 1\n"
-                                   "prop rad 1 range id 1 1\ncycle 1\nquit\n");
+                                   "prop rad 1.05 range id 1 1\ncycle 1\nconfig thermal\n"
+                                   "thermal property exp 0.1\nthermal apply deltemp 2 range id 1 1\n"
+                                   "thermal apply deltemp 0.1 range id 1 1\nquit\n");
     const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
-    for (const ProgramResult &process : group) {
+    const std::string inForce = "Ball 1 is wider than the slab between partitions -1 and 1.2";
+    for (int k = 0; k < 3; ++k) {
+        const ProgramResult &process = group[k];
         const Lines &out = process.outLines;
+        // Ball 1 lives on processes 0 and 1, which refuse a change of its radius themselves; process 2
+        // hears of it from either.
+        const auto refused = [&](const Lines &answer) {
+            return k < 2 ? Contains(answer, "*** " + inForce)
+                         : Contains(answer, "*** (Process 0) " + inForce) ||
+                               Contains(answer, "*** (Process 1) " + inForce);
+        };
         EXPECT_EQ(Answer(out, "Grn3D>ball x 0 y 0 z 0 rad 1 id 1"), Lines{narrow}) << process.out;
         EXPECT_EQ(Answer(out, "Grn3D>generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12"),
                   Lines{"*** Ball 10 is wider than the slab between partitions -0.5 and 0.5"})
             << process.out;
-        // Ball 1 lives on processes 0 and 1; process 2 refuses the partitions all the same.
+        // Process 2 refuses the partitions all the same.
         EXPECT_EQ(AnswerAt(out, "Grn3D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
         EXPECT_EQ(Answer(out, "Grn3D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
-        EXPECT_TRUE(Contains(AnswerAt(out, "Grn3D>cycle 1", 0),
-                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
-            << process.out;
-        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn3D>cycle 1", 1))) << process.out;
+        EXPECT_TRUE(refused(Answer(out, "Grn3D>prop rad 1.2 range id 1 1"))) << process.out;
+        EXPECT_TRUE(refused(Answer(out, "Grn3D>thermal apply deltemp 2 range id 1 1"))) << process.out;
+        for (const char *fits :
+             {"Grn3D>prop rad 1.05 range id 1 1", "Grn3D>thermal apply deltemp 0.1 range id 1 1"})
+            EXPECT_FALSE(AnyErrorLine(Answer(out, fits))) << process.out;
+        for (int occurrence : {0, 1})
+            EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn3D>cycle 1", occurrence))) << process.out;
+    }
+}
+
+namespace {
+
+// The step and the time.
+const char *const StepFunction =
+    "define showstep\n  c_s = out('step ' + string(step) + ' time ' + string(time))\nend\n";
+
+// The id and the radius of every ball of the process.
+const char *const SizesFunction = "define sizes\n"
+                                  "  z_b = ball_head\n"
+                                  "  loop while z_b # null\n"
+                                  "    z_s = out('radius ' + string(b_id(z_b)) + ' ' + string(b_rad(z_b)))\n"
+                                  "    z_b = b_next(z_b)\n"
+                                  "  end_loop\n"
+                                  "end\n";
+
+} // namespace
+
+// Ball 1, alone in the middle slab, grown by a callback at step 10 to a radius wider than its slab: the
+// group went on with it and ball 2, which it overlapped on process 0, got no force; only the next
+// cycle refused it. The assignment is refused on process 1, every process ends the run at step 10,
+// and the model is the one before the assignment, which cycles on.
+TEST(PartitionTest, ABallGrownWiderThanItsSlabInARunIsRefusedAndEveryProcessStops) {
+    const std::string model = std::string(DumpFunction) + StepFunction + SizesFunction +
+                              "ball x 0 y 0 z 0 rad 0.4 id 1\nball x -1.6 y 0 z 0 rad 0.4 id 2\n"
+                              "prop dens 1000 kn 1e6 ks 1e6\n"
+                              "define grow\n  if step = 10 then\n    if find_ball(1) # null then\n"
+                              "      b_rad(find_ball(1)) = 1.4\n    end_if\n  end_if\nend\n"
+                              "set durvcall 3 grow\n";
+    const auto group = RunGroup(3, "set partitions -1 1\n" + model +
+                                       "cycle 20\nshowstep\nsizes\ndump\ncycle 5\nshowstep\nquit\n");
+    const std::string wider = "Ball 1 is wider than the slab between partitions -1 and 1";
+    for (int k = 0; k < 3; ++k) {
+        const Lines &out = group[k].outLines;
+        const Lines run = Answer(out, "Grn3D>cycle 20");
+        EXPECT_TRUE(Contains(run, k == 1 ? "*** " + wider : "*** (Process 1) " + wider)) << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", 0).at(0).substr(0, 8), "step 10 ") << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", 0), AnswerAt(group[0].outLines, "Grn3D>showstep", 0));
+        EXPECT_FALSE(AnyErrorLine(Answer(out, "Grn3D>cycle 5"))) << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", 1).at(0).substr(0, 8), "step 15 ") << group[k].out;
+    }
+    EXPECT_EQ(Answer(group[1].outLines, "Grn3D>sizes"), Lines{"radius 1 4.00000000000e-01"});
+    EXPECT_EQ(Dumped(group[0].outLines), (Positions{{2, {-1.6, 0.0, 0.0}}})) << "ball 2 untouched";
+}
+
+// An error raised in a callback on one process only: at step 10 of 20, at callback 3 or 0, on the
+// process that holds ball 1; or in the callback of a contact made at step 10 in a group without
+// partitions, whose every process holds the whole model, on process 1 alone. The other processes
+// went on to step 11, or moved their balls and then waited for ever. Every process now ends the run at
+// the step and time where one process ends it, a callback point's error with one process's positions,
+// and the group goes on from there. (A contact's callback breaks off one process's motion pass: the
+// others finish their sub-step, so only process 1 keeps the one process's positions.)
+TEST(PartitionTest, AnErrorInACallbackOfOneProcessEndsEveryProcessWhereOneProcessEnds) {
+    const std::string balls = std::string(DumpFunction) + StepFunction +
+                              "ball x 0 y 0 z 0 rad 0.4 id 1\nball x -1.6 y 0 z 0 rad 0.4 id 2\n"
+                              "ball x 1.6 y 0 z 0 rad 0.4 id 3\nprop dens 1000 kn 1e6 ks 1e6\n"
+                              "prop xvel 0.5 range id 2 2\nprop xvel -0.5 range id 3 3\n";
+    const std::string onBallOne = "define halt\n  if step = 10 then\n    if find_ball(1) # null then\n"
+                                  "      error = 'stop here'\n    end_if\n  end_if\nend\n";
+    // Once, on the process whose start-up file marks it.
+    const std::string onMarked = "define halt\n  if v_marked = 1 then\n    v_marked = 0\n"
+                                 "    error = 'stop here'\n  end_if\nend\n";
+    const struct {
+        std::string partitions, callback;
+        bool marked;
+    } cases[] = {
+        {"set partitions -1 1\n", onBallOne + "set durvcall 3 halt\n", false},
+        {"set partitions -1 1\n", onBallOne + "set durvcall 0 halt\n", false},
+        {"",
+         "ball x -2.9 y 0 z 0 rad 0.4 id 4\nprop dens 1000 kn 1e6 ks 1e6 range id 4 4\n"
+         "prop xvel 3 range id 4 4\n" +
+             onMarked + "set durvcall 6 halt\n",
+         true},
+    };
+    const std::string run = "cycle 20\nshowstep\ndump\ncycle 5\nshowstep\ndump\nquit\n";
+    const std::map<std::string, std::string> marker = {
+        {"grn3d.ini", "define mark\n  v_marked = 1\nend\nmark\n"}};
+    for (const auto &c : cases) {
+        const std::string model = balls + c.callback;
+        const auto group = RunGroup(3, c.partitions + model + run, {},
+                                    c.marked ? std::vector<std::map<std::string, std::string>>{{}, marker}
+                                             : std::vector<std::map<std::string, std::string>>{});
+        const ProgramResult serial =
+            RunSerial(model + run, c.marked ? marker : std::map<std::string, std::string>{});
+        SCOPED_TRACE(c.callback);
+        ASSERT_EQ(AnswerAt(serial.outLines, "Grn3D>showstep", 0).at(0).substr(0, 8), "step 10 ")
+            << serial.out;
+        for (int k = 0; k < 3; ++k) {
+            const Lines &out = group[k].outLines;
+            EXPECT_TRUE(Contains(Answer(out, "Grn3D>cycle 20"),
+                                 k == 1 ? "*** stop here" : "*** (Process 1) stop here"))
+                << group[k].out;
+            for (int occurrence : {0, 1})
+                EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", occurrence),
+                          AnswerAt(serial.outLines, "Grn3D>showstep", occurrence))
+                    << group[k].out;
+        }
+        for (int occurrence : {0, 1})
+            EXPECT_EQ(c.marked ? Dumped(group[1].outLines, occurrence) : Union(group, occurrence),
+                      Dumped(serial.outLines, occurrence))
+                << occurrence;
     }
 }
 
@@ -592,32 +711,47 @@ TEST(PartitionTest, AClumpDrivenAcrossTheFaceStaysRigidAsInOneProcess) {
             << process.out;
 }
 
-// ESC on the master's terminal stops every process of the group at the same step.
+// ESC on the master's terminal stops every process of the group at the same step, also while callbacks
+// (attached by each process's start-up file) make the processes meet.
 TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
-    ProgramResult master, client;
-    std::thread masterRun([&] {
-        master = RunProgram({.program = GRN3D_PATH,
-                             .timeout = 60s,
-                             .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
-                                          {"Grn3D>", "parallel process 0\n"},
-                                          {"Grn3D>", "parallel start\n"},
-                                          {"Grn3D>", "set partitions 0\n"},
-                                          {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
-                                          {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
-                                          {"Grn3D>", "cycle 100000000\n"},
-                                          {"starting time", "\x1b"},
-                                          {"Grn3D>", "quit\n"}}});
-    });
-    client = RunClient(1);
-    masterRun.join();
-    const auto ending = [](const ProgramResult &run) {
-        for (const std::string &line : run.outLines)
-            if (line.find("ending cycle:") != std::string::npos)
-                return line.substr(0, line.find("av-unbal"));
-        return std::string("<no ending line>");
-    };
-    EXPECT_NE(ending(master), "<no ending line>") << master.out;
-    EXPECT_EQ(ending(client), ending(master)) << client.out;
-    EXPECT_EQ(client.exitCode, 0) << client.out;
-    EXPECT_EQ(master.exitCode, 0) << master.out;
+    for (const std::string startup :
+         {"", "define f_none\n  v_none = 1\nend\nset durvcall 0 f_none\nset durvcall 3 f_none\n"}) {
+        std::map<std::string, std::string> files;
+        if (!startup.empty())
+            files["grn3d.ini"] = startup;
+        ProgramResult master, client;
+        std::thread masterRun([&] {
+            master = RunProgram({.program = GRN3D_PATH,
+                                 .files = files,
+                                 .timeout = 60s,
+                                 .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
+                                              {"Grn3D>", "parallel process 0\n"},
+                                              {"Grn3D>", "parallel start\n"},
+                                              {"Grn3D>", "set partitions 0\n"},
+                                              {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
+                                              {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
+                                              {"Grn3D>", "cycle 100000000\n"},
+                                              {"starting time", "\x1b"},
+                                              {"Grn3D>", "quit\n"}}});
+        });
+        client = RunClient(1, files);
+        masterRun.join();
+        const auto ending = [](const ProgramResult &run) {
+            for (const std::string &line : run.outLines)
+                if (line.find("ending cycle:") != std::string::npos)
+                    return line.substr(0, line.find("av-unbal"));
+            return std::string("<no ending line>");
+        };
+        EXPECT_NE(ending(master), "<no ending line>") << master.out;
+        EXPECT_EQ(ending(client), ending(master)) << client.out;
+        // The stop's error line alone: the stream stayed aligned.
+        for (const ProgramResult *run : {&master, &client}) {
+            EXPECT_EQ(std::count_if(run->outLines.begin(), run->outLines.end(),
+                                    [](const std::string &line) { return line.starts_with("*** "); }),
+                      1)
+                << startup << run->out;
+            EXPECT_TRUE(Contains(run->outLines, "*** ESC key pressed to halt")) << run->out;
+            EXPECT_EQ(run->exitCode, 0) << run->out;
+        }
+    }
 }

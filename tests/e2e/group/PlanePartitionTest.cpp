@@ -177,23 +177,31 @@ TEST(PlanePartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
 }
 
 // A disk lives on two processes at most: a slab narrower than a disk's diameter is refused, on every
-// process alike, when a disk is made, when the partitions are set and before a cycle.
+// process alike, when a disk is made and when the partitions are set; a radius that would make a disk
+// wider than a slab is refused where it changes, by the processes that hold the disk, and the others
+// hear of it.
 TEST(PlanePartitionTest, ASlabNarrowerThanADiskIsRefusedOnEveryProcess) {
     const auto group = RunPlaneGroup(3, "set partitions -0.5 0.5\nball id 1 x 0 y 0 radius 1\n"
                                         "set partitions -1 1.2\nball id 1 x 0 y 0 radius 1\n"
                                         "set partitions -0.5 0.5\nprint partitions\n"
                                         "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1\ncycle 1\n"
-                                        "prop rad 1 range id 1\ncycle 1\nquit\n");
+                                        "prop rad 1.05 range id 1\ncycle 1\nquit\n");
     const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
-    for (const ProgramResult &process : group) {
-        const Lines &out = process.outLines;
-        EXPECT_EQ(Answer(out, "Grn2D>ball id 1 x 0 y 0 radius 1"), Lines{narrow}) << process.out;
-        EXPECT_EQ(AnswerAt(out, "Grn2D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
-        EXPECT_EQ(Answer(out, "Grn2D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
-        EXPECT_TRUE(Contains(AnswerAt(out, "Grn2D>cycle 1", 0),
-                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
-            << process.out;
-        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn2D>cycle 1", 1))) << process.out;
+    const std::string inForce = "Ball 1 is wider than the slab between partitions -1 and 1.2";
+    for (int k = 0; k < 3; ++k) {
+        const Lines &out = group[k].outLines;
+        EXPECT_EQ(Answer(out, "Grn2D>ball id 1 x 0 y 0 radius 1"), Lines{narrow}) << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn2D>set partitions -0.5 0.5", 1), Lines{narrow}) << group[k].out;
+        EXPECT_EQ(Answer(out, "Grn2D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << group[k].out;
+        // Disk 1 lives on processes 0 and 1; process 2 hears of it from either.
+        const Lines refused = Answer(out, "Grn2D>prop rad 1.2 range id 1");
+        EXPECT_TRUE(k < 2 ? Contains(refused, "*** " + inForce)
+                          : Contains(refused, "*** (Process 0) " + inForce) ||
+                                Contains(refused, "*** (Process 1) " + inForce))
+            << group[k].out;
+        EXPECT_FALSE(AnyErrorLine(Answer(out, "Grn2D>prop rad 1.05 range id 1"))) << group[k].out;
+        for (int occurrence : {0, 1})
+            EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn2D>cycle 1", occurrence))) << group[k].out;
     }
 }
 
