@@ -14,13 +14,6 @@ namespace {
 
 constexpr const char *FramePattern = "^GRN3D 3\\.10 $";
 
-std::size_t Count(const std::string &text, const std::string &part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 } // namespace
 
 // Alt+F opens the command window's File menu and N chooses New: the model is cleared, so the second
