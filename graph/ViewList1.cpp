@@ -427,6 +427,7 @@ void ViewList1::Export(Command &command, Console &console) {
 
 void ViewList1::Avi(Command &command, Console &, bool open) {
     ReadOutputFile(command);
+    NameHardcopyOutput();
     if (current_) {
         HardcopyView hardcopy(*this, *current_);
         if (GraphicsWindow *pane = HardcopyPane())

@@ -34,13 +34,14 @@ const char *const BallView = "ball id 1 x 0 y 0 z 0 rad 1\nplot create 1\nplot a
 } // namespace
 
 // A file name the program chose itself follows the device: each picture goes into a file of its own
-// format, and none is erased or appended to by another device.
+// format, a video too, and none is erased or appended to by another device.
 TEST(HardcopySelectionTest, TheProgramsOwnFileNameFollowsTheDevice) {
     const ProgramResult result =
         RunProgram({.program = GRN3D_PATH,
                     .input = std::string(BallView) +
                              "set plot emf\nplot hardcopy\nset plot bmp\nplot hardcopy\n"
-                             "set plot postscript\nplot hardcopy\nset plot emf\nplot hardcopy\n"});
+                             "set plot postscript\nplot hardcopy\nset plot emf\nplot hardcopy\n"
+                             "set plot avi size 64 48\nmovie avi_open\nmovie snap\nmovie avi_close\n"});
     EXPECT_EQ(AnswerAt(result.outLines, "Grn3D>plot hardcopy", 0),
               Lines{"--- Creating Windows Enhanced Metafile grn3d.emf"});
     EXPECT_EQ(AnswerAt(result.outLines, "Grn3D>plot hardcopy", 1),
@@ -50,6 +51,8 @@ TEST(HardcopySelectionTest, TheProgramsOwnFileNameFollowsTheDevice) {
     EXPECT_EQ(AnswerAt(result.outLines, "Grn3D>plot hardcopy", 3),
               (Lines{"+++ File already exists!", "", "--- Previous file has been erased       ",
                      "--- Creating Windows Enhanced Metafile grn3d.emf"}));
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>movie avi_open"), Lines{"--- Opening file grn3d.avi"});
+    EXPECT_EQ(result.FileText("grn3d.avi").substr(0, 4), "RIFF");
     EXPECT_EQ(result.FileText("grn3d.emf").substr(40, 4), " EMF");
     EXPECT_EQ(result.FileText("grn3d.bmp").substr(0, 2), "BM");
     const std::string postScript = result.FileText("grn3d.ps");
