@@ -194,7 +194,7 @@ def reads(trees, path, word):
         for reader in readers:
             if reader not in found:
                 found.append(reader)
-    return "; ".join(found) if found else "nothing"
+    return "; ".join(found) if found else "-"
 
 
 def commands_page(trees, sections, order):
@@ -219,7 +219,7 @@ def commands_page(trees, sections, order):
                     words.append(word)
         if not words and path in trees["grn3d"]:
             readers = [r for r in trees["grn3d"][path][1] if r != "text" or len(trees["grn3d"][path][1]) == 1]
-            out.append("Reads: " + (", ".join(readers) if readers else "nothing") + ".")
+            out.append("Reads: " + (", ".join(readers) if readers else "-") + ".")
             out.append("")
         if words:
             out.append("| keyword | reads | value | unit | default | in |")
