@@ -125,6 +125,7 @@ void Kernel::ProcessArguments(int argc, char **argv, InputStack *input) {
             std::uint32_t magic = 0;
             if (!ReadFileMagic(word.Text(), &magic)) {
                 context.console.WriteWarningLine((String(UnableToOpenText) + word).Text());
+                context.console.NoteFailure();
                 continue;
             }
             String line(magic == SaveFileMagic() ? RestoreWord : CallWord);

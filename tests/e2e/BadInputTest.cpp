@@ -42,7 +42,8 @@ TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
     const Lines answer = Answer(r.outLines, "Grn3D>" + c.line);
     EXPECT_EQ(c.tail ? Tail(answer, c.answer.size()) : answer, c.answer) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "x_alive = 7")) << r.out;
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // It ends by "quit": with exit code 1 when the answer's error line failed the batch run.
+    EXPECT_EQ(r.exitCode, AnyErrorLine(c.answer) ? 1 : 0) << r.err;
 }
 
 const std::string Alive = "define x_alive\nx_alive = 7\nend\n";

@@ -50,7 +50,7 @@ TEST(CommandFileTest, ARecursiveCallNamesTheFullPath) {
                       {"Grn3D>call c", "Grn3D>title c", "Grn3D>call c",
                        "*** Data file File " + FullPath(result, "c.dat") + " was called recursively",
                        "Grn3D>quit"}}));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(CommandFileTest, AMissingCommandFileIsReportedWithItsFullPath) {

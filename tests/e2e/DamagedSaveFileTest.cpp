@@ -36,7 +36,7 @@ std::string Replaced(const std::string &file, const Bytes &from, const Bytes &to
 }
 
 // Restores the damaged file `name` over a model of disk 9, then runs `after`: the restore ends with
-// the file's read error and disk 9 is still there after it.
+// the file's read error (which fails the run) and disk 9 is still there after it.
 void ExpectRefusedAndKept(const Program &program, const std::string &name, const std::string &damaged,
                           const std::string &after, const std::string &error = "") {
     ASSERT_FALSE(damaged.empty()) << name;
@@ -52,7 +52,7 @@ void ExpectRefusedAndKept(const Program &program, const std::string &name, const
     const Lines balls = Answer(result.outLines, prompt + "print balls");
     ASSERT_FALSE(balls.empty()) << name << "\n" << result.out;
     EXPECT_EQ(balls.back().rfind("     9 ", 0), 0u) << name << "\n" << result.out;
-    EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.out;
+    EXPECT_EQ(result.exitCode, 1) << name << "\n" << result.out;
 }
 
 } // namespace

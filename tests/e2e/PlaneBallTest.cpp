@@ -60,7 +60,7 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
                          "--- color modified in 2 balls"))
         << r.out;
     EXPECT_EQ(Answer(out, "Grn2D>print ball velocity range color 3").size(), 5u) << r.out;
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 // The modifier's value varies over the plane: multiply by 2 + 1 y on a disk at y = 3 makes 1 into 5.

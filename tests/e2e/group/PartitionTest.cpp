@@ -485,6 +485,7 @@ TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
     };
     EXPECT_NE(ending(master), "<no ending line>") << master.out;
     EXPECT_EQ(ending(client), ending(master)) << client.out;
-    EXPECT_EQ(client.exitCode, 0) << client.out;
+    // The client runs in batch: the interruption's error line fails its run; the master's is typed.
+    EXPECT_EQ(client.exitCode, 1) << client.out;
     EXPECT_EQ(master.exitCode, 0) << master.out;
 }
