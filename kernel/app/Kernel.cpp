@@ -147,8 +147,15 @@ void Kernel::RunStartupFile(InputStack *input) {
     const String home = HomeDirectory();
     if (found.IsEmpty() && !home.IsEmpty())
         found = FindFileIgnoringCase(home, name);
-    if (!found.IsEmpty())
+    if (found.IsEmpty())
+        return;
+    // One that cannot be read gets the error line of a failed "call"; the files named on the
+    // command line, pushed below it already, still run.
+    try {
         context.input.CallFile(found);
+    } catch (const TVRExcept &) {
+        context.console.WriteErrorLine(LastErrorText());
+    }
 }
 
 void Kernel::ClearedBanner(Console *console) {
