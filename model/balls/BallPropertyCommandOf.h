@@ -98,6 +98,22 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
     }
 }
 
+template <class Ball> bool InRange(const Range *range, Ball &ball) {
+    return range == nullptr || range->Contains(SpacePoint(ball.Position()), &ball);
+}
+
+// A new radius that is not above 0 for any ball it is for refuses the command before a ball takes it.
+template <class D, class Modifier> void CheckRadii(const Modifier &value, const Range *range) {
+    using List = typename D::BallList;
+    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
+        if (ball->Kind() != BallKind || !InRange(range, *ball))
+            continue;
+        double radius = ball->Radius();
+        value.Apply(radius, ball->Position());
+        RefuseBallRadius(radius);
+    }
+}
+
 // A new radius: the ball leaves its cells, takes its new mass and enters them again (all bodies are
 // mapped anew when it leaves the grid), then finds its contacts.
 template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const Modifier &value) {
@@ -190,11 +206,13 @@ template <class D> int BallPropertyCommandOf(Command &command, Console &console,
     const BallPropertyEntry &entry = Entries<D>()[property - 1];
     ValueModifierOf<typename D::Vector> value;
     value.Parse(command);
+    if (entry.field == BallField::Radius)
+        CheckRadii<D>(value, range);
     const bool motion = entry.field == BallField::Velocity || entry.field == BallField::Spin;
     int32_t count = 0;
     bool refused = false;
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-        if (range != nullptr && !range->Contains(SpacePoint(ball->Position()), ball))
+        if (!InRange(range, *ball))
             continue;
         if (motion && ball->clump != nullptr) {
             refused = true;

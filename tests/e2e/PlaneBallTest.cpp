@@ -29,7 +29,7 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
                                   "quit\n");
     const Lines &out = r.outLines;
     EXPECT_EQ(Answer(out, "Grn2D>ball id 2 radius 1"), Lines{"*** Ball ID 2 already exists"}) << r.out;
-    EXPECT_EQ(Answer(out, "Grn2D>ball radius 0"), Lines{"*** Must specify radius to create ball"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>ball radius 0"), Lines{"*** Ball with zero or negative radius"}) << r.out;
     EXPECT_EQ(
         Answer(out, "Grn2D>print ball position"),
         (Lines{"Ball Positions ...", "    ID            X           Y        Angle",
