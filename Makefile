@@ -13,7 +13,7 @@ SECONDS ?= 60
 # What a user runs: the two programs, the contact-model plug-ins and the automation client.
 PROGRAMS = grn3d grn2d creeplink dashlink looplink grnclient
 
-.PHONY: deps configure programs build run test clean configure-sanitize test-sanitize test-sanitize-e2e fuzz-deps fuzz
+.PHONY: deps configure programs build run test docs clean configure-sanitize test-sanitize test-sanitize-e2e fuzz-deps fuzz
 
 deps:
 	bash scripts/install-deps
@@ -33,6 +33,11 @@ run: programs
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The reference pages (docs/commands.md, docs/intrinsics.md) from the programs' own tables.
+docs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target grnreference
+	python3 scripts/reference.py --tool $(BUILD)/tests/e2e/grnreference
 
 configure-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRN_SANITIZE=ON -DGRN_PLAIN_MODEL_HEAP=ON \

@@ -255,23 +255,28 @@ template <class D> void FluidModelOf<D>::ScaleDrag(double factor) {
 }
 
 // Per component: the drag of the relative velocity and the pressure gradient across the face whose
-// control volume holds the centre, with buoyancy when asked, over the ball's volume. Each ball
-// writes only its own force: the balls are shared among the cycle's threads.
+// control volume holds the centre, with buoyancy when asked, over the ball's volume. The team only
+// computes the forces: a ball's first fluid force makes its block of loads in the model heap, which
+// takes no lock, so the forces are handed to the balls on this thread.
 template <class D> void FluidModelOf<D>::ApplyBallForces() {
     forcedBalls.clear();
     BallListOf<D>::Instance().ForEach([&](typename D::Ball &ball) { forcedBalls.push_back(&ball); });
     const std::size_t count = forcedBalls.size();
+    ballForces.resize(count);
+    const auto compute = [this](std::size_t b) { ballForces[b] = BallForce(*forcedBalls[b]); };
     if (InCycleTeam() && PassThreads(count) > 1) {
 #pragma omp taskloop num_tasks(TaskloopTasks(count, 256)) default(shared)
         for (std::size_t b = 0; b < count; ++b)
-            ApplyBallForce(*forcedBalls[b]);
+            compute(b);
     } else {
-        for (typename D::Ball *ball : forcedBalls)
-            ApplyBallForce(*ball);
+        for (std::size_t b = 0; b < count; ++b)
+            compute(b);
     }
+    for (std::size_t b = 0; b < count; ++b)
+        forcedBalls[b]->ExtraForce() = ballForces[b];
 }
 
-template <class D> void FluidModelOf<D>::ApplyBallForce(typename D::Ball &ball) const {
+template <class D> typename D::Vector FluidModelOf<D>::BallForce(const typename D::Ball &ball) const {
     const Vector3D &gravity = ModelState::Instance().gravity;
     const double volume = fluidcoupling::SphereFactor * ball.Radius() * ball.Radius() * ball.Radius();
     Vector force;
@@ -290,5 +295,5 @@ template <class D> void FluidModelOf<D>::ApplyBallForce(typename D::Ball &ball) 
             f = f - gravity.Component(a) * properties.density;
         force.Component(a) = f * volume;
     }
-    ball.ExtraForce() = force;
+    return force;
 }

@@ -96,12 +96,11 @@ public:
 
     // The solve's parts (FluidStep.h): every cell's values at the start of a solve kept as the old
     // ones, and put back when the solve diverges; the next fluid step; the status line with the
-    // iteration and residual; the user's stop.
+    // iteration and residual.
     void StoreOldValues();
     void RestoreOldValues();
     void UpdateTimeStep();
     void PrintStatus(Console &console) const;
-    void CheckInterrupt(Console &console, int &lastKey);
 
     int32_t CellIndex(int32_t i, int32_t j, int32_t k = 0) const {
         return i + (j + k * (count[1] + 2)) * (count[0] + 2);
@@ -249,14 +248,16 @@ private:
         double drag[Axes];
     };
     std::vector<SolveStart> solveStart;
+    // The balls of the last ApplyBallForces and their forces, in list order.
     std::vector<typename D::Ball *> forcedBalls;
+    std::vector<Vector> ballForces;
 
     void MomentumOf(Cell &cell, const int32_t (&at)[3], int axis, double volume);
     double ViscousOf(const Cell &cell, const int32_t (&at)[3], int axis, double volume) const;
     // The mass residual of the cell from the velocities of the member given.
     double ResidualOf(const Cell &cell, Vector Cell::*velocities) const;
     template <class Contact> void AddLens(const Contact &contact);
-    void ApplyBallForce(typename D::Ball &ball) const;
+    Vector BallForce(const typename D::Ball &ball) const;
     // Cells along the axis with the ghost layers (1 for an axis the dimension lacks).
     int32_t Span(int axis) const { return axis < Axes ? count[axis] + 2 : 1; }
     int64_t CellTotal() const { return CellTotal(count); }

@@ -5,7 +5,6 @@
 #include "fluid/FluidModelOf.h"
 #include "fluid/FluidSweeps.h"
 #include "kernel/console/Console.h"
-#include "kernel/console/Terminal.h"
 #include "model/cycle/CycleServices.h"
 
 #include <algorithm>
@@ -35,7 +34,7 @@ template <class D> void FluidModelOf<D>::Step(Console &console, int &lastKey) {
     const double lastResidual = maxResidual;
     iteration = 0;
     for (;;) {
-        CheckInterrupt(console, lastKey);
+        TakeStopKey(console, lastKey);
         if (iteration % 10 == 0)
             PrintStatus(console);
         maxResidual = SolveMomentum();
@@ -123,14 +122,4 @@ template <class D> void FluidModelOf<D>::PrintStatus(Console &console) const {
     String line = FluidStatusPrefix;
     line.Append(progress);
     console.WriteStatus(line.Text());
-}
-
-// As the cycle asks between its steps, without telling the other processes.
-template <class D> void FluidModelOf<D>::CheckInterrupt(Console &console, int &lastKey) {
-    constexpr int SpaceKey = 32;
-    while (console.KeyPressed(Terminal::EscKey) || console.KeyPressed(SpaceKey)) {
-        lastKey = console.GetKey();
-        if (lastKey == Terminal::EscKey || lastKey == SpaceKey)
-            throw ESCInterrupt();
-    }
 }

@@ -5,11 +5,14 @@
 #include "graph/devices/GraphicsDevice.h"
 #include "graph/surface/GraphicsPane.h"
 #include "graph/surface/ProgramSurfaces.h"
+#include "kernel/app/ProgramIdentity.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/File.h"
+
+#include <string>
 
 namespace {
 const Keyword PlotKeyword("plot", "");
@@ -46,6 +49,12 @@ String DefaultExtension(const String &filter) {
     if (text.rfind("*.", 0) == 0)
         text = text.substr(2);
     return String(text.c_str());
+}
+
+// The name the program last gave the output file; letter case counts, as in file names.
+std::string &ProgramsOutputName() {
+    static std::string name;
+    return name;
 }
 } // namespace
 
@@ -98,10 +107,7 @@ void HardcopyBase::SelectDevice(Command &command, Console &console) {
 
 void HardcopyBase::SetOutput(Command &command, Console &console) {
     const String name = HardcopyFileName(command);
-    const std::uint32_t mode = command.GetFileMode();
-    File &file = HardcopyOutputFile();
-    file.SetName(name);
-    file.SetMode(std::int32_t(mode) | File::ModeWrite);
+    SetHardcopyOutput(name, std::int32_t(command.GetFileMode()) | File::ModeWrite);
     console.WriteNoticeLine(FormatMessageArgs(OutputSetText.Text(), name.Text()).Text());
 }
 
@@ -133,6 +139,23 @@ GraphicsPane *HardcopyBase::CreatePlotSurface(ViewBase *, GraphicsWindow *parent
 File &HardcopyOutputFile() {
     static File file;
     return file;
+}
+
+void SetHardcopyOutput(const String &name, std::int32_t mode) {
+    File &file = HardcopyOutputFile();
+    file.SetName(name);
+    file.SetMode(mode);
+    ProgramsOutputName().clear();
+}
+
+void NameHardcopyOutput() {
+    File &file = HardcopyOutputFile();
+    if (!file.Name().IsEmpty() && ProgramsOutputName() != file.Name().Text())
+        return;
+    const String extension = HardcopyExtension();
+    file.SetName(extension.IsEmpty() ? String(ProgramStem()) : String(ProgramStem()) + "." + extension);
+    file.SetMode(File::ModeWrite);
+    ProgramsOutputName() = file.Name().Text();
 }
 
 GraphicsDevice *HardcopyDevice() {

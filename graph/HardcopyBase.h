@@ -3,6 +3,8 @@
 #include "kernel/commands/CommandProcessor.h"
 #include "kernel/core/String.h"
 
+#include <cstdint>
+
 class DeviceList;
 class File;
 class GraphicsDevice;
@@ -45,6 +47,12 @@ private:
 
 // The program-wide file the file devices write; its name is empty until "set output".
 File &HardcopyOutputFile();
+// Names the hardcopy output file as the user asked ("set output", a command's "file", a dialog): the
+// name stays whatever device is chosen later.
+void SetHardcopyOutput(const String &name, std::int32_t mode);
+// Before a picture: an output file the user did not name gets the program's stem with the hardcopy
+// device's extension, also when the program named it for another device before.
+void NameHardcopyOutput();
 // The hardcopy pane's device; none until one is chosen.
 GraphicsDevice *HardcopyDevice();
 // The default extension of the hardcopy device's files, without its dot ("plt"); empty without a

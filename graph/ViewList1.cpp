@@ -250,11 +250,9 @@ void ViewList1::PlotAtStep(Console &console, std::int32_t step) {
 void ViewList1::PlotDuringCycle(Console &console) {
     if (!autoPlotOn_)
         return;
-    File &output = HardcopyOutputFile();
     for (std::int32_t i = 0; i < autoPlotCount_; ++i) {
         AutoPlot &slot = autoPlots_[i];
-        output.SetName(slot.fileName);
-        output.SetMode(slot.mode);
+        SetHardcopyOutput(slot.fileName, slot.mode);
         if (IsSlave())
             continue;
         const ViewKey key(slot.view);
@@ -265,7 +263,7 @@ void ViewList1::PlotDuringCycle(Console &console) {
             console.WriteWarningLine(FormatMessageArgs(NotExistText.Text(), key.Text().Text()).Text());
         }
     }
-    output.SetName(String());
+    HardcopyOutputFile().SetName(String());
 }
 
 void ViewList1::ListViews(Console &console) {
@@ -406,9 +404,7 @@ void ViewList1::ReadOutputFile(Command &command) {
     if (command.MatchKeywordList(keywords, &which) != ReadOk)
         return;
     const String name = HardcopyFileName(command);
-    File &output = HardcopyOutputFile();
-    output.SetName(name);
-    output.SetMode(std::int32_t(command.GetFileMode()) | File::ModeWrite);
+    SetHardcopyOutput(name, std::int32_t(command.GetFileMode()) | File::ModeWrite);
 }
 
 void ViewList1::Export(Command &command, Console &console) {
@@ -431,6 +427,7 @@ void ViewList1::Export(Command &command, Console &console) {
 
 void ViewList1::Avi(Command &command, Console &, bool open) {
     ReadOutputFile(command);
+    NameHardcopyOutput();
     if (current_) {
         HardcopyView hardcopy(*this, *current_);
         if (GraphicsWindow *pane = HardcopyPane())

@@ -7,6 +7,8 @@
 #include "model/cycle/ModelState.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 namespace {
 
@@ -33,10 +35,20 @@ enum : std::uint8_t { ModeAutomatic = 0, ModeGiven = 1, ModeDensity = 2 };
 
 String Real(double value) { return RealToString(value, 2); }
 
-String FormatVector(const Vector3D &v, int axes) {
-    String text = String("(") + Real(v.x) + "," + Real(v.y);
+// A value the dialog kept from the model is written so that it reads back as the model's own, a
+// typed one in the six digits its field showed.
+String Real(double value, double model) {
+    if (value != model)
+        return Real(value);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return String(std::string(text, written.ptr).c_str());
+}
+
+String FormatVector(const Vector3D &v, const Vector3D &model, int axes) {
+    String text = String("(") + Real(v.x, model.x) + "," + Real(v.y, model.y);
     if (axes == 3)
-        text = text + "," + Real(v.z);
+        text = text + "," + Real(v.z, model.z);
     return text + ")";
 }
 
@@ -247,7 +259,7 @@ void ModelSettingsDialog::AppendGravity(String &text) const {
     const Vector3D &model = state_.gravity;
     if (gravity_.x == model.x && gravity_.y == model.y && gravity_.z == model.z)
         return;
-    text.Append(JoinWords("set", "gravity", FormatVector(gravity_, axes_).Text()));
+    text.Append(JoinWords("set", "gravity", FormatVector(gravity_, model, axes_).Text()));
 }
 
 // "set disk off" only ends a disk mode in force; a thickness of 1 is "on".
@@ -296,7 +308,7 @@ String ModelSettingsDialog::CommandText() const {
     // A new step in the given-step mode is set too: left out, the typed step would be lost.
     if (densityScaling_ && !automaticScaling_ &&
         (state_.timestepMode != ModeGiven || timestep_ != state_.givenTimestep))
-        text.Append(JoinWords("set", "dt", Real(timestep_).Text()));
+        text.Append(JoinWords("set", "dt", Real(timestep_, state_.givenTimestep).Text()));
     return text;
 }
 

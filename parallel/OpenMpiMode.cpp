@@ -124,4 +124,10 @@ void OpenMpiMode::Shutdown(int code) {
     MPI_Finalize();
 }
 
+int OpenMpiMode::Minimum(int value) {
+    int smallest = value;
+    MpiCheck(MPI_Allreduce(&value, &smallest, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD));
+    return smallest;
+}
+
 String OpenMpiMode::ErrorText(int code) { return MpiWorld::ErrorText(code); }

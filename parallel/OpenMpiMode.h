@@ -16,6 +16,7 @@ public:
     void Command(::Command &command, InputStack &input, Console &console) override;
     void ShareDurv(const String &name, const DurvValue &value) override;
     void Shutdown(int code) override;
+    int Minimum(int value) override;
     String ErrorText(int code) override;
 
     // Installs the echo on the root or the client input elsewhere, once per run; sets the mark.

@@ -2,8 +2,9 @@
 """Runs two grn3d (and grn2d) programs on the same models and compares what they print and save, byte for byte.
 
 Each model (a falling run, a restored bed, bonded, jointed, periodic, clumped, Hertz and thermal
-models; in the plane, disks settling in a box of line walls, run straight and through a save and
-restore, and two bonded blocks of disks colliding)
+models, a bed falling against the flow of a fluid; in the plane, disks settling in a box of line
+walls, run straight, through a save and restore and in a fluid, and two bonded blocks of disks
+colliding)
 is run by the reference program on one thread and by the program under test on every thread count
 asked for; the transcripts must be equal once the lines that hold the time of day are masked, and
 every save file equal after its 64-byte header (which holds the time it was written). Used to check
@@ -113,6 +114,12 @@ MODELS = {
                 "thermal initialize temperature 100 range z 0 0.003\n"
                 "set dt maximum 5e-6\ncycle 2000\n" + LISTINGS +
                 "thermal print reservoir temperature\nthermal print pipe power\nsave run.sav\n"),
+    "fluid": ("config fluid\nset gravity 0 0 -9.81\n"
+              "fluid model 0 0.048 0 0.048 0 0.048 size 24 24 24 property density 1000 viscosity 1e-3\n"
+              "fluid boundary velocity 0 0 0.05 zl pressure 0 zu slipwall xl slipwall xu slipwall yl slipwall yu\n"
+              "fluid set interval 10\n" + lattice(12, 12, 7, 0.0024, 0.004) +
+              "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+              "set dt maximum 5e-6\ncycle 1000\n" + LISTINGS + "save run.sav\n"),
 }
 
 
@@ -164,6 +171,9 @@ PLANE_MODELS = {
     "disks": SETTLING + "cycle 4000\n" + PLANE_LISTINGS + "save run.sav\n",
     "disks-restored": SETTLING + "cycle 3000\nsave bed.sav\nrestore bed.sav\ncycle 1000\n" + PLANE_LISTINGS +
                       "print walls\nsave run.sav\n",
+    "disks-fluid": ("config fluid\nfluid model 0 0.12 0 0.1 size 48 40 property density 1000 viscosity 1e-3\n"
+                    "fluid boundary velocity 0 0.05 yl pressure 0 yu slipwall xl slipwall xu\n"
+                    "fluid set interval 10\n" + SETTLING + "cycle 2000\n" + PLANE_LISTINGS + "save run.sav\n"),
     "disks-bonded": disk_blocks(40, 25) + DISK_PAIRS + "property n_bond 0.5 s_bond 0.3\n" + STEPPING +
                     "cycle 3000\n" + PLANE_LISTINGS + "save run.sav\n",
 }

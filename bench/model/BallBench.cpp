@@ -37,7 +37,7 @@ void BuildLattice(double spacing) {
                 ball->Damping() = 0.0;
             }
     state.timestep = 1e-7;
-    state.dtDue = 1;
+    state.stiffnessDue = 1;
 }
 
 void LawOfMotion(benchmark::State &state) {

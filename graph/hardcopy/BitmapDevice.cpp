@@ -164,10 +164,13 @@ void BitmapDevice::List(Console &console) {
         console << String(QualityLabel) << int(quality_) << '\n';
 }
 
-// The hardcopy output file's name, else the program's stem with the extension of the file filter.
+// The hardcopy output file's name, else the program's own name for the device's files.
 String BitmapDevice::DefaultFileName() {
-    if (!hardcopyOutput_.Name().IsEmpty())
-        return hardcopyOutput_.Name();
+    return hardcopyOutput_.Name().IsEmpty() ? StemFileName() : hardcopyOutput_.Name();
+}
+
+// The program's stem with the extension of the file filter.
+String BitmapDevice::StemFileName() {
     String pattern = FileFilter();
     pattern = pattern.Substr(pattern.Find(',') + 1, pattern.Length());
     const int alternative = pattern.Find(';');
@@ -237,10 +240,10 @@ void BitmapDevice::Open(Console &console, bool interactive) {
 }
 
 void BitmapDevice::OpenVideoPicture() {
-    const int slot = VideoSlot(hardcopyOutput_.Name());
-    if (!slot || !videos_[slot - 1])
+    const int slot = VideoFor(hardcopyOutput_.Name());
+    if (!slot)
         throw TVRExcept(AviNotOpen.Text());
-    file_.SetName(hardcopyOutput_.Name());
+    file_.SetName(videoNames_[slot - 1]);
     MakeBitmapDC();
     currentVideo_ = slot;
 }
@@ -363,6 +366,15 @@ void BitmapDevice::SaveFile() {
 
 // Videos
 
+// The video named; a name the program gave (none, or its own name for the device's files) means the
+// video opened last, until it closes, whatever name it was opened with.
+int BitmapDevice::VideoFor(const String &name) {
+    const int slot = VideoSlot(name);
+    if (slot && videos_[slot - 1])
+        return slot;
+    return name.IsEmpty() || name.Compare(StemFileName()) == 0 ? latestVideo_ : 0;
+}
+
 int BitmapDevice::VideoSlot(const String &name) const {
     if (name.IsEmpty())
         return 0;
@@ -387,6 +399,7 @@ void BitmapDevice::AviOpen() {
     videos_[nextVideo_] = media::AviWriter::Open(file_.Name().Text(), FrameTime, nullptr);
     videoNames_[nextVideo_] = file_.Name();
     ++nextVideo_;
+    latestVideo_ = nextVideo_;
     ++currentVideo_;
     if (Console *console = Console::Instance())
         console->WriteNoticeLine(FormatMessageArgs(OpeningNotice.Text(), file_.Name().Text()).Text());
@@ -395,9 +408,11 @@ void BitmapDevice::AviOpen() {
 void BitmapDevice::AviClose() {
     if (type_ != Avi)
         return;
-    const int slot = VideoSlot(DefaultFileName());
-    if (!slot || !videos_[slot - 1])
+    const int slot = VideoFor(hardcopyOutput_.Name());
+    if (!slot)
         return;
     media::AviWriter::Close(std::exchange(videos_[slot - 1], nullptr));
     videoNames_[slot - 1] = String();
+    if (slot == latestVideo_)
+        latestVideo_ = 0;
 }

@@ -62,6 +62,7 @@ public:
 
 private:
     String DefaultFileName();
+    String StemFileName();
     void PrepareDC(gdi::DeviceContext *dc);
     void OpenVideoPicture();
     void OpenFilePicture(Console &console, bool interactive);
@@ -70,6 +71,8 @@ private:
     void SaveVideoFrame();
     void ReleaseBitmapDC();
     void SaveFile();
+    // The 1-based slot of the open video a picture with this output name goes to, or 0.
+    int VideoFor(const String &name);
     // The 1-based slot of the video with this name, or 0.
     int VideoSlot(const String &name) const;
 
@@ -87,5 +90,7 @@ private:
     String videoNames_[VideoSlots];
     std::int32_t nextVideo_ = 0;
     std::int32_t currentVideo_ = 0;
+    // The 1-based slot of the video opened last while it is open, else 0.
+    std::int32_t latestVideo_ = 0;
     std::uint32_t background_ = 0xFFFFFF;
 };

@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -81,6 +82,20 @@ bool SameFont(const FontSpec &a, const FontSpec &b) {
 }
 
 String Pair(float x, float y) { return "(" + RealToString(x) + "," + RealToString(y) + ")"; }
+
+bool HoldsPostScript(const File &file) {
+    std::ifstream in(file.Name().Text(), std::ios::binary);
+    char start[2] = {};
+    return in.read(start, 2) && start[0] == '%' && start[1] == '!';
+}
+
+// Pages go after the pages of a PostScript file only: a file of another format that the name finds
+// is overwritten (or, where the user is asked, overwritten or kept), never appended to.
+void KeepFormatsApart(File &file) {
+    if (IsReservedDeviceName(file.Name()) || !file.Exists() || HoldsPostScript(file))
+        return;
+    file.SetMode((file.Mode() & ~File::ModeAppend) | File::ModeBinary);
+}
 
 } // namespace
 
@@ -294,6 +309,7 @@ void PostScriptDevice::Open(Console &console, bool interactive) {
     userHeight_ = 720.0f * plotHeight_ / plotWidth_;
     file_.SetName(hardcopyOutput_.Name());
     file_.SetMode(hardcopyOutput_.Mode());
+    KeepFormatsApart(file_);
     OpenOutputWithPrompt(file_, &console, interactive);
     const String name = file_.Name();
     console.WriteNoticeLine(FormatMessageArgs(OutputNotice.Text(),

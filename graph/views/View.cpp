@@ -6,7 +6,6 @@
 #include "graph/style/NamedColors.h"
 #include "graph/surface/GraphicsPane.h"
 #include "graph/surface/ProgramSurfaces.h"
-#include "kernel/app/ProgramIdentity.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
@@ -232,12 +231,7 @@ void View::Hardcopy(Console &console, bool flag) {
     window_ = HardcopyPane();
     if (!window_)
         return;
-    File &output = HardcopyOutputFile();
-    if (output.Name().IsEmpty()) {
-        const String extension = HardcopyExtension();
-        output.SetName(extension.IsEmpty() ? String(ProgramStem()) : String(ProgramStem()) + "." + extension);
-        output.SetMode(File::ModeWrite);
-    }
+    NameHardcopyOutput();
     OpenWindow(console, flag);
     try {
         Redraw();

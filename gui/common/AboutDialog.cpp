@@ -8,6 +8,7 @@
 #include "kernel/app/ProgramIdentity.h"
 #include "kernel/system/Environment.h"
 #include "kernel/system/FileFinder.h"
+#include "kernel/system/Paths.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ void AboutDialog::SetValues() {
     SetText(NameLine, String(ProgramName()) + " " + Version(VersionNumber()));
     SetText(TitleLine, String(ProgramTitle()));
     SetText(VersionText, VersionLine(VersionNumber(), BuildNumber(), ReleaseKindText()));
-    FileFinder finder(HomeDirectory() + "*.EMF", 0);
+    // Whatever their letter case: the hardcopy device writes "grn3d.emf".
+    FileFinder finder(HomeDirectory() + PatternIgnoringCase(String("*.EMF")), 0);
     while (finder.Next())
         pictures_.push_back(finder.Name());
     if (pictures_.size() >= 2)

@@ -5,7 +5,7 @@
 #include <vector>
 
 // "About <program>": the program's name, title and version, and a slideshow of the enhanced
-// metafiles ("*.EMF") of the home directory, one every 3 s.
+// metafiles ("*.EMF", in any letter case) of the home directory, one every 3 s.
 class AboutDialog : public DialogPage {
 public:
     AboutDialog();

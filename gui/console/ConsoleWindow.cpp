@@ -7,6 +7,7 @@
 #include "gui/frames/ChildFrame.h"
 #include "gui/managers/AppGuiManager.h"
 #include "gui/menus/MainMenu.h"
+#include "kernel/console/Console.h"
 
 namespace {
 // The input line's control id.
@@ -49,8 +50,11 @@ void ConsoleWindow::Layout() {
         input_->SetRect({rest.left, rest.bottom - height, rest.right, rest.bottom});
         rest.bottom -= height + 1;
     }
-    if (pane_->Hwnd())
-        pane_->SetRect(rest);
+    if (!pane_->Hwnd())
+        return;
+    pane_->SetRect(rest);
+    if (terminal_)
+        terminal_->ProgramConsole().FitPageLength(pane_->WholeLines(rest.bottom - rest.top));
 }
 
 NativeWindow *ConsoleWindow::SetFocus() { return input_->Hwnd() ? input_->SetFocus() : nullptr; }

@@ -19,7 +19,8 @@ public:
     // Without a rectangle the window fits its frame at once.
     void Create(Window *parent, NativeWindow *focusDelegate, const String &title, std::int32_t lines,
                 const DeviceRect *rect);
-    // The input line along the bottom edge, the text pane above it.
+    // The input line along the bottom edge, the text pane above it; the console's page is what the
+    // pane shows.
     void Layout();
     std::int32_t OnMessage(Event event) override;
     // The input line takes the focus.

@@ -49,6 +49,7 @@ GuiTerminal::GuiTerminal(Console &console, ConsoleWindow &window)
 }
 
 GuiTerminal::~GuiTerminal() {
+    console_.FitPageLength(Console::DefaultPageLength);
     if (previous_) {
         TerminalRect rect;
         GetRect(&rect);

@@ -8,7 +8,8 @@ class ConsoleWindow;
 
 // The console's terminal while the windowed interface runs: output goes to the console window's
 // text pane, lines come from the GUI manager's line queue, keys from its message loop. It takes the
-// console over when made and gives it back to the terminal before it when destroyed.
+// console over when made and gives it back to the terminal before it, with the page length of a
+// terminal, when destroyed.
 class GuiTerminal : public Terminal {
 public:
     GuiTerminal(Console &console, ConsoleWindow &window);

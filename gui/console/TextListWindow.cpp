@@ -6,6 +6,8 @@
 #include "gui/windows/PaintScope.h"
 #include "gui/windows/WindowProcs.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char Backspace = 8;
@@ -113,12 +115,21 @@ void TextListWindow::SetTextColor(const Color &color) {
         DrawLine(newest, 0);
 }
 
-void TextListWindow::Layout(std::int32_t width, std::int32_t height) {
+std::int32_t TextListWindow::RowHeight() {
     if (lineHeight_ == 0)
         lineHeight_ = Style().metrics.lineHeight + 1;
+    return lineHeight_;
+}
+
+void TextListWindow::Layout(std::int32_t width, std::int32_t height) {
+    const std::int32_t row = RowHeight();
     width_ = width;
     height_ = height;
-    lastVisible_ = firstVisible_ + (height + lineHeight_ - 1) / lineHeight_;
+    lastVisible_ = firstVisible_ + (height + row - 1) / row;
+}
+
+std::int32_t TextListWindow::WholeLines(std::int32_t height) {
+    return std::max(0, HasMargin() ? height - 2 : height) / RowHeight();
 }
 
 void TextListWindow::DrawLine(const Line &line, std::int32_t index) {

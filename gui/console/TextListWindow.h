@@ -31,6 +31,8 @@ public:
     void DrawLine(const Line &line, std::int32_t index);
     void DrawVisible();
     void Layout(std::int32_t width, std::int32_t height);
+    // The lines a pane of the height shows whole.
+    std::int32_t WholeLines(std::int32_t height);
     std::int32_t OnMessage(Event event) override;
 
     // Newest first.
@@ -41,6 +43,8 @@ public:
 
 private:
     bool HasMargin() const { return (WindowStyle() & StyleTextMargin) != 0; }
+    // Set on first use: the fixed font's line height and a pixel.
+    std::int32_t RowHeight();
     // The client rectangle, inset by one pixel with a margin.
     DeviceRect LineArea();
     void Put(char character);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -127,6 +128,7 @@ void EditField::SetTitle(const String &title) {
     if (Hwnd())
         ui::SetWindowText(*Layer(), Hwnd(), title.Text());
     peer->fresh = true;
+    peer->changed = false;
     if (Hwnd())
         Layer()->SendMessage(Hwnd(), ui::EM_SETSEL, 0, -1);
 }
@@ -147,11 +149,31 @@ std::int32_t EditField::OnMessage(Event event) {
         break;
     case EventKeyDown:
     case EventCharacter:
-        return Peer() && Peer()->HandleKey(event) ? DefaultProcessing(event) : 0;
+        return HandleKey(event);
     default:
         break;
     }
     return NativeWindow::OnMessage(event);
+}
+
+std::int32_t EditField::HandleKey(const Event &event) {
+    EditPeer *peer = Peer();
+    if (!peer)
+        return 0;
+    // Letter case counts: a text the user retyped in capitals is a change.
+    const std::string before = Title().Text();
+    const std::int32_t result = peer->HandleKey(event) ? DefaultProcessing(event) : 0;
+    if (Peer() == peer && before != Title().Text())
+        peer->changed = true;
+    return result;
+}
+
+bool EditField::TakeChange() {
+    EditPeer *peer = Peer();
+    if (!peer || !peer->changed)
+        return false;
+    peer->changed = false;
+    return true;
 }
 
 void EditField::OnChanged(std::int32_t code) {

@@ -21,6 +21,8 @@ public:
     bool fresh = true;
     // The text of the last commit or set; none until the first.
     std::optional<String> committed;
+    // The user changed the text since the program set it or a page took the change.
+    bool changed = false;
 
 private:
     bool HandleKeyDown(std::int32_t key);
@@ -60,6 +62,13 @@ public:
     std::int32_t GetInt() override;
     void SetFloat(float value) override;
     float GetFloat() override;
+    // Whether the user changed the text since the program set it or the last call; the change is
+    // then taken.
+    bool TakeChange();
 
     EditPeer *Peer() const { return static_cast<EditPeer *>(Handle()); }
+
+private:
+    // The key or character through the field's and the native edit's handling.
+    std::int32_t HandleKey(const Event &event);
 };

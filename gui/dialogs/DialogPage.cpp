@@ -1,6 +1,8 @@
 #include "gui/dialogs/DialogPage.h"
 
 #include "gui/controls/CreateControl.h"
+#include "gui/controls/EditField.h"
+#include "gui/controls/LabelledEdit.h"
 #include "gui/dialogs/DialogClass.h"
 #include "gui/dialogs/DialogWindow.h"
 #include "gui/managers/GuiManager.h"
@@ -27,6 +29,13 @@ bool IsEditField(const Window *window) {
     return control && (control->ControlKind() == KindEditField || control->ControlKind() == KindLabelledEdit);
 }
 
+// The field where the user types, of an edit or a labelled edit; none for other controls.
+EditField *TypedField(Window *window) {
+    if (auto *labelled = dynamic_cast<LabelledEdit *>(window))
+        return &labelled->Field();
+    return dynamic_cast<EditField *>(window);
+}
+
 } // namespace
 
 DialogBody::~DialogBody() = default;
@@ -48,7 +57,8 @@ void DialogBody::CreateControlWindow(const ControlDescriptor &d) {
                                           d.text, d.flags);
     if (!control)
         return;
-    if (d.flags & FlagTabStop)
+    // A label gives the focus away: as a tab stop it would send Tab back to the first control.
+    if ((d.flags & FlagTabStop) && control->IsFocusable())
         control->SetTabStop(true);
     if (d.flags & FlagGroup)
         control->SetGroup(true);
@@ -88,16 +98,36 @@ bool DialogPage::OnEvent(Event event) {
     if (event.type != EventControl)
         return false;
     auto *control = dynamic_cast<::Control *>(event.control);
+    if (EditField *field = TypedField(control))
+        return !field->TakeChange() || OnCommand(event.value1, control, event.value2, event.value4);
+    const bool button = control && control->ControlKind() == KindPushButton;
     GuiManager *manager = GuiManager::Current();
     ::Window *focus = manager ? manager->FocusWindow() : nullptr;
-    if (control && control->ControlKind() == KindPushButton && IsEditField(focus) && Window()) {
+    if (button && IsEditField(focus) && Window()) {
         if (const ui::WindowId next = ui::GetNextDlgTabItem(*Layer(), Window()->Hwnd(), focus->Hwnd(), false))
             Layer()->SetFocus(next);
         manager->PostEvent(
             focus, Event(EventKeyDown, control->Id() == IdCancel ? KeyEscape : KeyEnter, 0, nullptr, 0));
         return true;
     }
+    if (button)
+        ReportTypedChanges();
     return OnCommand(event.value1, control, event.value2, event.value4);
+}
+
+// A field reports the loss of the focus through the queue, and a quick click's press and release
+// may both be queued before it: the button would act without the text just typed.
+void DialogPage::ReportTypedChanges() {
+    std::vector<std::int32_t> ids;
+    for (const auto &d : body_->descriptors)
+        if (d->kind == KindEditField || d->kind == KindLabelledEdit)
+            ids.push_back(d->id);
+    for (const std::int32_t id : ids) {
+        ::Control *control = Control(id);
+        EditField *field = TypedField(control);
+        if (field && field->TakeChange())
+            OnCommand(id, control, 0, 0);
+    }
 }
 
 void DialogPage::AddControl(std::uint8_t kind, std::int32_t id, std::int32_t left, std::int32_t top,

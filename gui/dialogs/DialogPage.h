@@ -54,8 +54,10 @@ public:
     virtual void SetValues() { FocusDefault(); }
     // OK (1) and Cancel (2) end the dialog with 1 and 0 unless disabled; other ids are not taken.
     virtual bool OnCommand(std::int32_t id, ::Control *control, std::int32_t value2, std::int32_t value4);
-    // Control events to OnCommand (but the buttons' events while an edit field has the focus, which
-    // become its Enter or Escape key), the close box ends with 0.
+    // Control events to OnCommand, but: a field's report only when the user changed its text since
+    // it was set or last reported; a button's event while an edit field has the focus becomes its
+    // Enter or Escape key; before any other button acts, every field whose change is unreported
+    // reports it. The close box ends with 0.
     virtual bool OnEvent(Event event);
 
     // Width and height in template units. Added to an open dialog the control is made at once.
@@ -99,6 +101,7 @@ public:
 
 private:
     void BuildOnce();
+    void ReportTypedChanges();
 
     std::unique_ptr<DialogBody> body_;
 };

@@ -6,7 +6,6 @@
 #include "graph/surface/ProgramSurfaces.h"
 #include "gui/common/FileDialog.h"
 #include "gui/managers/GuiManager.h"
-#include "kernel/file/File.h"
 
 namespace {
 constexpr std::int32_t FileOutputMode = 2;
@@ -24,9 +23,7 @@ bool AskHardcopyFile() {
     if (!FileDialog::Run(device->Name() + " output file", request,
                          manager ? manager->ClientWindow() : nullptr))
         return false;
-    File &file = HardcopyOutputFile();
-    file.SetName(request.file);
-    file.SetMode(FileOutputMode);
+    SetHardcopyOutput(request.file, FileOutputMode);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "kernel/file/MemoryFile.h"
 #include "kernel/file/ProgressFile.h"
 #include "kernel/file/SaveTarget.h"
+#include "kernel/process/MpiMode.h"
 #include "kernel/process/ProcessChannel.h"
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/MpiProcess.h"
@@ -33,6 +34,7 @@ const ErrorMessage LaterVersionText("Save file created with a later version");
 const ErrorMessage DiskSpaceText("Insufficient disk space (%1K required, %2K available)");
 const ErrorMessage UnknownSectionText("Unknown save file section %1");
 const ErrorMessage RestoreWhileRunningText("Restore not allowed while a DURV function runs");
+const ErrorMessage RestoreFailedOnText("Restore failed on process %1");
 const GeneralMessage RemappingText("Remapping data... please wait");
 const GeneralMessage SavingText("Saving file... please wait ");
 const GeneralMessage RestoringText("Restoring file... please wait ");
@@ -128,6 +130,10 @@ void RunOnEachClient(Console &console, const Message &label, std::int32_t reques
         console << String(DoneText) << '\n';
     }
 }
+
+// In MPI command mode every rank runs the restore, each of its own file: the ranks agree on the
+// outcome. The lowest rank whose restore failed, or -1; always -1 outside command mode.
+int RankWhoseRestoreFailed(bool failed) { return MpiState().transmit ? MpiLowestFailedRank(failed) : -1; }
 
 void ResetAfterFailedRestore(Kernel &kernel) {
     List::FreeIndexTables();
@@ -301,17 +307,27 @@ void Kernel::Restore(const String &name, Console &console) {
     MemoryFile image;
     MemoryFile *kept = IsMaster() ? nullptr : &image;
     const SaveHeader restored = RestoredHeader();
-    RestoreFile(name, console, kept);
     try {
-        if (IsMaster())
-            RunOnEachClient(console, RestoringClientText, RestoreRequest,
-                            [&](std::int32_t g) { CommSendString(g, name); });
-        FinishRestore(console);
-        if (IsMaster())
-            RunOnEachClient(console, RemappingClientText, FinishRestoreRequest, [](std::int32_t) {});
+        RestoreFile(name, console, kept);
+        try {
+            if (IsMaster())
+                RunOnEachClient(console, RestoringClientText, RestoreRequest,
+                                [&](std::int32_t g) { CommSendString(g, name); });
+            FinishRestore(console);
+            if (IsMaster())
+                RunOnEachClient(console, RemappingClientText, FinishRestoreRequest, [](std::int32_t) {});
+        } catch (...) {
+            GiveBackImage(kept, restored, console);
+            throw;
+        }
     } catch (...) {
-        GiveBackImage(kept, restored, console);
+        RankWhoseRestoreFailed(true);
         throw;
+    }
+    if (const int rank = RankWhoseRestoreFailed(false); rank >= 0) {
+        // Another rank keeps the program it had: so does this one, and the ranks' models stay one job's.
+        GiveBackImage(kept, restored, console);
+        throw TVRExcept(FormatMessageArgs(RestoreFailedOnText.Text(), IntToString(rank).Text()));
     }
     if (const std::int32_t misses = List::MissCount(); misses > 0) {
         console.WriteWarningLine(

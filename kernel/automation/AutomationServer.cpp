@@ -24,24 +24,33 @@ AutomationServer::~AutomationServer() { Stop(); }
 bool AutomationServer::Start() { return endpoint.Open(identity.name); }
 
 void AutomationServer::WaitForFirstAttach() {
-    while (!clientAttached.WaitFor(PollMilliseconds))
-        if (stopping)
-            return;
-    {
-        std::lock_guard lock(mutex);
-        plotClient = std::make_unique<ComPlotClient>(*this, plotCallback);
-    }
+    plotClient = std::make_unique<ComPlotClient>(*this);
+    if (!AwaitClient())
+        return;
     previous = console.SetTerminal(&terminal);
-    AutomationClient::Attach(&client);
-    // Without a plot callback the views draw as without a client.
-    PlotClient::Attach(plotClient->Connected() ? plotClient.get() : nullptr);
     installed = true;
+}
+
+std::shared_ptr<AutomationConnection> AutomationServer::AwaitClient() {
+    std::shared_ptr<AutomationConnection> callback;
+    while (!(callback = TerminalCallback())) {
+        if (stopping)
+            return nullptr;
+        clientAttached.WaitFor(PollMilliseconds);
+    }
+    if (callback != served) {
+        served = callback;
+        plotClient->Serve(PlotCallback());
+        AutomationClient::Attach(&client);
+        // Without a plot callback the views draw as without a client.
+        PlotClient::Attach(plotClient->Connected() ? plotClient.get() : nullptr);
+    }
+    return callback;
 }
 
 void AutomationServer::RestoreTerminal() {
     if (!installed)
         return;
-    consoleReturned = true;
     console.SetTerminal(previous);
     AutomationClient::Attach(nullptr);
     PlotClient::Attach(nullptr);
@@ -69,8 +78,8 @@ std::shared_ptr<AutomationConnection> AutomationServer::PlotCallback() {
     return plotCallback;
 }
 
-bool AutomationServer::TakeCommand(std::string &line) {
-    while (TerminalCallback() && !stopping) {
+bool AutomationServer::TakeCommand(std::string &line, const std::shared_ptr<AutomationConnection> &callback) {
+    while (TerminalCallback() == callback && !stopping) {
         const std::shared_ptr<HandOff> current = CurrentHandOff();
         if (!current->commandReady.WaitFor(PollMilliseconds))
             continue;
@@ -204,7 +213,7 @@ std::int32_t AutomationServer::Submit(AutomationConnection &connection, const st
 }
 
 std::int32_t AutomationServer::Attach(std::shared_ptr<AutomationConnection> &slot, std::uint32_t id) {
-    if (slot || (&slot == &terminalCallback && consoleReturned))
+    if (slot)
         return WireResult::Unexpected;
     const auto found = callbacks.find(id);
     std::shared_ptr<AutomationConnection> callback =

@@ -17,8 +17,9 @@ class Console;
 
 // The program's automation server. Requests arrive on the endpoint's threads; the console's
 // terminal and the attached automation client change only on the main thread: the first attach
-// releases WaitForFirstAttach, which installs the server's terminal, and after a detach that
-// terminal hands the console back to the previous one at its next read.
+// releases WaitForFirstAttach, which installs the server's terminal for the rest of the run. Clients
+// come one after another: while none is attached the terminal waits for the next one and never
+// reads the console's own input.
 class AutomationServer : public AutomationEndpoint::Handler {
 public:
     struct Identity {
@@ -30,16 +31,20 @@ public:
     ~AutomationServer() override;
 
     bool Start();
-    // Main thread: blocks until a client attached its terminal callback, then installs it, with the
-    // plot callback the client attached before (none when it did not).
+    // Main thread: blocks until a client attached its terminal callback, then installs the server's
+    // terminal.
     void WaitForFirstAttach();
-    // The plot client over the plot callback taken at the first attach; null before.
+    // The plot client over the plot callback of the client served; null before the first attach.
     ComPlotClient *PlotCallbackClient() const { return plotClient.get(); }
     void Stop();
 
     // The main thread's side of the hand-off, used by the terminal.
-    // Waits for a submitted line; false once the terminal callback is gone.
-    bool TakeCommand(std::string &line);
+    // The terminal callback of the attached client, waiting while none is; a client met for the first
+    // time is served with the plot callback it attached before its terminal (none when it did not).
+    // None once the server stops.
+    std::shared_ptr<AutomationConnection> AwaitClient();
+    // Waits for a line submitted while that callback is attached; false once it is gone.
+    bool TakeCommand(std::string &line, const std::shared_ptr<AutomationConnection> &callback);
     std::uint16_t TakeKey() { return pendingKey.exchange(0); }
     bool KeyPending() const { return pendingKey.load() != 0; }
     std::shared_ptr<AutomationConnection> TerminalCallback();
@@ -74,14 +79,13 @@ private:
     AutomationEndpoint endpoint{*this};
     ComTerminal terminal{*this};
     ComAutomationClient client{*this};
-    std::unique_ptr<ComPlotClient> plotClient; // main thread only
-    Terminal *previous = nullptr;              // main thread only
-    bool installed = false;                    // main thread only
-    SysEvent clientAttached{false, false};
+    std::unique_ptr<ComPlotClient> plotClient;    // main thread only
+    std::shared_ptr<AutomationConnection> served; // main thread only
+    Terminal *previous = nullptr;                 // main thread only
+    bool installed = false;                       // main thread only
+    SysEvent clientAttached{true, false};
     std::atomic<std::uint16_t> pendingKey{0};
     std::atomic<bool> stopping{false};
-    // Set once the console has its own terminal back: its read cannot be taken over again.
-    std::atomic<bool> consoleReturned{false};
 
     std::mutex mutex; // guards what follows
     std::shared_ptr<HandOff> handOff = std::make_shared<HandOff>();

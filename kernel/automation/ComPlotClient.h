@@ -7,14 +7,16 @@
 
 class AutomationServer;
 
-// The plot operations of the attached automation client: pictures of plot items and charts, the
+// The plot operations of the automation client served: pictures of plot items and charts, the
 // view headers, images and videos go to the plot callback the client had attached when its
 // terminal attached. Without one, once the client detached it or its connection closed, they
 // answer as without a client.
 class ComPlotClient : public PlotClient {
 public:
-    ComPlotClient(AutomationServer &server, std::shared_ptr<AutomationConnection> callback)
-        : server(server), callback(std::move(callback)) {}
+    explicit ComPlotClient(AutomationServer &server) : server(server) {}
+
+    // Main thread: the pictures go to this client's plot callback from now on (none: no client's).
+    void Serve(std::shared_ptr<AutomationConnection> plotCallback) { callback = std::move(plotCallback); }
 
     // True while the plot callback can take pictures.
     bool Connected() const override;
@@ -82,5 +84,5 @@ private:
                            const Record *records, std::int32_t count);
 
     AutomationServer &server;
-    const std::shared_ptr<AutomationConnection> callback;
+    std::shared_ptr<AutomationConnection> callback;
 };

@@ -64,19 +64,20 @@ void ComTerminal::WriteNotice(const char *text) {
 }
 
 // A client's keys come only as it posts them: without one pending no key can come now, as in a
-// batch run, so a view shown on the screen returns instead of waiting for a key nobody sends.
-int ComTerminal::GetKey() { return Callback() ? server.TakeKey() : Previous().GetKey(); }
+// batch run, so a view shown on the screen returns instead of waiting for a key nobody sends. Between
+// clients no key comes at all: the console's own input is not read.
+int ComTerminal::GetKey() { return Callback() ? server.TakeKey() : 0; }
 
-bool ComTerminal::KeyPressed(int key) {
-    return Callback() ? server.KeyPending() : Previous().KeyPressed(key);
-}
+bool ComTerminal::KeyPressed(int) { return Callback() && server.KeyPending(); }
 
+// A client that leaves, by detaching or by going, ends its own session only: the line comes from
+// the next client, however long it takes one to attach.
 String ComTerminal::ReadLine(const String &prompt, const String &initial, int maxWidth, int *status) {
-    if (const std::shared_ptr<AutomationConnection> callback = Callback()) {
+    while (const std::shared_ptr<AutomationConnection> callback = server.AwaitClient()) {
         callback->Send(WireOp::CommandPrompt,
                        WireWriter().Text(Utf8Prefix(prompt.Text(), TextCharacters, 4096)));
         std::string line;
-        if (server.TakeCommand(line)) {
+        if (server.TakeCommand(line, callback)) {
             if (status)
                 *status = EnterStatus;
             return String(line.c_str());
@@ -92,7 +93,7 @@ String ComTerminal::Name() { return String("COM Terminal"); }
 int ComTerminal::AskFileExists(const char *fileName, bool noAppend) {
     const std::shared_ptr<AutomationConnection> callback = Callback();
     if (!callback)
-        return Previous().AskFileExists(fileName, noAppend);
+        return Cancel;
     const std::string text = std::string("File Already Exists!#File ") + Safe(fileName) +
                              " already exists!#&Overwrite#" + (noAppend ? "&Cancel" : "&Append#&Cancel");
     const std::uint16_t initial = noAppend ? 1 : 2;
@@ -102,7 +103,7 @@ int ComTerminal::AskFileExists(const char *fileName, bool noAppend) {
                                 .U32(noAppend ? 2 : 3)
                                 .U32(ChoiceFlags)
                                 .Text(Utf8Prefix(text, ChoiceCharacters, 4 * ChoiceCharacters));
-    // A failed call cancels: overwriting a file nobody agreed to would lose it.
+    // A failed call cancels, as no client does: overwriting a file nobody agreed to would lose it.
     if (!callback->Call(WireOp::Choice, call, reply) || reply.result != WireResult::Ok)
         return Cancel;
     if (reply.value == 1)

@@ -8,9 +8,10 @@
 
 class AutomationServer;
 
-// The console's terminal while an automation client is attached: output goes to the client's
-// callback, input lines come from the client's submitted commands. Once the client is gone it
-// passes everything on to the terminal it replaced, and gives that one back at its next read.
+// The console's terminal in automation-server mode: output goes to the attached client's callback,
+// input lines come from the client's submitted commands. Between clients the output goes to the
+// terminal it replaced, which is never read: keys and questions get no answer, and the next line
+// waits for the next client. The replaced terminal comes back only when the server stops.
 class ComTerminal : public Terminal {
 public:
     explicit ComTerminal(AutomationServer &server) : server(server) {}

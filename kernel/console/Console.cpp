@@ -5,6 +5,7 @@
 #include "kernel/process/ProcessComm.h"
 #include "kernel/system/MpiProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -75,6 +76,17 @@ void Console::Write(const char *text) {
         Paginate(text);
     else if (terminal_)
         terminal_->Write(text);
+}
+
+void Console::SetPageLength(int length) {
+    pageLength_ = length;
+    pageLengthGiven_ = true;
+}
+
+// A page holds at least one line beside the prompt.
+void Console::FitPageLength(int lines) {
+    if (!pageLengthGiven_)
+        pageLength_ = std::max(lines, 2);
 }
 
 void Console::WriteStatus(const char *text) {

@@ -34,6 +34,9 @@ private:
 // PaginationScopes and the three message lines ("*** ", "+++ ", "--- ").
 class Console : public std::ostream {
 public:
+    // 24 lines and the prompt.
+    static constexpr std::int32_t DefaultPageLength = 25;
+
     explicit Console(Terminal *terminal = nullptr);
     ~Console() override;
 
@@ -75,7 +78,11 @@ public:
     bool InteractiveInput() const { return interactiveInput_; }
     void SetInteractiveInput(bool on) { interactiveInput_ = on; }
     int PageLength() const { return pageLength_; }
-    void SetPageLength(int length) { pageLength_ = length; }
+    // The user's page length, kept whatever the terminal shows.
+    void SetPageLength(int length);
+    // The lines the terminal shows at once make the page (a line for the prompt among them) unless
+    // the user gave a page length.
+    void FitPageLength(int lines);
     const String &LastText() const { return lastText_; }
     const String &PageHeader() const { return pageHeader_; }
     void SetPageHeader(const String &header) { pageHeader_ = header; }
@@ -91,7 +98,8 @@ private:
     std::uint8_t noticesOn_ = 1;
     std::uint8_t interactiveInput_ = 1;
     std::int32_t paginationDepth_ = 0;
-    std::int32_t pageLength_ = 25;
+    std::int32_t pageLength_ = DefaultPageLength;
+    bool pageLengthGiven_ = false;
     std::int32_t lineCount_ = 1;
     String lastText_;
     String pageHeader_;

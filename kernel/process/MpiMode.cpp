@@ -63,6 +63,15 @@ void MpiShutdown(int code) {
         mode->Shutdown(code);
 }
 
+int MpiLowestFailedRank(bool failed) {
+    MpiMode *mode = Active();
+    if (!mode)
+        return -1;
+    const int size = mode->Size();
+    const int lowest = mode->Minimum(failed ? MpiState().rank : size);
+    return lowest < size ? lowest : -1;
+}
+
 void MpiCheck(int code) {
     if (code == 0)
         return;

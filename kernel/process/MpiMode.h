@@ -16,6 +16,8 @@ public:
     virtual void Command(::Command &command, InputStack &input, Console &console) = 0;
     virtual void ShareDurv(const String &name, const DurvValue &value) = 0;
     virtual void Shutdown(int code) = 0;
+    // The smallest of every rank's value: every rank of the job makes the call.
+    virtual int Minimum(int value) = 0;
     // The MPI library's text for a failed call's result.
     virtual String ErrorText(int code) = 0;
 
@@ -40,6 +42,11 @@ void MpiShareDurv(const String &name, const DurvValue &value);
 // At program exit, after every module: leaves the MPI job. A rank ending with a failure code
 // aborts the job instead, so that the others do not wait for it.
 void MpiShutdown(int code);
+
+// While MPI is active, a step every rank of the job takes at once (as in MPI command mode, where each
+// runs the root's lines): the lowest rank on which it failed, or -1 when it succeeded on every rank.
+// Without MPI: -1.
+int MpiLowestFailedRank(bool failed);
 
 // A non-zero result of an MPI call raises the library's text for it.
 void MpiCheck(int code);

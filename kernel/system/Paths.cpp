@@ -4,7 +4,9 @@
 #include "kernel/system/Environment.h"
 #include "platform/sys/SysPath.h"
 
+#include <cctype>
 #include <cerrno>
+#include <string>
 
 namespace {
 constexpr std::int32_t SetDirectoryLine = 223;
@@ -49,6 +51,24 @@ String NativePath(const String &name) { return SlashPath(ExpandEnvironment(name)
 
 String FindFileIgnoringCase(const String &directory, const String &name) {
     return String(SysFindFileIgnoringCase(NativePath(directory).Text(), name.Text()).c_str());
+}
+
+String PatternIgnoringCase(const String &pattern) {
+    std::string folded;
+    bool inBrackets = false;
+    for (const char *c = pattern.Text(); *c; ++c) {
+        const unsigned char letter = static_cast<unsigned char>(*c);
+        if (inBrackets)
+            inBrackets = *c != ']';
+        else if (*c == '[')
+            inBrackets = true;
+        else if (std::isalpha(letter)) {
+            folded += {'[', char(std::tolower(letter)), char(std::toupper(letter)), ']'};
+            continue;
+        }
+        folded += *c;
+    }
+    return String(folded.c_str());
 }
 
 String FullPathName(const String &name) { return String(SysFullPath(SlashPath(name).Text()).c_str()); }

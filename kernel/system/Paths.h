@@ -23,6 +23,9 @@ String NativePath(const String &name);
 // The file in the directory (empty: the working directory) with the name, letter case aside: the
 // exact name first, else the first in sorted order; empty when there is none.
 String FindFileIgnoringCase(const String &directory, const String &name);
+// A shell pattern of file names whose letters match either case, for a FileFinder: "*.EMF" is
+// "*.[eE][mM][fF]". Bracket expressions are kept as they are.
+String PatternIgnoringCase(const String &pattern);
 // The absolute, normalised path (relative names against the working directory).
 String FullPathName(const String &name);
 // lpt1-lpt4, com1-com4, prn and con, in any letter case, with or without a trailing colon.

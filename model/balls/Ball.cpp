@@ -65,10 +65,11 @@ void GeneralBall::Loads::operator delete(void *block) { ModelFree(block); }
 
 GeneralBall::~GeneralBall() { delete loads_; }
 
+// Marked once the block exists: a locked model heap that refuses it leaves the ball without loads.
 GeneralBall::Loads &GeneralBall::MarkedLoads() {
-    hot_->loads = 1;
     if (loads_ == nullptr)
         loads_ = new Loads;
+    hot_->loads = 1;
     return *loads_;
 }
 

@@ -10,6 +10,7 @@
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
 #include "model/module/ValueModifier.h"
+#include "model/partition/Par.h"
 #include "model/space/CellSpace.h"
 
 #include <cstdint>
@@ -102,32 +103,42 @@ template <class Ball> bool InRange(const Range *range, Ball &ball) {
     return range == nullptr || range->Contains(SpacePoint(ball.Position()), &ball);
 }
 
-// A new radius that is not above 0 for any ball it is for refuses the command before a ball takes it.
-template <class D, class Modifier> void CheckRadii(const Modifier &value, const Range *range) {
-    using List = typename D::BallList;
-    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-        if (ball->Kind() != BallKind || !InRange(range, *ball))
-            continue;
-        double radius = ball->Radius();
-        value.Apply(radius, ball->Position());
-        RefuseBallRadius(radius);
-    }
+template <class Ball, class Modifier> double NewRadius(const Ball &ball, const Modifier &value) {
+    double radius = ball.Radius();
+    value.Apply(radius, ball.Position());
+    return radius;
 }
 
 // A new radius: the ball leaves its cells, takes its new mass and enters them again (all bodies are
-// mapped anew when it leaves the grid), then finds its contacts.
+// mapped anew when it leaves the grid), then finds its contacts. While partitions are set, a radius
+// that would make the ball wider than a slab is refused, so that no step runs with it.
 template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const Modifier &value) {
     if (ball.Kind() != BallKind)
         return;
-    double radius = ball.Radius();
-    value.Apply(radius, ball.Position());
+    const double radius = NewRadius(ball, value);
     RefuseUnboundedBall(SpacePoint(ball.Position()), radius);
+    Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball.id), radius);
     ball.UnmapFromCells();
     ball.Radius() = radius;
     ball.SetMassFromDensity();
     if (ball.MapToCells())
         CellSpaceOf<D>::Instance().RemapAll();
     ball.DetectContacts();
+}
+
+// Every ball of the range can take its new radius, or the command is refused before any ball has
+// changed: a radius not above 0, or one that would make a ball wider than a slab while partitions are
+// set.
+template <class D, class Modifier> void CheckNewRadii(const Modifier &value, const Range *range) {
+    using List = typename D::BallList;
+    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
+        if (ball->Kind() != BallKind || !InRange(range, *ball))
+            continue;
+        const double radius = NewRadius(*ball, value);
+        RefuseBallRadius(radius);
+        if (Par::Active())
+            Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball->id), radius);
+    }
 }
 
 template <class D, class Modifier>
@@ -207,7 +218,7 @@ template <class D> int BallPropertyCommandOf(Command &command, Console &console,
     ValueModifierOf<typename D::Vector> value;
     value.Parse(command);
     if (entry.field == BallField::Radius)
-        CheckRadii<D>(value, range);
+        CheckNewRadii<D>(value, range);
     const bool motion = entry.field == BallField::Velocity || entry.field == BallField::Spin;
     int32_t count = 0;
     bool refused = false;

@@ -299,7 +299,7 @@ void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double k
     s.to2 = toT ? 1 : 0;
     s.send = ImageSends(a, t);
     s.friction = FrictionWork(state, record, bonded, o.carriedShear, o.shearVelocity, o.ks) ? 1 : 0;
-    if (!state.dtDue)
+    if (!state.stiffnessDue)
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
@@ -331,12 +331,12 @@ void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double k
             AddToImageRecord(a.Object(), -1.0 * o.force, -1.0 * o.momentA);
         if (send & 2)
             AddToImageRecord(t.Object(), o.force, -1.0 * o.momentT);
-        if (state.dtDue)
+        if (state.stiffnessDue)
             AddImageStiffness(a, t, o.normal, o.kn, o.ks, send);
     }
     if (state.energyOn && FrictionWork(state, record, bonded, o.carriedShear, o.shearVelocity, o.ks))
         state.frictionEnergy += record.frictionWork;
-    if (state.dtDue)
+    if (state.stiffnessDue)
         AddStiffness(a, t, o.normal, o.kn, o.ks);
 }
 
@@ -375,7 +375,7 @@ void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double k
 void AnnounceBrokenBond(Contact &c, int32_t mode) { RunContactCallback(BondBrokenEvent, c, mode); }
 
 bool PlainPairsTakeOnlyForces(const ModelState &state) {
-    return !state.energyOn && !state.dtDue && !BallImage::AnyLive();
+    return !state.energyOn && !state.stiffnessDue && !BallImage::AnyLive();
 }
 
 void TakePlainPair(PairBall a, PairBall t, StateRecord &record, ModelState &state,
@@ -443,7 +443,7 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
             AddToImageRecord(t, f.force, -1.0 * f.momentT);
         if (FrictionWork(state, c, m, r))
             state.frictionEnergy += c.FrictionWork();
-        if (state.dtDue) {
+        if (state.stiffnessDue) {
             AddStiffness(PairBall::Of(a), PairBall::Of(t), m.normal, r.knUsed, r.ksUsed);
             if (sendA || sendT)
                 AddImageStiffness(PairBall::Of(a), PairBall::Of(t), m.normal, r.knUsed, r.ksUsed,

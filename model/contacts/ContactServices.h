@@ -9,8 +9,8 @@ class Contact;
 class File;
 class Range;
 
-// Services of the other subsystems that contacts call; those not built yet answer as absent or
-// inactive until their subsystem replaces them.
+// Services of the other subsystems that contacts call: DURV callbacks, the wall lists, ranges and the
+// partition's ball images.
 
 // DURV callback point with the contact as argument 0 (a pointer of kind 102) and, when value is not
 // negative, the integer value as argument 1; then the user-code callbacks of the same point.

@@ -7,9 +7,12 @@
 #include "model/contacts/Contact.h"
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/BallMotion.h"
+#include "model/partition/Par.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -91,8 +94,6 @@ StiffnessPass GatherStiffness(const ModelState &state) {
             pass.largestKs = std::max(pass.largestKs, ball->ks);
         }
     }
-    if (pass.largestKn == 0.0)
-        pass.largestKn = 2.0 * pass.largestStiffness;
     return pass;
 }
 
@@ -103,16 +104,15 @@ double DampingShortening(double ratio, double k, double m, double step) {
 }
 
 // No stiffness was summed in the last pass: the balls' and contacts' stiffness estimates.
-double CandidateFromEstimates(const ModelState &state) {
-    double mass = 1e50;
-    double k = 0.0;
+StiffnessEstimate Estimate() {
+    StiffnessEstimate e;
     for (Ball *ball = BallList::Instance().First(); ball != nullptr; ball = BallList::Next(ball)) {
-        mass = std::min(mass, ball->ScaledMass());
-        k = std::max(k, ball->kn);
+        e.mass = std::min(e.mass, ball->ScaledMass());
+        e.k = std::max(e.k, ball->kn);
     }
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
-        k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->Kn()));
-    return CandidateFromEstimate(state, mass, k);
+        e.k = std::max(e.k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->Kn()));
+    return e;
 }
 
 // The step grows 5 % a computation up to 1; the factor dt²/S² of the scaled masses.
@@ -124,10 +124,11 @@ double GrowScaledTimestep(ModelState &state) {
 
 double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
     double c = std::sqrt(pass.smallestRatio);
-    if (ViscousTimestep(state) && c != 0.0 && pass.largestKn != 0.0) {
+    const double kn = pass.largestKn != 0.0 ? pass.largestKn : 2.0 * pass.largestStiffness;
+    if (ViscousTimestep(state) && c != 0.0 && kn != 0.0) {
         const double m = pass.smallestMass;
-        const double qn = DampingShortening(state.viscousNormal, pass.largestKn, m, c);
-        double k = pass.largestKn / (qn * qn);
+        const double qn = DampingShortening(state.viscousNormal, kn, m, c);
+        double k = kn / (qn * qn);
         if (pass.largestKs != 0.0) {
             const double qs = DampingShortening(state.viscousShear, pass.largestKs, m, c);
             k = std::max(k, pass.largestKs / (qs * qs));
@@ -135,6 +136,19 @@ double CandidateFromSums(const ModelState &state, const StiffnessPass &pass) {
         c = std::sqrt(m / (state.viscousTimestepFactor * k));
     }
     return c * state.safetyFactor;
+}
+
+// The candidate step of the smallest mass on the largest stiffness estimate.
+double CandidateFromEstimate(const ModelState &state, const StiffnessEstimate &estimate) {
+    const double mass = estimate.mass, k = estimate.k;
+    if (!(k > 0.0))
+        return 0.0;
+    double step = std::sqrt(mass / k);
+    if (ViscousTimestep(state) && step != 0.0) {
+        const double q = DampingShortening(state.viscousNormal, k, mass, step);
+        step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
+    }
+    return step * state.safetyFactor;
 }
 
 // The first step takes c (or the default); later steps grow by at most 5 % but shrink at once; then
@@ -153,24 +167,51 @@ void AcceptCandidate(ModelState &state, double c, double freeStep) {
         state.timestep = freeStep;
 }
 
-constexpr TimestepWalks SpaceWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness,
-                                      &CandidateFromEstimates, &CheckClumpMasses};
+// In partition mode each process walked its own balls: every process takes the terms a walk over all
+// the model's balls gives, the largest values as the smallest of their negatives.
+void CompleteOverGroup(StiffnessPass &pass) {
+    constexpr double None = std::numeric_limits<double>::infinity();
+    double terms[] = {pass.found ? 0.0 : 1.0, pass.smallestRatio,
+                      -pass.largestStiffness, pass.freeStep != 0.0 ? pass.freeStep : None,
+                      pass.smallestMass,      -pass.largestKn,
+                      -pass.largestKs};
+    Par::AgreeSmallest(terms, std::size(terms));
+    pass.found = terms[0] == 0.0;
+    pass.smallestRatio = terms[1];
+    pass.largestStiffness = -terms[2];
+    pass.freeStep = terms[3] != None ? terms[3] : 0.0;
+    pass.smallestMass = terms[4];
+    pass.largestKn = -terms[5];
+    pass.largestKs = -terms[6];
+}
+
+void CompleteOverGroup(StiffnessEstimate &estimate) {
+    double terms[] = {estimate.mass, -estimate.k};
+    Par::AgreeSmallest(terms, std::size(terms));
+    estimate.mass = terms[0];
+    estimate.k = -terms[1];
+}
+
+// Mode 0's candidate: of the stiffness sums when any ball has some, else of the estimates.
+double AutomaticCandidate(const ModelState &state, const TimestepWalks &walks, StiffnessPass &pass) {
+    const bool group = Par::Active();
+    if (group)
+        CompleteOverGroup(pass);
+    if (pass.found)
+        return CandidateFromSums(state, pass);
+    StiffnessEstimate estimate = walks.estimate();
+    if (group)
+        CompleteOverGroup(estimate);
+    return CandidateFromEstimate(state, estimate);
+}
+
+constexpr TimestepWalks SpaceWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness, &Estimate,
+                                      &CheckClumpMasses};
 
 } // namespace
 
 bool ViscousTimestep(const ModelState &state) {
     return state.viscousNormal != 0.0 || state.viscousShear != 0.0;
-}
-
-double CandidateFromEstimate(const ModelState &state, double mass, double k) {
-    if (!(k > 0.0))
-        return 0.0;
-    double step = std::sqrt(mass / k);
-    if (ViscousTimestep(state) && step != 0.0) {
-        const double q = DampingShortening(state.viscousNormal, k, mass, step);
-        step = std::sqrt(mass / (state.viscousTimestepFactor * k / (q * q)));
-    }
-    return step * state.safetyFactor;
 }
 
 void CriticalTimestepWith(const TimestepWalks &walks) {
@@ -184,13 +225,13 @@ void CriticalTimestepWith(const TimestepWalks &walks) {
         walks.checkClumpMasses();
         return;
     }
-    const StiffnessPass pass = walks.gatherStiffness(state);
+    StiffnessPass pass = walks.gatherStiffness(state);
     if (state.timestepMode == 1) {
         state.timestep = state.givenTimestep;
         walks.checkClumpMasses();
         return;
     }
-    const double c = pass.found ? CandidateFromSums(state, pass) : walks.candidateFromEstimates(state);
+    const double c = AutomaticCandidate(state, walks, pass);
     AcceptCandidate(state, c, pass.freeStep);
 }
 

@@ -11,6 +11,7 @@
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 namespace {
 
 const ModelErrorMessage ModesOff("Both thermal and mechanical modes are off, no step taken");
+const ModelErrorMessage
+    ThermalInPartitions("Thermal mode not available in partition mode --- use SET THERMAL OFF");
+const ModelErrorMessage FluidInPartitions("Fluid not available in partition mode");
 const ModelGeneralMessage ClockLimit("SOLVE clock LIMIT of %1 minutes EXCEEDED");
 const ModelGeneralMessage StepLimit("SOLVE step LIMIT of %1 steps EXCEEDED");
 const ModelGeneralMessage ThermalRatioLimit("SOLVE thermal ratio LIMIT EXCEEDED, ratio: %1");
@@ -41,7 +45,6 @@ const ModelCommandKeyword KwLocal("local");
 
 constexpr uint32_t SolveStepCount = 10000000;
 constexpr int EscKey = 27;
-constexpr int SpaceKey = 32;
 
 uint8_t idleFlag = 1;
 
@@ -96,6 +99,20 @@ void ReadSolveLimits(Command &command, SolveLimits &limits) {
     }
 }
 
+// Whether step i of a run computes a time step recomputed every `interval` steps: its first step and
+// every interval-th.
+bool TimestepDueAt(uint32_t i, int32_t interval) {
+    return i == 0 || (i + 1) % static_cast<uint32_t>(interval) == 0;
+}
+
+// Whether the force pass of sub-step `substep` of step i sums the stiffnesses: the next sub-step
+// computes the time step from them. After the last step of a run the next is the first of the next run.
+bool StiffnessDueAt(uint32_t i, int32_t substep, int32_t substeps, uint32_t steps, int32_t interval) {
+    if (substep + 1 < substeps)
+        return TimestepDueAt(i, interval);
+    return i + 1 >= steps || TimestepDueAt(i + 1, interval);
+}
+
 // Whether nothing reads a ball's force sums, a wall's sums or the friction energy between the force pass
 // of step i (the model's step stepCount) and the law of motion of the next: more steps follow, mechanical
 // alone, no DURV halt function, no histories' sample, automatic plot or displayed value after this step,
@@ -112,7 +129,7 @@ bool ForcesMayWaitForMotion(const ModelState &state, int mode, uint32_t i, uint3
         return false;
     if (step % state.plotInterval == 0 || AutomaticPlotDue(step))
         return false;
-    return (i + 2) % static_cast<uint32_t>(state.dtInterval) != 0;
+    return !TimestepDueAt(i + 1, state.dtInterval);
 }
 
 // Whatever ends the run, the balls' force sums are complete after it.
@@ -125,6 +142,17 @@ struct CompleteForceSumsAtEnd {
     }
 };
 
+// The partition exchange carries no heat, temperature, porosity or drag: in partition mode a run of
+// the thermal model or the fluid is refused before its first step, on every process alike.
+void RefuseWhatPartitionsCannotCarry(int mode) {
+    if (!Par::Active())
+        return;
+    if (mode != MechanicalMode)
+        throw TVRExcept(ThermalInPartitions.Text());
+    if (ModelState::Instance().fluidModel != nullptr)
+        throw TVRExcept(FluidInPartitions.Text());
+}
+
 void FireStepNotifiers(ModelState &state) {
     FireModelChangeNotifiers();
     state.cycleNotifier.Fire(state.stepCount, nullptr);
@@ -133,7 +161,7 @@ void FireStepNotifiers(ModelState &state) {
 // Sub-step steps 4.1 to 4.4 of the cycle: the callbacks and the model passes in their fixed order.
 void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runStep, bool &thermalPending,
                 int mode, int32_t &substep) {
-    RunCallbackPoint(12);
+    RunSubstepCallbacks(12, lastKey);
     AdvanceTime(runStep, thermalPending);
     if (ThermalModelOn() && thermalPending) {
         CurrentThermalModel()->Step();
@@ -143,7 +171,7 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     }
     if (state.mechanicalOn != 1)
         return;
-    RunCallbackPoint(0);
+    RunSubstepCallbacks(0, lastKey);
     state.meanUnbalanced = 0.0;
     state.maxUnbalanced = 0.0;
     const CyclePhases &phases = CurrentCyclePhases();
@@ -157,10 +185,11 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     phases.gatherRatioSumsAndResetForces(state);
     phases.moveBoundaries();
     phases.exchangeMotion();
-    RunCallbackPoint(1);
+    RunSubstepCallbacks(1, lastKey);
     phases.stepFluid(state, console, lastKey);
-    RunCallbackPoint(2);
+    RunSubstepCallbacks(2, lastKey);
     phases.computeForces(state, console);
+    // The key test after the sub-step is the group's meeting for these.
     RunCallbackPoint(3);
     ++substep;
 }
@@ -219,9 +248,8 @@ void PrepareCycle() {
 
 void AdvanceTime(uint32_t runStep, bool thermalPending) {
     ModelState &state = ModelState::Instance();
-    const bool due = runStep == 0;
     if (state.mechanicalOn == 1) {
-        state.dtDue = due || (runStep + 1) % static_cast<uint32_t>(state.dtInterval) == 0;
+        state.dtDue = TimestepDueAt(runStep, state.dtInterval);
         if (state.staticMode != 0) {
             state.timestep = 1.0;
         } else {
@@ -231,19 +259,12 @@ void AdvanceTime(uint32_t runStep, bool thermalPending) {
         state.time += state.timestep;
     }
     ThermalModel *thermal = CurrentThermalModel();
-    if (ThermalModelOn() && thermalPending &&
-        (due || (runStep + 1) % static_cast<uint32_t>(thermal->dtInterval) == 0))
+    if (ThermalModelOn() && thermalPending && TimestepDueAt(runStep, thermal->dtInterval))
         thermal->ComputeTimestep();
 }
 
 void CheckUserInterrupt(Console &console, int &lastKey) {
-    // The terminal answers for a given key: ask for the two that stop a run; keys typed before them
-    // are read and dropped on the way.
-    while (console.KeyPressed(EscKey) || console.KeyPressed(SpaceKey)) {
-        lastKey = console.GetKey();
-        if (lastKey == EscKey || lastKey == SpaceKey)
-            throw ESCInterrupt();
-    }
+    TakeStopKey(console, lastKey);
     ExchangeGoOn(lastKey);
 }
 
@@ -311,6 +332,7 @@ bool CheckSolveLimits(SolveLimits &limits, String &message, int mode, bool &rati
 void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     ModelState &state = ModelState::Instance();
     const int mode = DecideCycleMode();
+    RefuseWhatPartitionsCannotCarry(mode);
     PrintSolveHeader(console, true, mode, limits);
     PrepareCycle();
     PrintCycleHeader(mode, console, limits);
@@ -335,6 +357,7 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                 state.forcesWaitForMotion =
                     ForcesMayWaitForMotion(state, mode, i, steps, limits, statusInterval);
                 while (substep < substeps) {
+                    state.stiffnessDue = StiffnessDueAt(i, substep, substeps, steps, state.dtInterval);
                     RunSubstep(state, console, lastKey, i, thermalPending, mode, substep);
                     if (state.stepCount % statusInterval == 0)
                         PrintCycleStatus(console, mode, i, steps, thermalPending, substep, limits);

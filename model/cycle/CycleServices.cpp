@@ -2,8 +2,10 @@
 
 #include "durv/runtime/DurvState.h"
 #include "durv/runtime/Symbol.h"
+#include "kernel/app/UserCode.h"
 #include "kernel/commands/Command.h"
 #include "kernel/console/Console.h"
+#include "kernel/console/Terminal.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -132,7 +134,7 @@ void ComputeForces(ModelState &state, Console &console) {
     // Between the passes: no reference into a ball's record is held.
     BallStoreOrder::Instance().Step(NextPassGatherBlocks());
     ResetBallStiffnessSums();
-    if (state.dtDue)
+    if (state.stiffnessDue)
         MarkStiffnessSums();
     if (state.brickOn && state.brickModel != nullptr) {
         state.brickModel->ForcePhase(console);
@@ -141,7 +143,7 @@ void ComputeForces(ModelState &state, Console &console) {
     // The sums may wait for the next law of motion when it walks the balls on threads with nothing
     // before it that reads them (the clumps' motion, a time step's stiffness sums, the periodic images'
     // and the partitions' exchanges of forces).
-    LetBallSumsWait(state.forcesWaitForMotion && state.dtDue == 0 && MotionMayGatherRatios(state) &&
+    LetBallSumsWait(state.forcesWaitForMotion && state.stiffnessDue == 0 && MotionMayGatherRatios(state) &&
                     ClumpList::Instance().Count() == 0 && state.fluidModel == nullptr && !Par::Active());
     ContactForcePass();
     if (state.periodicOn)
@@ -188,10 +190,42 @@ void AgreeTimestepOver(ModelState &state, bool ownBalls) {
         state.timestep = job->Minimum(state.timestep);
 }
 
+namespace {
+
+// User code may run in a sub-step and raise an error on one process alone: the group then meets.
+bool GroupMeets() { return AnyDurvcall() || UserCode::AnyInstalled(); }
+
+bool AnyCallbackAt(int point) {
+    return TheDurvState().durvcalls[point].Count() != 0 || UserCode::AnyInstalled();
+}
+
+} // namespace
+
+void RunSubstepCallbacks(int point, int &lastKey) {
+    // Decided before the callbacks run, which may attach or detach functions.
+    const bool meet = ParallelActive() && AnyCallbackAt(point);
+    RunCallbackPoint(point);
+    if (meet)
+        Par::ExchangeGoOn(lastKey, true);
+}
+
+void TakeStopKey(Console &console, int &lastKey) {
+    constexpr int SpaceKey = 32;
+    if (IsSlave())
+        return;
+    // The terminal answers for a given key: ask for the two that stop a run; keys typed before them
+    // are read and dropped on the way.
+    while (console.KeyPressed(Terminal::EscKey) || console.KeyPressed(SpaceKey)) {
+        lastKey = console.GetKey();
+        if (lastKey == Terminal::EscKey || lastKey == SpaceKey)
+            throw ESCInterrupt();
+    }
+}
+
 // Every rank makes one broadcast a step: the root's 0 to go on, or after its ESC its key.
 void ExchangeGoOn(int &lastKey) {
     if (ParallelActive()) {
-        Par::ExchangeGoOn(lastKey);
+        Par::ExchangeGoOn(lastKey, GroupMeets());
     } else if (BrickJobRanks ranks; BrickTransport *job = BrickJob(ranks)) {
         const int32_t key = job->Broadcast(0, ranks.root);
         if (key != 0) {

@@ -21,6 +21,10 @@ struct MotionSums {
 
 // DURV callback point n, then the user-code callbacks of the same number.
 void RunCallbackPoint(int point);
+// A callback point of the sub-step. While the group is connected and the point has callbacks, every
+// process then waits until the others have run theirs: an error raised in one process's callback ends
+// the run of every process at the same point of the same step.
+void RunSubstepCallbacks(int point, int &lastKey);
 
 // The density check, the contact models' pre-cycle check and the clump check.
 void PrepareMechanics();
@@ -49,8 +53,12 @@ BrickJobRanks SpaceBrickJob();
 void AgreeTimestep(ModelState &state);
 // The same for a program whose balls the caller counts: whether this process holds any.
 void AgreeTimestepOver(ModelState &state, bool ownBalls);
-// While the process channel is active: the master's go-on packet, or a client's wait for it (raises
-// ESCInterrupt on stop); in the brick model's MPI job the root's broadcast of the key.
+// ESC or space at this process's terminal ends the run (raises ESCInterrupt; keys typed before them are
+// dropped). A client of a connected group reads no keys: the master's keys stop the whole group.
+void TakeStopKey(Console &console, int &lastKey);
+// While the process channel is active: the master's go-on, for which every client waits (raises
+// ESCInterrupt on stop), the processes meeting first while callbacks are set; in the brick model's MPI
+// job the root's broadcast of the key.
 void ExchangeGoOn(int &lastKey);
 // While the process channel is active: the run stops only when every process's limit test says so.
 bool AgreeSolveStop(bool stop);

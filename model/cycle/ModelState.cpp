@@ -72,6 +72,7 @@ void ModelState::Reset() {
     timestepScale = 1.0;
     dtInterval = 1;
     dtDue = 1;
+    stiffnessDue = 1;
     time = 0.0;
     timestep = 0.0;
     givenTimestep = 0.0;

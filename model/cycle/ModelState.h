@@ -76,6 +76,9 @@ public:
     double timestepScale = 1.0;
     int32_t dtInterval = 1;
     uint8_t dtDue = 1;
+    // Set by the cycle for each sub-step: the force pass sums the contacts' stiffnesses per ball, for
+    // the time step that the next sub-step computes from them. Not saved.
+    uint8_t stiffnessDue = 1;
     // Set by the cycle for each sub-step: nothing reads or writes a ball's force sums between this
     // sub-step's force pass and the next one's law of motion, or the run ends first. Not saved.
     bool forcesWaitForMotion = false;

@@ -1214,8 +1214,8 @@ void BallRatioSumsAndReset(RatioSums &sums, double &maxUnbalanced, double &maxRa
 
 namespace {
 
-// Only the force passes of steps that compute the time step add to the stiffness sums: in the other
-// steps both clearing passes of the cycle would rewrite zeros.
+// Only the force passes before a step that computes the time step add to the stiffness sums: in the
+// other steps both clearing passes of the cycle would rewrite zeros.
 bool stiffnessSumsZero = false;
 
 } // namespace

@@ -262,7 +262,7 @@ struct PassTables {
     // records and the property sets.
     BallStore::View balls;
     // What a plain pair's sums read of the balls' objects this pass: the rotational stiffness sums when
-    // the time step is due, the image pointers when any body has an image record.
+    // the pass sums stiffness, the image pointers when any body has an image record.
     bool stiffnessRead = false;
     bool imagesRead = false;
     StateRecords *records = nullptr;
@@ -1063,7 +1063,7 @@ void ContactForcePass() {
         tables->team = threaded ? static_cast<std::size_t>(omp_get_num_threads()) : 1;
         tables->parts.resize(std::max(tables->parts.size(), tables->team));
         tables->balls = BallStore::Instance().Records();
-        tables->stiffnessRead = state.dtDue != 0;
+        tables->stiffnessRead = state.stiffnessDue != 0;
         tables->imagesRead = BallImage::AnyLive();
         tables->records = &StateRecords::Instance();
         tables->sets = &PropertySets::Instance();

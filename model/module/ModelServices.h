@@ -18,8 +18,7 @@ class String;
 struct Vector3D;
 
 // Services of the subsystems and model parts that the model state and the bodies meet (histories, DURV
-// callbacks and symbols, ranges, the brick model, MPI and walls). Those not built
-// yet answer as absent or inactive.
+// callbacks and symbols, ranges, the brick model, MPI and walls).
 
 // The display target of kind 1 (history) or 2 (DURV symbol): its value and label, its saved index,
 // and the target at a saved index.

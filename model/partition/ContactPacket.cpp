@@ -5,6 +5,7 @@
 #include "model/balls/Ball.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactChain.h"
+#include "model/contacts/ContactServices.h"
 #include "model/contacts/bonds/ParallelBond.h"
 #include "model/module/VectorFile.h"
 
@@ -13,8 +14,10 @@
 
 namespace {
 
-// Where the parts of the packet begin: the two ids, the contact's record, the bond's values.
+// Where the parts of the packet begin: the two ids, the contact's record, the wall element it touches,
+// the bond's values.
 constexpr int ContactAt = 8;
+constexpr int ElementAt = 176;
 constexpr int BondAt = 312;
 
 bool IsWallBody(const Body *body) {
@@ -76,6 +79,19 @@ bool Joins(const Contact &contact, int32_t first, int32_t second, bool wall) {
            IsWallBody(contact.End2()) == wall;
 }
 
+// The element of its wall that a ball's contact with a wall touches: its kind and its number in the
+// wall's surface (0 for a wall of one element), the same on every process.
+struct WallElement {
+    int32_t kind = 0;
+    int32_t number = 0;
+    bool operator==(const WallElement &) const = default;
+};
+
+WallElement ElementOf(const Contact &contact) {
+    const ContactRare &rare = contact.Rare();
+    return {rare.wallElementKind, WallElementNumber(*contact.End2(), rare.wallElementKind, rare.wallElement)};
+}
+
 // The contact that joins the ids in either order; reversed tells which.
 Contact *Matching(Contact *contact, int32_t first, int32_t second, bool wall, bool &reversed) {
     if (Joins(*contact, first, second, wall)) {
@@ -89,15 +105,28 @@ Contact *Matching(Contact *contact, int32_t first, int32_t second, bool wall, bo
     return nullptr;
 }
 
-Contact *FindShared(Ball *hint, int32_t first, int32_t second, bool wall, bool &reversed) {
+// The contact that joins the ids, searched first in the hint's chain; of a ball's contacts with one wall
+// the one on the element, else the first.
+Contact *FindShared(Ball *hint, int32_t first, int32_t second, bool wall, const WallElement &element,
+                    bool &reversed) {
+    Contact *sameWall = nullptr;
+    const auto found = [&](Contact *c) {
+        if (Matching(c, first, second, wall, reversed) == nullptr)
+            return false;
+        if (!wall || ElementOf(*c) == element)
+            return true;
+        sameWall = sameWall != nullptr ? sameWall : c;
+        return false;
+    };
     if (hint != nullptr && (hint->id == first || hint->id == second))
         for (Contact *c = hint->contacts; c != nullptr; c = NextInChain(c, hint))
-            if (Contact *found = Matching(c, first, second, wall, reversed))
-                return found;
+            if (found(c))
+                return c;
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
-        if (Contact *found = Matching(c, first, second, wall, reversed))
-            return found;
-    return nullptr;
+        if (found(c))
+            return c;
+    reversed = false;
+    return sameWall;
 }
 
 void TakeState(Contact &contact, const ContactState &s, bool reversed) {
@@ -149,6 +178,10 @@ void Write(const Contact &contact, uint8_t *packet) {
                          contact.NormalDampingCoeff(), contact.ShearDampingCoeff(), rare.hertzNormalCoeff,
                          rare.hertzShearCoeff, rare.n_bond, rare.s_bond})
         out.PutF64(value);
+    const WallElement element = wall ? ElementOf(contact) : WallElement();
+    PadTo(out, ElementAt);
+    out.PutI32(element.kind);
+    out.PutI32(element.number);
     PadTo(out, BondAt);
     if (bond != nullptr)
         PutBond(out, *bond);
@@ -174,8 +207,11 @@ void Receive(const uint8_t *packet, Ball *hint) {
     for (double *value : {&s.frictionWork, &s.kn, &s.ks, &s.friction, &s.normalDamping, &s.shearDamping,
                           &s.hertzNormal, &s.hertzShear, &s.normalBond, &s.shearBond})
         *value = in.GetF64();
+    WallElement element;
+    element.kind = in.GetI32();
+    element.number = in.GetI32();
     bool reversed = false;
-    Contact *contact = FindShared(hint, first, wall ? -second : second, wall, reversed);
+    Contact *contact = FindShared(hint, first, wall ? -second : second, wall, element, reversed);
     if (contact == nullptr)
         return;
     TakeState(*contact, s, reversed);

@@ -252,35 +252,70 @@ void CheckFitsSlabs(const Partitions &partitions, int32_t id, double radius) {
                         .Text());
 }
 
+namespace {
+
+// The master's part of a round of time-step packets: each value lowered by every client's, in process
+// order.
+void LowerByClients(double *values, std::size_t count) {
+    uint8_t bytes[8];
+    pkt_send(GoOn, nullptr, EveryClient);
+    for (int32_t client = 1; client < ProcessCount(); ++client)
+        for (std::size_t k = 0; k < count; ++k) {
+            if (pkt_receive(client, bytes, sizeof bytes) != Timestep)
+                Raise(TimestepError);
+            values[k] = std::min(values[k], ReadF64(bytes));
+        }
+}
+
+void SendToEveryClient(const double *values, std::size_t count) {
+    uint8_t bytes[8];
+    for (std::size_t k = 0; k < count; ++k) {
+        PutF64(bytes, values[k]);
+        pkt_send(Timestep, bytes, EveryClient);
+    }
+}
+
+// A client's part: told to go on, it sends the master its values and takes the master's answers.
+void AskMaster(double *values, std::size_t count) {
+    uint8_t bytes[8];
+    if (pkt_receive(0, bytes, sizeof bytes) != GoOn)
+        Raise(TimestepError);
+    for (std::size_t k = 0; k < count; ++k) {
+        PutF64(bytes, values[k]);
+        pkt_send(Timestep, bytes, 0);
+    }
+    CommFlush(0);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (pkt_receive(0, bytes, sizeof bytes) != Timestep)
+            Raise(TimestepError);
+        values[k] = ReadF64(bytes);
+    }
+}
+
+} // namespace
+
 void AgreeTimestep(double &timestep, bool ownBalls) {
     // A process without balls has no critical step of its own, only the default: it takes no part,
     // or a slab left empty would hold the whole group to the default.
-    const double own = ownBalls ? timestep : NoTimestep;
-    uint8_t bytes[8];
-    if (IsMaster()) {
-        pkt_send(GoOn, nullptr, EveryClient);
-        double smallest = own;
-        for (int32_t client = 1; client < ProcessCount(); ++client) {
-            if (pkt_receive(client, bytes, sizeof bytes) != Timestep)
-                Raise(TimestepError);
-            const double dt = ReadF64(bytes);
-            if (dt < smallest)
-                smallest = dt;
-        }
-        if (smallest < NoTimestep)
-            timestep = smallest;
-        PutF64(bytes, timestep);
-        pkt_send(Timestep, bytes, EveryClient);
+    double own = ownBalls ? timestep : NoTimestep;
+    if (!IsMaster()) {
+        AskMaster(&own, 1);
+        timestep = own;
         return;
     }
-    if (pkt_receive(0, bytes, sizeof bytes) != GoOn)
-        Raise(TimestepError);
-    PutF64(bytes, own);
-    pkt_send(Timestep, bytes, 0);
-    CommFlush(0);
-    if (pkt_receive(0, bytes, sizeof bytes) != Timestep)
-        Raise(TimestepError);
-    timestep = ReadF64(bytes);
+    LowerByClients(&own, 1);
+    if (own < NoTimestep)
+        timestep = own;
+    SendToEveryClient(&timestep, 1);
+}
+
+void AgreeSmallest(double *values, std::size_t count) {
+    if (!IsMaster()) {
+        AskMaster(values, count);
+        return;
+    }
+    LowerByClients(values, count);
+    SendToEveryClient(values, count);
 }
 
 namespace {
@@ -320,11 +355,28 @@ bool CheckSolve(bool flag) {
     return answer != 0;
 }
 
-void ExchangeGoOn(int &lastKey) {
+namespace {
+
+// Every client's word that it has come to the meeting; an error raised on a client arrives here instead.
+void AwaitClients() {
+    for (int32_t client = 1; client < ProcessCount(); ++client)
+        if (pkt_receive_empty(client) != GoOn)
+            RaiseReceiveError(client);
+}
+
+} // namespace
+
+void ExchangeGoOn(int &lastKey, bool meet) {
     if (IsMaster()) {
+        if (meet)
+            AwaitClients();
         pkt_send(GoOn, nullptr, EveryClient);
         CommFlush(AllClients);
         return;
+    }
+    if (meet) {
+        pkt_send(GoOn, nullptr, 0);
+        CommFlush(0);
     }
     if (pkt_receive_empty(0) == GoOn)
         return;

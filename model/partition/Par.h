@@ -2,6 +2,7 @@
 
 #include "kernel/maths/Vector3D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -120,6 +121,9 @@ void ExchangeImageForces();
 // While the process channel is active: every process's time step becomes the smallest of those of
 // the processes that hold balls (the master's own when none does).
 void AgreeTimestep(double &timestep, bool ownBalls);
+// While the process channel is active: each value becomes the smallest of the processes' values, in one
+// round of time-step packets.
+void AgreeSmallest(double *values, std::size_t count);
 // While the process channel is active: true only when every process's flag is.
 bool CheckSolve(bool flag);
 
@@ -143,10 +147,14 @@ ModelSums TakeLeftOut();
 // At the end of a sub-step in partition mode: the model state's means and largest values become the
 // model's, completed over the processes.
 void CompleteModelSums(ModelState &state);
-// The key test of a step: the master tells every client to go on; a client waits for it and,
-// told to stop, takes the master's key and raises ESCInterrupt.
-void ExchangeGoOn(int &lastKey);
-// After the master's cycle was interrupted: the stop packet and the key to every client.
+// The key test of a sub-step, and a meeting after its callbacks: the master tells every client to go
+// on; a client waits for it and, told to stop, takes the master's key and raises ESCInterrupt. When
+// the processes meet, each client first tells the master it has come so far, and the master waits for
+// every client: an error raised on any process before the meeting reaches every other there, so that
+// all end their run at the same point.
+void ExchangeGoOn(int &lastKey, bool meet);
+// After the master's cycle was interrupted: the stop packet and the key to every client. (The word a
+// client sends on its way to a meeting is drained with the stop's error line.)
 void SendStopToClients(int lastKey);
 
 // True when any process has a ball with the id (false while the channel is not active).

@@ -24,8 +24,9 @@ struct BallThermal {
     // The temperature rises by the change and the ball's radius grows by (1 + expansion x change).
     template <class AnyBall> void Warm(AnyBall &ball, double change) {
         temperature += change;
-        ball.Radius() *= 1.0 + expansion * change;
+        ball.Radius() = WarmedRadius(ball.Radius(), change);
     }
+    double WarmedRadius(double radius, double change) const { return radius * (1.0 + expansion * change); }
     // The source less the heat leaving through every active pipe of the ball.
     double NetPower(const Ball &ball) const;
 

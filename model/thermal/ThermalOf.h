@@ -13,6 +13,7 @@
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalValueModifier.h"
 
@@ -304,7 +305,19 @@ template <class D> struct ThermalOf {
         });
     }
 
+    // While partitions are set, warming by the changes (`change` gives each ball's) that would make a
+    // ball wider than a slab is refused before any ball warms.
+    template <class Change> static void CheckWarmedBallsFitSlabs(const Change &change) {
+        if (!Par::Active())
+            return;
+        ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
+            Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball.id),
+                                reservoir.WarmedRadius(ball.Radius(), change(ball, reservoir)));
+        });
+    }
+
     static void ApplyPendingIncrements() {
+        CheckWarmedBallsFitSlabs([](Ball &, BallThermal &reservoir) { return reservoir.increment; });
         ForEachReservoir([](Ball &ball, BallThermal &reservoir) {
             const double change = reservoir.increment;
             reservoir.Warm(ball, change);
@@ -332,6 +345,8 @@ template <class D> struct ThermalOf {
     // "deltemp": the balls of the range warm by x and grow; the others' last increment becomes 0, so
     // that the bonds see the range alone.
     static void ApplyTemperatureChange(double change, const Range *range) {
+        CheckWarmedBallsFitSlabs(
+            [&](Ball &ball, BallThermal &) { return RangeAccepts(range, ball) ? change : 0.0; });
         ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
             if (!RangeAccepts(range, ball)) {
                 reservoir.lastIncrement = 0.0;

@@ -295,7 +295,7 @@ void ShareWallLaw(ShareTarget &target, const ModelState &state, const Ball &ball
     s.moment2 = wallMoment;
     s.halfToWall = ball.image != nullptr ? 1 : 0;
     s.friction = friction ? 1 : 0;
-    if (!state.dtDue)
+    if (!state.stiffnessDue)
         return;
     s.stiffness = 1;
     ContactStiffnessShare &extra = target.Extra();
@@ -367,7 +367,7 @@ bool ApplyLawIn(Contact &c, Body &wall, const Frame &frame, const Vector3D &cent
     wall.Moment() += share * wallMoment;
     if (friction)
         state.frictionEnergy += record.frictionWork;
-    if (state.dtDue)
+    if (state.stiffnessDue)
         AddWallStiffness(record.normal, ball.Radius(), forces.knUsed, forces.ksUsed, ball.StiffnessSum(),
                          ball.RotStiffnessSum());
     return true;

@@ -236,17 +236,11 @@ void Ball::DetectContacts() {
     const CellSpace &space = CellSpace::Instance();
     const CellGrid &grid = space.Grid();
     if (grid.cellCount != 0 && space.ListCount() != 0) {
-        const double reach = radius + ContactReach * tolerance;
-        const double h = grid.cellSize;
-        const int32_t i0 = std::max(CellCoordinate(position.x - reach, grid.low.x, h, grid.nx), 0);
-        const int32_t i1 = std::min(CellCoordinate(position.x + reach, grid.low.x, h, grid.nx), grid.nx - 1);
-        const int32_t j0 = std::max(CellCoordinate(position.y - reach, grid.low.y, h, grid.ny), 0);
-        const int32_t j1 = std::min(CellCoordinate(position.y + reach, grid.low.y, h, grid.ny), grid.ny - 1);
-        for (int32_t i = i0; i <= i1; ++i)
-            for (int32_t j = j0; j <= j1; ++j)
-                for (CellEntry *entry = space.List(i + grid.nx * j); entry != nullptr; entry = entry->next)
-                    if (entry->body != this)
-                        entry->body->CreateContact(*this);
+        ForEachCellAround(grid, position, radius + ContactReach * tolerance, [&](int32_t cell) {
+            for (CellEntry *entry = space.List(cell); entry != nullptr; entry = entry->next)
+                if (entry->body != this)
+                    entry->body->CreateContact(*this);
+        });
     }
     if (!state.wallsMapped)
         for (Wall *wall = WallList::Instance().First(); wall != nullptr; wall = WallList::Next(wall))

@@ -229,10 +229,10 @@ void ApplyContactLaw(ModelState &state, Contact &c, Ball &b1, Ball &b2, const Pa
     if (b1.image != nullptr || b2.image != nullptr) {
         ShareWithImage(b1, b2, -1.0 * f, -(fu * p.arm1 + forces.moment));
         ShareWithImage(b2, b1, f, -(fu * p.arm2 - forces.moment));
-        if (state.dtDue)
+        if (state.stiffnessDue)
             ShareStiffnessWithImages(b1, b2, n, forces.kn, forces.ks);
     }
-    if (state.dtDue) {
+    if (state.stiffnessDue) {
         const double ks = forces.ks;
         const Vector2D sum = PairStiffness(n, forces.kn, ks);
         b1.stiffnessSum += sum;

@@ -109,7 +109,7 @@ void ParallelBond::Apply(const PlaneBondStep &step, const BondSection &section) 
     }
     AddForceScale(ball1, force);
     AddForceScale(ball2, force);
-    if (!ModelState::Instance().dtDue)
+    if (!ModelState::Instance().stiffnessDue)
         return;
     AddStiffness(ball1, ball2, n, section, kn, ks);
     AddStiffness(ball2, ball1, n, section, kn, ks);

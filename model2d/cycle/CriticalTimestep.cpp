@@ -109,26 +109,23 @@ StiffnessPass GatherStiffness(const ModelState &state) {
             pass.largestKs = std::max(pass.largestKs, ball.ks);
         }
     });
-    if (pass.largestKn == 0.0)
-        pass.largestKn = 2.0 * pass.largestStiffness;
     return pass;
 }
 
 // No stiffness was summed in the last pass: the disks' and contacts' stiffness estimates.
-double CandidateFromEstimates(const ModelState &state) {
-    double mass = 1e50;
-    double k = 0.0;
+StiffnessEstimate Estimate() {
+    StiffnessEstimate e;
     BallList::Instance().ForEach([&](const Ball &ball) {
-        mass = std::min(mass, ball.scaledMass);
-        k = std::max(k, ball.kn);
+        e.mass = std::min(e.mass, ball.scaledMass);
+        e.k = std::max(e.k, ball.kn);
     });
     for (Contact *c = ContactList::Instance().First(); c != nullptr; c = ContactList::Next(c))
-        k = std::max(k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->kn));
-    return CandidateFromEstimate(state, mass, k);
+        e.k = std::max(e.k, 2.0 * (c->GetUserModel() != nullptr ? c->GetUserModel()->KnEstimate() : c->kn));
+    return e;
 }
 
-constexpr TimestepWalks PlaneWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness,
-                                      &CandidateFromEstimates, &CheckClumpMasses};
+constexpr TimestepWalks PlaneWalks = {&ResetBallStiffnessSums, &ScaleMasses, &GatherStiffness, &Estimate,
+                                      &CheckClumpMasses};
 
 } // namespace
 

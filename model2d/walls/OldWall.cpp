@@ -6,38 +6,17 @@
 #include "model/module/ModelServices.h"
 #include "model/walls/old/WallConversionOf.h"
 #include "model2d/balls/Ball.h"
-#include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/LineWall.h"
 #include "model2d/walls/WallLaw.h"
 #include "model2d/walls/WallList.h"
 
-#include <algorithm>
-
 namespace model2d {
 
 namespace {
 
 constexpr double Far = 1e20;
-constexpr double ContactReach = 2.83;
-
-// Whether the cell range around the disk lists the wall.
-bool ListedNear(const CellSpace &space, const Ball &ball, const Body &wall) {
-    const CellGrid &grid = space.Grid();
-    const double reach = ball.radius + ContactReach * ModelState::Instance().tolerance;
-    const double h = grid.cellSize;
-    const Vector2D &p = ball.position;
-    const int32_t i0 = std::max(CellCoordinate(p.x - reach, grid.low.x, h, grid.nx), 0);
-    const int32_t i1 = std::min(CellCoordinate(p.x + reach, grid.low.x, h, grid.nx), grid.nx - 1);
-    const int32_t j0 = std::max(CellCoordinate(p.y - reach, grid.low.y, h, grid.ny), 0);
-    const int32_t j1 = std::min(CellCoordinate(p.y + reach, grid.low.y, h, grid.ny), grid.ny - 1);
-    for (int32_t i = i0; i <= i1; ++i)
-        for (int32_t j = j0; j <= j1; ++j)
-            if (space.Holds(i + grid.nx * j, &wall))
-                return true;
-    return false;
-}
 
 } // namespace
 
@@ -76,15 +55,7 @@ void OldWall::UnmapFromCells() {
         space.RemoveFromCell(cell, this);
 }
 
-void OldWall::DetectContacts() {
-    const CellSpace &space = CellSpace::Instance();
-    if (space.Grid().cellCount == 0 || space.ListCount() == 0)
-        return;
-    BallList::Instance().ForEach([&](Ball &ball) {
-        if (ListedNear(space, ball, *this))
-            CreateContact(ball);
-    });
-}
+void OldWall::DetectContacts() { DetectWallContactsInCells(*this); }
 
 void OldWall::CreateContact(Body &ball) { KeepContacts(*this, static_cast<Ball &>(ball), false); }
 

@@ -7,6 +7,7 @@
 #include "model/module/VectorFile.h"
 #include "model/walls/WallRecord.h"
 #include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/space/CellSpace.h"
 #include "model2d/walls/WallList.h"
@@ -15,6 +16,13 @@ template class WallListOf<Dim2>;
 template class WallPrototypesOf<Dim2>;
 
 namespace model2d {
+
+namespace {
+
+// Beyond the radius, in cell tolerances: a disk within it is asked for a contact.
+constexpr double ContactReach = 2.83;
+
+} // namespace
 
 Wall::Wall(uint32_t wallId, bool registration) { StartWall<Dim2>(*this, wallId, registration); }
 
@@ -67,6 +75,29 @@ void Wall::UnmapFromCells() {
     const int32_t cells = space.Grid().cellCount;
     for (int32_t cell = 0; cell < cells && cell < space.ListCount(); ++cell)
         space.RemoveFromCell(cell, this);
+}
+
+void Wall::DetectContacts() {
+    if (ModelState::Instance().wallsMapped || kind == FlatWallKind) {
+        DetectWallContactsInCells(*this);
+        return;
+    }
+    BallList::Instance().ForEach([&](Ball &ball) { CreateContact(ball); });
+}
+
+void DetectWallContactsInCells(Body &wall) {
+    const CellSpace &space = CellSpace::Instance();
+    const CellGrid &grid = space.Grid();
+    if (grid.cellCount == 0 || space.ListCount() == 0)
+        return;
+    const double tolerance = ModelState::Instance().tolerance;
+    BallList::Instance().ForEach([&](Ball &ball) {
+        ForEachCellAround(grid, ball.position, ball.radius + ContactReach * tolerance, [&](int32_t cell) {
+            for (const CellEntry *entry = space.List(cell); entry != nullptr; entry = entry->next)
+                if (entry->body == &wall)
+                    wall.CreateContact(ball);
+        });
+    });
 }
 
 void Wall::Extent(Vector2D &, Vector2D &) const {}

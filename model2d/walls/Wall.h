@@ -38,6 +38,9 @@ public:
     bool MapToCells() override;
     // Leaves every cell of the grid.
     void UnmapFromCells() override;
+    // The disks near it, through the cells when the wall is listed there (always for a line wall), else
+    // every disk: a wall made or moved across disks at rest touches them at once.
+    void DetectContacts() override;
     // Makes a contact with a disk that touches the wall, drops an unbonded one it has left.
     void CreateContact(Body &ball) override;
     // Whether the disk touches the wall, with the feature it touches and the node of a line wall's
@@ -103,5 +106,9 @@ public:
     uint8_t temperatureGiven = 0;
     double temperature = 0.0;
 };
+
+// Asks the wall for a contact with each disk once for every cell within the disk's reach that lists
+// the wall.
+void DetectWallContactsInCells(Body &wall);
 
 } // namespace model2d

@@ -63,7 +63,7 @@ std::optional<Vector2D> ApplyWallLaw(Contact &c, Ball &ball, Body &wall, const V
     wall.force += share * f;
     wall.moment += share * m;
     AddSlipWork(c, oldShear, vs, forces.ks, lineWall);
-    if (ModelState::Instance().dtDue)
+    if (ModelState::Instance().stiffnessDue)
         AddStiffness(ball, n, forces.kn, forces.ks, lineWall);
     return f;
 }

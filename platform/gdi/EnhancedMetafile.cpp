@@ -1,17 +1,22 @@
 #include "platform/gdi/EnhancedMetafile.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Cp1252.h"
+#include "platform/gdi/ImageDC.h"
 
 extern "C" {
 #include <uemf.h>
 #include <uemf_safe.h>
 }
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace gdi {
 namespace {
@@ -393,6 +398,25 @@ void Player::Play(std::uint32_t type, const std::uint8_t *record, std::uint32_t 
     }
 }
 
+cairo_status_t AppendBytes(void *closure, const unsigned char *data, unsigned int length) {
+    try {
+        auto *bytes = static_cast<std::vector<std::uint8_t> *>(closure);
+        bytes->insert(bytes->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (const std::bad_alloc &) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
+}
+
+// The bitmap's pixels as a PNG file's bytes; none when they cannot be encoded.
+std::vector<std::uint8_t> PngOf(const Bitmap &image) {
+    std::vector<std::uint8_t> bytes;
+    cairo_surface_flush(image.Surface());
+    if (cairo_surface_write_to_png_stream(image.Surface(), AppendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+        bytes.clear();
+    return bytes;
+}
+
 } // namespace
 
 std::int32_t EnhancedMetafile::I32(std::uint32_t at) const {
@@ -431,6 +455,23 @@ void EnhancedMetafile::Play(DeviceContext &dc, const Rect &into) const {
         if (U_emf_record_safe(reinterpret_cast<const char *>(record)))
             player.Play(r.type, record, r.size);
     }
+}
+
+std::vector<std::uint8_t> EnhancedMetafile::Png(FontSystem &fonts) const {
+    const std::int64_t width = std::int64_t(I32(16)) - I32(8) + 1;
+    const std::int64_t height = std::int64_t(I32(20)) - I32(12) + 1;
+    if (width < 1 || height < 1 || width > MaxPngSide || height > MaxPngSide)
+        return {};
+    const Rect whole{0, 0, std::int32_t(width), std::int32_t(height)};
+    Bitmap image(whole.right, whole.bottom);
+    if (!image.Row(0))
+        return {};
+    {
+        ImageDC dc(image, fonts);
+        dc.FillRect(whole, {false, 0xFFFFFF});
+        Play(dc, whole);
+    }
+    return PngOf(image);
 }
 
 } // namespace gdi

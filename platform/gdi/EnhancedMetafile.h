@@ -23,6 +23,11 @@ public:
     // records whose fields do not fit them, are passed over.
     void Play(DeviceContext &dc, const Rect &into) const;
 
+    // The picture on a white bitmap of its bounds' size, a pixel a device unit, as a PNG file's bytes;
+    // none for a picture larger than MaxPngSide either way.
+    std::vector<std::uint8_t> Png(FontSystem &fonts) const;
+    static constexpr std::int32_t MaxPngSide = 8192;
+
     std::size_t RecordCount() const { return records_.size(); }
 
 private:

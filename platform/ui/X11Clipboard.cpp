@@ -1,5 +1,8 @@
 #include "platform/ui/X11Clipboard.h"
 
+#include "platform/gdi/EnhancedMetafile.h"
+#include "platform/gdi/FontConfigSystem.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -14,7 +17,7 @@ constexpr std::size_t RequestHeader = 64;
 X11Clipboard::X11Clipboard(Display *display, std::function<unsigned long()> owner)
     : display_(display), owner_(std::move(owner)), clipboard_(XInternAtom(display, "CLIPBOARD", False)),
       targets_(XInternAtom(display, "TARGETS", False)), emf_(XInternAtom(display, "image/emf", False)),
-      incr_(XInternAtom(display, "INCR", False)),
+      png_(XInternAtom(display, "image/png", False)), incr_(XInternAtom(display, "INCR", False)),
       pieceLimit_(std::size_t(XMaxRequestSize(display)) * 4 - RequestHeader) {}
 
 X11Clipboard::~X11Clipboard() {
@@ -43,8 +46,12 @@ unsigned long X11Clipboard::OwnerWindow() {
 std::int32_t X11Clipboard::Close() {
     if (pending_.empty())
         return 0;
-    data_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pending_));
+    auto picture = std::make_shared<Picture>();
+    if (const auto metafile = gdi::EnhancedMetafile::FromBytes(pending_))
+        picture->png = metafile->Png(gdi::ProgramFonts());
+    picture->metafile = std::move(pending_);
     pending_.clear();
+    data_ = std::move(picture);
     holder_ = OwnerWindow();
     XSetSelectionOwner(display_, clipboard_, holder_, CurrentTime);
     if (XGetSelectionOwner(display_, clipboard_) != holder_) {
@@ -90,31 +97,40 @@ void X11Clipboard::Answer(XEvent &event) {
     XFlush(display_);
 }
 
+X11Clipboard::Bytes X11Clipboard::Offered(unsigned long target) const {
+    if (target == emf_)
+        return Bytes(data_, &data_->metafile);
+    if (target == png_ && !data_->png.empty())
+        return Bytes(data_, &data_->png);
+    return nullptr;
+}
+
 bool X11Clipboard::Send(XEvent &event, unsigned long property) {
     const XSelectionRequestEvent &request = event.xselectionrequest;
     if (request.target == targets_) {
-        const Atom targets[] = {targets_, emf_};
+        const Atom targets[] = {targets_, emf_, png_};
         XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(targets), 2);
+                        reinterpret_cast<const unsigned char *>(targets), data_->png.empty() ? 2 : 3);
         return true;
     }
-    if (request.target != emf_)
+    const Bytes bytes = Offered(request.target);
+    if (!bytes)
         return false;
-    if (data_->size() <= pieceLimit_) {
-        XChangeProperty(display_, request.requestor, property, emf_, 8, PropModeReplace, data_->data(),
-                        int(data_->size()));
+    if (bytes->size() <= pieceLimit_) {
+        XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
+                        bytes->data(), int(bytes->size()));
         return true;
     }
     // The reader deletes the property to ask for each piece; the pieces come from this picture even
     // when another replaces it meanwhile.
     XSelectInput(display_, request.requestor, PropertyChangeMask);
-    const long size = long(data_->size());
+    const long size = long(bytes->size());
     XChangeProperty(display_, request.requestor, property, incr_, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&size), 1);
     std::erase_if(transfers_, [&](const Transfer &t) {
         return t.requestor == request.requestor && t.property == property;
     });
-    transfers_.push_back({request.requestor, property, data_, 0});
+    transfers_.push_back({request.requestor, property, request.target, bytes, 0});
     return true;
 }
 
@@ -129,7 +145,7 @@ bool X11Clipboard::Continue(XEvent &event) {
     if (changed.state != PropertyDelete)
         return true;
     const std::size_t count = std::min(pieceLimit_, transfer->data->size() - transfer->offset);
-    XChangeProperty(display_, transfer->requestor, transfer->property, emf_, 8, PropModeReplace,
+    XChangeProperty(display_, transfer->requestor, transfer->property, transfer->target, 8, PropModeReplace,
                     transfer->data->data() + transfer->offset, int(count));
     transfer->offset += count;
     if (count == 0) {

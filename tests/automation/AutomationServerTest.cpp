@@ -6,17 +6,21 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace automation_test;
 
 namespace {
 
-// A grn3d started with "-embedding", a callback connection and a requester holding a server.
+// A grn3d started with "-embedding", a callback connection and a requester holding a server; or a
+// further client's of a server already running.
 struct Session {
     explicit Session(const std::string &standardInput = {})
-        : process(GRN3D_PATH, {"-embedding"}, standardInput), callback(process.SocketPath()),
-          requester(process.SocketPath()) {}
+        : owned(std::in_place, GRN3D_PATH, std::vector<std::string>{"-embedding"}, standardInput),
+          process(*owned), callback(process.SocketPath()), requester(process.SocketPath()) {}
+    explicit Session(ServerProcess &running)
+        : process(running), callback(process.SocketPath()), requester(process.SocketPath()) {}
 
     // Creates the server and attaches the terminal (after the plot callback when asked).
     void Attach(bool plotFirst = false) {
@@ -29,7 +33,8 @@ struct Session {
         ASSERT_TRUE(callback.WaitForText(WireOp::CommandPrompt, "Grn3D>"));
     }
 
-    ServerProcess process;
+    std::optional<ServerProcess> owned;
+    ServerProcess &process;
     Callback callback;
     Requester requester;
 };
@@ -148,7 +153,10 @@ TEST(AutomationServer, OneKeyAtATimeAndEscStopsACycle) {
     EXPECT_EQ(session.process.WaitForExit(), 0);
 }
 
-TEST(AutomationServer, AfterTheClientLeavesTheConsoleReadsItsOwnInput) {
+// A client that leaves, by detaching or by vanishing, ends its own session only: the server never
+// reads its standard input (whose "quit" would end it), the model stays, and the next client is
+// served, with the plot callback it attached before its terminal.
+TEST(AutomationServer, AfterTheClientLeavesTheNextOneIsServed) {
     for (const bool vanish : {false, true}) {
         Session session("print balls\nquit\n");
         session.Attach();
@@ -159,23 +167,25 @@ TEST(AutomationServer, AfterTheClientLeavesTheConsoleReadsItsOwnInput) {
         else
             EXPECT_EQ(session.requester.Call(WireOp::DetachTerminal, session.callback.Id()).hresult,
                       WireResult::Ok);
-        EXPECT_EQ(session.process.WaitForExit(), 0) << vanish;
-        EXPECT_NE(session.process.Output().find("     7  Linear"), std::string::npos)
-            << session.process.Output();
-    }
-}
 
-TEST(AutomationServer, OnceTheConsoleHasItsInputBackNoTerminalAttaches) {
-    Session session("pause 2\nquit\n");
-    session.Attach();
-    ASSERT_EQ(session.requester.Call(WireOp::DetachTerminal, session.callback.Id()).hresult, WireResult::Ok);
-    const auto end = std::chrono::steady_clock::now() + Patience;
-    while (session.process.Output().find("pause 2") == std::string::npos &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(10ms);
-    const Callback late(session.process.SocketPath());
-    EXPECT_EQ(session.requester.Call(WireOp::AttachTerminal, late.Id()).hresult, WireResult::Unexpected);
-    EXPECT_EQ(session.process.WaitForExit(), 0);
+        Session next(session.process);
+        next.Attach(true);
+        for (const char *line :
+             {"def pic", "plot_item", "array pt(3)", "x = fill_circle(pt, 1)", "end", "plot add durv pic",
+              "set plot bmp size 20 10", "set output pic.bmp", "plot hardcopy", "print balls"})
+            next.requester.Submit(line);
+        ASSERT_TRUE(next.callback.WaitForText(WireOp::WriteText, "     7  Linear")) << vanish;
+        EXPECT_EQ(next.callback.Texts(WireOp::CommandPrompt).substr(0, 6), "Grn3D>");
+        std::vector<WireOp> pictures;
+        for (const CallbackEvent &event : next.callback.Events())
+            if (event.op == WireOp::FilledCircles || event.op == WireOp::ViewHeader)
+                pictures.push_back(event.op);
+        EXPECT_EQ(pictures, (std::vector<WireOp>{WireOp::FilledCircles, WireOp::ViewHeader})) << vanish;
+        next.requester.Submit("quit");
+        EXPECT_EQ(session.process.WaitForExit(), 0);
+        EXPECT_EQ(session.process.Output().find("Ball Information"), std::string::npos)
+            << "the standard input was read: " << session.process.Output();
+    }
 }
 
 TEST(AutomationServer, MalformedFramesCloseOnlyTheirConnection) {

@@ -281,4 +281,14 @@ void ServerProcess::Interrupt() const {
         kill(pid, SIGINT);
 }
 
+void ServerProcess::Suspend() const {
+    if (pid > 0)
+        kill(pid, SIGSTOP);
+}
+
+void ServerProcess::Resume() const {
+    if (pid > 0)
+        kill(pid, SIGCONT);
+}
+
 } // namespace automation_test

@@ -107,6 +107,9 @@ public:
     bool WaitForOutput(const std::string &awaited, std::chrono::milliseconds patience = Patience) const;
     // Sends the program SIGINT, as Ctrl+C at its terminal does.
     void Interrupt() const;
+    // Stops the program and lets it go on, as the shell's job control does.
+    void Suspend() const;
+    void Resume() const;
 
 private:
     std::string folder;

@@ -26,19 +26,51 @@ ProgramResult RunClient(const std::string &socketPath, const std::string &lines,
 
 } // namespace
 
-TEST(CommandLineClient, RunsItsLinesThenTheServersConsoleTakesOver) {
+// The server serves one client after another and never reads its own standard input, whose "quit"
+// would end it: the model one client made is there for the next, and a client's "quit" ends it.
+TEST(CommandLineClient, ClientsComeOneAfterAnother) {
     ServerProcess server(GRN3D_PATH, {"-embedding"}, "print balls\nquit\n");
-    const ProgramResult client =
+    const ProgramResult first =
         RunClient(server.SocketPath(), "ball id 1 x 0 y 0 z 0 radius 1 density 1000\n\nprint balls\nxyz\n");
-    EXPECT_EQ(client.exitCode, 0) << client.err;
-    EXPECT_NE(client.out.find("Grn3D>print balls\nBall Information...\n"), std::string::npos) << client.out;
-    EXPECT_NE(client.out.find("     1  Linear"), std::string::npos) << client.out;
-    EXPECT_NE(client.out.find("Grn3D>xyz\n*** Bad command (xyz)\n"), std::string::npos) << client.out;
-    // Detached, the server reads its own standard input: the ball is still there.
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("Grn3D>print balls\nBall Information...\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("     1  Linear"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("Grn3D>xyz\n*** Bad command (xyz)\n"), std::string::npos) << first.out;
+    const ProgramResult second = RunClient(server.SocketPath(), "print balls\n");
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find("Grn3D>print balls\nBall Information...\n"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("     1  Linear"), std::string::npos) << second.out;
+    const ProgramResult last = RunClient(server.SocketPath(), "quit\n");
+    EXPECT_EQ(last.exitCode, 0) << last.err;
     EXPECT_EQ(server.WaitForExit(), 0);
-    const std::string console = server.Output();
-    EXPECT_NE(console.find("Grn3D>print balls\nBall Information..."), std::string::npos) << console;
-    EXPECT_EQ(console.find("xyz"), std::string::npos) << "the client's lines ran on the client's terminal";
+    EXPECT_EQ(server.Output().find("Ball Information"), std::string::npos)
+        << "the server read its standard input: " << server.Output();
+}
+
+// A server that accepts the connection and says nothing (here one the shell stopped) is no server:
+// the client says so within a few seconds and fails; once the server goes on, it answers again.
+TEST(CommandLineClient, SaysSoWhenTheServerDoesNotAnswer) {
+    ServerProcess server(GRN3D_PATH, {"-embedding"});
+    const auto listening = std::chrono::steady_clock::now() + Patience;
+    while (!std::filesystem::exists(server.SocketPath()) && std::chrono::steady_clock::now() < listening)
+        std::this_thread::sleep_for(20ms);
+    server.Suspend();
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult silent = RunProgram({.program = GRNCLIENT_PATH,
+                                             .arguments = {server.SocketPath()},
+                                             .input = "print balls\n",
+                                             .timeout = std::chrono::seconds(30)});
+    const auto waited = std::chrono::steady_clock::now() - start;
+    server.Resume();
+    EXPECT_FALSE(silent.timedOut);
+    EXPECT_EQ(silent.exitCode, 1);
+    EXPECT_EQ(silent.err, "grnclient: no server answers at " + server.SocketPath() + "\n");
+    EXPECT_LT(waited, std::chrono::seconds(15));
+    const ProgramResult again =
+        RunClient(server.SocketPath(), "ball id 1 x 0 y 0 z 0 radius 1\nprint balls\nquit\n");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("     1  Linear"), std::string::npos) << again.out;
+    EXPECT_EQ(server.WaitForExit(), 0);
 }
 
 TEST(CommandLineClient, EndsWithTheServersQuitAndFailsWithoutAServer) {

@@ -78,6 +78,32 @@ TEST(BitmapPictureTest, HardcopiesAreFramesOfTheOpenVideo) {
     EXPECT_EQ(frame.rgb, bmp.rgb);
 }
 
+// A video opened by name takes every picture that names no file until it is closed: a snap, a
+// hardcopy and the pictures of "movie step" while cycling; "movie avi_close" without a name closes it,
+// and the next picture has no video to go to.
+TEST(BitmapPictureTest, ANamedVideoTakesThePicturesUntilItCloses) {
+    ASSERT_TRUE(HasTool("ffprobe"));
+    const ProgramResult result = RunProgram(
+        {.program = GRN3D_PATH,
+         .input = std::string(CirclePicture) +
+                  "plot set caption off\nset plot avi size 200 100\nmovie avi_open file drop\nmovie snap\n"
+                  "plot hardcopy\nmovie step 5 0\ncycle 10\nmovie avi_close\nmovie snap\n"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>movie avi_open file drop"), Lines{"--- Opening file drop.avi"});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>movie snap"), Lines{});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>plot hardcopy"), Lines{});
+    EXPECT_EQ(AnswerAt(result.outLines, "Grn3D>movie snap", 1), Lines{"*** AVI file is not open"});
+    EXPECT_FALSE(std::filesystem::exists(result.directory / "grn3d.avi"));
+    EXPECT_EQ(ShellOutput(result.directory,
+                          "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                          "stream=width,height,nb_read_frames -of csv=p=0 drop.avi"),
+              "200,100,4\n");
+    const std::filesystem::path dir = result.directory;
+    ASSERT_TRUE(RunShell("cd '" + dir.string() + "' && ffmpeg -v error -i drop.avi f%d.ppm"));
+    for (int frame = 1; frame <= 4; ++frame)
+        EXPECT_EQ(ReadPpm((dir / ("f" + std::to_string(frame) + ".ppm")).string()).At(100, 50), 0xFF0000u)
+            << "frame " << frame << " shows the red circle";
+}
+
 namespace {
 
 // A ball falling from z = 9 in a view of 0..10 by 0..10 drawn on white into 160 x 120 pixels: 12

@@ -17,12 +17,13 @@ namespace {
 
 const char *const Picture = "ball id 1 x 0 y 0 z 0 rad 1\nplot create 1\nplot add ball\n";
 
-ProgramResult PrintWith(const std::string &profile, const std::string &commands) {
+ProgramResult PrintWith(const std::string &profile, const std::string &commands,
+                        std::chrono::seconds timeout = std::chrono::seconds(30)) {
     return RunProgram({.program = GRN3D_PATH,
                        .input = Picture + commands,
                        .files = {{"config/tavrin/windows", "device=" + profile + "\n"}},
                        .environment = {{"XDG_CONFIG_HOME", "config"}},
-                       .timeout = std::chrono::seconds(30)});
+                       .timeout = timeout});
 }
 
 std::string Head(const std::filesystem::path &file, std::size_t bytes) {
@@ -123,6 +124,37 @@ TEST(CupsPrintingTest, APrinterThatDoesNotTakeThePictureSaysWhy) {
     ASSERT_EQ(answer.size(), 2u) << unreachable.out;
     EXPECT_EQ(answer[0], "--- Printing view to " + away);
     EXPECT_EQ(answer[1].rfind("*** Printer " + away + " did not take the picture: ", 0), 0u) << answer[1];
+}
+
+// A printer that closes the connection, answers what is no HTTP, or stops in the middle of its
+// answer gets the device's error line with the reason, the last within half a minute; the model
+// stays and the next line runs.
+TEST(CupsPrintingTest, APrinterThatGoesWrongIsReportedWithItsReason) {
+    struct Case {
+        BrokenPrinter::Fault fault;
+        std::string reason;
+        std::chrono::seconds within;
+    };
+    const Case cases[] = {
+        {BrokenPrinter::Fault::Closes, "the printer closed the connection", std::chrono::seconds(10)},
+        {BrokenPrinter::Fault::Garbles, "the printer's answer could not be read", std::chrono::seconds(10)},
+        {BrokenPrinter::Fault::Stalls, "no answer within 30 seconds", std::chrono::seconds(45)},
+    };
+    for (const Case &test : cases) {
+        const BrokenPrinter printer(test.fault);
+        ASSERT_TRUE(printer.Ready());
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramResult result =
+            PrintWith(printer.Address() + ",cups,", "plot hardcopy\nprint balls\n", std::chrono::seconds(90));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(result.timedOut) << test.reason;
+        EXPECT_LT(took, test.within) << test.reason;
+        EXPECT_EQ(Answer(result.outLines, "Grn3D>plot hardcopy"),
+                  (Lines{"--- Printing view to " + printer.Address(),
+                         "*** Printer " + printer.Address() + " did not take the picture: " + test.reason}));
+        EXPECT_TRUE(Contains(Answer(result.outLines, "Grn3D>print balls"), "Ball Information..."))
+            << test.reason;
+    }
 }
 
 // Without a printer anywhere (no entry, or one naming a CUPS destination, and no CUPS server to

@@ -1,8 +1,11 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -187,5 +190,34 @@ TEST(CycleTest, StatusFiguresAreTheFreeAxesUnbalancedForces) {
         const ProgramResult second = RunProgram({.program = c.program, .input = c.lines + "cycle 1\nquit\n"});
         EXPECT_EQ(LastSummary(second.outLines), (Lines{c.mean, c.max})) << c.name << "\n" << second.out;
         EXPECT_FALSE(AnyErrorLine(second.outLines)) << c.name << "\n" << second.out;
+    }
+}
+
+// A ball (a disk of thickness 1) of density 1000 and radius 0.5 resting on a floor, both of kn 1e6 and
+// ks 5e5: the contact's springs in series give 5e5 and 2.5e5, and the smallest ratio of the ball's
+// stiffness sums is its rotational one, so the step is 0.8 sqrt(J m / 2.5e5), J 0.4 for the sphere and
+// 0.5 for the disk. Computed every fifth step it is the same: each computation reads the sums of the
+// force pass just before it, for as long as the run goes on, and so does the first step of the next run.
+TEST(CycleTest, AStepComputedEveryFifthStepTakesTheContactsStiffness) {
+    for (const Program &program : BothPrograms) {
+        const bool sphere = program.axes == 3;
+        const char *const resting = sphere ? "wall id 1 normal 0 0 1 origin 0 0 0 kn 1e6 ks 5e5\n"
+                                             "ball id 1 x 0 y 0 z 0.49 rad 0.5\nset gravity 0 0 -10\n"
+                                           : "wall id 1 nodes -5 0 5 0 kn 1e6 ks 5e5\n"
+                                             "ball id 1 x 0 y 0.49 rad 0.5\nset gravity 0 -10\n";
+        const std::string model =
+            std::string(program.setUp) + resting +
+            "prop dens 1000 kn 1e6 ks 5e5\nset dtcalc 5\n"
+            "define showdt\n  s_s = out(string(tdel))\nend\ncycle 200\nshowdt\ncycle 7\nshowdt\n";
+        const ProgramResult r = program.Run(model + "quit\n");
+        EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+        const double mass =
+            sphere ? 1000 * 4.0 / 3.0 * std::numbers::pi * 0.125 : 1000 * std::numbers::pi * 0.25;
+        const double step = 0.8 * std::sqrt((sphere ? 0.4 : 0.5) * mass / 2.5e5);
+        for (int occurrence : {0, 1}) {
+            const Lines shown = AnswerAt(r.outLines, program.Echo("showdt"), occurrence);
+            ASSERT_EQ(shown.size(), 1u) << r.out;
+            EXPECT_NEAR(std::stod(shown[0]), step, 1e-9 * step) << program.prompt << occurrence;
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -276,4 +277,88 @@ TEST(ExamplesTest, FluidBedPressureDropMatchesErgun) {
     EXPECT_NEAR(model / ergun, 1.0, 1e-7);
     EXPECT_NEAR(Printed(r.outLines, "porosity"), 1.0 - 4.0 / 3.0 * M_PI * std::pow(0.045, 3) / 1e-3, 1e-12);
     EXPECT_EQ(r.exitCode, 0);
+}
+
+namespace {
+
+// The numbers of each line of a text, one vector a line.
+std::vector<std::vector<double>> NumberRows(const std::vector<std::string> &lines) {
+    std::vector<std::vector<double>> rows;
+    for (const std::string &line : lines) {
+        std::istringstream in(line);
+        std::vector<double> row;
+        for (double value; in >> value;)
+            row.push_back(value);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> TextLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The block of `count` lines after the line that starts with `head`; empty without that line.
+std::vector<std::string> Block(const std::vector<std::string> &lines, const std::string &head,
+                               std::size_t count) {
+    const auto at =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(head, 0) == 0; });
+    if (at == lines.end() || std::size_t(lines.end() - at) <= count)
+        return {};
+    return {at + 1, at + 1 + std::ptrdiff_t(count)};
+}
+
+} // namespace
+
+// The legacy VTK and extended XYZ files the example's DURV function writes every 100 steps read back
+// as a viewer reads them: every section in its place with a row a ball, and the last pair holding the
+// positions the run lists at its end, the same balls in both files.
+TEST(ExamplesTest, ParticleFilesHoldTheBallsOfTheRun) {
+    const ProgramResult r = RunExample("particle_files.dat");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (int step = 100; step <= 500; step += 100) {
+        const std::vector<std::string> vtk = TextLines(r.FileText("balls_" + std::to_string(step) + ".vtk"));
+        ASSERT_GE(vtk.size(), 5u) << step;
+        EXPECT_EQ(vtk[0], "# vtk DataFile Version 3.0");
+        EXPECT_EQ(vtk[1], "grn3d balls at step " + std::to_string(step));
+        EXPECT_EQ(vtk[2], "ASCII");
+        EXPECT_EQ(vtk[3], "DATASET POLYDATA");
+        EXPECT_EQ(vtk[4], "POINTS 20 double");
+        const std::vector<std::string> xyz = TextLines(r.FileText("balls_" + std::to_string(step) + ".xyz"));
+        ASSERT_EQ(xyz.size(), 22u) << step;
+        EXPECT_EQ(xyz[0], "20");
+        EXPECT_EQ(xyz[1].rfind("Properties=id:I:1:pos:R:3:radius:R:1:velo:R:3 Time=", 0), 0u) << xyz[1];
+    }
+    const std::vector<std::string> vtk = TextLines(r.FileText("balls_500.vtk"));
+    const auto points = NumberRows(Block(vtk, "POINTS 20 double", 20));
+    const auto vertices = NumberRows(Block(vtk, "VERTICES 20 40", 20));
+    const auto radii = NumberRows(Block(vtk, "LOOKUP_TABLE default", 20));
+    const auto velocities = NumberRows(Block(vtk, "VECTORS velocity double", 20));
+    ASSERT_EQ(points.size(), 20u) << r.FileText("balls_500.vtk");
+    ASSERT_EQ(vertices.size(), 20u);
+    ASSERT_EQ(radii.size(), 20u);
+    ASSERT_EQ(velocities.size(), 20u);
+    EXPECT_TRUE(Contains(Lines(vtk.begin(), vtk.end()), "POINT_DATA 20"));
+    EXPECT_TRUE(Contains(Lines(vtk.begin(), vtk.end()), "SCALARS radius double 1"));
+    const std::vector<std::string> xyz = TextLines(r.FileText("balls_500.xyz"));
+    const auto balls = NumberRows(std::vector<std::string>(xyz.begin() + 2, xyz.end()));
+    for (std::size_t k = 0; k < 20; ++k) {
+        EXPECT_EQ(vertices[k], (std::vector<double>{1.0, double(k)}));
+        ASSERT_EQ(points[k].size(), 3u);
+        ASSERT_EQ(balls[k].size(), 8u);
+        const Row listed = ListedRow(r.outLines, "Grn3D>print balls position", int(balls[k][0]));
+        EXPECT_NEAR(points[k][0], listed.x, 5e-4 * std::max(1.0, std::abs(listed.x))) << k;
+        EXPECT_NEAR(points[k][1], listed.y, 5e-4 * std::max(1.0, std::abs(listed.y))) << k;
+        EXPECT_NEAR(points[k][2], listed.z, 5e-4 * std::max(1.0, std::abs(listed.z))) << k;
+        const std::vector<double> xyzRow{points[k][0],       points[k][1],        points[k][2],
+                                         radii[k].at(0),     velocities[k].at(0), velocities[k].at(1),
+                                         velocities[k].at(2)};
+        EXPECT_EQ(std::vector<double>(balls[k].begin() + 1, balls[k].end()), xyzRow) << k;
+        EXPECT_GE(radii[k][0], 0.25);
+        EXPECT_LE(radii[k][0], 0.35);
+    }
 }

@@ -173,6 +173,45 @@ TEST(FluidStepTest, TheSolveIsTheSameOnAnyThreadCount) {
         << "the save files differ";
 }
 
+// 11,520 balls apart in a grid of 24^3 cells, the model heap locked: their first fluid forces need more
+// blocks of loads than a chunk of the heap holds. The solve's end answers with the heap's error on
+// any thread count, the model kept; unlocked, the run goes on as on one thread.
+TEST(FluidStepTest, ALockedModelHeapStopsTheBallsFirstFluidForcesWithAnError) {
+    std::string commands =
+        "config fluid\n"
+        "fluid model 0 0.06 0 0.06 0 0.06 size 24 24 24 property density 1000 viscosity 1e-3\n"
+        "fluid boundary velocity 0 0 0.05 zl pressure 0 zu slipwall xl slipwall xu slipwall yl "
+        "slipwall yu\n"
+        "fluid set interval 10\n";
+    char line[160];
+    int id = 0;
+    for (int k = 0; k < 20; ++k)
+        for (int j = 0; j < 24; ++j)
+            for (int i = 0; i < 24; ++i) {
+                std::snprintf(line, sizeof line,
+                              "ball id %d x %.5f y %.5f z %.5f radius 0.001 density 2500\n", ++id,
+                              0.0025 * (i + 0.5), 0.0025 * (j + 0.5), 0.0025 * (k + 0.5));
+                commands += line;
+            }
+    commands += "property kn 4000 ks 1142.8\nset dt maximum 5e-6\nset memory lock on\ncycle 12\n"
+                "set memory lock off\ncycle 12\nprint balls force\nsave run\nquit\n";
+    const ProgramResult one = Run3d(commands, {}, "1");
+    const ProgramResult four = Run3d(commands, {}, "4");
+    for (const ProgramResult *run : {&one, &four}) {
+        EXPECT_EQ(run->exitCode, 0) << run->err;
+        EXPECT_EQ(Answer(run->outLines, "Grn3D>cycle 12").back(), "*** Out of memory - model memory locked")
+            << run->out;
+    }
+    const Lines forces = Answer(one.outLines, "Grn3D>print balls force");
+    ASSERT_GT(forces.size(), 11520u) << one.out;
+    EXPECT_EQ(forces, Answer(four.outLines, "Grn3D>print balls force"));
+    const std::string a = one.FileText("run.sav"), b = four.FileText("run.sav");
+    ASSERT_GT(a.size(), SaveHeaderBytes);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a.compare(SaveHeaderBytes, std::string::npos, b, SaveHeaderBytes) == 0)
+        << "the save files differ";
+}
+
 // An iteration limit of 0 warns once a solve, after one correction pass; a DURV function at the
 // fluid's callback point runs once a solve and may set the porosity that solve uses.
 TEST(FluidStepTest, IterationLimitAndTheFluidCallback) {

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,10 @@ template <typename Ready> bool Await(Ready &&ready) {
     return true;
 }
 
+void Send(int socket, const std::string &bytes) {
+    [[maybe_unused]] const ssize_t sent = write(socket, bytes.data(), bytes.size());
+}
+
 void Stop(int pid) {
     if (pid <= 0)
         return;
@@ -170,4 +175,73 @@ std::vector<std::filesystem::path> IppPrinter::Jobs() const {
         return std::atoi(a.filename().c_str()) < std::atoi(b.filename().c_str());
     });
     return jobs;
+}
+
+BrokenPrinter::BrokenPrinter(Fault fault) : fault_(fault) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+        listen(listener_, 8) != 0 || pipe(wake_) != 0) {
+        if (listener_ >= 0)
+            close(listener_);
+        listener_ = -1;
+        return;
+    }
+    port_ = ntohs(address.sin_port);
+    server_ = std::thread([this] { Serve(); });
+}
+
+BrokenPrinter::~BrokenPrinter() {
+    if (server_.joinable()) {
+        const char stop = 1;
+        [[maybe_unused]] const ssize_t written = write(wake_[1], &stop, 1);
+        server_.join();
+    }
+    for (const int descriptor : {listener_, wake_[0], wake_[1]})
+        if (descriptor >= 0)
+            close(descriptor);
+}
+
+std::string BrokenPrinter::Address() const {
+    return "ipp://localhost:" + std::to_string(port_) + "/ipp/print";
+}
+
+// One thread watches the port and every connection; a connection that stalls stays open, silent,
+// until the printer ends.
+void BrokenPrinter::Serve() {
+    std::vector<pollfd> watched{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    while (poll(watched.data(), watched.size(), -1) >= 0 && !watched[0].revents) {
+        if (watched[1].revents & POLLIN) {
+            const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0 && fault_ == Fault::Closes)
+                close(client);
+            else if (client >= 0)
+                watched.push_back({client, POLLIN, 0});
+        }
+        for (std::size_t i = 2; i < watched.size(); ++i) {
+            if (!watched[i].revents)
+                continue;
+            char request[4096];
+            const bool asked = read(watched[i].fd, request, sizeof request) > 0;
+            if (asked && fault_ == Fault::Stalls && watched[i].events) {
+                Send(watched[i].fd, std::string("HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+                                                "Content-Length: 1000\r\n\r\n") +
+                                        std::string("\x02\x00", 2));
+                watched[i].events = 0;
+                continue;
+            }
+            if (asked && fault_ == Fault::Garbles)
+                Send(watched[i].fd, "HELLO, THIS IS NOT A PRINTER\r\n\r\n");
+            close(watched[i].fd);
+            watched.erase(watched.begin() + std::ptrdiff_t(i--));
+        }
+        for (pollfd &entry : watched)
+            entry.revents = 0;
+    }
+    for (std::size_t i = 2; i < watched.size(); ++i)
+        close(watched[i].fd);
 }

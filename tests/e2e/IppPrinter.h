@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A real IPP printer for a test: Debian's ippeveprinter (cups-ipp-utils), run as the test's own
@@ -33,4 +34,31 @@ private:
     int bus_ = -1;
     int printer_ = -1;
     bool ready_ = false;
+};
+
+// A printer on a loopback port that goes wrong in one way with every connection: it closes it at
+// once, answers the request with a line that is no HTTP, or answers "200 OK" with a body of 1000
+// bytes of which it sends 2 and then nothing more. It ends with the object.
+class BrokenPrinter {
+public:
+    enum class Fault { Closes, Garbles, Stalls };
+
+    explicit BrokenPrinter(Fault fault);
+    ~BrokenPrinter();
+    BrokenPrinter(const BrokenPrinter &) = delete;
+    BrokenPrinter &operator=(const BrokenPrinter &) = delete;
+
+    // False when the port could not be had.
+    bool Ready() const { return listener_ >= 0; }
+    // ipp://localhost:<port>/ipp/print.
+    std::string Address() const;
+
+private:
+    void Serve();
+
+    Fault fault_;
+    int listener_ = -1;
+    int port_ = 0;
+    int wake_[2] = {-1, -1};
+    std::thread server_;
 };

@@ -303,3 +303,51 @@ TEST(PlaneWallTest, DisksInAClosedBoxSettleAndRestoreAsRunStraight) {
     EXPECT_LT(Column(*ending, 2), 10000) << *ending;
     ExpectRestoredRunEqualsUninterrupted(GRN2D_PATH, model, 4000);
 }
+
+// A wall made across a disk at rest, 0.1 into it, touches it at once and pushes it off: the same run
+// as with the wall made before the disk, and as with the disk saved, restored and the wall made then.
+// Line, closed line, circle and point walls, and a line wall that a second command extends under the
+// disk.
+TEST(PlaneWallTest, AWallMadeAcrossADiskAtRestTouchesItAtOnce) {
+    const std::string start = "set disk 1\nset gravity 0 0\n";
+    const std::string disk = "ball id 1 x 0 y 0.9 radius 1 density 1000\nproperty kn 1e6 ks 1e6\n";
+    const std::string after = "print zcontacts\ncycle 3\nprint balls velocity\nprint contacts force\nquit\n";
+    for (const char *wall : {"wall id 1 nodes -5 0 5 0 kn 1e6 ks 1e6\n",
+                             "wall id 1 nodes -5 0 5 0 5 10 -5 10 close kn 1e6 ks 1e6\n",
+                             "wall type circle id 1 center 0 5 rad 5 kn 1e6 ks 1e6\n",
+                             "wall type point id 1 center 0 0 kn 1e6 ks 1e6\n",
+                             "wall id 1 nodes -9 0 -5 0 kn 1e6 ks 1e6\nwall id 1 nodes 5 0\n"}) {
+        SCOPED_TRACE(wall);
+        const ProgramResult made = Run2d(start + disk + wall + after);
+        const ProgramResult first = Run2d(start + wall + disk + after);
+        const ProgramResult restored =
+            Run2d(start + disk + "save disk.sav\nnew\nrestore disk.sav\n" + wall + after);
+        ASSERT_FALSE(AnyErrorLine(made.outLines)) << made.out;
+        const Lines contacts = Answer(made.outLines, "Grn2D>print zcontacts");
+        ASSERT_EQ(contacts.size(), 4u) << made.out;
+        EXPECT_EQ(contacts, Answer(first.outLines, "Grn2D>print zcontacts"));
+        const Lines velocity = Answer(made.outLines, "Grn2D>print balls velocity");
+        ASSERT_EQ(velocity.size(), 4u) << made.out;
+        EXPECT_GT(Column(velocity[3], 2), 0.0) << velocity[3];
+        for (const ProgramResult *other : {&first, &restored}) {
+            EXPECT_EQ(Answer(other->outLines, "Grn2D>print balls velocity"), velocity) << other->out;
+            EXPECT_EQ(Answer(other->outLines, "Grn2D>print contacts force"),
+                      Answer(made.outLines, "Grn2D>print contacts force"));
+        }
+    }
+}
+
+// A line wall driven up into a disk at rest finds it when its motion re-maps it and pushes it ahead:
+// the disk ends above the wall instead of being passed through.
+TEST(PlaneWallTest, AWallDrivenIntoADiskAtRestPushesIt) {
+    const ProgramResult r = Run2d("set disk 1\nset gravity 0 0\nball id 1 x 0 y 0.9 radius 1 density 1000\n"
+                                  "property kn 1e6 ks 1e6\nwall id 1 nodes -5 -0.5 5 -0.5 kn 1e6 ks 1e6 "
+                                  "velocity 0 0.1\nset dt maximum 1e-3\ncycle 10000\nprint balls position\n"
+                                  "print walls position\nprint contacts\nquit\n");
+    ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+    const Lines ball = Answer(r.outLines, "Grn2D>print balls position");
+    const Lines wall = Answer(r.outLines, "Grn2D>print walls position");
+    ASSERT_EQ(ball.size(), 4u) << r.out;
+    ASSERT_EQ(wall.size(), 4u) << r.out;
+    EXPECT_GT(Column(ball[3], 2) - (Column(wall[3], 3) - 0.5), 0.9) << r.out;
+}

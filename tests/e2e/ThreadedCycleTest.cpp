@@ -43,7 +43,6 @@ std::string SidesAndFloor(double side) {
     return walls;
 }
 
-
 ProgramResult RunOnThreads(const std::string &commands, const char *threads) {
     return RunProgram({.program = GRN3D_PATH,
                        .input = commands,
@@ -185,4 +184,41 @@ TEST(ThreadedCycleTest, ManyBallsReMappedEachStepGiveTheSameRunOnOneAndThreeThre
                                      ModelListings;
         ExpectSameOnOneAndThreeThreads(commands, "Contact Forces");
     }
+}
+
+// 1,008 balls fall against an upward flow through a fluid grid of 24^3 cells: the solve's passes over
+// the cells and the balls' fluid forces are shared by the team (a pass takes a thread for every 256
+// objects), and each ball's first fluid force makes its block of loads in the model heap.
+TEST(ThreadedCycleTest, ABedInAFluidGivesTheSameRunOnOneAndFourThreadsAndOnTheTeamsTheProgramChooses) {
+    const std::string commands =
+        std::string("config fluid\n"
+                    "set gravity 0 0 -9.81\n"
+                    "fluid model 0 0.048 0 0.048 0 0.048 size 24 24 24 property density 1000 viscosity 1e-3\n"
+                    "fluid boundary velocity 0 0 0.05 zl pressure 0 zu slipwall xl slipwall xu slipwall yl "
+                    "slipwall yu\n"
+                    "fluid set interval 10\n") +
+        Lattice(12, 12, 7, 0.0024, 0.004) +
+        "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+        "set dt maximum 5e-6\n"
+        "cycle 100\n" +
+        ModelListings;
+    const ProgramResult one = RunOnThreads(commands, "1");
+    ExpectSameRuns(one, RunOnThreads(commands, "4"), "Contact Forces");
+    ExpectSameRuns(one, RunOnMeasuredTeams(commands), "Contact Forces");
+}
+
+// 1,152 balls thrown onto the top coil of a spinning spiral: the contact pass evaluates the spiral
+// for many balls at once, and the save file keeps the spiral's values whatever the thread count.
+TEST(ThreadedCycleTest, BallsOnASpinningSpiralGiveTheSameRunOnOneAndThreeThreads) {
+    const std::string commands = std::string("set gravity 0 0 -9.81\n"
+                                             "wall id 1 type spiral end1 0.0144 0.0144 -0.03 end2 0.0144 "
+                                             "0.0144 -0.0005 radin 0.002 radout 0.02 pitch 0.01 kn 4000 ks "
+                                             "1142.8 friction 0.5 zspin 20\n") +
+                                 Lattice(12, 12, 8, 0.0024, 0.0) +
+                                 "property kn 4000 ks 1142.8 friction 0.5 damping 0.05\n"
+                                 "property zvelocity -0.5\n"
+                                 "set dt maximum 5e-6\n"
+                                 "cycle 3000\n" +
+                                 ModelListings;
+    ExpectSameOnOneAndThreeThreads(commands, "1W       default:linear");
 }

@@ -5,8 +5,12 @@
 #include "model/cycle/CycleThreads.h"
 #include "tests/kernel/FakeTerminal.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <omp.h>
+#include <thread>
 
 namespace {
 
@@ -329,15 +333,16 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
     fluid.ComputePorosity();
     fluid.RelaxPorosity();
     Fluid3D alone = fluid;
-    Iterate(alone);
-    alone.ApplyBallForces();
-    std::vector<Vector3D> forces;
-    BallList::Instance().ForEach([&](const Ball &ball) { forces.push_back(ball.ExtraForce()); });
+    // The team first: the balls' first fluid forces make their blocks of loads.
     RunWithCycleTeam([&] {
         EXPECT_TRUE(InCycleTeam());
         Iterate(fluid);
         fluid.ApplyBallForces();
     });
+    std::vector<Vector3D> forces;
+    BallList::Instance().ForEach([&](const Ball &ball) { forces.push_back(ball.ExtraForce()); });
+    Iterate(alone);
+    alone.ApplyBallForces();
     ASSERT_EQ(fluid.cells.size(), alone.cells.size());
     const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     const auto sameCoefficients = [&](const FluidCoefficients &a, const FluidCoefficients &b) {
@@ -359,6 +364,33 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
     }
     std::size_t n = 0;
     BallList::Instance().ForEach([&](const Ball &ball) { EXPECT_EQ(ball.ExtraForce(), forces[n++]); });
+}
+
+// The grid of 24^3 cells and the thousand balls of the threaded-cycle test of the fluid are each more
+// than a thread's share, and the team's threads take part in a pass over the cells: the thread that
+// takes the first line of cells waits, ten seconds at most, until another thread has taken a line.
+TEST_F(FluidKernelsTest, TheTeamSharesAGridOfTwentyFourCubedCells) {
+    Run("model 0 0.048 0 0.048 0 0.048 size 24 24 24 property density 1000 viscosity 1e-3");
+    Fluid3D &fluid = Model();
+    fluid.AllocateGrid();
+    std::vector<std::atomic<int>> worked(static_cast<std::size_t>(CycleThreadCount()));
+    std::atomic<int> threads{0};
+    RunWithCycleTeam([&] {
+        ASSERT_TRUE(InCycleTeam());
+        EXPECT_GT(PassThreads(1008), 1);
+        EXPECT_GT(PassThreads(fluid.cells.size()), 1);
+        fluid.ForCells(FluidCellRange::All, [&](int32_t i, int32_t j, int32_t k) {
+            if (i != 0)
+                return;
+            if (worked[omp_get_thread_num()].exchange(1) == 0)
+                ++threads;
+            const auto start = std::chrono::steady_clock::now();
+            while (j == 0 && k == 0 && threads < 2 &&
+                   std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+                std::this_thread::yield();
+        });
+    });
+    EXPECT_GT(threads, 1);
 }
 
 } // namespace

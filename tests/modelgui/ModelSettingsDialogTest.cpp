@@ -91,6 +91,21 @@ TEST_F(ModelSettingsDialogTest, InTheGivenStepModeOnlyANewStepOrAnotherModeIsSet
         EXPECT_EQ(RunOk(c.steps), c.expected) << c.what;
 }
 
+// A line that must carry values the user left, the gravity components beside the one typed or the
+// time step of the mode chosen, writes them as the model has them, not in the six digits shown.
+TEST_F(ModelSettingsDialogTest, ValuesLeftAsTheModelHasThemAreWrittenToTheLastDigit) {
+    state.gravity = Vector3D(0.123456789, -9.87654321, 0);
+    state.givenTimestep = 0.00123456789;
+    EXPECT_EQ(RunOk([] {
+                  Type(103, "-10");
+                  Press(112);
+                  Press(114);
+              }),
+              (Lines{{"set max_balls 100", 0},
+                     {"set gravity (0.123456789,-9.87654321,-10)", 0},
+                     {"set dt 0.00123456789", 0}}));
+}
+
 TEST_F(ModelSettingsDialogTest, CountsBelowOneShowOneAndNegativeTimesShowZero) {
     state.maxBalls = 50;
     EXPECT_EQ(RunOk([] {

@@ -150,7 +150,7 @@ void ParallelBond::Apply(const BondStep &step, const BondSection &section) {
         AddToImageRecord(ball1, force * -1.0, (turn1 + moment) * -1.0);
     if (step.toImage2)
         AddToImageRecord(ball2, force, moment - turn2);
-    if (!ModelState::Instance().dtDue)
+    if (!ModelState::Instance().stiffnessDue)
         return;
     AddStiffness(ball1, step.toImage1, n, section, kn, ks);
     AddStiffness(ball2, step.toImage2, n, section, kn, ks);

@@ -132,15 +132,13 @@ bool SpiralWall::AccumulateMove() {
 
 double SpiralWall::FinishAngle() const { return StartAngle() + handedness * FullTurn * turns; }
 
-SpiralWall::Evaluation SpiralWall::Evaluate(const Ball &ball) {
+SpiralWall::Evaluation SpiralWall::Evaluate(const Ball &ball) const {
     Evaluation ev;
     ev.local = LocalPoint(ball.Position());
     const double x = ev.local.x;
     const double y = ev.local.y;
     ev.rho = std::sqrt(x * x + y * y);
     ev.ell = std::sqrt(ev.rho * ev.rho + lead * lead);
-    axisDistance = ev.rho;
-    helixLength = ev.ell;
 
     // The angle past the start, in the ribbon's sense of turning and within one turn.
     double turned = (x == 0.0 && y == 0.0 ? 0.0 : std::atan2(y, x)) - StartAngle();
@@ -165,11 +163,11 @@ SpiralWall::Evaluation SpiralWall::Evaluate(const Ball &ball) {
         coil = whole + 1.0;
     if (coil > whole && !withinLastPart)
         coil = whole;
-    coilLevel = rise + pitch * coil;
-    ev.below = ev.local.z - axialStart - coilLevel;
+    const double level = rise + pitch * coil;
+    ev.below = ev.local.z - axialStart - level;
     ev.above = pitch - ev.below;
 
-    const int zone = coilLevel > pitch * turns ? 0 : (coilLevel >= pitch ? 1 : 2);
+    const int zone = level > pitch * turns ? 0 : (level >= pitch ? 1 : 2);
     const int band = ev.rho > outerRadius ? 0 : (ev.rho >= innerRadius ? 1 : 2);
     static const int32_t candidates[3][3][2] = {
         {{OuterEdgeBelow, OuterFinishCorner}, {FaceBelow, FinishLine}, {InnerEdgeBelow, InnerFinishCorner}},

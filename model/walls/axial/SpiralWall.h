@@ -71,8 +71,8 @@ public:
     double axialStart = 0.0;
     // The axial rise per radian of turn, negative for a left-handed spiral.
     double lead = 0.0;
-    // Of the last ball examined: its distance from the axis, the helix length per radian at that
-    // distance and the level of the coil below it.
+    // Kept in save files, read by nothing: the evaluation of a ball keeps its own values, as balls are
+    // evaluated on several threads at once. A restored file's values are written back unchanged.
     double axisDistance = 0.0;
     double helixLength = 0.0;
     double coilLevel = 0.0;
@@ -89,7 +89,7 @@ private:
         int32_t first;
         int32_t second;
     };
-    Evaluation Evaluate(const Ball &ball);
+    Evaluation Evaluate(const Ball &ball) const;
     double StartAngle() const { return axialAngle; }
     double FinishAngle() const;
     // The radial line where the ribbon starts or finishes, from its inner to its outer corner.

@@ -2,13 +2,26 @@
 
 #include "platform/automation/AutomationWire.h"
 
+#include <cerrno>
+
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string ServerInterface = "{6F1C3A52-8B0D-4E7A-9C21-3D5E7B9A1F41}";
+
+// How long the client waits for each answer while it attaches: a server that accepts and then says
+// nothing (one the shell stopped, say) is no server.
+constexpr int AttachSeconds = 5;
+
+// A receive time limit of that many seconds; 0 waits as long as it takes.
+void LimitReceive(int socket, int seconds) {
+    const timeval limit{seconds, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+}
 
 int ConnectTo(const std::string &path) {
     sockaddr_un address{};
@@ -44,16 +57,21 @@ AutomationSession::~AutomationSession() { Close(); }
 bool AutomationSession::Open(const std::string &socketPath, std::string &failure, bool plot) {
     requests = ConnectTo(socketPath);
     callback = ConnectTo(socketPath);
+    const std::string silent = "no server answers at " + socketPath;
     if (requests < 0 || callback < 0) {
-        failure = "no server answers at " + socketPath;
+        failure = silent;
         return false;
     }
+    for (const int socket : {requests, callback})
+        LimitReceive(socket, AttachSeconds);
     std::uint32_t op = 0;
     std::vector<std::uint8_t> answer;
+    errno = 0;
     if (!WireSend(callback, WireOp::OpenCallback, {}) || !WireReceive(callback, op, answer)) {
-        failure = "the server refused the callback";
+        failure = errno == EAGAIN || errno == EWOULDBLOCK ? silent : "the server refused the callback";
         return false;
     }
+    LimitReceive(callback, 0);
     WireReader opened(answer);
     if (opened.I32() != WireResult::Ok) {
         failure = "the server refused the callback";
@@ -78,6 +96,7 @@ bool AutomationSession::Open(const std::string &socketPath, std::string &failure
         failure = "the server refused the terminal (" + ResultText(attached) + ")";
         return false;
     }
+    LimitReceive(requests, 0);
     return true;
 }
 

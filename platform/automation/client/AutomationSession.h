@@ -33,7 +33,8 @@ public:
     AutomationSession(const AutomationSession &) = delete;
     AutomationSession &operator=(const AutomationSession &) = delete;
 
-    // Connects to the server's socket and attaches; false with the reason in `failure`.
+    // Connects to the server's socket and attaches; false with the reason in `failure`, also when the
+    // server does not answer within a few seconds.
     bool Open(const std::string &socketPath, std::string &failure, bool plot = false);
     // The numeric result of submitting one command line.
     std::int32_t Submit(const std::string &line);
@@ -43,7 +44,7 @@ public:
     std::int32_t PostKey(std::uint16_t key);
     // Waits until the server asked for lines `count` times in all; false when the server ended.
     bool AwaitPrompts(std::uint32_t count);
-    // Detaches the terminal (the server's console takes over again) and closes both connections.
+    // Detaches the terminal (the server waits for its next client) and closes both connections.
     void Close();
 
 private:

@@ -5,10 +5,10 @@
 // Each line of standard input is submitted in turn, once the server asks for its next line; what
 // the server's console shows comes to standard output. With "-plot" the client also attaches a plot
 // callback, and the views the program redraws come to standard output as one line a picture. At the end of
-// input the client detaches and the server's own console takes over again; a "quit" ends the server and the
+// input the client detaches and the server waits for its next client; a "quit" ends the server and the
 // client. Ctrl+C while the server runs a line posts ESC to it, which stops a long "cycle" as ESC does at
 // the command window; while the client waits for its own input, Ctrl+C ends the client.
-// Exit code 0, or 1 when no server answered or one of the lines was refused.
+// Exit code 0, or 1 when no server answered (within a few seconds) or one of the lines was refused.
 
 #include "platform/automation/AutomationEndpoint.h"
 #include "platform/automation/AutomationWire.h"

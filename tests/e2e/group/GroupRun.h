@@ -23,19 +23,20 @@ inline ProgramResult RunMaster(const std::string &lines, std::map<std::string, s
 }
 
 inline ProgramResult RunClient(int number, std::map<std::string, std::string> files = {},
-                               const char *program = GRN3D_PATH) {
+                               const char *program = GRN3D_PATH, const std::string &before = "") {
     using namespace std::chrono_literals;
-    files["client.dat"] = "parallel process " + std::to_string(number) + "\nparallel start\n";
+    files["client.dat"] = before + "parallel process " + std::to_string(number) + "\nparallel start\n";
     return RunProgram(
         {.program = program, .arguments = {"client.dat"}, .files = std::move(files), .timeout = 60s});
 }
 
 // A group of `count` processes whose master starts the group and then reads `lines`; every process
-// gets the files (per process where `perProcess` has an entry). Entry k of the result is process k.
+// gets the files (per process where `perProcess` has an entry) and runs `before` on its own before the
+// group forms (a save file made by one process restores only there). Entry k of the result is process k.
 inline std::vector<ProgramResult>
 RunGroup(int count, const std::string &lines, const std::map<std::string, std::string> &files = {},
          const std::vector<std::map<std::string, std::string>> &perProcess = {},
-         const char *program = GRN3D_PATH) {
+         const char *program = GRN3D_PATH, const std::string &before = "") {
     std::vector<ProgramResult> results(static_cast<std::size_t>(count));
     const auto filesOf = [&](int k) {
         std::map<std::string, std::string> all = files;
@@ -45,12 +46,12 @@ RunGroup(int count, const std::string &lines, const std::map<std::string, std::s
     };
     std::vector<std::thread> runs;
     runs.emplace_back([&] {
-        results[0] = RunMaster("parallel numprocess " + std::to_string(count) +
+        results[0] = RunMaster(before + "parallel numprocess " + std::to_string(count) +
                                    "\nparallel process 0\nparallel start\n" + lines,
                                filesOf(0), program);
     });
     for (int k = 1; k < count; ++k)
-        runs.emplace_back([&, k] { results[k] = RunClient(k, filesOf(k), program); });
+        runs.emplace_back([&, k] { results[k] = RunClient(k, filesOf(k), program, before); });
     for (std::thread &run : runs)
         run.join();
     return results;

@@ -1,9 +1,13 @@
+#include "tests/e2e/BothPrograms.h"
+#include "tests/e2e/DownLevelSaveFile.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/ValleyWall.h"
 #include "tests/e2e/group/GroupRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -169,31 +173,178 @@ TEST(PartitionTest, TheAutomaticStepOfAGroupIsTheStepOfOneProcess) {
     }
 }
 
+// One process takes its step from the stiffness sums when any ball has some, else from the smallest mass
+// over the largest stiffness of all the balls, wherever they lie; the group combines the terms of its
+// processes alike, not their steps. (1) Two balls touch on process 0, a light one lies alone on process
+// 1: its estimate, 5.789e-4 in grn3d, would hold the group while one process's step grows from the sums.
+// (2) Nothing touches, a heavy stiff ball lies on process 0 and a light soft one on process 1: one
+// process takes the light mass on the stiff kn, 5.789e-5 in grn3d, ten times less than either alone.
+TEST(PartitionTest, TheAutomaticStepCombinesTheTermsOfEveryProcess) {
+    const char *const models[] = {"ball id 1 x -3 y 0 rad 0.5\nball id 2 x -2.05 y 0 rad 0.5\n"
+                                  "ball id 3 x 3 y 0 rad 0.05\nprop dens 1000 kn 1e6 ks 1e6\n",
+                                  "ball id 1 x -3 y 0 rad 0.5\nball id 2 x 3 y 0 rad 0.05\n"
+                                  "prop dens 1000 kn 1e6 ks 1e6\nprop kn 1e8 range id 1 1\n"};
+    for (const Program &program : BothPrograms)
+        for (const char *balls : models) {
+            const std::string model = std::string(program.setUp) +
+                                      "define showdt\n  s_s = out(string(tdel))\nend\n" + balls +
+                                      "cycle 1\nshowdt\ncycle 11\nshowdt\n";
+            const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n", {}, {}, program.path);
+            const ProgramResult serial = program.Run(model + "quit\n");
+            ExpectCleanEnd(group);
+            for (int occurrence : {0, 1}) {
+                const Lines alone = AnswerAt(serial.outLines, program.Echo("showdt"), occurrence);
+                ASSERT_EQ(alone.size(), 1u) << serial.out;
+                for (const ProgramResult &process : group)
+                    EXPECT_EQ(AnswerAt(process.outLines, program.Echo("showdt"), occurrence), alone)
+                        << program.prompt << " " << balls << occurrence;
+            }
+        }
+}
+
 // A ball lives on two processes at most, and one that reached over both faces of a slab would need a
 // copy on both neighbours, the far one missing the forces of the other side: a slab narrower than a
-// ball's diameter is refused, on every process alike, when a ball is made or generated, when the
-// partitions are set and before a cycle, and the model stays as it was.
+// ball's diameter is refused, on every process alike, when a ball is made or generated and when the
+// partitions are set; a radius that would make a ball wider than a slab is refused where it changes,
+// by PROPERTY and by warming; and the model stays as it was.
 TEST(PartitionTest, ASlabNarrowerThanABallIsRefusedOnEveryProcess) {
     const auto group = RunGroup(3, "set partitions -0.5 0.5\nball x 0 y 0 z 0 rad 1 id 1\n"
                                    "generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12\n"
                                    "set partitions -1 1.2\nball x 0 y 0 z 0 rad 1 id 1\n"
                                    "set partitions -0.5 0.5\nprint partitions\n"
                                    "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1 1\ncycle 1\n"
-                                   "prop rad 1 range id 1 1\ncycle 1\nquit\n");
+                                   "prop rad 1.05 range id 1 1\ncycle 1\nconfig thermal\n"
+                                   "thermal property exp 0.1\nthermal apply deltemp 2 range id 1 1\n"
+                                   "thermal apply deltemp 0.1 range id 1 1\nquit\n");
     const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
-    for (const ProgramResult &process : group) {
+    const std::string inForce = "Ball 1 is wider than the slab between partitions -1 and 1.2";
+    for (int k = 0; k < 3; ++k) {
+        const ProgramResult &process = group[k];
         const Lines &out = process.outLines;
+        // Ball 1 lives on processes 0 and 1, which refuse a change of its radius themselves; process 2
+        // hears of it from either.
+        const auto refused = [&](const Lines &answer) {
+            return k < 2 ? Contains(answer, "*** " + inForce)
+                         : Contains(answer, "*** (Process 0) " + inForce) ||
+                               Contains(answer, "*** (Process 1) " + inForce);
+        };
         EXPECT_EQ(Answer(out, "Grn3D>ball x 0 y 0 z 0 rad 1 id 1"), Lines{narrow}) << process.out;
         EXPECT_EQ(Answer(out, "Grn3D>generate x -5 5 y -5 5 z -1 1 rad 0.6 0.6 id 10 12"),
                   Lines{"*** Ball 10 is wider than the slab between partitions -0.5 and 0.5"})
             << process.out;
-        // Ball 1 lives on processes 0 and 1; process 2 refuses the partitions all the same.
+        // Process 2 refuses the partitions all the same.
         EXPECT_EQ(AnswerAt(out, "Grn3D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
         EXPECT_EQ(Answer(out, "Grn3D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
-        EXPECT_TRUE(Contains(AnswerAt(out, "Grn3D>cycle 1", 0),
-                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
-            << process.out;
-        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn3D>cycle 1", 1))) << process.out;
+        EXPECT_TRUE(refused(Answer(out, "Grn3D>prop rad 1.2 range id 1 1"))) << process.out;
+        EXPECT_TRUE(refused(Answer(out, "Grn3D>thermal apply deltemp 2 range id 1 1"))) << process.out;
+        for (const char *fits :
+             {"Grn3D>prop rad 1.05 range id 1 1", "Grn3D>thermal apply deltemp 0.1 range id 1 1"})
+            EXPECT_FALSE(AnyErrorLine(Answer(out, fits))) << process.out;
+        for (int occurrence : {0, 1})
+            EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn3D>cycle 1", occurrence))) << process.out;
+    }
+}
+
+namespace {
+
+// The step and the time.
+const char *const StepFunction =
+    "define showstep\n  c_s = out('step ' + string(step) + ' time ' + string(time))\nend\n";
+
+// The id and the radius of every ball of the process.
+const char *const SizesFunction = "define sizes\n"
+                                  "  z_b = ball_head\n"
+                                  "  loop while z_b # null\n"
+                                  "    z_s = out('radius ' + string(b_id(z_b)) + ' ' + string(b_rad(z_b)))\n"
+                                  "    z_b = b_next(z_b)\n"
+                                  "  end_loop\n"
+                                  "end\n";
+
+} // namespace
+
+// Ball 1, alone in the middle slab, grown by a callback at step 10 to a radius wider than its slab: the
+// group went on with it and ball 2, which it overlapped on process 0, got no force; only the next
+// cycle refused it. The assignment is refused on process 1, every process ends the run at step 10,
+// and the model is the one before the assignment, which cycles on.
+TEST(PartitionTest, ABallGrownWiderThanItsSlabInARunIsRefusedAndEveryProcessStops) {
+    const std::string model = std::string(DumpFunction) + StepFunction + SizesFunction +
+                              "ball x 0 y 0 z 0 rad 0.4 id 1\nball x -1.6 y 0 z 0 rad 0.4 id 2\n"
+                              "prop dens 1000 kn 1e6 ks 1e6\n"
+                              "define grow\n  if step = 10 then\n    if find_ball(1) # null then\n"
+                              "      b_rad(find_ball(1)) = 1.4\n    end_if\n  end_if\nend\n"
+                              "set durvcall 3 grow\n";
+    const auto group = RunGroup(3, "set partitions -1 1\n" + model +
+                                       "cycle 20\nshowstep\nsizes\ndump\ncycle 5\nshowstep\nquit\n");
+    const std::string wider = "Ball 1 is wider than the slab between partitions -1 and 1";
+    for (int k = 0; k < 3; ++k) {
+        const Lines &out = group[k].outLines;
+        const Lines run = Answer(out, "Grn3D>cycle 20");
+        EXPECT_TRUE(Contains(run, k == 1 ? "*** " + wider : "*** (Process 1) " + wider)) << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", 0).at(0).substr(0, 8), "step 10 ") << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", 0), AnswerAt(group[0].outLines, "Grn3D>showstep", 0));
+        EXPECT_FALSE(AnyErrorLine(Answer(out, "Grn3D>cycle 5"))) << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", 1).at(0).substr(0, 8), "step 15 ") << group[k].out;
+    }
+    EXPECT_EQ(Answer(group[1].outLines, "Grn3D>sizes"), Lines{"radius 1 4.00000000000e-01"});
+    EXPECT_EQ(Dumped(group[0].outLines), (Positions{{2, {-1.6, 0.0, 0.0}}})) << "ball 2 untouched";
+}
+
+// An error raised in a callback on one process only: at step 10 of 20, at callback 3 or 0, on the
+// process that holds ball 1; or in the callback of a contact made at step 10 in a group without
+// partitions, whose every process holds the whole model, on process 1 alone. The other processes
+// went on to step 11, or moved their balls and then waited for ever. Every process now ends the run at
+// the step and time where one process ends it, a callback point's error with one process's positions,
+// and the group goes on from there. (A contact's callback breaks off one process's motion pass: the
+// others finish their sub-step, so only process 1 keeps the one process's positions.)
+TEST(PartitionTest, AnErrorInACallbackOfOneProcessEndsEveryProcessWhereOneProcessEnds) {
+    const std::string balls = std::string(DumpFunction) + StepFunction +
+                              "ball x 0 y 0 z 0 rad 0.4 id 1\nball x -1.6 y 0 z 0 rad 0.4 id 2\n"
+                              "ball x 1.6 y 0 z 0 rad 0.4 id 3\nprop dens 1000 kn 1e6 ks 1e6\n"
+                              "prop xvel 0.5 range id 2 2\nprop xvel -0.5 range id 3 3\n";
+    const std::string onBallOne = "define halt\n  if step = 10 then\n    if find_ball(1) # null then\n"
+                                  "      error = 'stop here'\n    end_if\n  end_if\nend\n";
+    // Once, on the process whose start-up file marks it.
+    const std::string onMarked = "define halt\n  if v_marked = 1 then\n    v_marked = 0\n"
+                                 "    error = 'stop here'\n  end_if\nend\n";
+    const struct {
+        std::string partitions, callback;
+        bool marked;
+    } cases[] = {
+        {"set partitions -1 1\n", onBallOne + "set durvcall 3 halt\n", false},
+        {"set partitions -1 1\n", onBallOne + "set durvcall 0 halt\n", false},
+        {"",
+         "ball x -2.9 y 0 z 0 rad 0.4 id 4\nprop dens 1000 kn 1e6 ks 1e6 range id 4 4\n"
+         "prop xvel 3 range id 4 4\n" +
+             onMarked + "set durvcall 6 halt\n",
+         true},
+    };
+    const std::string run = "cycle 20\nshowstep\ndump\ncycle 5\nshowstep\ndump\nquit\n";
+    const std::map<std::string, std::string> marker = {
+        {"grn3d.ini", "define mark\n  v_marked = 1\nend\nmark\n"}};
+    for (const auto &c : cases) {
+        const std::string model = balls + c.callback;
+        const auto group = RunGroup(3, c.partitions + model + run, {},
+                                    c.marked ? std::vector<std::map<std::string, std::string>>{{}, marker}
+                                             : std::vector<std::map<std::string, std::string>>{});
+        const ProgramResult serial =
+            RunSerial(model + run, c.marked ? marker : std::map<std::string, std::string>{});
+        SCOPED_TRACE(c.callback);
+        ASSERT_EQ(AnswerAt(serial.outLines, "Grn3D>showstep", 0).at(0).substr(0, 8), "step 10 ")
+            << serial.out;
+        for (int k = 0; k < 3; ++k) {
+            const Lines &out = group[k].outLines;
+            EXPECT_TRUE(Contains(Answer(out, "Grn3D>cycle 20"),
+                                 k == 1 ? "*** stop here" : "*** (Process 1) stop here"))
+                << group[k].out;
+            for (int occurrence : {0, 1})
+                EXPECT_EQ(AnswerAt(out, "Grn3D>showstep", occurrence),
+                          AnswerAt(serial.outLines, "Grn3D>showstep", occurrence))
+                    << group[k].out;
+        }
+        for (int occurrence : {0, 1})
+            EXPECT_EQ(c.marked ? Dumped(group[1].outLines, occurrence) : Union(group, occurrence),
+                      Dumped(serial.outLines, occurrence))
+                << occurrence;
     }
 }
 
@@ -323,20 +474,121 @@ TEST(PartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
     }
 }
 
-// The thermal pipe of the contact across the face, which both processes hold, is drawn once.
+// The thermal pipe of the contact across the face, which both processes hold, is drawn once. The
+// thermal model does not run in partition mode: the pipes are activated by command.
 TEST(PartitionTest, TheMastersPipeItemShowsAPipeAcrossTheFaceOnce) {
-    const std::string model = "ball id 1 x -0.3 y 0 z 0 rad 0.5\nball id 2 x 0.3 y 0 z 0 rad 0.5\n"
-                              "ball id 3 x -1.2 y 0 z 0 rad 0.5\nball id 4 x 1.2 y 0 z 0 rad 0.5\n"
-                              "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
-                              "thermal property sheat 1 resistance 1\nthermal set substep 1\ncycle 1\n"
-                              "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
-                              "plot hardcopy file pipe.ps\n";
+    const std::string model =
+        "ball id 1 x -0.3 y 0 z 0 rad 0.5\nball id 2 x 0.3 y 0 z 0 rad 0.5\n"
+        "ball id 3 x -1.2 y 0 z 0 rad 0.5\nball id 4 x 1.2 y 0 z 0 rad 0.5\n"
+        "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
+        "thermal property sheat 1 resistance 1\nset thermal off\ncycle 1\nthermal pipe activate\n"
+        "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
+        "plot hardcopy file pipe.ps\n";
     const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n");
     const ProgramResult serial = RunSerial(model + "quit\n");
     ExpectCleanEnd(group);
     const std::multiset<std::string> alone = DrawnSegments(serial.FileText("pipe.ps"));
     EXPECT_GT(alone.size(), 2u);
     EXPECT_EQ(DrawnSegments(group[0].FileText("pipe.ps")), alone);
+}
+
+namespace {
+
+// The temperature of each ball of a listing of the reservoirs, below its three heading lines.
+std::map<int, double> Temperatures(const Lines &rows) {
+    std::map<int, double> temperatures;
+    for (std::size_t i = 3; i < rows.size(); ++i)
+        temperatures[static_cast<int>(Column(rows[i], 0))] = Column(rows[i], 1);
+    return temperatures;
+}
+
+// A run refused before its first step: the error line, and no step.
+void ExpectRefused(const Lines &answer, const std::string &error) {
+    EXPECT_TRUE(Contains(answer, error)) << (answer.empty() ? "<nothing>" : answer.front());
+    for (const std::string &line : answer)
+        EXPECT_EQ(line.find("starting cycle"), std::string::npos) << line;
+}
+
+} // namespace
+
+// No partition packet carries heat, temperature, porosity or drag. Balls of radius 1 at x = -1.9, 0 and
+// 1.9, the outer ones held at 100 and 0 degrees, ball 2 on the face: a thermal run, alone or coupled, and a
+// run with a fluid are refused on every process before their first step, and the model is kept; the
+// mechanics alone still run. A group without partitions runs the thermal model, each process the whole
+// model: ball 2 reaches 50 degrees, as on one process.
+TEST(PartitionTest, TheThermalModelAndTheFluidAreRefusedInPartitionMode) {
+    const std::string heat =
+        "ball id 1 x -1.9 y 0 rad 1\nball id 2 x 0 y 0 rad 1\nball id 3 x 1.9 y 0 rad 1\n"
+        "prop dens 1 kn 1e6 ks 1e6\nconfig thermal\nthermal property sheat 1 resistance 1\n"
+        "thermal initialize temperature 100 range id 1 1\n"
+        "thermal fix temperature range id 1 1\nthermal fix temperature range id 3 3\n"
+        "set mechanical off\ncycle 200\n";
+    const std::string thermal = "*** Thermal mode not available in partition mode --- use SET THERMAL OFF";
+    for (const Program &program : BothPrograms) {
+        const std::string grid = program.axes == 3 ? "-3 3 -1 1 -1 1 size 3 1 1" : "-3 3 -1 1 size 3 1";
+        const std::string model = std::string(program.setUp) + heat;
+        const auto group =
+            RunGroup(2,
+                     "set partitions 0\n" + model +
+                         "set mechanical on\nsolve\nthermal print reservoir temperature\nset thermal off\n"
+                         "cycle 10\nconfig fluid\nfluid model " +
+                         grid + " property density 1000 viscosity 1e-3\ncycle 1\nprint partitions\nquit\n",
+                     {}, {}, program.path);
+        const std::map<int, double> held[] = {{{1, 100.0}, {2, 0.0}}, {{2, 0.0}, {3, 0.0}}};
+        for (int k = 0; k < 2; ++k) {
+            const Lines &out = group[k].outLines;
+            ExpectRefused(Answer(out, program.Echo("cycle 200")), thermal);
+            ExpectRefused(Answer(out, program.Echo("solve")), thermal);
+            EXPECT_EQ(Temperatures(Answer(out, program.Echo("thermal print reservoir temperature"))), held[k])
+                << group[k].out;
+            EXPECT_FALSE(AnyErrorLine(Answer(out, program.Echo("cycle 10")))) << group[k].out;
+            ExpectRefused(Answer(out, program.Echo("cycle 1")), "*** Fluid not available in partition mode");
+            EXPECT_EQ(Answer(out, program.Echo("print partitions")), Lines{" Partition is: 0"})
+                << group[k].out;
+        }
+        const auto whole =
+            RunGroup(2, model + "thermal print reservoir temperature\nquit\n", {}, {}, program.path);
+        ExpectCleanEnd(whole);
+        for (const ProgramResult &process : whole)
+            EXPECT_EQ(
+                Temperatures(Answer(process.outLines, program.Echo("thermal print reservoir temperature"))),
+                (std::map<int, double>{{1, 100.0}, {2, 50.0}, {3, 0.0}}))
+                << process.out;
+    }
+}
+
+// A ball at rest in the valley of one faceted wall of an early save file (the face command refuses such a
+// wall) touches each face through a contact of its own, the shears along the faces opposite. When the
+// slab face moves past it, the ball's new copy on process 1 takes each contact's state from the record
+// that names its face, and the ball stays at rest as on one process.
+TEST(PartitionTest, ANewCopyInTheValleyOfOneWallTakesEachContactsOwnState) {
+    const DownLevelSaveFile file(155, {}, {{1, std::string(LeftFace) + Material, ValleySurface()}});
+    // Every process restores the wall (before the group forms: the file was saved by one process); the
+    // ball is made in slab 0, far from the face, and settles.
+    const std::string settle = "set partitions 5\n" + std::string(DumpFunction) +
+                               "ball id 1 x 0 y 0 z 0.6845 rad 0.5 density 2500\n"
+                               "property kn 1e6 ks 1e6 friction 0.3\nset gravity 0 0 -10\ncycle 3000\n";
+    const std::string run = "cycle 2000\ndump\nprint zcontacts force\n";
+    const std::map<std::string, std::string> files{{"old.sav", file.data}};
+    const auto group =
+        RunGroup(2, settle + "set partitions 0.2\n" + run + "quit\n", files, {}, GRN3D_PATH, "restore old\n");
+    const ProgramResult serial = RunSerial("restore old\n" + settle + run + "quit\n", files);
+    ExpectCleanEnd(group);
+    const Positions alone = Dumped(serial.outLines);
+    ASSERT_EQ(alone.size(), 1u) << serial.out;
+    const Lines forces = Answer(serial.outLines, "Grn3D>print zcontacts force");
+    ASSERT_EQ(forces.size(), 5u) << serial.out;
+    EXPECT_LT(Column(forces[3], 4) * Column(forces[4], 4), 0.0) << forces[3] << "\n" << forces[4];
+    for (const ProgramResult &process : group) {
+        ExpectClose(alone, Dumped(process.outLines), 1e-9);
+        const Lines held = Answer(process.outLines, "Grn3D>print zcontacts force");
+        ASSERT_EQ(held.size(), 5u) << process.out;
+        for (int row = 3; row < 5; ++row)
+            for (int column = 3; column < 7; ++column)
+                EXPECT_NEAR(Column(held[row], column), Column(forces[row], column),
+                            1e-6 * std::fabs(Column(forces[row], column)) + 1e-9)
+                    << held[row];
+    }
 }
 
 // Ids in partition mode are unique over the group. Generation: the master draws, the processes whose slabs a
@@ -459,33 +711,49 @@ TEST(PartitionTest, AClumpDrivenAcrossTheFaceStaysRigidAsInOneProcess) {
             << process.out;
 }
 
-// ESC on the master's terminal stops every process of the group at the same step.
+// ESC on the master's terminal stops every process of the group at the same step, also while callbacks
+// (attached by each process's start-up file) make the processes meet.
 TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
-    ProgramResult master, client;
-    std::thread masterRun([&] {
-        master = RunProgram({.program = GRN3D_PATH,
-                             .timeout = 60s,
-                             .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
-                                          {"Grn3D>", "parallel process 0\n"},
-                                          {"Grn3D>", "parallel start\n"},
-                                          {"Grn3D>", "set partitions 0\n"},
-                                          {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
-                                          {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
-                                          {"Grn3D>", "cycle 100000000\n"},
-                                          {"starting time", "\x1b"},
-                                          {"Grn3D>", "quit\n"}}});
-    });
-    client = RunClient(1);
-    masterRun.join();
-    const auto ending = [](const ProgramResult &run) {
-        for (const std::string &line : run.outLines)
-            if (line.find("ending cycle:") != std::string::npos)
-                return line.substr(0, line.find("av-unbal"));
-        return std::string("<no ending line>");
-    };
-    EXPECT_NE(ending(master), "<no ending line>") << master.out;
-    EXPECT_EQ(ending(client), ending(master)) << client.out;
-    // The client runs in batch: the interruption's error line fails its run; the master's is typed.
-    EXPECT_EQ(client.exitCode, 1) << client.out;
-    EXPECT_EQ(master.exitCode, 0) << master.out;
+    for (const std::string startup :
+         {"", "define f_none\n  v_none = 1\nend\nset durvcall 0 f_none\nset durvcall 3 f_none\n"}) {
+        std::map<std::string, std::string> files;
+        if (!startup.empty())
+            files["grn3d.ini"] = startup;
+        ProgramResult master, client;
+        std::thread masterRun([&] {
+            master = RunProgram({.program = GRN3D_PATH,
+                                 .files = files,
+                                 .timeout = 60s,
+                                 .terminal = {{"Grn3D>", "parallel numprocess 2\n"},
+                                              {"Grn3D>", "parallel process 0\n"},
+                                              {"Grn3D>", "parallel start\n"},
+                                              {"Grn3D>", "set partitions 0\n"},
+                                              {"Grn3D>", "ball x 0 y 0 z 0 rad 1 id 1\n"},
+                                              {"Grn3D>", "prop dens 1000 kn 1e6 ks 1e6\n"},
+                                              {"Grn3D>", "cycle 100000000\n"},
+                                              {"starting time", "\x1b"},
+                                              {"Grn3D>", "quit\n"}}});
+        });
+        client = RunClient(1, files);
+        masterRun.join();
+        const auto ending = [](const ProgramResult &run) {
+            for (const std::string &line : run.outLines)
+                if (line.find("ending cycle:") != std::string::npos)
+                    return line.substr(0, line.find("av-unbal"));
+            return std::string("<no ending line>");
+        };
+        EXPECT_NE(ending(master), "<no ending line>") << master.out;
+        EXPECT_EQ(ending(client), ending(master)) << client.out;
+        // The stop's error line alone: the stream stayed aligned.
+        for (const ProgramResult *run : {&master, &client}) {
+            EXPECT_EQ(std::count_if(run->outLines.begin(), run->outLines.end(),
+                                    [](const std::string &line) { return line.starts_with("*** "); }),
+                      1)
+                << startup << run->out;
+            EXPECT_TRUE(Contains(run->outLines, "*** ESC key pressed to halt")) << run->out;
+        }
+        // The client runs in batch: the stop's error line fails its run; the master's is typed.
+        EXPECT_EQ(client.exitCode, 1) << client.out;
+        EXPECT_EQ(master.exitCode, 0) << master.out;
+    }
 }

@@ -177,23 +177,31 @@ TEST(PlanePartitionTest, SolveEndsAGroupAtTheStepOfOneProcess) {
 }
 
 // A disk lives on two processes at most: a slab narrower than a disk's diameter is refused, on every
-// process alike, when a disk is made, when the partitions are set and before a cycle.
+// process alike, when a disk is made and when the partitions are set; a radius that would make a disk
+// wider than a slab is refused where it changes, by the processes that hold the disk, and the others
+// hear of it.
 TEST(PlanePartitionTest, ASlabNarrowerThanADiskIsRefusedOnEveryProcess) {
     const auto group = RunPlaneGroup(3, "set partitions -0.5 0.5\nball id 1 x 0 y 0 radius 1\n"
                                         "set partitions -1 1.2\nball id 1 x 0 y 0 radius 1\n"
                                         "set partitions -0.5 0.5\nprint partitions\n"
                                         "prop dens 1000 kn 1e6 ks 1e6\nprop rad 1.2 range id 1\ncycle 1\n"
-                                        "prop rad 1 range id 1\ncycle 1\nquit\n");
+                                        "prop rad 1.05 range id 1\ncycle 1\nquit\n");
     const std::string narrow = "*** Ball 1 is wider than the slab between partitions -0.5 and 0.5";
-    for (const ProgramResult &process : group) {
-        const Lines &out = process.outLines;
-        EXPECT_EQ(Answer(out, "Grn2D>ball id 1 x 0 y 0 radius 1"), Lines{narrow}) << process.out;
-        EXPECT_EQ(AnswerAt(out, "Grn2D>set partitions -0.5 0.5", 1), Lines{narrow}) << process.out;
-        EXPECT_EQ(Answer(out, "Grn2D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << process.out;
-        EXPECT_TRUE(Contains(AnswerAt(out, "Grn2D>cycle 1", 0),
-                             "*** Ball 1 is wider than the slab between partitions -1 and 1.2"))
-            << process.out;
-        EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn2D>cycle 1", 1))) << process.out;
+    const std::string inForce = "Ball 1 is wider than the slab between partitions -1 and 1.2";
+    for (int k = 0; k < 3; ++k) {
+        const Lines &out = group[k].outLines;
+        EXPECT_EQ(Answer(out, "Grn2D>ball id 1 x 0 y 0 radius 1"), Lines{narrow}) << group[k].out;
+        EXPECT_EQ(AnswerAt(out, "Grn2D>set partitions -0.5 0.5", 1), Lines{narrow}) << group[k].out;
+        EXPECT_EQ(Answer(out, "Grn2D>print partitions"), Lines{" Partitions are: -1, 1.2"}) << group[k].out;
+        // Disk 1 lives on processes 0 and 1; process 2 hears of it from either.
+        const Lines refused = Answer(out, "Grn2D>prop rad 1.2 range id 1");
+        EXPECT_TRUE(k < 2 ? Contains(refused, "*** " + inForce)
+                          : Contains(refused, "*** (Process 0) " + inForce) ||
+                                Contains(refused, "*** (Process 1) " + inForce))
+            << group[k].out;
+        EXPECT_FALSE(AnyErrorLine(Answer(out, "Grn2D>prop rad 1.05 range id 1"))) << group[k].out;
+        for (int occurrence : {0, 1})
+            EXPECT_FALSE(AnyErrorLine(AnswerAt(out, "Grn2D>cycle 1", occurrence))) << group[k].out;
     }
 }
 
@@ -337,13 +345,17 @@ std::vector<std::uint8_t> PartitionBytes(std::int32_t type, const std::string &p
     return bytes;
 }
 
-// A peer's part of one step before the image forces: its time step, the end of its ghost phase and of
-// the motion exchange.
+// A peer's part of one step before the image forces: the seven terms of its walk for the time step
+// and, no disk having stiffness sums, the two of its estimate, then its time step, the end of its ghost
+// phase and of the motion exchange.
 std::vector<std::uint8_t> StepUpToTheForces() {
     const double timestep = 1e-3;
     std::string bytes(8, '\0');
     std::memcpy(bytes.data(), &timestep, 8);
-    return Joined({PartitionBytes(7, bytes), PartitionBytes(13), PartitionBytes(14)});
+    std::vector<std::uint8_t> step;
+    for (int values = 0; values < 10; ++values)
+        step = Joined({step, PartitionBytes(7, bytes)});
+    return Joined({step, PartitionBytes(13), PartitionBytes(14)});
 }
 
 } // namespace
@@ -401,14 +413,16 @@ TEST(PlanePartitionTest, TheMastersContactItemsShowAContactAcrossTheFaceOnce) {
     }
 }
 
-// The thermal pipe of the contact across the face, which both processes hold, is drawn once.
+// The thermal pipe of the contact across the face, which both processes hold, is drawn once. The
+// thermal model does not run in partition mode: the pipes are activated by command.
 TEST(PlanePartitionTest, TheMastersPipeItemShowsAPipeAcrossTheFaceOnce) {
-    const std::string model = "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
-                              "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
-                              "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
-                              "thermal property sheat 1 resistance 1\nthermal set substep 1\ncycle 1\n"
-                              "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
-                              "plot hardcopy file pipe.ps\n";
+    const std::string model =
+        "ball id 1 x -0.3 y 0 radius 0.5\nball id 2 x 0.3 y 0 radius 0.5\n"
+        "ball id 3 x -1.2 y 0 radius 0.5\nball id 4 x 1.2 y 0 radius 0.5\n"
+        "prop dens 1000 kn 1e6 ks 1e6\nconfig thermal\n"
+        "thermal property sheat 1 resistance 1\nset thermal off\ncycle 1\nthermal pipe activate\n"
+        "set plot postscript\nplot create 1\nplot add pipe\nplot set caption off\n"
+        "plot hardcopy file pipe.ps\n";
     const auto group = RunPlaneGroup(2, "set partitions 0\n" + model + "quit\n");
     const ProgramResult serial = RunPlane(model + "quit\n");
     ExpectCleanEnd(group);

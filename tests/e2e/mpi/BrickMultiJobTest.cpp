@@ -129,3 +129,20 @@ TEST_F(BrickMultiJobTest, EachRankSavesAndRestoresItsPart) {
     for (int r = 0; r < 2; ++r)
         EXPECT_EQ(Count(other.ranks[r], "*** Unable to agree on number of processors"), 1) << r;
 }
+
+// A rank that could not restore its file (cut short, every bit flipped, one process's file) was left
+// without the brick model the other rank restored, and the next cycle waited for ever. Every rank now
+// hears of the failure and keeps the model it had: each cycle after runs on both ranks, and the job's
+// own files then go on as if never stopped.
+TEST_F(BrickMultiJobTest, ARankThatCannotRestoreItsFileLeavesEveryRankTheModelItHad) {
+    const ProgramResult whole =
+        RunProgram({.program = GRN3D_PATH, .input = Model("") + "cycle 50\ndump\nquit\n"});
+    const ProgramResult single =
+        RunProgram({.program = GRN3D_PATH, .input = Model("") + "cycle 20\nsave one.sav\nquit\n"});
+    const JobResult saved =
+        RunJob(2, RootLines, RankLines,
+               Model(ProcessorLines({0, 1, 0, 1}, " 0 0")) + "cycle 20\nsave ../../s.sav\n");
+    const JobResult again = RunUnrestorableJob(GRN3D_PATH, "Grn3D>", saved, single);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(DumpedBalls(again.ranks[r]), OwnBalls(DumpedBalls(whole.outLines), {0, 1, 0, 1}, r)) << r;
+}

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "tests/Installed.h"
+#include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -101,6 +103,55 @@ protected:
             EXPECT_TRUE(std::filesystem::exists(files / name)) << name;
         }
         return "restore " + (files / "s.sav").string() + "\n";
+    }
+
+    // A job of two restores files of which rank 1 cannot read its own while rank 0 reads its: rank 0's
+    // file of the job that saved (`saved`) beside rank 1's cut to two thirds ("cut"), with every bit
+    // flipped ("flip") and replaced by the file of one process (`single`, "one"), each restore followed
+    // by a cycle; then the saved job's own files ("s"), which go on for 30 steps before "dump". Every
+    // failed restore is reported on both ranks (rank 0 names rank 1) and leaves each the model it had:
+    // every cycle after one runs on both, and the job ends.
+    static JobResult RunUnrestorableJob(const char *path, const std::string &prompt, const JobResult &saved,
+                                        const ProgramResult &single) {
+        SavedByEveryRank(saved, 2);
+        const std::string own = saved.run.FileText("../s-mpi0.sav"),
+                          other = saved.run.FileText("../s-mpi1.sav");
+        std::string flipped = other;
+        for (char &byte : flipped)
+            byte = static_cast<char>(~byte);
+        const JobResult job =
+            RunJob(2,
+                   "mpi root transmit on\nrestore ../cut.sav\ncycle 5\nrestore ../flip.sav\ncycle 5\n"
+                   "restore ../one.sav\ncycle 5\nrestore ../s.sav\ncycle 30\ndump\nquit\n",
+                   RankLines, "", path,
+                   {{"s-mpi0.sav", own},
+                    {"s-mpi1.sav", other},
+                    {"cut-mpi0.sav", own},
+                    {"cut-mpi1.sav", other.substr(0, other.size() * 2 / 3)},
+                    {"flip-mpi0.sav", own},
+                    {"flip-mpi1.sav", flipped},
+                    {"one-mpi0.sav", own},
+                    {"one-mpi1.sav", single.FileText("one.sav")}});
+        EXPECT_FALSE(job.run.timedOut);
+        EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
+        // "Grn3D>" is GRN3D's prompt.
+        std::string program = prompt.substr(0, prompt.size() - 1);
+        std::transform(program.begin(), program.end(), program.begin(), ::toupper);
+        const std::pair<const char *, std::string> failures[] = {
+            {"cut", "*** Error reading file ../cut-mpi1.sav"},
+            {"flip", "*** Not " + program + " save file"},
+            {"one", "*** Unable to agree on number of processors"}};
+        for (const auto &[name, failure] : failures) {
+            const std::string restore = prompt + "restore ../" + name + ".sav";
+            EXPECT_TRUE(Contains(Answer(job.ranks[0], restore), "*** Restore failed on process 1")) << name;
+            EXPECT_TRUE(Contains(Answer(job.ranks[1], restore), failure)) << name;
+        }
+        for (const Lines &lines : job.ranks) {
+            EXPECT_EQ(Count(lines, prompt + "cycle 5"), 3);
+            for (int occurrence : {0, 1, 2})
+                EXPECT_FALSE(AnyErrorLine(AnswerAt(lines, prompt + "cycle 5", occurrence))) << occurrence;
+        }
+        return job;
     }
 
     static long Count(const std::vector<std::string> &lines, const std::string &line) {

@@ -46,6 +46,23 @@ TEST_F(PlaneBrickSaveJobTest, EachRankSavesAndRestoresItsPart) {
     EXPECT_EQ(Count(alone.outLines, "*** Unable to agree on number of processors"), 1) << alone.out;
 }
 
+// A rank that could not restore its file (cut short, every bit flipped, one process's file) was left
+// without the brick model the other rank restored, and the next cycle waited for ever. Every rank now
+// hears of the failure and keeps the model it had: each cycle after runs on both ranks, and the job's
+// own files then go on as if never stopped.
+TEST_F(PlaneBrickSaveJobTest, ARankThatCannotRestoreItsFileLeavesEveryRankTheModelItHad) {
+    const std::string model = PlaneBrickMultiLines() + BallDumpDefinition(2);
+    const ProgramResult whole =
+        RunProgram({.program = GRN2D_PATH, .input = model + "cycle 50\ndump\nquit\n"});
+    const ProgramResult single =
+        RunProgram({.program = GRN2D_PATH, .input = model + "cycle 20\nsave one.sav\nquit\n"});
+    const JobResult saved = RunPlaneJob(2, PlaneBrickMultiLines(ProcessorLines({0, 1, 0, 1}, " 0")) +
+                                               BallDumpDefinition(2) + "cycle 20\nsave ../../s.sav\n");
+    const JobResult again = RunUnrestorableJob(GRN2D_PATH, "Grn2D>", saved, single);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(Dumped(again.ranks[r]), OwnBalls(Dumped(whole.outLines), {0, 1, 0, 1}, r)) << r;
+}
+
 // Cells of every kind, with nodes held and moving and a disk deleted before the save: the job of two
 // that owns cells 0 and 2 on rank 0 and 1 and 3 on rank 1 saves after 40 steps, a job of two restores
 // the files without the stiffness table and goes on for 60, and the disks end where one process

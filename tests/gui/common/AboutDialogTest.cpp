@@ -97,16 +97,17 @@ TEST_F(AboutDialogTest, TheVersionLinePadsTheBuildToThreeDigits) {
     });
 }
 
+// The metafiles whatever the letter case of their names, and no other file.
 TEST_F(AboutDialogTest, ThePicturesOfTheHomeDirectoryAreShownInTurn) {
-    for (const char *name : {"a.EMF", "b.EMF", "c.EMF"})
+    for (const char *name : {"a.EMF", "b.emf", "c.Emf"})
         Picture(name);
-    Picture("d.emf");
+    Picture("d.emfx");
     about.step = [&] {
         std::vector<std::string> names;
         for (const String &name : about.Pictures())
             names.push_back(fs::path(name.Text()).filename());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"a.EMF", "b.EMF", "c.EMF"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"a.EMF", "b.emf", "c.Emf"}));
         EXPECT_NE(about.Timer(), 0u);
         std::vector<std::string> shown{Shown()};
         for (int i = 0; i < 3; ++i) {

@@ -73,6 +73,27 @@ TEST_F(EditFieldTest, AFreshValueIsReplacedByTypingUnlessAnEditingKeyCameFirst) 
     EXPECT_TRUE(page->reports.empty());
 }
 
+// A change is a text the user made other than the program set it: moving the caret or typing the
+// same text again is none; Enter keeps it for the page, which takes it once; a set forgets it.
+TEST_F(EditFieldTest, TheFieldKeepsTheUsersChangeUntilItIsTakenOrTheTextSet) {
+    EditField &field = edit->Field();
+    edit->SetInt(42);
+    Key(XK_Left);
+    Key(XK_Home);
+    EXPECT_FALSE(field.TakeChange());
+    edit->SetInt(3);
+    Type("3");
+    EXPECT_FALSE(field.TakeChange());
+    Type("7");
+    Key(XK_Return);
+    EXPECT_EQ(Text(), "37");
+    EXPECT_TRUE(field.TakeChange());
+    EXPECT_FALSE(field.TakeChange());
+    Key(XK_BackSpace);
+    edit->SetInt(5);
+    EXPECT_FALSE(field.TakeChange());
+}
+
 TEST_F(EditFieldTest, EnterEscapeAndTheLossOfFocusAreReportedAsTheLabelledEdit) {
     edit->SetText(String("first"));
     Type("abc");

@@ -196,7 +196,7 @@ TEST_F(DialogPageTest, EnterAndEscapeInAnEditFieldGoToTheFieldAndMoveTheFocusOn)
 }
 
 // The field of a labelled edit lies inside its label window: Enter and Tab there go on to the tab
-// item after the labelled edit, not round to the first one, and Enter reports the field's text.
+// item after the labelled edit, not round to the first one, and Enter reports the text typed.
 TEST_F(DialogPageTest, EnterAndTabInALabelledEditGoToTheNextTabItem) {
     TestPage page;
     page.build = [](TestPage &p) {
@@ -209,6 +209,7 @@ TEST_F(DialogPageTest, EnterAndTabInALabelledEditGoToTheNextTabItem) {
         return static_cast<LabelledEdit *>(page.Control(id))->Field().HasFocus();
     };
     Then([&] { page.FocusControl(4); });
+    Key(XK_1);
     Key(XK_Return);
     Then([&] {
         EXPECT_TRUE(fieldHasFocus(5));
@@ -222,6 +223,25 @@ TEST_F(DialogPageTest, EnterAndTabInALabelledEditGoToTheNextTabItem) {
     EXPECT_EQ(page.RunModal(nullptr), 7);
     ASSERT_FALSE(page.commands.empty());
     EXPECT_EQ(page.commands.front(), std::make_tuple(4, 0, 0));
+}
+
+// A label marked as a tab stop, as "~Gravity:" in the model's settings, cannot hold the focus: Tab
+// passes over it to the field after it.
+TEST_F(DialogPageTest, TabPassesOverALabelMarkedAsATabStop) {
+    TestPage page;
+    page.build = [](TestPage &p) {
+        p.AddControl(KindLabelledEdit, 4, 0, 0, 100, 15, String("~Angle: "), FlagTabStop);
+        p.AddControl(KindStaticText, 0, 0, 20, 100, 15, String("~Gravity:"), FlagTabStop);
+        p.AddControl(KindLabelledEdit, 5, 0, 40, 100, 15, String("X: "), FlagTabStop);
+        OkCancel(p);
+    };
+    Then([&] { page.FocusControl(4); });
+    Key(XK_Tab);
+    Then([&] {
+        EXPECT_TRUE(static_cast<LabelledEdit *>(page.Control(5))->Field().HasFocus());
+        page.End(7);
+    });
+    EXPECT_EQ(page.RunModal(nullptr), 7);
 }
 
 TEST_F(DialogPageTest, ARadioClickReportsTheStateWithoutCheckingIt) {
@@ -376,6 +396,29 @@ TEST_F(DialogPageTest, AltWithOksLetterInAnEditFieldEndsTheDialog) {
     Then([&] { EXPECT_EQ(page.GetText(5).Compare("7"), 0); });
     Key(XK_o, ui::ModAlt);
     Then([&] { page.End(9); });
+    EXPECT_EQ(page.RunModal(nullptr), 1);
+    EXPECT_EQ(page.commands,
+              (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{{5, 0, 0}, {1, 0, 0}}));
+}
+
+// A field's report reaches the page only for a text the user changed: the first field, passed
+// through by Tab, reports nothing. OK clicked with its press and release queued together takes the
+// second field's typed text first, though the report of its loss of focus still waits in the queue.
+TEST_F(DialogPageTest, OkTakesTheTextTypedBeforeItsQuickClickAndAFieldPassedThroughReportsNothing) {
+    TestPage page;
+    page.build = [](TestPage &p) {
+        p.AddControl(KindLabelledEdit, 4, 0, 0, 100, 15, String("~Angle: "), FlagTabStop);
+        p.AddControl(KindLabelledEdit, 5, 0, 20, 100, 15, String("~Step: "), FlagTabStop);
+        OkCancel(p);
+    };
+    page.fill = [](TestPage &p) {
+        p.SetFloat(4, 0.123456789);
+        p.SetInt(5, 2);
+    };
+    Then([&] { page.FocusControl(4); });
+    Key(XK_Tab);
+    Key(XK_7);
+    Click(page, 1);
     EXPECT_EQ(page.RunModal(nullptr), 1);
     EXPECT_EQ(page.commands,
               (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{{5, 0, 0}, {1, 0, 0}}));

@@ -15,6 +15,7 @@
 #include "gui/ranges/LineRangeGui.h"
 #include "gui/ranges/RangeDialog.h"
 #include "gui/ranges/RangeElementGui.h"
+#include "gui/views/camera/CameraDialog.h"
 #include "gui/windows/WindowProcs.h"
 #include "kernel/app/AppWindows.h"
 #include "kernel/app/ProgramIdentity.h"
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <tuple>
 #include <unistd.h>
@@ -152,9 +154,26 @@ struct DialogX11Test : ::testing::Test {
         manager->Desktop()->GetWindowRect(page.Control(id)->Hwnd(), r);
         XClick(display, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    // The middle of the control from the top-left corner of its dialog. A program's dialog of the
+    // same page has it at the same place: its dialog font is measured the same way.
+    gdi::Point Middle(DialogPage &page, std::int32_t id) {
+        gdi::Rect control, dialog;
+        manager->Desktop()->GetWindowRect(page.Control(id)->Hwnd(), control);
+        manager->Desktop()->GetWindowRect(page.Window()->Hwnd(), dialog);
+        return {(control.left + control.right) / 2 - dialog.left,
+                (control.top + control.bottom) / 2 - dialog.top};
+    }
 };
 
 using PageCommand = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+
+// The log of a program's run in the folder.
+std::string ReadLog(const std::filesystem::path &folder) {
+    std::ifstream in(folder / "run.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    return log.str();
+}
 
 // A history sampled at the origin.
 class PlacedHistory : public History {
@@ -226,7 +245,7 @@ TEST_F(DialogX11Test, TheRangeDialogTakesAnIdIntervalTypedBackwardsInOrder) {
                          typeInto(120, {XK_1, XK_0});
                      }},
                     {1, [&] { typeInto(121, {XK_5}); }},
-                    {3, [&] {
+                    {2, [&] {
                          dialog.FocusControl(1);
                          Key(XK_Return);
                      }}};
@@ -297,9 +316,9 @@ TEST_F(DialogX11Test, TheLineEditorTurnsATypedNormalIntoItsDip) {
     };
     dialog.steps = {{0, [&] { choose(120); }},
                     {1, [&] { TypeInto(dialog, 121, {XK_1}); }},
-                    {3, [&] { TypeInto(dialog, 122, {XK_1}); }},
-                    {5, [&] { choose(123); }},
-                    {6, [&] {
+                    {2, [&] { TypeInto(dialog, 122, {XK_1}); }},
+                    {3, [&] { choose(123); }},
+                    {4, [&] {
                          EXPECT_NEAR(dialog.GetFloat(124), 45, 1e-4);
                          EXPECT_FALSE(dialog.Control(121)->IsEnabled());
                          dialog.FocusControl(1);
@@ -338,15 +357,10 @@ TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
         GRN_NEEDS_INSTALLED("xdotool");
     Scripted<PostScriptPage> page;
     gdi::Point offset;
-    page.steps = {{0, [&] { Click(page, 16); }},
-                  {1, [&] {
-                       gdi::Rect radio, dialog;
-                       manager->Desktop()->GetWindowRect(page.Control(16)->Hwnd(), radio);
-                       manager->Desktop()->GetWindowRect(page.Window()->Hwnd(), dialog);
-                       offset = {(radio.left + radio.right) / 2 - dialog.left,
-                                 (radio.top + radio.bottom) / 2 - dialog.top};
-                       Key(XK_Return);
-                   }}};
+    page.steps = {{0, [&] { Click(page, 16); }}, {1, [&] {
+                                                      offset = Middle(page, 16);
+                                                      Key(XK_Return);
+                                                  }}};
     EXPECT_TRUE(page.Run(nullptr));
     EXPECT_EQ(page.Target().PaperType(), PostScriptDevice::A4);
     EXPECT_FLOAT_EQ(page.Target().PageWidth(), 8.27f);
@@ -363,18 +377,10 @@ TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
     ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     Shell("xdotool key alt+f");
     Shell("xdotool key t");
-    std::istringstream geometry(Shell("timeout 30 xdotool search --sync --onlyvisible --name "
-                                      "'^Setup Device PostScript$' getwindowgeometry --shell"));
-    int x = -1, y = -1;
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.rfind("X=", 0) == 0)
-            x = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0)
-            y = std::stoi(line.substr(2));
-    }
-    ASSERT_GE(x, 0) << geometry.str();
-    Shell("xdotool mousemove " + std::to_string(x + offset.x) + " " + std::to_string(y + offset.y) +
-          " click 1");
+    const std::vector<int> setup = WindowGeometry("^Setup Device PostScript$");
+    ASSERT_EQ(setup.size(), 4u);
+    Shell("xdotool mousemove " + std::to_string(setup[0] + offset.x) + " " +
+          std::to_string(setup[1] + offset.y) + " click 1");
     ASSERT_TRUE(FocusWindow("^Setup Device PostScript$"));
     Shell("xdotool key Return");
     Shell(
@@ -383,9 +389,90 @@ TEST_F(DialogX11Test, ThePostScriptPageChoosesA4HereAndInGrn3d) {
     ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
     TypeLines("print plot information\nquit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
-    std::ifstream in(folder / "run.log");
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_NE(log.str().find("   Page Size: A4 (8.27\" X 11.68\")\n"), std::string::npos) << log.str();
+    const std::string log = ReadLog(folder);
+    EXPECT_NE(log.find("   Page Size: A4 (8.27\" X 11.68\")\n"), std::string::npos) << log;
+    std::filesystem::remove_all(config);
+}
+
+// OK clicked quickly, its press and release reaching the program together (as a quick click or any
+// click while the program is busy), takes the value being typed in the field that has the focus, in
+// every dialog: the magnification typed into grn3d's camera dialog reaches the view, and the
+// maximum typed into the range dialog of the view's ball item reaches the item's range. Where OK and
+// the fields lie is measured on this process's dialogs of the same pages first.
+TEST_F(DialogX11Test, AQuickClickOnOkTakesTheValueBeingTypedInTheCameraAndRangeDialogs) {
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    Scripted<CameraDialog> camera;
+    gdi::Point cameraOk;
+    camera.steps = {{0, [&] {
+                         cameraOk = Middle(camera, 1);
+                         Key(XK_Escape);
+                     }}};
+    camera.RunModal(nullptr);
+    SetProgramIdentity(3, 0x04E8BAC9u, "Three");
+    RegisterGenericRangeElements();
+    RegisterModelRangeElements();
+    RegisterRangeElementGuis();
+    Range range;
+    range.Add(NewRangeElement(2));
+    Scripted<RangeDialog> ranges;
+    std::map<std::int32_t, gdi::Point> rangeAt;
+    ranges.steps = {{0, [&] {
+                         for (std::int32_t id : {1, 125, 126})
+                             rangeAt[id] = Middle(ranges, id);
+                         Key(XK_Escape);
+                     }}};
+    ranges.Run(range, nullptr);
+    ASSERT_EQ(rangeAt.size(), 3u);
+    TearDown();
+
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-quick-ok-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    // The listings typed at the end are not paged: "quit" would answer a page prompt.
+    std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nset pagination off\n"
+                                           "ball id 1 x 0 y 0 z 0 rad 1\nplot create v\n"
+                                           "plot add ball range x -6 -5\nplot show v\n";
+    Grn3dRun program(config, folder, "start.dat");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
+    const auto quickOk = [&](const char *dialog, const gdi::Point &ok) {
+        const std::vector<int> at = WindowGeometry(dialog);
+        ASSERT_EQ(at.size(), 4u) << dialog;
+        program.QuickClickAt(at[0] + ok.x, at[1] + ok.y);
+        Shell(std::string("for i in $(seq 100); do xdotool search --onlyvisible --name '") + dialog +
+              "' >/dev/null || break; sleep 0.1; done");
+    };
+    ClickAt(640, 400);
+    Shell("xdotool key alt+e a");
+    ASSERT_TRUE(FocusWindow("^Camera Settings for View "));
+    Shell("xdotool key alt+a");
+    Shell("xdotool type --delay 2 -- 2");
+    ASSERT_NO_FATAL_FAILURE(quickOk("^Camera Settings for View ", cameraOk));
+
+    ClickAt(640, 400);
+    Shell("xdotool key alt+i 1 m");
+    ASSERT_TRUE(FocusWindow("^Modify Ball PlotItem$"));
+    Shell("xdotool key alt+e");
+    ASSERT_TRUE(FocusWindow("^Create or Modify a Range$"));
+    const std::vector<int> at = WindowGeometry("^Create or Modify a Range$");
+    ASSERT_EQ(at.size(), 4u);
+    for (const auto &[id, typed] : {std::pair<std::int32_t, const char *>{125, "-1"}, {126, "1"}}) {
+        ClickAt(at[0] + rangeAt[id].x, at[1] + rangeAt[id].y);
+        Shell(std::string("xdotool type --delay 2 -- ") + typed);
+    }
+    ASSERT_NO_FATAL_FAILURE(quickOk("^Create or Modify a Range$", rangeAt[1]));
+    ASSERT_TRUE(FocusWindow("^Modify Ball PlotItem$"));
+    // Past "~Edit Range", which keeps the focus, Enter is the page's OK.
+    Shell("xdotool key Tab Return");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
+    ClickAt(640, 400);
+    Shell("xdotool key Escape");
+    TypeLines("print plot view\nprint plot item 1\nquit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    const std::string log = ReadLog(folder);
+    EXPECT_NE(log.find("\n  Magnification:     2.0000\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n  X From -1 to 1\n"), std::string::npos) << log;
     std::filesystem::remove_all(config);
 }

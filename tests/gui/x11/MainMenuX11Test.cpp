@@ -1,8 +1,12 @@
 #include "tests/Installed.h"
 #include "tests/gui/x11/ProgramRun.h"
+#include "tests/gui/x11/XGeometry.h"
+
+#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,13 +17,6 @@
 namespace {
 
 constexpr const char *FramePattern = "^GRN3D 3\\.10 $";
-
-std::size_t Count(const std::string &text, const std::string &part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 } // namespace
 
@@ -128,6 +125,47 @@ TEST(MainMenuX11, HelpAboutShowsTheAboutBoxAndEnterClosesIt) {
     Shell("xdotool key Return");
     ASSERT_TRUE(FocusWindow(FramePattern));
     EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^About GRN3D$'").empty());
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}
+
+// The picture grn3d writes to its default metafile, "grn3d.emf" in lower case, is among the about
+// box's pictures of the home folder (the working folder without TAVRIN), as "GRN3D.EMF" would be:
+// Help > About... shows the view's blue ball in the picture area, right of the texts.
+TEST(MainMenuX11, HelpAboutShowsTheMetafileTheProgramWroteWhateverItsLetterCase) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-about-emf-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat") << "ball x 0 y 0 z 0 rad 1 id 1\nplot add ball\nset plot emf\n"
+                                           "plot hardcopy\n";
+    unsetenv("TAVRIN");
+    Grn3dRun program(config, folder, "start.dat");
+    ASSERT_TRUE(FocusWindow(FramePattern));
+    ASSERT_TRUE(std::filesystem::exists(folder / "grn3d.emf"));
+    Shell("xdotool key alt+h");
+    Shell("xdotool key a");
+    ASSERT_TRUE(FocusWindow("^About GRN3D$"));
+    const std::vector<int> about = WindowGeometry("^About GRN3D$");
+    ASSERT_EQ(about.size(), 4u);
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // The right 40 percent of the box below its caption.
+    const int left = about[0] + about[2] * 6 / 10;
+    const int top = about[1] + about[3] / 5;
+    const std::vector<std::uint32_t> area =
+        XScreenArea(display, left, top, about[0] + about[2] - left, about[1] + about[3] - top);
+    XCloseDisplay(display);
+    const auto blue = [](std::uint32_t c) { return int(c & 0xFF) > int(c >> 16 & 0xFF) + 60; };
+    EXPECT_GT(std::count_if(area.begin(), area.end(), blue), 100);
+    Shell("xdotool key Return");
+    ASSERT_TRUE(FocusWindow(FramePattern));
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::filesystem::remove_all(config);

@@ -90,6 +90,63 @@ TEST(ModelSettingsX11, TheModelDialogQueuesItsLineAndF5InAViewCyclesUntilEscape)
     std::filesystem::remove_all(config);
 }
 
+// Settings > Model... in each program with every field passed through by Tab and the last gravity
+// component typed: OK queues the gravity line, with the other components as the model has them (and
+// in grn3d the 100 shown as the ball limit of a model without one), but no line for a field only
+// passed through, which would round the model's value to the six digits the field shows: the safety
+// factor, the time and the time steps, and in grn2d the disk thickness.
+TEST(ModelSettingsX11, FieldsOnlyPassedThroughQueueNoLineInEitherProgram) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty())
+        GRN_NEEDS_INSTALLED("xdotool");
+    struct Case {
+        const char *program;
+        const char *framePattern;
+        const char *model;
+        // From the ball limit to the last gravity component.
+        const char *toGravity;
+        // The lines between the start file's last and the "quit" typed after the dialog.
+        const char *queued;
+    };
+    const Case cases[] = {
+        {GRN3D_PATH, FramePattern, "set gravity 0.123456789 -9.87654321 0.333333333\n",
+         "Tab Tab Tab Tab Tab Tab",
+         "Grn3D>set dt maximum 0.00123456789\nGrn3D>set max_balls 100\n"
+         "Grn3D>set gravity (0.123456789,-9.87654321,-10)\nGrn3D>quit\n"},
+        {GRN2D_PATH, Grn2dFramePattern, "set gravity 0.123456789 -9.87654321\nset disk 0.123456789\n",
+         "Tab Tab Tab Tab Tab",
+         "Grn2D>set dt maximum 0.00123456789\nGrn2D>set gravity (0.123456789,-10)\nGrn2D>quit\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::filesystem::path config =
+            std::filesystem::temp_directory_path() / ("model-fields-" + std::to_string(getpid()));
+        const std::filesystem::path folder = config / "run";
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "start.dat") << "set logfile run\nset log on\nset safety_fac 0.123456789\n"
+                                               "set time 0.123456789\n"
+                                            << c.model << "set dt maximum 0.00123456789\n";
+        ProgramRun program(c.program, config, folder, "start.dat");
+        ASSERT_TRUE(FocusWindow(c.framePattern));
+        Shell("xdotool key alt+s Up Return");
+        ASSERT_TRUE(FocusWindow("^Model Settings$"));
+        Shell("xdotool key alt+m");
+        Shell(std::string("xdotool key ") + c.toGravity);
+        Shell("xdotool type --delay 2 -- -10");
+        for (int i = 0; i < 20; ++i)
+            Shell("xdotool key Tab");
+        Shell("xdotool key alt+o");
+        ASSERT_TRUE(FocusWindow(c.framePattern));
+        TypeLines("quit\n");
+        EXPECT_EQ(program.Finish(), 0) << program.output;
+        const std::string log = ReadFile(folder / "run.log");
+        EXPECT_NE(log.find(c.queued), std::string::npos) << log;
+        std::filesystem::remove_all(config);
+    }
+}
+
 // What a view window's "~Add" entry makes: the keys after Items > Add that choose it, the title of
 // its page (which OK ends) and what the new item draws on the screen, given the colour of the empty
 // plot's centre.

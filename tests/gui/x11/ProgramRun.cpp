@@ -1,10 +1,12 @@
 #include "tests/gui/x11/ProgramRun.h"
 #include "tests/NoPrinter.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -70,6 +72,13 @@ std::string Shell(const std::string &command) {
     return text;
 }
 
+std::size_t Count(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 namespace {
 
 // Time for the program to handle what the window system has sent it; an instrumented program runs
@@ -95,6 +104,18 @@ testing::AssertionResult FocusWindow(const std::string &namePattern) {
     return testing::AssertionSuccess();
 }
 
+std::vector<int> WindowGeometry(const std::string &namePattern) {
+    std::istringstream shell(Shell("timeout 30 xdotool search --sync --onlyvisible --name '" + namePattern +
+                                   "' getwindowgeometry --shell"));
+    std::vector<int> geometry(4, -1);
+    const char *const keys[] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
+    for (std::string line; std::getline(shell, line);)
+        for (std::size_t i = 0; i < 4; ++i)
+            if (line.rfind(keys[i], 0) == 0)
+                geometry[i] = std::stoi(line.substr(std::strlen(keys[i])));
+    return std::find(geometry.begin(), geometry.end(), -1) == geometry.end() ? geometry : std::vector<int>{};
+}
+
 void ClickAt(int x, int y) {
     Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     AwaitTheProgram();
@@ -107,4 +128,13 @@ void TypeLines(const std::string &lines) {
             Shell("xdotool type --delay 2 -- '" + line + "'");
         Shell("xdotool key Return");
     }
+}
+
+void ProgramRun::QuickClickAt(int x, int y) {
+    kill(pid_, SIGSTOP);
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    // The server has sent both events before the program reads either.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid_, SIGCONT);
+    AwaitTheProgram();
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // A program started on the test's X display, with its own user store, in a folder and with
 // arguments, its standard output and error kept.
@@ -18,6 +19,9 @@ public:
 
     // The exit code once the program ended (-1 when it did not end in the time); the output is kept.
     int Finish(int seconds = 60);
+    // Clicks at the screen point while the program is stopped, so that the press and the release
+    // reach it together, as a quick click or any click while it is busy does.
+    void QuickClickAt(int x, int y);
     std::string output;
 
 private:
@@ -44,6 +48,13 @@ std::string Shell(const std::string &command);
 // Gives the keyboard focus to the visible window whose name matches the pattern, once it is there;
 // fails when no such window appears within 30 seconds (keys typed next would reach another window).
 [[nodiscard]] testing::AssertionResult FocusWindow(const std::string &namePattern);
+
+// x, y, width and height on the screen of the visible window whose name matches the pattern, once it
+// is there; empty when none appears within 30 seconds.
+std::vector<int> WindowGeometry(const std::string &namePattern);
+
+// How often the part occurs in the text.
+std::size_t Count(const std::string &text, const std::string &part);
 
 // Types the lines, each ended by Return, into the window that has the keyboard focus.
 void TypeLines(const std::string &lines);

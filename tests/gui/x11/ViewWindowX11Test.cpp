@@ -1,4 +1,5 @@
 #include "tests/Installed.h"
+#include "tests/graph/hardcopy/PixelImage.h"
 #include "tests/gui/x11/ProgramRun.h"
 #include "tests/gui/x11/XGeometry.h"
 
@@ -251,6 +252,47 @@ TEST(ViewWindowX11, TheClipboardDeviceOffersThePictureToOtherClients) {
         targets = Shell(read + "TARGETS");
     }
     EXPECT_TRUE(Shell(read + "image/emf") == written.str());
+    TypeLines("quit\n");
+    EXPECT_EQ(program.Finish(), 0) << program.output;
+    std::filesystem::remove_all(config);
+}
+
+// Beside the metafile the clipboard offers "image/png" for programs that take only bitmaps: the
+// picture drawn on a bitmap of the clipboard's size. A ball at x 3, z 6 drawn as a red disk in a
+// view of 0..10 by 0..10 on 640 x 480 pixels (48 pixels a unit, the view centred) lies at pixel
+// (80 + 48 x, 480 - 48 z); the mirror point (7, 4) shows the view's background.
+TEST(ViewWindowX11, TheClipboardOffersThePictureAsAPng) {
+    if (!std::getenv("DISPLAY"))
+        GRN_NEEDS_INSTALLED("An X display (xvfb-run)");
+    if (Shell("command -v xdotool").empty() || Shell("command -v xclip").empty() ||
+        Shell("command -v convert").empty())
+        GRN_NEEDS_INSTALLED("xdotool, xclip and imagemagick");
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("grn3d-png-" + std::to_string(getpid()));
+    const std::filesystem::path folder = config / "run";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "start.dat")
+        << "ball id 1 x 3 y 0 z 6 radius 1\ndefine disk\nplot_item\narray v_c(2)\nv_b = find_ball(1)\n"
+           "v_c(1) = b_x(v_b)\nv_c(2) = b_z(v_b)\nv_d = set_color(1)\nv_d = fill_circle(v_c, "
+           "b_rad(v_b))\nend\n"
+           "plot set caption off\nplot set title off\nplot set 3d off size 0 10 0 10\nplot add durv disk\n"
+           "set plot clipboard size 640 480\nplot hardcopy\n";
+    Grn3dRun program(config, folder, "start.dat");
+    ASSERT_TRUE(FocusWindow("^GRN3D 3\\.10 $"));
+    const std::string read = "timeout 30 xclip -selection clipboard -o -t ";
+    const std::string targets = Shell(read + "TARGETS");
+    EXPECT_NE(targets.find("image/emf"), std::string::npos) << targets;
+    EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+    Shell(read + "image/png > '" + (folder / "copy.png").string() + "'");
+    Shell("convert '" + (folder / "copy.png").string() + "' '" + (folder / "copy.ppm").string() + "'");
+    const PixelImage picture = ReadPpm((folder / "copy.ppm").string());
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 480);
+    if (picture.width == 640 && picture.height == 480) {
+        EXPECT_EQ(picture.At(80 + 48 * 3, 480 - 48 * 6), 0xFF0000u) << "the ball";
+        EXPECT_EQ(picture.At(80 + 48 * 7, 480 - 48 * 4), 0xBFBFBFu) << "the view's background";
+    }
     TypeLines("quit\n");
     EXPECT_EQ(program.Finish(), 0) << program.output;
     std::filesystem::remove_all(config);

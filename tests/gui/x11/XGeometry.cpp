@@ -25,3 +25,19 @@ std::vector<int> XScreenPixel(void *connection, int x, int y) {
     XDestroyImage(image);
     return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
 }
+
+std::vector<std::uint32_t> XScreenArea(void *connection, int x, int y, int width, int height) {
+    auto *display = static_cast<Display *>(connection);
+    XSync(display, False);
+    XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(std::size_t(width) * std::size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back(std::uint32_t(XGetPixel(image, column, row) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
+}

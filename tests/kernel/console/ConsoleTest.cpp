@@ -82,6 +82,34 @@ TEST_F(ConsoleTest, PagePromptAfterTheTwentyFourthLineAndHeaderAgain) {
               std::string(" --- Press Any Key to Continue (ESC to Exit) ---\r").size());
 }
 
+// A terminal that shows so many lines at once gets pages of that many, the prompt's line among them
+// (at least one row and the prompt); a page length the user gave stays whatever the terminal shows.
+TEST_F(ConsoleTest, APageFitsTheTerminalsLinesUnlessTheUserGaveItsLength) {
+    const auto rowsBeforeThePrompt = [&] {
+        terminal.output.clear();
+        terminal.keys = {Terminal::EscKey};
+        int rows = 0;
+        try {
+            PaginationScope scope(console);
+            for (; rows < 60; ++rows)
+                console << "row\n";
+        } catch (const ESCInterrupt &) {
+        }
+        return rows;
+    };
+    EXPECT_EQ(rowsBeforeThePrompt(), 23);
+    // The rows written whole before the ESC: the row that reaches the prompt is left.
+    const std::pair<int, int> fits[] = {{17, 15}, {40, 38}, {1, 0}};
+    for (const auto &[lines, rows] : fits) {
+        console.FitPageLength(lines);
+        EXPECT_EQ(rowsBeforeThePrompt(), rows) << lines;
+    }
+    console.SetPageLength(30);
+    console.FitPageLength(12);
+    EXPECT_EQ(console.PageLength(), 30);
+    EXPECT_EQ(rowsBeforeThePrompt(), 28);
+}
+
 // The ESC leaves the stream insertion that reached the prompt, whatever was inserted; the stream is
 // usable again once the listing's scope has closed.
 TEST_F(ConsoleTest, EscAtThePagePromptLeavesTheInsertionThatReachedIt) {

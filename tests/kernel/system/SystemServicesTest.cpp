@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 TEST(SystemServices, ExpandEnvironment) {
     setenv("TVR_A", "alpha", 1);
@@ -110,6 +111,21 @@ TEST(SystemServices, FileFinderListsMatchesThenStops) {
     EXPECT_FALSE(finder.Next());
     FileFinder none(String((dir / "*.log").c_str()), 0);
     EXPECT_FALSE(none.Next());
+}
+
+// A pattern whose letters match either case finds every spelling, in sorted order; a bracket
+// expression stays as written.
+TEST(SystemServices, APatternIgnoringCaseFindsEverySpelling) {
+    EXPECT_STREQ(PatternIgnoringCase(String("*.EMF")).Text(), "*.[eE][mM][fF]");
+    EXPECT_STREQ(PatternIgnoringCase(String("a[xY]?.1")).Text(), "[aA][xY]?.1");
+    ScratchDirectory dir;
+    for (const char *name : {"grn3d.emf", "B.EMF", "c.Emf", "d.emfx", "e.sav"})
+        dir.Write(name, "");
+    FileFinder finder(String((dir / "").c_str()) + PatternIgnoringCase(String("*.EMF")), 0);
+    std::vector<std::string> found;
+    while (finder.Next())
+        found.push_back(finder.Name().Text());
+    EXPECT_EQ(found, (std::vector<std::string>{"B.EMF", "c.Emf", "grn3d.emf"}));
 }
 
 class HomeDirectoryTest : public ::testing::Test {

@@ -13,7 +13,7 @@ protected:
         ModelFixture::SetUp();
         RegisterDefaultContactModels();
         state.timestep = 1e-3;
-        state.dtDue = 1;
+        state.stiffnessDue = 1;
     }
 
     void MakePair(double overlap, double friction = 0.5) {

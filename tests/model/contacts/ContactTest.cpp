@@ -928,7 +928,7 @@ TEST_F(ContactTest, APlainPairRunFromItsRecordSeesEveryChangeToItsContact) {
 TEST_F(ContactTest, APlainPairRunFromTheStoreSendsItsTermsToAnImageRecord) {
     ModelState &state = ModelState::Instance();
     state.timestep = 1e-3;
-    state.dtDue = 1;
+    state.stiffnessDue = 1;
     // B between A and C, overlapping both; only B has an image record, which takes what B takes.
     Ball *a = MakeBall(1, {0, 0, 0});
     Ball *b = MakeBall(2, {1.5, 0.25, 0});

@@ -461,7 +461,7 @@ protected:
         RunWithCycleTeam([&] {
             EXPECT_TRUE(InCycleTeam()) << "the tests run with OMP_NUM_THREADS=2";
             for (int step = 0; step < steps; ++step) {
-                state.dtDue = 0;
+                state.stiffnessDue = 0;
                 state.forcesWaitForMotion = wait;
                 ComputeForces(state, console);
                 waited = BallSumsPending() || waited;

@@ -34,7 +34,7 @@ protected:
         ModelFixture::SetUp();
         RegisterDefaultContactModels();
         state.timestep = 1e-4;
-        state.dtDue = 1;
+        state.stiffnessDue = 1;
         state.energyOn = 1;
     }
 
@@ -200,7 +200,7 @@ std::vector<void (*)(PairLanes &)> LaneWidths() {
 TEST_F(PairLanesTest, LanesGiveTheBitsOfTheOnePairLaw) {
     for (const auto run : LaneWidths()) {
         for (const uint8_t rare : {1, 0}) {
-            state.dtDue = state.energyOn = rare;
+            state.stiffnessDue = state.energyOn = rare;
             ASSERT_EQ(PlainPairsTakeOnlyForces(state), rare == 0);
             for (int chain = 0; chain < 200; ++chain) {
                 MakeChain();
@@ -227,7 +227,7 @@ TEST_F(PairLanesTest, LawsWaitingInABatchRunAtTheirTurns) {
     const Case cases[] = {{5, 0b0001}, {5, 0b0010}, {5, 0b1000}, {5, 0b0110}, {5, 0b1010}, {12, 0b01111111110}};
     for (const auto run : LaneWidths()) {
         for (const uint8_t rare : {1, 0}) {
-            state.dtDue = state.energyOn = rare;
+            state.stiffnessDue = state.energyOn = rare;
             for (const Case &c : cases) {
                 for (int chain = 0; chain < 20; ++chain) {
                     MakeChain(c.balls);
@@ -247,7 +247,7 @@ TEST_F(PairLanesTest, LawsWaitingInABatchRunAtTheirTurns) {
 // two -0), with the balls of the batch's first two pairs sharing a ball fixed along x and z.
 TEST_F(PairLanesTest, AMinusZeroForceAndFixedAxesOfASharedBallGiveTheSameBits) {
     for (const uint8_t rare : {1, 0}) {
-        state.dtDue = state.energyOn = rare;
+        state.stiffnessDue = state.energyOn = rare;
         MakeChain();
         for (std::size_t k = 0; k < balls.size(); ++k) {
             balls[k]->Position() = Vector3D(0.25, 1.9 * static_cast<double>(k), -0.5);

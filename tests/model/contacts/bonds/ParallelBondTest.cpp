@@ -216,7 +216,7 @@ TEST_F(ParallelBondTest, NormalStiffnessAndThermalForceUseTheBondArea) {
 
 TEST_F(ParallelBondTest, UpdateLoadsBothBallsAndTheStiffnessSums) {
     Bond();
-    ModelState::Instance().dtDue = 1;
+    ModelState::Instance().stiffnessDue = 1;
     contact->GetParallelBond()->Update(Step());
     const double f = 0.1 * Pi;
     ExpectNear(b->Force(), {f, -f, 0});
@@ -234,7 +234,7 @@ TEST_F(ParallelBondTest, UpdateLoadsBothBallsAndTheStiffnessSums) {
 
 TEST_F(ParallelBondTest, HalfLoadsAndNoStiffnessSumsWithoutANewTimestep) {
     Bond();
-    ModelState::Instance().dtDue = 0;
+    ModelState::Instance().stiffnessDue = 0;
     BondStep step = Step();
     step.half = 1;
     contact->GetParallelBond()->Update(step);

@@ -211,10 +211,12 @@ TEST_F(SpiralWallTest, ALeftHandedSpiralTurnsTheOtherWay) {
         "type spiral id 1 end1 0 0 0 end2 0 0 1.25 radin 0.2 radout 1 pitch 1 formation lefthand");
     EXPECT_EQ(wall.handedness, -1);
     EXPECT_DOUBLE_EQ(wall.lead, -1 / Turn);
-    // At +pi/2 the angle past the start is -3 pi/2: the coil there lies 3/4 pitch up.
+    // At +pi/2 the angle past the start is -3 pi/2: the coil there lies 3/4 pitch up, at local
+    // -0.625 - 1 + 1.75 = 0.125, and the probe 0.075 above it reaches its face.
     Ball &probe = MakeBall(AtAngle(M_PI / 2, 0.6, 0.625 + 0.2), 0.01);
-    wall.BallOverlap(probe, false);
-    EXPECT_NEAR(wall.coilLevel, 0.75 + 1.0, 1e-12);
+    const double ell = std::sqrt(0.6 * 0.6 + wall.lead * wall.lead);
+    EXPECT_NEAR(wall.BallOverlap(probe, false),
+                0.01 - 0.075 * 0.6 / ell + 3.47 * ModelState::Instance().tolerance, 1e-12);
 
     // Just past the finish angle, next to the outer finish corner (0, -1, 0.625) in local terms.
     Ball &ball = MakeBall(Vector3D(-0.15, -1.15, 0.625 + 0.7), 0.3);
@@ -308,9 +310,19 @@ TEST_F(SpiralWallTest, SpunAboutItsAxisItIsReMappedWithoutNewCells) {
     delete &wall;
 }
 
+// The three values after the axial start that the file keeps are those the wall was restored with:
+// no evaluation of a ball writes them, as the cycle's threads evaluate balls at once.
 TEST_F(SpiralWallTest, SaveRestoreRoundTrip) {
     SpiralWall &wall = TwoTurns("formation lefthand edgecheck off");
-    MakeBall(AtAngle(0, 0.6, 0.4), 0.45);
+    wall.axisDistance = 0.25;
+    wall.helixLength = 0.5;
+    wall.coilLevel = 0.75;
+    Ball &ball = MakeBall(AtAngle(0, 0.6, 0.4), 0.45);
+    ASSERT_NE(FindContact(ball, wall), nullptr);
+    wall.BallOverlap(ball, false);
+    EXPECT_EQ(wall.axisDistance, 0.25);
+    EXPECT_EQ(wall.helixLength, 0.5);
+    EXPECT_EQ(wall.coilLevel, 0.75);
     TempSaveFile file("spiral_wall.sav");
     {
         auto out = file.Writer();
