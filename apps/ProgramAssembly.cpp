@@ -96,11 +96,11 @@
 namespace {
 
 // The console with its log and its text terminal; at the end of standard input the program ends
-// through the normal shut-down, with exit code 1 when an error line was written.
+// through the normal shut-down, with exit code 1 when the run failed.
 Console &ProgramConsole() {
     static ConsoleTerminal terminal;
     static LogConsole console(&terminal);
-    terminal.SetEndOfInputHandler([] { Kernel::Instance()->Exit(terminal.ErrorLineWritten() ? 1 : 0); });
+    terminal.SetEndOfInputHandler([] { Kernel::Instance()->Exit(terminal.Failed() ? 1 : 0); });
     return console;
 }
 

@@ -55,6 +55,8 @@ void Range::Parse(Command &command) {
     command.SetLimit(CommandData::DefaultTokenLimit);
     int position = start + 1;
     String pending;
+    // Where the first element that lacks its value ended.
+    int lacking = -1;
     for (;;) {
         if (command.HasMore(position) && String(KwName).CompareAbbrev(command.Token(position)) == 0) {
             ++position;
@@ -66,13 +68,18 @@ void Range::Parse(Command &command) {
             break;
         while (element->ParseModifier(command, position) == ReadOk) {
         }
+        if (lacking < 0 && element->LacksValue())
+            lacking = position;
         elements_.push_back(std::move(element));
     }
     const bool leftover = command.HasMore(position);
     command.SetLimit(start);
-    // A line refused for its words keeps the stored range as it was.
+    // A line refused for its words keeps the stored range as it was. A word that is neither the
+    // value nor an element is unrecognised; a value left out, missing.
     if (leftover)
         command.CheckParameters(ReadUnrecognized, &position);
+    if (lacking >= 0)
+        command.CheckParameters(ReadMissing, &lacking);
     if (!pending.IsEmpty()) {
         name_ = pending;
         NamedRanges::Store(*this);

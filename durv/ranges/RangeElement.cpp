@@ -123,6 +123,7 @@ int RangeInterval::ParseModifier(Command &command, int &position) {
         double t = 0.0;
         command.CheckParameters(command.GetReal(&t, &position), &position);
         SetHalfWidth(t);
+        valueRead_ = true;
         return ReadOk;
     }
     double a = 0.0;
@@ -135,6 +136,7 @@ int RangeInterval::ParseModifier(Command &command, int &position) {
     } else {
         SetCentre(a);
     }
+    valueRead_ = true;
     return ReadOk;
 }
 
@@ -153,6 +155,7 @@ int RangeIdInterval::ParseModifier(Command &command, int &position) {
     if (command.GetInt(&b, &position) != ReadOk)
         b = a;
     Set(a, b);
+    valueRead_ = true;
     return ReadOk;
 }
 

@@ -33,6 +33,9 @@ public:
     virtual bool Contains(const Vector3D &position, ListItem *object) const = 0;
     // Consumes "not", "any" or one of the element's own groups and answers 0, else the reader code.
     virtual int ParseModifier(Command &command, int &position);
+    // After the parse: whether the value the element's keyword must be followed by never came (an
+    // interval's numbers, a group's name).
+    virtual bool LacksValue() const { return false; }
     // The indentation, "Not ", "Any ", the name and a blank; elements continue the line.
     virtual void Print(std::ostream &out, int indent) const;
     // The two flag bytes, then the element's own fields, to the save file or the process channel.
@@ -64,6 +67,7 @@ protected:
 class RangeInterval : public RangeElement {
 public:
     int ParseModifier(Command &command, int &position) override;
+    bool LacksValue() const override { return !valueRead_; }
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
     void Read(RangeFieldReader &in) override;
@@ -82,12 +86,16 @@ public:
     double halfWidth = static_cast<double>(1e-6f);
     uint8_t widthGiven = 0;
     uint8_t fromTo = 0;
+
+private:
+    bool valueRead_ = false;
 };
 
 // A closed integer interval given as one integer or two (in either order).
 class RangeIdInterval : public RangeElement {
 public:
     int ParseModifier(Command &command, int &position) override;
+    bool LacksValue() const override { return !valueRead_; }
     void Print(std::ostream &out, int indent) const override;
     void Write(RangeFieldWriter &out) const override;
     void Read(RangeFieldReader &in) override;
@@ -96,6 +104,9 @@ public:
 
     int32_t low = 0;
     int32_t high = 0;
+
+private:
+    bool valueRead_ = false;
 };
 
 // The prototypes in registration order: the order in which a range tries them.

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "durv/runtime/DurvArray.h"
@@ -13,6 +14,7 @@
 #include "kernel/core/String.h"
 #include "kernel/file/File.h"
 #include "kernel/process/ProcessComm.h"
+#include "platform/sys/SysAddressRange.h"
 
 namespace {
 
@@ -111,6 +113,24 @@ void DurvValue::Assign(const DurvValue &other) {
         payload.string = copy;
     else
         payload = other.payload;
+}
+
+void DurvValue::Take(DurvValue &other) {
+    if (&other == this)
+        return;
+    Release();
+    kind = other.kind;
+    type = other.type;
+    payload = other.payload;
+    link = other.link;
+    extra = other.extra;
+    generation = other.generation;
+    other.kind = 0;
+    other.type = TypeInt;
+    other.payload.bits = 0;
+    other.link = nullptr;
+    other.extra = 0;
+    other.generation = 0;
 }
 
 int32_t DurvValue::GetIntInRange(int32_t low, int32_t high) const {
@@ -414,14 +434,28 @@ DurvValue &ExtraArray::At(int32_t i) {
 }
 
 void ExtraArray::Resize(int32_t n) {
+    n = std::max(n, 0);
     if (n == count)
         return;
-    DurvValue *fresh = n > 0 ? new DurvValue[n] : nullptr;
+    DurvValue *fresh = n == 0 ? nullptr : n < count ? new (std::nothrow) DurvValue[n] : new DurvValue[n];
+    if (n != 0 && fresh == nullptr) {
+        for (int32_t i = n; i < count; ++i)
+            block[i].SetInt(0);
+        count = n;
+        return;
+    }
     for (int32_t i = 0; i < n && i < count; ++i)
-        fresh[i].Assign(block[i]);
+        fresh[i].Take(block[i]);
     delete[] block;
     block = fresh;
-    count = n > 0 ? n : 0;
+    count = n;
+}
+
+bool ExtraArray::Holds(std::size_t objects, int32_t n) {
+    if (n > MaxCount)
+        return false;
+    const std::size_t machine = SysAddressRange::MachineBytes();
+    return machine == 0 || objects * static_cast<std::size_t>(std::max(n, 0)) <= machine / sizeof(DurvValue);
 }
 
 void ExtraArray::Save(File &stream) const {

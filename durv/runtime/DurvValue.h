@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
@@ -77,6 +78,8 @@ public:
     void SetString(const String &text);
     void SetText(const char *text);
     void Assign(const DurvValue &other);
+    // Takes the other's value and what it owns, leaving the other as constructed; allocates nothing.
+    void Take(DurvValue &other);
 
     int32_t GetIntInRange(int32_t low, int32_t high) const;
     double GetFloat() const;
@@ -129,6 +132,8 @@ public:
 
     int32_t Count() const { return count; }
     DurvValue &At(int32_t i);
+    // Keeps the first values. A larger block that cannot be had leaves the array as it was; a smaller
+    // one is not needed, the values beyond n are cleared in place: shrinking never fails.
     void Resize(int32_t n);
     void Save(File &stream) const;
     void Restore(File &stream);
@@ -136,8 +141,34 @@ public:
     // A list's count of extra values per object from a save file: a read error beyond MaxCount or
     // below 0.
     static int32_t ReadCount(File &stream);
+    // Whether that many objects may each carry n values: n within MaxCount, and all their values
+    // within the machine's memory.
+    static bool Holds(std::size_t objects, int32_t n);
 
 private:
     int32_t count = 0;
     DurvValue *block = nullptr;
 };
+
+// Gives every object of a list n extra values, all or nothing: `list.ForEach` walks the objects in list
+// order and `resize(object, count)` resizes one object's values (through ExtraArray::Resize). When
+// memory runs out part way, the objects done so far shrink back to their `from` values, which cannot
+// fail, and the error goes on.
+template <class List, class Resize>
+void ResizeListExtras(const List &list, int32_t from, int32_t n, const Resize &resize) {
+    std::size_t done = 0;
+    try {
+        list.ForEach([&](auto &object) {
+            resize(object, n);
+            ++done;
+        });
+    } catch (...) {
+        list.ForEach([&](auto &object) {
+            if (done == 0)
+                return;
+            resize(object, from);
+            --done;
+        });
+        throw;
+    }
+}

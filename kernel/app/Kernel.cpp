@@ -125,6 +125,7 @@ void Kernel::ProcessArguments(int argc, char **argv, InputStack *input) {
             std::uint32_t magic = 0;
             if (!ReadFileMagic(word.Text(), &magic)) {
                 context.console.WriteWarningLine((String(UnableToOpenText) + word).Text());
+                context.console.NoteFailure();
                 continue;
             }
             String line(magic == SaveFileMagic() ? RestoreWord : CallWord);
@@ -146,8 +147,15 @@ void Kernel::RunStartupFile(InputStack *input) {
     const String home = HomeDirectory();
     if (found.IsEmpty() && !home.IsEmpty())
         found = FindFileIgnoringCase(home, name);
-    if (!found.IsEmpty())
+    if (found.IsEmpty())
+        return;
+    // One that cannot be read gets the error line of a failed "call"; the files named on the
+    // command line, pushed below it already, still run.
+    try {
         context.input.CallFile(found);
+    } catch (const TVRExcept &) {
+        context.console.WriteErrorLine(LastErrorText());
+    }
 }
 
 void Kernel::ClearedBanner(Console *console) {

@@ -118,7 +118,7 @@ int Kernel::KeywordLoop(Context &context, int (Kernel::*operation)(Command *, In
     return ReadOk;
 }
 
-int Kernel::Quit(Context &) { Exit(0); }
+int Kernel::Quit(Context &context) { Exit(context.console.QuitExitCode()); }
 
 int Kernel::Macro(Context &context) {
     Command &command = context.command;

@@ -157,6 +157,13 @@ int Console::MessageBox(const char *text, const char *caption, unsigned style) {
     return 1;
 }
 
+void Console::NoteFailure() {
+    if (terminal_)
+        terminal_->NoteFailure();
+}
+
+int Console::QuitExitCode() { return terminal_ ? terminal_->QuitExitCode() : 0; }
+
 int Console::GetKey() { return terminal_ ? terminal_->GetKey() : 0; }
 
 void Console::ReadKeysUntil(int key) {

@@ -54,6 +54,9 @@ public:
     virtual void WriteWarningLine(const char *text);
     virtual void WriteNoticeLine(const char *text);
     virtual int MessageBox(const char *text, const char *caption, unsigned style);
+    // The terminal's record of the run's outcome (Terminal::NoteFailure, Terminal::QuitExitCode).
+    void NoteFailure();
+    int QuitExitCode();
 
     // 0 when no key can come (a batch run, an automation client that posted none).
     int GetKey();

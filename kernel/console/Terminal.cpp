@@ -34,6 +34,10 @@ void Terminal::WriteWarning(const char *text) { Write((String("+++ ") + text + "
 
 void Terminal::WriteNotice(const char *text) { Write((String("--- ") + text + "\n").Text()); }
 
+void Terminal::NoteFailure() {}
+
+int Terminal::QuitExitCode() { return 0; }
+
 int Terminal::AskFileExists(const char *, bool noAppend) {
     Write(noAppend ? OverwritePromptText.Text() : AppendPromptText.Text());
     for (;;) {

@@ -45,6 +45,11 @@ public:
     // Kind 0 update, 1 start, 2 end.
     virtual void Progress(std::uint8_t percent, std::uint8_t kind, const char *text);
     virtual int MessageBox(const char *text, const char *caption, unsigned style) = 0;
+    // A failure of the run that no error line reports: a command file named on the command line
+    // that could not be opened.
+    virtual void NoteFailure();
+    // The exit code of "quit" and "stop": 0 unless the terminal counts the run as failed.
+    virtual int QuitExitCode();
 
     const String &Title() const { return title_; }
     void SetTitle(const String &title) { title_ = title; }

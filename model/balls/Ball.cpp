@@ -31,6 +31,7 @@ namespace {
 
 const ModelErrorMessage CorruptData("Corrupt data structure");
 const ModelErrorMessage RadiusMissing("Must specify radius to create ball");
+const ModelErrorMessage RadiusNotPositive("Ball with zero or negative radius");
 const ModelErrorMessage BallExists("Ball ID %1 already exists");
 const ModelErrorMessage ExtentTooLarge("Ball extent too large");
 
@@ -325,9 +326,14 @@ void RefuseUnboundedBall(const Vector2D &centre, double radius) {
     RefuseUnboundedExtent(coordinates, 2, radius);
 }
 
+void RefuseMissingRadius(bool given) {
+    if (!given)
+        throw TVRExcept(RadiusMissing.Text());
+}
+
 void RefuseBallRadius(double radius) {
     if (!(radius > 0.0))
-        throw TVRExcept(RadiusMissing.Text());
+        throw TVRExcept(RadiusNotPositive.Text());
 }
 
 void RefuseBallId(uint32_t id) {

@@ -309,3 +309,5 @@ inline void NewContactGeometry(const Vector3D &a, double ra, const Vector3D &b, 
 
 // Refuses a ball whose box would take the model's extent beyond what the cell grid can lay out.
 void RefuseUnboundedBall(const Vector3D &centre, double radius);
+// Refuses a radius that is not positive: "Ball with zero or negative radius".
+void RefuseBallRadius(double radius);

@@ -13,8 +13,10 @@
 class Vector2D;
 class Vector3D;
 
-// Raise "Must specify radius to create ball" for a radius that is not positive, "Ball extent too
-// large" for a ball whose box leaves the bound every ball keeps, "Ball ID %1 already exists".
+// Raise "Must specify radius to create ball" when no radius was given, "Ball with zero or negative
+// radius" for a radius that is not positive (BALL, PROPERTY and GENERATE), "Ball extent too large" for
+// a ball whose box leaves the bound every ball keeps, "Ball ID %1 already exists".
+void RefuseMissingRadius(bool given);
 void RefuseBallRadius(double radius);
 void RefuseUnboundedBall(const Vector3D &centre, double radius);
 void RefuseUnboundedBall(const Vector2D &centre, double radius);
@@ -34,6 +36,7 @@ template <class D> void BallCommandOf(Command &command) {
     InvalidateMeasures();
     typename D::Vector centre;
     double radius = 0.0;
+    bool radiusGiven = false;
     double density = 0.0;
     int32_t id = 0;
     uint8_t hertz = 0;
@@ -47,6 +50,7 @@ template <class D> void BallCommandOf(Command &command) {
             break;
         case 3:
             radius = command.Real();
+            radiusGiven = true;
             break;
         case 4:
             density = command.Real();
@@ -65,6 +69,7 @@ template <class D> void BallCommandOf(Command &command) {
             break;
         }
     }
+    RefuseMissingRadius(radiusGiven);
     RefuseBallRadius(radius);
     RefuseUnboundedBall(centre, radius);
     typename D::BallList &list = D::BallList::Instance();

@@ -50,7 +50,7 @@ public:
     // The largest id, the extra count, then the list and the general balls' record.
     void SaveSection(File &stream);
     void RestoreSection(File &stream);
-    // Sets the extra count and resizes the extra array of every ball.
+    // Sets the extra count and resizes the extra array of every ball, all or nothing.
     void SetExtraCount(int32_t n);
 
     uint32_t highestId = 0;
@@ -137,9 +137,8 @@ template <class D> void BallListOf<D>::RestoreSection(File &stream) {
 }
 
 template <class D> void BallListOf<D>::SetExtraCount(int32_t n) {
+    ResizeListExtras(*this, extraCount, n, [](BallType &ball, int32_t count) { ball.ResizeExtras(count); });
     extraCount = n;
-    for (BallType *ball = First(); ball != nullptr; ball = Next(ball))
-        ball->ResizeExtras(n);
 }
 
 // The ball whose centre is nearest the point; of equal distances the first in list order; null

@@ -99,6 +99,10 @@ template <class Ball> double *RealField(Ball &ball, const BallPropertyEntry &ent
     }
 }
 
+template <class Ball> bool InRange(const Range *range, Ball &ball) {
+    return range == nullptr || range->Contains(SpacePoint(ball.Position()), &ball);
+}
+
 template <class Ball, class Modifier> double NewRadius(const Ball &ball, const Modifier &value) {
     double radius = ball.Radius();
     value.Apply(radius, ball.Position());
@@ -122,16 +126,19 @@ template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const 
     ball.DetectContacts();
 }
 
-// While partitions are set: every ball of the range keeps fitting the slabs with its new radius, or the
-// command is refused before any ball has changed.
-template <class D, class Modifier> void CheckNewRadiiFitSlabs(const Modifier &value, const Range *range) {
-    if (!Par::Active())
-        return;
+// Every ball of the range can take its new radius, or the command is refused before any ball has
+// changed: a radius not above 0, or one that would make a ball wider than a slab while partitions are
+// set.
+template <class D, class Modifier> void CheckNewRadii(const Modifier &value, const Range *range) {
     using List = typename D::BallList;
-    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball))
-        if (ball->Kind() == BallKind &&
-            (range == nullptr || range->Contains(SpacePoint(ball->Position()), ball)))
-            Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball->id), NewRadius(*ball, value));
+    for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
+        if (ball->Kind() != BallKind || !InRange(range, *ball))
+            continue;
+        const double radius = NewRadius(*ball, value);
+        RefuseBallRadius(radius);
+        if (Par::Active())
+            Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball->id), radius);
+    }
 }
 
 template <class D, class Modifier>
@@ -210,13 +217,13 @@ template <class D> int BallPropertyCommandOf(Command &command, Console &console,
     const BallPropertyEntry &entry = Entries<D>()[property - 1];
     ValueModifierOf<typename D::Vector> value;
     value.Parse(command);
-    const bool motion = entry.field == BallField::Velocity || entry.field == BallField::Spin;
     if (entry.field == BallField::Radius)
-        CheckNewRadiiFitSlabs<D>(value, range);
+        CheckNewRadii<D>(value, range);
+    const bool motion = entry.field == BallField::Velocity || entry.field == BallField::Spin;
     int32_t count = 0;
     bool refused = false;
     for (typename D::Ball *ball = List::Instance().First(); ball != nullptr; ball = List::Next(ball)) {
-        if (range != nullptr && !range->Contains(SpacePoint(ball->Position()), ball))
+        if (!InRange(range, *ball))
             continue;
         if (motion && ball->clump != nullptr) {
             refused = true;

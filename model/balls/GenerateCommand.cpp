@@ -190,6 +190,11 @@ void CheckRequest(GenerateRequest &request) {
         Raise(IllegalValues);
     if (request.id[0] == 0 || request.id[1] == 0)
         Raise(MissingParameters);
+    // Every radius drawn lies above the lower one or, in Gaussian mode, the smallest (0 for its
+    // default).
+    RefuseBallRadius(request.radius[0]);
+    if (request.minRadius != 0.0)
+        RefuseBallRadius(request.minRadius);
 }
 
 // The terminal's progress display, shown only when the percentage changes.

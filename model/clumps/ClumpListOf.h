@@ -45,10 +45,11 @@ public:
             action(*clump);
     }
 
-    // Sets the extra count and resizes the extra array of every clump.
+    // Sets the extra count and resizes the extra array of every clump, all or nothing.
     void SetExtraCount(int32_t n) {
+        ResizeListExtras(*this, extraCount, n,
+                         [](ClumpType &clump, int32_t count) { clump.extras.Resize(count); });
         extraCount = n;
-        ForEach([n](ClumpType &clump) { clump.extras.Resize(n); });
     }
     // The highest id, the extra count, then the list.
     void SaveSection(File &stream) {

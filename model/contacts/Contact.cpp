@@ -521,8 +521,12 @@ void Contact::RelinkWallElement() {
     if (!end2 || !ElementKind(rare->wallElementKind))
         return;
     const bool oldWall = end2Kind == OldWallKind || (end2Kind == WallKind && RestoredFileBuild() < 155);
-    if (oldWall || end2Kind == FlatWallKind)
-        element = WallElementAt(*end2, rare->wallElementKind, number);
+    if (!oldWall && end2Kind != FlatWallKind)
+        return;
+    element = WallElementAt(*end2, rare->wallElementKind, number);
+    // The surface's law reads the element: a damaged number ends the restore, not the next cycle.
+    if (element == nullptr && WallContactsNameElements(*end2))
+        throw TVRExcept(CorruptData.Text());
 }
 
 void CheckRestoredContactEnds() { CheckRestoredContactEndsOf(ContactList::Instance(), CorruptData.Text()); }

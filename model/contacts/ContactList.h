@@ -74,7 +74,7 @@ template <class D> void ContactListOf<D>::Reset() {
 }
 
 template <class D> void ContactListOf<D>::SetExtraCount(int32_t n) {
+    ResizeListExtras(*this, extraCount, n,
+                     [](ContactType &contact, int32_t count) { contact.ResizeExtras(count); });
     extraCount = n;
-    for (ContactType *contact = First(); contact; contact = Next(contact))
-        contact->ResizeExtras(n);
 }

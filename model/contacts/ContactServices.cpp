@@ -88,6 +88,11 @@ void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number) {
     }
 }
 
+bool WallContactsNameElements(const Body &wall) {
+    const WallSurface *surface = SurfaceOf(wall);
+    return surface != nullptr && !surface->Empty() && !surface->IsPlane();
+}
+
 uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *element) {
     const WallSurface *faceted = SurfaceOf(wall);
     if (faceted == nullptr)

@@ -35,6 +35,9 @@ bool WallTemperatureGiven(const Body &wall);
 // The vertex (3), edge (4) or face (5) record of an old faceted wall or flat wall by number, and
 // the number of a record; null and 0 for anything else.
 void *WallElementAt(const Body &wall, int32_t elementKind, int32_t number);
+// Whether a contact of the wall with an element kind must hold one of its elements: an old faceted
+// or flat wall whose surface has faces with edges (the plane's law and an empty surface read none).
+bool WallContactsNameElements(const Body &wall);
 uint16_t WallElementNumber(const Body &wall, int32_t elementKind, const void *element);
 
 // Whether a range accepts the contact (at its contact point); a null range accepts every contact.

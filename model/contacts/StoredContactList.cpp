@@ -99,6 +99,7 @@ void StoredContactList::Reset() {
 }
 
 void StoredContactList::SetExtraCount(int32_t n) {
+    ResizeListExtras(*this, extraCount, n,
+                     [](Contact &contact, int32_t count) { contact.ResizeExtras(count); });
     extraCount = n;
-    ForEach([&](Contact &contact) { contact.ResizeExtras(n); });
 }

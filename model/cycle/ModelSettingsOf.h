@@ -10,23 +10,30 @@
 #include "model/partition/PartitionSumsOf.h"
 
 #include <algorithm>
+#include <cstddef>
+
+// A count the machine cannot hold for every object of the list is refused before anything changes,
+// as is one beyond what an object may carry; memory that runs out all the same changes nothing.
+template <class List> void SetListExtraCount(List &list, int32_t n) {
+    if (!ExtraArray::Holds(static_cast<std::size_t>(list.Count()), n))
+        throw MemExcept();
+    list.SetExtraCount(n);
+}
 
 template <class D> void SetExtraCountOf(int list, int32_t n) {
     n = std::max(n, 0);
-    if (n > ExtraArray::MaxCount)
-        throw MemExcept();
     switch (list) {
     case 1:
-        D::BallList::Instance().SetExtraCount(n);
+        SetListExtraCount(D::BallList::Instance(), n);
         break;
     case 2:
-        D::WallList::Instance().SetExtraCount(n);
+        SetListExtraCount(D::WallList::Instance(), n);
         break;
     case 3:
-        D::ContactList::Instance().SetExtraCount(n);
+        SetListExtraCount(D::ContactList::Instance(), n);
         break;
     default:
-        ClumpListOf<D>::Instance().SetExtraCount(n);
+        SetListExtraCount(ClumpListOf<D>::Instance(), n);
         break;
     }
 }

@@ -74,6 +74,7 @@ public:
     const char *Name() const override;
     // "not", "any", or a group's name; a later name replaces an earlier one.
     int ParseModifier(Command &command, int &position) override;
+    bool LacksValue() const override { return group_ == nullptr; }
     // The base line alone: the name holds the group.
     void Print(std::ostream &out, int indent) const override;
     // The group's list index in the save file, its name on the process channel.

@@ -12,6 +12,7 @@
 #include "model/bodies/ModelKind.h"
 #include "model/space/CellSpace.h"
 #include "model/walls/WallList.h"
+#include "model/walls/WallTypeSupport.h"
 
 #include <cstdint>
 #include <iomanip>
@@ -111,16 +112,14 @@ template <class W> void AfterSetting(W &wall, WallField::Kind field, bool notify
     }
 }
 
-// The WALL command's value: read without looking at the result, so that a value that does not
-// convert stays the current token and a missing one ends the command.
+// The WALL command's value, read loosely (ReadLooseReal): a value that does not convert stays the
+// current token, a missing one is a parameter error.
 template <class W> void ReadLooseValue(Command &command, W &wall, const WallField &field) {
     if (field.kind == WallField::Maxfric) {
-        bool on = false;
-        if (command.GetBool(&on) == ReadOk)
-            wall.maxFriction = on ? 1 : 0;
+        ReadLooseFlag(command, wall.maxFriction);
         return;
     }
-    command.GetReal(RealField(wall, field));
+    ReadLooseReal(command, *RealField(wall, field));
     AfterSetting(wall, field.kind, false);
 }
 

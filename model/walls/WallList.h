@@ -31,7 +31,13 @@ public:
     WallType *First() const;
     static WallType *Next(const WallType *wall);
 
-    // Sets the extra count and resizes the extra array of every wall.
+    // Calls action on every wall in list order; the action must not delete walls.
+    template <class Action> void ForEach(const Action &action) const {
+        for (WallType *wall = First(); wall != nullptr; wall = Next(wall))
+            action(*wall);
+    }
+
+    // Sets the extra count and resizes the extra array of every wall, all or nothing.
     void SetExtraCount(int32_t n);
     // The highest id, the extra count, then the list.
     void SaveSection(File &stream);
@@ -82,9 +88,8 @@ template <class D> typename D::Wall *WallListOf<D>::Next(const WallType *wall) {
 }
 
 template <class D> void WallListOf<D>::SetExtraCount(int32_t n) {
+    ResizeListExtras(*this, extraCount, n, [](WallType &wall, int32_t count) { wall.ResizeExtras(count); });
     extraCount = n;
-    for (WallType *wall = First(); wall != nullptr; wall = Next(wall))
-        wall->ResizeExtras(n);
 }
 
 template <class D> void WallListOf<D>::SaveSection(File &stream) {

@@ -18,16 +18,38 @@ const ModelCommandKeyword KwEdgeCheck("edgecheck");
 
 double WallContactReach() { return 3.47 * ModelState::Instance().tolerance; }
 
-void ReadLooseVector(Command &command, Vector3D &target) {
-    double v[3] = {target.x, target.y, target.z};
-    command.GetVec3(v);
-    target = Vector3D(v[0], v[1], v[2]);
+namespace {
+
+bool Loose(Command &command, int code) {
+    if (code == ReadMissing)
+        command.CheckParameters(code);
+    return code == ReadOk;
 }
 
-void ReadLooseVector(Command &command, Vector2D &target) {
+} // namespace
+
+bool ReadLooseReal(Command &command, double &target) { return Loose(command, command.GetReal(&target)); }
+
+bool ReadLooseFlag(Command &command, uint8_t &target) {
+    bool on = false;
+    if (!Loose(command, command.GetBool(&on)))
+        return false;
+    target = on ? 1 : 0;
+    return true;
+}
+
+bool ReadLooseVector(Command &command, Vector3D &target) {
+    double v[3] = {target.x, target.y, target.z};
+    const bool read = Loose(command, command.GetVec3(v));
+    target = Vector3D(v[0], v[1], v[2]);
+    return read;
+}
+
+bool ReadLooseVector(Command &command, Vector2D &target) {
     double v[2] = {target.x, target.y};
-    command.GetVec2(v);
+    const bool read = Loose(command, command.GetVec2(v));
     target = Vector2D(v[0], v[1]);
+    return read;
 }
 
 void ParseEndChecks(Command &command, int &result, uint8_t &edgeA, uint8_t &edgeB, uint8_t &edgeCheck) {
@@ -37,18 +59,15 @@ void ParseEndChecks(Command &command, int &result, uint8_t &edgeA, uint8_t &edge
     if (result != ReadOk)
         return;
     uint8_t *const flags[] = {&edgeA, &edgeB, &edgeCheck};
-    bool on = false;
-    if (command.GetBool(&on) == ReadOk)
-        *flags[which - 1] = on ? 1 : 0;
+    ReadLooseFlag(command, *flags[which - 1]);
 }
 
 void ParseEdgeCheck(Command &command, int &result, uint8_t &edgeCheck) {
     static const Message *const words[] = {&KwEdgeCheck, nullptr};
     int which = 0;
     result = command.MatchKeywordList(words, &which);
-    bool on = false;
-    if (result == ReadOk && command.GetBool(&on) == ReadOk)
-        edgeCheck = on ? 1 : 0;
+    if (result == ReadOk)
+        ReadLooseFlag(command, edgeCheck);
 }
 
 void ApplyEndChecks(uint8_t &edgeCheck, uint8_t &edgeA, uint8_t &edgeB) {

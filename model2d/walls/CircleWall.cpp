@@ -47,10 +47,10 @@ double WithinTurn(double angle) {
     return angle;
 }
 
-// An angle in degrees into radians; a value that does not convert leaves the angle.
+// An angle in degrees into radians, read loosely (ReadLooseReal).
 void ReadDegrees(Command &command, double &angle) {
     double degrees = 0.0;
-    if (command.GetReal(&degrees) == ReadOk)
+    if (ReadLooseReal(command, degrees))
         angle = degrees * Degree;
 }
 
@@ -75,7 +75,7 @@ void CircleWall::ParseTypeKeywords(Command &command, int &result) {
         ReadLooseVector(command, trackPoint);
         break;
     case RadWord:
-        command.GetReal(&radius);
+        ReadLooseReal(command, radius);
         break;
     default:
         isArc = 1;

@@ -43,8 +43,9 @@ void LineWall::ParseTypeKeywords(Command &command, int &result) {
     if (which == NodesWord) {
         if (Closed())
             throw TVRExcept(ClosedList.Text());
+        // The first node is the keyword's value; the nodes end at the first word that is no number.
         double x = 0.0;
-        while (command.GetReal(&x) == ReadOk) {
+        for (bool more = ReadLooseReal(command, x); more; more = command.GetReal(&x) == ReadOk) {
             AddNode(Vector2D(x, command.Real()));
             NotifyWallsChanged();
         }

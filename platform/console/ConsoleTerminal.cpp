@@ -152,7 +152,7 @@ String ConsoleTerminal::ReadLine(const String &prompt, const String &, int, int 
 String ConsoleTerminal::Name() { return String(TerminalName); }
 
 void ConsoleTerminal::WriteError(const char *text) {
-    errorLineWritten_ = true;
+    failed_ = true;
     Terminal::WriteError(text);
 }
 
@@ -176,3 +176,7 @@ int ConsoleTerminal::MessageBox(const char *text, const char *caption, unsigned 
     const unsigned buttons = style & 0xF;
     return buttons < 6 ? firstButton[buttons] : 1;
 }
+
+void ConsoleTerminal::NoteFailure() { failed_ = true; }
+
+int ConsoleTerminal::QuitExitCode() { return failed_ && !interactive_ ? 1 : 0; }

@@ -10,6 +10,8 @@
 // When standard input is no terminal (batch runs) there is no prompt (the input echo writes it),
 // keys are never read, the page prompt is skipped, files are overwritten (binary) or appended to
 // (text) and progress is not shown. At the end of standard input the end-of-input handler runs.
+// A run fails once an error line is written or a failure is noted: a batch run that failed ends with
+// exit code 1 also by "quit" or "stop", so that a script can tell; an interactive one with 0.
 class ConsoleTerminal : public Terminal {
 public:
     // The key code of a byte the terminal sends: line feed (what the terminal sends for Enter) and
@@ -23,8 +25,8 @@ public:
 
     // Called at the end of standard input; it must end the program (by default it just exits).
     void SetEndOfInputHandler(std::function<void()> handler) { endOfInput_ = std::move(handler); }
-    // True once an error line was written.
-    bool ErrorLineWritten() const { return errorLineWritten_; }
+    // True once an error line was written or a failure noted.
+    bool Failed() const { return failed_; }
 
     void Write(const char *text) override;
     void WriteStatus(const char *text) override;
@@ -38,6 +40,8 @@ public:
     int AskFileExists(const char *fileName, bool noAppend) override;
     void Progress(std::uint8_t percent, std::uint8_t kind, const char *text) override;
     int MessageBox(const char *text, const char *caption, unsigned style) override;
+    void NoteFailure() override;
+    int QuitExitCode() override;
 
 private:
     // Reads the keys that are waiting, without blocking.
@@ -47,7 +51,7 @@ private:
     // Output to a file or a pipe: the status line ends in a line feed, so a log holds one status a
     // line instead of one line overwritten in place.
     bool outputToFile_;
-    bool errorLineWritten_ = false;
+    bool failed_ = false;
     std::deque<int> keys_;
     std::function<void()> endOfInput_;
 };

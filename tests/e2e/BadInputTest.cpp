@@ -1,9 +1,12 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 // Hostile input, each case the smallest that once crashed, hung or gave a wrong figure: it must end
 // with its error line, the prompt must come back and the model must still answer.
@@ -42,7 +45,8 @@ TEST_P(BadLine, GivesItsErrorLineAndTheProgramGoesOn) {
     const Lines answer = Answer(r.outLines, "Grn3D>" + c.line);
     EXPECT_EQ(c.tail ? Tail(answer, c.answer.size()) : answer, c.answer) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "x_alive = 7")) << r.out;
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // It ends by "quit": with exit code 1 when the answer's error line failed the batch run.
+    EXPECT_EQ(r.exitCode, AnyErrorLine(c.answer) ? 1 : 0) << r.err;
 }
 
 const std::string Alive = "define x_alive\nx_alive = 7\nend\n";
@@ -152,3 +156,108 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadLineCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct RefusedLine {
+    std::string line;
+    Lines answer;
+};
+
+// The lines run after the model, then 200 steps: each gets its answer, and the listings after the
+// steps are those of the model that never met them.
+void ExpectRefusedAndModelKept(const Program &program, const std::string &model,
+                               const std::vector<RefusedLine> &refused, const std::string &listings) {
+    std::string lines;
+    for (const RefusedLine &r : refused)
+        lines += r.line + "\n";
+    const std::string after = "cycle 200\n" + listings + "quit\n";
+    const ProgramResult with = program.Run(model + lines + after);
+    const ProgramResult without = program.Run(model + after);
+    for (const RefusedLine &r : refused)
+        EXPECT_EQ(Answer(with.outLines, program.Echo(r.line)), r.answer) << r.line;
+    std::istringstream listing(listings);
+    for (std::string line; std::getline(listing, line);) {
+        const Lines expected = Answer(without.outLines, program.Echo(line));
+        EXPECT_GT(expected.size(), 1u) << line << "\n" << without.out;
+        EXPECT_EQ(Answer(with.outLines, program.Echo(line)), expected) << line;
+    }
+}
+
+const std::string Listings = "print walls\nprint walls property\nprint walls velocity\nprint balls info\n"
+                             "print balls property\nprint balls position\n";
+
+} // namespace
+
+// Words the model commands took without a word: a plane's zero normal made a wall that held nothing
+// (the ball on it fell through), a keyword at the end of a WALL line without its value set it 0,
+// "range id" without its id selected no ball, and a radius below 0 made a ball of BALL, PROPERTY and
+// GENERATE or answered that none was given. A keyword (or range element) without its value is now the
+// missing parameter, a zero normal and a radius not above 0 are refused with texts that say so, and
+// the model is as it was. grn3d: the walls of every type.
+TEST(BadInputTest, KeywordsWithoutValuesZeroNormalsAndRadiiNotAboveZeroAreRefusedInGrn3d) {
+    const std::string miss = "*** Missing parameter ";
+    const Lines radius = {"*** Ball with zero or negative radius"};
+    ExpectRefusedAndModelKept(
+        BothPrograms[0],
+        "set gravity 0 0 -10\nwall id 1 normal 0 0 1 kn 1e6 ks 1e6\nball id 1 x 0 y 0 z 0.99 rad 1 dens "
+        "1000\n"
+        "prop kn 1e6 ks 1e6\ngroup g1 range id 1\n",
+        {{"wall id 1 normal 0 0 0", {"*** Must specify normal vector : norm "}},
+         {"wall id 2 normal 0 0 0 origin 0 0 -5", {"*** Must specify normal vector : norm "}},
+         {"wall id 1 kn", {miss + "4"}},
+         {"wall id 1 maxfric", {miss + "4"}},
+         {"wall id 1 position", {miss + "4"}},
+         {"wall id 1 velocity 1 2", {miss + "6"}},
+         {"wall id 1 xvel", {miss + "4"}},
+         {"wall type cylinder end1 0 0 0 end2 0 0 1 rad", {miss + "12"}},
+         {"wall type cylinder end1 0 0 0 end2 0 0", {miss + "10"}},
+         {"wall type cylinder end1 0 0 0 end2 0 0 1 rad 1 1 edgecheck", {miss + "15"}},
+         {"wall type cylinder xc 0 0 0 norm 0 0 1 rad 1 1 edgeAcheck", {miss + "15"}},
+         {"wall type spiral end1 0 0 0 end2 0 0 1 radin 0.1 radout 1 pitch", {miss + "16"}},
+         {"wall type spiral end1 0 0 0 end2 0 0 1 radin", {miss + "12"}},
+         {"wall type spiral end1 0 0 0 end2 0 0 1 radout 1 pitch 0.2 formation", {miss + "16"}},
+         {"wall type line3d end1 0 0 0 end2", {miss + "8"}},
+         {"wall type flat face 0 0 5 1 0 5 1 1", {miss + "12"}},
+         {"ball id 2 x 0 y 0 z 5 rad", {miss + "10"}},
+         {"ball id 2 x 0 y 0 z 5 rad -1", radius},
+         {"ball id 2 x 0 y 0 z 5 rad 0", radius},
+         {"ball id 2 x 0 y 0 z 5", {"*** Must specify radius to create ball"}},
+         {"property kn 2e6 range id", {miss + "5"}},
+         {"property kn 2e6 range x", {miss + "5"}},
+         {"property kn 2e6 range group", {miss + "5"}},
+         {"property kn 2e6 range id radius 0.5 2", {miss + "5"}},
+         {"property kn 2e6 range id 1 radius", {miss + "7"}},
+         {"property radius -1", Concat({{""}, radius})},
+         {"property radius multiply 0", Concat({{""}, radius})},
+         {"generate x -5 5 y -5 5 z 5 9 radius -0.1 -0.1 id 10 12", radius},
+         {"generate x -5 5 y -5 5 z 5 9 radius 0 0.1 id 10 12", radius},
+         {"generate x -5 5 y -5 5 z 5 9 radius 0.1 0.2 id 10 12 gauss min -0.01", radius},
+         {"generate x -5 5 y -5 5 z 5 9 radius", {miss + "11"}}},
+        Listings);
+}
+
+// The same in grn2d, whose WALL, BALL, PROPERTY, GENERATE and range elements share grn3d's code: its
+// line, circle and point walls.
+TEST(BadInputTest, KeywordsWithoutValuesAndRadiiNotAboveZeroAreRefusedInGrn2d) {
+    const std::string miss = "*** Missing parameter ";
+    const Lines radius = {"*** Ball with zero or negative radius"};
+    ExpectRefusedAndModelKept(BothPrograms[1],
+                              "set disk 1\nset gravity 0 -10\nwall id 1 nodes -5 0 5 0 kn 1e6 ks 1e6\n"
+                              "ball id 1 x 0 y 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\n",
+                              {{"wall id 1 kn", {miss + "4"}},
+                               {"wall id 1 maxfric", {miss + "4"}},
+                               {"wall id 1 position", {miss + "4"}},
+                               {"wall id 1 velocity 1", {miss + "5"}},
+                               {"wall nodes", {miss + "2"}},
+                               {"wall type circle center 0 5 rad", {miss + "7"}},
+                               {"wall type circle center 0 5 rad 1 angle 30", {miss + "10"}},
+                               {"wall type circle center 0 5 rad 1 edgecheck", {miss + "9"}},
+                               {"wall type point center 0", {miss + "5"}},
+                               {"ball id 2 x 0 y 5 rad -1", radius},
+                               {"property kn 2e6 range id", {miss + "5"}},
+                               {"property kn 2e6 range x", {miss + "5"}},
+                               {"property radius -1", Concat({{""}, radius})},
+                               {"generate x -5 5 y 5 9 radius -0.1 -0.1 id 10 12", radius}},
+                              Listings);
+}

@@ -52,7 +52,7 @@ TEST(BallTest, BadBallCommandsAreRefused) {
     const ProgramResult result = Run3d("ball radius 0\nball x 1\nball r 1 id 3\nball id 3 r 2\nball foo 1\n"
                                        "print balls extra 0\nprint balls velocity\n");
     const Lines &out = result.outLines;
-    EXPECT_EQ(Answer(out, "Grn3D>ball radius 0"), Lines{"*** Must specify radius to create ball"});
+    EXPECT_EQ(Answer(out, "Grn3D>ball radius 0"), Lines{"*** Ball with zero or negative radius"});
     EXPECT_EQ(Answer(out, "Grn3D>ball x 1"), Lines{"*** Must specify radius to create ball"});
     EXPECT_EQ(Answer(out, "Grn3D>ball id 3 r 2"), Lines{"*** Ball ID 3 already exists"});
     EXPECT_EQ(Answer(out, "Grn3D>ball foo 1"), Lines{"*** Unrecognized parameter 1 (foo)"});

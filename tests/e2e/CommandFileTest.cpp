@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,7 +51,7 @@ TEST(CommandFileTest, ARecursiveCallNamesTheFullPath) {
                       {"Grn3D>call c", "Grn3D>title c", "Grn3D>call c",
                        "*** Data file File " + FullPath(result, "c.dat") + " was called recursively",
                        "Grn3D>quit"}}));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(CommandFileTest, AMissingCommandFileIsReportedWithItsFullPath) {
@@ -154,6 +155,41 @@ TEST_F(StartupFileTest, RunsFromTheHomeDirectory) {
     const ProgramResult result = Run3d({"a.dat", "quit"}, {{"a.dat", "title a\n"}});
     EXPECT_EQ(result.outLines,
               Concat({Banner, {"Grn3D>title home", "Grn3D>call a.dat", "Grn3D>title a", "Grn3D>stop"}}));
+}
+
+// A start-up file its user cannot read stopped the program with "Fatal Error" and exit code 1 before
+// the command file named on the command line ran. It gets the error line of a failed "call" instead,
+// and the named file runs (in both programs).
+TEST_F(StartupFileTest, OneThatCannotBeReadIsAnErrorLineAndTheNamedFilesStillRun) {
+    struct Case {
+        const char *program;
+        const char *startup;
+        const char *prompt;
+    };
+    const Case cases[] = {{GRN3D_PATH, "grn3d.ini", "Grn3D>"}, {GRN2D_PATH, "grn2d.ini", "Grn2D>"}};
+    setenv("TAVRIN", home.c_str(), 1);
+    for (const Case &c : cases) {
+        const std::filesystem::path startup = home / c.startup;
+        std::ofstream(startup) << "title start-up\n";
+        std::filesystem::permissions(startup, std::filesystem::perms::none);
+        ProgramRun run{
+            .program = c.program, .arguments = {"a.dat", "quit"}, .files = {{"a.dat", "title a\n"}}};
+        // Root reads every file: it runs without the capabilities that let it.
+        if (geteuid() == 0) {
+            run.arguments.insert(run.arguments.begin(),
+                                 {"--inh-caps=-dac_override,-dac_read_search",
+                                  "--bounding-set=-dac_override,-dac_read_search", c.program});
+            run.program = "/usr/bin/setpriv";
+        }
+        const ProgramResult result = RunProgram(run);
+        const std::string prompt = c.prompt;
+        EXPECT_EQ(result.outLines, Concat({{"*** Error opening file " + startup.string()},
+                                           Banner,
+                                           {prompt + "call a.dat", prompt + "title a", prompt + "stop"}}))
+            << result.out << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 1);
+    }
 }
 
 // The start-up file's name is found whatever its letter case, in the working folder first and then

@@ -40,13 +40,14 @@ TEST(CommandLoopTest, Grn3dTranscript) {
     const ProgramResult result = Run3d(TranscriptInput);
     EXPECT_EQ(result.outLines, Transcript("Grn3D>"));
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exitCode, 0);
+    // The bad command fails the batch run.
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(CommandLoopTest, Grn2dTranscript) {
     const ProgramResult result = RunProgram({.program = GRN2D_PATH, .input = TranscriptInput});
     EXPECT_EQ(result.outLines, Transcript("Grn2D>"));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(CommandLoopTest, EndOfInputEndsTheProgram) {
@@ -100,7 +101,7 @@ TEST(CommandLoopTest, KernelCommandsAndAbbreviations) {
                               "Job Title:My job",
                               "Grn3D>sto"}}));
     EXPECT_FALSE(result.FileText("grn3d.sav").empty());
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(CommandLoopTest, PauseAloneWaitsForContinue) {
@@ -138,6 +139,48 @@ TEST(CommandLoopTest, SaveFilesAreRecognisedByTheirMagic) {
                                            .input = "quit\n",
                                            .files = {{"model.dat", saveMagic}}});
     EXPECT_TRUE(Contains(twoD.outLines, "Grn2D>call model.dat")) << twoD.out;
+}
+
+// A batch run that failed exited 0 when it ended by "quit", "stop" or the end of its input after a
+// command file named on the command line could not be opened: a script could not tell. With standard
+// input no terminal, an error line or such a file makes the exit code 1 whatever ends the run.
+TEST(CommandLoopTest, AFailedBatchRunEndsWithExitCodeOne) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        const char *input;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"missing file, then quit", {"nothere.dat", "quit"}, "", 1},
+        {"missing file, then quit in the input", {"nothere.dat"}, "quit\n", 1},
+        {"error line, then quit", {}, "cylce 10\nquit\n", 1},
+        {"error line, then stop", {}, "cylce 10\nstop\n", 1},
+        {"error line in a named file, then quit", {"typo.dat", "quit"}, "", 1},
+        {"sound file, then quit", {"sound.dat", "quit"}, "", 0},
+        {"sound input, then stop", {}, "title job\nstop\n", 0},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult result =
+            Run3d(c.input, c.arguments, {{"typo.dat", "cylce 10\n"}, {"sound.dat", "title job\n"}});
+        EXPECT_FALSE(result.timedOut) << c.name;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.out;
+    }
+    const ProgramResult missing = Run3d("", {"nothere.dat", "quit"});
+    EXPECT_EQ(missing.outLines, Concat({{"+++ Unable to open file nothere.dat"}, Banner}));
+    const ProgramResult typo = Run3d("cylce 10\nquit\n");
+    EXPECT_EQ(typo.outLines, Concat({Banner, {"Grn3D>cylce 10", "*** Bad command (cylce)", "Grn3D>quit"}}));
+}
+
+// Typed at a terminal, a wrong line does not fail the run: "quit" ends it with 0.
+TEST(CommandLoopTest, AnInteractiveRunEndsWithZeroAfterAnErrorLine) {
+    for (const char *end : {"quit\n", "stop\n"}) {
+        const ProgramResult result = RunProgram(
+            {.program = GRN3D_PATH, .terminal = {{"Grn3D>", "cylce 10\n"}, {"(cylce)\nGrn3D>", end}}});
+        EXPECT_FALSE(result.timedOut) << end;
+        EXPECT_NE(result.out.find("*** Bad command (cylce)"), std::string::npos) << result.out;
+        EXPECT_EQ(result.exitCode, 0) << end << result.out;
+    }
 }
 
 TEST(CommandLoopTest, MoreThanTwentyWordsAreCutWithAWarning) {

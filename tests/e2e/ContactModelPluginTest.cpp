@@ -49,7 +49,7 @@ TEST(ContactModelPluginTest, LoadNeedsTheUdmModeAndFindsTheLibraryByItsBareName)
     const Lines after(second.base(), result.outLines.end());
     EXPECT_TRUE(Lists(after, "   testlaw        7"));
     EXPECT_TRUE(Lists(after, "    burger        4"));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(ContactModelPluginTest, BadLinesEndInErrorLines) {
@@ -95,5 +95,5 @@ TEST(ContactModelPluginTest, APlugInModelServesTheContactsOfDisks) {
     EXPECT_EQ(contacts[4], "      4      3        default:linear                0   0");
     EXPECT_EQ(Answer(result.outLines, "Grn2D>model nosuch"),
               (Lines{"*** Unrecognized parameter 1 (nosuch)"}));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }

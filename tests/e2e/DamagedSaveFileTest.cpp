@@ -36,7 +36,7 @@ std::string Replaced(const std::string &file, const Bytes &from, const Bytes &to
 }
 
 // Restores the damaged file `name` over a model of disk 9, then runs `after`: the restore ends with
-// the file's read error and disk 9 is still there after it.
+// the file's read error (which fails the run) and disk 9 is still there after it.
 void ExpectRefusedAndKept(const Program &program, const std::string &name, const std::string &damaged,
                           const std::string &after, const std::string &error = "") {
     ASSERT_FALSE(damaged.empty()) << name;
@@ -52,7 +52,7 @@ void ExpectRefusedAndKept(const Program &program, const std::string &name, const
     const Lines balls = Answer(result.outLines, prompt + "print balls");
     ASSERT_FALSE(balls.empty()) << name << "\n" << result.out;
     EXPECT_EQ(balls.back().rfind("     9 ", 0), 0u) << name << "\n" << result.out;
-    EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.out;
+    EXPECT_EQ(result.exitCode, 1) << name << "\n" << result.out;
 }
 
 } // namespace
@@ -93,6 +93,28 @@ TEST(DamagedSaveFileTest, AGrn2dContactWhoseEndsOrLinksDoNotResolveIsRefused) {
     for (const auto &c : cases)
         ExpectRefusedAndKept(Plane, c.name, Replaced(file, record, c.damaged), "cycle 1\ndelete balls 1\n",
                              "*** Corrupt data structure");
+}
+
+// A ball's contact with a face of a faceted wall names the face by its number in the save file: a
+// number that named no element of the wall (0, 126 or 767 of a wall with one face) was restored with
+// no element, and the next "cycle" crashed reading it. Such a file is refused as a damaged contact end.
+TEST(DamagedSaveFileTest, AWallContactWhoseElementNumberNamesNoElementIsRefused) {
+    const std::string file =
+        RunIn(Space, "set gravity 0 0 -10\n"
+                     "wall id 1 kn 1e6 ks 1e6 face -2 -2 0 2 -2 0 2 2 0 -2 2 0\n"
+                     "ball id 1 x 0 y 0 z 0.99 radius 1 density 1000\nprop kn 1e6 ks 1e6\n"
+                     "cycle 5\nsave valley\n")
+            .FileText("valley.sav");
+    // The contact's shear force (none: the ball presses straight down), the element kind (a face) and
+    // its number.
+    const Bytes face = Bytes().F64(0).F64(0).F64(0).I32(5).U16(1);
+    const std::string sound =
+        RunIn(Space, "restore valley\ncycle 5\nprint contacts\n", {{"valley.sav", file}}).out;
+    ASSERT_FALSE(AnyErrorLine(SplitLines(sound))) << sound;
+    for (const std::uint16_t number : {0, 126, 767})
+        ExpectRefusedAndKept(Space, "face" + std::to_string(number),
+                             Replaced(file, face, Bytes().F64(0).F64(0).F64(0).I32(5).U16(number)),
+                             "cycle 5\n", "*** Corrupt data structure");
 }
 
 // A damaged contact list's count of extra values (1.4 thousand million) was restored, and the next

@@ -123,7 +123,7 @@ TEST(DampCommandTest, NoticesWarningsAndErrorsOfEachForm) {
     const ProgramResult result = Run3d(input);
     for (const auto &[line, reply] : cases)
         EXPECT_EQ(Answer(result.outLines, std::string("Grn3D>") + line), reply) << line;
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 // A mode other than 0 or 1 changes neither the default nor any contact, in every form.
@@ -143,7 +143,7 @@ TEST(DampCommandTest, RefusedModeKeepsTheDefaultAndTheContacts) {
                  "      3      4        default:linear    0.000e+00    0.000e+00         false             "
                  "1"}}));
     EXPECT_EQ(Answer(out, "Grn3D>print damp default"), Defaults("0.7", "0", "0", "false", "1"));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 // "new" brings back the reset defaults.

@@ -28,5 +28,5 @@ TEST(DurvDefineTest, FunctionsCompileAndErrorsMarkTheirColumn) {
     EXPECT_TRUE(Contains(r.outLines, "*** Bad syntax")) << r.out;
     EXPECT_TRUE(Contains(r.outLines, "--- Redefining : deleting existing function ")) << r.out;
     EXPECT_FALSE(Contains(r.outLines, "*** Bad command (define)")) << r.out;
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }

@@ -56,7 +56,7 @@ TEST(DurvPlotTest, GraphicsFunctionsActOnlyForADurvItemThatNamesAPlotItemFunctio
     EXPECT_EQ(Answer(r.outLines, "Grn3D>plot add durv p_cmd"),
               Lines{"*** Symbol p_cmd is not a plot_item function"});
     EXPECT_EQ(Answer(r.outLines, "Grn3D>plot add durv p_pic"), Lines{});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 // A hardcopy of a view showing x from 0 to 1200 and y from 0 to 900 on the 720 x 522 point page:

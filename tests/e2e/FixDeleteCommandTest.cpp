@@ -75,7 +75,7 @@ TEST(FixDeleteCommandTest, FixAndFreeSetOneDirectionAKeywordInTheRange) {
     ASSERT_EQ(positions.size(), 6u) << result.out;
     EXPECT_EQ(positions[3], "     1 (  0.000e+00,  0.000e+00,  0.000e+00)");
     EXPECT_NE(positions[4], "     2 (  5.000e+00,  0.000e+00,  0.000e+00)") << "ball 2 falls";
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 // "delete balls" with an id ends the line; without one it deletes the balls of the range.
@@ -101,7 +101,7 @@ TEST(FixDeleteCommandTest, DeletingBallsByIdAndByRange) {
     EXPECT_EQ(Answer(out, "Grn3D>delete balls"), Lines{"--- 2 balls deleted"});
     const auto second = std::find(out.begin(), out.end(), "Grn3D>delete balls") + 1;
     EXPECT_EQ(Answer(Lines(second, out.end()), "Grn3D>delete balls"), Lines{"--- 0 balls deleted"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 // Walls go by single ids or "a to b" pairs; a reversed pair stops the line before any of its walls
@@ -138,7 +138,7 @@ TEST(FixDeleteCommandTest, DeletingWallsByIdsAndPairs) {
               (Lines{"--- Wall 4 deleted", "+++ Wall 7 does not exist", "--- Wall 5 deleted"}));
     const auto last = std::find(out.begin(), out.end(), "Grn3D>delete walls 4 7 5");
     EXPECT_EQ(WallIds(Lines(last, out.end()), "Grn3D>print walls"), Lines{});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(FixDeleteCommandTest, DeletingHistoriesFreesTheirIds) {
@@ -243,7 +243,7 @@ TEST(FixDeleteCommandTest, PointersToADeletedBallAreRefused) {
     const Lines &out = result.outLines;
     EXPECT_EQ(Answer(out, "Grn3D>look"), Lines{"*** Bad argument 1 to function b_x"});
     EXPECT_EQ(Answer(out, "Grn3D>look2"), Lines{"*** Bad argument 1 to function b_x"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 // A member's fixity reaches its clump: fixing the x rotation of ball 3 fixes the clump's, and

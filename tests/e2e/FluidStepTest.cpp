@@ -198,7 +198,7 @@ TEST(FluidStepTest, ALockedModelHeapStopsTheBallsFirstFluidForcesWithAnError) {
     const ProgramResult one = Run3d(commands, {}, "1");
     const ProgramResult four = Run3d(commands, {}, "4");
     for (const ProgramResult *run : {&one, &four}) {
-        EXPECT_EQ(run->exitCode, 0) << run->err;
+        EXPECT_EQ(run->exitCode, 1) << run->err;
         EXPECT_EQ(Answer(run->outLines, "Grn3D>cycle 12").back(), "*** Out of memory - model memory locked")
             << run->out;
     }

@@ -163,6 +163,6 @@ TEST(FluidTest, AGridThatCannotBeAllocatedIsRefused) {
             AnyErrorLine(Answer(result.outLines, std::string(c.prompt) + "fluid boundary " + c.boundary)))
             << result.out;
         EXPECT_FALSE(AnyErrorLine(Answer(result.outLines, std::string(c.prompt) + "cycle 1"))) << result.out;
-        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_EQ(result.exitCode, 1) << result.out;
     }
 }

@@ -101,7 +101,7 @@ TEST(JsetCommandTest, WarningsAndParameterErrors) {
     for (const auto &[line, reply] : cases)
         EXPECT_EQ(Answer(result.outLines, std::string("Grn3D>") + line), reply) << line;
     EXPECT_EQ(CountJointSet(Answer(result.outLines, "Grn3D>print zcontacts"), "0"), 360) << "nothing marked";
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 // A plane beside the balls draws its dip and dip direction, but no area ratio, disc radius or disc

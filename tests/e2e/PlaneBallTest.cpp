@@ -29,7 +29,7 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
                                   "quit\n");
     const Lines &out = r.outLines;
     EXPECT_EQ(Answer(out, "Grn2D>ball id 2 radius 1"), Lines{"*** Ball ID 2 already exists"}) << r.out;
-    EXPECT_EQ(Answer(out, "Grn2D>ball radius 0"), Lines{"*** Must specify radius to create ball"}) << r.out;
+    EXPECT_EQ(Answer(out, "Grn2D>ball radius 0"), Lines{"*** Ball with zero or negative radius"}) << r.out;
     EXPECT_EQ(
         Answer(out, "Grn2D>print ball position"),
         (Lines{"Ball Positions ...", "    ID            X           Y        Angle",
@@ -60,7 +60,7 @@ TEST(PlaneBallTest, BallPrintAndPropertyTranscript) {
                          "--- color modified in 2 balls"))
         << r.out;
     EXPECT_EQ(Answer(out, "Grn2D>print ball velocity range color 3").size(), 5u) << r.out;
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 // The modifier's value varies over the plane: multiply by 2 + 1 y on a disk at y = 3 makes 1 into 5.

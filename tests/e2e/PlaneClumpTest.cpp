@@ -199,7 +199,7 @@ TEST(PlaneClumpTest, ASkinOverDisksWithoutContactsIsRefused) {
                              "plot create 1\nplot add clump skin on\n");
     EXPECT_TRUE(Contains(picture.run.outLines, "*** Zero contacts - unable to process skin plot"))
         << picture.run.out;
-    EXPECT_EQ(picture.run.exitCode, 0);
+    EXPECT_EQ(picture.run.exitCode, 1);
 }
 
 // The clump item's skin and the measure item are listed, saved with the views and listed the same

@@ -66,5 +66,5 @@ TEST(PlaneGroupTest, NestedGroupsOfDisksAreCountedRestoredAndDeleted) {
                      "     3  Linear                              0   --  -     5.000e-02  0",
                      "     2  Linear                              0   --  -     1.000e+00  0",
                      "     1  Linear                              0   --  -     1.000e+00  0"}));
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }

@@ -121,7 +121,7 @@ TEST(PlaneMechanicsTest, SetAndBallTakeThePlanesForms) {
     EXPECT_EQ(Answer(r.outLines, "Grn2D>ball id 2 radius 1"), Lines{"*** Ball ID 2 already exists"});
     EXPECT_EQ(Answer(r.outLines, "Grn2D>ball x 1 position 2 3 4 radius 1"),
               Lines{"*** Unrecognized parameter 6 (4)"});
-    EXPECT_EQ(Answer(r.outLines, "Grn2D>ball radius 0"), Lines{"*** Must specify radius to create ball"});
+    EXPECT_EQ(Answer(r.outLines, "Grn2D>ball radius 0"), Lines{"*** Ball with zero or negative radius"});
     EXPECT_EQ(Setting(r.outLines, "           Gravity: "), "(0.000e+00  ,-1.000e+01 )");
     EXPECT_EQ(Setting(r.outLines, "      Actual balls: "), "3");
     // At (0, 0), (3, 0) and (-4, 3) no two disks touch.

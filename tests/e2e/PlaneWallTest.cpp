@@ -81,7 +81,7 @@ TEST(PlaneWallTest, BadWallLines) {
     EXPECT_EQ(Answer(r.outLines, "Grn2D>wall nodes 0 0 1 0 property kn 1"),
               (Lines{"*** PROPERTY keyword should be just after WALL"}));
     EXPECT_EQ(Answer(r.outLines, "Grn2D>wall property id 9 kn 1"), (Lines{"*** Can not find ID 9 Wall"}));
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 // A disk of mass 1000 on a wall of kn 1e6 (and its own 1e6) under gravity 10 comes to rest with an

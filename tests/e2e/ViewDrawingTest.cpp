@@ -64,5 +64,5 @@ TEST(ViewDrawingTest, AHugeRotationIsWrappedAndOneBeyondFloatsRefused) {
     EXPECT_FALSE(result.FileText("huge.ps").empty());
     EXPECT_EQ(Answer(result.outLines, "Grn3D>plot set rotation (0,1e39,0)"),
               Lines{"*** Bad conversion parameter 4 (1e39)"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }

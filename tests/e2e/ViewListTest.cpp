@@ -77,7 +77,7 @@ TEST(ViewListTest, CreatesFindsAndDestroysViewsByKey) {
     // No key can come in a batch run: the view is shown and closed at once.
     EXPECT_EQ(Answer(out, "Grn3D>plot show"), Lines{});
     EXPECT_EQ(Answer(out, "Grn3D>print plot view"), NewViewListing("bar"));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(ViewListTest, PlotModePromptsWithTheCurrentViewAndQuitOnlyLeavesIt) {

@@ -154,8 +154,7 @@ TEST(WallTest, CommandErrors) {
     EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property kn"), Lines{"*** Missing parameter 3"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>wall property kn 1 id 0"),
               Lines{"*** ID number of zero not allowed"});
-    // A value missing at the end of the line ends the command without an error.
-    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall id 1 kn"), Lines{});
+    EXPECT_EQ(Answer(result.outLines, "Grn3D>wall id 1 kn"), Lines{"*** Missing parameter 4"});
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print walls").size(), 4u);
 }
 

@@ -61,8 +61,9 @@ void CylinderWall::ParseTypeKeywords(Command &command, int &result) {
         ReadLooseVector(command, end2);
         break;
     case RadWord:
-        command.GetReal(&radius1);
-        command.GetReal(&radius2);
+        // The second radius may be left out.
+        if (ReadLooseReal(command, radius1))
+            command.GetReal(&radius2);
         break;
     case NormWord:
         // The frame needs a unit axis; a zero axis is refused at validation.

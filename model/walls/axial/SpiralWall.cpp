@@ -55,13 +55,13 @@ void SpiralWall::ParseTypeKeywords(Command &command, int &result) {
         ReadLooseVector(command, end2);
         break;
     case RadinWord:
-        command.GetReal(&innerRadius);
+        ReadLooseReal(command, innerRadius);
         break;
     case RadoutWord:
-        command.GetReal(&outerRadius);
+        ReadLooseReal(command, outerRadius);
         break;
     case PitchWord:
-        command.GetReal(&pitch);
+        ReadLooseReal(command, pitch);
         break;
     default: {
         static const Message *const hands[] = {&KwRighthand, &KwLefthand, nullptr};

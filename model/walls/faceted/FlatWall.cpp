@@ -133,6 +133,9 @@ double FlatWall::BallOverlap(Ball &ball, bool deep) { return surface.Overlap(bal
 void FlatWall::ParseTypeKeywords(Command &command, int &result) {
     if (const int at = command.FindKeyword(String(KwNormal)); at >= 0) {
         const Vector3D normal = Vector3D::Unit(ReadVector3(command, at + 1));
+        // A plane without a normal would hold nothing.
+        if (normal == Vector3D())
+            throw TVRExcept(NormalMessage.Text());
         if (surface.Empty()) {
             surface.faces = new WallFace;
             surface.faces->id = 1;
@@ -286,10 +289,9 @@ void FlatWall::ParseExtraKeywords(Command &command, int &result) {
     result = command.MatchKeywordList(words, &which);
     if (result != ReadOk)
         return;
-    double v[3];
-    if (command.GetVec3(v) != ReadOk)
+    Vector3D value;
+    if (!ReadLooseVector(command, value))
         return;
-    const Vector3D value(v[0], v[1], v[2]);
     switch (which) {
     case PositionWord:
         rotationCentre = value;

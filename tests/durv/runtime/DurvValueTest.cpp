@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <new>
 #include <sstream>
 
 #include "durv/runtime/DurvArray.h"
@@ -187,6 +189,44 @@ TEST(ExtraArrayTest, ResizeKeepsLeadingValues) {
     EXPECT_THROW(extras.At(-1), TVRExcept);
     extras.Resize(0);
     EXPECT_EQ(extras.Count(), 0);
+}
+
+namespace {
+
+// Four objects' extra values, walked as a model list walks its objects.
+struct FourObjects {
+    std::array<ExtraArray, 4> *arrays;
+    template <class Action> void ForEach(const Action &action) const {
+        for (ExtraArray &extras : *arrays)
+            action(extras);
+    }
+};
+
+} // namespace
+
+// Memory that runs out at the third of four objects: every object keeps its count and its values, and
+// a smaller count is then taken by all.
+TEST(ExtraArrayTest, AListIsResizedAllOrNothing) {
+    std::array<ExtraArray, 4> arrays;
+    for (ExtraArray &extras : arrays) {
+        extras.Resize(2);
+        extras.At(1).SetText("kept");
+    }
+    const FourObjects list{&arrays};
+    int grown = 0;
+    const auto resize = [&](ExtraArray &extras, int32_t n) {
+        if (n > extras.Count() && ++grown == 3)
+            throw std::bad_alloc();
+        extras.Resize(n);
+    };
+    EXPECT_THROW(ResizeListExtras(list, 2, 1000, resize), std::bad_alloc);
+    for (ExtraArray &extras : arrays) {
+        ASSERT_EQ(extras.Count(), 2);
+        EXPECT_EQ(Str(extras.At(1).ToString()), "kept");
+    }
+    ResizeListExtras(list, 2, 1, resize);
+    for (const ExtraArray &extras : arrays)
+        EXPECT_EQ(extras.Count(), 1);
 }
 
 TEST(DurvValueTest, ListEndMarkerIsStoredAsNull) {

@@ -751,7 +751,9 @@ TEST(PartitionTest, EscapeOnTheMasterStopsTheGroupAtTheSameStep) {
                       1)
                 << startup << run->out;
             EXPECT_TRUE(Contains(run->outLines, "*** ESC key pressed to halt")) << run->out;
-            EXPECT_EQ(run->exitCode, 0) << run->out;
         }
+        // The client runs in batch: the stop's error line fails its run; the master's is typed.
+        EXPECT_EQ(client.exitCode, 1) << client.out;
+        EXPECT_EQ(master.exitCode, 0) << master.out;
     }
 }

@@ -388,7 +388,7 @@ TEST(PlanePartitionTest, BadPacketsOfAPeerAreRefusedAndTheMasterGoesOn) {
         EXPECT_EQ(answer.back(), refusals[run]) << master.out;
     }
     EXPECT_EQ(Answer(master.outLines, "Grn2D>print partitions"), Lines{" Partition is: 0"}) << master.out;
-    EXPECT_EQ(master.exitCode, 0) << master.out << master.err;
+    EXPECT_EQ(master.exitCode, 1) << master.out << master.err;
 }
 
 // Disks 1 and 2 both cross the face, so both processes hold them, their contact and their contacts with
@@ -567,9 +567,9 @@ TEST(PlanePartitionTest, GenerateRefusesWhatItCannotPlace) {
     EXPECT_EQ(Shown(three[0], middle),
               Lines{"*** Ball 1 is wider than the slab between partitions 0 and 0.5"})
         << three[0].out;
-    // The clients learn of the error; every process ends its lines.
+    // The clients learn of the error; every process ends its lines, the error failing its run.
     for (const ProgramResult &process : three)
-        EXPECT_EQ(process.exitCode, 0) << process.out;
+        EXPECT_EQ(process.exitCode, 1) << process.out;
     EXPECT_TRUE(ListedDisks(three[1]).empty()) << three[1].out;
 
     const std::string held = "generate id 1 5 radius 0.1 0.1 x -5 5 y 0 10";

@@ -135,7 +135,7 @@ TEST(ProcessGroupTest, ThreeProcessesRunTheMastersLinesInLockStepAndShareAnError
         EXPECT_EQ(AnswerAt(run->outLines, "Grn3D>parallel process 1", given - 1),
                   Lines{"--- Keyword (process) invalid while parallel mode is active"})
             << run->out;
-        EXPECT_EQ(run->exitCode, 0) << run->out << run->err;
+        EXPECT_EQ(run->exitCode, 1) << run->out << run->err;
     }
 }
 
@@ -446,12 +446,12 @@ TEST(ProcessGroupTest, AMasterGoesOnWithoutAClientThatDied) {
         << master.Output();
     EXPECT_TRUE(Contains(masterLines, "Saving client 2...Done!")) << master.Output();
     EXPECT_FALSE(master.FileText("s.sav").empty());
-    EXPECT_EQ(masterExit, 0) << master.Output();
+    EXPECT_EQ(masterExit, 1) << master.Output();
     for (const Lines *lines : {&masterLines, static_cast<const Lines *>(&client2.outLines)})
         EXPECT_TRUE(HasLineStarting(Answer(*lines, "Grn3D>print balls"), "     3  Linear"))
             << master.Output() << client2.out;
     EXPECT_FALSE(client2.FileText("s.sav").empty());
-    EXPECT_EQ(client2.exitCode, 0) << client2.out;
+    EXPECT_EQ(client2.exitCode, 1) << client2.out;
 }
 
 namespace {
@@ -634,7 +634,7 @@ TEST(ProcessGroupTest, AMasterWhoseExchangeWithAClientFailsKeepsItsModel) {
                                                                                             << master.out;
         EXPECT_EQ(Answer(master.outLines, "Grn3D>print v_n"), Lines{"v_n = " + count}) << master.out;
         EXPECT_FALSE(master.FileText("m.sav").empty()) << balls;
-        EXPECT_EQ(master.exitCode, 0) << balls << "\n" << master.out << master.err;
+        EXPECT_EQ(master.exitCode, 1) << balls << "\n" << master.out << master.err;
     }
 }
 
@@ -668,6 +668,6 @@ TEST(ProcessGroupTest, TheNeighboursOfAClientThatDiesInTheExchangeGoOn) {
         << client2.out;
     EXPECT_FALSE(master.FileText("s.sav").empty());
     EXPECT_FALSE(client2.FileText("s.sav").empty());
-    EXPECT_EQ(masterExit, 0) << master.Output();
-    EXPECT_EQ(client2.exitCode, 0) << client2.out;
+    EXPECT_EQ(masterExit, 1) << master.Output();
+    EXPECT_EQ(client2.exitCode, 1) << client2.out;
 }

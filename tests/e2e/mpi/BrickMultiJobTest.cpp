@@ -78,7 +78,7 @@ TEST_F(BrickMultiJobTest, RanksRunningTheirOwnLinesEndWhenTheyAreDone) {
 TEST_F(BrickMultiJobTest, ARequestForAMissingRankIsRefusedOnEveryRank) {
     const JobResult run = RunJob(3, RootLines, RankLines, Model("build set proc 3 1 0 0\n"));
     ASSERT_FALSE(run.run.timedOut);
-    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    EXPECT_EQ(run.run.exitCode, 1) << run.run.out << run.run.err;
     for (const Lines &lines : run.ranks) {
         EXPECT_EQ(
             Answer(lines, "Grn3D>build multi 0 0 0"),
@@ -90,7 +90,7 @@ TEST_F(BrickMultiJobTest, ARequestForAMissingRankIsRefusedOnEveryRank) {
 TEST_F(BrickMultiJobTest, WithoutABrickAnywhereEveryRankSaysSo) {
     const JobResult run = RunJob(2, RootLines, RankLines, "build multi 0 0 0\n");
     ASSERT_FALSE(run.run.timedOut);
-    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    EXPECT_EQ(run.run.exitCode, 1) << run.run.out << run.run.err;
     for (const Lines &lines : run.ranks) {
         EXPECT_EQ(Count(lines, "*** Cannot build bricks without existing periodic assembly"), 1);
         EXPECT_EQ(Count(lines, Version), 1);

@@ -133,7 +133,8 @@ protected:
                     {"one-mpi0.sav", own},
                     {"one-mpi1.sav", single.FileText("one.sav")}});
         EXPECT_FALSE(job.run.timedOut);
-        EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
+        // The refused restores' error lines fail the ranks' runs.
+        EXPECT_EQ(job.run.exitCode, 1) << job.run.out << job.run.err;
         // "Grn3D>" is GRN3D's prompt.
         std::string program = prompt.substr(0, prompt.size() - 1);
         std::transform(program.begin(), program.end(), program.begin(), ::toupper);

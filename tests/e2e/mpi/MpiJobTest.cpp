@@ -48,7 +48,7 @@ TEST_F(MpiJobTest, ThreeRanksRunTheRootsLines) {
                              "quit\n";
     const JobResult job = RunJob(3, root, "mpi transmit on\n");
     ASSERT_FALSE(job.run.timedOut);
-    EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
+    EXPECT_EQ(job.run.exitCode, 1) << job.run.out << job.run.err;
     EXPECT_EQ(Count(job.ranks[0], Row(1, 0, -1)), 1);
     for (int r = 0; r < 3; ++r) {
         const auto &lines = job.ranks[r];

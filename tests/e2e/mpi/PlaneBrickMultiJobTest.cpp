@@ -68,7 +68,7 @@ TEST_F(PlaneBrickMultiJobTest, EachRankHoldsTheDisksOfItsCells) {
 TEST_F(PlaneBrickMultiJobTest, ARequestForAMissingRankIsRefusedOnEveryRank) {
     const JobResult run = RunPlaneJob(3, Model("build set proc 3 1 0\n"));
     ASSERT_FALSE(run.run.timedOut);
-    EXPECT_EQ(run.run.exitCode, 0) << run.run.out << run.run.err;
+    EXPECT_EQ(run.run.exitCode, 1) << run.run.out << run.run.err;
     for (const Lines &lines : run.ranks) {
         EXPECT_EQ(Answer(lines, Multi), (Lines{" Making multi-processor model ... ",
                                                "*** Not enough processors to meet BUILD request"}));

@@ -147,13 +147,23 @@ TEST_F(RangeTest, ModelElementsByKindOfObject) {
         {"jset 2", {true, true, false, false, true, false, true, true}},
         {"jset 3 4", {true, false, true, false, false, true, true, true}},
         {"color 0", {true, true, true, true, true, true, true, true}},
-        {"group", {false, false, false, false, false, false, true, true}},
     };
     for (const Case &c : cases) {
         const Range range = Parsed(c.words);
         for (int i = 0; i < 8; ++i) {
             Vector3D p;
             EXPECT_EQ(range.Contains(p, objects[i]), c.passes[i]) << c.words << ", object " << i;
+        }
+    }
+    // An element without its value selected as if its value were 0 (no group: nothing); it is the
+    // missing parameter after the element's words, whether the line ends or another element follows.
+    for (const std::pair<const char *, int> c :
+         {std::pair{"group", 5}, {"id", 5}, {"radius not", 6}, {"jset x 1", 5}, {"color 2 id", 7}}) {
+        try {
+            Parsed(c.first);
+            ADD_FAILURE() << c.first;
+        } catch (const MissingExcept &e) {
+            EXPECT_EQ(e.Position(), c.second) << c.first;
         }
     }
 }

@@ -228,11 +228,17 @@ TEST_F(CircleWallTest, CheckRefusesMissingRadiusAndBadAngles) {
     for (const Case &c : {Case{"center 0 0 rad 1 angle 90 90", "Must specify different angle : begin, end"},
                           Case{"center 0 0 rad 1 angle 400 10", "Must specify angle : 0 - 360 deg."},
                           Case{"center 0 0 rad 1 angle 10 -5", "Must specify angle : 0 - 360 deg."},
-                          Case{"center 0 0", "Must specify radius : rad "},
-                          Case{"center 0 0 rad", "Must specify radius : rad "}}) {
+                          Case{"center 0 0", "Must specify radius : rad "}}) {
         EXPECT_EQ(Made<CircleWall>(c.words), nullptr) << c.words;
         EXPECT_EQ(refusal, c.message) << c.words;
         EXPECT_EQ(WallList::Instance().Count(), 0) << c.words;
+    }
+    // A keyword without its value is the missing parameter.
+    for (const char *words : {"center 0 0 rad", "center 0", "center 0 0 rad 1 angle 10", "rad 1 edgecheck"}) {
+        auto *refused = new CircleWall(1, false);
+        EXPECT_THROW(Read(*refused, words), MissingExcept) << words;
+        refused->Remove();
+        delete refused;
     }
     CircleWall *wall = Made<CircleWall>("center 1 2 rad 3 angle 10 20 edgecheck off");
     ASSERT_NE(wall, nullptr);
