@@ -177,6 +177,10 @@ TEST(FluidStepTest, TheSolveIsTheSameOnAnyThreadCount) {
 // blocks of loads than a chunk of the heap holds. The solve's end answers with the heap's error on
 // any thread count, the model kept; unlocked, the run goes on as on one thread.
 TEST(FluidStepTest, ALockedModelHeapStopsTheBallsFirstFluidForcesWithAnError) {
+#ifdef GRN_PLAIN_MODEL_HEAP
+    // The checking build serves every block from its own allocation: its heap cannot be locked.
+    GTEST_SKIP();
+#endif
     std::string commands =
         "config fluid\n"
         "fluid model 0 0.06 0 0.06 0 0.06 size 24 24 24 property density 1000 viscosity 1e-3\n"
