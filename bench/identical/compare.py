@@ -111,6 +111,9 @@ MODELS = {
                 "property n_bond 0.5 s_bond 0.3 range z 0 0.006\n"
                 "property xvelocity 0.1 zvelocity -0.05 range z 0.008 0.02\n"
                 "config thermal\nthermal property sheat 800 resistance 0.5 exp 1e-3\n"
+                # Pipes of the contacts made while cycling take the default resistance.
+                "measure id 1 x 0.008 y 0.008 z 0.006 radius 0.005\n"
+                "set thermal make conductivity 1 measure 1\n"
                 "thermal initialize temperature 100 range z 0 0.003\n"
                 "set dt maximum 5e-6\ncycle 2000\n" + LISTINGS +
                 "thermal print reservoir temperature\nthermal print pipe power\nsave run.sav\n"),
