@@ -104,33 +104,26 @@ void DurvValue::Assign(const DurvValue &other) {
         return;
     String *copy = other.HoldsString() ? new String(other.Text()) : nullptr;
     Release();
-    kind = other.kind;
-    extra = other.extra;
-    link = other.link;
-    generation = other.generation;
-    type = other.type;
+    CopyFields(other);
     if (copy)
         payload.string = copy;
-    else
-        payload = other.payload;
 }
 
 void DurvValue::Take(DurvValue &other) {
     if (&other == this)
         return;
     Release();
+    CopyFields(other);
+    other.CopyFields(DurvValue());
+}
+
+void DurvValue::CopyFields(const DurvValue &other) {
     kind = other.kind;
     type = other.type;
     payload = other.payload;
     link = other.link;
     extra = other.extra;
     generation = other.generation;
-    other.kind = 0;
-    other.type = TypeInt;
-    other.payload.bits = 0;
-    other.link = nullptr;
-    other.extra = 0;
-    other.generation = 0;
 }
 
 int32_t DurvValue::GetIntInRange(int32_t low, int32_t high) const {

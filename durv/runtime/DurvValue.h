@@ -113,6 +113,8 @@ public:
 
 private:
     void Release();
+    // Every field as the other has it, the payload as bits (no string copied, nothing released).
+    void CopyFields(const DurvValue &other);
     void SavePayload(File &stream) const;
     void RestoreHolding(File &stream, bool arrayOwned);
     void RestorePayload(File &stream);
