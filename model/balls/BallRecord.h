@@ -153,10 +153,12 @@ template <class D> struct BallRecordOf {
     }
 
     // A copy of the source at another centre, in the ball list: it keeps the source's id (the largest
-    // id is not touched) and belongs to no group.
+    // id is not touched) and its reservoir's values, and belongs to no group.
     static void PlaceCopy(Ball &ball, const Vector &centre, const Ball &source) {
         GeneralBallRecordOf<D>::CopyFrom(ball, source);
         ball.Radius() = source.Radius();
+        if (ball.thermal != nullptr && source.thermal != nullptr)
+            *ball.thermal = *source.thermal;
         D::BallList::Instance().Add(&ball);
         ball.Position() = centre;
         ball.SetKind(BallKind);

@@ -3,6 +3,13 @@
 // The thermal model's walks over the balls and contacts, written once for both programs: every ball a
 // heat reservoir, every contact a heat pipe. A ball's share of power and of the pipes' lengths goes by
 // its volume in grn3d and by its area (pi r^2) in grn2d.
+//
+// In periodic space an image's reservoir is a copy of its master's: the heat of the image's pipes goes
+// to the master, and after each change the images take the master's reservoir and radius again. A
+// contact through a face is seen from both sides (a master with the other ball's image, and an image
+// of the master with the other ball): only the side whose master has the lower id conducts, for both
+// balls, so that the heat is counted once and kept whatever the resistances of the two pipes. A
+// contact of two images repeats one of a master and carries none.
 
 #include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvValue.h"
@@ -14,6 +21,7 @@
 #include "model/cycle/ModelState.h"
 #include "model/module/ModelServices.h"
 #include "model/partition/Par.h"
+#include "model/space/PeriodicSpaceOf.h"
 #include "model/thermal/ThermalModel.h"
 #include "model/thermal/ThermalValueModifier.h"
 
@@ -75,8 +83,17 @@ template <class D> struct ThermalOf {
             if (ball->thermal != nullptr)
                 action(*ball, *ball->thermal);
     }
-    template <class Action> static void ForEachReservoirIn(const Range *range, const Action &action) {
+    // Every reservoir but the images' copies.
+    template <class Action> static void ForEachOwnReservoir(const Action &action) {
+        if (!ModelState::Instance().periodicOn)
+            return ForEachReservoir(action);
         ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
+            if (!Periodic::IsPeriodicImage(ball))
+                action(ball, reservoir);
+        });
+    }
+    template <class Action> static void ForEachReservoirIn(const Range *range, const Action &action) {
+        ForEachOwnReservoir([&](Ball &ball, BallThermal &reservoir) {
             if (RangeAccepts(range, ball))
                 action(ball, reservoir);
         });
@@ -87,6 +104,33 @@ template <class D> struct ThermalOf {
             if (contact.Rare().thermalPipe != nullptr && contact.Rare().thermalPipe->active != 0)
                 action(contact, *contact.Rare().thermalPipe);
         });
+    }
+    // The same, leaving out the pipes that carry no heat in periodic space.
+    template <class Action> static void ForEachConductingPipe(const Action &action) {
+        if (!ModelState::Instance().periodicOn)
+            return ForEachActivePipe(action);
+        ForEachActivePipe([&](Contact &contact, ThermalPipe &pipe) {
+            if (Conducts(contact))
+                action(contact, pipe);
+        });
+    }
+
+    // False for the side of a contact through a periodic face that leaves the heat to the other side,
+    // and for two images, whose contact repeats one of a master.
+    static bool Conducts(const Contact &contact) {
+        const Ball *first = BallAt(contact.End1());
+        const Ball *second = BallAt(contact.End2());
+        if (first == nullptr || second == nullptr)
+            return true;
+        const bool firstImage = IsImage(*first);
+        const bool secondImage = IsImage(*second);
+        if (firstImage && secondImage)
+            return false;
+        if (!firstImage && !secondImage)
+            return true;
+        const Ball &master = firstImage ? *second : *first;
+        const Ball &image = firstImage ? *first : *second;
+        return !IsMaster(master) || master.id < image.id || !master.ImageTouchesBall(image);
     }
 
     // The pipe length: the distance of the two ball centres, or the first ball's radius when the
@@ -128,16 +172,16 @@ template <class D> struct ThermalOf {
         return difference / (CentreDistance(contact) * pipe.resistance);
     }
 
-    // The source less the heat leaving through every active pipe of the ball.
+    // The source less the heat leaving through every active pipe of the ball and of its images (an
+    // image gives its master's).
     static double NetPower(const BallThermal &reservoir, const Ball &ball) {
-        double net = reservoir.source;
-        for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball)) {
-            const ThermalPipe *pipe = c->Rare().thermalPipe;
-            if (pipe == nullptr || pipe->active == 0)
-                continue;
-            const double power = Power(*pipe, *c);
-            net += c->End1() == &ball ? -power : power;
-        }
+        if (IsImage(ball))
+            if (const Ball *master = MasterOf(ball); master != nullptr && master->thermal != nullptr)
+                return NetPower(*master->thermal, *master);
+        double net = reservoir.source + PipePower(ball);
+        if (IsMaster(ball))
+            for (const Ball *image = ball.images; image != nullptr; image = image->images)
+                net += PipePower(*image);
         return net;
     }
 
@@ -196,24 +240,27 @@ template <class D> struct ThermalOf {
         return count;
     }
 
+    // The images take what their masters were given between runs.
     static void Prepare() {
-        ForEachReservoir(
+        CopyMastersToImages();
+        ForEachOwnReservoir(
             [](Ball &ball, BallThermal &reservoir) { CheckReservoir(reservoir.specificHeat, ball.Mass()); });
     }
 
     static void ComputeTimestep(ThermalModel &model) {
         ForEachReservoir([](Ball &, BallThermal &reservoir) { reservoir.flow = 0.0; });
-        ForEachActivePipe([](Contact &contact, ThermalPipe &pipe) {
+        ForEachConductingPipe([](Contact &contact, ThermalPipe &pipe) {
             const double conductance = 1.0 / (CentreDistance(contact) * pipe.resistance);
             if (BallThermal *first = ReservoirAt(contact.End1()))
                 first->flow += conductance;
             if (BallThermal *second = ReservoirAt(contact.End2()))
                 second->flow += conductance;
         });
+        GatherImageFlows();
         // A reservoir without conductance divides by zero: the infinite time step loses to the start
         // value.
         double smallest = ThermalModel::UnlimitedTimestep;
-        ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
+        ForEachOwnReservoir([&](Ball &ball, BallThermal &reservoir) {
             const double t = reservoir.specificHeat / reservoir.flow * ball.Mass();
             if (t < smallest)
                 smallest = t;
@@ -226,11 +273,13 @@ template <class D> struct ThermalOf {
     }
 
     static void ComputeFlows() {
-        ForEachReservoir([](Ball &, BallThermal &reservoir) {
-            reservoir.flow = reservoir.source;
-            reservoir.powerScale = std::fabs(reservoir.source);
+        const bool periodic = ModelState::Instance().periodicOn;
+        ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
+            const double source = periodic && Periodic::IsPeriodicImage(ball) ? 0.0 : reservoir.source;
+            reservoir.flow = source;
+            reservoir.powerScale = std::fabs(source);
         });
-        ForEachActivePipe([](Contact &contact, ThermalPipe &pipe) {
+        ForEachConductingPipe([](Contact &contact, ThermalPipe &pipe) {
             const double power = Power(pipe, contact);
             if (BallThermal *first = ReservoirAt(contact.End1())) {
                 first->flow -= power;
@@ -241,6 +290,7 @@ template <class D> struct ThermalOf {
                 second->powerScale += std::fabs(power);
             }
         });
+        GatherImageFlows();
     }
 
     static void ComputeStatistics(ThermalModel &model) {
@@ -249,7 +299,7 @@ template <class D> struct ThermalOf {
         double flowSum = 0.0;
         double scaleSum = 0.0;
         int32_t count = 0;
-        ForEachReservoir([&](Ball &, BallThermal &reservoir) {
+        ForEachOwnReservoir([&](Ball &, BallThermal &reservoir) {
             if (reservoir.fixed == 1)
                 return;
             const double unbalanced = std::fabs(reservoir.flow);
@@ -269,13 +319,14 @@ template <class D> struct ThermalOf {
 
     // Each ball's net flow becomes its temperature change (0 when fixed), which warms and grows it.
     static void UpdateTemperatures(double timestep) {
-        ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
+        ForEachOwnReservoir([&](Ball &ball, BallThermal &reservoir) {
             const double change = reservoir.fixed == 1
                                       ? 0.0
                                       : reservoir.flow * timestep / (reservoir.specificHeat * ball.Mass());
             reservoir.Warm(ball, change);
             reservoir.flow = change;
         });
+        CopyMastersToImages();
     }
 
     static void UpdatePipeActivation(ThermalModel &model) {
@@ -318,11 +369,12 @@ template <class D> struct ThermalOf {
 
     static void ApplyPendingIncrements() {
         CheckWarmedBallsFitSlabs([](Ball &, BallThermal &reservoir) { return reservoir.increment; });
-        ForEachReservoir([](Ball &ball, BallThermal &reservoir) {
+        ForEachOwnReservoir([](Ball &ball, BallThermal &reservoir) {
             const double change = reservoir.increment;
             reservoir.Warm(ball, change);
             reservoir.lastIncrement = change;
         });
+        CopyMastersToImages();
         AddBondExpansion(LastApplied);
     }
 
@@ -347,7 +399,7 @@ template <class D> struct ThermalOf {
     static void ApplyTemperatureChange(double change, const Range *range) {
         CheckWarmedBallsFitSlabs(
             [&](Ball &ball, BallThermal &) { return RangeAccepts(range, ball) ? change : 0.0; });
-        ForEachReservoir([&](Ball &ball, BallThermal &reservoir) {
+        ForEachOwnReservoir([&](Ball &ball, BallThermal &reservoir) {
             if (!RangeAccepts(range, ball)) {
                 reservoir.lastIncrement = 0.0;
                 return;
@@ -355,6 +407,7 @@ template <class D> struct ThermalOf {
             reservoir.Warm(ball, change);
             reservoir.lastIncrement = change;
         });
+        CopyMastersToImages();
         AddBondExpansion(LastApplied);
     }
 
@@ -405,6 +458,68 @@ template <class D> struct ThermalOf {
     }
 
 private:
+    using Periodic = PeriodicSpaceOf<D>;
+
+    // A ball's role in periodic space; outside it (also after "set periodic off") every ball is its
+    // own.
+    static bool IsImage(const Ball &ball) {
+        return ModelState::Instance().periodicOn && Periodic::IsPeriodicImage(ball);
+    }
+    static bool IsMaster(const Ball &ball) {
+        return ModelState::Instance().periodicOn && Periodic::IsMaster(ball);
+    }
+
+    // The power into the ball through its own active pipes that conduct.
+    static double PipePower(const Ball &ball) {
+        double net = 0.0;
+        for (const Contact *c = ball.contacts; c != nullptr; c = c->NextAt(&ball)) {
+            const ThermalPipe *pipe = c->Rare().thermalPipe;
+            if (pipe == nullptr || pipe->active == 0 || !Conducts(*c))
+                continue;
+            const double power = Power(*pipe, *c);
+            net += c->End1() == &ball ? -power : power;
+        }
+        return net;
+    }
+
+    static const Ball *MasterOf(const Ball &image) {
+        for (const Ball *ball = D::BallList::Instance().First(); ball != nullptr;
+             ball = D::BallList::Next(ball))
+            if (ball->id == image.id && IsMaster(*ball))
+                return ball;
+        return nullptr;
+    }
+
+    // Every master takes its images' flows and power scales, which are cleared.
+    static void GatherImageFlows() {
+        ForEachMasterImage([](Ball &master, Ball &image) {
+            master.thermal->flow += image.thermal->flow;
+            master.thermal->powerScale += image.thermal->powerScale;
+            image.thermal->flow = image.thermal->powerScale = 0.0;
+        });
+    }
+
+    // Every image takes its master's reservoir and radius.
+    static void CopyMastersToImages() {
+        ForEachMasterImage([](Ball &master, Ball &image) {
+            *image.thermal = *master.thermal;
+            image.Radius() = master.Radius();
+        });
+    }
+
+    // The action gets every master with a reservoir and each of its images with one.
+    template <class Action> static void ForEachMasterImage(const Action &action) {
+        if (!ModelState::Instance().periodicOn)
+            return;
+        for (Ball *ball = D::BallList::Instance().First(); ball != nullptr; ball = D::BallList::Next(ball)) {
+            if (ball->thermal == nullptr || !IsMaster(*ball))
+                continue;
+            for (Ball *image = ball->images; image != nullptr; image = image->images)
+                if (image->thermal != nullptr)
+                    action(*ball, *image);
+        }
+    }
+
     // Adds the resistances of the other active pipes with a positive resistance in the body's chain.
     static void AddNeighbourResistances(const Body *body, const Contact &contact, double &sum, int &count) {
         if (body == nullptr)

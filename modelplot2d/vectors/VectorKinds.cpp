@@ -3,6 +3,7 @@
 #include "model/thermal/ThermalOf.h"
 #include "model2d/Dim2.h"
 #include "model2d/balls/Ball.h"
+#include "model2d/balls/BallList.h"
 #include "model2d/contacts/Contact.h"
 #include "model2d/walls/Wall.h"
 #include "model2d/walls/WallNodes.h"
