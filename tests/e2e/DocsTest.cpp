@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +14,7 @@
 // at the program's prompt, from a folder that holds the examples as the project's folder does. A
 // block fenced as ```grn3d or ```grn2d is a command file; an ```output block after it lists lines
 // the run must write, in that order. The run must write no error line that its output block does
-// not list.
+// not list, and ends as a batch run does: with exit code 1 when it wrote one, else 0.
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,7 +109,9 @@ TEST_P(DocsTest, RunsAndWritesWhatThePageSays) {
                                           .timeout = std::chrono::seconds(60)});
     SCOPED_TRACE(file.page + ":" + std::to_string(file.line));
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const bool failing = std::any_of(file.output.begin(), file.output.end(),
+                                     [](const std::string &line) { return line.rfind("*** ", 0) == 0; });
+    EXPECT_EQ(run.exitCode, failing ? 1 : 0) << run.out;
     Lines written;
     for (const std::string &line : run.outLines)
         written.push_back(TrimmedEnd(line));
