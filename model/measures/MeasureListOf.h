@@ -5,6 +5,7 @@
 // stamps through Invalidate(), and ComputePorosity, ComputeCoordination, ComputeSlidingFraction,
 // ComputeStress and ComputeStrainRate.
 
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/List.h"
 #include "kernel/file/File.h"
 
@@ -67,7 +68,9 @@ public:
     }
     void RestoreSection(File &stream) {
         Restore(stream);
-        highestId = stream.ReadI32();
+        highestId = RestoredHighestId(stream.ReadI32());
+        // A damaged file may name a region above the saved largest id; new ids must never meet it.
+        ForEach([this](MeasureType &measure) { RaiseHighestId(highestId, measure.id); });
     }
     // Deletes every region; the largest id becomes 0.
     void Reset() {

@@ -261,3 +261,91 @@ TEST(BadInputTest, KeywordsWithoutValuesAndRadiiNotAboveZeroAreRefusedInGrn2d) {
                                {"generate x -5 5 y 5 9 radius -0.1 -0.1 id 10 12", radius}},
                               Listings);
 }
+
+namespace {
+
+// What a dimension writes for the same request.
+struct Wording {
+    const char *wall;       // a new wall's geometry
+    const char *place;      // a ball's place away from the model
+    const char *box;        // a GENERATE box away from the model
+    const char *noGeometry; // a new wall without geometry
+};
+
+const Wording Words3d{"normal 0 0 1 origin 0 0 -5", "x 5 y 0 z 5", "x -5 5 y -5 5 z 5 9",
+                      "*** Must specify existing wall ID number or information for new wall"};
+const Wording Words2d{"nodes -5 -5 5 -5", "x 5 y 5", "x -5 5 y 5 9",
+                      "*** No wall segment, for standard wall"};
+
+// A wall, a ball resting on it and a measurement region, each with the id given.
+std::string IdModel(const Program &program, const std::string &id) {
+    return program.axes == 3
+               ? "set gravity 0 0 -10\nwall id " + id + " normal 0 0 1 kn 1e6 ks 1e6\nball id " + id +
+                     " x 0 y 0 z 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\nmeasure id " + id +
+                     " x 0 y 0 z 0 rad 2\n"
+               : "set disk 1\nset gravity 0 -10\nwall id " + id + " nodes -5 0 5 0 kn 1e6 ks 1e6\nball id " +
+                     id + " x 0 y 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\nmeasure id " + id +
+                     " x 0 y 0 rad 2\n";
+}
+
+const std::string IdListings = Listings + "print measures\nprint clump information\nprint plot list\n";
+
+} // namespace
+
+// "wall id -1 kn 1" was refused, yet had raised the unsigned highest wall id to 0xFFFFFFFF: the next
+// "wall kn 1" made wall 0, which never entered the list, and removing it crashed both programs. Ids
+// below 0 were taken by BALL, CLUMP, MEASURE, "history id", GENERATE and the views ("plot create"
+// reads "4294967295\v" as view -1). An id not above 0 is now refused as 0 is, with the command's text
+// for it (a bad conversion where 0 stands for "none"), before anything changes.
+TEST(BadInputTest, IdsNotAboveZeroAreRefusedInBothPrograms) {
+    const Lines zero = {"*** ID number of zero not allowed"};
+    for (const Program &program : BothPrograms) {
+        const Wording &words = program.axes == 3 ? Words3d : Words2d;
+        ExpectRefusedAndModelKept(
+            program, IdModel(program, "1"),
+            {{"wall id -1 kn 1", zero},
+             {"wall kn 1", {words.noGeometry}},
+             {std::string("wall id -1 ") + words.wall, zero},
+             {"wall property id -1 kn 5", zero},
+             {std::string("ball id -1 ") + words.place + " rad 1", {"*** Bad conversion parameter 2 (-1)"}},
+             {"clump id -1 range id 1", zero},
+             {"measure id -5 radius 1", zero},
+             {"history id -3", {"*** Bad conversion parameter 2 (-3)"}},
+             {std::string("generate ") + words.box + " radius 0.1 0.1 id -5 -1",
+              {"*** One or more missing parameters to GEN command"}},
+             {"plot create 4294967295\\v", {"*** Bad conversion parameter 2 (4294967295\\v)"}}},
+            IdListings);
+    }
+}
+
+// After an object with id 2147483647 the next one without an id took -2147483648 (a wall, a ball, a
+// clump, a measurement region; DURV's cl_add too). There is no id past 2147483647: the object is
+// refused before anything changes.
+TEST(BadInputTest, IdsPastTheLargestAreRefusedInBothPrograms) {
+    const Lines past = {"*** ID number past 2147483647 not allowed"};
+    for (const Program &program : BothPrograms) {
+        const Wording &words = program.axes == 3 ? Words3d : Words2d;
+        ExpectRefusedAndModelKept(program,
+                                  IdModel(program, "2147483647") +
+                                      "clump id 2147483647 range id 2147483647\n"
+                                      "define f_clump\nv_c = cl_add(0, ball_head)\nend\n",
+                                  {{std::string("wall ") + words.wall, past},
+                                   {std::string("ball ") + words.place + " rad 1", past},
+                                   {"clump range id 2147483647", past},
+                                   {"measure radius 1", past},
+                                   {"f_clump", past}},
+                                  IdListings);
+    }
+}
+
+// A new wall refused by its validation had raised the highest id first: the next wall skipped it.
+TEST(BadInputTest, ARefusedWallLeavesTheHighestIdAsItWas) {
+    for (const Program &program : BothPrograms) {
+        const Wording &words = program.axes == 3 ? Words3d : Words2d;
+        const ProgramResult r = program.Run(program.setUp + std::string("wall id 5 kn 1\nwall ") +
+                                            words.wall + "\nprint walls\nquit\n");
+        const Lines walls = Answer(r.outLines, program.Echo("print walls"));
+        ASSERT_EQ(walls.size(), 4u) << r.out;
+        EXPECT_EQ(walls[3].substr(0, 6), "     1") << r.out;
+    }
+}
