@@ -349,3 +349,56 @@ TEST(BadInputTest, ARefusedWallLeavesTheHighestIdAsItWas) {
         EXPECT_EQ(walls[3].substr(0, 6), "     1") << r.out;
     }
 }
+
+// A number too large for a double was read as infinity ("property xvelocity 1e400" left the ball's
+// velocity and then its place at inf; "set gravity 1e400 0 0" the gravity), and ".", "+", "-", "1e"
+// and "1e+" were read as the number at their front (or 0); DURV's "float" and "parse" turned "1e400"
+// into inf, and "set dt max -1" was taken. Each is refused as "inf" is, in both programs.
+TEST(BadInputTest, NumbersTooLargeForADoubleAndWordsThatAreNoNumbersAreRefusedInBothPrograms) {
+    const auto bad = [](const std::string &at, const std::string &word) {
+        return Lines{"*** Bad conversion parameter " + at + " (" + word + ")"};
+    };
+    for (const Program &program : BothPrograms) {
+        std::vector<RefusedLine> refused = {
+            {"property xvelocity 1e400", Concat({{""}, bad("2", "1e400")})},
+            {"property density 1e400", Concat({{""}, bad("2", "1e400")})},
+            {program.axes == 3 ? "set gravity 1e400 0 0" : "set gravity 1e400 0", bad("2", "1e400")},
+            {"wall property id 1 kn 1e400", bad("5", "1e400")},
+            {"wall id 1 xvelocity 1e400", {"*** Unrecognized parameter 4 (1e400)"}},
+            {"set damp viscous normal 1e400",
+             {"--- set viscous damping 0 (NORMAL)", "*** Unrecognized parameter 4 (1e400)"}},
+            {"set dt max -1", bad("3", "-1")},
+            {"cycle +", bad("1", "+")},
+            {"set v_a 1e", bad("2", "1e")},
+            {"f_float", {"*** Bad floating point conversion"}},
+            {"f_parse", {"*** Bad floating point conversion"}}};
+        for (const char *word : {".", "+", "-", "1e", "1e+"})
+            refused.push_back({std::string("property kn ") + word, Concat({{""}, bad("2", word)})});
+        if (program.axes == 3)
+            refused.push_back({"wall id 1 origin 1e400 0 0", bad("4", "1e400")});
+        ExpectRefusedAndModelKept(program,
+                                  IdModel(program, "1") + "define f_a\nv_a = 1\nend\nf_a\n"
+                                                          "define f_float\nv_f = float('1e400')\nend\n"
+                                                          "define f_parse\nv_p = parse('1 1e400', 2)\nend\n",
+                                  refused, IdListings);
+    }
+}
+
+// A DURV constant too large for a double was compiled as inf, and "1e" or "." as the number at their
+// front: each has a bad format, as 12abc has. A number too small for a double reads as 0, also when a
+// command sets a symbol to it (which refused it).
+TEST(BadInputTest, DurvConstantsTooLargeForADoubleHaveABadFormatInBothPrograms) {
+    const std::vector<std::string> constants = {"1e400", "1e", ".", "1e+"};
+    for (const Program &program : BothPrograms) {
+        std::string lines = "define f_small\nv_s = 1e-400\nend\nf_small\nset v_s 1e-400\nprint v_s\n";
+        for (const std::string &constant : constants)
+            lines += "define f_bad\nv_b = " + constant + "\nend\n";
+        const ProgramResult r = program.Run(lines + "quit\n");
+        EXPECT_EQ(Answer(r.outLines, program.Echo("set v_s 1e-400")), Lines{}) << r.out;
+        EXPECT_EQ(Answer(r.outLines, program.Echo("print v_s")), Lines{"v_s = 0.000000000000e+00"}) << r.out;
+        for (std::size_t n = 0; n < constants.size(); ++n) {
+            const Lines answer = AnswerAt(r.outLines, program.Echo("define f_bad"), static_cast<int>(n));
+            EXPECT_EQ(answer.empty() ? "" : answer.back(), "*** Number has bad format") << constants[n];
+        }
+    }
+}
