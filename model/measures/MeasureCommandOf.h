@@ -60,9 +60,12 @@ template <class D> void MeasureCommandOf(Command &command) {
         case 3:
             centre.y = command.Real();
             break;
-        case 4:
-            measure.radius = command.Real();
+        case 4: {
+            const double radius = command.Real();
+            RefuseMeasureRadius(radius);
+            measure.radius = radius;
             break;
+        }
         case 5:
             ReadCommandVector(command, centre);
             break;

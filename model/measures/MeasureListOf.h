@@ -13,7 +13,8 @@
 
 class Listener;
 
-[[noreturn]] void RaiseBadMeasureRadius();
+// Raises "Bad radius of measurement-circle" for a radius not above 0.
+void RefuseMeasureRadius(double radius);
 
 // What every measurement list shares: the largest id given so far, and a place among the lists
 // that commands changing the model invalidate without knowing the dimension.
@@ -92,8 +93,7 @@ template <class D> typename D::Measure *FindMeasureOf(int32_t id) {
 // sliding fraction, stress, strain rate. Raises "Bad radius of measurement-circle" first for a
 // radius not above 0.
 template <class M> void ComputeMeasure(M &measure) {
-    if (!(measure.radius > 0.0))
-        RaiseBadMeasureRadius();
+    RefuseMeasureRadius(measure.radius);
     measure.ComputePorosity();
     measure.ComputeCoordination();
     measure.ComputeSlidingFraction();

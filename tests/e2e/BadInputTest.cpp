@@ -187,14 +187,20 @@ void ExpectRefusedAndModelKept(const Program &program, const std::string &model,
 const std::string Listings = "print walls\nprint walls property\nprint walls velocity\nprint balls info\n"
                              "print balls property\nprint balls position\n";
 
+// Measurement region 1 and DURV functions that set ball 1's radius to -1 and the region's to 0.
+const std::string RadiusSetters = "measure id 1 x 0 y 0 rad 2\n"
+                                  "define f_brad\nb_rad(find_ball(1)) = -1.0\nend\n"
+                                  "define f_mrad\nm_rad(circ_head) = 0.0\nend\n";
+
 } // namespace
 
 // Words the model commands took without a word: a plane's zero normal made a wall that held nothing
 // (the ball on it fell through), a keyword at the end of a WALL line without its value set it 0,
 // "range id" without its id selected no ball, and a radius below 0 made a ball of BALL, PROPERTY and
-// GENERATE or answered that none was given. A keyword (or range element) without its value is now the
-// missing parameter, a zero normal and a radius not above 0 are refused with texts that say so, and
-// the model is as it was. grn3d: the walls of every type.
+// GENERATE or answered that none was given; DURV's b_rad and m_rad, MEASURE and the ring and spiral
+// walls took one too. A keyword (or range element) without its value is now the missing parameter, a
+// zero normal and a radius not above 0 are refused with texts that say so (those of the command that
+// sets the radius), and the model is as it was. grn3d: the walls of every type.
 TEST(BadInputTest, KeywordsWithoutValuesZeroNormalsAndRadiiNotAboveZeroAreRefusedInGrn3d) {
     const std::string miss = "*** Missing parameter ";
     const Lines radius = {"*** Ball with zero or negative radius"};
@@ -202,7 +208,8 @@ TEST(BadInputTest, KeywordsWithoutValuesZeroNormalsAndRadiiNotAboveZeroAreRefuse
         BothPrograms[0],
         "set gravity 0 0 -10\nwall id 1 normal 0 0 1 kn 1e6 ks 1e6\nball id 1 x 0 y 0 z 0.99 rad 1 dens "
         "1000\n"
-        "prop kn 1e6 ks 1e6\ngroup g1 range id 1\n",
+        "prop kn 1e6 ks 1e6\ngroup g1 range id 1\n" +
+            RadiusSetters,
         {{"wall id 1 normal 0 0 0", {"*** Must specify normal vector : norm "}},
          {"wall id 2 normal 0 0 0 origin 0 0 -5", {"*** Must specify normal vector : norm "}},
          {"wall id 1 kn", {miss + "4"}},
@@ -233,33 +240,45 @@ TEST(BadInputTest, KeywordsWithoutValuesZeroNormalsAndRadiiNotAboveZeroAreRefuse
          {"generate x -5 5 y -5 5 z 5 9 radius -0.1 -0.1 id 10 12", radius},
          {"generate x -5 5 y -5 5 z 5 9 radius 0 0.1 id 10 12", radius},
          {"generate x -5 5 y -5 5 z 5 9 radius 0.1 0.2 id 10 12 gauss min -0.01", radius},
-         {"generate x -5 5 y -5 5 z 5 9 radius", {miss + "11"}}},
-        Listings);
+         {"generate x -5 5 y -5 5 z 5 9 radius", {miss + "11"}},
+         {"f_brad", radius},
+         {"f_mrad", {"*** Bad radius of measurement-circle"}},
+         {"measure id 1 radius -1", {"*** Bad radius of measurement-circle"}},
+         {"wall type ring xc 0 yc 0 zc 5 normal 0 0 1 rad -1 radring 2", {"*** Must specify radius : rad "}},
+         {"wall type spiral end1 0 0 0 end2 0 0 1 radout -1 pitch 0.2",
+          {"*** Must specify outer radius : radout "}}},
+        Listings + "print measures\n");
 }
 
-// The same in grn2d, whose WALL, BALL, PROPERTY, GENERATE and range elements share grn3d's code: its
-// line, circle and point walls.
+// The same in grn2d, whose WALL, BALL, PROPERTY, GENERATE, MEASURE, range elements and DURV setters
+// share grn3d's code: its line, circle and point walls (a circle of radius -2 was taken, one of 0 not).
 TEST(BadInputTest, KeywordsWithoutValuesAndRadiiNotAboveZeroAreRefusedInGrn2d) {
     const std::string miss = "*** Missing parameter ";
     const Lines radius = {"*** Ball with zero or negative radius"};
-    ExpectRefusedAndModelKept(BothPrograms[1],
-                              "set disk 1\nset gravity 0 -10\nwall id 1 nodes -5 0 5 0 kn 1e6 ks 1e6\n"
-                              "ball id 1 x 0 y 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\n",
-                              {{"wall id 1 kn", {miss + "4"}},
-                               {"wall id 1 maxfric", {miss + "4"}},
-                               {"wall id 1 position", {miss + "4"}},
-                               {"wall id 1 velocity 1", {miss + "5"}},
-                               {"wall nodes", {miss + "2"}},
-                               {"wall type circle center 0 5 rad", {miss + "7"}},
-                               {"wall type circle center 0 5 rad 1 angle 30", {miss + "10"}},
-                               {"wall type circle center 0 5 rad 1 edgecheck", {miss + "9"}},
-                               {"wall type point center 0", {miss + "5"}},
-                               {"ball id 2 x 0 y 5 rad -1", radius},
-                               {"property kn 2e6 range id", {miss + "5"}},
-                               {"property kn 2e6 range x", {miss + "5"}},
-                               {"property radius -1", Concat({{""}, radius})},
-                               {"generate x -5 5 y 5 9 radius -0.1 -0.1 id 10 12", radius}},
-                              Listings);
+    ExpectRefusedAndModelKept(
+        BothPrograms[1],
+        "set disk 1\nset gravity 0 -10\nwall id 1 nodes -5 0 5 0 kn 1e6 ks 1e6\n"
+        "ball id 1 x 0 y 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\n" +
+            RadiusSetters,
+        {{"wall id 1 kn", {miss + "4"}},
+         {"wall id 1 maxfric", {miss + "4"}},
+         {"wall id 1 position", {miss + "4"}},
+         {"wall id 1 velocity 1", {miss + "5"}},
+         {"wall nodes", {miss + "2"}},
+         {"wall type circle center 0 5 rad", {miss + "7"}},
+         {"wall type circle center 0 5 rad 1 angle 30", {miss + "10"}},
+         {"wall type circle center 0 5 rad 1 edgecheck", {miss + "9"}},
+         {"wall type point center 0", {miss + "5"}},
+         {"ball id 2 x 0 y 5 rad -1", radius},
+         {"property kn 2e6 range id", {miss + "5"}},
+         {"property kn 2e6 range x", {miss + "5"}},
+         {"property radius -1", Concat({{""}, radius})},
+         {"generate x -5 5 y 5 9 radius -0.1 -0.1 id 10 12", radius},
+         {"f_brad", radius},
+         {"f_mrad", {"*** Bad radius of measurement-circle"}},
+         {"measure id 1 radius -1", {"*** Bad radius of measurement-circle"}},
+         {"wall type circle id 5 center 0 5 rad -2", {"*** Must specify radius : rad "}}},
+        Listings + "print measures\n");
 }
 
 namespace {
