@@ -46,8 +46,8 @@ Symbol *ReadNamedSymbol(Command &command) {
     return symbol ? symbol : Durv::ReadSymbolToken(command);
 }
 
-// A text of digits, signs and blanks is an integer; ".", "e" or "E" make it a float. Anything else,
-// or a number out of range, is a bad conversion.
+// A text of digits, signs and blanks is an integer; ".", "e" or "E" make it a float, which must be
+// one whole number. Anything else, or a number out of range, is a bad conversion.
 bool ParseNumber(const String &text, DurvValue &value) {
     bool isFloat = false;
     for (const char *c = text.Text(); *c; ++c) {
@@ -56,15 +56,15 @@ bool ParseNumber(const String &text, DurvValue &value) {
         else if (!std::strchr("0123456789+- ", *c))
             return false;
     }
-    char *end = nullptr;
-    errno = 0;
     if (isFloat) {
-        const double x = std::strtod(text.Text(), &end);
-        if (end == text.Text() || errno == ERANGE)
+        double x = 0.0;
+        if (!text.ToFiniteReal(x))
             return false;
         value.SetFloat(x);
         return true;
     }
+    char *end = nullptr;
+    errno = 0;
     const long n = std::strtol(text.Text(), &end, 10);
     if (end == text.Text() || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
         return false;

@@ -1,6 +1,7 @@
 #include "durv/histories/HistoryHandler.h"
 
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
@@ -123,7 +124,7 @@ bool HistoryHandler::RunBaseKeyword(Command &command, Console &console) {
         Purge();
         break;
     case KeyId:
-        pendingId_ = command.Int();
+        pendingId_ = ReadOptionalObjectId(command);
         break;
     case KeyPrint:
         PrintPositions(console);
@@ -191,7 +192,9 @@ void HistoryHandler::Restore(File &stream) {
     histories_.Restore(stream);
     const std::int32_t length = stream.ReadI32();
     const std::int32_t readPosition = stream.ReadI32();
-    pendingId_ = stream.ReadI32();
+    // A damaged file's pending id that is no id is none.
+    const std::int32_t pending = stream.ReadI32();
+    pendingId_ = IsObjectId(pending) ? pending : 0;
     SetSampleInterval(stream.ReadI32());
     file_.Close();
     file_.SetLength(length);

@@ -137,11 +137,15 @@ void AddNumber(TokenSink &sink, const std::string &text, int32_t position) {
             DurvError(2, position);
         allDigits = allDigits && c >= '0' && c <= '9';
     }
-    DurvToken *token = sink.Add(position);
     if (!allDigits) {
-        token->value.SetFloat(std::atof(text.c_str()));
+        // One whole number that a double holds: "1e", "." and "1e400" have a bad format.
+        double x = 0.0;
+        if (!String(text.c_str()).ToFiniteReal(x))
+            DurvError(2, position);
+        sink.Add(position)->value.SetFloat(x);
         return;
     }
+    DurvToken *token = sink.Add(position);
     // Octal digits only after a leading 0, and the value must fit 32 bits.
     const int base = text.size() > 1 && text[0] == '0' ? 8 : 10;
     if (base == 8 && text.find_first_of("89") != std::string::npos)

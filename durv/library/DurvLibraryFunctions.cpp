@@ -162,7 +162,8 @@ public:
     }
 
     [[noreturn]] void BadArg(int n) const {
-        throw DurvExcept(FormatMessageArgs(DurvTexts::BadArgument.Text(), IntToString(n).Text(), f.name.Text()).Text());
+        throw DurvExcept(
+            FormatMessageArgs(DurvTexts::BadArgument.Text(), IntToString(n).Text(), f.name.Text()).Text());
     }
     [[noreturn]] void NotAnArray(int n) const {
         throw TVRExcept(FormatMessageArgs(MustBeArray.Text(), IntToString(n).Text(), f.name.Text()));
@@ -224,10 +225,11 @@ bool ScanInt(const char *text, int32_t &value) {
     return true;
 }
 
+// A "%lf" read: the first number, false when there is none or a double cannot hold it.
 bool ScanFloat(const char *text, double &value) {
     char *end = nullptr;
     value = std::strtod(text, &end);
-    return end != text;
+    return end != text && std::isfinite(value);
 }
 
 // An answer typed to "in": an integer, a float, or else the text itself.
@@ -346,7 +348,7 @@ void Conversion(const Call &call, int32_t id) {
         if (call.IsNumber(1))
             out.SetFloat(arg.GetFloat());
         else if (arg.HoldsString())
-            out.SetFloat(std::strtod(arg.Text().Text(), nullptr));
+            out.SetFloat(DurvTextParse::TextToFloat(arg.Text()));
     } else {
         if (call.IsNumber(1))
             out.SetInt(call.Int(1));

@@ -76,7 +76,7 @@ void Parse(const DurvValue &text, const DurvValue &item, bool classOnly, DurvVal
     else if (kind == IntegerItem)
         result.SetInt(TextToInteger(String(found.c_str())));
     else if (kind == FloatItem)
-        result.SetFloat(std::strtod(found.c_str(), nullptr));
+        result.SetFloat(TextToFloat(String(found.c_str())));
     else
         result.SetString(String(found.c_str()));
 }
@@ -93,6 +93,13 @@ int32_t XmlParse(const DurvValue &lines, const DurvValue &table) {
 int32_t TextToInteger(const String &text) {
     const long long n = std::strtoll(text.Text(), nullptr, 0);
     return n > INT32_MAX ? INT32_MAX : (n < INT32_MIN ? INT32_MIN : int32_t(n));
+}
+
+double TextToFloat(const String &text) {
+    const double x = std::strtod(text.Text(), nullptr);
+    if (!std::isfinite(x))
+        throw DurvExcept(DurvTexts::BadFloatConversion);
+    return x;
 }
 
 } // namespace DurvTextParse

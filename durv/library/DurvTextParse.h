@@ -18,5 +18,8 @@ int32_t XmlParse(const DurvValue &lines, const DurvValue &table);
 // The standard text-to-integer conversion with the base from the prefix (0x hexadecimal, a leading
 // 0 octal), saturating at the 32-bit limits.
 int32_t TextToInteger(const String &text);
+// The standard text-to-double conversion (leading blanks skipped, the longest number at the front, 0
+// when there is none); a number too large for a double raises "Bad floating point conversion".
+double TextToFloat(const String &text);
 
 } // namespace DurvTextParse

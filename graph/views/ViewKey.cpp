@@ -1,6 +1,7 @@
 #include "graph/views/ViewKey.h"
 
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/file/File.h"
 
 ViewKey::ViewKey(std::int32_t number) : number_(number), hasNumber_(1) {}
@@ -44,12 +45,16 @@ ViewKey ViewKey::Parse(Command &command) {
     // A negative number answers as a count of 1 without being consumed: it is no count here.
     if (command.ReadCount(&count) == ReadOk && command.Position() != start)
         return ViewKey(count);
+    const int at = command.Position();
     const String text = command.Text();
     const int slash = text.Find('\\');
     if (slash < 0)
         return ViewKey(text);
-    const auto number = std::int32_t(text.Substr(0, slash).ToUnsigned());
-    return ViewKey(number, text.Substr(slash + 1, int(MaxParsedName)));
+    // Read unsigned, a number past the largest id would wrap to a negative one.
+    const std::uint32_t number = text.Substr(0, slash).ToUnsigned();
+    if (number > std::uint32_t(LargestObjectId))
+        command.CheckParameters(ReadBadConversion, &at);
+    return ViewKey(std::int32_t(number), text.Substr(slash + 1, int(MaxParsedName)));
 }
 
 void ViewKey::Save(File &stream) {

@@ -8,6 +8,7 @@
 #include "kernel/system/MpiProcess.h"
 #include "kernel/system/Paths.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,13 @@ bool AllCharactersIn(const String &token, const char *allowed) {
         if (token[i] == 0 || !std::strchr(allowed, token[i]))
             return false;
     return true;
+}
+
+bool HasDigit(const String &token) {
+    for (int i = 0; i < token.Length(); ++i)
+        if (token[i] >= '0' && token[i] <= '9')
+            return true;
+    return false;
 }
 
 bool IsRealText(const String &token) {
@@ -284,7 +292,8 @@ int Command::GetInt(std::int32_t *value, int *position) {
         AddTypeHelp(IntegerHelp);
         return ReadBadConversion;
     }
-    if (!AllCharactersIn(token, "0123456789+-"))
+    // Signs alone are no number.
+    if (!AllCharactersIn(token, "0123456789+-") || !HasDigit(token))
         return ReadBadConversion;
     // Beyond the 32-bit range the number is no integer: saturated, it would name another value.
     const long long wide = std::strtoll(token.Text(), nullptr, 0);
@@ -304,9 +313,9 @@ int Command::GetReal(double *value, int *position) {
         AddTypeHelp(NumberHelp);
         return ReadBadConversion;
     }
-    if (!IsRealText(token))
+    // The whole word must be one number that a double holds: "1e400" is no more a number than "inf".
+    if (!IsRealText(token) || !token.ToFiniteReal(*value))
         return ReadBadConversion;
-    *value = token.ToReal();
     ++p;
     return ReadOk;
 }
@@ -446,10 +455,16 @@ int Command::ReadInt(std::int32_t *value, int *position) {
 }
 
 int Command::ReadFloat(float *value, int *position) {
+    int &p = PositionRef(position);
+    int at = p;
     double read = 0;
-    const int code = GetReal(&read, position);
+    const int code = GetReal(&read, &at);
+    // Beyond the single-precision range the value would be infinite.
+    if (code == ReadOk && !std::isfinite(static_cast<float>(read)))
+        return ReadBadConversion;
     if (code == ReadOk)
         *value = static_cast<float>(read);
+    p = at;
     return code;
 }
 

@@ -1,5 +1,7 @@
 #include "kernel/commands/DurvCommand.h"
 
+#include <cmath>
+
 namespace {
 
 CommandSymbolLookup *symbolLookup = nullptr;
@@ -34,8 +36,19 @@ int DurvCommand::GetInt(std::int32_t *value, int *position) {
 }
 
 int DurvCommand::GetReal(double *value, int *position) {
-    return FallBackToSymbol(Command::GetReal(value, position), value, position,
-                            [](CommandSymbolLookup &symbol) { return symbol.Real(); });
+    const int start = PositionRef(position);
+    double read = 0.0;
+    const int code = FallBackToSymbol(Command::GetReal(&read, position), &read, position,
+                                      [](CommandSymbolLookup &symbol) { return symbol.Real(); });
+    if (code != ReadOk)
+        return code;
+    // A symbol's value that overflowed is no more a number than the word "1e400".
+    if (!std::isfinite(read)) {
+        PositionRef(position) = start;
+        return ReadBadConversion;
+    }
+    *value = read;
+    return ReadOk;
 }
 
 int DurvCommand::GetBool(bool *value, int *position) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale>
@@ -299,6 +300,15 @@ std::uint32_t String::ToUnsigned() const {
 }
 
 double String::ToReal() const { return std::strtod(body_->text, nullptr); }
+
+bool String::ToFiniteReal(double &value) const {
+    char *end = nullptr;
+    const double read = std::strtod(body_->text, &end);
+    if (end == body_->text || *end != '\0' || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
 
 String operator+(const String &left, const String &right) {
     String result(left);

@@ -70,6 +70,9 @@ public:
     std::int32_t ToInt() const;
     std::uint32_t ToUnsigned() const;
     double ToReal() const;
+    // The whole text as a finite real: false, and the value untouched, when the text is not wholly
+    // one number or the number is too large for a double (one too small reads as 0 or a denormal).
+    bool ToFiniteReal(double &value) const;
 
 private:
     void Release();

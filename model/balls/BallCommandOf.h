@@ -3,6 +3,7 @@
 // BALL, written once for both programs: a ball (a disk in grn2d) from the line's words.
 
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/Message.h"
 #include "model/balls/BallList.h"
 #include "model/measures/MeasureListOf.h"
@@ -26,7 +27,8 @@ bool AddPartitionBall(const Vector3D &centre, double radius, uint32_t id, uint8_
 bool AddPartitionBall(const Vector2D &centre, double radius, uint32_t id, uint8_t hertz, double density);
 
 // "x", "y", "radius", "density", "id", "hertz", "position" (a component per axis), and "z" in
-// grn3d; the last value of a coordinate wins. Without an id the ball takes the largest so far plus 1.
+// grn3d; the last value of a coordinate wins. Without an id (or with 0) the ball takes the largest so
+// far plus 1; an id below 0 is a bad conversion.
 template <class D> void BallCommandOf(Command &command) {
     static const ModelCommandKeyword x("x"), y("y"), radiusWord("radius"), densityWord("density"),
         idWord("id"), hertzWord("hertz"), positionWord("position"), z("z");
@@ -56,7 +58,7 @@ template <class D> void BallCommandOf(Command &command) {
             density = command.Real();
             break;
         case 5:
-            id = command.Int();
+            id = ReadOptionalObjectId(command);
             break;
         case 6:
             hertz = 1;
@@ -73,9 +75,7 @@ template <class D> void BallCommandOf(Command &command) {
     RefuseBallRadius(radius);
     RefuseUnboundedBall(centre, radius);
     typename D::BallList &list = D::BallList::Instance();
-    uint32_t ballId = static_cast<uint32_t>(id);
-    if (ballId == 0)
-        ballId = list.highestId + 1;
+    const auto ballId = static_cast<uint32_t>(id != 0 ? id : NextObjectId(list.highestId));
     if (!AddPartitionBall(centre, radius, ballId, hertz, density)) {
         // The list's highest id bounds every id in it, so a larger one needs no search.
         if (ballId <= list.highestId && FindBallOf<D>(static_cast<int32_t>(ballId)) != nullptr)
@@ -83,6 +83,5 @@ template <class D> void BallCommandOf(Command &command) {
         new typename D::Ball(centre, radius, ballId, hertz, 0, density);
     }
     NotifyBallsChanged();
-    if (ballId >= list.highestId)
-        list.highestId = ballId;
+    RaiseHighestId(list.highestId, ballId);
 }

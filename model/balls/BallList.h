@@ -1,6 +1,7 @@
 #pragma once
 
 #include "durv/runtime/DurvValue.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/file/File.h"
@@ -114,7 +115,7 @@ template <class D> void BallListOf<D>::SaveSection(File &stream) {
 }
 
 template <class D> void BallListOf<D>::RestoreSection(File &stream) {
-    highestId = stream.ReadU32();
+    highestId = RestoredHighestId(stream.ReadU32());
     const int32_t extras = ExtraArray::ReadCount(stream);
     // Each ball reads its own extra values: sized first by the list's count, a damaged count would
     // build a huge block for every ball before the file ran out.
@@ -132,8 +133,7 @@ template <class D> void BallListOf<D>::RestoreSection(File &stream) {
     extraCount = extras;
     // A damaged file may name a ball above the saved highest id; new ids must never meet it.
     for (BallType *ball = First(); ball != nullptr; ball = Next(ball))
-        if (static_cast<uint32_t>(ball->id) > highestId)
-            highestId = static_cast<uint32_t>(ball->id);
+        RaiseHighestId(highestId, ball->id);
 }
 
 template <class D> void BallListOf<D>::SetExtraCount(int32_t n) {

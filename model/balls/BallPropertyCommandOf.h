@@ -110,12 +110,14 @@ template <class Ball, class Modifier> double NewRadius(const Ball &ball, const M
 }
 
 // A new radius: the ball leaves its cells, takes its new mass and enters them again (all bodies are
-// mapped anew when it leaves the grid), then finds its contacts. While partitions are set, a radius
-// that would make the ball wider than a slab is refused, so that no step runs with it.
+// mapped anew when it leaves the grid), then finds its contacts. A radius not above 0 is refused, and
+// while partitions are set one that would make the ball wider than a slab, so that no step runs with
+// it.
 template <class D, class Modifier> void SetRadius(typename D::Ball &ball, const Modifier &value) {
     if (ball.Kind() != BallKind)
         return;
     const double radius = NewRadius(ball, value);
+    RefuseBallRadius(radius);
     RefuseUnboundedBall(SpacePoint(ball.Position()), radius);
     Par::CheckFitsSlabs(Par::State(), static_cast<int32_t>(ball.id), radius);
     ball.UnmapFromCells();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/file/File.h"
 #include "model/bodies/BodyRecord.h"
 #include "model/bodies/ModelKind.h"
@@ -142,8 +143,7 @@ template <class D> struct BallRecordOf {
                       double density) {
         typename D::BallList &list = D::BallList::Instance();
         list.Add(&ball);
-        if (id >= list.highestId)
-            list.highestId = id;
+        RaiseHighestId(list.highestId, id);
         ball.Position() = centre;
         ball.id = static_cast<int32_t>(id);
         ball.Radius() = radius;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/core/String.h"
@@ -61,13 +62,9 @@ template <class D>
 typename D::GeneralBall &ChooseObject(Command &command, typename D::GeneralBall &prototype) {
     const int at = command.FindKeyword(String(IdKeyword));
     if (at < 0)
-        return *prototype.Create(static_cast<int32_t>(D::GeneralBallList::Instance().highestId + 1));
-    const int resume = command.Position();
-    command.SetPosition(at + 1);
-    const int32_t id = command.Int();
-    command.SetPosition(resume);
-    if (id == 0)
-        throw TVRExcept(ZeroId.Text());
+        return *prototype.Create(NextObjectId(D::GeneralBallList::Instance().highestId));
+    int position = at + 1;
+    const int32_t id = ReadObjectId(command, ZeroId, &position);
     if (typename D::GeneralBall *existing = FindGeneralBall<D>(id)) {
         if (existing->TypeId() != prototype.TypeId())
             throw TVRExcept(OtherType.Text());
@@ -136,8 +133,7 @@ template <class D> void CmdBallCreateOf(Command &command) {
     typename D::GeneralBall &ball = ChooseObject<D>(command, *prototype);
     Moved().Fire(0, nullptr);
     auto &list = D::GeneralBallList::Instance();
-    if (static_cast<uint32_t>(ball.id) >= list.highestId)
-        list.highestId = static_cast<uint32_t>(ball.id);
+    RaiseHighestId(list.highestId, ball.id);
     ReadKeywords<D>(command, ball);
     ball.AfterCommand();
 }

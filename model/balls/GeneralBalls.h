@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/List.h"
 #include "kernel/core/Registry.h"
 #include "kernel/file/File.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/dimension/Dim3.h"
 
-#include <algorithm>
 #include <cstdint>
 
 class Command;
@@ -87,11 +87,11 @@ template <class D> void GeneralBallListOf<D>::SaveSection(File &stream) {
 }
 
 template <class D> void GeneralBallListOf<D>::RestoreSection(File &stream) {
-    highestId = stream.ReadU32();
+    highestId = RestoredHighestId(stream.ReadU32());
     Restore(stream);
     // The command gives a new object the largest id + 1: it must never meet one of a damaged file.
     for (BallType *ball = First(); ball != nullptr; ball = Next(ball))
-        highestId = std::max(highestId, static_cast<uint32_t>(ball->id));
+        RaiseHighestId(highestId, ball->id);
 }
 
 template <class D> Registry &GeneralBallRegistryOf<D>::Entries() {

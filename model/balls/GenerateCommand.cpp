@@ -5,6 +5,7 @@
 #include "durv/runtime/DurvRunTime.h"
 #include "durv/runtime/DurvValue.h"
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/console/Console.h"
 #include "kernel/console/Terminal.h"
 #include "kernel/core/Message.h"
@@ -188,7 +189,8 @@ void CheckRequest(GenerateRequest &request) {
         CheckBox(request);
     if (request.radius[0] > request.radius[1] || request.id[1] < request.id[0])
         Raise(IllegalValues);
-    if (request.id[0] == 0 || request.id[1] == 0)
+    // An id bound not above 0 is none, as 0 is.
+    if (!IsObjectId(request.id[0]) || !IsObjectId(request.id[1]))
         Raise(MissingParameters);
     // Every radius drawn lies above the lower one or, in Gaussian mode, the smallest (0 for its
     // default).

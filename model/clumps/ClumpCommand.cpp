@@ -1,6 +1,7 @@
 #include "model/clumps/ClumpCommand.h"
 
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -52,9 +53,7 @@ ClumpRequest ReadClumpRequest(Command &command) {
     while (command.HasMore()) {
         switch (command.ChooseFromList(keywords)) {
         case 1:
-            request.id = command.Int();
-            if (*request.id == 0)
-                throw TVRExcept(ZeroId.Text());
+            request.id = ReadObjectId(command, ZeroId);
             break;
         case 2:
             request.release = true;

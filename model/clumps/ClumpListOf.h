@@ -5,13 +5,13 @@
 // ComputeMassProperties(); its balls offer clump and nextInClump.
 
 #include "durv/runtime/DurvValue.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/List.h"
 #include "kernel/file/File.h"
 #include "model/bodies/ModelKind.h"
 #include "model/module/SavedIndex.h"
 #include "model/partition/BallImageOf.h"
 
-#include <algorithm>
 #include <cstdint>
 
 [[noreturn]] void RaiseCorruptClumps();
@@ -58,13 +58,13 @@ public:
         Save(stream);
     }
     void RestoreSection(File &stream) {
-        highestId = stream.ReadI32();
+        highestId = RestoredHighestId(stream.ReadI32());
         const int32_t extras = ExtraArray::ReadCount(stream);
         // Each clump reads its own extra values (see BallListOf::RestoreSection).
         extraCount = 0;
         Restore(stream);
         extraCount = extras;
-        ForEach([this](ClumpType &clump) { highestId = std::max(highestId, clump.id); });
+        ForEach([this](ClumpType &clump) { RaiseHighestId(highestId, clump.id); });
     }
     // Every clump re-linked; a member chain that does not match its balls' clump links is a damaged
     // file.
@@ -208,13 +208,15 @@ template <class D> void ReleaseClumpMembers(typename D::Clump &clump) {
     }
 }
 
-// A new clump enters the list and takes its extras; id 0 takes the list's highest id + 1.
+// A new clump enters the list and takes its extras; id 0 takes the list's highest id + 1, which is
+// refused (before the clump enters) once the ids have run out.
 template <class D> void EnterClumpList(typename D::Clump &clump, int32_t id) {
     auto &list = ClumpListOf<D>::Instance();
+    const int32_t given = id != 0 ? id : NextObjectId(list.highestId);
     clump.extras.Resize(list.extraCount);
     list.Append(&clump);
-    clump.id = id != 0 ? id : static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1u);
-    list.highestId = std::max(list.highestId, clump.id);
+    clump.id = given;
+    RaiseHighestId(list.highestId, given);
 }
 
 // What a mass-property update sums over the members.

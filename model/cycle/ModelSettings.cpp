@@ -91,13 +91,19 @@ const Message *const SetTable[] = {&KwMaxBalls,   &KwGravity,     &KwSafetyFac, 
                                    &KwDamp,       &KwThermal,     &KwMechanical,  &KwDisk,     &KwPeriodic,
                                    &KwSolveRatio, &KwVisdampSfac, &KwVisdampMode, nullptr};
 
-// "dt": "automatic", "dscale", "maximum" and a real, or the given time step.
+// "dt": "automatic", "dscale", "maximum" and a real not below 0, or the given time step.
 void SetTimestep(Command &command, ModelState &state) {
     int which = 0;
     static const Message *const words[] = {&KwAutomatic, &KwDscale, &KwMaximum, nullptr};
     if (command.MatchKeywordList(words, &which) == ReadOk) {
         if (which == 3) {
-            state.maxTimestep = command.Real();
+            // 0 is "no maximum", as after a reset; a maximum below it means nothing.
+            const int at = command.Position();
+            const double maximum = command.Real();
+            if (maximum < 0.0)
+                command.CheckParameters(ReadBadConversion, &at);
+            else
+                state.maxTimestep = maximum;
             return;
         }
         state.timestepMode = which == 1 ? 0 : 2;

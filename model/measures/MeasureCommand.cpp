@@ -4,17 +4,16 @@
 #include "model/measures/MeasureCommandOf.h"
 #include "model/measures/MeasureList.h"
 
+const ModelErrorMessage ZeroMeasureId("ID number of zero not allowed");
+
 namespace {
 
-const ModelErrorMessage ZeroId("ID number of zero not allowed");
 const ModelErrorMessage NoSuchMeasure("Measurement circle %1 does not exist");
 const ModelGeneralMessage PlacesTitle("  Measurement circles ...");
 const ModelGeneralMessage PlacesHeader("   ID      Radius  Position\n"
                                        "----- -----------  -----------------------\n");
 
 } // namespace
-
-void RaiseZeroMeasureId() { throw TVRExcept(ZeroId.Text()); }
 
 void RaiseMissingMeasure(int32_t id) {
     throw TVRExcept(FormatMessageArgs(NoSuchMeasure.Text(), IntToString(id).Text()));

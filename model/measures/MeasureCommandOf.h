@@ -4,6 +4,7 @@
 // dimension D: spheres with a "z" keyword in grn3d, circles in grn2d.
 
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/StreamFormat.h"
@@ -16,7 +17,8 @@
 #include <iomanip>
 #include <vector>
 
-[[noreturn]] void RaiseZeroMeasureId();
+// "ID number of zero not allowed".
+extern const ModelErrorMessage ZeroMeasureId;
 [[noreturn]] void RaiseMissingMeasure(int32_t id);
 // The title and header of the list of places.
 void WriteMeasurePlacesHeader(Console &console);
@@ -25,19 +27,14 @@ void WriteMeasurePlacesHeader(Console &console);
 template <class D> typename D::Measure &MeasureTargetOf(Command &command) {
     static const ModelCommandKeyword idWord("id");
     auto &list = MeasureListOf<D>::Instance();
-    int32_t id = static_cast<int32_t>(static_cast<uint32_t>(list.highestId) + 1);
-    int position = command.FindKeyword(String(idWord));
-    if (position >= 0) {
-        ++position;
-        id = command.Int(&position);
-        if (id == 0)
-            RaiseZeroMeasureId();
-    }
+    const int at = command.FindKeyword(String(idWord));
+    int position = at + 1;
+    const int32_t id =
+        at >= 0 ? ReadObjectId(command, ZeroMeasureId, &position) : NextObjectId(list.highestId);
     typename D::Measure *measure = FindMeasureOf<D>(id);
     if (measure == nullptr)
         measure = new typename D::Measure(id);
-    if (id >= list.highestId)
-        list.highestId = id;
+    RaiseHighestId(list.highestId, id);
     return *measure;
 }
 
@@ -63,9 +60,12 @@ template <class D> void MeasureCommandOf(Command &command) {
         case 3:
             centre.y = command.Real();
             break;
-        case 4:
-            measure.radius = command.Real();
+        case 4: {
+            const double radius = command.Real();
+            RefuseMeasureRadius(radius);
+            measure.radius = radius;
             break;
+        }
         case 5:
             ReadCommandVector(command, centre);
             break;

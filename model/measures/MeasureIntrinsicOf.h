@@ -112,8 +112,10 @@ public:
             region.Centre().Component(id - MX) = value;
         else if (id == MVpos)
             region.Centre().Component(ModelIntrinsic::Component(request, 1, D::Axes)) = value;
-        else if (id == MRad)
+        else if (id == MRad) {
+            RefuseMeasureRadius(value);
             region.radius = value;
+        }
         // A moved or resized region computes its averages again, even within the same step.
         region.Invalidate();
     }

@@ -26,7 +26,10 @@ std::vector<MeasureListBase *> &Lists() {
 
 template class MeasureListOf<Dim3>;
 
-void RaiseBadMeasureRadius() { throw TVRExcept(BadRadius.Text()); }
+void RefuseMeasureRadius(double radius) {
+    if (!(radius > 0.0))
+        throw TVRExcept(BadRadius.Text());
+}
 
 MeasureListBase::MeasureListBase() : List("Measure List") { Lists().push_back(this); }
 

@@ -5,6 +5,7 @@
 // stamps through Invalidate(), and ComputePorosity, ComputeCoordination, ComputeSlidingFraction,
 // ComputeStress and ComputeStrainRate.
 
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/List.h"
 #include "kernel/file/File.h"
 
@@ -12,7 +13,8 @@
 
 class Listener;
 
-[[noreturn]] void RaiseBadMeasureRadius();
+// Raises "Bad radius of measurement-circle" for a radius not above 0.
+void RefuseMeasureRadius(double radius);
 
 // What every measurement list shares: the largest id given so far, and a place among the lists
 // that commands changing the model invalidate without knowing the dimension.
@@ -67,7 +69,9 @@ public:
     }
     void RestoreSection(File &stream) {
         Restore(stream);
-        highestId = stream.ReadI32();
+        highestId = RestoredHighestId(stream.ReadI32());
+        // A damaged file may name a region above the saved largest id; new ids must never meet it.
+        ForEach([this](MeasureType &measure) { RaiseHighestId(highestId, measure.id); });
     }
     // Deletes every region; the largest id becomes 0.
     void Reset() {
@@ -89,8 +93,7 @@ template <class D> typename D::Measure *FindMeasureOf(int32_t id) {
 // sliding fraction, stress, strain rate. Raises "Bad radius of measurement-circle" first for a
 // radius not above 0.
 template <class M> void ComputeMeasure(M &measure) {
-    if (!(measure.radius > 0.0))
-        RaiseBadMeasureRadius();
+    RefuseMeasureRadius(measure.radius);
     measure.ComputePorosity();
     measure.ComputeCoordination();
     measure.ComputeSlidingFraction();

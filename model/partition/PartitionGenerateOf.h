@@ -9,6 +9,7 @@
 // 40). Nothing here is flushed packet by packet: what is queued for a process leaves when its sender
 // next receives from that process, so each question is out before its answer is awaited.
 
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
@@ -173,9 +174,7 @@ template <class D> void Create(const GenerateRequest &request, Trial<D> trial, i
         else
             trial.Send(GenerateCreate, process);
     }
-    auto &list = D::BallList::Instance();
-    if (static_cast<uint32_t>(trial.id) > list.highestId)
-        list.highestId = static_cast<uint32_t>(trial.id);
+    RaiseHighestId(D::BallList::Instance().highestId, trial.id);
 }
 
 // The master's trials: the slab of the centre first, then the lower neighbour's when the trial reaches

@@ -1,6 +1,7 @@
 #include "model/walls/WallCommand.h"
 
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -71,10 +72,7 @@ int IdWordAt(const Command &command) { return command.FindKeyword(String(KwId));
 
 int32_t ReadId(Command &command, int at) {
     int position = at + 1;
-    const int32_t id = command.Int(&position);
-    if (id == 0)
-        throw TVRExcept(ZeroId.Text());
-    return id;
+    return ReadObjectId(command, ZeroId, &position);
 }
 
 int32_t SelectedId(Command &command) {

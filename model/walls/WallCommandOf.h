@@ -3,6 +3,7 @@
 #include "durv/ranges/Range.h"
 #include "durv/runtime/DurvValue.h"
 #include "kernel/commands/Command.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/StreamFormat.h"
@@ -63,7 +64,7 @@ void RefusePropertyWord(const Command &command);
 // The position of the word that abbreviates "type" or "id", or -1.
 int TypeWordAt(const Command &command);
 int IdWordAt(const Command &command);
-// The id after the "id" word at the position; 0 raises "ID number of zero not allowed".
+// The id after the "id" word at the position; one not above 0 raises "ID number of zero not allowed".
 int32_t ReadId(Command &command, int at);
 // The id WALL PROPERTY selects ("id" before "range", or without one); 0 when none is given.
 int32_t SelectedId(Command &command);
@@ -234,18 +235,14 @@ template <class D> void WallCommandOf(Command &command, const WallWords &words) 
     RefusePropertyWord(command);
     WallType *prototype = ChooseType<D>(command, words.defaultType);
     auto &list = D::WallList::Instance();
-    uint32_t id = list.highestId + 1;
-    WallType *wall = nullptr;
-    if (const int at = IdWordAt(command); at >= 0) {
-        id = static_cast<uint32_t>(ReadId(command, at));
-        wall = FindWallOf<D>(static_cast<int32_t>(id));
-    }
+    const int at = IdWordAt(command);
+    const int32_t id = at >= 0 ? ReadId(command, at) : NextObjectId(list.highestId);
+    WallType *wall = at >= 0 ? FindWallOf<D>(id) : nullptr;
     const bool isNew = wall == nullptr;
     if (isNew)
-        wall = prototype->Create(id);
+        wall = prototype->Create(static_cast<uint32_t>(id));
     NotifyWallsChanged();
-    if (list.highestId <= id)
-        list.highestId = id;
+    // The highest id grows only with a wall that stays: a refused line leaves it as it was.
     try {
         ReadWallKeywords(command, *wall, isNew, words);
     } catch (const TVRExcept &) {
@@ -253,6 +250,8 @@ template <class D> void WallCommandOf(Command &command, const WallWords &words) 
         if (isNew && !HoldsHelpToken(command)) {
             wall->Remove();
             delete wall;
+        } else {
+            RaiseHighestId(list.highestId, id);
         }
         throw;
     }
@@ -266,6 +265,7 @@ template <class D> void WallCommandOf(Command &command, const WallWords &words) 
             delete wall;
         throw TVRExcept(message);
     }
+    RaiseHighestId(list.highestId, id);
     CellSpaceOf<D>::Instance().OnObjectMoved(*wall);
 }
 

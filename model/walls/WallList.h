@@ -1,6 +1,7 @@
 #pragma once
 
 #include "durv/runtime/DurvValue.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/List.h"
 #include "kernel/core/Notifier.h"
 #include "kernel/core/Registry.h"
@@ -99,12 +100,14 @@ template <class D> void WallListOf<D>::SaveSection(File &stream) {
 }
 
 template <class D> void WallListOf<D>::RestoreSection(File &stream) {
-    highestId = stream.ReadU32();
+    highestId = RestoredHighestId(stream.ReadU32());
     const int32_t extras = RestoredFileBuild() > 154 ? ExtraArray::ReadCount(stream) : 0;
     // Each wall reads its own extra values (see BallListOf::RestoreSection).
     extraCount = 0;
     Restore(stream);
     extraCount = extras;
+    // A damaged file may name a wall above the saved highest id; new ids must never meet it.
+    ForEach([this](WallType &wall) { RaiseHighestId(highestId, wall.id); });
 }
 
 template <class D> Registry &WallPrototypesOf<D>::Entries() {

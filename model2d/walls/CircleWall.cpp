@@ -93,7 +93,7 @@ void CircleWall::ParseExtraKeywords(Command &command, int &result) {
 bool CircleWall::Validate(String &message) {
     Wall::Validate(message);
     const Message *fault = nullptr;
-    if (radius == 0.0)
+    if (!(radius > 0.0))
         fault = &RadiusMessage;
     else if (isArc && beginAngle == endAngle)
         fault = &SameAngles;

@@ -187,14 +187,20 @@ void ExpectRefusedAndModelKept(const Program &program, const std::string &model,
 const std::string Listings = "print walls\nprint walls property\nprint walls velocity\nprint balls info\n"
                              "print balls property\nprint balls position\n";
 
+// Measurement region 1 and DURV functions that set ball 1's radius to -1 and the region's to 0.
+const std::string RadiusSetters = "measure id 1 x 0 y 0 rad 2\n"
+                                  "define f_brad\nb_rad(find_ball(1)) = -1.0\nend\n"
+                                  "define f_mrad\nm_rad(circ_head) = 0.0\nend\n";
+
 } // namespace
 
 // Words the model commands took without a word: a plane's zero normal made a wall that held nothing
 // (the ball on it fell through), a keyword at the end of a WALL line without its value set it 0,
 // "range id" without its id selected no ball, and a radius below 0 made a ball of BALL, PROPERTY and
-// GENERATE or answered that none was given. A keyword (or range element) without its value is now the
-// missing parameter, a zero normal and a radius not above 0 are refused with texts that say so, and
-// the model is as it was. grn3d: the walls of every type.
+// GENERATE or answered that none was given; DURV's b_rad and m_rad, MEASURE and the ring and spiral
+// walls took one too. A keyword (or range element) without its value is now the missing parameter, a
+// zero normal and a radius not above 0 are refused with texts that say so (those of the command that
+// sets the radius), and the model is as it was. grn3d: the walls of every type.
 TEST(BadInputTest, KeywordsWithoutValuesZeroNormalsAndRadiiNotAboveZeroAreRefusedInGrn3d) {
     const std::string miss = "*** Missing parameter ";
     const Lines radius = {"*** Ball with zero or negative radius"};
@@ -202,7 +208,8 @@ TEST(BadInputTest, KeywordsWithoutValuesZeroNormalsAndRadiiNotAboveZeroAreRefuse
         BothPrograms[0],
         "set gravity 0 0 -10\nwall id 1 normal 0 0 1 kn 1e6 ks 1e6\nball id 1 x 0 y 0 z 0.99 rad 1 dens "
         "1000\n"
-        "prop kn 1e6 ks 1e6\ngroup g1 range id 1\n",
+        "prop kn 1e6 ks 1e6\ngroup g1 range id 1\n" +
+            RadiusSetters,
         {{"wall id 1 normal 0 0 0", {"*** Must specify normal vector : norm "}},
          {"wall id 2 normal 0 0 0 origin 0 0 -5", {"*** Must specify normal vector : norm "}},
          {"wall id 1 kn", {miss + "4"}},
@@ -233,31 +240,184 @@ TEST(BadInputTest, KeywordsWithoutValuesZeroNormalsAndRadiiNotAboveZeroAreRefuse
          {"generate x -5 5 y -5 5 z 5 9 radius -0.1 -0.1 id 10 12", radius},
          {"generate x -5 5 y -5 5 z 5 9 radius 0 0.1 id 10 12", radius},
          {"generate x -5 5 y -5 5 z 5 9 radius 0.1 0.2 id 10 12 gauss min -0.01", radius},
-         {"generate x -5 5 y -5 5 z 5 9 radius", {miss + "11"}}},
-        Listings);
+         {"generate x -5 5 y -5 5 z 5 9 radius", {miss + "11"}},
+         {"f_brad", radius},
+         {"f_mrad", {"*** Bad radius of measurement-circle"}},
+         {"measure id 1 radius -1", {"*** Bad radius of measurement-circle"}},
+         {"wall type ring xc 0 yc 0 zc 5 normal 0 0 1 rad -1 radring 2", {"*** Must specify radius : rad "}},
+         {"wall type spiral end1 0 0 0 end2 0 0 1 radout -1 pitch 0.2",
+          {"*** Must specify outer radius : radout "}}},
+        Listings + "print measures\n");
 }
 
-// The same in grn2d, whose WALL, BALL, PROPERTY, GENERATE and range elements share grn3d's code: its
-// line, circle and point walls.
+// The same in grn2d, whose WALL, BALL, PROPERTY, GENERATE, MEASURE, range elements and DURV setters
+// share grn3d's code: its line, circle and point walls (a circle of radius -2 was taken, one of 0 not).
 TEST(BadInputTest, KeywordsWithoutValuesAndRadiiNotAboveZeroAreRefusedInGrn2d) {
     const std::string miss = "*** Missing parameter ";
     const Lines radius = {"*** Ball with zero or negative radius"};
-    ExpectRefusedAndModelKept(BothPrograms[1],
-                              "set disk 1\nset gravity 0 -10\nwall id 1 nodes -5 0 5 0 kn 1e6 ks 1e6\n"
-                              "ball id 1 x 0 y 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\n",
-                              {{"wall id 1 kn", {miss + "4"}},
-                               {"wall id 1 maxfric", {miss + "4"}},
-                               {"wall id 1 position", {miss + "4"}},
-                               {"wall id 1 velocity 1", {miss + "5"}},
-                               {"wall nodes", {miss + "2"}},
-                               {"wall type circle center 0 5 rad", {miss + "7"}},
-                               {"wall type circle center 0 5 rad 1 angle 30", {miss + "10"}},
-                               {"wall type circle center 0 5 rad 1 edgecheck", {miss + "9"}},
-                               {"wall type point center 0", {miss + "5"}},
-                               {"ball id 2 x 0 y 5 rad -1", radius},
-                               {"property kn 2e6 range id", {miss + "5"}},
-                               {"property kn 2e6 range x", {miss + "5"}},
-                               {"property radius -1", Concat({{""}, radius})},
-                               {"generate x -5 5 y 5 9 radius -0.1 -0.1 id 10 12", radius}},
-                              Listings);
+    ExpectRefusedAndModelKept(
+        BothPrograms[1],
+        "set disk 1\nset gravity 0 -10\nwall id 1 nodes -5 0 5 0 kn 1e6 ks 1e6\n"
+        "ball id 1 x 0 y 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\n" +
+            RadiusSetters,
+        {{"wall id 1 kn", {miss + "4"}},
+         {"wall id 1 maxfric", {miss + "4"}},
+         {"wall id 1 position", {miss + "4"}},
+         {"wall id 1 velocity 1", {miss + "5"}},
+         {"wall nodes", {miss + "2"}},
+         {"wall type circle center 0 5 rad", {miss + "7"}},
+         {"wall type circle center 0 5 rad 1 angle 30", {miss + "10"}},
+         {"wall type circle center 0 5 rad 1 edgecheck", {miss + "9"}},
+         {"wall type point center 0", {miss + "5"}},
+         {"ball id 2 x 0 y 5 rad -1", radius},
+         {"property kn 2e6 range id", {miss + "5"}},
+         {"property kn 2e6 range x", {miss + "5"}},
+         {"property radius -1", Concat({{""}, radius})},
+         {"generate x -5 5 y 5 9 radius -0.1 -0.1 id 10 12", radius},
+         {"f_brad", radius},
+         {"f_mrad", {"*** Bad radius of measurement-circle"}},
+         {"measure id 1 radius -1", {"*** Bad radius of measurement-circle"}},
+         {"wall type circle id 5 center 0 5 rad -2", {"*** Must specify radius : rad "}}},
+        Listings + "print measures\n");
+}
+
+namespace {
+
+// What a dimension writes for the same request.
+struct Wording {
+    const char *wall;       // a new wall's geometry
+    const char *place;      // a ball's place away from the model
+    const char *box;        // a GENERATE box away from the model
+    const char *noGeometry; // a new wall without geometry
+};
+
+const Wording Words3d{"normal 0 0 1 origin 0 0 -5", "x 5 y 0 z 5", "x -5 5 y -5 5 z 5 9",
+                      "*** Must specify existing wall ID number or information for new wall"};
+const Wording Words2d{"nodes -5 -5 5 -5", "x 5 y 5", "x -5 5 y 5 9",
+                      "*** No wall segment, for standard wall"};
+
+// A wall, a ball resting on it and a measurement region, each with the id given.
+std::string IdModel(const Program &program, const std::string &id) {
+    return program.axes == 3
+               ? "set gravity 0 0 -10\nwall id " + id + " normal 0 0 1 kn 1e6 ks 1e6\nball id " + id +
+                     " x 0 y 0 z 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\nmeasure id " + id +
+                     " x 0 y 0 z 0 rad 2\n"
+               : "set disk 1\nset gravity 0 -10\nwall id " + id + " nodes -5 0 5 0 kn 1e6 ks 1e6\nball id " +
+                     id + " x 0 y 0.99 rad 1 dens 1000\nprop kn 1e6 ks 1e6\nmeasure id " + id +
+                     " x 0 y 0 rad 2\n";
+}
+
+const std::string IdListings = Listings + "print measures\nprint clump information\nprint plot list\n";
+
+} // namespace
+
+// "wall id -1 kn 1" was refused, yet had raised the unsigned highest wall id to 0xFFFFFFFF: the next
+// "wall kn 1" made wall 0, which never entered the list, and removing it crashed both programs. Ids
+// below 0 were taken by BALL, CLUMP, MEASURE, "history id", GENERATE and the views ("plot create"
+// reads "4294967295\v" as view -1). An id not above 0 is now refused as 0 is, with the command's text
+// for it (a bad conversion where 0 stands for "none"), before anything changes.
+TEST(BadInputTest, IdsNotAboveZeroAreRefusedInBothPrograms) {
+    const Lines zero = {"*** ID number of zero not allowed"};
+    for (const Program &program : BothPrograms) {
+        const Wording &words = program.axes == 3 ? Words3d : Words2d;
+        ExpectRefusedAndModelKept(
+            program, IdModel(program, "1"),
+            {{"wall id -1 kn 1", zero},
+             {"wall kn 1", {words.noGeometry}},
+             {std::string("wall id -1 ") + words.wall, zero},
+             {"wall property id -1 kn 5", zero},
+             {std::string("ball id -1 ") + words.place + " rad 1", {"*** Bad conversion parameter 2 (-1)"}},
+             {"clump id -1 range id 1", zero},
+             {"measure id -5 radius 1", zero},
+             {"history id -3", {"*** Bad conversion parameter 2 (-3)"}},
+             {std::string("generate ") + words.box + " radius 0.1 0.1 id -5 -1",
+              {"*** One or more missing parameters to GEN command"}},
+             {"plot create 4294967295\\v", {"*** Bad conversion parameter 2 (4294967295\\v)"}}},
+            IdListings);
+    }
+}
+
+// After an object with id 2147483647 the next one without an id took -2147483648 (a wall, a ball, a
+// clump, a measurement region; DURV's cl_add too). There is no id past 2147483647: the object is
+// refused before anything changes.
+TEST(BadInputTest, IdsPastTheLargestAreRefusedInBothPrograms) {
+    const Lines past = {"*** ID number past 2147483647 not allowed"};
+    for (const Program &program : BothPrograms) {
+        const Wording &words = program.axes == 3 ? Words3d : Words2d;
+        ExpectRefusedAndModelKept(program,
+                                  IdModel(program, "2147483647") +
+                                      "clump id 2147483647 range id 2147483647\n"
+                                      "define f_clump\nv_c = cl_add(0, ball_head)\nend\n",
+                                  {{std::string("wall ") + words.wall, past},
+                                   {std::string("ball ") + words.place + " rad 1", past},
+                                   {"clump range id 2147483647", past},
+                                   {"measure radius 1", past},
+                                   {"f_clump", past}},
+                                  IdListings);
+    }
+}
+
+// A new wall refused by its validation had raised the highest id first: the next wall skipped it.
+TEST(BadInputTest, ARefusedWallLeavesTheHighestIdAsItWas) {
+    for (const Program &program : BothPrograms) {
+        const Wording &words = program.axes == 3 ? Words3d : Words2d;
+        const ProgramResult r = program.Run(program.setUp + std::string("wall id 5 kn 1\nwall ") +
+                                            words.wall + "\nprint walls\nquit\n");
+        const Lines walls = Answer(r.outLines, program.Echo("print walls"));
+        ASSERT_EQ(walls.size(), 4u) << r.out;
+        EXPECT_EQ(walls[3].substr(0, 6), "     1") << r.out;
+    }
+}
+
+// A number too large for a double was read as infinity ("property xvelocity 1e400" left the ball's
+// velocity and then its place at inf; "set gravity 1e400 0 0" the gravity), and ".", "+", "-", "1e"
+// and "1e+" were read as the number at their front (or 0); DURV's "float" and "parse" turned "1e400"
+// into inf, and "set dt max -1" was taken. Each is refused as "inf" is, in both programs.
+TEST(BadInputTest, NumbersTooLargeForADoubleAndWordsThatAreNoNumbersAreRefusedInBothPrograms) {
+    const auto bad = [](const std::string &at, const std::string &word) {
+        return Lines{"*** Bad conversion parameter " + at + " (" + word + ")"};
+    };
+    for (const Program &program : BothPrograms) {
+        std::vector<RefusedLine> refused = {
+            {"property xvelocity 1e400", Concat({{""}, bad("2", "1e400")})},
+            {"property density 1e400", Concat({{""}, bad("2", "1e400")})},
+            {program.axes == 3 ? "set gravity 1e400 0 0" : "set gravity 1e400 0", bad("2", "1e400")},
+            {"wall property id 1 kn 1e400", bad("5", "1e400")},
+            {"wall id 1 xvelocity 1e400", {"*** Unrecognized parameter 4 (1e400)"}},
+            {"set damp viscous normal 1e400",
+             {"--- set viscous damping 0 (NORMAL)", "*** Unrecognized parameter 4 (1e400)"}},
+            {"set dt max -1", bad("3", "-1")},
+            {"cycle +", bad("1", "+")},
+            {"set v_a 1e", bad("2", "1e")},
+            {"f_float", {"*** Bad floating point conversion"}},
+            {"f_parse", {"*** Bad floating point conversion"}}};
+        for (const char *word : {".", "+", "-", "1e", "1e+"})
+            refused.push_back({std::string("property kn ") + word, Concat({{""}, bad("2", word)})});
+        if (program.axes == 3)
+            refused.push_back({"wall id 1 origin 1e400 0 0", bad("4", "1e400")});
+        ExpectRefusedAndModelKept(program,
+                                  IdModel(program, "1") + "define f_a\nv_a = 1\nend\nf_a\n"
+                                                          "define f_float\nv_f = float('1e400')\nend\n"
+                                                          "define f_parse\nv_p = parse('1 1e400', 2)\nend\n",
+                                  refused, IdListings);
+    }
+}
+
+// A DURV constant too large for a double was compiled as inf, and "1e" or "." as the number at their
+// front: each has a bad format, as 12abc has. A number too small for a double reads as 0, also when a
+// command sets a symbol to it (which refused it).
+TEST(BadInputTest, DurvConstantsTooLargeForADoubleHaveABadFormatInBothPrograms) {
+    const std::vector<std::string> constants = {"1e400", "1e", ".", "1e+"};
+    for (const Program &program : BothPrograms) {
+        std::string lines = "define f_small\nv_s = 1e-400\nend\nf_small\nset v_s 1e-400\nprint v_s\n";
+        for (const std::string &constant : constants)
+            lines += "define f_bad\nv_b = " + constant + "\nend\n";
+        const ProgramResult r = program.Run(lines + "quit\n");
+        EXPECT_EQ(Answer(r.outLines, program.Echo("set v_s 1e-400")), Lines{}) << r.out;
+        EXPECT_EQ(Answer(r.outLines, program.Echo("print v_s")), Lines{"v_s = 0.000000000000e+00"}) << r.out;
+        for (std::size_t n = 0; n < constants.size(); ++n) {
+            const Lines answer = AnswerAt(r.outLines, program.Echo("define f_bad"), static_cast<int>(n));
+            EXPECT_EQ(answer.empty() ? "" : answer.back(), "*** Number has bad format") << constants[n];
+        }
+    }
 }

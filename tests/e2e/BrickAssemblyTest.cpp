@@ -1,3 +1,4 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -160,4 +161,36 @@ TEST(BrickAssemblyTest, UserDataBeyondTheCellsItemsReadsZero) {
     EXPECT_FALSE(AnyErrorLine(result.outLines)) << result.out;
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_i"), Lines{"v_i = 50"}) << result.out;
     EXPECT_EQ(Answer(result.outLines, "Grn3D>print v_r"), Lines{"v_r = 2.500000000000e+00"}) << result.out;
+}
+
+// The brick model's balls each took the highest ball id + 1: past 2147483647 they wrapped to
+// -2147483648 and on. An assembly or a multi-cell set-up (of either program) whose balls cannot all
+// have an id is refused before its first ball: the one ball made after the capture stays alone.
+TEST(BrickAssemblyTest, ABrickWhoseBallsFindNoIdsIsRefusedBeforeItsFirstBall) {
+    struct BrickCase {
+        const Program &program;
+        std::string
+            captured; // a periodic pair captured as the brick, then a ball with the id before the last
+        std::string build;
+    };
+    const std::string space = "set periodic on 0 4 0 4 0 4\nball x 0.3 y 1 z 2 rad 0.5 id 1\n"
+                              "ball x 3.6 y 1 z 2 rad 0.5 id 2\nprop dens 1000 kn 2e6 ks 1e6\ncycle 1\n"
+                              "build pbrick\nball id 2147483646 x 20 y 20 z 20 rad 0.5\n";
+    const std::string plane = "set periodic on 0 4 0 4\nball x 0.3 y 2 rad 0.5 id 1\n"
+                              "ball x 3.6 y 2 rad 0.5 id 2\nprop dens 1000 kn 2e6 ks 1e6\ncycle 1\n"
+                              "build pbrick\nball id 2147483646 x 20 y 20 rad 0.5\n";
+    const BrickCase cases[] = {
+        {BothPrograms[0], space + "build set size 1 1 1\n", "build assembly 0 0 0"},
+        {BothPrograms[0], space + "build set size 4 1 1\nbuild set per 4 1 1\n", "build multi 0 0 0"},
+        {BothPrograms[1], plane + "build set size 1 1\n", "build assembly 0 0"},
+        {BothPrograms[1], plane + "build set size 4 1\nbuild set per 4 1\n", "build multi 0 0"},
+    };
+    for (const BrickCase &c : cases) {
+        const ProgramResult r = c.program.Run(c.captured + c.build + "\nprint balls\nquit\n");
+        // "build multi" names its work first, as before its other refusals.
+        EXPECT_EQ(Answer(r.outLines, c.program.Echo(c.build)).back(),
+                  "*** ID number past 2147483647 not allowed")
+            << r.out;
+        EXPECT_EQ(Answer(r.outLines, c.program.Echo("print balls")).size(), 4u) << c.build << "\n" << r.out;
+    }
 }

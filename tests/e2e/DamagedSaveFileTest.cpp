@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <sstream>
 #include <string>
 
 // Save files of either program damaged where a restore once took them as sound and a later command
@@ -136,5 +140,66 @@ TEST(DamagedSaveFileTest, AnExtraValueCountBeyondTheMostAnObjectCarriesIsRefused
                   Lines{"*** Memory allocation error"})
             << set.out;
         EXPECT_TRUE(Answer(set.outLines, prompt + "set extra contact 3").empty()) << set.out;
+    }
+}
+
+namespace {
+
+// Whether a row of the listing starts with the id.
+bool ListsId(const Lines &rows, std::int64_t id) {
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string &row) {
+        std::istringstream words(row);
+        std::int64_t first = 0;
+        return words >> first && first == id;
+    });
+}
+
+} // namespace
+
+// A highest id of a damaged file beyond the ids was taken: after a highest ball id of 0xFFFFFFFF the
+// next ball took id 0, after a highest clump or region id of -5 the next clump or region -4, and a
+// pending history id of -7 named the next history. Such a highest id counts as none, raised to the
+// largest id the file lists, and such a pending id as none, in both programs.
+TEST(DamagedSaveFileTest, AHighestIdBeyondTheIdsIsTakenFromTheListedObjects) {
+    for (const Program *program : {&Space, &Plane}) {
+        const bool space = program == &Space;
+        const std::string file =
+            RunIn(*program,
+                  std::string(space ? "ball id 12345 x 0 y 0 z 0 rad 1\n"
+                                      "wall id 23456 normal 0 0 1 origin 0 0 -5\n"
+                                    : "ball id 12345 x 0 y 0 rad 1\nwall id 23456 nodes -5 -5 5 -5\n") +
+                      "clump id 34567 range id 12345\nmeasure id 45678 radius 2\n"
+                      "define f_x\nv_x = 1\nend\nf_x\nhistory id 56789\nsave d\n")
+                .FileText("d.sav");
+        // Each saved highest id is the first run of its bytes, but the regions' (written after them).
+        struct Field {
+            std::int32_t saved;
+            std::int32_t damaged;
+            bool last;
+        };
+        std::string damaged = file;
+        for (const Field &field :
+             {Field{12345, -1, false}, Field{23456, INT32_MIN, false}, Field{34567, -5, false},
+              Field{45678, -5, true}, Field{56789, -7, false}}) {
+            const std::string saved = Bytes().I32(field.saved).data;
+            const std::size_t at = field.last ? damaged.rfind(saved) : damaged.find(saved);
+            ASSERT_NE(at, std::string::npos) << field.saved;
+            damaged.replace(at, saved.size(), Bytes().I32(field.damaged).data);
+        }
+        const ProgramResult r =
+            RunIn(*program,
+                  std::string("restore d\n") +
+                      (space ? "ball x 5 y 0 z 5 rad 1\nwall normal 0 0 1 origin 0 0 -9\n"
+                             : "ball x 5 y 5 rad 1\nwall nodes -9 -9 9 -9\n") +
+                      "clump range id 12346\nmeasure radius 1\nhistory v_x\nprint balls\nprint walls\n"
+                      "print clump information\nprint measures\nhistory print\nquit\n",
+                  {{"d.sav", damaged}});
+        const std::string prompt = program->prompt;
+        EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+        EXPECT_TRUE(ListsId(Answer(r.outLines, prompt + "print balls"), 12346)) << r.out;
+        EXPECT_TRUE(ListsId(Answer(r.outLines, prompt + "print walls"), 23457)) << r.out;
+        EXPECT_TRUE(ListsId(Answer(r.outLines, prompt + "print clump information"), 34568)) << r.out;
+        EXPECT_TRUE(ListsId(Answer(r.outLines, prompt + "print measures"), 45679)) << r.out;
+        EXPECT_TRUE(ListsId(Answer(r.outLines, prompt + "history print"), 1)) << r.out;
     }
 }

@@ -57,3 +57,14 @@ TEST(GeneralBallRunTest, AModelWithGeneralBallsRestoredRunsOnAsIfUninterrupted) 
                                                               "property kn 1e6 xvelocity 1 range id 1\n",
                                          20);
 }
+
+// A general ball without an id took the highest id + 1, which past 2147483647 wrapped; one with an id
+// below 0 was taken. Both are refused as the other objects' are.
+TEST(GeneralBallRunTest, IdsNotAboveZeroOrPastTheLargestAreRefused) {
+    const ProgramResult r = RunProgram({.program = GRN3D_UWC_PATH,
+                                        .input = "ball type cube id -3 side 2\n"
+                                                 "ball type cube id 2147483647 side 2\nball type cube\n"});
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>ball type cube id -3 side 2"),
+              Lines{"*** ID number of zero not allowed"});
+    EXPECT_EQ(Answer(r.outLines, "Grn3D>ball type cube"), Lines{"*** ID number past 2147483647 not allowed"});
+}

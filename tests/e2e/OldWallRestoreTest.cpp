@@ -73,6 +73,19 @@ TEST(OldWallRestoreTest, AnOldWallWithAnOrdinaryWallsIdIsRenumberedWithAWarning)
     EXPECT_FALSE(AnyLineStarting(result.outLines, "*** "));
 }
 
+// An old wall of a damaged file whose id is none (0 or below) became a wall of that id, or, with 0,
+// one outside the wall list. It is renumbered as a taken id is.
+TEST(OldWallRestoreTest, AnOldWallWithAnIdNotAboveZeroIsRenumberedWithAWarning) {
+    const DownLevelSaveFile file(150, {{0, Triangle}, {-1, Triangle}}, {{2, Square}});
+    const ProgramResult result = Restore(file, "print walls\n");
+    EXPECT_EQ(LastAnswer(result.outLines, "Grn3D>restore old").back(),
+              "+++ Warning ! different ID number specified for 2 walls");
+    EXPECT_EQ(WallRows(result), (Lines{"     2     flat (  0.000e+00,  0.000e+00,  0.000e+00)",
+                                       "     3     flat (  0.000e+00,  0.000e+00,  0.000e+00)",
+                                       "     4     flat (  0.000e+00,  0.000e+00,  0.000e+00)"}));
+    EXPECT_FALSE(AnyLineStarting(result.outLines, "*** "));
+}
+
 // Build 155 keeps its old walls: they are in no wall listing, cycle with the model, and a new save
 // writes them in the old-wall list.
 TEST(OldWallRestoreTest, OldWallsOfBuild155SurviveTheRestoreAndTheCycle) {

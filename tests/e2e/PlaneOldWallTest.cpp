@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 // grn2d restoring save files of early builds that hold old walls: up to build 154 they become line
 // walls, later they stay old walls that move and push disks.
@@ -25,28 +26,32 @@ const char *const TwoSegments = "10 0 20 0 20 10";
 } // namespace
 
 // Line wall 1 and old walls 1 and 2 of build 154: old wall 1 takes id 2, old wall 2 then id 3, with
-// the warning; their segments are the old walls'. Closed, old wall 1 gives a closed line wall.
+// the warning; their segments are the old walls'. Closed, old wall 1 gives a closed line wall. Old
+// walls of a damaged file with ids 0 and -1, which became walls of those ids (0 outside the wall list),
+// are renumbered the same way.
 TEST(PlaneOldWallTest, OldWallsOfBuild154BecomeLineWallsRenumbered) {
-    for (const bool closed : {false, true}) {
-        SCOPED_TRACE(closed ? "closed" : "open");
-        const std::string first = closed ? "-10 0 0 0 0 10 close" : "-10 0 0 0 0 10";
-        const PlaneDownLevelSaveFile file(154, {{1, first}, {2, TwoSegments}}, {{1, "-20 -20 -10 -20"}});
-        const ProgramResult r = Restore(file, "print walls\nprint ws\n");
-        ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
-        EXPECT_EQ(Answer(r.outLines, "Grn2D>restore old").back(),
-                  "+++ Warning ! different ID number specified for 2 walls");
-        const Lines walls = Answer(r.outLines, "Grn2D>print walls");
-        ASSERT_EQ(walls.size(), 6u) << r.out;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Column(walls[3 + i], 0), i + 1);
-        // Only line wall 2, made from old wall 1, may be closed.
-        const std::string ws = r.out.substr(r.out.find("Grn2D>print ws"));
-        const std::size_t two = ws.find("ID =      2"), three = ws.find("ID =      3");
-        ASSERT_LT(two, three) << ws;
-        EXPECT_EQ(ws.substr(two, three - two).find("(closed)") != std::string::npos, closed) << ws;
-        EXPECT_EQ(ws.substr(0, two).find("(closed)"), std::string::npos) << ws;
-        EXPECT_EQ(ws.substr(three).find("(closed)"), std::string::npos) << ws;
-    }
+    for (const auto &[firstId, secondId] : {std::pair{1, 2}, std::pair{0, -1}})
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(std::string(closed ? "closed" : "open") + " from id " + std::to_string(firstId));
+            const std::string first = closed ? "-10 0 0 0 0 10 close" : "-10 0 0 0 0 10";
+            const PlaneDownLevelSaveFile file(154, {{firstId, first}, {secondId, TwoSegments}},
+                                              {{1, "-20 -20 -10 -20"}});
+            const ProgramResult r = Restore(file, "print walls\nprint ws\n");
+            ASSERT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+            EXPECT_EQ(Answer(r.outLines, "Grn2D>restore old").back(),
+                      "+++ Warning ! different ID number specified for 2 walls");
+            const Lines walls = Answer(r.outLines, "Grn2D>print walls");
+            ASSERT_EQ(walls.size(), 6u) << r.out;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(Column(walls[3 + i], 0), i + 1);
+            // Only line wall 2, made from the first old wall, may be closed.
+            const std::string ws = r.out.substr(r.out.find("Grn2D>print ws"));
+            const std::size_t two = ws.find("ID =      2"), three = ws.find("ID =      3");
+            ASSERT_LT(two, three) << ws;
+            EXPECT_EQ(ws.substr(two, three - two).find("(closed)") != std::string::npos, closed) << ws;
+            EXPECT_EQ(ws.substr(0, two).find("(closed)"), std::string::npos) << ws;
+            EXPECT_EQ(ws.substr(three).find("(closed)"), std::string::npos) << ws;
+        }
 }
 
 // Build 155 keeps its old wall: a disk of mass 1000 comes to rest on it under gravity 10 with an

@@ -4,6 +4,7 @@
 // puts a captured contact's state on a new contact (InstallContact).
 
 #include "durv/runtime/DurvRunTime.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "model/brick/cells/BrickCellsOfImpl.h"
@@ -26,6 +27,15 @@ constexpr int BallCreatedInAssembly = 15;
 
 template <class D> void BrickCellsOf<D>::MakeAssembly(Console &console, const Vector &corner) {
     using namespace brickassembly;
+    // Every ball made takes the next id: the command is refused before the first when they cannot all.
+    int64_t ballTotal = 0;
+    ForEachCellIjk([&](int32_t i, int32_t j, int32_t k, const BrickCell &cell) {
+        const int32_t at[3] = {i, j, k};
+        if ((cell.kind & (BrickCell::Balls | BrickCell::HsMatrix)) != 0)
+            for (int32_t t = 0; t < this->ballCount; ++t)
+                ballTotal += LeavesOut(this->balls[static_cast<std::size_t>(t)], at) ? 0 : 1;
+    });
+    NextObjectId(D::BallList::Instance().highestId, ballTotal);
     console << CreatingReplicas.Text() << '\n';
     console.flush();
     const Vector size = brickcells::BrickSize<D>();
@@ -48,9 +58,9 @@ template <class D> void BrickCellsOf<D>::MakeAssembly(Console &console, const Ve
             const BrickBall &record = this->balls[static_cast<std::size_t>(t)];
             if (LeavesOut(record, at))
                 continue;
-            Ball *ball =
-                new Ball(BallPosition(t, c, corner), record.radius, D::BallList::Instance().highestId + 1, 0,
-                         cell.kind == BrickCell::HsMatrix ? HsMatrixMark : 0, 0.0);
+            Ball *ball = new Ball(BallPosition(t, c, corner), record.radius,
+                                  static_cast<uint32_t>(NextObjectId(D::BallList::Instance().highestId)), 0,
+                                  cell.kind == BrickCell::HsMatrix ? HsMatrixMark : 0, 0.0);
             TakeRecordMaterial(*ball, record);
             ball->imageInfo = t;
             made[static_cast<std::size_t>(t)].push_back(ball);

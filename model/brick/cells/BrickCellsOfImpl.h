@@ -4,6 +4,7 @@
 // the dimension's ball, ball list and contact first.
 
 #include "durv/ranges/Range.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/String.h"
 #include "kernel/core/TVRExcept.h"
@@ -230,12 +231,15 @@ void BrickCellsOf<D>::InstallOnReplicas(int32_t t, const std::vector<std::vector
 template <class D> void BrickCellsOf<D>::MakeBallCell(int32_t c, const Vector &corner) {
     BrickCell &cell = this->cells[static_cast<std::size_t>(c)];
     const int32_t ballCount = this->ballCount;
+    auto &list = D::BallList::Instance();
+    // Every ball takes the next id: refused before the first when they cannot all.
+    NextObjectId(list.highestId, ballCount);
     cell.balls.assign(static_cast<std::size_t>(ballCount), nullptr);
     cell.exchanged.assign(static_cast<std::size_t>(ballCount), 0);
     for (int32_t t = 0; t < ballCount; ++t) {
         const BrickBall &record = this->balls[static_cast<std::size_t>(t)];
         Ball *ball = new Ball(BallPosition(t, c, corner), record.radius,
-                              D::BallList::Instance().highestId + 1, 0, c, 0.0);
+                              static_cast<uint32_t>(NextObjectId(list.highestId)), 0, c, 0.0);
         cell.balls[static_cast<std::size_t>(t)] = ball;
         ball->imageInfo = t;
         TakeRecordMaterial(*ball, record);

@@ -4,12 +4,14 @@
 // job the lowest rank that holds a captured brick sends every other rank the settings and the brick
 // model; then every process sets up the cells it owns and the cycle runs the brick phases.
 
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/console/Console.h"
 #include "kernel/core/Message.h"
 #include "kernel/core/TVRExcept.h"
 #include "kernel/maths/Vector2D.h"
 #include "kernel/maths/Vector3D.h"
 #include "kernel/system/MpiProcess.h"
+#include "model/balls/BallList.h"
 #include "model/brick/multi/BrickMultiOf.h"
 #include "model/brick/multi/BrickTransport.h"
 #include "model/brick/multi/BrickWire.h"
@@ -362,6 +364,11 @@ template <class D> void BrickMultiOf<D>::ReceiveModel(BrickWire &wire) {
 
 template <class D> void BrickMultiOf<D>::SetUpCells(Console &console) {
     using namespace brickmulti;
+    // The balls of the ball cells take new ids: refused before anything changes when they cannot all.
+    int64_t ballCells = 0;
+    for (const BrickCell &cell : this->cells)
+        ballCells += cell.kind == BrickCell::Balls && this->Owned(cell) ? 1 : 0;
+    NextObjectId(D::BallList::Instance().highestId, ballCells * this->ballCount);
     if (this->processorCount < 2)
         console << SingleProcessor.Text() << '\n';
     else

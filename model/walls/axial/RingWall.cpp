@@ -69,9 +69,10 @@ void RingWall::ParseExtraKeywords(Command &command, int &result) {
 bool RingWall::Validate(String &message) {
     if (axis == Vector3D())
         return Refuse(message, NormalMessage);
-    if (tubeRadius == 0.0)
+    // A radius below 0 is no more a radius than 0 is.
+    if (!(tubeRadius > 0.0))
         return Refuse(message, RadiusMessage);
-    if (ringRadius == 0.0)
+    if (!(ringRadius > 0.0))
         return Refuse(message, RingRadiusMessage);
     if (tubeRadius > ringRadius)
         return Refuse(message, TubeTooWide);

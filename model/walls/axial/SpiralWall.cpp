@@ -87,7 +87,8 @@ bool SpiralWall::Validate(String &message) {
     if (pitch == 0.0)
         return Refuse(message, PitchMessage);
     turns = length / pitch;
-    if (outerRadius == 0.0)
+    // A radius below 0 is no more a radius than 0 is.
+    if (!(outerRadius > 0.0))
         return Refuse(message, OuterRadiusMessage);
     lead = handedness * pitch / FullTurn;
     axialStart = -(length / 2.0 + pitch);

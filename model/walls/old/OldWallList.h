@@ -1,6 +1,7 @@
 #pragma once
 
 #include "durv/runtime/DurvValue.h"
+#include "kernel/commands/ObjectIds.h"
 #include "kernel/core/List.h"
 #include "kernel/file/File.h"
 
@@ -34,7 +35,7 @@ public:
     }
 
     void RestoreSection(File &stream) {
-        highestId = stream.ReadU32();
+        highestId = RestoredHighestId(stream.ReadU32());
         const int32_t extras = ExtraArray::ReadCount(stream);
         // Each wall reads its own extra values (see BallListOf::RestoreSection).
         extraCount = 0;

@@ -7,6 +7,7 @@
 
 #include "durv/runtime/DurvValue.h"
 #include "kernel/app/SaveHeader.h"
+#include "kernel/commands/ObjectIds.h"
 #include "model/bodies/ModelKind.h"
 #include "model/bodies/ModelObjectPointers.h"
 #include "model/space/CellSpace.h"
@@ -33,7 +34,7 @@ public:
     using Wall = typename D::Wall;
 
     // Makes the walls: grn3d's from the last old wall to the first, grn2d's in list order; an old
-    // wall whose id is taken gets the wall list's highest id + 1. Does nothing once built.
+    // wall whose id is taken (or is none) gets the wall list's highest id + 1. Does nothing once built.
     static void Build() {
         State &state = Current();
         if (state.convertedCount != 0)
@@ -51,13 +52,14 @@ public:
         state.newIds.clear();
         for (OldWall *old : order) {
             int32_t id = old->id;
-            if (FindWallOf<D>(id) != nullptr) {
-                id = static_cast<int32_t>(walls.highestId) + 1;
+            // A damaged file's id that is none is renumbered as a taken one is.
+            if (!IsObjectId(id) || FindWallOf<D>(id) != nullptr) {
+                id = NextObjectId(walls.highestId);
                 ++state.renumberedCount;
             }
             Wall *w = prototype->Create(static_cast<uint32_t>(id));
             NotifyWallsChanged();
-            walls.highestId = std::max(walls.highestId, static_cast<uint32_t>(id));
+            RaiseHighestId(walls.highestId, id);
             CopyState(*old, *w);
             // The old wall's own extra values are not carried over.
             walls.SetExtraCount(std::max(oldWalls.extraCount, walls.extraCount));

@@ -98,8 +98,9 @@ TEST_F(CommandTest, IntReaderTable) {
         int code;
         int value;
     };
-    const Case cases[] = {{"010", 0, 8}, {"1e3", 1, 0}, {"-5", 0, -5},
-                          {"+7", 0, 7},  {"x", 1, 0},   {"?", 1, 0}};
+    // Signs alone are no number.
+    const Case cases[] = {{"010", 0, 8}, {"1e3", 1, 0}, {"-5", 0, -5}, {"+7", 0, 7},
+                          {"x", 1, 0},   {"?", 1, 0},   {"+", 1, 0},   {"-", 1, 0}};
     for (const Case &c : cases) {
         Read({(std::string("c ") + c.token).c_str()});
         int position = 1;
@@ -118,8 +119,12 @@ TEST_F(CommandTest, RealReaderTable) {
         int code;
         double value;
     };
-    const Case cases[] = {
-        {"e5", 1, 0}, {"1.5e-3", 0, 0.0015}, {"-2.", 0, -2.0}, {"1E2", 0, 100}, {"1x", 1, 0}};
+    // The whole word is one number a double holds: a number too large is refused as "inf" is, one too
+    // small reads as 0.
+    const Case cases[] = {{"e5", 1, 0},  {"1.5e-3", 0, 0.0015}, {"-2.", 0, -2.0}, {"1E2", 0, 100},
+                          {"1x", 1, 0},  {"1e400", 1, 0},       {"-1e400", 1, 0}, {".", 1, 0},
+                          {"+", 1, 0},   {"-", 1, 0},           {"1e", 1, 0},     {"1e+", 1, 0},
+                          {"1-2", 1, 0}, {"1e-400", 0, 0.0}};
     for (const Case &c : cases) {
         Read({(std::string("c ") + c.token).c_str()});
         double value = 0;
