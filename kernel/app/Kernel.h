@@ -85,6 +85,8 @@ public:
     // The remote call by which the master sends its clients these requests.
     static RemoteIntCall &OperationsCall();
 
+    // The program's input has ended: a master ends its clients as "quit" would, by giving them the line.
+    void EndClientsAtEndOfInput();
     // Stops the automation server, then ShutdownAndExit.
     [[noreturn]] void Exit(int code);
 
