@@ -48,7 +48,7 @@ const char *ClumpFullText(uint8_t full);
 template <class D> struct ClumpInformation;
 
 // The balls the range accepts leave their clump (the clump of the id, which must exist); a clump left
-// empty is deleted.
+// empty is deleted, in partition mode once no process holds a member.
 template <class D> void ReleaseClumpBalls(const ClumpRequest &request, const Range &range) {
     typename D::Clump *clump = request.id ? FindClumpOf<D>(*request.id) : nullptr;
     if (request.id && clump == nullptr)
@@ -64,6 +64,8 @@ template <class D> void ReleaseClumpBalls(const ClumpRequest &request, const Ran
             clump = nullptr;
         }
     }
+    if (Par::Active())
+        Par::DropEmptyClumpsOf<D>();
 }
 
 // With a range on the line, the balls it accepts join the clump of the id (made when missing) or a

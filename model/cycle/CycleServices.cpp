@@ -233,8 +233,10 @@ void AgreeMeetings() {
 
 void RunSubstepCallbacks(int point, int &lastKey) {
     RunCallbackPoint(point);
+    if (!ParallelActive())
+        return;
     const auto slot = std::find(std::begin(MeetingPoints), std::end(MeetingPoints), point);
-    if (ParallelActive() && slot != std::end(MeetingPoints) && Meetings()[slot - std::begin(MeetingPoints)])
+    if (slot != std::end(MeetingPoints) && Meetings()[slot - std::begin(MeetingPoints)])
         Par::ExchangeGoOn(lastKey, true);
 }
 

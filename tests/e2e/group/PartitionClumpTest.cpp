@@ -149,3 +149,30 @@ TEST(PartitionClumpTest, AClumpAcrossAFaceMovesAsInOneProcess) {
                 ExpectClose(Clumps(alone), Clumps(Dumped(program, process.outLines)), 1e-9);
         }
 }
+
+// A clump released of its last member on one process (ball 2, alone in slab 1) was deleted there alone,
+// so that the group's lists of clumps differed and the next run failed ("Receive error: pkt_receive").
+// The clump now stays while any process holds a member, and one that every process has emptied (clump
+// 2) leaves every list at once, as on one process.
+TEST(PartitionClumpTest, AClumpEmptiedOnOneProcessStaysWhileAnotherHoldsMembers) {
+    for (const Program &program : BothPrograms) {
+        const std::string model =
+            std::string(program.setUp) + DumpFunction(program) +
+            "ball id 1 x -0.5 y 0 rad 0.4 dens 1000\nball id 2 x 0.45 y 0 rad 0.4 dens 1000\n"
+            "ball id 3 x -1.3 y 0 rad 0.4 dens 1000\nball id 4 x 3 y 0 rad 0.4 dens 1000\n"
+            "ball id 5 x 3.7 y 0 rad 0.4 dens 1000\nprop kn 1e6 ks 1e6 xvel 0.1 yvel -0.2\n"
+            "clump id 1 range id 1 3\nclump id 2 range id 4 5\n"
+            "clump id 1 release range id 2 2\nclump release range id 4 5\ncycle 50\ndump\n";
+        const ProgramResult serial = program.Run(model + "quit\n");
+        const auto group = RunGroup(2, "set partitions 0\n" + model + "quit\n", {}, {}, program.path);
+        for (const ProgramResult &process : group) {
+            EXPECT_FALSE(AnyErrorLine(process.outLines)) << process.out;
+            EXPECT_EQ(Clumps(Dumped(program, process.outLines)).size(), 1u) << process.out;
+        }
+        const Dump alone = Dumped(program, serial.outLines);
+        ASSERT_EQ(alone.size(), 6u) << serial.out;
+        ExpectClose(Balls(alone), BallUnion(program, group), 1e-9);
+        for (const ProgramResult &process : group)
+            ExpectClose(Clumps(alone), Clumps(Dumped(program, process.outLines)), 1e-9);
+    }
+}
