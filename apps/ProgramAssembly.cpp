@@ -96,11 +96,14 @@
 namespace {
 
 // The console with its log and its text terminal; at the end of standard input the program ends
-// through the normal shut-down, with exit code 1 when the run failed.
+// through the normal shut-down (a master's clients with it), with exit code 1 when the run failed.
 Console &ProgramConsole() {
     static ConsoleTerminal terminal;
     static LogConsole console(&terminal);
-    terminal.SetEndOfInputHandler([] { Kernel::Instance()->Exit(terminal.Failed() ? 1 : 0); });
+    terminal.SetEndOfInputHandler([] {
+        Kernel::Instance()->EndClientsAtEndOfInput();
+        Kernel::Instance()->Exit(terminal.Failed() ? 1 : 0);
+    });
     return console;
 }
 

@@ -204,6 +204,19 @@ void Kernel::Run(int argc, char **argv) {
     }
 }
 
+// A master whose input has ended ends its clients as "quit" would: they are given the line. A client
+// lost on the way is reported as any lost client is.
+void Kernel::EndClientsAtEndOfInput() {
+    if (!IsMaster())
+        return;
+    Context context = Resolve(nullptr, nullptr, nullptr);
+    try {
+        context.input.ForwardLine(String(QuitWord.Text()));
+    } catch (const TVRExcept &) {
+        context.console.WriteErrorLine(LastErrorText());
+    }
+}
+
 void Kernel::ReportCommandError(Context &context, const String &token) {
     if (IsHelpRequest(token))
         context.command.PrintHelp(context.console);

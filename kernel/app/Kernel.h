@@ -73,18 +73,20 @@ public:
     // the program the image holds (taken here, before the reset), or an empty model without one.
     void RestoreFile(const String &name, Console &console, MemoryFile *image = nullptr);
     // RestoreFile, then the relink and after-restore passes and the invalid-pointer warnings. A
-    // file that fails in any of them leaves the program as it was, except on a parallel master,
-    // whose clients reset when their files fail.
+    // file that fails in any of them leaves the program as it was; on the master of a group, or in
+    // an MPI job, on every process, each of which then fails the command.
     void Restore(const String &name, Console &console);
     // Relinks every processor, lets each report, and wipes the progress line.
     void FinishRestore(Console &console);
     void RelinkAll();
     void AfterRestoreAll(Console &console);
-    // A parallel client runs the master's request (1-6) during a save or restore.
+    // A parallel client runs the master's request during a save or restore.
     void ClientRequest(std::int32_t code);
     // The remote call by which the master sends its clients these requests.
     static RemoteIntCall &OperationsCall();
 
+    // The program's input has ended: a master ends its clients as "quit" would, by giving them the line.
+    void EndClientsAtEndOfInput();
     // Stops the automation server, then ShutdownAndExit.
     [[noreturn]] void Exit(int code);
 
@@ -112,6 +114,19 @@ private:
     // After a failed restore: the program the image holds (an empty model without one), with the
     // restored file's record as it was before.
     void GiveBackImage(MemoryFile *image, const SaveHeader &restored, Console &console);
+    // Its two passes: the program reset and the image read (an empty model when there is none, or it
+    // fails), then its pointers relinked; the index tables stay for the neighbours of a group.
+    void ReadImage(MemoryFile *image);
+    void RelinkImage(const MemoryFile *image, Console &console);
+    void ResetAfterFailedRestore();
+    // A file that cannot be opened or fails the header check raises, leaving the program as it was.
+    void CheckRestoreFile(const String &name, Console &console);
+    // Resets the program and reads the file into it; one that fails gives the image back.
+    void ReadRestoreFile(const String &name, Console &console, MemoryFile *image, const SaveHeader &restored);
+    // Restore on a process alone or an MPI rank, and on the master of a group.
+    void RestoreHere(const String &name, Console &console);
+    void RestoreOverGroup(const String &name, Console &console);
+    void ClientRestoreRequest(std::int32_t code, Console &console);
     void ReportCommandError(Context &context, const String &token);
     void ReportMemoryError(Context &context);
 

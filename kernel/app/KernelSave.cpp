@@ -55,6 +55,38 @@ enum : std::int32_t {
     FinishRestoreRequest = 4,
     FreeIndexTablesRequest = 5,
     ServeRequest = 6,
+    // A restore over the group keeps every process's program until all have read their files.
+    TakeImageRequest = 7,
+    GiveBackReadRequest = 8,
+    GiveBackRelinkRequest = 9,
+    RestoreFailedRequest = 10,
+};
+
+// One process's part of a restore that every process of a group or MPI job runs: its first failure
+// is kept, not raised, until the processes have agreed on the outcome.
+class RestorePart {
+public:
+    template <class Step> void Run(const Step &step) {
+        if (failed_)
+            return;
+        try {
+            step();
+        } catch (...) {
+            failed_ = true;
+            error_ = CurrentErrorText();
+        }
+    }
+    bool Failed() const { return failed_; }
+    // The end of the restore, the lowest process whose part failed being `lowest` (-1 for none): a
+    // process whose part failed raises its own error, the others "Restore failed on process %1".
+    void RaiseOutcome(int lowest) const;
+
+private:
+    // The text of the error being handled.
+    static String CurrentErrorText();
+
+    bool failed_ = false;
+    String error_;
 };
 
 constexpr int TrailerBytes = 12;
@@ -63,15 +95,6 @@ class KernelOperations : public RemoteIntCall {
 public:
     void Handle(std::int32_t, std::int32_t code) override { Kernel::Instance()->ClientRequest(code); }
 };
-
-// A client's part of a save or restore ends the series of calls its neighbours serve for it (the
-// master serves client 1); a neighbour that has gone serves nothing.
-void EndServedSeries() {
-    const std::int32_t self = ProcessId();
-    for (const std::int32_t neighbour : {self - 1, self + 1})
-        if (neighbour < ProcessCount() && ProcessChannel::Instance().LinkActive(neighbour))
-            RemoteCall::SendEnd(neighbour);
-}
 
 class InsufficientSpaceExcept : public File::FileExcept {
 public:
@@ -105,16 +128,41 @@ CommandProcessor *SectionProcessor(const String &name) {
     return nullptr;
 }
 
+// In MPI command mode every rank runs the restore, each of its own file: the ranks agree on the
+// outcome. The lowest rank whose restore failed, or -1; always -1 outside command mode.
+int RankWhoseRestoreFailed(bool failed) { return MpiState().transmit ? MpiLowestFailedRank(failed) : -1; }
+
+// A save file's name from the command: the default extension "sav", the program's stem without a
+// name.
+String ReadSaveFileName(Command &command) {
+    String name;
+    const int code = command.GetFilename(&name, "sav");
+    if (code == ReadMissing)
+        return String(ProgramStem()) + ".sav";
+    command.CheckParameters(code);
+    return name;
+}
+
+// A client's part of a save or restore ends the series of calls its neighbours serve for it (the
+// master serves client 1); a neighbour that has gone serves nothing.
+void EndServedSeries() {
+    const std::int32_t self = ProcessId();
+    for (const std::int32_t neighbour : {self - 1, self + 1})
+        if (neighbour < ProcessCount() && ProcessChannel::Instance().LinkActive(neighbour))
+            RemoteCall::SendEnd(neighbour);
+}
+
 // On the parallel master: each client in turn runs the request, while its neighbours serve its
 // remote calls (the master itself those of client 1). A client dropped from the group has no part.
+// With a label, the console shows the request's progress.
 template <class SendArguments>
-void RunOnEachClient(Console &console, const Message &label, std::int32_t request,
+void RunOnEachClient(Console &console, const Message *label, std::int32_t request,
                      SendArguments sendArguments) {
-    for (std::int32_t g = 1; g < ProcessCount(); ++g) {
-        if (ClientDropped(g))
-            continue;
-        console << String(label) << g << "...";
-        console.flush();
+    ForEachClient([&](std::int32_t g) {
+        if (label != nullptr) {
+            console << String(*label) << g << "...";
+            console.flush();
+        }
         Kernel::OperationsCall().Send(g, request);
         sendArguments(g);
         CommFlush(g);
@@ -127,28 +175,60 @@ void RunOnEachClient(Console &console, const Message &label, std::int32_t reques
         }
         if (g == 1)
             RemoteCall::ServeLoop(1);
-        console << String(DoneText) << '\n';
+        if (label != nullptr)
+            console << String(DoneText) << '\n';
+    });
+}
+
+void RunOnEachClient(Console &console, const Message *label, std::int32_t request) {
+    RunOnEachClient(console, label, request, [](std::int32_t) {});
+}
+
+// Every client's answer to a part of the group's restore: the lowest whose part failed, or -1.
+std::int32_t LowestFailedClient() {
+    std::int32_t lowest = -1;
+    ForEachClient([&lowest](std::int32_t g) {
+        if (CommReceiveInt(g) != 0 && lowest < 0)
+            lowest = g;
+    });
+    return lowest;
+}
+
+// A client's part of the group's restore, kept between the master's requests: the program it had, the
+// record of the file restored before, and whether its part failed.
+struct ClientRestore {
+    MemoryFile image;
+    SaveHeader restored;
+    RestorePart part;
+
+    static ClientRestore &Instance() {
+        static ClientRestore state;
+        return state;
     }
+    // The part's outcome, after the neighbours' served series has ended.
+    void Answer() {
+        EndServedSeries();
+        const std::int32_t failed = part.Failed() ? 1 : 0;
+        ProcessComm::SendInt(0, &failed);
+    }
+};
+
+String RestorePart::CurrentErrorText() {
+    try {
+        throw;
+    } catch (const TVRExcept &) {
+    } catch (...) {
+        // Memory that ran out, or anything else the command loop reports as memory that ran out.
+        const MemExcept error;
+    }
+    return String(LastErrorText());
 }
 
-// In MPI command mode every rank runs the restore, each of its own file: the ranks agree on the
-// outcome. The lowest rank whose restore failed, or -1; always -1 outside command mode.
-int RankWhoseRestoreFailed(bool failed) { return MpiState().transmit ? MpiLowestFailedRank(failed) : -1; }
-
-void ResetAfterFailedRestore(Kernel &kernel) {
-    List::FreeIndexTables();
-    kernel.NewModel();
-}
-
-// A save file's name from the command: the default extension "sav", the program's stem without a
-// name.
-String ReadSaveFileName(Command &command) {
-    String name;
-    const int code = command.GetFilename(&name, "sav");
-    if (code == ReadMissing)
-        return String(ProgramStem()) + ".sav";
-    command.CheckParameters(code);
-    return name;
+void RestorePart::RaiseOutcome(int lowest) const {
+    if (failed_)
+        throw TVRExcept(error_.Text());
+    if (lowest >= 0)
+        throw TVRExcept(FormatMessageArgs(RestoreFailedOnText.Text(), IntToString(lowest).Text()));
 }
 
 } // namespace
@@ -244,7 +324,7 @@ void Kernel::Save(const String &name, Console &console, bool interactive, std::u
     }
     target.Stream().Update(ProgressFile::EndKind);
     if (IsMaster())
-        RunOnEachClient(console, SavingClientText, SaveRequest, [&](std::int32_t g) {
+        RunOnEachClient(console, &SavingClientText, SaveRequest, [&](std::int32_t g) {
             CommSendString(g, name);
             const std::int32_t fileMode = static_cast<std::int32_t>(mode);
             ProcessComm::SendInt(g, &fileMode);
@@ -262,31 +342,59 @@ void Kernel::TakeImage(MemoryFile &image) {
     }
 }
 
-void Kernel::GiveBackImage(MemoryFile *image, const SaveHeader &restored, Console &console) {
-    ResetAfterFailedRestore(*this);
+void Kernel::ResetAfterFailedRestore() {
+    List::FreeIndexTables();
+    NewModel();
+}
+
+void Kernel::ReadImage(MemoryFile *image) {
+    ResetAfterFailedRestore();
     if (image == nullptr || image->Empty())
         return;
     try {
         ReadSave(*image);
+    } catch (...) {
+        ResetAfterFailedRestore();
+        image->Clear();
+    }
+}
+
+void Kernel::RelinkImage(const MemoryFile *image, Console &console) {
+    if (image == nullptr || image->Empty())
+        return;
+    try {
         RelinkAll();
         AfterRestoreAll(console);
     } catch (...) {
-        ResetAfterFailedRestore(*this);
+        ResetAfterFailedRestore();
     }
+}
+
+void Kernel::GiveBackImage(MemoryFile *image, const SaveHeader &restored, Console &console) {
+    ReadImage(image);
+    RelinkImage(image, console);
     List::FreeIndexTables();
     SetRestoredHeader(restored);
-    image->Clear();
+    if (image != nullptr)
+        image->Clear();
+}
+
+void Kernel::CheckRestoreFile(const String &name, Console &console) {
+    File file(name, File::ModeRead | File::ModeBinary);
+    file.OpenOrThrow();
+    CheckSaveHeader(file, console);
 }
 
 void Kernel::RestoreFile(const String &name, Console &console, MemoryFile *image) {
-    {
-        File file(name, File::ModeRead | File::ModeBinary);
-        file.OpenOrThrow();
-        CheckSaveHeader(file, console);
-    }
+    CheckRestoreFile(name, console);
     const SaveHeader restored = RestoredHeader();
     if (image != nullptr)
         TakeImage(*image);
+    ReadRestoreFile(name, console, image, restored);
+}
+
+void Kernel::ReadRestoreFile(const String &name, Console &console, MemoryFile *image,
+                             const SaveHeader &restored) {
     NewModel();
     ProgressFile stream(&console);
     stream.Open(name, File::ModeRead | File::ModeBinary);
@@ -303,32 +411,10 @@ void Kernel::RestoreFile(const String &name, Console &console, MemoryFile *image
 }
 
 void Kernel::Restore(const String &name, Console &console) {
-    // The program as it was, kept while the file is read and relinked.
-    MemoryFile image;
-    MemoryFile *kept = IsMaster() ? nullptr : &image;
-    const SaveHeader restored = RestoredHeader();
-    try {
-        RestoreFile(name, console, kept);
-        try {
-            if (IsMaster())
-                RunOnEachClient(console, RestoringClientText, RestoreRequest,
-                                [&](std::int32_t g) { CommSendString(g, name); });
-            FinishRestore(console);
-            if (IsMaster())
-                RunOnEachClient(console, RemappingClientText, FinishRestoreRequest, [](std::int32_t) {});
-        } catch (...) {
-            GiveBackImage(kept, restored, console);
-            throw;
-        }
-    } catch (...) {
-        RankWhoseRestoreFailed(true);
-        throw;
-    }
-    if (const int rank = RankWhoseRestoreFailed(false); rank >= 0) {
-        // Another rank keeps the program it had: so does this one, and the ranks' models stay one job's.
-        GiveBackImage(kept, restored, console);
-        throw TVRExcept(FormatMessageArgs(RestoreFailedOnText.Text(), IntToString(rank).Text()));
-    }
+    if (IsMaster())
+        RestoreOverGroup(name, console);
+    else
+        RestoreHere(name, console);
     if (const std::int32_t misses = List::MissCount(); misses > 0) {
         console.WriteWarningLine(
             FormatMessageArgs(InvalidPointerText.Text(), IntToString(misses).Text()).Text());
@@ -339,6 +425,74 @@ void Kernel::Restore(const String &name, Console &console) {
     List::FreeIndexTables();
     if (IsMaster())
         Kernel::OperationsCall().Send(AllClients, FreeIndexTablesRequest);
+}
+
+// One process, or one rank of an MPI job, each reading its own file: when any rank's part fails, every
+// rank keeps the program it had, and the ranks' models stay one job's.
+void Kernel::RestoreHere(const String &name, Console &console) {
+    // The program as it was, kept while the file is read and relinked.
+    MemoryFile image;
+    const SaveHeader restored = RestoredHeader();
+    RestorePart part;
+    part.Run([&] {
+        RestoreFile(name, console, &image);
+        try {
+            FinishRestore(console);
+        } catch (...) {
+            GiveBackImage(&image, restored, console);
+            throw;
+        }
+    });
+    const int rank = RankWhoseRestoreFailed(part.Failed());
+    if (!part.Failed() && rank >= 0)
+        GiveBackImage(&image, restored, console);
+    part.RaiseOutcome(rank);
+}
+
+// The master reads its file and each client its own, every process keeping the program it had; when any
+// process's part fails, every process gives its program back (each reads its image, then relinks it,
+// the neighbours serving as in a restore) and the command fails on every process.
+void Kernel::RestoreOverGroup(const String &name, Console &console) {
+    MemoryFile image;
+    const SaveHeader restored = RestoredHeader();
+    Kernel::OperationsCall().Send(AllClients, NumberListsRequest);
+    TakeImage(image);
+    RunOnEachClient(console, nullptr, TakeImageRequest);
+    RestorePart part;
+    bool changed = false;
+    part.Run([&] {
+        CheckRestoreFile(name, console);
+        changed = true;
+        ReadRestoreFile(name, console, nullptr, restored);
+    });
+    std::int32_t lowest = part.Failed() ? 0 : -1;
+    if (lowest < 0) {
+        RunOnEachClient(console, &RestoringClientText, RestoreRequest,
+                        [&](std::int32_t g) { CommSendString(g, name); });
+        lowest = LowestFailedClient();
+    }
+    if (lowest < 0) {
+        part.Run([&] { FinishRestore(console); });
+        lowest = part.Failed() ? 0 : -1;
+    }
+    if (lowest < 0) {
+        RunOnEachClient(console, &RemappingClientText, FinishRestoreRequest);
+        lowest = LowestFailedClient();
+    }
+    if (lowest < 0)
+        return;
+    if (changed) {
+        ReadImage(&image);
+        RunOnEachClient(console, nullptr, GiveBackReadRequest);
+        RelinkImage(&image, console);
+        RunOnEachClient(console, nullptr, GiveBackRelinkRequest);
+    }
+    List::FreeIndexTables();
+    SetRestoredHeader(restored);
+    Kernel::OperationsCall().Send(AllClients, RestoreFailedRequest);
+    ProcessComm::SendInt(AllClients, &lowest);
+    CommFlush(AllClients);
+    part.RaiseOutcome(lowest);
 }
 
 void Kernel::FinishRestore(Console &console) {
@@ -380,21 +534,56 @@ void Kernel::ClientRequest(std::int32_t code) {
         EndServedSeries();
         break;
     }
-    case RestoreRequest:
-        CommReceiveStringInto(0, name);
-        RestoreFile(name, console);
+    case ServeRequest:
+        RemoteCall::ServeLoop(CommReceiveInt(0));
+        break;
+    default:
+        ClientRestoreRequest(code, console);
+        break;
+    }
+}
+
+// A client's part of the group's restore: a failed part is answered, and raised only when the master
+// tells the outcome, so that every process's program is given back first.
+void Kernel::ClientRestoreRequest(std::int32_t code, Console &console) {
+    ClientRestore &state = ClientRestore::Instance();
+    String name;
+    switch (code) {
+    case TakeImageRequest:
+        state.restored = RestoredHeader();
+        state.part = RestorePart();
+        TakeImage(state.image);
         EndServedSeries();
         break;
+    case RestoreRequest:
+        CommReceiveStringInto(0, name);
+        state.part.Run([&] { RestoreFile(name, console); });
+        state.Answer();
+        break;
     case FinishRestoreRequest:
-        FinishRestore(console);
+        state.part.Run([&] { FinishRestore(console); });
+        state.Answer();
+        break;
+    case GiveBackReadRequest:
+        ReadImage(&state.image);
+        EndServedSeries();
+        break;
+    case GiveBackRelinkRequest:
+        RelinkImage(&state.image, console);
         EndServedSeries();
         break;
     case FreeIndexTablesRequest:
         List::FreeIndexTables();
+        state.image.Clear();
         break;
-    case ServeRequest:
-        RemoteCall::ServeLoop(CommReceiveInt(0));
+    case RestoreFailedRequest: {
+        const std::int32_t lowest = CommReceiveInt(0);
+        List::FreeIndexTables();
+        SetRestoredHeader(state.restored);
+        state.image.Clear();
+        state.part.RaiseOutcome(lowest);
         break;
+    }
     default:
         break;
     }

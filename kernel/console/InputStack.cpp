@@ -190,3 +190,5 @@ bool InputStack::TopHoldsAtEnd() const { return !sources_.empty() && sources_.fr
 void InputStack::SubscribeLine(Listener &listener, std::int32_t data) {
     lineNotifier_.Subscribe(listener, data);
 }
+
+void InputStack::ForwardLine(const String &line) { lineNotifier_.Fire(0, const_cast<char *>(line.Text())); }

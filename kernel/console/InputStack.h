@@ -54,6 +54,8 @@ public:
     // The echo file's name; the program stem + ".dat" when none was set.
     String RecordFileName(String &out);
     void SubscribeLine(Listener &listener, std::int32_t data);
+    // Tells the line's listeners of a line that no source gave, as if it had been read.
+    void ForwardLine(const String &line);
 
 private:
     void UpdateInteractive(InputSource &top);

@@ -1,6 +1,7 @@
 #include "kernel/process/ProcessComm.h"
 
 #include "kernel/core/Message.h"
+#include "kernel/process/BlockLineMeeting.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,7 @@ const ErrorMessage NotConnectedText("Socket not active");
 
 constexpr std::uint32_t HeaderBytes = 12;
 constexpr std::uint32_t DrainPiece = 1024;
+constexpr std::uint32_t BlockLineCapacity = 1024;
 // An error text keeps this many characters; the rest is drained.
 constexpr std::uint32_t ErrorTextKept = 1023;
 // The longest text a String holds.
@@ -375,12 +377,17 @@ void CommAbortSync(const char *text) {
 
 void CommSendAck(std::int32_t destination) { CommSend(destination, nullptr, 0, PacketType::Ack, 0); }
 
+// A peer that meets the group on a line of a command block where this process waits for the end of the
+// command runs that line alone.
 void CommWaitAck(std::int32_t source) {
     const Targets targets = TargetsOf(source);
     for (std::int32_t p = targets.first; p < targets.last; ++p) {
         if (targets.Skips(p))
             continue;
-        const PacketHeader header = CommReceive(p, nullptr, 0, true, CommNoTimeout);
+        char line[BlockLineCapacity + 1] = {};
+        const PacketHeader header = CommReceive(p, line, BlockLineCapacity, true, CommNoTimeout);
+        if (header.type == PacketType::BlockLine)
+            RaiseBlockLineElsewhere(line);
         if (header.type != PacketType::Ack)
             RaiseUnexpected(header.type, p);
     }

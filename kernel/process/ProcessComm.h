@@ -12,12 +12,13 @@
 // the next packet may serve the remote calls that arrive first.
 
 namespace PacketType {
-constexpr std::int32_t Data = 1;     // one value or one string
-constexpr std::int32_t Error = 3;    // an error text
-constexpr std::int32_t AbortEnd = 4; // end of the abort synchronisation
-constexpr std::int32_t Command = 5;  // a command line, master to clients
-constexpr std::int32_t Call = 6;     // a remote call, the id its number (-1 ends a serve loop)
-constexpr std::int32_t Ack = 7;      // acknowledgement of the command barrier
+constexpr std::int32_t Data = 1;      // one value or one string
+constexpr std::int32_t Error = 3;     // an error text
+constexpr std::int32_t AbortEnd = 4;  // end of the abort synchronisation
+constexpr std::int32_t Command = 5;   // a command line, master to clients
+constexpr std::int32_t Call = 6;      // a remote call, the id its number (-1 ends a serve loop)
+constexpr std::int32_t Ack = 7;       // acknowledgement of the command barrier
+constexpr std::int32_t BlockLine = 8; // a command-block line meeting the group (BlockLineMeeting.h)
 constexpr std::int32_t Partition = 100;
 } // namespace PacketType
 
@@ -106,6 +107,13 @@ void CommCheckLink(std::int32_t process);
 std::int32_t DropLostClient();
 // True on the active master for a client dropped from the group.
 bool ClientDropped(std::int32_t process);
+// Calls action with each client still in the group, in ascending order: one that the master dropped
+// takes no part in the group's exchanges.
+template <class Action> void ForEachClient(const Action &action) {
+    for (std::int32_t client = 1; client < ProcessCount(); ++client)
+        if (!ClientDropped(client))
+            action(client);
+}
 
 // Values as one little-endian data packet each.
 struct ProcessComm {

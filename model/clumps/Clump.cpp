@@ -67,6 +67,13 @@ void Clump::AddBall(Ball &ball) {
         return;
     if (ball.clump != nullptr)
         ball.clump->RemoveBall(ball);
+    // In partition mode the clump's motion is the group's, balanced over the processes when a line
+    // joins balls on all of them (JoinClumpOverProcesses): a ball that one process adds alone only
+    // joins.
+    if (Par::Active()) {
+        LinkClumpMember<Dim3>(*this, ball);
+        return;
+    }
     if (firstBall == nullptr) {
         firstBall = &ball;
         ball.clump = this;
@@ -83,7 +90,7 @@ void Clump::AddBall(Ball &ball) {
     Motion before{};
     if (balance) {
         ComputeMassProperties();
-        before = {velocity, centre, mass, InertiaTimes(inertia, spin)};
+        before = {velocity, centre, mass, AngularMomentum()};
     }
     ball.nextInClump = firstBall;
     firstBall = &ball;
@@ -98,6 +105,12 @@ void Clump::AddBall(Ball &ball) {
         before.angularMomentum + ball.ScaledInertia() * ball.Spin() +
         before.mass * Vector3D::Cross(before.centre - centre, before.velocity - velocity) +
         m * Vector3D::Cross(ball.Position() - centre, ball.Velocity() - velocity);
+    TakeAngularMomentum(momentum);
+}
+
+Vector3D Clump::AngularMomentum() const { return InertiaTimes(inertia, spin); }
+
+void Clump::TakeAngularMomentum(const Vector3D &momentum) {
     const Solver3 solver = InertiaSolver(inertia);
     if (solver.Regular())
         spin = solver.Solve(momentum);

@@ -40,6 +40,10 @@ public:
     // Releases a member (a ball of another clump is ignored); true when it was the last one, in
     // which case the clump has left its list and is destroyed.
     bool RemoveBall(Ball &ball);
+    // The angular momentum of the rigid motion about the centre; the spin that gives it (kept when the
+    // inertia tensor is singular).
+    Vector3D AngularMomentum() const;
+    void TakeAngularMomentum(const Vector3D &momentum);
     // Kinds 1-3 hold the translation along x, y, z; 4-6 the rotation about x, y, z.
     void SetFix(int32_t kind, uint8_t value);
     // Masses, centre and inertia from the members; the contacts between members take the rotation

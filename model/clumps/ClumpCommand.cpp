@@ -11,6 +11,7 @@
 #include "model/clumps/ClumpCommandOf.h"
 #include "model/clumps/ClumpList.h"
 #include "model/contacts/Contact.h"
+#include "model/partition/BallImage.h"
 
 namespace {
 

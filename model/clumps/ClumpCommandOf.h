@@ -8,12 +8,14 @@
 #include "kernel/core/StreamFormat.h"
 #include "kernel/maths/Vector3D.h"
 #include "model/bodies/ModelKind.h"
+#include "model/clumps/ClumpJoiningOf.h"
 #include "model/clumps/ClumpListOf.h"
 #include "model/module/ModelServices.h"
 
 #include <cstdint>
 #include <iomanip>
 #include <optional>
+#include <vector>
 
 class Command;
 void NotifyContactsDeleted();
@@ -46,7 +48,7 @@ const char *ClumpFullText(uint8_t full);
 template <class D> struct ClumpInformation;
 
 // The balls the range accepts leave their clump (the clump of the id, which must exist); a clump left
-// empty is deleted.
+// empty is deleted, in partition mode once no process holds a member.
 template <class D> void ReleaseClumpBalls(const ClumpRequest &request, const Range &range) {
     typename D::Clump *clump = request.id ? FindClumpOf<D>(*request.id) : nullptr;
     if (request.id && clump == nullptr)
@@ -62,10 +64,12 @@ template <class D> void ReleaseClumpBalls(const ClumpRequest &request, const Ran
             clump = nullptr;
         }
     }
+    if (Par::Active())
+        Par::DropEmptyClumpsOf<D>();
 }
 
 // With a range on the line, the balls it accepts join the clump of the id (made when missing) or a
-// new clump.
+// new clump; in partition mode on every process at once.
 template <class D> void GatherClumpBalls(const ClumpRequest &request, const Range &range) {
     using Clump = typename D::Clump;
     if (range.Count() == 0)
@@ -73,10 +77,17 @@ template <class D> void GatherClumpBalls(const ClumpRequest &request, const Rang
     Clump *clump = request.id ? FindClumpOf<D>(*request.id) : nullptr;
     if (clump == nullptr)
         clump = new Clump(request.id.value_or(0));
+    std::vector<typename D::Ball *> joining;
     auto &balls = D::BallList::Instance();
     for (typename D::Ball *ball = balls.First(); ball != nullptr; ball = balls.Next(ball))
         if (RangeAccepts(&range, *ball))
-            clump->AddBall(*ball);
+            joining.push_back(ball);
+    if (Par::Active()) {
+        JoinClumpOverProcesses<D>(*clump, joining);
+        return;
+    }
+    for (typename D::Ball *ball : joining)
+        clump->AddBall(*ball);
 }
 
 template <class C> void SetClumpFlags(C &clump, const ClumpRequest &request) {

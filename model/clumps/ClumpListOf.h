@@ -11,6 +11,7 @@
 #include "model/bodies/ModelKind.h"
 #include "model/module/SavedIndex.h"
 #include "model/partition/BallImageOf.h"
+#include "model/partition/Par.h"
 
 #include <cstdint>
 
@@ -185,12 +186,13 @@ template <class D> void UnlinkClumpMember(typename D::Ball &ball) {
 
 // Unlinks a member from the clump's chain and frees it (fixities, internal contacts); a ball of
 // another clump is ignored. True when it was the last one, in which case the clump has left its list
-// and is destroyed.
+// and is destroyed. In partition mode other processes may hold members still: the clump stays, and
+// leaves every process's list at once when none holds any (Par::DropEmptyClumpsOf).
 template <class D> bool RemoveClumpMember(typename D::Clump &clump, typename D::Ball &ball) {
     if (clump.firstBall == nullptr || ball.clump != &clump)
         return false;
     UnlinkClumpMember<D>(ball);
-    if (clump.firstBall != nullptr)
+    if (clump.firstBall != nullptr || Par::Active())
         return false;
     ClumpListOf<D>::Instance().Remove(&clump);
     delete &clump;

@@ -333,6 +333,7 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
     ModelState &state = ModelState::Instance();
     const int mode = DecideCycleMode();
     RefuseWhatPartitionsCannotCarry(mode);
+    AgreeMeetings();
     PrintSolveHeader(console, true, mode, limits);
     PrepareCycle();
     PrintCycleHeader(mode, console, limits);

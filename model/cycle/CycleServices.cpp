@@ -31,6 +31,9 @@
 #include "model/walls/old/OldWall.h"
 #include "platform/sys/SysClock.h"
 
+#include <algorithm>
+#include <iterator>
+
 void PrepareMechanics() {
     MarkStiffnessSums();
     CheckBallDensities<Dim3>();
@@ -192,6 +195,16 @@ void AgreeTimestepOver(ModelState &state, bool ownBalls) {
 
 namespace {
 
+// The callback points of a sub-step after which the group may meet, and the key test after it.
+constexpr int MeetingPoints[] = {12, 0, 1, 2};
+constexpr std::size_t KeyTest = std::size(MeetingPoints);
+
+// Where the processes of the group meet in each sub-step of the run.
+bool (&Meetings())[KeyTest + 1] {
+    static bool meets[KeyTest + 1] = {};
+    return meets;
+}
+
 // User code may run in a sub-step and raise an error on one process alone: the group then meets.
 bool GroupMeets() { return AnyDurvcall() || UserCode::AnyInstalled(); }
 
@@ -201,11 +214,29 @@ bool AnyCallbackAt(int point) {
 
 } // namespace
 
+// The processes may hold different callbacks (each restored its own file): the group meets wherever any
+// of them needs to, in one round of values taken at their smallest (-1 a meeting, 0 none).
+void AgreeMeetings() {
+    bool(&meets)[KeyTest + 1] = Meetings();
+    std::fill(std::begin(meets), std::end(meets), false);
+    if (!ParallelActive())
+        return;
+    Par::CheckGroupWhole();
+    double needs[KeyTest + 1];
+    for (std::size_t k = 0; k < KeyTest; ++k)
+        needs[k] = AnyCallbackAt(MeetingPoints[k]) ? -1.0 : 0.0;
+    needs[KeyTest] = GroupMeets() ? -1.0 : 0.0;
+    Par::AgreeSmallest(needs, KeyTest + 1);
+    for (std::size_t k = 0; k <= KeyTest; ++k)
+        meets[k] = needs[k] < 0.0;
+}
+
 void RunSubstepCallbacks(int point, int &lastKey) {
-    // Decided before the callbacks run, which may attach or detach functions.
-    const bool meet = ParallelActive() && AnyCallbackAt(point);
     RunCallbackPoint(point);
-    if (meet)
+    if (!ParallelActive())
+        return;
+    const auto slot = std::find(std::begin(MeetingPoints), std::end(MeetingPoints), point);
+    if (slot != std::end(MeetingPoints) && Meetings()[slot - std::begin(MeetingPoints)])
         Par::ExchangeGoOn(lastKey, true);
 }
 
@@ -225,7 +256,7 @@ void TakeStopKey(Console &console, int &lastKey) {
 // Every rank makes one broadcast a step: the root's 0 to go on, or after its ESC its key.
 void ExchangeGoOn(int &lastKey) {
     if (ParallelActive()) {
-        Par::ExchangeGoOn(lastKey, GroupMeets());
+        Par::ExchangeGoOn(lastKey, Meetings()[KeyTest]);
     } else if (BrickJobRanks ranks; BrickTransport *job = BrickJob(ranks)) {
         const int32_t key = job->Broadcast(0, ranks.root);
         if (key != 0) {

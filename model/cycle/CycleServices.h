@@ -21,9 +21,13 @@ struct MotionSums {
 
 // DURV callback point n, then the user-code callbacks of the same number.
 void RunCallbackPoint(int point);
-// A callback point of the sub-step. While the group is connected and the point has callbacks, every
-// process then waits until the others have run theirs: an error raised in one process's callback ends
-// the run of every process at the same point of the same step.
+// Before the first step of a run of a connected group: the processes agree where they meet in each
+// sub-step, after a callback point (12, 0, 1, 2) where any process has callbacks and at the key test
+// when any has callbacks at all. A partitioned model whose group has lost a client is refused.
+void AgreeMeetings();
+// A callback point of the sub-step. Where the group meets, every process then waits until the others
+// have run theirs: an error raised in one process's callback ends the run of every process at the same
+// point of the same step.
 void RunSubstepCallbacks(int point, int &lastKey);
 
 // The density check, the contact models' pre-cycle check and the clump check.
@@ -57,7 +61,7 @@ void AgreeTimestepOver(ModelState &state, bool ownBalls);
 // dropped). A client of a connected group reads no keys: the master's keys stop the whole group.
 void TakeStopKey(Console &console, int &lastKey);
 // While the process channel is active: the master's go-on, for which every client waits (raises
-// ESCInterrupt on stop), the processes meeting first while callbacks are set; in the brick model's MPI
+// ESCInterrupt on stop), the processes meeting first where the run agreed to; in the brick model's MPI
 // job the root's broadcast of the key.
 void ExchangeGoOn(int &lastKey);
 // While the process channel is active: the run stops only when every process's limit test says so.

@@ -7,6 +7,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/file/FieldBuffer.h"
 #include "kernel/file/File.h"
+#include "kernel/process/BlockLineMeeting.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
@@ -23,6 +24,7 @@ const ModelErrorMessage ReceiveError("Receive error: pkt_receive");
 const ModelErrorMessage TimestepError("Timestep error in parallel logic");
 const ModelErrorMessage SolveError("Check Solve error in parallel logic");
 const ModelErrorMessage WiderThanSlab("Ball %1 is wider than the slab between partitions %2 and %3");
+const ModelErrorMessage SlabMissing("Process %1 has left the group: its slab of the model is missing");
 const ModelGeneralMessage NoPartitions(" No partitions are specified ");
 const ModelGeneralMessage OnePartition(" Partition is: ");
 const ModelGeneralMessage SomePartitions(" Partitions are: ");
@@ -159,6 +161,7 @@ void Restore(File &stream) {
 }
 
 void pkt_send(int32_t type, const void *payload, int32_t destination) {
+    MeetOnPendingBlockLine();
     const int32_t size = PacketSize(type);
     if (size < 0)
         Raise(SendBadType);
@@ -168,14 +171,15 @@ void pkt_send(int32_t type, const void *payload, int32_t destination) {
     }
     if (!IsMaster() || !ForEveryClient(type))
         Raise(SendBadType);
-    for (int32_t client = 1; client < ProcessCount(); ++client) {
+    ForEachClient([&](int32_t client) {
         SendOne(type, payload, size, client);
         if (FlushedForEveryClient(type))
             CommFlush(client);
-    }
+    });
 }
 
 int32_t pkt_receive(int32_t source, void *buffer, int32_t capacity) {
+    MeetOnPendingBlockLine();
     uint8_t length[4];
     const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
     if (announce.type != PacketType::Partition || announce.length != 4)
@@ -200,6 +204,7 @@ int32_t pkt_receive(int32_t source, void *buffer, int32_t capacity) {
 }
 
 int32_t pkt_receive_empty(int32_t source) {
+    MeetOnPendingBlockLine();
     uint8_t length[4];
     const PacketHeader announce = CommReceive(source, length, 4, true, CommNoTimeout);
     if (announce.type != PacketType::Partition || announce.length != 4 || ReadI32(length) != 0)
@@ -259,12 +264,13 @@ namespace {
 void LowerByClients(double *values, std::size_t count) {
     uint8_t bytes[8];
     pkt_send(GoOn, nullptr, EveryClient);
-    for (int32_t client = 1; client < ProcessCount(); ++client)
+    ForEachClient([&](int32_t client) {
         for (std::size_t k = 0; k < count; ++k) {
             if (pkt_receive(client, bytes, sizeof bytes) != Timestep)
                 Raise(TimestepError);
             values[k] = std::min(values[k], ReadF64(bytes));
         }
+    });
 }
 
 void SendToEveryClient(const double *values, std::size_t count) {
@@ -309,6 +315,14 @@ void AgreeTimestep(double &timestep, bool ownBalls) {
     SendToEveryClient(&timestep, 1);
 }
 
+void CheckGroupWhole() {
+    if (!Active())
+        return;
+    for (int32_t client = 1; client < ProcessCount(); ++client)
+        if (ClientDropped(client))
+            throw TVRExcept(FormatMessageArgs(SlabMissing.Text(), IntToString(client).Text()));
+}
+
 void AgreeSmallest(double *values, std::size_t count) {
     if (!IsMaster()) {
         AskMaster(values, count);
@@ -336,11 +350,11 @@ bool CheckSolve(bool flag) {
     if (IsMaster()) {
         pkt_send(GoOn, nullptr, EveryClient);
         bool all = flag;
-        for (int32_t client = 1; client < ProcessCount(); ++client) {
+        ForEachClient([&](int32_t client) {
             if (pkt_receive(client, &byte, 1) != SolveFlag)
                 Raise(SolveError);
             all = all && byte != 0;
-        }
+        });
         byte = all ? 1 : 0;
         pkt_send(SolveFlag, &byte, EveryClient);
         return all;
@@ -359,9 +373,10 @@ namespace {
 
 // Every client's word that it has come to the meeting; an error raised on a client arrives here instead.
 void AwaitClients() {
-    for (int32_t client = 1; client < ProcessCount(); ++client)
+    ForEachClient([](int32_t client) {
         if (pkt_receive_empty(client) != GoOn)
             RaiseReceiveError(client);
+    });
 }
 
 } // namespace

@@ -85,6 +85,8 @@ void Save(File &stream);
 // beyond the table fails the read.
 void Restore(File &stream);
 
+// The partition packets are the group's exchanges: a line of a command block that comes to one first
+// meets the group (BlockLineMeeting.h).
 // One partition packet: a length packet, then the payload when there is one; nothing flushed.
 // To EveryClient only types 5, 6, 7, 13 and 24, from the master, each client flushed after 7, 13
 // and 24. Any other type raises "Send error: bad type".
@@ -121,8 +123,11 @@ void ExchangeImageForces();
 // While the process channel is active: every process's time step becomes the smallest of those of
 // the processes that hold balls (the master's own when none does).
 void AgreeTimestep(double &timestep, bool ownBalls);
+// A partitioned model needs the slab of every process: on a master that has dropped a client from the
+// group, raises "Process %1 has left the group: its slab of the model is missing".
+void CheckGroupWhole();
 // While the process channel is active: each value becomes the smallest of the processes' values, in one
-// round of time-step packets.
+// round of time-step packets (a client that has left the group takes no part).
 void AgreeSmallest(double *values, std::size_t count);
 // While the process channel is active: true only when every process's flag is.
 bool CheckSolve(bool flag);

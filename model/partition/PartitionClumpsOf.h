@@ -241,14 +241,35 @@ template <class D, class Action> void ForEachClumpInMastersOrder(const Action &a
     }
 }
 
-// Before cycling in partition mode, in place of the plain check: every clump prepared over the processes.
-template <class D> void DistributeClumpsOf() {
+// A restored clump, or one made before the group formed, has no table of the others' names yet: every
+// process gathers them in list order, as when a clump is made in the group.
+template <class D> void GatherMissingHandlesOf() {
     auto &clumps = D::ClumpList::Instance();
-    // A restored clump, or one made before the group formed, has no table of the others' names yet:
-    // every process gathers them in list order, as when a clump is made in the group.
     for (typename D::Clump *clump = clumps.First(); clump != nullptr; clump = clumps.Next(clump))
         if (clump->processHandles.empty())
             clump->processHandles = GatherIntOf<D>(*clump);
+}
+
+// The clumps of which no process holds a member leave every process's list at once: a process whose
+// last member of a clump leaves keeps the clump, which others may still move.
+template <class D> void DropEmptyClumpsOf() {
+    GatherMissingHandlesOf<D>();
+    std::vector<typename D::Clump *> empty;
+    ForEachClumpInMastersOrder<D>([&empty](typename D::Clump &clump) {
+        double members = clump.firstBall != nullptr ? 1.0 : 0.0;
+        SumDoubleOf<D>(members, clump);
+        if (members == 0.0)
+            empty.push_back(&clump);
+    });
+    for (typename D::Clump *clump : empty) {
+        D::ClumpList::Instance().Remove(clump);
+        delete clump;
+    }
+}
+
+// Before cycling in partition mode, in place of the plain check: every clump prepared over the processes.
+template <class D> void DistributeClumpsOf() {
+    DropEmptyClumpsOf<D>();
     ForEachClumpInMastersOrder<D>([](typename D::Clump &clump) {
         if (clump.Prepare())
             throw TVRExcept(detail::ClumpWithoutDensity().Text());

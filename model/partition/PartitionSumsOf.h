@@ -87,13 +87,12 @@ template <class D> void ReceiveValues(double *values, int count, int32_t process
 template <class D, int Count, class Combine>
 void CombineOverGroup(double (&values)[Count], const Combine &combine) {
     if (IsMaster()) {
-        for (int32_t client = 1; client < ProcessCount(); ++client) {
+        ForEachClient([&](int32_t client) {
             double theirs[Count];
             ReceiveValues<D>(theirs, Count, client);
             combine(values, theirs);
-        }
-        for (int32_t client = 1; client < ProcessCount(); ++client)
-            SendValues<D>(values, Count, client);
+        });
+        ForEachClient([&](int32_t client) { SendValues<D>(values, Count, client); });
     } else {
         SendValues<D>(values, Count, 0);
         ReceiveValues<D>(values, Count, 0);

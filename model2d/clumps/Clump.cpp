@@ -60,6 +60,13 @@ void Clump::AddBall(Ball &ball) {
         return;
     if (ball.clump != nullptr)
         ball.clump->RemoveBall(ball);
+    // In partition mode the clump's motion is the group's, balanced over the processes when a line
+    // joins balls on all of them (JoinClumpOverProcesses): a ball that one process adds alone only
+    // joins.
+    if (Par::Active()) {
+        LinkClumpMember<Dim2>(*this, ball);
+        return;
+    }
     if (firstBall == nullptr) {
         firstBall = &ball;
         ball.clump = this;
@@ -88,9 +95,8 @@ void Clump::AddBall(Ball &ball) {
         return;
     ComputeMassProperties();
     velocity = Divided(m * v + ball.mass * ball.velocity, mass);
-    spin = (ball.mass * Cross(ball.position - centre, ball.velocity - velocity) +
-            m * Cross(c - centre, v - velocity) + ball.scaledInertia * ball.spin + i * w) /
-           inertia;
+    TakeAngularMomentum(ball.mass * Cross(ball.position - centre, ball.velocity - velocity) +
+                        m * Cross(c - centre, v - velocity) + ball.scaledInertia * ball.spin + i * w);
 }
 
 bool Clump::RemoveBall(Ball &ball) { return RemoveClumpMember<Dim2>(*this, ball); }

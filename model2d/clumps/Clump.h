@@ -45,6 +45,9 @@ public:
     // Releases a member (a disk of another clump is ignored); true when it was the last one, in
     // which case the clump has left its list and is destroyed.
     bool RemoveBall(Ball &ball);
+    // The angular momentum of the rigid motion about the centre; the spin that gives it.
+    double AngularMomentum() const { return inertia * spin; }
+    void TakeAngularMomentum(double momentum) { spin = momentum / inertia; }
     // Axis 1 and 2 hold the translation along x and y, 3 the spin.
     void SetFix(int32_t axis, uint8_t value);
     // Masses, centre and inertia from the members; the contacts between members take their geometry

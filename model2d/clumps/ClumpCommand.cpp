@@ -8,6 +8,7 @@
 #include "model2d/clumps/Clump.h"
 #include "model2d/clumps/ClumpList.h"
 #include "model2d/contacts/Contact.h"
+#include "model2d/partition/BallImage.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,14 @@ inline Lines Concat(std::initializer_list<Lines> parts) {
 inline bool AnyErrorLine(const Lines &lines) {
     return std::any_of(lines.begin(), lines.end(),
                        [](const std::string &l) { return l.rfind("*** ", 0) == 0; });
+}
+
+// The error lines of a program's output.
+inline Lines ErrorLines(const Lines &lines) {
+    Lines errors;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(errors),
+                 [](const std::string &line) { return line.rfind("*** ", 0) == 0; });
+    return errors;
 }
 
 // The lines after the n-th (from 0) occurrence of the command line, up to the next prompt.

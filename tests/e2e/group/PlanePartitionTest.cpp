@@ -345,17 +345,26 @@ std::vector<std::uint8_t> PartitionBytes(std::int32_t type, const std::string &p
     return bytes;
 }
 
+// Values of a round of time-step packets, each 1e-3.
+std::vector<std::uint8_t> TimestepValues(int count) {
+    const double timestep = 1e-3;
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &timestep, 8);
+    std::vector<std::uint8_t> values;
+    for (int value = 0; value < count; ++value)
+        values = Joined({values, PartitionBytes(7, bytes)});
+    return values;
+}
+
+// A peer's part of a run before its first step: where the group meets in a sub-step (after four
+// callback points and at the key test), none for a positive value.
+std::vector<std::uint8_t> RunMeetings() { return TimestepValues(5); }
+
 // A peer's part of one step before the image forces: the seven terms of its walk for the time step
 // and, no disk having stiffness sums, the two of its estimate, then its time step, the end of its ghost
 // phase and of the motion exchange.
 std::vector<std::uint8_t> StepUpToTheForces() {
-    const double timestep = 1e-3;
-    std::string bytes(8, '\0');
-    std::memcpy(bytes.data(), &timestep, 8);
-    std::vector<std::uint8_t> step;
-    for (int values = 0; values < 10; ++values)
-        step = Joined({step, PartitionBytes(7, bytes)});
-    return Joined({step, PartitionBytes(13), PartitionBytes(14)});
+    return Joined({TimestepValues(10), PartitionBytes(13), PartitionBytes(14)});
 }
 
 } // namespace
@@ -371,9 +380,9 @@ TEST(PlanePartitionTest, BadPacketsOfAPeerAreRefusedAndTheMasterGoesOn) {
     const std::vector<std::uint8_t> abortEnd = PacketBytes(4, 0);
     RawPeer peer(4669, Joined({IntBytes(1), PacketBytes(1, 0, "peer"), ack,
                                // Image forces for a handle the master never issued.
-                               StepUpToTheForces(), PartitionBytes(12, forces), abortEnd, ack,
+                               RunMeetings(), StepUpToTheForces(), PartitionBytes(12, forces), abortEnd, ack,
                                // A new ghost of a million bytes.
-                               PartitionBytes(7, std::string(8, '\0')),
+                               RunMeetings(), PartitionBytes(7, std::string(8, '\0')),
                                PartitionBytes(9, std::string(1000000, 'x')), abortEnd, ack, ack, ack}));
     const ProgramResult master =
         RunMaster("parallel numprocess 2\nparallel process 0\nparallel start\nset partitions 0\n"

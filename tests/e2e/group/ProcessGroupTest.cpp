@@ -427,23 +427,35 @@ TEST(ProcessGroupTest, AMasterOfAnotherUserIsRefused) {
 }
 
 // A client that died made every line of the master answer "Socket not active", save and quit
-// included. Now the master reports it once, drops it, and goes on with the others.
+// included. Now the master reports it once, drops it, and goes on with the others: they save and, each
+// holding the whole model, run it (every later run took one step and reported the loss again). A
+// partitioned model lacks the dropped client's slab: its runs are refused on every process.
 TEST(ProcessGroupTest, AMasterGoesOnWithoutAClientThatDied) {
     OpenProgram master("parallel numprocess 3\nparallel process 0\nparallel start\n");
     OpenProgram client1("", {"client.dat"}, {{"client.dat", "parallel process 1\nparallel start\n"}});
     ProgramResult client2;
     std::thread run2([&] { client2 = RunClient(2); });
     ASSERT_TRUE(client1.Await("Connected to client 2")) << client1.Output();
-    master.Type("ball x 0 y 0 z 0 rad 1 id 3\n");
-    ASSERT_TRUE(client1.Await("Grn3D>ball x 0 y 0 z 0 rad 1 id 3")) << client1.Output();
+    master.Type("ball x 0 y 0 z 0 rad 1 id 3\nprop dens 1000 kn 1e6 ks 1e6\n");
+    ASSERT_TRUE(client1.Await("Grn3D>prop dens 1000 kn 1e6 ks 1e6")) << client1.Output();
     client1.Kill();
     std::this_thread::sleep_for(500ms);
-    master.Type("save s\nprint balls\nquit\n");
+    master.Type("save s\nprint balls\ncycle 5\ncycle 5\nset partitions -5 5\ncycle 5\nquit\n");
     const int masterExit = master.AwaitExit();
     run2.join();
     const Lines masterLines = SplitLines(master.Output());
-    EXPECT_EQ(std::count(masterLines.begin(), masterLines.end(), "*** Connection to process 1 failed"), 1)
+    const std::string slabMissing = "Process 1 has left the group: its slab of the model is missing";
+    EXPECT_EQ(ErrorLines(masterLines), (Lines{"*** Connection to process 1 failed", "*** " + slabMissing}))
         << master.Output();
+    EXPECT_EQ(ErrorLines(client2.outLines),
+              (Lines{"*** (Process 0) Connection to process 1 failed", "*** (Process 0) " + slabMissing}))
+        << client2.out;
+    for (const Lines *lines : {&masterLines, static_cast<const Lines *>(&client2.outLines)})
+        EXPECT_EQ(std::count_if(
+                      lines->begin(), lines->end(),
+                      [](const std::string &line) { return line.starts_with("   ending cycle:       10"); }),
+                  1)
+            << master.Output() << client2.out;
     EXPECT_TRUE(Contains(masterLines, "Saving client 2...Done!")) << master.Output();
     EXPECT_FALSE(master.FileText("s.sav").empty());
     EXPECT_EQ(masterExit, 1) << master.Output();
@@ -529,14 +541,6 @@ TEST(ProcessGroupTest, AClientWhoseMasterBreaksOffInAPacketEndsWithTheFailure) {
 
 namespace {
 
-// The error lines of a program's output.
-Lines ErrorLines(const Lines &lines) {
-    Lines errors;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(errors),
-                 [](const std::string &line) { return line.rfind("*** ", 0) == 0; });
-    return errors;
-}
-
 // The next packet of the channel from the connection: its type, id and payload; type 0 at its end.
 struct ReadPacket {
     std::int32_t type = 0;
@@ -578,10 +582,10 @@ std::string PartitionPacket(std::int32_t type, const std::string &payload) {
            Int32Bytes(type) + payload;
 }
 
-// A client 1 of the test's own making in a group of two: it answers the command barrier and, in the
-// partition model's first step, the time step; then it stops reading while the master sends it the
-// copies of its balls, and breaks the connection off with a reset. Forked before the test starts any
-// thread.
+// A client 1 of the test's own making in a group of two: it answers the command barrier, the run's
+// agreement on where the group meets (nowhere) and, in the partition model's first step, the time step;
+// then it stops reading while the master sends it the copies of its balls, and breaks the connection
+// off with a reset. Forked before the test starts any thread.
 pid_t ResettingClient() {
     const pid_t child = fork();
     if (child != 0)
@@ -593,15 +597,21 @@ pid_t ResettingClient() {
     const std::string hello = Int32Bytes(1) + Packet(1, "peer");
     send(peer, hello.data(), hello.size(), MSG_NOSIGNAL);
     constexpr std::int32_t GoOn = 5, Timestep = 7;
+    constexpr int Meetings = 5;
+    bool agreed = false;
     for (ReadPacket packet; (packet = NextPacket(peer)).type != 0;) {
         if (packet.type == 7) {
             const std::string ack = Packet(7, "");
             send(peer, ack.data(), ack.size(), MSG_NOSIGNAL);
         } else if (packet.type == 100 && packet.id == GoOn) {
             const std::string step = PartitionPacket(Timestep, Bytes().F64(1e100).data);
-            send(peer, step.data(), step.size(), MSG_NOSIGNAL);
-            sleep(2);
-            ResetAndEnd(peer);
+            for (int value = 0; value < (agreed ? 1 : Meetings); ++value)
+                send(peer, step.data(), step.size(), MSG_NOSIGNAL);
+            if (agreed) {
+                sleep(2);
+                ResetAndEnd(peer);
+            }
+            agreed = true;
         }
     }
     _exit(4);
