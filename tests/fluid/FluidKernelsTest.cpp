@@ -368,28 +368,34 @@ TEST_F(FluidKernelsTest, IterationIsTheSameOnAnyThreadCount) {
 
 // The grid of 24^3 cells and the thousand balls of the threaded-cycle test of the fluid are each more
 // than a thread's share, and the team's threads take part in a pass over the cells: the thread that
-// takes the first line of cells waits, ten seconds at most, until another thread has taken a line.
+// takes the first line of cells waits, a second at most, until another thread has taken a line. A
+// thread that has gone to sleep between passes is not always woken for the pass's tasks (libgomp),
+// so a pass may run on one thread: some pass of twenty must be shared.
 TEST_F(FluidKernelsTest, TheTeamSharesAGridOfTwentyFourCubedCells) {
     Run("model 0 0.048 0 0.048 0 0.048 size 24 24 24 property density 1000 viscosity 1e-3");
     Fluid3D &fluid = Model();
     fluid.AllocateGrid();
-    std::vector<std::atomic<int>> worked(static_cast<std::size_t>(CycleThreadCount()));
-    std::atomic<int> threads{0};
-    RunWithCycleTeam([&] {
-        ASSERT_TRUE(InCycleTeam());
-        EXPECT_GT(PassThreads(1008), 1);
-        EXPECT_GT(PassThreads(fluid.cells.size()), 1);
-        fluid.ForCells(FluidCellRange::All, [&](int32_t i, int32_t j, int32_t k) {
-            if (i != 0)
-                return;
-            if (worked[omp_get_thread_num()].exchange(1) == 0)
-                ++threads;
-            const auto start = std::chrono::steady_clock::now();
-            while (j == 0 && k == 0 && threads < 2 &&
-                   std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-                std::this_thread::yield();
+    int threads = 0;
+    for (int pass = 0; pass < 20 && threads < 2; ++pass) {
+        std::vector<std::atomic<int>> worked(static_cast<std::size_t>(CycleThreadCount()));
+        std::atomic<int> joined{0};
+        RunWithCycleTeam([&] {
+            ASSERT_TRUE(InCycleTeam());
+            EXPECT_GT(PassThreads(1008), 1);
+            EXPECT_GT(PassThreads(fluid.cells.size()), 1);
+            fluid.ForCells(FluidCellRange::All, [&](int32_t i, int32_t j, int32_t k) {
+                if (i != 0)
+                    return;
+                if (worked[omp_get_thread_num()].exchange(1) == 0)
+                    ++joined;
+                const auto start = std::chrono::steady_clock::now();
+                while (j == 0 && k == 0 && joined < 2 &&
+                       std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+                    std::this_thread::yield();
+            });
         });
-    });
+        threads = joined;
+    }
     EXPECT_GT(threads, 1);
 }
 
