@@ -1,0 +1,194 @@
+#include "tests/e2e/matrix/Features.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+double Frame::X(double x) const {
+    const double moved = x + shift;
+    return moved - 4.0 * std::floor((moved + 2.0) / 4.0);
+}
+
+std::string Frame::At(double x, double y, double z) const {
+    char text[96];
+    if (axes == 3)
+        std::snprintf(text, sizeof text, "x %.6f y %.6f z %.6f", X(x), y, z);
+    else
+        std::snprintf(text, sizeof text, "x %.6f y %.6f", X(x), y + z);
+    return text;
+}
+
+std::string Balls(const Frame &frame) {
+    const double places[][3] = {{-0.399, 0, 0}, {0.399, 0, 0}, {1.601, 0, 0.05}, {-1.601, 0, 0}, {1.0, -0.9, 0}};
+    std::string lines;
+    for (int id = 1; id <= 5; ++id)
+        lines += "ball id " + std::to_string(id) + " " +
+                 frame.At(places[id - 1][0], places[id - 1][1], places[id - 1][2]) + " rad 0.4 dens 1000\n";
+    return lines + "property kn 1e6 ks 1e6 friction 0.5\n"
+                   "property xvelocity 0.3 range id 1 1\n"
+                   "property yvelocity -0.2 range id 3 3\n"
+                   "property xvelocity -0.1 range id 5 5\n";
+}
+
+namespace {
+
+std::string None(const Frame &) { return ""; }
+
+std::string Gravity(const Frame &frame) {
+    return frame.axes == 3 ? "set gravity 0 0 -1\n" : "set gravity 0 -1\n";
+}
+
+// Balls 1 and 3 hot; the pipes of contacts made while cycling take the default resistance.
+std::string Temperatures(const Frame &frame) {
+    return "thermal initialize temperature 100 range id 1 1\nthermal initialize temperature 50 range id 3 3\n"
+           "measure id 9 " + frame.At(0, 0, 0) + " radius 1.9\nset thermal make conductivity 1 measure 9\n";
+}
+
+std::string Plugin(const char *library) { return std::string("config cppudm\nmodel load ") + library + "\n"; }
+
+// Every callback point counts its calls.
+std::string Callbacks(const Frame &) {
+    std::string lines = "define tick\n  v_calls = v_calls + 1\nend\nset v_calls 0\n";
+    for (int point = 0; point <= 14; ++point)
+        lines += "set durvcall " + std::to_string(point) + " tick\n";
+    return lines;
+}
+
+} // namespace
+
+const std::vector<Feature> &Features() {
+    static const std::vector<Feature> table = {
+        {"threads", BothDimensions, Role::Threads, None, None, "", 1, "", nullptr, true, nullptr},
+        {"group2", BothDimensions, Role::Group, None, None, "", 2, "set partitions 0\n", nullptr, true,
+         nullptr},
+        {"group3", BothDimensions, Role::Group, None, None, "", 3, "set partitions 0 1\n", nullptr, true,
+         nullptr},
+        {"wholegroup", BothDimensions, Role::Group, None, None, "", 2, "", nullptr, true, nullptr},
+        {"restore", BothDimensions, Role::Restore, None, None, "", 1, "", nullptr, true, nullptr},
+        {"periodic", BothDimensions, Role::Model,
+         [](const Frame &f) -> std::string {
+             return f.axes == 3 ? "set periodic on -2 2 -1 1 -1 1\n" : "set periodic on -2 2 -1 1\n";
+         },
+         None, "print balls position\n", 1, "", nullptr, true, nullptr},
+        {"thermal", BothDimensions, Role::Model, [](const Frame &) -> std::string { return "config thermal\n"; },
+         [](const Frame &f) {
+             return "thermal property sheat 800 resistance 0.5\n" + Temperatures(f) + "set mechanical off\n";
+         },
+         "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
+         "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr},
+        {"coupled", BothDimensions, Role::Model, [](const Frame &) -> std::string { return "config thermal\n"; },
+         [](const Frame &f) {
+             return "thermal property sheat 800 resistance 0.5 exp 1e-5\n" + Temperatures(f) + "thermal set substep 2\n";
+         },
+         "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
+         "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr},
+        {"fluid", BothDimensions, Role::Model, [](const Frame &) -> std::string { return "config fluid\n"; },
+         [](const Frame &f) -> std::string {
+             return f.axes == 3 ? "fluid model -2 2 -1 1 -1 1 size 5 2 2 property density 1000 viscosity 1e-3\n"
+                                  "fluid boundary velocity 0.05 0 0 xl pressure 0 xu slipwall yl slipwall yu "
+                                  "slipwall zl slipwall zu\n"
+                                : "fluid model -2 2 -1 1 size 5 2 property density 1000 viscosity 1e-3\n"
+                                  "fluid boundary velocity 0.05 0 xl pressure 0 xu slipwall yl slipwall yu\n";
+         },
+         "", 1, "", "*** Fluid not available in partition mode", false, nullptr},
+        {"clumps", BothDimensions, Role::Model, None,
+         [](const Frame &) -> std::string { return "clump id 1 range id 1 2\nclump id 2 range id 3 4\n"; },
+         "print clump\n", 1, "", nullptr, true, nullptr},
+        {"cbond", BothDimensions, Role::Model, None,
+         [](const Frame &) -> std::string { return "property n_bond 2e3 s_bond 2e3\n"; },
+         "print contacts strength\n", 1, "", nullptr, true, nullptr},
+        {"pbond", BothDimensions, Role::Model, None,
+         [](const Frame &) -> std::string {
+             return "property pb_radius 0.3 pb_kn 1e7 pb_ks 1e7 pb_nstrength 1e5 pb_sstrength 1e5\n";
+         },
+         "print pbond force\n", 1, "", nullptr, true, nullptr},
+        {"burger", BothDimensions, Role::Model, [](const Frame &) { return Plugin("creeplink"); },
+         [](const Frame &) -> std::string {
+             return "model burger\nproperty bur_knk 1e6 bur_cnk 2e4 bur_knm 2e6 bur_cnm 1e5 bur_ksk 5e5 "
+                    "bur_csk 1e4 bur_ksm 1e6 bur_csm 5e4 bur_fric 0.3\n";
+         },
+         "print model\n", 1, "", nullptr, true, nullptr},
+        {"visdamp", BothDimensions, Role::Model, [](const Frame &) { return Plugin("dashlink"); },
+         [](const Frame &) -> std::string {
+             return "model visdamp\nproperty visd_kn 1e6 visd_ks 5e5 visd_fric 0.3 visd_cn 9000 visd_cs 4000 "
+                    "visd_mode 1\n";
+         },
+         "print model\n", 1, "", nullptr, true, nullptr},
+        {"hysdamp", BothDimensions, Role::Model, [](const Frame &) { return Plugin("looplink"); },
+         [](const Frame &) -> std::string {
+             return "model hysdamp\nproperty hys_knm 1e6 hys_dampn 0.7 hys_ks 5e5 hys_fric 0.3\n";
+         },
+         "print model\n", 1, "", nullptr, true, nullptr},
+        {"plane", Grn3d, Role::Model, None,
+         [](const Frame &f) {
+             return Gravity(f) + "wall id 11 normal 0 0 1 origin 0 0 -0.41 kn 1e6 ks 1e6 friction 0.5 "
+                                 "xvelocity 0.2\n";
+         },
+         "print walls force\n", 1, "", nullptr, false, nullptr},
+        {"faceted", Grn3d, Role::Model, None,
+         [](const Frame &f) {
+             return Gravity(f) + "wall id 12 face -1.5 -1 -0.41 1.5 -1 -0.41 1.5 1 -0.41 -1.5 1 -0.41 kn 1e6 "
+                                 "ks 1e6 friction 0.5 xvelocity 0.2\n";
+         },
+         "print walls force\n", 1, "", nullptr, false, nullptr},
+        {"cylinder", Grn3d, Role::Model, None,
+         [](const Frame &f) {
+             return Gravity(f) + "wall type cylinder id 13 end1 -1.5 0 0 end2 1.5 0 0 rad 0.43 0.43 kn 1e6 "
+                                 "ks 1e6 friction 0.5 xvelocity 0.2\n";
+         },
+         "print walls force\n", 1, "", nullptr, false, nullptr},
+        {"spiral", Grn3d, Role::Model, None,
+         [](const Frame &f) {
+             return Gravity(f) + "wall type spiral end1 -1.5 0 -0.9 end2 1.5 0 -0.9 radin 0.05 radout 0.45 "
+                                 "pitch 0.5 kn 1e6 ks 1e6 friction 0.5 x 0 y 0 z -0.9 xspin 2\n";
+         },
+         "print walls force\n", 1, "", nullptr, false, nullptr},
+        {"line", Grn2d, Role::Model, None,
+         [](const Frame &f) {
+             return Gravity(f) + "wall id 11 nodes -1.9 -0.41 1.9 -0.41 kn 1e6 ks 1e6 friction 0.5 "
+                                 "xvelocity 0.2\n";
+         },
+         "print walls force\n", 1, "", nullptr, false, nullptr},
+        {"circle", Grn2d, Role::Model, None,
+         [](const Frame &f) {
+             return Gravity(f) + "wall type circle id 12 center 0 0 rad 0.85 kn 1e6 ks 1e6 friction 0.5 "
+                                 "xvelocity 0.2\n";
+         },
+         "print walls force\n", 1, "", nullptr, false, nullptr},
+        {"callbacks", BothDimensions, Role::Model, None, Callbacks, "print v_calls\n", 1, "", nullptr, true,
+         nullptr},
+        {"histories", BothDimensions, Role::Model, None,
+         [](const Frame &) -> std::string {
+             return "history nstep 10\nhistory ball xvelocity id 1\nhistory diagnostic muf\n";
+         },
+         "history dump 1 2\n", 1, "", nullptr, true, nullptr},
+        {"measure", BothDimensions, Role::Model, None,
+         [](const Frame &f) { return "measure id 1 " + f.At(0, 0, 0) + " radius 1\n"; }, "print measures 1\n",
+         1, "", nullptr, true, nullptr},
+        // An error raised in a callback at step 60 where ball 5 lives: in a group, on one process.
+        {"failure", BothDimensions, Role::Model, None,
+         [](const Frame &) -> std::string {
+             return "define halt\n  if step = 60 then\n    if find_ball(5) # null then\n"
+                    "      error = 'stop here'\n    end_if\n  end_if\nend\nset durvcall 3 halt\n";
+         },
+         "", 1, "", nullptr, true, "stop here"},
+    };
+    return table;
+}
+
+const Feature &FeatureNamed(const std::string &name) {
+    for (const Feature &feature : Features())
+        if (name == feature.name)
+            return feature;
+    throw std::invalid_argument("no feature " + name);
+}
+
+const std::vector<Fault> &Faults() {
+    static const std::vector<Fault> table = {
+        {{"thermal", "periodic"}, BothDimensions, "the thermal model in periodic space"},
+        {{"coupled", "periodic"}, BothDimensions, "the thermal model in periodic space"},
+        {{"clumps", "group2"}, BothDimensions, "a clump whose members reach over a slab face"},
+        {{"clumps", "group3"}, BothDimensions, "a clump whose members reach over a slab face"},
+    };
+    return table;
+}
