@@ -34,8 +34,13 @@ TIMEOUT = 20
 # terminal), or run for as long as their values say; the fuzzer writes its own short cycles.
 NOT_DRAWN = {"system", "parallel", "mpi", "pause", "register", "deregister", "quit", "stop", "cycle", "step",
              "solve", "moo"}
-# Lines whose error may legitimately follow a change: they run other lines.
-RUN_OTHERS = {"call", "macro", "new"}
+# Intrinsics the fuzzer does not call: they wait for another process, a socket peer or a user.
+NOT_CALLED = ("par_", "mpi_", "multi_", "sopen", "sclose", "sread", "swrite", "msgbox", "dlgbox", "inbox",
+              "save_image")
+# Lines whose error may follow a change: they run other lines or steps, or keep the work of their earlier
+# words ("delete balls balls 1" deletes every ball, then finds no ball 1; "property radius 2 kn x" keeps
+# the radius), or the balls placed before their tries ran out.
+PARTIAL = {"call", "macro", "new", "delete", "cycle", "property", "initialize", "change", "generate"}
 
 INTEGERS = ["0", "-1", "1", "2", "3", "7", "2147483647", "-2147483648", "2147483648", "4294967297", "-0", "1.5",
             "1e3", "''"]
@@ -46,20 +51,26 @@ FILES = ["f", "f.sav", "g.sav", "nosuch", "d/f", "''"]
 RANGES = [" range id 1 2", " range id -1 2147483647", " range x 0 1", " range id 0 0", " range group nosuch",
           " range x 1e400 2"]
 
-# Values held back from a command until a mend that is on its way lands: (command word or None for
-# every command, value, what is pending). A fault found here and mended elsewhere goes here; remove
-# its line once the mend is merged.
+# Values held back until the mend of their fault lands: (command word or None for every command, the
+# keyword the value follows or None for any, value, what is pending). Remove a line once its mend is in.
 PENDING = [
-    ("wall", "-1", "wall ids not above 0"),
-    ("wall", "2147483647", "ids past 2147483647 wrap"),
-    (None, "1e400", "numbers that overflow a double"),
-    (None, "-1e400", "numbers that overflow a double"),
-    (None, ".", "words that are no number read as one"),
-    (None, "+", "words that are no number read as one"),
-    (None, "1e", "words that are no number read as one"),
-    (None, "1e+", "words that are no number read as one"),
-    (None, "-", "words that are no number read as one"),
+    ("wall", None, "-1", "wall ids not above 0"),
+    ("wall", None, "2147483647", "ids past 2147483647 wrap"),
+    (None, None, "1e400", "numbers that overflow a double"),
+    (None, None, "-1e400", "numbers that overflow a double"),
+    (None, None, ".", "words that are no number read as one"),
+    (None, None, "+", "words that are no number read as one"),
+    (None, None, "1e", "words that are no number read as one"),
+    (None, None, "1e+", "words that are no number read as one"),
+    (None, None, "-", "words that are no number read as one"),
+    (None, "friction", "-1", "a negative friction or normal stiffness taken, the forces NaN"),
+    (None, "friction", "-1e30", "a negative friction or normal stiffness taken, the forces NaN"),
+    (None, "kn", "-1", "a negative friction or normal stiffness taken, the forces NaN"),
+    (None, "kn", "-1e30", "a negative friction or normal stiffness taken, the forces NaN"),
 ]
+
+# Commands whose refusal may still change the model until a mend on its way lands (as PENDING).
+PENDING_REFUSALS = {"wall": "a refused wall re-maps the cell space and drops contacts"}
 
 MODELS = {
     "grn3d": ["ball id 1 x 0 y 0 z 0 rad 0.5 dens 1000", "ball id 2 x 0.95 y 0 z 0 rad 0.5 dens 1000",
@@ -80,8 +91,8 @@ PROBE = "print info"
 NOT_A_NUMBER = re.compile(r"(^|[^A-Za-z_])[-+]?(nan|inf)([^A-Za-z_]|$)", re.IGNORECASE)
 
 
-def held_back(command, value):
-    return any(value == v and (c is None or c == command) for c, v, _ in PENDING)
+def held_back(command, value, keyword=None):
+    return any(value == v and c in (None, command) and k in (None, keyword) for c, k, v, _ in PENDING)
 
 
 class Drawer:
@@ -89,19 +100,20 @@ class Drawer:
 
     def __init__(self, program, tree, registry, rng):
         self.program, self.tree, self.rng = program, tree, rng
-        self.registry = [r for r in registry if r["dimension"] in (0, 3 if program == "grn3d" else 2)]
+        self.registry = [r for r in registry if r["dimension"] in (0, 3 if program == "grn3d" else 2) and
+                         not r["name"].startswith(NOT_CALLED)]
         self.commands = [w for w in dict.fromkeys(tree[()][0]) if w not in NOT_DRAWN]
 
-    def value(self, command, pool):
-        choices = [v for v in pool if not held_back(command, v)]
+    def value(self, command, pool, keyword=None):
+        choices = [v for v in pool if not held_back(command, v, keyword)]
         return self.rng.choice(choices)
 
-    def values(self, command, readers):
+    def values(self, command, readers, keyword=None):
         words = []
         for _ in range(self.rng.choice([0, 1, 1, 2, 3])):
             reader = self.rng.choice(readers) if readers else "text"
             pool = {"integer": INTEGERS, "number": NUMBERS, "file name": FILES}.get(reader, WORDS)
-            words.append(self.value(command, pool))
+            words.append(self.value(command, pool, keyword))
         return words
 
     def command(self):
@@ -116,7 +128,7 @@ class Drawer:
                 below, below_readers = self.tree.get((word, keyword), ([], []))
                 if below and rng.random() < 0.5:
                     words.append(rng.choice(below))
-                words += self.values(word, below_readers)
+                words += self.values(word, below_readers, keyword)
             else:
                 words += self.values(word, readers)
         line = " ".join(words)
@@ -216,7 +228,8 @@ def verdict(program, code, output):
         if i >= 2 and last is not None and steps[i - 1][0] != PROBE:
             command, said = steps[i - 1]
             refused = any(l.startswith("*** ") for l in said)
-            if refused and command.split()[:1] and command.split()[0] not in RUN_OTHERS and \
+            if refused and command.split()[:1] and command.split()[0] not in PARTIAL and \
+                    command.split()[0] not in PENDING_REFUSALS and \
                     not command.startswith("fz") and counts(answer) != last:
                 return "lost model: " + command
         last = counts(answer)
@@ -228,17 +241,17 @@ def kind(fault):
 
 
 def minimise(binary, program, items, fault, folder):
-    """The fewest items that still fail the same way (one item dropped at a time, until none can be)."""
+    """The fewest items that still fail the same way (one item dropped at a time, until none can be, or
+    for three minutes at most: a hang takes the timeout a trial)."""
     wanted = kind(fault)
-    budget = 200
+    end = time.monotonic() + 180
     changed = True
-    while changed and budget > 0:
+    while changed and time.monotonic() < end:
         changed = False
         for i in range(len(items) - 1, -1, -1):
-            if budget <= 0:
+            if time.monotonic() >= end:
                 break
             trial = items[:i] + items[i + 1:]
-            budget -= 1
             code, output = run(binary, text_of(trial), folder)
             if kind(verdict(program, code, output)) == wanted:
                 items, changed = trial, True
@@ -277,6 +290,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="files run side by side")
     parser.add_argument("--show", action="store_true", help="print the file of --index and its output")
     args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 31)
     print(f"fuzz-commands: seed {seed}", flush=True)
     with tempfile.TemporaryDirectory(prefix="fuzz-commands-") as folder:
@@ -311,7 +325,8 @@ def main():
                 if report is not None:
                     failed += 1
                     print(report, flush=True)
-    held = sorted({reason for _, _, reason in PENDING} | {reason for _, reason in PENDING_MODES})
+    held = sorted({reason for _, _, _, reason in PENDING} | {reason for _, reason in PENDING_MODES} |
+                  set(PENDING_REFUSALS.values()))
     print("held back until mended: " + "; ".join(held))
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed else 0

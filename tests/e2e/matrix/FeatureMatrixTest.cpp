@@ -33,7 +33,8 @@ struct Combination {
     std::vector<const Feature *> features;
 
     bool Has(const std::string &name) const {
-        return std::any_of(features.begin(), features.end(), [&](const Feature *f) { return name == f->name; });
+        return std::any_of(features.begin(), features.end(),
+                           [&](const Feature *f) { return name == f->name; });
     }
     const Feature *WithRole(Role role) const {
         for (const Feature *f : features)
@@ -65,8 +66,8 @@ struct Combination {
     const Fault *KnownFault() const {
         const int bit = program->axes == 3 ? Grn3d : Grn2d;
         for (const Fault &fault : Faults())
-            if ((fault.programs & bit) != 0 &&
-                std::all_of(fault.features.begin(), fault.features.end(), [&](const char *n) { return Has(n); }))
+            if ((fault.programs & bit) != 0 && std::all_of(fault.features.begin(), fault.features.end(),
+                                                           [&](const char *n) { return Has(n); }))
                 return &fault;
         return nullptr;
     }
@@ -78,12 +79,15 @@ const Program &ProgramOf(int axes) { return BothPrograms[axes == 3 ? 0 : 1]; }
 
 // The chosen triples: three features that meet where each pair already does.
 const std::vector<std::vector<const char *>> Triples = {
-    {"group2", "periodic", "pbond"},  {"group2", "restore", "callbacks"}, {"group3", "pbond", "burger"},
-    {"group2", "thermal", "restore"}, {"threads", "fluid", "coupled"},    {"threads", "periodic", "clumps"},
-    {"restore", "periodic", "cbond"}, {"restore", "fluid", "histories"},  {"periodic", "clumps", "pbond"},
-    {"group3", "failure", "cbond"},   {"wholegroup", "failure", "restore"}, {"group2", "plane", "measure"},
-    {"group2", "line", "measure"},    {"periodic", "visdamp", "callbacks"}, {"group3", "cylinder", "histories"},
-    {"threads", "spiral", "pbond"},   {"periodic", "circle", "cbond"},    {"restore", "faceted", "hysdamp"},
+    {"group2", "periodic", "pbond"},      {"group2", "restore", "callbacks"},
+    {"group3", "pbond", "burger"},        {"group2", "thermal", "restore"},
+    {"threads", "fluid", "coupled"},      {"threads", "periodic", "clumps"},
+    {"restore", "periodic", "cbond"},     {"restore", "fluid", "histories"},
+    {"periodic", "clumps", "pbond"},      {"group3", "failure", "cbond"},
+    {"wholegroup", "failure", "restore"}, {"group2", "plane", "measure"},
+    {"group2", "line", "measure"},        {"periodic", "visdamp", "callbacks"},
+    {"group3", "cylinder", "histories"},  {"threads", "spiral", "pbond"},
+    {"periodic", "circle", "cbond"},      {"restore", "faceted", "hysdamp"},
 };
 
 bool Combinable(const std::vector<const Feature *> &features, int bit) {
@@ -231,18 +235,26 @@ bool NotANumber(const std::string &line) {
     return std::regex_search(line, word);
 }
 
-// No crash, hang, NaN or infinity; an error line only where one is expected.
-void ExpectSound(const ProgramResult &run, const std::vector<std::string> &expectedErrors, const std::string &who) {
+// No crash, hang, NaN or infinity; an error line only where one is expected, and then a failed run (a
+// group's client, whose input is its own file, ends as its master tells it).
+void ExpectSound(const ProgramResult &run, const std::vector<std::string> &expectedErrors,
+                 const std::string &who, bool client = false) {
     SCOPED_TRACE(who);
     ASSERT_FALSE(run.timedOut) << run.out;
     const bool failing = !expectedErrors.empty();
-    EXPECT_EQ(run.exitCode, failing ? 1 : 0) << run.out << run.err;
+    if (client) {
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.out << run.err;
+    } else {
+        EXPECT_EQ(run.exitCode, failing ? 1 : 0) << run.out << run.err;
+    }
     for (const std::string &line : run.outLines) {
         EXPECT_FALSE(NotANumber(line)) << line;
-        if (line.rfind("*** ", 0) == 0)
+        if (line.rfind("*** ", 0) == 0) {
             EXPECT_TRUE(std::any_of(expectedErrors.begin(), expectedErrors.end(),
                                     [&](const std::string &e) { return line.find(e) != std::string::npos; }))
-                << line << "\n" << run.out;
+                << line << "\n"
+                << run.out;
+        }
     }
 }
 
@@ -255,15 +267,19 @@ std::vector<std::string> ExpectedErrors(const Combination &c) {
     return errors;
 }
 
+// The temperatures' sum over the balls, a periodic image (listed before its ball) taken once.
 double HeatOf(const Lines &listing) {
-    double sum = 0.0;
+    std::map<int, double> temperatures;
     for (const std::string &row : listing) {
         std::istringstream fields(row);
         int id;
         double temperature;
         if (fields >> id >> temperature)
-            sum += temperature;
+            temperatures[id] = temperature;
     }
+    double sum = 0.0;
+    for (const auto &[id, temperature] : temperatures)
+        sum += temperature;
     return sum;
 }
 
@@ -275,7 +291,8 @@ void ExpectKept(const Combination &c, const ProgramResult &run) {
         EXPECT_EQ(after.count(id), 1u) << "ball " << id << " lost";
     if (Thermal(c)) {
         const std::string listing = c.program->Echo("thermal print reservoir temperature");
-        const double start = HeatOf(AnswerAt(run.outLines, listing, 0)), end = HeatOf(AnswerAt(run.outLines, listing, 1));
+        const double start = HeatOf(AnswerAt(run.outLines, listing, 0)),
+                     end = HeatOf(AnswerAt(run.outLines, listing, 1));
         EXPECT_GT(start, 0.0) << run.out;
         EXPECT_NEAR(end, start, 1e-9 * start) << "heat not kept";
     }
@@ -292,9 +309,9 @@ void ExpectSameRuns(const ProgramResult &one, const ProgramResult &other) {
 void ExpectRestoredRunEqualsWhole(const Combination &c, const ProgramResult &whole) {
     const std::string model = ModelLines(c, Frame{c.program->axes});
     const ProgramResult half = RunAlone(c, model + Start(c) + FirstLeg + "save half.sav\n");
-    const ProgramResult rest = RunAlone(c, std::string("restore half.sav\nsave again.sav\n") + SecondLeg +
-                                               Listings(c),
-                                        nullptr, {{"half.sav", half.FileText("half.sav")}});
+    const ProgramResult rest =
+        RunAlone(c, std::string("restore half.sav\nsave again.sav\n") + SecondLeg + Listings(c), nullptr,
+                 {{"half.sav", half.FileText("half.sav")}});
     EXPECT_TRUE(SameSaveFiles(rest.FileText("again.sav"), half.FileText("half.sav"))) << rest.out;
     EXPECT_TRUE(SameSaveFiles(rest.FileText("run.sav"), whole.FileText("run.sav"))) << rest.out;
     EXPECT_EQ(Dumped(c, rest.outLines, 0), Dumped(c, whole.outLines, 1));
@@ -303,7 +320,8 @@ void ExpectRestoredRunEqualsWhole(const Combination &c, const ProgramResult &who
 // The same for every process of a group, each restoring its own file.
 void ExpectRestoredGroupEqualsWhole(const Combination &c, const std::vector<ProgramResult> &whole) {
     const std::string model = ModelLines(c, Frame{c.program->axes});
-    const std::vector<ProgramResult> half = RunGroupOf(c, model + Start(c) + FirstLeg + "save half.sav\nquit\n");
+    const std::vector<ProgramResult> half =
+        RunGroupOf(c, model + Start(c) + FirstLeg + "save half.sav\nquit\n");
     std::vector<std::map<std::string, std::string>> files;
     for (const ProgramResult &process : half)
         files.push_back({{"half.sav", process.FileText("half.sav")}});
@@ -311,14 +329,15 @@ void ExpectRestoredGroupEqualsWhole(const Combination &c, const std::vector<Prog
         RunGroupOf(c, std::string("restore half.sav\n") + SecondLeg + Listings(c) + "quit\n", files);
     for (std::size_t k = 0; k < whole.size(); ++k)
         EXPECT_TRUE(SameSaveFiles(rest[k].FileText("run.sav"), whole[k].FileText("run.sav")))
-            << "process " << k << "\n" << rest[k].out;
+            << "process " << k << "\n"
+            << rest[k].out;
 }
 
 void CheckGroup(const Combination &c, const ProgramResult &alone) {
     const std::vector<ProgramResult> group = RunGroupOf(c, Script(c, Frame{c.program->axes}) + "quit\n");
     const std::vector<std::string> errors = ExpectedErrors(c);
     for (std::size_t k = 0; k < group.size(); ++k)
-        ExpectSound(group[k], errors, "process " + std::to_string(k));
+        ExpectSound(group[k], errors, "process " + std::to_string(k), k > 0);
     if (const Feature *refused = c.Refused()) {
         // Refused before the first step on every process, the model kept.
         for (const ProgramResult &process : group) {
@@ -330,9 +349,11 @@ void CheckGroup(const Combination &c, const ProgramResult &alone) {
         }
         return;
     }
-    if (c.Failure() != nullptr)
-        for (const ProgramResult &process : group)
+    for (const ProgramResult &process : group) {
+        if (c.Failure() != nullptr) {
             EXPECT_TRUE(AnyErrorLine(Answer(process.outLines, c.program->Echo("cycle 120")))) << process.out;
+        }
+    }
     if (*c.WithRole(Role::Group)->partitions == 0) {
         // Each process holds the whole model: each cycles what one process cycles.
         for (const ProgramResult &process : group)
@@ -341,7 +362,8 @@ void CheckGroup(const Combination &c, const ProgramResult &alone) {
         ExpectClose(Dumped(c, alone.outLines, 1), Union(c, group, 1));
     }
     if (c.Has("threads")) {
-        const std::vector<ProgramResult> four = RunGroupOf(c, Script(c, Frame{c.program->axes}) + "quit\n", {}, "4");
+        const std::vector<ProgramResult> four =
+            RunGroupOf(c, Script(c, Frame{c.program->axes}) + "quit\n", {}, "4");
         for (std::size_t k = 0; k < group.size(); ++k)
             EXPECT_EQ(Dumped(c, four[k].outLines, 1), Dumped(c, group[k].outLines, 1)) << "process " << k;
     }
@@ -353,12 +375,13 @@ class FeatureMatrix : public ::testing::TestWithParam<Combination> {};
 
 TEST_P(FeatureMatrix, HoldsTheInvariants) {
     const Combination &c = GetParam();
-    if (const Fault *fault = c.KnownFault(); fault != nullptr && fault->pending != nullptr &&
-                                             std::getenv("GRN_MATRIX_PENDING") == nullptr)
+    if (const Fault *fault = c.KnownFault();
+        fault != nullptr && fault->pending != nullptr && std::getenv("GRN_MATRIX_PENDING") == nullptr)
         GTEST_SKIP() << "pending: " << fault->pending;
     const Frame frame{c.program->axes};
     const ProgramResult alone = RunAlone(c, Script(c, frame), "1");
-    ExpectSound(alone, c.Failure() != nullptr ? std::vector<std::string>{c.Failure()} : std::vector<std::string>{},
+    ExpectSound(alone,
+                c.Failure() != nullptr ? std::vector<std::string>{c.Failure()} : std::vector<std::string>{},
                 "one process");
     ExpectKept(c, alone);
     if (c.Has("threads"))

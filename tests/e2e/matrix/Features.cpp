@@ -19,7 +19,8 @@ std::string Frame::At(double x, double y, double z) const {
 }
 
 std::string Balls(const Frame &frame) {
-    const double places[][3] = {{-0.399, 0, 0}, {0.399, 0, 0}, {1.601, 0, 0.05}, {-1.601, 0, 0}, {1.0, -0.9, 0}};
+    const double places[][3] = {
+        {-0.399, 0, 0}, {0.399, 0, 0}, {1.601, 0, 0.05}, {-1.601, 0, 0}, {1.0, -0.9, 0}};
     std::string lines;
     for (int id = 1; id <= 5; ++id)
         lines += "ball id " + std::to_string(id) + " " +
@@ -41,7 +42,8 @@ std::string Gravity(const Frame &frame) {
 // Balls 1 and 3 hot; the pipes of contacts made while cycling take the default resistance.
 std::string Temperatures(const Frame &frame) {
     return "thermal initialize temperature 100 range id 1 1\nthermal initialize temperature 50 range id 3 3\n"
-           "measure id 9 " + frame.At(0, 0, 0) + " radius 1.9\nset thermal make conductivity 1 measure 9\n";
+           "measure id 9 " +
+           frame.At(0, 0, 0) + " radius 1.9\nset thermal make conductivity 1 measure 9\n";
 }
 
 std::string Plugin(const char *library) { return std::string("config cppudm\nmodel load ") + library + "\n"; }
@@ -70,25 +72,33 @@ const std::vector<Feature> &Features() {
              return f.axes == 3 ? "set periodic on -2 2 -1 1 -1 1\n" : "set periodic on -2 2 -1 1\n";
          },
          None, "print balls position\n", 1, "", nullptr, true, nullptr},
-        {"thermal", BothDimensions, Role::Model, [](const Frame &) -> std::string { return "config thermal\n"; },
+        {"thermal", BothDimensions, Role::Model,
+         [](const Frame &) -> std::string { return "config thermal\n"; },
          [](const Frame &f) {
              return "thermal property sheat 800 resistance 0.5\n" + Temperatures(f) + "set mechanical off\n";
          },
          "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
          "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr},
-        {"coupled", BothDimensions, Role::Model, [](const Frame &) -> std::string { return "config thermal\n"; },
+        {"coupled", BothDimensions, Role::Model,
+         [](const Frame &) -> std::string { return "config thermal\n"; },
          [](const Frame &f) {
-             return "thermal property sheat 800 resistance 0.5 exp 1e-5\n" + Temperatures(f) + "thermal set substep 2\n";
+             return "thermal property sheat 800 resistance 0.5 exp 1e-5\n" + Temperatures(f) +
+                    "thermal set substep 2\n";
          },
          "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
          "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr},
-        {"fluid", BothDimensions, Role::Model, [](const Frame &) -> std::string { return "config fluid\n"; },
+        // grn2d's fluid drags balls, not disks.
+        {"fluid", BothDimensions, Role::Model,
          [](const Frame &f) -> std::string {
-             return f.axes == 3 ? "fluid model -2 2 -1 1 -1 1 size 5 2 2 property density 1000 viscosity 1e-3\n"
-                                  "fluid boundary velocity 0.05 0 0 xl pressure 0 xu slipwall yl slipwall yu "
-                                  "slipwall zl slipwall zu\n"
-                                : "fluid model -2 2 -1 1 size 5 2 property density 1000 viscosity 1e-3\n"
-                                  "fluid boundary velocity 0.05 0 xl pressure 0 xu slipwall yl slipwall yu\n";
+             return f.axes == 3 ? "config fluid\n" : "set disk 0\nconfig fluid\n";
+         },
+         [](const Frame &f) -> std::string {
+             return f.axes == 3
+                        ? "fluid model -2 2 -1 1 -1 1 size 5 2 2 property density 1000 viscosity 1e-3\n"
+                          "fluid boundary velocity 0.05 0 0 xl pressure 0 xu slipwall yl slipwall yu "
+                          "slipwall zl slipwall zu\n"
+                        : "fluid model -2 2 -1 1 size 5 2 property density 1000 viscosity 1e-3\n"
+                          "fluid boundary velocity 0.05 0 xl pressure 0 xu slipwall yl slipwall yu\n";
          },
          "", 1, "", "*** Fluid not available in partition mode", false, nullptr},
         {"clumps", BothDimensions, Role::Model, None,

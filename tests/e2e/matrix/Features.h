@@ -36,7 +36,7 @@ struct Feature {
     const char *partitions;               // a group: "set partitions .." or nothing
     // In partition mode the cycle refuses the feature with this line on every process (or nullptr).
     const char *refusedInPartitions;
-    bool shiftable;     // the same model when everything is moved along x in periodic space
+    bool shiftable;      // the same model when everything is moved along x in periodic space
     const char *failure; // the error line the feature's callback raises during the run (or nullptr)
 };
 
