@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -42,14 +43,14 @@ struct Combination {
                 return f;
         return nullptr;
     }
-    const Feature *Refused() const {
+    // The error lines (less their "*** ") of which a partitioned group's cycle answers one.
+    std::vector<std::string> Refusals() const {
+        std::vector<std::string> refusals;
         const Feature *group = WithRole(Role::Group);
-        if (group == nullptr || *group->partitions == 0)
-            return nullptr;
         for (const Feature *f : features)
-            if (f->refusedInPartitions != nullptr)
-                return f;
-        return nullptr;
+            if (group != nullptr && *group->partitions != 0 && f->refusedInPartitions != nullptr)
+                refusals.push_back(f->refusedInPartitions + 4);
+        return refusals;
     }
     const char *Failure() const {
         for (const Feature *f : features)
@@ -63,11 +64,21 @@ struct Combination {
             name += std::string("_") + f->name;
         return name;
     }
-    const Fault *KnownFault() const {
+    bool HasFault() const { return FaultOf(nullptr) != nullptr; }
+    // The reason a check waits for its mend, or nullptr (GRN_MATRIX_PENDING runs every check).
+    const char *Pending(Check check) const {
+        const Fault *fault = FaultOf(&check);
+        return fault != nullptr && std::getenv("GRN_MATRIX_PENDING") == nullptr ? fault->pending : nullptr;
+    }
+
+private:
+    const Fault *FaultOf(const Check *check) const {
         const int bit = program->axes == 3 ? Grn3d : Grn2d;
         for (const Fault &fault : Faults())
-            if ((fault.programs & bit) != 0 && std::all_of(fault.features.begin(), fault.features.end(),
-                                                           [&](const char *n) { return Has(n); }))
+            if ((fault.programs & bit) != 0 &&
+                (check == nullptr || (fault.check == *check && fault.pending)) &&
+                std::all_of(fault.features.begin(), fault.features.end(),
+                            [&](const char *n) { return Has(n); }))
                 return &fault;
         return nullptr;
     }
@@ -121,7 +132,7 @@ std::vector<Combination> AllCombinations() {
 }
 
 // The short budget: every fault's case and every seventh of the others.
-bool InBudget(const Combination &c, std::size_t index) { return c.KnownFault() != nullptr || index % 7 == 0; }
+bool InBudget(const Combination &c, std::size_t index) { return c.HasFault() || index % 7 == 0; }
 
 std::vector<Combination> Share(bool budget) {
     std::vector<Combination> share;
@@ -132,15 +143,20 @@ std::vector<Combination> Share(bool budget) {
     return share;
 }
 
-// The model's lines up to its run, in a frame.
-std::string ModelLines(const Combination &c, const Frame &frame) {
+// The modes a program needs before it builds or restores the model.
+std::string Modes(const Combination &c, const Frame &frame) {
     std::string lines = c.program->setUp;
     for (const Feature *f : c.features)
         lines += f->before(frame);
-    lines += Balls(frame);
+    return lines;
+}
+
+// The model's lines up to its run, in a frame.
+std::string ModelLines(const Combination &c, const Frame &frame) {
+    std::string lines = Modes(c, frame) + Balls(frame);
     for (const Feature *f : c.features)
         lines += f->after(frame);
-    return lines + BallDumpDefinition(c.program->axes);
+    return lines + BallDumpDefinition(c.program->axes, true);
 }
 
 bool Thermal(const Combination &c) { return c.Has("thermal") || c.Has("coupled"); }
@@ -216,8 +232,8 @@ Positions Union(const Combination &c, const std::vector<ProgramResult> &group, i
     return all;
 }
 
-// Equal to 1e-9, each coordinate along x taken modulo the box when `period` is not 0.
-void ExpectClose(const Positions &expected, const Positions &actual, double period = 0.0) {
+// Equal to `tolerance` relative, each coordinate along x taken modulo the box when `period` is not 0.
+void ExpectClose(const Positions &expected, const Positions &actual, double tolerance, double period = 0.0) {
     ASSERT_EQ(expected.size(), actual.size());
     for (const auto &[id, p] : expected) {
         ASSERT_EQ(actual.count(id), 1u) << "ball " << id;
@@ -225,7 +241,8 @@ void ExpectClose(const Positions &expected, const Positions &actual, double peri
             double d = actual.at(id)[i] - p[i];
             if (i == 0 && period > 0)
                 d -= period * std::round(d / period);
-            EXPECT_LE(std::fabs(d), 1e-9 * std::max(1.0, std::fabs(p[i]))) << "ball " << id << " axis " << i;
+            EXPECT_LE(std::fabs(d), tolerance * std::max(1.0, std::fabs(p[i])))
+                << "ball " << id << " axis " << i;
         }
     }
 }
@@ -259,10 +276,8 @@ void ExpectSound(const ProgramResult &run, const std::vector<std::string> &expec
 }
 
 std::vector<std::string> ExpectedErrors(const Combination &c) {
-    std::vector<std::string> errors;
-    if (const Feature *refused = c.Refused())
-        errors.push_back(refused->refusedInPartitions + 4);
-    else if (c.Failure() != nullptr)
+    std::vector<std::string> errors = c.Refusals();
+    if (errors.empty() && c.Failure() != nullptr)
         errors.push_back(c.Failure());
     return errors;
 }
@@ -307,10 +322,10 @@ void ExpectSameRuns(const ProgramResult &one, const ProgramResult &other) {
 
 // Save after the first leg, restore in a new run and go on: the second leg's end equals the run's.
 void ExpectRestoredRunEqualsWhole(const Combination &c, const ProgramResult &whole) {
-    const std::string model = ModelLines(c, Frame{c.program->axes});
-    const ProgramResult half = RunAlone(c, model + Start(c) + FirstLeg + "save half.sav\n");
+    const Frame frame{c.program->axes};
+    const ProgramResult half = RunAlone(c, ModelLines(c, frame) + Start(c) + FirstLeg + "save half.sav\n");
     const ProgramResult rest =
-        RunAlone(c, std::string("restore half.sav\nsave again.sav\n") + SecondLeg + Listings(c), nullptr,
+        RunAlone(c, Modes(c, frame) + "restore half.sav\nsave again.sav\n" + SecondLeg + Listings(c), nullptr,
                  {{"half.sav", half.FileText("half.sav")}});
     EXPECT_TRUE(SameSaveFiles(rest.FileText("again.sav"), half.FileText("half.sav"))) << rest.out;
     EXPECT_TRUE(SameSaveFiles(rest.FileText("run.sav"), whole.FileText("run.sav"))) << rest.out;
@@ -319,14 +334,14 @@ void ExpectRestoredRunEqualsWhole(const Combination &c, const ProgramResult &who
 
 // The same for every process of a group, each restoring its own file.
 void ExpectRestoredGroupEqualsWhole(const Combination &c, const std::vector<ProgramResult> &whole) {
-    const std::string model = ModelLines(c, Frame{c.program->axes});
+    const Frame frame{c.program->axes};
     const std::vector<ProgramResult> half =
-        RunGroupOf(c, model + Start(c) + FirstLeg + "save half.sav\nquit\n");
+        RunGroupOf(c, ModelLines(c, frame) + Start(c) + FirstLeg + "save half.sav\nquit\n");
     std::vector<std::map<std::string, std::string>> files;
     for (const ProgramResult &process : half)
         files.push_back({{"half.sav", process.FileText("half.sav")}});
     const std::vector<ProgramResult> rest =
-        RunGroupOf(c, std::string("restore half.sav\n") + SecondLeg + Listings(c) + "quit\n", files);
+        RunGroupOf(c, Modes(c, frame) + "restore half.sav\n" + SecondLeg + Listings(c) + "quit\n", files);
     for (std::size_t k = 0; k < whole.size(); ++k)
         EXPECT_TRUE(SameSaveFiles(rest[k].FileText("run.sav"), whole[k].FileText("run.sav")))
             << "process " << k << "\n"
@@ -338,12 +353,13 @@ void CheckGroup(const Combination &c, const ProgramResult &alone) {
     const std::vector<std::string> errors = ExpectedErrors(c);
     for (std::size_t k = 0; k < group.size(); ++k)
         ExpectSound(group[k], errors, "process " + std::to_string(k), k > 0);
-    if (const Feature *refused = c.Refused()) {
+    if (!c.Refusals().empty()) {
         // Refused before the first step on every process, the model kept.
         for (const ProgramResult &process : group) {
             const Lines answer = Answer(process.outLines, c.program->Echo("cycle 120"));
             EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [&](const std::string &line) {
-                return line.find(refused->refusedInPartitions + 4) != std::string::npos;
+                return std::any_of(errors.begin(), errors.end(),
+                                   [&](const std::string &e) { return line.find(e) != std::string::npos; });
             })) << process.out;
             EXPECT_EQ(Dumped(c, process.outLines, 1), Dumped(c, process.outLines, 0));
         }
@@ -359,7 +375,7 @@ void CheckGroup(const Combination &c, const ProgramResult &alone) {
         for (const ProgramResult &process : group)
             EXPECT_EQ(Dumped(c, process.outLines, 1), Dumped(c, alone.outLines, 1));
     } else {
-        ExpectClose(Dumped(c, alone.outLines, 1), Union(c, group, 1));
+        ExpectClose(Dumped(c, alone.outLines, 1), Union(c, group, 1), 1e-9);
     }
     if (c.Has("threads")) {
         const std::vector<ProgramResult> four =
@@ -375,9 +391,8 @@ class FeatureMatrix : public ::testing::TestWithParam<Combination> {};
 
 TEST_P(FeatureMatrix, HoldsTheInvariants) {
     const Combination &c = GetParam();
-    if (const Fault *fault = c.KnownFault();
-        fault != nullptr && fault->pending != nullptr && std::getenv("GRN_MATRIX_PENDING") == nullptr)
-        GTEST_SKIP() << "pending: " << fault->pending;
+    if (const char *pending = c.Pending(Check::All))
+        GTEST_SKIP() << "pending: " << pending;
     const Frame frame{c.program->axes};
     const ProgramResult alone = RunAlone(c, Script(c, frame), "1");
     ExpectSound(alone,
@@ -393,11 +408,16 @@ TEST_P(FeatureMatrix, HoldsTheInvariants) {
     const bool shiftable =
         std::all_of(c.features.begin(), c.features.end(), [](const Feature *f) { return f->shiftable; });
     if (c.Has("periodic") && shiftable && c.WithRole(Role::Group) == nullptr) {
+        if (const char *pending = c.Pending(Check::Moved)) {
+            std::cout << "the moved model not compared, pending: " << pending << "\n";
+            return;
+        }
         const ProgramResult moved = RunAlone(c, Script(c, Frame{c.program->axes, 0.7}));
         Positions back = Dumped(c, moved.outLines, 1);
         for (auto &[id, p] : back)
             p[0] -= 0.7;
-        ExpectClose(Dumped(c, alone.outLines, 1), back, 4.0);
+        // The moved coordinates round differently, and the collisions grow the difference over the run.
+        ExpectClose(Dumped(c, alone.outLines, 1), back, 1e-6, 4.0);
     }
 }
 

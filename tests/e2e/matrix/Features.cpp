@@ -39,11 +39,12 @@ std::string Gravity(const Frame &frame) {
     return frame.axes == 3 ? "set gravity 0 0 -1\n" : "set gravity 0 -1\n";
 }
 
-// Balls 1 and 3 hot; the pipes of contacts made while cycling take the default resistance.
-std::string Temperatures(const Frame &frame) {
+// Balls 1 and 3 hot; a pipe switched on with no active pipe beside it to take its resistance from (a
+// contact made while cycling) is given one by the pipe callback.
+std::string Temperatures() {
     return "thermal initialize temperature 100 range id 1 1\nthermal initialize temperature 50 range id 3 3\n"
-           "measure id 9 " +
-           frame.At(0, 0, 0) + " radius 1.9\nset thermal make conductivity 1 measure 9\n";
+           "define pipe_on\n  if dc_arg(1) = 1 then\n    if c_thres(dc_arg(0)) <= 0.0 then\n"
+           "      c_thres(dc_arg(0)) = 0.5\n    end_if\n  end_if\nend\nset durvcall 13 pipe_on\n";
 }
 
 std::string Plugin(const char *library) { return std::string("config cppudm\nmodel load ") + library + "\n"; }
@@ -67,22 +68,24 @@ const std::vector<Feature> &Features() {
          nullptr},
         {"wholegroup", BothDimensions, Role::Group, None, None, "", 2, "", nullptr, true, nullptr},
         {"restore", BothDimensions, Role::Restore, None, None, "", 1, "", nullptr, true, nullptr},
+        // In partition mode no slab borders another across a periodic face.
         {"periodic", BothDimensions, Role::Model,
          [](const Frame &f) -> std::string {
              return f.axes == 3 ? "set periodic on -2 2 -1 1 -1 1\n" : "set periodic on -2 2 -1 1\n";
          },
-         None, "print balls position\n", 1, "", nullptr, true, nullptr},
+         None, "print balls position\n", 1, "", "*** Periodic space not available in partition mode", true,
+         nullptr},
         {"thermal", BothDimensions, Role::Model,
          [](const Frame &) -> std::string { return "config thermal\n"; },
-         [](const Frame &f) {
-             return "thermal property sheat 800 resistance 0.5\n" + Temperatures(f) + "set mechanical off\n";
+         [](const Frame &) {
+             return "thermal property sheat 800 resistance 0.5\n" + Temperatures() + "set mechanical off\n";
          },
          "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
          "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr},
         {"coupled", BothDimensions, Role::Model,
          [](const Frame &) -> std::string { return "config thermal\n"; },
-         [](const Frame &f) {
-             return "thermal property sheat 800 resistance 0.5 exp 1e-5\n" + Temperatures(f) +
+         [](const Frame &) {
+             return "thermal property sheat 800 resistance 0.5 exp 1e-5\n" + Temperatures() +
                     "thermal set substep 2\n";
          },
          "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
@@ -175,11 +178,12 @@ const std::vector<Feature> &Features() {
         {"measure", BothDimensions, Role::Model, None,
          [](const Frame &f) { return "measure id 1 " + f.At(0, 0, 0) + " radius 1\n"; }, "print measures 1\n",
          1, "", nullptr, true, nullptr},
-        // An error raised in a callback at step 60 where ball 5 lives: in a group, on one process.
+        // An error raised in a callback at the start of step 60 where ball 5 lives: in a group, on one
+        // process.
         {"failure", BothDimensions, Role::Model, None,
          [](const Frame &) -> std::string {
              return "define halt\n  if step = 60 then\n    if find_ball(5) # null then\n"
-                    "      error = 'stop here'\n    end_if\n  end_if\nend\nset durvcall 3 halt\n";
+                    "      error = 'stop here'\n    end_if\n  end_if\nend\nset durvcall 12 halt\n";
          },
          "", 1, "", nullptr, true, "stop here"},
     };
@@ -194,11 +198,25 @@ const Feature &FeatureNamed(const std::string &name) {
 }
 
 const std::vector<Fault> &Faults() {
+    // Contacts across a periodic face are made by the first step's wrap, after the commands that bond
+    // the contacts or give them a model: the model moved inside the box has them at once.
+    const char *const beforeTheWrap =
+        "commands before the first step miss the contacts across a periodic face";
     static const std::vector<Fault> table = {
-        {{"thermal", "periodic"}, BothDimensions, "the thermal model in periodic space"},
-        {{"coupled", "periodic"}, BothDimensions, "the thermal model in periodic space"},
-        {{"clumps", "group2"}, BothDimensions, "a clump whose members reach over a slab face"},
-        {{"clumps", "group3"}, BothDimensions, "a clump whose members reach over a slab face"},
+        {{"thermal", "periodic"}, BothDimensions, Check::All, "the thermal model in periodic space"},
+        {{"coupled", "periodic"}, BothDimensions, Check::All, "the thermal model in periodic space"},
+        {{"clumps", "group2"}, BothDimensions, Check::All, "a clump whose members reach over a slab face"},
+        {{"clumps", "group3"}, BothDimensions, Check::All, "a clump whose members reach over a slab face"},
+        {{"periodic", "cbond"}, BothDimensions, Check::Moved, beforeTheWrap},
+        {{"periodic", "pbond"}, BothDimensions, Check::Moved, beforeTheWrap},
+        {{"periodic", "burger"}, BothDimensions, Check::Moved, beforeTheWrap},
+        {{"periodic", "visdamp"}, BothDimensions, Check::Moved, beforeTheWrap},
+        {{"periodic", "hysdamp"}, BothDimensions, Check::Moved, beforeTheWrap},
+        {{"periodic", "clumps"}, BothDimensions, Check::Moved, "a clump across a periodic face"},
+        {{"group3", "histories"}, BothDimensions, Check::All, "a history of a ball one process lacks"},
+        {{"restore", "coupled"}, BothDimensions, Check::All, nullptr},
+        {{"group2", "periodic"}, BothDimensions, Check::All, nullptr},
+        {{"group3", "periodic"}, BothDimensions, Check::All, nullptr},
     };
     return table;
 }

@@ -46,11 +46,16 @@ const Feature &FeatureNamed(const std::string &name);
 // The model's balls, their materials and motion.
 std::string Balls(const Frame &frame);
 
+// The invariants checked beside no crash, hang or NaN.
+enum class Check { All, Moved };
+
 // A combination where a fault was found: its case always runs in the short budget and holds the sound
-// behaviour. A fault mended elsewhere and not yet here is pending: its case is skipped with the reason.
+// behaviour. A fault not mended here yet is pending: its check (or the whole case) is skipped with the
+// reason.
 struct Fault {
     std::vector<const char *> features; // every combination holding these
     int programs;
+    Check check;
     const char *pending; // nullptr once mended
 };
 
