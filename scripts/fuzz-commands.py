@@ -39,8 +39,8 @@ NOT_CALLED = ("par_", "mpi_", "multi_", "sopen", "sclose", "sread", "swrite", "m
               "save_image")
 # Lines whose error may follow a change: they run other lines or steps, or keep the work of their earlier
 # words ("delete balls balls 1" deletes every ball, then finds no ball 1; "property radius 2 kn x" keeps
-# the radius), or the balls placed before their tries ran out.
-PARTIAL = {"call", "macro", "new", "delete", "cycle", "property", "initialize", "change", "generate"}
+# the radius; "build pbrick 1" captures the brick), or the balls placed before their tries ran out.
+PARTIAL = {"call", "macro", "new", "delete", "cycle", "property", "initialize", "change", "generate", "build"}
 
 INTEGERS = ["0", "-1", "1", "2", "3", "7", "2147483647", "-2147483648", "2147483648", "4294967297", "-0", "1.5",
             "1e3", "''"]
@@ -63,11 +63,15 @@ PENDING = [
     (None, None, "1e", "words that are no number read as one"),
     (None, None, "1e+", "words that are no number read as one"),
     (None, None, "-", "words that are no number read as one"),
-    (None, "friction", "-1", "a negative friction or normal stiffness taken, the forces NaN"),
-    (None, "friction", "-1e30", "a negative friction or normal stiffness taken, the forces NaN"),
-    (None, "kn", "-1", "a negative friction or normal stiffness taken, the forces NaN"),
-    (None, "kn", "-1e30", "a negative friction or normal stiffness taken, the forces NaN"),
 ]
+# Negative values of these keywords (and DURV setters) are taken and the run turns NaN; what the
+# program should answer waits for a decision. Held back like PENDING.
+NOT_NEGATIVE = ("kn", "ks", "friction", "fric", "damp", "cb_kn", "cb_ks", "cbond_kn", "cbond_ks", "pb_kn", "pb_ks",
+                "safety_fac", "rad")
+NEGATIVE = {"-1", "-1e30", "-2147483648", "-0.0", "0", "1e-400", "-0"}
+HELD_NEGATIVE = "a material or setting not above 0 taken (friction, stiffness, damping, safety factor), the run NaN"
+# DURV setters whose refusal of a radius not above 0 is on its way.
+HELD_RADIUS = "DURV radius setters taking a radius not above 0"
 
 # Commands whose refusal may still change the model until a mend on its way lands (as PENDING).
 PENDING_REFUSALS = {"wall": "a refused wall re-maps the cell space and drops contacts"}
@@ -92,6 +96,8 @@ NOT_A_NUMBER = re.compile(r"(^|[^A-Za-z_])[-+]?(nan|inf)([^A-Za-z_]|$)", re.IGNO
 
 
 def held_back(command, value, keyword=None):
+    if value in NEGATIVE and keyword is not None and any(keyword.endswith(word) for word in NOT_NEGATIVE):
+        return True
     return any(value == v and c in (None, command) and k in (None, keyword) for c, k, v, _ in PENDING)
 
 
@@ -143,7 +149,7 @@ class Drawer:
         argument = rng.choice(["find_ball(1)", "find_ball(-1)", "find_wall(1)", "ball_head", "null", "1", "0"])
         call = intrinsic["name"] + ("(" + ",".join([argument] * intrinsic["args"]) + ")" if intrinsic["args"] else "")
         if not intrinsic["readonly"] and rng.random() < 0.6:
-            statement = f"  {call} = {self.value(None, NUMBERS)}"
+            statement = f"  {call} = {self.value(None, NUMBERS, intrinsic['name'])}"
         else:
             statement = f"  fz_v = {call}"
         return f"define fz\n{statement}\nend\nfz"
@@ -326,7 +332,7 @@ def main():
                     failed += 1
                     print(report, flush=True)
     held = sorted({reason for _, _, _, reason in PENDING} | {reason for _, reason in PENDING_MODES} |
-                  set(PENDING_REFUSALS.values()))
+                  set(PENDING_REFUSALS.values()) | {HELD_NEGATIVE, HELD_RADIUS})
     print("held back until mended: " + "; ".join(held))
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed else 0

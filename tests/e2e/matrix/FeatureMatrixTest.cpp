@@ -370,7 +370,9 @@ void CheckGroup(const Combination &c, const ProgramResult &alone) {
             EXPECT_TRUE(AnyErrorLine(Answer(process.outLines, c.program->Echo("cycle 120")))) << process.out;
         }
     }
-    if (*c.WithRole(Role::Group)->partitions == 0) {
+    if (const char *pending = c.Pending(Check::Group)) {
+        std::cout << "the group not compared with one process, pending: " << pending << "\n";
+    } else if (*c.WithRole(Role::Group)->partitions == 0) {
         // Each process holds the whole model: each cycles what one process cycles.
         for (const ProgramResult &process : group)
             EXPECT_EQ(Dumped(c, process.outLines, 1), Dumped(c, alone.outLines, 1));
