@@ -6,6 +6,7 @@
 #include "tests/e2e/group/GroupRun.h"
 #include "tests/e2e/group/PortLock.h"
 #include "tests/e2e/matrix/Features.h"
+#include "tests/e2e/mpi/MpiJob.h"
 
 #include <gtest/gtest.h>
 
@@ -101,14 +102,18 @@ const std::vector<std::vector<const char *>> Triples = {
     {"periodic", "circle", "cbond"},      {"restore", "faceted", "hysdamp"},
 };
 
+// One group at most; the brick only with what it carries.
 bool Combinable(const std::vector<const Feature *> &features, int bit) {
     int groups = 0;
+    bool brick = false, outsideBrick = false;
     for (const Feature *f : features) {
         if ((f->programs & bit) == 0)
             return false;
         groups += f->role == Role::Group;
+        brick = brick || f->role == Role::Brick;
+        outsideBrick = outsideBrick || (f->role != Role::Brick && !f->inBrick);
     }
-    return groups <= 1;
+    return groups <= 1 && !(brick && outsideBrick);
 }
 
 std::vector<Combination> AllCombinations() {
@@ -389,7 +394,56 @@ void CheckGroup(const Combination &c, const ProgramResult &alone) {
         ExpectRestoredGroupEqualsWhole(c, group);
 }
 
-class FeatureMatrix : public ::testing::TestWithParam<Combination> {};
+// The brick captured after the model's first step, laid over two cells along x and cycled: by one
+// process, or by two MPI ranks that own a cell each.
+std::string BrickScript(const Combination &c, bool ranks) {
+    return ModelLines(c, Frame{c.program->axes}) +
+           "cycle 1\nbuild pbrick\nbuild set size 2 1 1\nbuild set per 2 1 1\n" +
+           (ranks ? "build set proc 0 0 0 0\nbuild set proc 1 1 0 0\n" : "") + "build multi 0 0 0\n" +
+           BallDumpDefinition(c.program->axes) + FirstLeg + SecondLeg + "dump\n";
+}
+
+// Positions in order, to compare the balls of several ranks with one process's whatever their ids.
+std::vector<std::vector<double>> Sorted(const Positions &balls) {
+    std::vector<std::vector<double>> sorted;
+    for (const auto &[id, p] : balls)
+        sorted.push_back(p);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+class FeatureMatrix : public MpiJob, public ::testing::WithParamInterface<Combination> {
+protected:
+    // Only a brick's job needs mpirun.
+    void SetUp() override {
+        if (GetParam().WithRole(Role::Brick) != nullptr)
+            MpiJob::SetUp();
+    }
+
+    // The ranks cycle, between them, the balls one process cycles.
+    static void CheckBrick(const Combination &c) {
+        const ProgramResult one = RunAlone(c, BrickScript(c, false));
+        ExpectSound(one, {}, "the brick on one process");
+        const JobResult job = RunJob(2, RootLines, RankLines, BrickScript(c, true), c.program->path);
+        ASSERT_FALSE(job.run.timedOut);
+        EXPECT_EQ(job.run.exitCode, 0) << job.run.out << job.run.err;
+        Positions ranks;
+        int id = 0;
+        for (const Lines &lines : job.ranks) {
+            EXPECT_FALSE(AnyErrorLine(lines));
+            EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), NotANumber));
+            for (const auto &[ownId, p] : Dumped(c, lines, 0))
+                ranks[++id] = p;
+        }
+        const std::vector<std::vector<double>> expected = Sorted(Dumped(c, one.outLines, 0)),
+                                               actual = Sorted(ranks);
+        ASSERT_EQ(expected.size(), actual.size()) << one.out;
+        ASSERT_GT(expected.size(), 5u) << one.out;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            for (std::size_t k = 0; k < expected[i].size(); ++k)
+                EXPECT_NEAR(actual[i][k], expected[i][k], 1e-9) << "ball " << i << " axis " << k;
+    }
+};
 
 TEST_P(FeatureMatrix, HoldsTheInvariants) {
     const Combination &c = GetParam();
@@ -403,6 +457,8 @@ TEST_P(FeatureMatrix, HoldsTheInvariants) {
     ExpectKept(c, alone);
     if (c.Has("threads"))
         ExpectSameRuns(alone, RunAlone(c, Script(c, frame), "4"));
+    if (c.WithRole(Role::Brick) != nullptr)
+        CheckBrick(c);
     if (c.WithRole(Role::Group) != nullptr)
         CheckGroup(c, alone);
     else if (c.Has("restore"))

@@ -61,27 +61,27 @@ std::string Callbacks(const Frame &) {
 
 const std::vector<Feature> &Features() {
     static const std::vector<Feature> table = {
-        {"threads", BothDimensions, Role::Threads, None, None, "", 1, "", nullptr, true, nullptr},
+        {"threads", BothDimensions, Role::Threads, None, None, "", 1, "", nullptr, true, nullptr, true},
         {"group2", BothDimensions, Role::Group, None, None, "", 2, "set partitions 0\n", nullptr, true,
-         nullptr},
+         nullptr, false},
         {"group3", BothDimensions, Role::Group, None, None, "", 3, "set partitions 0 1\n", nullptr, true,
-         nullptr},
-        {"wholegroup", BothDimensions, Role::Group, None, None, "", 2, "", nullptr, true, nullptr},
-        {"restore", BothDimensions, Role::Restore, None, None, "", 1, "", nullptr, true, nullptr},
+         nullptr, false},
+        {"wholegroup", BothDimensions, Role::Group, None, None, "", 2, "", nullptr, true, nullptr, false},
+        {"restore", BothDimensions, Role::Restore, None, None, "", 1, "", nullptr, true, nullptr, false},
         // In partition mode no slab borders another across a periodic face.
         {"periodic", BothDimensions, Role::Model,
          [](const Frame &f) -> std::string {
              return f.axes == 3 ? "set periodic on -2 2 -1 1 -1 1\n" : "set periodic on -2 2 -1 1\n";
          },
          None, "print balls position\n", 1, "", "*** Periodic space not available in partition mode", true,
-         nullptr},
+         nullptr, false},
         {"thermal", BothDimensions, Role::Model,
          [](const Frame &) -> std::string { return "config thermal\n"; },
          [](const Frame &) {
              return "thermal property sheat 800 resistance 0.5\n" + Temperatures() + "set mechanical off\n";
          },
          "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
-         "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr},
+         "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr, false},
         {"coupled", BothDimensions, Role::Model,
          [](const Frame &) -> std::string { return "config thermal\n"; },
          [](const Frame &) {
@@ -89,7 +89,7 @@ const std::vector<Feature> &Features() {
                     "thermal set substep 2\n";
          },
          "thermal print reservoir temperature\nthermal print pipe power\n", 1, "",
-         "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr},
+         "*** Thermal mode not available in partition mode --- use SET THERMAL OFF", true, nullptr, false},
         // grn2d's fluid drags balls, not disks.
         {"fluid", BothDimensions, Role::Model,
          [](const Frame &f) -> std::string {
@@ -103,81 +103,81 @@ const std::vector<Feature> &Features() {
                         : "fluid model -2 2 -1 1 size 5 2 property density 1000 viscosity 1e-3\n"
                           "fluid boundary velocity 0.05 0 xl pressure 0 xu slipwall yl slipwall yu\n";
          },
-         "", 1, "", "*** Fluid not available in partition mode", false, nullptr},
+         "", 1, "", "*** Fluid not available in partition mode", false, nullptr, false},
         {"clumps", BothDimensions, Role::Model, None,
          [](const Frame &) -> std::string { return "clump id 1 range id 1 2\nclump id 2 range id 3 4\n"; },
-         "print clump\n", 1, "", nullptr, true, nullptr},
+         "print clump\n", 1, "", nullptr, true, nullptr, false},
         {"cbond", BothDimensions, Role::Model, None,
          [](const Frame &) -> std::string { return "property n_bond 2e3 s_bond 2e3\n"; },
-         "print contacts strength\n", 1, "", nullptr, true, nullptr},
+         "print contacts strength\n", 1, "", nullptr, true, nullptr, true},
         {"pbond", BothDimensions, Role::Model, None,
          [](const Frame &) -> std::string {
              return "property pb_radius 0.3 pb_kn 1e7 pb_ks 1e7 pb_nstrength 1e5 pb_sstrength 1e5\n";
          },
-         "print pbond force\n", 1, "", nullptr, true, nullptr},
+         "print pbond force\n", 1, "", nullptr, true, nullptr, true},
         {"burger", BothDimensions, Role::Model, [](const Frame &) { return Plugin("creeplink"); },
          [](const Frame &) -> std::string {
              return "model burger\nproperty bur_knk 1e6 bur_cnk 2e4 bur_knm 2e6 bur_cnm 1e5 bur_ksk 5e5 "
                     "bur_csk 1e4 bur_ksm 1e6 bur_csm 5e4 bur_fric 0.3\n";
          },
-         "print model\n", 1, "", nullptr, true, nullptr},
+         "print model\n", 1, "", nullptr, true, nullptr, false},
         {"visdamp", BothDimensions, Role::Model, [](const Frame &) { return Plugin("dashlink"); },
          [](const Frame &) -> std::string {
              return "model visdamp\nproperty visd_kn 1e6 visd_ks 5e5 visd_fric 0.3 visd_cn 9000 visd_cs 4000 "
                     "visd_mode 1\n";
          },
-         "print model\n", 1, "", nullptr, true, nullptr},
+         "print model\n", 1, "", nullptr, true, nullptr, false},
         {"hysdamp", BothDimensions, Role::Model, [](const Frame &) { return Plugin("looplink"); },
          [](const Frame &) -> std::string {
              return "model hysdamp\nproperty hys_knm 1e6 hys_dampn 0.7 hys_ks 5e5 hys_fric 0.3\n";
          },
-         "print model\n", 1, "", nullptr, true, nullptr},
+         "print model\n", 1, "", nullptr, true, nullptr, false},
         {"plane", Grn3d, Role::Model, None,
          [](const Frame &f) {
              return Gravity(f) + "wall id 11 normal 0 0 1 origin 0 0 -0.41 kn 1e6 ks 1e6 friction 0.5 "
                                  "xvelocity 0.2\n";
          },
-         "print walls force\n", 1, "", nullptr, false, nullptr},
+         "print walls force\n", 1, "", nullptr, false, nullptr, false},
         {"faceted", Grn3d, Role::Model, None,
          [](const Frame &f) {
              return Gravity(f) + "wall id 12 face -1.5 -1 -0.41 1.5 -1 -0.41 1.5 1 -0.41 -1.5 1 -0.41 kn 1e6 "
                                  "ks 1e6 friction 0.5 xvelocity 0.2\n";
          },
-         "print walls force\n", 1, "", nullptr, false, nullptr},
+         "print walls force\n", 1, "", nullptr, false, nullptr, false},
         {"cylinder", Grn3d, Role::Model, None,
          [](const Frame &f) {
              return Gravity(f) + "wall type cylinder id 13 end1 -1.5 0 0 end2 1.5 0 0 rad 0.43 0.43 kn 1e6 "
                                  "ks 1e6 friction 0.5 xvelocity 0.2\n";
          },
-         "print walls force\n", 1, "", nullptr, false, nullptr},
+         "print walls force\n", 1, "", nullptr, false, nullptr, false},
         {"spiral", Grn3d, Role::Model, None,
          [](const Frame &f) {
              return Gravity(f) + "wall type spiral end1 -1.5 0 -0.9 end2 1.5 0 -0.9 radin 0.05 radout 0.45 "
                                  "pitch 0.5 kn 1e6 ks 1e6 friction 0.5 x 0 y 0 z -0.9 xspin 2\n";
          },
-         "print walls force\n", 1, "", nullptr, false, nullptr},
+         "print walls force\n", 1, "", nullptr, false, nullptr, false},
         {"line", Grn2d, Role::Model, None,
          [](const Frame &f) {
              return Gravity(f) + "wall id 11 nodes -1.9 -0.41 1.9 -0.41 kn 1e6 ks 1e6 friction 0.5 "
                                  "xvelocity 0.2\n";
          },
-         "print walls force\n", 1, "", nullptr, false, nullptr},
+         "print walls force\n", 1, "", nullptr, false, nullptr, false},
         {"circle", Grn2d, Role::Model, None,
          [](const Frame &f) {
              return Gravity(f) + "wall type circle id 12 center 0 0 rad 0.85 kn 1e6 ks 1e6 friction 0.5 "
                                  "xvelocity 0.2\n";
          },
-         "print walls force\n", 1, "", nullptr, false, nullptr},
+         "print walls force\n", 1, "", nullptr, false, nullptr, false},
         {"callbacks", BothDimensions, Role::Model, None, Callbacks, "print v_calls\n", 1, "", nullptr, true,
-         nullptr},
+         nullptr, true},
         {"histories", BothDimensions, Role::Model, None,
          [](const Frame &) -> std::string {
              return "history nstep 10\nhistory ball xvelocity id 1\nhistory diagnostic muf\n";
          },
-         "history dump 1 2\n", 1, "", nullptr, true, nullptr},
+         "history dump 1 2\n", 1, "", nullptr, true, nullptr, false},
         {"measure", BothDimensions, Role::Model, None,
          [](const Frame &f) { return "measure id 1 " + f.At(0, 0, 0) + " radius 1\n"; }, "print measures 1\n",
-         1, "", nullptr, true, nullptr},
+         1, "", nullptr, true, nullptr, true},
         // An error raised in a callback at the start of step 60 where ball 5 lives: in a group, on one
         // process.
         {"failure", BothDimensions, Role::Model, None,
@@ -185,7 +185,11 @@ const std::vector<Feature> &Features() {
              return "define halt\n  if step = 60 then\n    if find_ball(5) # null then\n"
                     "      error = 'stop here'\n    end_if\n  end_if\nend\nset durvcall 12 halt\n";
          },
-         "", 1, "", nullptr, true, "stop here"},
+         "", 1, "", nullptr, true, "stop here", false},
+        // The periodic model captured as a brick, repeated over two cells along x, each a rank's.
+        {"brick", Grn3d, Role::Brick,
+         [](const Frame &) -> std::string { return "set periodic on -2 2 -1 1 -1 1\n"; }, None, "", 2, "",
+         nullptr, false, nullptr, true},
     };
     return table;
 }

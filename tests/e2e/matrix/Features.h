@@ -11,7 +11,7 @@
 enum ProgramBits { Grn3d = 1, Grn2d = 2, BothDimensions = 3 };
 
 // How a feature takes part: lines of the model, or a way of running it.
-enum class Role { Model, Threads, Group, Restore };
+enum class Role { Model, Threads, Group, Restore, Brick };
 
 // Where a model's lines are written: its program's axes and a shift of the whole model along x,
 // inside the periodic box.
@@ -38,6 +38,7 @@ struct Feature {
     const char *refusedInPartitions;
     bool shiftable;      // the same model when everything is moved along x in periodic space
     const char *failure; // the error line the feature's callback raises during the run (or nullptr)
+    bool inBrick;        // goes with the brick model on MPI ranks
 };
 
 const std::vector<Feature> &Features();
