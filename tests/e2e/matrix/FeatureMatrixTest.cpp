@@ -351,6 +351,26 @@ void ExpectRestoredGroupEqualsWhole(const Combination &c, const std::vector<Prog
         EXPECT_TRUE(SameSaveFiles(rest[k].FileText("run.sav"), whole[k].FileText("run.sav")))
             << "process " << k << "\n"
             << rest[k].out;
+    if (const char *pending = c.Pending(Check::FailedRestore)) {
+        std::cout << "the failed restore not tried, pending: " << pending << "\n";
+        return;
+    }
+    // A restore in the middle of the run that fails on the last process (its file is missing) is
+    // refused on every process, each keeping its model in step: the run ends as the uninterrupted one.
+    files.back().clear();
+    const std::vector<ProgramResult> failed =
+        RunGroupOf(c,
+                   ModelLines(c, frame) + Start(c) + FirstLeg + "restore half.sav\n" + SecondLeg +
+                       Listings(c) + "quit\n",
+                   files);
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        EXPECT_TRUE(AnyErrorLine(Answer(failed[k].outLines, c.program->Echo("restore half.sav"))))
+            << "process " << k << "\n"
+            << failed[k].out;
+        EXPECT_TRUE(SameSaveFiles(failed[k].FileText("run.sav"), whole[k].FileText("run.sav")))
+            << "process " << k << "\n"
+            << failed[k].out;
+    }
 }
 
 void CheckGroup(const Combination &c, const ProgramResult &alone) {

@@ -48,7 +48,7 @@ const Feature &FeatureNamed(const std::string &name);
 std::string Balls(const Frame &frame);
 
 // The invariants checked beside no crash, hang or NaN.
-enum class Check { All, Group, Moved };
+enum class Check { All, Group, Moved, FailedRestore };
 
 // A combination where a fault was found: its case always runs in the short budget and holds the sound
 // behaviour. A fault not mended here yet is pending: its check (or the whole case) is skipped with the
