@@ -42,12 +42,18 @@ NOT_CALLED = ("par_", "mpi_", "multi_", "sopen", "sclose", "sread", "swrite", "m
 # the radius; "build pbrick 1" captures the brick), or the balls placed before their tries ran out.
 PARTIAL = {"call", "macro", "new", "delete", "cycle", "property", "initialize", "change", "generate", "build"}
 
-INTEGERS = ["0", "-1", "1", "2", "3", "7", "2147483647", "-2147483648", "2147483648", "4294967297", "-0", "1.5",
-            "1e3", "''"]
-NUMBERS = ["0", "-1", "1", "0.5", "-0.0", "2", "1e6", "1e400", "-1e400", "1e-400", "1e30", "-1e30", "2147483647",
-           ".", "+", "1e", "-", "1e+", ".5", "5.", "''", "1e-3"]
-WORDS = ["a", "x", "?", "''", "on", "off", "id", "range", "1", "f"]
-FILES = ["f", "f.sav", "g.sav", "nosuch", "d/f", "''"]
+# A value is an ordinary one three times in four, an edge value otherwise.
+INTEGERS = ["1", "2", "3", "1", "5", "10"]
+EDGE_INTEGERS = ["0", "-1", "2147483647", "-2147483648", "2147483648", "4294967297", "-0", "1.5", "1e3", "''"]
+NUMBERS = ["1", "0.5", "2", "0.1", "1e6", "0.3", "-0.5", "10", "1e-3"]
+EDGE_NUMBERS = ["0", "-1", "-0.0", "1e400", "-1e400", "1e-400", "1e30", "-1e30", "2147483647", ".", "+", "1e", "-",
+                "1e+", ".5", "5.", "''"]
+WORDS = ["a", "x", "on", "off", "id", "1", "f"]
+EDGE_WORDS = ["?", "''", "range", "a b"]
+FILES = ["f", "f.sav", "g.sav"]
+EDGE_FILES = ["nosuch", "d/f", "''"]
+POOLS = {"integer": (INTEGERS, EDGE_INTEGERS), "number": (NUMBERS, EDGE_NUMBERS), "file name": (FILES, EDGE_FILES),
+         "text": (WORDS, EDGE_WORDS)}
 RANGES = [" range id 1 2", " range id -1 2147483647", " range x 0 1", " range id 0 0", " range group nosuch",
           " range x 1e400 2"]
 
@@ -68,7 +74,7 @@ PENDING = [
 # program should answer waits for a decision. Held back like PENDING.
 NOT_NEGATIVE = ("kn", "ks", "friction", "fric", "damp", "cb_kn", "cb_ks", "cbond_kn", "cbond_ks", "pb_kn", "pb_ks",
                 "safety_fac", "rad")
-NEGATIVE = {"-1", "-1e30", "-2147483648", "-0.0", "0", "1e-400", "-0"}
+NEGATIVE = {"-1", "-0.5", "-1e30", "-2147483648", "-0.0", "0", "1e-400", "-0"}
 HELD_NEGATIVE = "a material or setting not above 0 taken (friction, stiffness, damping, safety factor), the run NaN"
 # DURV setters whose refusal of a radius not above 0 is on its way.
 HELD_RADIUS = "DURV radius setters taking a radius not above 0"
@@ -115,11 +121,14 @@ class Drawer:
         return self.rng.choice(choices)
 
     def values(self, command, readers, keyword=None):
+        """What a keyword reads: mostly one value (or three, a vector) of its kind; sometimes none, or a
+        word too many."""
+        rng = self.rng
         words = []
-        for _ in range(self.rng.choice([0, 1, 1, 2, 3])):
-            reader = self.rng.choice(readers) if readers else "text"
-            pool = {"integer": INTEGERS, "number": NUMBERS, "file name": FILES}.get(reader, WORDS)
-            words.append(self.value(command, pool, keyword))
+        count = rng.choice([1, 1, 1, 1, 3, 3, 2, 0]) if readers else rng.choice([0] * 6 + [1])
+        for _ in range(count):
+            ordinary, edge = POOLS.get(rng.choice(readers) if readers else "text", POOLS["text"])
+            words.append(self.value(command, edge if rng.random() < 0.25 else ordinary, keyword))
         return words
 
     def command(self):
@@ -146,10 +155,12 @@ class Drawer:
         """A DURV function of one statement over an intrinsic, defined and run."""
         rng = self.rng
         intrinsic = rng.choice(self.registry)
-        argument = rng.choice(["find_ball(1)", "find_ball(-1)", "find_wall(1)", "ball_head", "null", "1", "0"])
+        argument = rng.choice(["find_ball(1)", "find_ball(2)", "find_wall(1)", "ball_head", "contact_head",
+                               "clump_head", "find_ball(-1)", "null", "1"])
         call = intrinsic["name"] + ("(" + ",".join([argument] * intrinsic["args"]) + ")" if intrinsic["args"] else "")
         if not intrinsic["readonly"] and rng.random() < 0.6:
-            statement = f"  {call} = {self.value(None, NUMBERS, intrinsic['name'])}"
+            pool = EDGE_NUMBERS if rng.random() < 0.25 else NUMBERS
+            statement = f"  {call} = {self.value(None, pool, intrinsic['name'])}"
         else:
             statement = f"  fz_v = {call}"
         return f"define fz\n{statement}\nend\nfz"
