@@ -98,7 +98,7 @@ PENDING_MODES = [({"config thermal", "set periodic on -2 2 -2 2 -2 2"}, "the the
                  ({"config thermal", "set periodic on -2 2 -2 2"}, "the thermal model in periodic space")]
 
 PROBE = "print info"
-NOT_A_NUMBER = re.compile(r"(^|[^A-Za-z_])[-+]?(nan|inf)([^A-Za-z_]|$)", re.IGNORECASE)
+NOT_A_NUMBER = re.compile(r"(^|[^A-Za-z0-9_./])[-+]?(nan|inf)([^A-Za-z0-9_./]|$)", re.IGNORECASE)
 
 
 def held_back(command, value, keyword=None):

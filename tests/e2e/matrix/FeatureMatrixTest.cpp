@@ -253,7 +253,7 @@ void ExpectClose(const Positions &expected, const Positions &actual, double tole
 }
 
 bool NotANumber(const std::string &line) {
-    static const std::regex word("(^|[^A-Za-z_])[-+]?(nan|inf)([^A-Za-z_]|$)", std::regex::icase);
+    static const std::regex word("(^|[^A-Za-z0-9_./])[-+]?(nan|inf)([^A-Za-z0-9_./]|$)", std::regex::icase);
     return std::regex_search(line, word);
 }
 
