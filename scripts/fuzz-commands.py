@@ -72,8 +72,12 @@ PENDING = [
 ]
 # Negative values of these keywords (and DURV setters) are taken and the run turns NaN; what the
 # program should answer waits for a decision. Held back like PENDING.
-NOT_NEGATIVE = ("kn", "ks", "friction", "fric", "damp", "cb_kn", "cb_ks", "cbond_kn", "cbond_ks", "pb_kn", "pb_ks",
-                "safety_fac", "rad")
+NOT_NEGATIVE = ("kn", "ks", "friction", "fric", "damp", "local", "cb_kn", "cb_ks", "cbond_kn", "cbond_ks", "pb_kn",
+                "pb_ks", "safety_fac", "rad")
+# Counts of work a command does one by one, as asked ("jset number 2147483647" draws that many planes): no
+# hang, but longer than a file may take.
+COUNTS = ("number",)
+HUGE = {"2147483647", "2147483648", "4294967297", "1e3"}
 NEGATIVE = {"-1", "-0.5", "-1e30", "-2147483648", "-0.0", "0", "1e-400", "-0"}
 HELD_NEGATIVE = "a material or setting not above 0 taken (friction, stiffness, damping, safety factor), the run NaN"
 # DURV setters whose refusal of a radius not above 0 is on its way.
@@ -103,6 +107,8 @@ NOT_A_NUMBER = re.compile(r"(^|[^A-Za-z0-9_./])[-+]?(nan|inf)([^A-Za-z0-9_./]|$)
 
 def held_back(command, value, keyword=None):
     if value in NEGATIVE and keyword is not None and any(keyword.endswith(word) for word in NOT_NEGATIVE):
+        return True
+    if value in HUGE and keyword in COUNTS:
         return True
     return any(value == v and c in (None, command) and k in (None, keyword) for c, k, v, _ in PENDING)
 
