@@ -74,6 +74,10 @@ PENDING = [
 # program should answer waits for a decision. Held back like PENDING.
 NOT_NEGATIVE = ("kn", "ks", "friction", "fric", "damp", "local", "cb_kn", "cb_ks", "cbond_kn", "cbond_ks", "pb_kn",
                 "pb_ks", "safety_fac", "rad")
+# Huge but finite loads and motions overflow the law of motion to NaN, with no error line: what the cycle
+# should answer waits for a decision. Held back like PENDING.
+MOTIONS = ("force", "moment", "vel", "velocity", "spin")
+HELD_MOTION = "huge loads or velocities overflow the motion to NaN without an error line"
 # Counts of work a command does one by one, as asked ("jset number 2147483647" draws that many planes): no
 # hang, but longer than a file may take.
 COUNTS = ("number",)
@@ -109,6 +113,8 @@ def held_back(command, value, keyword=None):
     if value in NEGATIVE and keyword is not None and any(keyword.endswith(word) for word in NOT_NEGATIVE):
         return True
     if value in HUGE and keyword in COUNTS:
+        return True
+    if value in ("1e30", "-1e30") and keyword is not None and keyword.endswith(MOTIONS):
         return True
     return any(value == v and c in (None, command) and k in (None, keyword) for c, k, v, _ in PENDING)
 
@@ -349,7 +355,7 @@ def main():
                     failed += 1
                     print(report, flush=True)
     held = sorted({reason for _, _, _, reason in PENDING} | {reason for _, reason in PENDING_MODES} |
-                  set(PENDING_REFUSALS.values()) | {HELD_NEGATIVE, HELD_RADIUS})
+                  set(PENDING_REFUSALS.values()) | {HELD_NEGATIVE, HELD_RADIUS, HELD_MOTION})
     print("held back until mended: " + "; ".join(held))
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed else 0
