@@ -42,13 +42,14 @@ NOT_CALLED = ("par_", "mpi_", "multi_", "sopen", "sclose", "sread", "swrite", "m
 # the radius; "build pbrick 1" captures the brick), or the balls placed before their tries ran out.
 PARTIAL = {"call", "macro", "new", "delete", "cycle", "property", "initialize", "change", "generate", "build"}
 
-# A value is an ordinary one three times in four, an edge value otherwise.
+# A value is an ordinary one three times in four, an edge value otherwise. No word may stand for a
+# keyword the values were held back from ("f" is "friction").
 INTEGERS = ["1", "2", "3", "1", "5", "10"]
 EDGE_INTEGERS = ["0", "-1", "2147483647", "-2147483648", "2147483648", "4294967297", "-0", "1.5", "1e3", "''"]
 NUMBERS = ["1", "0.5", "2", "0.1", "1e6", "0.3", "-0.5", "10", "1e-3"]
 EDGE_NUMBERS = ["0", "-1", "-0.0", "1e400", "-1e400", "1e-400", "1e30", "-1e30", "2147483647", ".", "+", "1e", "-",
                 "1e+", ".5", "5.", "''"]
-WORDS = ["a", "x", "on", "off", "id", "1", "f"]
+WORDS = ["a", "x", "on", "off", "id", "1"]
 EDGE_WORDS = ["?", "''", "range", "a b"]
 FILES = ["f", "f.sav", "g.sav"]
 EDGE_FILES = ["nosuch", "d/f", "''"]
