@@ -13,7 +13,8 @@ SECONDS ?= 60
 # What a user runs: the two programs, the contact-model plug-ins and the automation client.
 PROGRAMS = grn3d grn2d creeplink dashlink looplink grnclient
 
-.PHONY: deps configure programs build run test docs clean configure-sanitize test-sanitize test-sanitize-e2e fuzz-deps fuzz
+.PHONY: deps configure programs build run test docs clean configure-sanitize test-sanitize test-sanitize-e2e fuzz-deps fuzz \
+	matrix fuzz-commands
 
 deps:
 	bash scripts/install-deps
@@ -33,6 +34,15 @@ run: programs
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every combination of the feature matrix (tests/e2e/matrix), not only the share `make test` runs;
+# PENDING=1 runs the cases of faults whose mend has not landed here yet too.
+matrix: build
+	bash tests/e2e/matrix/run-matrix $(BUILD)/tests/e2e/matrix_e2e_tests $(JOBS)
+
+# Random command sequences through both programs for SECONDS seconds, from a random seed it prints.
+fuzz-commands: build
+	python3 scripts/fuzz-commands.py --build $(BUILD) --seconds $(SECONDS) --jobs $(JOBS)
 
 # The reference pages (docs/commands.md, docs/intrinsics.md) from the programs' own tables.
 docs: configure

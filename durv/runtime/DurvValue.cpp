@@ -229,6 +229,14 @@ void DurvValue::Print(std::ostream &out) const {
 }
 
 void DurvValue::Save(File &stream) const {
+    // A pointer whose object is gone reads as null: it is saved as the null pointer its restore makes,
+    // so that a restored model saves the bytes it was restored from.
+    if (IsObjectKind(kind) && (!TheDurvHooks().objectIndex || TheDurvHooks().objectIndex(*this) == 0)) {
+        stream.WriteI32(0);
+        stream.WriteI32(extra);
+        stream.WriteI32(TypePointer);
+        return;
+    }
     stream.WriteI32(kind);
     if (kind == KindMemory) {
         // The block pointer is not saved: the reader finds the block again by its index.
@@ -245,7 +253,7 @@ void DurvValue::Save(File &stream) const {
         stream.WriteI32(type);
         SavePayload(stream);
     } else if (IsObjectKind(kind)) {
-        stream.WriteI32(TheDurvHooks().objectIndex ? TheDurvHooks().objectIndex(*this) : 0);
+        stream.WriteI32(TheDurvHooks().objectIndex(*this));
     } else if (TheDurvHooks().saveSlot) {
         TheDurvHooks().saveSlot(*this, stream);
     }

@@ -216,14 +216,21 @@ void View::Show(Console &console) {
         return;
     }
     OpenWindow(console, false);
-    for (;;) {
-        int key = Redraw() ? console.GetKey() : -1;
-        for (; key < 0 || !HandleKey(key); key = console.GetKey()) {
-            if (key == 0 || key == EnterKey || key == EscapeKey || key == 'Q' || key == 'q') {
-                Close();
-                return;
+    // A drawing that fails (an item's error) closes the view as the keys would: the screen window
+    // must not stay with a view the error leaves behind.
+    try {
+        for (;;) {
+            int key = Redraw() ? console.GetKey() : -1;
+            for (; key < 0 || !HandleKey(key); key = console.GetKey()) {
+                if (key == 0 || key == EnterKey || key == EscapeKey || key == 'Q' || key == 'q') {
+                    Close();
+                    return;
+                }
             }
         }
+    } catch (...) {
+        Close();
+        throw;
     }
 }
 

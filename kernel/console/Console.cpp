@@ -110,7 +110,9 @@ void Console::Paginate(const char *text) {
         piece[n] = 0;
         n = 0;
         WritePiece(piece);
-        if (*p != '\n' || ++lineCount_ < pageLength_)
+        // The header a new page begins with never ends a page: with a page no longer than the header
+        // each page would begin another.
+        if (*p != '\n' || ++lineCount_ < pageLength_ || writingHeader_)
             continue;
         lineCount_ = 1;
         // In MPI command mode only the root asks.
@@ -118,7 +120,14 @@ void Console::Paginate(const char *text) {
             continue;
         if (terminal_->AskContinue())
             throw ESCInterrupt(true);
-        Write(pageHeader_.Text());
+        writingHeader_ = true;
+        try {
+            Write(pageHeader_.Text());
+        } catch (...) {
+            writingHeader_ = false;
+            throw;
+        }
+        writingHeader_ = false;
     }
     if (n) {
         piece[n] = 0;

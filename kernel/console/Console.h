@@ -101,6 +101,7 @@ private:
     std::int32_t pageLength_ = DefaultPageLength;
     bool pageLengthGiven_ = false;
     std::int32_t lineCount_ = 1;
+    bool writingHeader_ = false;
     String lastText_;
     String pageHeader_;
     Terminal *terminal_;

@@ -23,6 +23,7 @@ const ModelErrorMessage ModesOff("Both thermal and mechanical modes are off, no 
 const ModelErrorMessage
     ThermalInPartitions("Thermal mode not available in partition mode --- use SET THERMAL OFF");
 const ModelErrorMessage FluidInPartitions("Fluid not available in partition mode");
+const ModelErrorMessage PeriodicInPartitions("Periodic space not available in partition mode");
 const ModelGeneralMessage ClockLimit("SOLVE clock LIMIT of %1 minutes EXCEEDED");
 const ModelGeneralMessage StepLimit("SOLVE step LIMIT of %1 steps EXCEEDED");
 const ModelGeneralMessage ThermalRatioLimit("SOLVE thermal ratio LIMIT EXCEEDED, ratio: %1");
@@ -142,8 +143,9 @@ struct CompleteForceSumsAtEnd {
     }
 };
 
-// The partition exchange carries no heat, temperature, porosity or drag: in partition mode a run of
-// the thermal model or the fluid is refused before its first step, on every process alike.
+// The partition exchange carries no heat, temperature, porosity or drag, and no slab borders another
+// across a periodic face: in partition mode a run of the thermal model, the fluid or periodic space is
+// refused before its first step, on every process alike.
 void RefuseWhatPartitionsCannotCarry(int mode) {
     if (!Par::Active())
         return;
@@ -151,6 +153,8 @@ void RefuseWhatPartitionsCannotCarry(int mode) {
         throw TVRExcept(ThermalInPartitions.Text());
     if (ModelState::Instance().fluidModel != nullptr)
         throw TVRExcept(FluidInPartitions.Text());
+    if (ModelState::Instance().periodicOn)
+        throw TVRExcept(PeriodicInPartitions.Text());
 }
 
 void FireStepNotifiers(ModelState &state) {

@@ -1,3 +1,4 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
 
@@ -55,6 +56,25 @@ TEST(KernelSettingsTest, SettingsAndTheirListing) {
 
 // The typed line is recorded as it is, the lines of a called file behind one ";" per level, so that
 // replaying the echo file runs each "call" once.
+// A page no longer than a listing's header: each page begins with the header and one row, where the
+// header written at the top of a page began a page of its own without end until the stack ran out.
+TEST(KernelSettingsTest, APageNoLongerThanTheHeaderPagesEveryRow) {
+    for (const Program &program : BothPrograms)
+        for (const char *length : {"1", "2", "0"}) {
+            const ProgramResult result =
+                program.Run(std::string(program.setUp) +
+                            "ball id 1 x 0 y 0 rad 0.5\nball id 2 x 2 y 0 rad 0.5\nset pagelen " + length +
+                            "\nprint balls position\nprint version\n");
+            EXPECT_EQ(result.exitCode, 0) << program.prompt << length << "\n" << result.out;
+            const Lines listing = Answer(result.outLines, program.Echo("print balls position"));
+            EXPECT_EQ(std::count_if(listing.begin(), listing.end(),
+                                    [](const std::string &line) { return line.rfind("     1 (", 0) == 0; }),
+                      1)
+                << result.out;
+            EXPECT_FALSE(Answer(result.outLines, program.Echo("print version")).empty());
+        }
+}
+
 TEST(KernelSettingsTest, RecordingNestedCommandFiles) {
     const ProgramResult result =
         Run3d("set echo file name rec file on\ncall a\nset echo file off\nprint information\n",

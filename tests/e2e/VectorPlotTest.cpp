@@ -1,3 +1,4 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/ModelPicture.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
@@ -68,6 +69,22 @@ TEST(VectorPlotTest, TheExtraItemReadsTheNumberedExtraValues) {
               Lines{"*** Bad conversion parameter 3 (0)"});
     EXPECT_EQ(Answer(run.outLines, "Grn3D>plot hardcopy file x.bmp").back(),
               "*** Extra array index too large");
+}
+
+// The view shown at once ("plot" and an item) fails to draw: it is closed with the error, where it kept
+// the screen window and the program aborted at its end ("pure virtual method called").
+TEST(VectorPlotTest, AViewShownAtOnceThatFailsToDrawIsClosed) {
+    for (const Program &program : BothPrograms) {
+        const std::string numbers = program.axes == 3 ? "1 2 3" : "1 2";
+        const ProgramResult run = program.Run(std::string(program.setUp) +
+                                              "set extra ball 1\nball id 1 x 0 y 0 rad 1\nplot extra " +
+                                              numbers + "\ncycle 1\nprint version\n");
+        EXPECT_EQ(Answer(run.outLines, program.Echo("plot extra " + numbers)),
+                  Lines{"*** Extra array index too large"})
+            << run.out;
+        EXPECT_FALSE(Answer(run.outLines, program.Echo("print version")).empty());
+        EXPECT_EQ(run.exitCode, 1) << program.prompt << run.err;
+    }
 }
 
 // Without the thermal model "temperature", "pob" and "power" are no plot items; with it, a hot ball's disc
