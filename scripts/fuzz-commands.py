@@ -60,21 +60,11 @@ RANGES = [" range id 1 2", " range id -1 2147483647", " range x 0 1", " range id
 
 # Values held back until the mend of their fault lands: (command word or None for every command, the
 # keyword the value follows or None for any, value, what is pending). Remove a line once its mend is in.
-PENDING = [
-    ("wall", None, "-1", "wall ids not above 0"),
-    ("wall", None, "2147483647", "ids past 2147483647 wrap"),
-    (None, None, "1e400", "numbers that overflow a double"),
-    (None, None, "-1e400", "numbers that overflow a double"),
-    (None, None, ".", "words that are no number read as one"),
-    (None, None, "+", "words that are no number read as one"),
-    (None, None, "1e", "words that are no number read as one"),
-    (None, None, "1e+", "words that are no number read as one"),
-    (None, None, "-", "words that are no number read as one"),
-]
+PENDING = []
 # Negative values of these keywords (and DURV setters) are taken and the run turns NaN; what the
 # program should answer waits for a decision. Held back like PENDING.
 NOT_NEGATIVE = ("kn", "ks", "friction", "fric", "damp", "local", "cb_kn", "cb_ks", "cbond_kn", "cbond_ks", "pb_kn",
-                "pb_ks", "safety_fac", "rad")
+                "pb_ks", "safety_fac")
 # Huge but finite loads and motions overflow the law of motion to NaN, with no error line: what the cycle
 # should answer waits for a decision. Held back like PENDING.
 MOTIONS = ("force", "moment", "vel", "velocity", "spin")
@@ -85,8 +75,6 @@ COUNTS = ("number",)
 HUGE = {"2147483647", "2147483648", "4294967297", "1e3"}
 NEGATIVE = {"-1", "-0.5", "-1e30", "-2147483648", "-0.0", "0", "1e-400", "-0"}
 HELD_NEGATIVE = "a material or setting not above 0 taken (friction, stiffness, damping, safety factor), the run NaN"
-# DURV setters whose refusal of a radius not above 0 is on its way.
-HELD_RADIUS = "DURV radius setters taking a radius not above 0"
 
 # Commands whose refusal may still change the model until a mend on its way lands (as PENDING).
 PENDING_REFUSALS = {"wall": "a refused wall re-maps the cell space and drops contacts"}
@@ -103,8 +91,7 @@ MODES = {"grn3d": ["config thermal", "config fluid", "config cppudm\nmodel load 
                    "set periodic on -2 2 -2 2 -2 2"],
          "grn2d": ["config thermal", "config fluid", "config cppudm\nmodel load creeplink", "set periodic on -2 2 -2 2"]}
 # Pairs of modes that wait for a mend on their way (as PENDING).
-PENDING_MODES = [({"config thermal", "set periodic on -2 2 -2 2 -2 2"}, "the thermal model in periodic space"),
-                 ({"config thermal", "set periodic on -2 2 -2 2"}, "the thermal model in periodic space")]
+PENDING_MODES = []
 
 PROBE = "print info"
 NOT_A_NUMBER = re.compile(r"(^|[^A-Za-z0-9_./])[-+]?(nan|inf)([^A-Za-z0-9_./]|$)", re.IGNORECASE)
@@ -356,7 +343,7 @@ def main():
                     failed += 1
                     print(report, flush=True)
     held = sorted({reason for _, _, _, reason in PENDING} | {reason for _, reason in PENDING_MODES} |
-                  set(PENDING_REFUSALS.values()) | {HELD_NEGATIVE, HELD_RADIUS, HELD_MOTION})
+                  set(PENDING_REFUSALS.values()) | {HELD_NEGATIVE, HELD_MOTION})
     print("held back until mended: " + "; ".join(held))
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed else 0
