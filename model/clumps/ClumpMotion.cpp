@@ -3,7 +3,9 @@
 #include "model/balls/Ball.h"
 #include "model/clumps/Clump.h"
 #include "model/clumps/InertiaTensor.h"
+#include "model/cycle/ForcesNotFiniteOf.h"
 #include "model/cycle/ModelState.h"
+#include "model/cycle/MotionFault.h"
 #include "model/hotpath/BallMotion.h"
 #include "model/partition/BallImage.h"
 #include "model/partition/Par.h"
@@ -81,25 +83,40 @@ void Clump::Move(double &sum, int32_t &count) {
     const double dt = state.timestep;
     if (++stepsSinceUpdate >= updateInterval)
         ComputeMassProperties(Par::Active());
+    // The new velocity and spin first: a clump whose motion would not be finite keeps its old one, with
+    // which its members move, and adds no terms (MotionFault).
+    Vector3D v = velocity;
+    double terms = sum;
+    int32_t axes = count;
+    double largest = state.maxUnbalanced;
     for (int k = 0; k < 3; ++k) {
         if (velocityFixed[k] == 1)
             continue;
         const double f = force.Component(k);
-        velocity.Component(k) = DampedUpdate(velocity.Component(k), f / scaledMass * dt, damping);
-        state.maxUnbalanced = std::max(state.maxUnbalanced, std::fabs(f));
-        sum += std::fabs(f);
-        ++count;
+        v.Component(k) = DampedUpdate(v.Component(k), f / scaledMass * dt, damping);
+        largest = std::max(largest, std::fabs(f));
+        terms += std::fabs(f);
+        ++axes;
     }
+    Vector3D w = spin;
     Vector3D increment;
     const bool spinFree = spinFixed[0] != 1 && spinFixed[1] != 1 && spinFixed[2] != 1;
     if (full && spinFree && FullTensorIncrement(inertia, spin, moment, dt, increment)) {
         for (int k = 0; k < 3; ++k)
-            spin.Component(k) = DampedUpdate(spin.Component(k), increment.Component(k), damping);
+            w.Component(k) = DampedUpdate(w.Component(k), increment.Component(k), damping);
     } else {
         for (int k = 0; k < 3; ++k)
             if (spinFixed[k] != 1)
-                spin.Component(k) =
-                    DampedUpdate(spin.Component(k), moment.Component(k) / inertia[k] * dt, damping);
+                w.Component(k) = DampedUpdate(w.Component(k), moment.Component(k) / inertia[k] * dt, damping);
+    }
+    if (AllFinite(v) && AllFinite(w)) {
+        velocity = v;
+        spin = w;
+        sum = terms;
+        count = axes;
+        state.maxUnbalanced = largest;
+    } else {
+        CurrentMotionFault().Note(MotionFault::ClumpMotion, id);
     }
     const Vector3D oldCentre = centre;
     centre += velocity * dt;

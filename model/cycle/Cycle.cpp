@@ -11,10 +11,12 @@
 #include "model/cycle/CycleServices.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/cycle/MotionFault.h"
 #include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -24,6 +26,8 @@ const ModelErrorMessage
     ThermalInPartitions("Thermal mode not available in partition mode --- use SET THERMAL OFF");
 const ModelErrorMessage FluidInPartitions("Fluid not available in partition mode");
 const ModelErrorMessage PeriodicInPartitions("Periodic space not available in partition mode");
+const ModelErrorMessage UnusableTimestep(
+    "Time step is zero, negative or not finite: check stiffnesses, masses and the safety factor");
 const ModelGeneralMessage ClockLimit("SOLVE clock LIMIT of %1 minutes EXCEEDED");
 const ModelGeneralMessage StepLimit("SOLVE step LIMIT of %1 steps EXCEEDED");
 const ModelGeneralMessage ThermalRatioLimit("SOLVE thermal ratio LIMIT EXCEEDED, ratio: %1");
@@ -137,7 +141,8 @@ bool ForcesMayWaitForMotion(const ModelState &state, int mode, uint32_t i, uint3
 struct CompleteForceSumsAtEnd {
     ModelState &state;
 
-    ~CompleteForceSumsAtEnd() {
+    ~CompleteForceSumsAtEnd() { Now(); }
+    void Now() const {
         state.forcesWaitForMotion = false;
         CurrentCyclePhases().completeForceSums();
     }
@@ -157,6 +162,17 @@ void RefuseWhatPartitionsCannotCarry(int mode) {
         throw TVRExcept(PeriodicInPartitions.Text());
 }
 
+bool UsableStep(double value) { return value > 0.0 && std::isfinite(value); }
+
+// A time step that is not a finite number above 0 would take every ball nowhere: the run stops before
+// the step, with the last step kept (and the step's count, when it is the step's first sub-step).
+[[noreturn]] void RefuseStep(ModelState &state, double last, bool stepStarts) {
+    state.timestep = last;
+    if (stepStarts)
+        --state.stepCount;
+    throw TVRExcept(UnusableTimestep.Text());
+}
+
 void FireStepNotifiers(ModelState &state) {
     FireModelChangeNotifiers();
     state.cycleNotifier.Fire(state.stepCount, nullptr);
@@ -166,7 +182,7 @@ void FireStepNotifiers(ModelState &state) {
 void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runStep, bool &thermalPending,
                 int mode, int32_t &substep) {
     RunSubstepCallbacks(12, lastKey);
-    AdvanceTime(runStep, thermalPending);
+    AdvanceTime(runStep, thermalPending, substep == 0);
     if (ThermalModelOn() && thermalPending) {
         CurrentThermalModel()->Step();
         thermalPending = false;
@@ -180,7 +196,11 @@ void RunSubstep(ModelState &state, Console &console, int &lastKey, uint32_t runS
     state.maxUnbalanced = 0.0;
     const CyclePhases &phases = CurrentCyclePhases();
     MotionSums motion;
+    CurrentMotionFault() = MotionFault();
     phases.moveBodies(state, motion, console);
+    // In partition mode the group agrees on its faults at the end of the sub-step (CompleteModelSums).
+    if (!Par::Active())
+        RaiseMotionFault(CurrentMotionFault());
     if (motion.count != 0)
         state.meanUnbalanced = motion.sum / motion.count;
     state.unbalancedCount = motion.count;
@@ -250,15 +270,22 @@ void PrepareCycle() {
         CurrentThermalModel()->Prepare();
 }
 
-void AdvanceTime(uint32_t runStep, bool thermalPending) {
+void AdvanceTime(uint32_t runStep, bool thermalPending, bool stepStarts) {
     ModelState &state = ModelState::Instance();
     if (state.mechanicalOn == 1) {
         state.dtDue = TimestepDueAt(runStep, state.dtInterval);
         if (state.staticMode != 0) {
             state.timestep = 1.0;
         } else {
+            const double last = state.timestep;
+            // The factor and a given step first: the walk that computes the step scales masses with them.
+            if ((state.dtDue != 0 && !UsableStep(state.safetyFactor)) ||
+                (state.timestepMode == 1 && !UsableStep(state.givenTimestep)))
+                RefuseStep(state, last, stepStarts);
             CurrentCyclePhases().criticalTimestep();
             CurrentCyclePhases().agreeTimestep(state);
+            if (!UsableStep(state.timestep))
+                RefuseStep(state, last, stepStarts);
         }
         state.time += state.timestep;
     }
@@ -389,6 +416,9 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                 ++i;
                 return i < steps;
             });
+        // No law of motion follows the run's last force pass.
+        complete.Now();
+        RaiseForcesNotFinite();
     } catch (const ESCInterrupt &) {
         SendStopToClients(lastKey);
     } catch (const TVRExcept &) {

@@ -28,7 +28,8 @@ void CycleCommand(Command &command, Console &console);
 void SolveCommand(Command &command, Console &console);
 void RunCycles(uint32_t steps, Console &console, SolveLimits *limits);
 void PrepareCycle();
-void AdvanceTime(uint32_t runStep, bool thermalPending);
+// The time step of a sub-step, and the time; stepStarts when it is the step's first sub-step.
+void AdvanceTime(uint32_t runStep, bool thermalPending, bool stepStarts);
 void CheckUserInterrupt(Console &console, int &lastKey);
 bool CheckSolveLimits(SolveLimits &limits, String &message, int mode, bool &ratioMet);
 

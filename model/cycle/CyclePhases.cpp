@@ -6,10 +6,11 @@
 
 namespace {
 
-constexpr CyclePhases Space = {&PrepareMechanics, &PrepareBrickRun,  &CriticalTimestep,
-                               &AgreeTimestep,    &MoveBodies,       &GatherRatioSumsAndResetForces,
-                               &MoveBoundaries,   &ExchangeMotion,   &StepFluid,
-                               &ComputeForces,    &CompleteBallSums, &SpaceBrickJob};
+constexpr CyclePhases Space = {&PrepareMechanics,    &PrepareBrickRun,  &CriticalTimestep,
+                               &AgreeTimestep,       &MoveBodies,       &GatherRatioSumsAndResetForces,
+                               &MoveBoundaries,      &ExchangeMotion,   &StepFluid,
+                               &ComputeForces,       &CompleteBallSums, &SpaceBrickJob,
+                               &ClearForcesNotFinite};
 
 CyclePhases current = Space;
 

@@ -41,6 +41,9 @@ struct CyclePhases {
     void (*completeForceSums)();
     // The job of the dimension's brick model; one process without a brick model.
     BrickJobRanks (*brickJobRanks)();
+    // Every force sum of a ball and force of a contact that is not finite cleared; false when none was,
+    // else true with the id of the first such ball in list order (or 0 when only a contact's was).
+    bool (*clearForcesNotFinite)(int32_t &ballId);
 };
 
 // The phases the cycle runs.

@@ -16,11 +16,14 @@
 #include "model/brick/BrickModel.h"
 #include "model/brick/multi/BrickTransport.h"
 #include "model/clumps/ClumpList.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/StoredContactList.h"
 #include "model/contacts/contactmodels/ContactModelUse.h"
 #include "model/cycle/Cycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/FluidModel.h"
+#include "model/cycle/ForcesNotFiniteOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/BallMotion.h"
 #include "model/hotpath/BallStoreOrder.h"
@@ -175,6 +178,20 @@ BrickTransport *BrickJob() {
 }
 
 } // namespace
+
+bool ClearForcesNotFinite(int32_t &ballId) {
+    return ClearForcesNotFiniteOf<Dim3>(
+        ballId,
+        [](const Contact &c) {
+            return AllFinite(c.NormalForce()) && AllFinite(c.ShearForce()) && AllFinite(c.FrictionWork());
+        },
+        [](Contact &c) {
+            // Through the accessors that make the force pass read the contact again.
+            c.NormalForce() = 0.0;
+            c.ShearForce() = Vector3D();
+            c.FrictionWork() = 0.0;
+        });
+}
 
 BrickJobRanks SpaceBrickJob() {
     const BrickModel *model = ModelState::Instance().brickModel;

@@ -52,6 +52,8 @@ void ComputeForces(ModelState &state, Console &console);
 
 // The job of the model state's brick model.
 BrickJobRanks SpaceBrickJob();
+// The balls' force sums and the contacts' forces that are not finite cleared (CyclePhases).
+bool ClearForcesNotFinite(int32_t &ballId);
 
 // Every process's time step becomes the smallest.
 void AgreeTimestep(ModelState &state);

@@ -6,6 +6,7 @@
 #include "model/contacts/Contact.h"
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
+#include "model/cycle/MotionFault.h"
 #include "model/hotpath/BallStore.h"
 #include "model/hotpath/ContactShare.h"
 #include "model/hotpath/ListedSlots.h"
@@ -105,14 +106,14 @@ inline void Accelerate(double &v, double force, double applied, double extra, do
 
 // Accelerate for x and y together, both free; the totals take x's terms before y's.
 template <class Totals>
-inline void AccelerateXY(Ball &ball, const GeneralBall::Loads &loads, Pair gravity, const MassTerms &m,
-                         double dt, Totals &totals, double &forceScale) {
+inline void AccelerateXY(Vector3D &velocity, const Vector3D &force, const GeneralBall::Loads &loads,
+                         Pair gravity, const MassTerms &m, double dt, Totals &totals, double &forceScale) {
     const Pair applied = LoadXY(loads.appliedForce);
     const Pair extra = LoadXY(loads.extraForce);
     const Pair gravityForce = gravity * m.mass;
-    const Pair total = LoadXY(ball.Force()) + applied + extra + gravityForce;
+    const Pair total = LoadXY(force) + applied + extra + gravityForce;
     const Pair a = total / m.scaledMass;
-    StoreXY(ball.Velocity(), Damped(LoadXY(ball.Velocity()), dt * a, m.damping));
+    StoreXY(velocity, Damped(LoadXY(velocity), dt * a, m.damping));
     const Pair unbalanced = Abs(m.scaledMass * a);
     const Pair scale = Abs(applied) + Abs(gravityForce) + Abs(extra);
     for (int lane = 0; lane < 2; ++lane) {
@@ -136,32 +137,43 @@ inline void Rotate(double &w, double applied, double moment, double scaledInerti
     w = DampedUpdate(w, (applied + moment) / scaledInertia * dt, damping);
 }
 
-// One ball's translation and rotation; true when it has moved a tolerance since its last mapping.
-// Inlined into both walks: a call a ball costs more than the branches it would save.
+// Whether every component of the new position and spin is finite, the velocity having gone into the
+// position by a finite step above 0. Their sum is finite when all are; where it is not (or overflowed)
+// each is looked at.
+inline bool FiniteMotion(const Vector3D &p, const Vector3D &w) {
+    return std::isfinite(((p.x + p.y) + (p.z + w.x)) + (w.y + w.z)) ||
+           (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(w.x) &&
+            std::isfinite(w.y) && std::isfinite(w.z));
+}
+
+// One ball's translation and rotation; true when it has moved a tolerance since its last mapping. A ball
+// whose new motion would not be finite keeps its old one and adds no terms (MotionFault). Inlined into
+// both walks: a call a ball costs more than the branches it would save.
 template <class Totals>
 [[gnu::always_inline]] inline bool MoveBall(Ball &ball, const MotionConstants &k, Totals &totals) {
     const double dt = k.dt;
     const MassTerms m{ball.Mass(), ball.ScaledMass(), ball.Damping()};
-    Vector3D &v = ball.Velocity();
+    Vector3D v = ball.Velocity();
     const Vector3D &f = ball.Force();
     const GeneralBall::Loads &loads = ball.MotionLoads();
     const Vector3D &applied = loads.appliedForce;
     const Vector3D &extra = loads.extraForce;
+    Totals terms = totals;
     double forceScale = ball.ForceScale();
     if (ball.VelocityFixed()[0] != 1 && ball.VelocityFixed()[1] != 1) {
-        AccelerateXY(ball, loads, LoadXY(k.gravity), m, dt, totals, forceScale);
+        AccelerateXY(v, f, loads, LoadXY(k.gravity), m, dt, terms, forceScale);
     } else {
         if (ball.VelocityFixed()[0] != 1)
-            Accelerate(v.x, f.x, applied.x, extra.x, k.gravity.x, m, dt, totals, forceScale);
+            Accelerate(v.x, f.x, applied.x, extra.x, k.gravity.x, m, dt, terms, forceScale);
         if (ball.VelocityFixed()[1] != 1)
-            Accelerate(v.y, f.y, applied.y, extra.y, k.gravity.y, m, dt, totals, forceScale);
+            Accelerate(v.y, f.y, applied.y, extra.y, k.gravity.y, m, dt, terms, forceScale);
     }
     if (ball.VelocityFixed()[2] != 1)
-        Accelerate(v.z, f.z, applied.z, extra.z, k.gravity.z, m, dt, totals, forceScale);
+        Accelerate(v.z, f.z, applied.z, extra.z, k.gravity.z, m, dt, terms, forceScale);
     ball.ForceScale() = forceScale;
-    Vector3D &p = ball.Position();
-    Vector3D &d = ball.Displacement();
-    Vector3D &s = ball.MapShift();
+    Vector3D p = ball.Position();
+    Vector3D d = ball.Displacement();
+    Vector3D s = ball.MapShift();
     const Pair dxy = dt * LoadXY(v);
     StoreXY(p, LoadXY(p) + dxy);
     StoreXY(d, LoadXY(d) + dxy);
@@ -170,7 +182,7 @@ template <class Totals>
     const Pair shiftXY = Abs(sxy);
     const bool remapXY = shiftXY[0] >= k.tolerance || shiftXY[1] >= k.tolerance;
     const bool remapZ = Displace(v.z, dt, p.z, d.z, s.z, k.tolerance);
-    Vector3D &w = ball.Spin();
+    Vector3D w = ball.Spin();
     const Vector3D &am = loads.appliedMoment;
     Vector3D &mo = ball.Moment();
     const double inertia = ball.ScaledInertia();
@@ -185,6 +197,16 @@ template <class Totals>
     if (ball.SpinFixed()[2] != 1)
         Rotate(w.z, am.z, mo.z, inertia, dt, m.damping);
     mo = Vector3D();
+    if (!FiniteMotion(p, w)) [[unlikely]] {
+        CurrentMotionFault().Note(MotionFault::BallMotion, ball.id);
+        return false;
+    }
+    totals = terms;
+    ball.Velocity() = v;
+    ball.Position() = p;
+    ball.Displacement() = d;
+    ball.MapShift() = s;
+    ball.Spin() = w;
     return remapXY || remapZ;
 }
 
@@ -598,6 +620,10 @@ template <bool AllFree>
     }
 }
 
+[[gnu::cold, gnu::noinline]] void NoteStuck(int32_t id) {
+    CurrentMotionFault().Note(MotionFault::BallMotion, id);
+}
+
 // The fused walk on one thread, four balls at a time in the lanes; each ball's terms added in list order
 // as the lanes left them. The first ball of a quad to re-map takes its whole step on its own at its turn:
 // its contact detection may run user code, which may change the balls after it, so they are taken again
@@ -631,6 +657,8 @@ void MoveAndGatherInLanes(const std::vector<ListNode *> &balls, double &sum, int
         run(lanes);
         kept.count = lanes.committed;
         const unsigned committed = (1u << lanes.committed) - 1;
+        if ((lanes.stuck & committed) != 0) [[unlikely]]
+            NoteStuck(quad.balls[std::countr_zero(lanes.stuck & committed)]->id);
         if ((lanes.free[0] & lanes.free[1] & lanes.free[2] & committed) == committed)
             AddLaneTerms<true>(lanes, totals, terms);
         else
@@ -685,6 +713,7 @@ struct ThreadedWalk {
     std::vector<Vector3D> held;                // the position a ball does not show: its old or its new one
     std::vector<SavedForce> forces;            // the force sums before they were cleared, for an error
     std::vector<std::size_t> firsts;           // by chunk: its first place to re-map
+    std::vector<std::size_t> stuck;            // by chunk: its first place whose motion is not finite
     std::vector<std::vector<uint32_t>> remaps; // by chunk: the places of its balls to re-map
     std::vector<uint32_t> remapped;            // the places to re-map, in list order
     std::vector<uint32_t> around;              // the slots a re-map's search may read, at their old positions
@@ -795,10 +824,12 @@ struct StepArrays {
 constexpr std::size_t WritesAhead = 16;
 
 // The balls of slots [from, end), four at a time in the lanes: their terms, old positions and forces
-// kept by slot, the places of those to re-map in remaps; the first such place, or SIZE_MAX.
+// kept by slot, the places of those to re-map in remaps; the first such place, or SIZE_MAX. stuck takes
+// the first place whose motion would not be finite, or SIZE_MAX.
 std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t from, std::size_t end,
-                      std::vector<uint32_t> &remaps) {
+                      std::vector<uint32_t> &remaps, std::size_t &stuck) {
     std::size_t first = SIZE_MAX;
+    stuck = SIZE_MAX;
     remaps.clear();
     const MotionLanesFunction run = WidestMotionLanes();
     MotionLanes lanes;
@@ -820,6 +851,9 @@ std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t
             arrays.held[slots[l]] = lanes.records[l]->position;
         }
         run(lanes);
+        // The lanes go in slot order: the first place may be any stuck lane's.
+        for (unsigned left = lanes.stuck; left != 0; left &= left - 1)
+            [[unlikely]] stuck = std::min(stuck, quad.places[std::countr_zero(left)]);
         for (int l = 0; l < quad.count; ++l) {
             const Ball &ball = *quad.balls[l];
             const std::size_t slot = slots[l];
@@ -935,6 +969,7 @@ bool RemapAmongNewPositions(ThreadedWalk &walk, Ball &ball, std::size_t place, s
 // Room for the ranges' first places to re-map and their lists, one of each a range.
 void StartRanges(ThreadedWalk &walk, std::size_t ranges) {
     walk.firsts.assign(std::max<std::size_t>(ranges, 1), SIZE_MAX);
+    walk.stuck.assign(walk.firsts.size(), SIZE_MAX);
     walk.remaps.resize(walk.firsts.size());
     walk.remaps[0].clear();
 }
@@ -946,8 +981,8 @@ void MoveChunks(ThreadedWalk &walk, const RangeMotion &motion) {
     StartRanges(walk, chunks);
 #pragma omp taskloop num_tasks(TaskloopTasks(chunks, 1)) default(shared)
     for (std::size_t c = 0; c < chunks; ++c)
-        walk.firsts[c] =
-            MoveRange(walk, motion, c * BallChunk, std::min(n, (c + 1) * BallChunk), walk.remaps[c]);
+        walk.firsts[c] = MoveRange(walk, motion, c * BallChunk, std::min(n, (c + 1) * BallChunk),
+                                   walk.remaps[c], walk.stuck[c]);
 }
 
 // The team adds the sums the force pass left waiting, a gather block a task, and moves each block's balls
@@ -960,7 +995,7 @@ void MoveBlocks(ThreadedWalk &walk, const RangeMotion &motion) {
 #pragma omp taskloop num_tasks(blocks) default(shared)
     for (uint32_t b = 0; b < blocks; ++b) {
         const SlotRange slots = GatherPendingBlock(b);
-        walk.firsts[b] = MoveRange(walk, motion, slots.first, slots.end, walk.remaps[b]);
+        walk.firsts[b] = MoveRange(walk, motion, slots.first, slots.end, walk.remaps[b], walk.stuck[b]);
     }
 #pragma omp taskwait
     EndPendingGather();
@@ -1006,6 +1041,18 @@ void MoveBlocks(ThreadedWalk &walk, const RangeMotion &motion) {
     state.kineticEnergy = kinetic;
     state.bodyWork = work;
     return i;
+}
+
+// The forces as the two walks would leave them after an error: uncleared.
+void RestoreForces(const std::vector<ListNode *> &balls, const ThreadedWalk &walk) {
+    const uint32_t *slots = walk.slots.Slots();
+    for (std::size_t j = 0; j < balls.size(); ++j) {
+        if (balls[j] == nullptr)
+            continue;
+        Ball &ball = *static_cast<Ball *>(balls[j]);
+        ball.Force() = walk.forces[slots[j]].force;
+        ball.ForceScale() = walk.forces[slots[j]].forceScale;
+    }
 }
 
 // The fused walk with the balls' steps on the threads. The one-thread walk re-maps a ball that moved a
@@ -1095,18 +1142,17 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
         }
         ShowNewPositions(balls, walk, std::min(shown, n), n);
     } catch (...) {
-        // The forces as the two walks would leave them: uncleared; the balls not yet re-mapped at
-        // their new positions.
-        for (std::size_t j = 0; j < n; ++j) {
-            if (balls[j] == nullptr)
-                continue;
-            Ball &ball = *static_cast<Ball *>(balls[j]);
-            ball.Force() = walk.forces[slots[j]].force;
-            ball.ForceScale() = walk.forces[slots[j]].forceScale;
-        }
+        // The balls not yet re-mapped at their new positions.
+        RestoreForces(balls, walk);
         ShowNewPositions(balls, walk, std::min(shown, n), n);
         throw;
     }
+    if (const std::size_t stuck = *std::min_element(walk.stuck.begin(), walk.stuck.end()); stuck < n)
+        [[unlikely]]
+        NoteStuck(static_cast<Ball *>(balls[stuck])->id);
+    // The run stops after the passes: the forces as after an error.
+    if (CurrentMotionFault()) [[unlikely]]
+        RestoreForces(balls, walk);
     sum = totals.sum;
     count = totals.count;
     state.maxUnbalanced = totals.maxUnbalanced;
@@ -1129,7 +1175,7 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
         sums = walk.sums;
         maxUnbalanced = walk.maxUnbalanced;
         maxRatio = walk.maxRatio;
-        if (bending)
+        if (bending && !CurrentMotionFault())
             ApplyAllBending();
         return;
     }
@@ -1142,6 +1188,11 @@ void BallsMoveAndGatherRatios(double &sum, int32_t &count, RatioSums &sums, doub
     } catch (...) {
         saved.Restore();
         throw;
+    }
+    // The run stops after the passes: the forces as after an error.
+    if (CurrentMotionFault()) [[unlikely]] {
+        saved.Restore();
+        return;
     }
     sums = walk.sums;
     maxUnbalanced = walk.maxUnbalanced;

@@ -10,6 +10,7 @@
 #include "kernel/core/TVRExcept.h"
 #include "kernel/process/ProcessComm.h"
 #include "model/cycle/ModelState.h"
+#include "model/cycle/MotionFault.h"
 #include "model/partition/BallImageOf.h"
 #include "model/partition/Par.h"
 #include "model/partition/PartitionClumpsOf.h"
@@ -26,16 +27,18 @@ inline const ModelErrorMessage &ModelSumsError() {
     return text;
 }
 
-// The values that travel, the sums first and then the largest values; counts travel as reals.
+// The values that travel, the sums first and then the largest values, the sub-step's motion fault last
+// (MotionFault::GroupCode); counts travel as reals.
 struct GroupValues {
     static constexpr int Sums = 7;
-    static constexpr int Count = Sums + 4;
+    static constexpr int Count = Sums + 5;
     double values[Count] = {};
 
     GroupValues(const ModelSums &own, const ModelState &state)
-        : values{own.unbalanced,          own.unbalancedCount, own.bodyUnbalanced,   own.forceScale,
-                 own.bodyCount,           own.contactForce,    own.loadedContacts,   state.maxUnbalanced,
-                 state.maxBodyUnbalanced, state.maxLocalRatio, state.maxContactForce} {}
+        : values{own.unbalanced,      own.unbalancedCount,   own.bodyUnbalanced,
+                 own.forceScale,      own.bodyCount,         own.contactForce,
+                 own.loadedContacts,  state.maxUnbalanced,   state.maxBodyUnbalanced,
+                 state.maxLocalRatio, state.maxContactForce, CurrentMotionFault().GroupCode()} {}
 
     void Add(const double *other) {
         for (int k = 0; k < Sums; ++k)
@@ -60,6 +63,8 @@ struct GroupValues {
         state.maxLocalRatio = v[9];
         state.maxContactForce = v[10];
     }
+
+    MotionFault Fault() const { return MotionFault::FromGroupCode(values[Count - 1]); }
 };
 
 template <class D> void SendValues(const double *values, int count, int32_t process) {
@@ -119,7 +124,7 @@ template <class D> void LeaveOutSharedContacts(ModelSums &terms) {
 } // namespace detail
 
 // At the end of a sub-step in partition mode: the model state's means and largest values become the
-// model's.
+// model's, and a fault of the sub-step's motion on any process ends the run of all.
 template <class D> void CompleteModelSumsOf(ModelState &state) {
     ModelSums leftOut = TakeLeftOut();
     detail::LeaveOutSharedContacts<D>(leftOut);
@@ -136,6 +141,8 @@ template <class D> void CompleteModelSumsOf(ModelState &state) {
     detail::CombineOverGroup<D>(group.values,
                                 [&group](double *, const double *theirs) { group.Add(theirs); });
     group.ToState(state);
+    // A fault of any process's motion ends the run of every process, here, where they agree.
+    RaiseMotionFault(group.Fault());
 }
 
 // The widest ball of the group must fit the slabs of the partitions: every process raises the same

@@ -1,6 +1,8 @@
 // The clump's part of the plane's law of motion: the force sums of its members and the rigid step.
 
+#include "model/cycle/ForcesNotFiniteOf.h"
 #include "model/cycle/ModelState.h"
+#include "model/cycle/MotionFault.h"
 #include "model/hotpath/BallMotion.h"
 #include "model/partition/Par.h"
 #include "model2d/balls/Ball.h"
@@ -53,18 +55,32 @@ void Clump::Move(double &sum, int32_t &count) {
     const double dt = state.timestep;
     if (++stepsSinceUpdate >= updateInterval)
         ComputeMassProperties(Par::Active());
+    // The new velocity and spin first: a clump whose motion would not be finite keeps its old one, with
+    // which its members move, and adds no terms (MotionFault).
+    Vector2D v = velocity;
+    double terms = sum;
+    int32_t axes = count;
+    double largest = state.maxUnbalanced;
     for (int k = 0; k < 2; ++k) {
         if (velocityFixed[k] == 1)
             continue;
         const double f = k == 0 ? force.x : force.y;
-        double &v = k == 0 ? velocity.x : velocity.y;
-        v = DampedUpdate(v, f / scaledMass * dt, damping);
-        state.maxUnbalanced = std::max(state.maxUnbalanced, std::fabs(f));
-        sum += std::fabs(f);
-        ++count;
+        double &vk = k == 0 ? v.x : v.y;
+        vk = DampedUpdate(vk, f / scaledMass * dt, damping);
+        largest = std::max(largest, std::fabs(f));
+        terms += std::fabs(f);
+        ++axes;
     }
-    if (spinFixed != 1)
-        spin = DampedUpdate(spin, moment / inertia * dt, damping);
+    const double w = spinFixed != 1 ? DampedUpdate(spin, moment / inertia * dt, damping) : spin;
+    if (AllFinite(v) && AllFinite(w)) {
+        velocity = v;
+        spin = w;
+        sum = terms;
+        count = axes;
+        state.maxUnbalanced = largest;
+    } else {
+        CurrentMotionFault().Note(MotionFault::ClumpMotion, id);
+    }
     const Vector2D oldCentre = centre;
     centre += velocity * dt;
     // The members' velocities of the rigid rotation about the mid-step centre, taken implicitly over

@@ -4,6 +4,7 @@
 #include "model/contacts/contactmodels/ContactModelsPreCycle.h"
 #include "model/cycle/CyclePhases.h"
 #include "model/cycle/CycleServices.h"
+#include "model/cycle/ForcesNotFiniteOf.h"
 #include "model/cycle/ModelState.h"
 #include "model/hotpath/BallMotion.h"
 #include "model2d/balls/Ball.h"
@@ -99,6 +100,15 @@ BrickJobRanks PlaneBrickJob() {
                              : BrickJobRanks{};
 }
 
+bool ClearPlaneForcesNotFinite(int32_t &ballId) {
+    return ClearForcesNotFiniteOf<Dim2>(
+        ballId,
+        [](const Contact &c) {
+            return AllFinite(c.normalForce) && AllFinite(c.shearForce) && AllFinite(c.frictionWork);
+        },
+        [](Contact &c) { c.ClearForces(); });
+}
+
 void AgreePlaneTimestep(ModelState &state) { AgreeTimestepOver(state, BallList::Instance().Count() != 0); }
 
 void ExchangePlaneMotion() {
@@ -117,7 +127,8 @@ constexpr CyclePhases Plane = {&PrepareMechanics,
                                &StepFluid,
                                &ComputeForces,
                                [] {},
-                               &PlaneBrickJob};
+                               &PlaneBrickJob,
+                               &ClearPlaneForcesNotFinite};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "model2d/cycle/DiskMotion.h"
 
 #include "model/cycle/ModelState.h"
+#include "model/cycle/MotionFault.h"
 #include "model/hotpath/BallMotion.h"
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
@@ -66,29 +67,47 @@ bool IsSkipped(const Ball &ball, const MotionConstants &k) {
     return a;
 }
 
-// One axis: the velocity from the unbalanced force, unless fixed; the step along it.
-double AxisStep(Ball &ball, int axis, double g, const MotionConstants &k, MotionTotals &totals) {
-    double &v = axis == 0 ? ball.velocity.x : ball.velocity.y;
+// One axis: the velocity v from the unbalanced force, unless fixed; the step along it.
+double AxisStep(Ball &ball, int axis, double &v, double g, const MotionConstants &k, MotionTotals &totals) {
     if (ball.velocityFixed[axis] != 1)
         v = DampedUpdate(v, k.dt * AxisAcceleration(ball, axis, g, totals, ball.forceScale), ball.damping);
     return k.dt * v;
 }
 
-// One disk's translation and rotation; true when it has moved a tolerance since its last mapping.
+// Whether the new position and angle are finite, the velocity and spin having gone into them by a finite
+// step above 0: their sum is when they are; where it is not (or overflowed) each is looked at.
+bool FiniteMotion(const Vector2D &p, double angle) {
+    return std::isfinite((p.x + p.y) + angle) ||
+           (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle));
+}
+
+// One disk's translation and rotation; true when it has moved a tolerance since its last mapping. A disk
+// whose new motion would not be finite keeps its old one and adds no terms (MotionFault).
 bool MoveDisk(Ball &ball, const MotionConstants &k, MotionTotals &totals) {
-    const double dx = AxisStep(ball, 0, k.gravity.x, k, totals);
-    ball.position.x += dx;
+    MotionTotals terms = totals;
+    Vector2D v = ball.velocity;
+    const double dx = AxisStep(ball, 0, v.x, k.gravity.x, k, terms);
+    const double dy = AxisStep(ball, 1, v.y, k.gravity.y, k, terms);
+    const Vector2D position(ball.position.x + dx, ball.position.y + dy);
+    double spin = ball.spin;
+    if (ball.spinFixed != 1)
+        spin =
+            DampedUpdate(spin, k.dt * (ball.appliedMoment + ball.moment) / ball.scaledInertia, ball.damping);
+    const double angle = ball.angle + k.dt * spin;
+    ball.moment = 0.0;
+    if (!FiniteMotion(position, angle)) [[unlikely]] {
+        CurrentMotionFault().Note(MotionFault::BallMotion, ball.id);
+        return false;
+    }
+    totals = terms;
+    ball.velocity = v;
+    ball.position = position;
     ball.mapShift.x += dx;
     ball.displacement.x += dx;
-    const double dy = AxisStep(ball, 1, k.gravity.y, k, totals);
-    ball.position.y += dy;
     ball.mapShift.y += dy;
     ball.displacement.y += dy;
-    if (ball.spinFixed != 1)
-        ball.spin = DampedUpdate(ball.spin, k.dt * (ball.appliedMoment + ball.moment) / ball.scaledInertia,
-                                 ball.damping);
-    ball.angle += k.dt * ball.spin;
-    ball.moment = 0.0;
+    ball.spin = spin;
+    ball.angle = angle;
     return std::fabs(ball.mapShift.y) >= k.tolerance || std::fabs(ball.mapShift.x) >= k.tolerance;
 }
 

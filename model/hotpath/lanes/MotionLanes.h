@@ -42,7 +42,10 @@ struct MotionLanes {
 
     // What it gives: the lanes [0, committed) written to their records.
     int committed = 0;
-    unsigned remap = 0;                             // bit l: lane l has moved a tolerance since its mapping
+    unsigned remap = 0; // bit l: lane l has moved a tolerance since its mapping
+    // Bit l: lane l's new velocity, spin or position would not be finite; it keeps its old motion, adds no
+    // terms (its free bits clear) and does not re-map. Its moment, force and force scale go as any lane's.
+    unsigned stuck = 0;
     unsigned free[3] = {};                          // bit l: lane l's velocity is free along the axis
     alignas(32) double unbalanced[3][Width] = {};   // the unbalanced force along each axis
     alignas(32) double ratioUnbalanced[Width] = {}; // the ratio terms' unbalanced force, over the free axes

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 // The law of motion in lanes, written once over a vector type of g++ (two or four doubles) and compiled
@@ -270,6 +271,29 @@ template <class V, bool AnyLoads, bool AnyFixed, class Bits>
         mapShift[axis] += dx;
         reached |= Abs(mapShift[axis]) >= tolerance;
     }
+    // The velocity went into the position by a finite step above 0, so the new position and spin hold
+    // every new value: their sum is finite when all are, and where it is not (or overflowed) each lane is
+    // looked at on its own.
+    const V sum = ((position[0] + position[1]) + (position[2] + spin[0])) + (spin[1] + spin[2]);
+    if (bits((sum - sum) != V{}) != 0) [[unlikely]] {
+        const V largest = Splat<V>(std::numeric_limits<double>::max());
+        Mask<V> stuck{};
+#pragma GCC unroll 3
+        for (int axis = 0; axis < 3; ++axis)
+            stuck |= ~(Abs(position[axis]) <= largest) | ~(Abs(spin[axis]) <= largest);
+        const V oldShift[3] = {moment.c[3], shift.c[0], shift.c[1]};
+#pragma GCC unroll 3
+        for (int axis = 0; axis < 3; ++axis) {
+            velocity[axis] = stuck ? motion.c[axis] : velocity[axis];
+            spin[axis] = stuck ? turn.c[axis] : spin[axis];
+            position[axis] = stuck ? place.c[axis] : position[axis];
+            displacement[axis] = stuck ? moved.c[axis] : displacement[axis];
+            mapShift[axis] = stuck ? oldShift[axis] : mapShift[axis];
+            m.free[axis] &= ~(bits(stuck) << first);
+        }
+        reached &= ~stuck;
+        m.stuck |= bits(stuck) << first;
+    }
     const unsigned remap = bits(reached) << first;
     m.remap |= remap;
     if (m.stopAtRemap && remap != 0 && first + __builtin_ctz(remap >> first) < m.committed)
@@ -329,6 +353,7 @@ template <class V, class Bits> [[gnu::always_inline]] inline void Run(MotionLane
         }
     m.committed = m.count;
     m.remap = 0;
+    m.stuck = 0;
     m.free[0] = m.free[1] = m.free[2] = 0;
     // The six fixity bytes of the word that begins with the kind: almost every ball has none set.
     constexpr uint64_t FixityBytes = 0x00ffffffffffff00;
@@ -351,6 +376,7 @@ template <class V, class Bits> [[gnu::always_inline]] inline void Run(MotionLane
                      : RunLanes<V, false, false>(m, at, loadsAt, lane, bits);
     }
     m.remap &= (1u << m.count) - 1;
+    m.stuck &= (1u << m.count) - 1;
 }
 
 } // namespace motion_lanes
