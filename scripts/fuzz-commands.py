@@ -61,20 +61,10 @@ RANGES = [" range id 1 2", " range id -1 2147483647", " range x 0 1", " range id
 # Values held back until the mend of their fault lands: (command word or None for every command, the
 # keyword the value follows or None for any, value, what is pending). Remove a line once its mend is in.
 PENDING = []
-# Negative values of these keywords (and DURV setters) are taken and the run turns NaN; what the
-# program should answer waits for a decision. Held back like PENDING.
-NOT_NEGATIVE = ("kn", "ks", "friction", "fric", "damp", "local", "cb_kn", "cb_ks", "cbond_kn", "cbond_ks", "pb_kn",
-                "pb_ks", "safety_fac")
-# Huge but finite loads and motions overflow the law of motion to NaN, with no error line: what the cycle
-# should answer waits for a decision. Held back like PENDING.
-MOTIONS = ("force", "moment", "vel", "velocity", "spin")
-HELD_MOTION = "huge loads or velocities overflow the motion to NaN without an error line"
 # Counts of work a command does one by one, as asked ("jset number 2147483647" draws that many planes): no
 # hang, but longer than a file may take.
 COUNTS = ("number",)
 HUGE = {"2147483647", "2147483648", "4294967297", "1e3"}
-NEGATIVE = {"-1", "-0.5", "-1e30", "-2147483648", "-0.0", "0", "1e-400", "-0"}
-HELD_NEGATIVE = "a material or setting not above 0 taken (friction, stiffness, damping, safety factor), the run NaN"
 
 # Commands whose refusal may still change the model until a mend on its way lands (as PENDING).
 PENDING_REFUSALS = {"wall": "a refused wall re-maps the cell space and drops contacts"}
@@ -98,11 +88,7 @@ NOT_A_NUMBER = re.compile(r"(^|[^A-Za-z0-9_./])[-+]?(nan|inf)([^A-Za-z0-9_./]|$)
 
 
 def held_back(command, value, keyword=None):
-    if value in NEGATIVE and keyword is not None and any(keyword.endswith(word) for word in NOT_NEGATIVE):
-        return True
     if value in HUGE and keyword in COUNTS:
-        return True
-    if value in ("1e30", "-1e30") and keyword is not None and keyword.endswith(MOTIONS):
         return True
     return any(value == v and c in (None, command) and k in (None, keyword) for c, k, v, _ in PENDING)
 
@@ -343,7 +329,7 @@ def main():
                     failed += 1
                     print(report, flush=True)
     held = sorted({reason for _, _, _, reason in PENDING} | {reason for _, reason in PENDING_MODES} |
-                  set(PENDING_REFUSALS.values()) | {HELD_NEGATIVE, HELD_MOTION})
+                  set(PENDING_REFUSALS.values()))
     print("held back until mended: " + "; ".join(held))
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed else 0

@@ -83,8 +83,9 @@ void Clump::Move(double &sum, int32_t &count) {
     const double dt = state.timestep;
     if (++stepsSinceUpdate >= updateInterval)
         ComputeMassProperties(Par::Active());
-    // The new velocity and spin first: a clump whose motion would not be finite keeps its old one, with
-    // which its members move, and adds no terms (MotionFault).
+    // The new velocity and spin first: a clump whose spin or centre would not be finite (the velocity goes
+    // into the centre by a finite step above 0) is not moved, gives its members nothing and adds no terms
+    // (MotionFault).
     Vector3D v = velocity;
     double terms = sum;
     int32_t axes = count;
@@ -109,15 +110,15 @@ void Clump::Move(double &sum, int32_t &count) {
             if (spinFixed[k] != 1)
                 w.Component(k) = DampedUpdate(w.Component(k), moment.Component(k) / inertia[k] * dt, damping);
     }
-    if (AllFinite(v) && AllFinite(w)) {
-        velocity = v;
-        spin = w;
-        sum = terms;
-        count = axes;
-        state.maxUnbalanced = largest;
-    } else {
+    if (!AllFinite(w) || !AllFinite(centre + v * dt)) {
         CurrentMotionFault().Note(MotionFault::ClumpMotion, id);
+        return;
     }
+    velocity = v;
+    spin = w;
+    sum = terms;
+    count = axes;
+    state.maxUnbalanced = largest;
     const Vector3D oldCentre = centre;
     centre += velocity * dt;
     if (!full || spin == Vector3D()) {

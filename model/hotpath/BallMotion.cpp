@@ -853,7 +853,7 @@ std::size_t MoveRange(ThreadedWalk &walk, const RangeMotion &motion, std::size_t
         run(lanes);
         // The lanes go in slot order: the first place may be any stuck lane's.
         for (unsigned left = lanes.stuck; left != 0; left &= left - 1)
-            [[unlikely]] stuck = std::min(stuck, quad.places[std::countr_zero(left)]);
+            stuck = std::min(stuck, quad.places[std::countr_zero(left)]);
         for (int l = 0; l < quad.count; ++l) {
             const Ball &ball = *quad.balls[l];
             const std::size_t slot = slots[l];
@@ -1147,8 +1147,8 @@ void ThreadedMoveAndGather(const std::vector<ListNode *> &balls, double &sum, in
         ShowNewPositions(balls, walk, std::min(shown, n), n);
         throw;
     }
-    if (const std::size_t stuck = *std::min_element(walk.stuck.begin(), walk.stuck.end()); stuck < n)
-        [[unlikely]]
+    const std::size_t stuck = *std::min_element(walk.stuck.begin(), walk.stuck.end());
+    if (stuck < n)
         NoteStuck(static_cast<Ball *>(balls[stuck])->id);
     // The run stops after the passes: the forces as after an error.
     if (CurrentMotionFault()) [[unlikely]]

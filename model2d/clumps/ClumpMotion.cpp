@@ -55,8 +55,9 @@ void Clump::Move(double &sum, int32_t &count) {
     const double dt = state.timestep;
     if (++stepsSinceUpdate >= updateInterval)
         ComputeMassProperties(Par::Active());
-    // The new velocity and spin first: a clump whose motion would not be finite keeps its old one, with
-    // which its members move, and adds no terms (MotionFault).
+    // The new velocity and spin first: a clump whose spin or centre would not be finite (the velocity goes
+    // into the centre by a finite step above 0) is not moved, gives its members nothing and adds no terms
+    // (MotionFault).
     Vector2D v = velocity;
     double terms = sum;
     int32_t axes = count;
@@ -72,15 +73,15 @@ void Clump::Move(double &sum, int32_t &count) {
         ++axes;
     }
     const double w = spinFixed != 1 ? DampedUpdate(spin, moment / inertia * dt, damping) : spin;
-    if (AllFinite(v) && AllFinite(w)) {
-        velocity = v;
-        spin = w;
-        sum = terms;
-        count = axes;
-        state.maxUnbalanced = largest;
-    } else {
+    if (!AllFinite(w) || !AllFinite(centre + v * dt)) {
         CurrentMotionFault().Note(MotionFault::ClumpMotion, id);
+        return;
     }
+    velocity = v;
+    spin = w;
+    sum = terms;
+    count = axes;
+    state.maxUnbalanced = largest;
     const Vector2D oldCentre = centre;
     centre += velocity * dt;
     // The members' velocities of the rigid rotation about the mid-step centre, taken implicitly over

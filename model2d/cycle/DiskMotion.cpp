@@ -67,8 +67,10 @@ bool IsSkipped(const Ball &ball, const MotionConstants &k) {
     return a;
 }
 
-// One axis: the velocity v from the unbalanced force, unless fixed; the step along it.
-double AxisStep(Ball &ball, int axis, double &v, double g, const MotionConstants &k, MotionTotals &totals) {
+// One axis: the velocity v from the unbalanced force, unless fixed; the step along it. Inlined, so that
+// the disk's new motion stays in registers until it is known to be finite.
+[[gnu::always_inline]] inline double AxisStep(Ball &ball, int axis, double &v, double g,
+                                              const MotionConstants &k, MotionTotals &totals) {
     if (ball.velocityFixed[axis] != 1)
         v = DampedUpdate(v, k.dt * AxisAcceleration(ball, axis, g, totals, ball.forceScale), ball.damping);
     return k.dt * v;
