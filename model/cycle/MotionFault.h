@@ -28,8 +28,8 @@ struct MotionFault {
 // The fault of the running sub-step, which its passes of motion note; cleared before them.
 MotionFault &CurrentMotionFault();
 
-// Ends the run on the fault, if any: the forces left not finite cleared (CyclePhases), then
-// "Motion of ball %1 is no longer finite" (or of clump %1).
+// Ends the run on the fault, if any: the forces left not finite cleared (CyclePhases) with the statistics
+// they went into, then "Motion of ball %1 is no longer finite" (or of clump %1).
 void RaiseMotionFault(const MotionFault &fault);
 
 // After a run's last force pass: a ball whose force or moment sum is not finite ends the run with

@@ -18,12 +18,13 @@ const char *const TimestepError =
 
 // Three balls, two of them touching, falling; the second program's are disks.
 std::string ThreeBalls(const Program &program) {
-    if (program.axes == 3)
-        return "ball id 1 x 0 y 0 z 0 rad 0.5 dens 1000\nball id 2 x 0.95 y 0 z 0 rad 0.5 dens 1000\n"
-               "ball id 3 x 0 y 1.2 z 0 rad 0.4 dens 1000\nproperty kn 1e6 ks 1e6 friction 0.5\n"
-               "set gravity 0 0 -10\n";
-    return "set disk 1\nball id 1 x 0 y 0 rad 0.5 dens 1000\nball id 2 x 0.95 y 0 rad 0.5 dens 1000\n"
-           "ball id 3 x 0 y 1.2 rad 0.4 dens 1000\nproperty kn 1e6 ks 1e6 friction 0.5\nset gravity 0 -10\n";
+    const std::string balls =
+        program.axes == 3
+            ? "ball id 1 x 0 y 0 z 0 rad 0.5 dens 1000\nball id 2 x 0.95 y 0 z 0 rad 0.5 dens 1000\n"
+              "ball id 3 x 0 y 1.2 z 0 rad 0.4 dens 1000\nset gravity 0 0 -10\n"
+            : "ball id 1 x 0 y 0 rad 0.5 dens 1000\nball id 2 x 0.95 y 0 rad 0.5 dens 1000\n"
+              "ball id 3 x 0 y 1.2 rad 0.4 dens 1000\nset gravity 0 -10\n";
+    return program.setUp + balls + "property kn 1e6 ks 1e6 friction 0.5\n";
 }
 
 // A floor under them.
@@ -70,6 +71,10 @@ const Case Cases[] = {
     {"HugeVelocity3d", 3, false, "cycle 1\nset dt 1\nproperty xvelocity 1e308\n",
      "*** Motion of ball 3 is no longer finite"},
     {"HugeVelocity2d", 2, false, "cycle 1\nset dt 1\nproperty xvelocity 1e308\n",
+     "*** Motion of ball 1 is no longer finite"},
+    {"WallDrivenThroughTheBalls3d", 3, true, "wall id 1 zvel 1e308\n",
+     "*** Motion of ball 3 is no longer finite"},
+    {"WallDrivenThroughTheBalls2d", 2, true, "wall id 1 yvel 1e308\n",
      "*** Motion of ball 1 is no longer finite"},
     {"ZeroSafetyFactor", 0, false, "set safety_fac 0\n", TimestepError},
     {"NegativeSafetyFactor", 0, false, "set safety_fac -1\n", TimestepError},
