@@ -42,7 +42,7 @@ struct CyclePhases {
     // The job of the dimension's brick model; one process without a brick model.
     BrickJobRanks (*brickJobRanks)();
     // Every force sum of a ball and force of a contact that is not finite cleared; false when none was,
-    // else true with the id of the first such ball in list order (or 0 when only a contact's was).
+    // else true with the id of the first such ball in list order.
     bool (*clearForcesNotFinite)(int32_t &ballId);
 };
 

@@ -16,32 +16,29 @@ inline bool AllFinite(const Vector3D &v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Clears every ball's force and moment sums and every contact's forces (finite(contact) says whether they
-// are finite, clear(contact) clears them) that are not finite; false when none were, else true with the id
-// of the first such ball in list order, or of the first end of the first such contact.
+// Clears every ball's force and moment sums that are not finite; false when none were, else true with the
+// id of the first such ball in list order, and every contact's forces that are not finite cleared too
+// (finite(contact) says whether they are, clear(contact) clears them). A contact's force goes into the
+// sums of its balls: while those are finite, so are the contacts', which are then not walked.
 template <class D, class ContactFinite, class ClearContact>
 bool ClearForcesNotFiniteOf(int32_t &ballId, const ContactFinite &finite, const ClearContact &clear) {
     bool found = false;
-    const auto note = [&](int32_t id) {
-        if (!found)
-            ballId = id;
-        found = true;
-    };
     using Balls = typename D::BallList;
     for (typename D::Ball *ball = Balls::Instance().First(); ball != nullptr; ball = Balls::Next(ball)) {
         if (AllFinite(ball->Force()) && AllFinite(ball->Moment()) && AllFinite(ball->ForceScale()))
             continue;
-        note(ball->id);
+        if (!found)
+            ballId = ball->id;
+        found = true;
         ball->Force() = typename D::Vector();
         ball->Moment() = typename D::Rotation();
         ball->ForceScale() = 0.0;
     }
+    if (!found)
+        return false;
     using Contacts = typename D::ContactList;
-    for (typename D::Contact *c = Contacts::Instance().First(); c != nullptr; c = Contacts::Next(c)) {
-        if (finite(*c))
-            continue;
-        note(c->End1() != nullptr ? c->End1()->id : 0);
-        clear(*c);
-    }
-    return found;
+    for (typename D::Contact *c = Contacts::Instance().First(); c != nullptr; c = Contacts::Next(c))
+        if (!finite(*c))
+            clear(*c);
+    return true;
 }
