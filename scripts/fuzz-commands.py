@@ -77,7 +77,7 @@ NEGATIVE = {"-1", "-0.5", "-1e30", "-2147483648", "-0.0", "0", "1e-400", "-0"}
 HELD_NEGATIVE = "a material or setting not above 0 taken (friction, stiffness, damping, safety factor), the run NaN"
 
 # Commands whose refusal may still change the model until a mend on its way lands (as PENDING).
-PENDING_REFUSALS = {"wall": "a refused wall re-maps the cell space and drops contacts"}
+PENDING_REFUSALS = {}
 
 MODELS = {
     "grn3d": ["ball id 1 x 0 y 0 z 0 rad 0.5 dens 1000", "ball id 2 x 0.95 y 0 z 0 rad 0.5 dens 1000",
