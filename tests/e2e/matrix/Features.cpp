@@ -209,6 +209,7 @@ const std::vector<Fault> &Faults() {
     static const std::vector<Fault> table = {
         {{"thermal", "periodic"}, BothDimensions, Check::All, nullptr},
         {{"coupled", "periodic"}, BothDimensions, Check::All, nullptr},
+        {{"coupled", "periodic"}, Grn2d, Check::Moved, beforeTheWrap},
         {{"clumps", "group2"}, BothDimensions, Check::All, nullptr},
         {{"clumps", "group3"}, BothDimensions, Check::All, nullptr},
         {{"periodic", "cbond"}, BothDimensions, Check::Moved, beforeTheWrap},
