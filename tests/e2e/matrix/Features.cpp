@@ -217,7 +217,7 @@ const std::vector<Fault> &Faults() {
         {{"periodic", "visdamp"}, BothDimensions, Check::Moved, beforeTheWrap},
         {{"periodic", "hysdamp"}, BothDimensions, Check::Moved, beforeTheWrap},
         {{"periodic", "clumps"}, BothDimensions, Check::Moved, "a clump across a periodic face"},
-        {{"group3", "histories"}, BothDimensions, Check::All, "a history of a ball one process lacks"},
+        {{"group3", "histories"}, BothDimensions, Check::All, nullptr},
         {{"group3", "circle"}, Grn2d, Check::Group, nullptr},
         {{"restore", "group2"}, BothDimensions, Check::FailedRestore, nullptr},
         {{"restore", "group3"}, BothDimensions, Check::FailedRestore, nullptr},
