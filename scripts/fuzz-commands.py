@@ -67,7 +67,7 @@ COUNTS = ("number",)
 HUGE = {"2147483647", "2147483648", "4294967297", "1e3"}
 
 # Commands whose refusal may still change the model until a mend on its way lands (as PENDING).
-PENDING_REFUSALS = {"wall": "a refused wall re-maps the cell space and drops contacts"}
+PENDING_REFUSALS = {}
 
 MODELS = {
     "grn3d": ["ball id 1 x 0 y 0 z 0 rad 0.5 dens 1000", "ball id 2 x 0.95 y 0 z 0 rad 0.5 dens 1000",

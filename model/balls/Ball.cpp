@@ -214,8 +214,10 @@ void Ball::ListedIn(int32_t cell) {
     lastCell = high[0] + grid.nx * (high[1] + grid.ny * high[2]);
 }
 
+double Ball::Volume() const { return SphereVolumeFactor * Radius() * Radius() * Radius(); }
+
 void Ball::SetMassFromDensity() {
-    Mass() = ScaledMass() = SphereVolumeFactor * Radius() * Radius() * Radius() * density;
+    Mass() = ScaledMass() = Volume() * density;
     Inertia() = ScaledInertia() = 0.4 * Mass() * Radius() * Radius();
 }
 

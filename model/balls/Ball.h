@@ -183,7 +183,9 @@ public:
     void DeleteImages();
     // A periodic image deleted on its own: its master's image chain passes over it.
     void LeaveImageChain();
+    // Mass and inertia from radius and density: the mass is the volume times the density.
     void SetMassFromDensity();
+    double Volume() const;
     // Adds the magnitude of each force component along a free axis to the force scale.
     void AddForceScale(const Vector3D &force) { hot_->AddForceScale(force); }
     void SetAllFixities(uint8_t flag);

@@ -273,13 +273,14 @@ void AddStiffness(PairBall a, PairBall t, const Vector3D &n, double kn, double k
 }
 
 // Which of the pair's balls also send its terms to their image records: bit 0 for A, bit 1 for T, each
-// only when the other has none. Without any image record the objects are not read.
+// only when its neighbour lacks the other. Without any image record the objects are not read.
 [[gnu::always_inline]] inline uint8_t ImageSends(PairBall a, PairBall t) {
     if (!BallImage::AnyLive())
         return 0;
-    const bool imageA = a.Object().image != nullptr;
-    const bool imageT = t.Object().image != nullptr;
-    return static_cast<uint8_t>((imageA && !imageT ? 1 : 0) | (imageT && !imageA ? 2 : 0));
+    const Ball &ballA = a.Object();
+    const Ball &ballT = t.Object();
+    return static_cast<uint8_t>((NeighbourLacks(ballA, ballT) ? 1 : 0) |
+                                (NeighbourLacks(ballT, ballA) ? 2 : 0));
 }
 
 // What the pair gives the balls and the model state, as the target's share.
@@ -404,8 +405,8 @@ void BallBallActiveLaw(Ball &a, Ball &t, Contact &c, ModelState &state, double d
     const bool images = state.periodicOn || state.brickOn;
     const bool imageA = images && a.IsImage();
     const bool imageT = images && t.IsImage();
-    const bool sendA = a.image != nullptr && t.image == nullptr;
-    const bool sendT = t.image != nullptr && a.image == nullptr;
+    const bool sendA = NeighbourLacks(a, t);
+    const bool sendT = NeighbourLacks(t, a);
     const PairMotion m = ComputeMotion(a, t, c, dt, distance, overlap);
     if (imageA && imageT && (!state.periodicOn || a.imageInfo == t.imageInfo)) {
         c.NormalForce() = 0.0;

@@ -12,6 +12,7 @@
 #include "model/cycle/CycleThreads.h"
 #include "model/cycle/ModelState.h"
 #include "model/cycle/MotionFault.h"
+#include "model/histories/BallHistoryBase.h"
 #include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 
@@ -410,8 +411,10 @@ void RunCycles(uint32_t steps, Console &console, SolveLimits *limits) {
                     i = steps;
                     break;
                 }
-                if (state.stepCount % state.histories->SampleInterval() == 0)
+                if (state.stepCount % state.histories->SampleInterval() == 0) {
+                    BallHistoryBase::AgreeSample(*state.histories);
                     state.histories->TakeSample(state.stepCount);
+                }
                 PlotAutomaticViews(console, state.stepCount);
                 ++i;
                 return i < steps;

@@ -2,6 +2,8 @@
 
 #include "model/balls/Ball.h"
 #include "model/balls/BallList.h"
+#include "model/partition/BallImage.h"
+#include "model/partition/Par.h"
 #include "model/thermal/ThermalModel.h"
 
 #include <cstdio>
@@ -58,6 +60,8 @@ template <> struct BallHistorySteps<Dim3> {
         std::snprintf(text, sizeof text, "(%11.3e,%11.3e,%11.3e)", c.x, c.y, c.z);
         return String(text);
     }
+
+    static bool AnyProcessHas(std::int32_t id) { return Par::AnyProcessHas(id); }
 
     static Vector3D ReadPoint(Command &command) {
         double point[3];

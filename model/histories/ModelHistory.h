@@ -77,12 +77,12 @@ protected:
     // The name from a format of the target's id (%1, empty without a target) and the display name.
     void SetName(const Message &format, const String &targetId);
 
-    ListNode *target_;
-
-private:
     // Follows the target, with the generation it has now.
     void Watch(ListNode *target);
 
+    ListNode *target_;
+
+private:
     std::int32_t targetKind_;
     std::uint32_t targetGeneration_ = 0;
     std::int32_t savedIndex_ = 0;

@@ -197,6 +197,14 @@ template <class Body> bool CountedHere(const Body &ball) {
     return ball.image == nullptr || !ParallelActive() || ball.image->neighbour > ProcessId();
 }
 
+// Whether a force on the ball from the other body goes to the ball's image record too: the neighbour
+// that holds the ball's other copy lacks the other body, which lives on this process alone or, when the
+// two balls reach over the two faces of one slab, on the other neighbour.
+template <class Body> bool NeighbourLacks(const Body &ball, const Body &other) {
+    return ball.image != nullptr &&
+           (other.image == nullptr || other.image->neighbour != ball.image->neighbour);
+}
+
 // Creates and links the ball's image, the old one first deleted.
 template <class D> void SetBallImageOf(typename D::Body &ball, int32_t neighbour, int32_t remoteHandle) {
     delete ball.image;

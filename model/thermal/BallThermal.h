@@ -21,10 +21,13 @@ struct BallThermal {
     // Sum of the absolute heat flows of the last step.
     double powerScale = 0.0;
 
-    // The temperature rises by the change and the ball's radius grows by (1 + expansion x change).
+    // The temperature rises by the change and the ball's radius grows by (1 + expansion x change); its
+    // density falls as its volume grows, so that the masses a run computes from the density stay.
     template <class AnyBall> void Warm(AnyBall &ball, double change) {
         temperature += change;
+        const double volume = ball.Volume();
         ball.Radius() = WarmedRadius(ball.Radius(), change);
+        ball.density *= volume / ball.Volume();
     }
     double WarmedRadius(double radius, double change) const { return radius * (1.0 + expansion * change); }
     // The source less the heat leaving through every active pipe of the ball.

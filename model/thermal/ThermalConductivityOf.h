@@ -108,6 +108,10 @@ template <class D> struct ThermalConductivityOf {
         double sum = 0.0;
         ForEachPipeInside(measure, [&](Contact &, const ThermalPipe &, double length) { sum += length; });
         const double resistance = sum * factor / (D::Axes * conductivity);
+        // A sphere without pipes (a model not yet cycled) gives 0, which every pipe would be refused
+        // with at its first step.
+        if (!(resistance > 0.0))
+            RaiseZeroResistance();
         if (makeDefault) {
             ModelState::Instance().pipeResistance = resistance;
             return;

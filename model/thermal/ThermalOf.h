@@ -499,11 +499,12 @@ private:
         });
     }
 
-    // Every image takes its master's reservoir and radius.
+    // Every image takes its master's reservoir, radius and density.
     static void CopyMastersToImages() {
         ForEachMasterImage([](Ball &master, Ball &image) {
             *image.thermal = *master.thermal;
             image.Radius() = master.Radius();
+            image.density = master.density;
         });
     }
 

@@ -159,6 +159,12 @@ void Ball::ListedIn(int32_t cell) {
     lastCell = high[0] + grid.nx * high[1];
 }
 
+double Ball::Volume() const {
+    const double thickness = ModelState::Instance().diskThickness;
+    return thickness <= 0.0 ? SphereVolumeFactor * radius * radius * radius
+                            : radius * radius * thickness * std::numbers::pi;
+}
+
 void Ball::SetMassFromDensity() {
     const double thickness = ModelState::Instance().diskThickness;
     if (thickness <= 0.0) {

@@ -169,8 +169,10 @@ public:
     // list and its group.
     void Remove();
 
-    // Mass and inertia from radius, density and the model state's disk thickness.
+    // Mass and inertia from radius, density and the model state's disk thickness: the mass is the
+    // volume (a disk's, or a sphere's without a thickness) times the density.
     void SetMassFromDensity();
+    double Volume() const;
 
     // Periodic space: an image is a copy of its source shifted across the box, moved with it.
     bool IsImage() const;

@@ -29,8 +29,8 @@ bool IsBall(const Body *body) { return body != nullptr && body->Kind() == BallKi
 
 Ball &AsBall(Body *body) { return static_cast<Ball &>(*body); }
 
-// The stiffness sums the time step needs, for one disk of the bond (and its image record when the other
-// disk has none).
+// The stiffness sums the time step needs, for one disk of the bond (and its image record when its
+// neighbour lacks the other disk).
 void AddStiffness(Ball &ball, const Ball &other, const Vector2D &n, const BondSection &section, double kn,
                   double ks) {
     const double normalArea = section.area * kn;

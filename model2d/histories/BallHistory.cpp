@@ -3,6 +3,8 @@
 #include "model2d/balls/Ball.h"
 #include "model2d/balls/BallList.h"
 #include "model2d/histories/PlaneHistories.h"
+#include "model2d/partition/BallImage.h"
+#include "model2d/partition/PlanePartition.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ template <> struct BallHistorySteps<Dim2> {
     static const HistoryQuantityTable &Table() { return ::Table; }
 
     static String CentreText(const Vector2D &centre) { return model2d::Vec2ToText(centre, 1, 3, 11); }
+
+    static bool AnyProcessHas(std::int32_t id) { return model2d::AnyProcessHas(id); }
 
     static Vector2D ReadPoint(Command &command) {
         double point[2];

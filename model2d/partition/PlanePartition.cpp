@@ -24,14 +24,14 @@ Par::PacketSizes PlanePacketSizes() {
 }
 
 void ShareWithImage(Ball &ball, const Ball &other, const Vector2D &force, double moment) {
-    if (ball.image == nullptr || other.image != nullptr)
+    if (!NeighbourLacks(ball, other))
         return;
     ball.image->force += force;
     ball.image->moment += moment;
 }
 
 void ShareStiffnessWithImage(Ball &ball, const Ball &other, const Vector2D &stiffness, double rotation) {
-    if (ball.image == nullptr || other.image != nullptr)
+    if (!NeighbourLacks(ball, other))
         return;
     ball.image->stiffness += stiffness;
     ball.image->rotStiffness += rotation;

@@ -90,6 +90,9 @@ void LineWall::Reset(Body *source) {
 }
 
 void LineWall::Remove() {
+    // A wall without segments (one refused before it had any) holds no cell: rebuilding the cells for
+    // it would drop contacts of the disks that the refused command never touched.
+    const bool mapped = nodes != nullptr;
     // The callback is told a wall (not a ball) is going.
     RunObjectCallback(WallDeletedEvent, this, WallKind);
     FreeNodes();
@@ -101,9 +104,11 @@ void LineWall::Remove() {
         Contact::Delete(contacts, true);
     UnmapFromCells();
     WallList::Instance().Remove(this);
-    CellSpace &space = CellSpace::Instance();
-    space.RebuildAuto();
-    space.RemapAll();
+    if (mapped) {
+        CellSpace &space = CellSpace::Instance();
+        space.RebuildAuto();
+        space.RemapAll();
+    }
     NotifyWallsChanged();
 }
 

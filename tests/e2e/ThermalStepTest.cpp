@@ -165,3 +165,22 @@ TEST(ThermalStepTest, APairMovingThroughAPeriodicFaceKeepsItsHeat) {
         ExpectRestoredRunEqualsUninterrupted(program.path, periodic, 6);
     }
 }
+
+// A ball warmed by 100 degrees with an expansion of 1e-3 grows by a tenth; its density falls as its
+// volume (a disk's area) grows, so that the mass every run computes from the density stays.
+TEST(ThermalStepTest, AWarmedBallKeepsItsMass) {
+    for (const Program &program : BothPrograms) {
+        const std::string print = "thermal print reservoir realmass";
+        const ProgramResult r = program.Run(
+            std::string(program.setUp) + (program.axes == 3 ? "ball id 1 x 0 y 0 z 0" : "ball id 1 x 0 y 0") +
+            " rad 1 dens 1000\nconfig thermal\nthermal property sheat 1 exp 1e-3\n" + print +
+            "\nthermal apply deltemp 100\ncycle 1\n" + print + "\nthermal print reservoir dens\n");
+        EXPECT_FALSE(AnyErrorLine(r.outLines)) << r.out;
+        EXPECT_EQ(AnswerAt(r.outLines, program.Echo(print), 1), AnswerAt(r.outLines, program.Echo(print), 0))
+            << program.prompt;
+        const double grown = program.axes == 3 ? 1.1 * 1.1 * 1.1 : 1.1 * 1.1;
+        EXPECT_NEAR(Column(Answer(r.outLines, program.Echo("thermal print reservoir dens")).back(), 1),
+                    1000.0 / grown, 1e-3)
+            << program.prompt;
+    }
+}

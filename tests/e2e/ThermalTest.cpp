@@ -1,3 +1,4 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/RunProgram.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ Lines AnswerFrom(const Lines &lines, Lines::const_iterator it, const std::string
     if (it == lines.end())
         return {"<no line " + line + ">"};
     Lines answer;
-    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0; ++it)
+    for (++it; it != lines.end() && it->rfind("Grn3D>", 0) != 0 && it->rfind("Grn2D>", 0) != 0; ++it)
         answer.push_back(*it);
     return answer;
 }
@@ -344,4 +345,26 @@ TEST(ThermalCommandTest, ResistanceFromAConductivityAndTheConductivityTensor) {
                      "  kxx =  0.0895247     kxy =          0     kxz =          0",
                      "  kyx =          0     kyy =          0     kyz =          0",
                      "  kzx =          0     kzy =          0     kzz =          0"}));
+}
+
+// A resistance made from a sphere without pipes (the balls apart) or from a negative conductivity would
+// be refused at every pipe's first step: it is refused when it is made, the default left unset.
+TEST(ThermalCommandTest, AResistanceNotAboveZeroIsRefusedWhenMade) {
+    for (const Program &program : BothPrograms) {
+        const std::string at = program.axes == 3 ? " y 0 z 0 rad 1\n" : " y 0 rad 1\n";
+        const ProgramResult r = program.Run(
+            std::string(program.setUp) + "ball id 1 x 0" + at + "ball id 2 x 5" + at +
+            "property density 1000\n" +
+            (program.axes == 3 ? "measure id 1 x 2 y 0 z 0 radius 4\n" : "measure id 1 x 2 y 0 radius 4\n") +
+            "config thermal\nset thermal make conductivity 1 measure 1\nball id 3 x 1.9" + at +
+            "property density 1000\nthermal make conductivity -1 measure 1\nthermal print pipe resistance\n");
+        for (const char *line :
+             {"set thermal make conductivity 1 measure 1", "thermal make conductivity -1 measure 1"})
+            EXPECT_EQ(Answer(r.outLines, program.Echo(line)), Lines{"*** thermal resistance is zero"})
+                << program.prompt << line;
+        // The pipe made after the refused default has none.
+        EXPECT_EQ(Rows(Answer(r.outLines, program.Echo("thermal print pipe resistance")), 3),
+                  (Lines{"     3      1         not set"}))
+            << r.out;
+    }
 }

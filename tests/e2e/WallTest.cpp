@@ -1,5 +1,7 @@
+#include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/OutputLines.h"
 #include "tests/e2e/RunProgram.h"
+#include "tests/e2e/SaveRestoreCheck.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -399,4 +401,30 @@ TEST(WallTest, ARestoredModelGoesOnWithItsFaceContacts) {
     const Lines contacts = Answer(result.outLines, "Grn3D>print contacts");
     ASSERT_EQ(contacts.size(), 4u);
     EXPECT_EQ(contacts[3].substr(0, 15), "      1      1W");
+}
+
+// A new wall refused for want of a geometry was never in the cells: the refusal leaves the balls'
+// contacts (and the plug-in models on them) as they were, so the run goes on as without the line.
+TEST(WallTest, ARefusedNewWallLeavesTheContactsAsTheyWere) {
+    for (const Program &program : BothPrograms) {
+        const bool plane = program.axes == 2;
+        const std::string model =
+            std::string(program.setUp) +
+            (plane ? "ball id 1 x 0 y 0 rad 0.5 dens 1000\nball id 2 x 0.95 y 0 rad 0.5 dens 1000\n"
+                     "ball id 3 x 0 y 1.2 rad 0.4 dens 1000\nwall id 1 nodes -3 -0.55 3 -0.55 kn 1e6 ks 1e6\n"
+                     "set gravity 0 -10\n"
+                   : "ball id 1 x 0 y 0 z 0 rad 0.5 dens 1000\nball id 2 x 0.95 y 0 z 0 rad 0.5 dens 1000\n"
+                     "ball id 3 x 0 y 1.2 z 0 rad 0.4 dens 1000\n"
+                     "wall id 1 normal 0 0 1 origin 0 0 -0.55 kn 1e6 ks 1e6\nset gravity 0 0 -10\n") +
+            "property kn 1e6 ks 1e6 friction 0.5\ncycle 1\nmodel linear\ncycle 24\n";
+        const auto run = [&](const std::string &refused) {
+            return RunProgram(
+                {.program = program.path, .input = model + refused + "cycle 10\nsave run.sav\n"});
+        };
+        const ProgramResult straight = run("");
+        const ProgramResult refused = run(plane ? "wall kn 1\n" : "wall z 0\n");
+        EXPECT_EQ(ErrorLines(refused.outLines).size(), 1u) << refused.out;
+        EXPECT_TRUE(SameSaveFiles(straight.FileText("run.sav"), refused.FileText("run.sav")))
+            << program.prompt;
+    }
 }

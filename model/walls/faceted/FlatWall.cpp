@@ -528,13 +528,17 @@ bool FlatWall::Move() {
 }
 
 void FlatWall::Remove() {
+    // A new wall refused before it was mapped holds no cell: rebuilding the cells for it would drop
+    // contacts of the balls that the refused command never touched.
+    const bool mapped = cellBox[3] >= 0;
     if (surface.IsPlane())
         surface.Free();
     DropBallImage(*this);
     while (contacts != nullptr)
         Contact::Delete(contacts, true);
     WallList::Instance().Remove(this);
-    CellSpace::Instance().RemapAll();
+    if (mapped)
+        CellSpace::Instance().RemapAll();
     NotifyWallsChanged();
 }
 

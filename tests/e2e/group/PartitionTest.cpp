@@ -1,3 +1,4 @@
+#include "tests/e2e/BallDump.h"
 #include "tests/e2e/BothPrograms.h"
 #include "tests/e2e/DownLevelSaveFile.h"
 #include "tests/e2e/OutputLines.h"
@@ -365,6 +366,56 @@ TEST(PartitionTest, ThreeSlabsComputeAStrikeThroughTheMiddleSlab) {
     EXPECT_GT(one[0], 0.01) << "ball 2 has struck ball 1";
     EXPECT_GT(std::hypot(one[0] - two[0], one[1] - two[1]), 1.6) << "and come away";
     ExpectClose(alone, Union(group), 1e-9);
+}
+
+namespace {
+
+// The positions that the dump of BallDump.h wrote, by id.
+std::map<int, std::vector<double>> DumpedOf(const Program &program, const Lines &lines) {
+    std::map<int, std::vector<double>> balls;
+    for (const auto &[id, text] : DumpedBalls(lines, 0, program.prompt)) {
+        std::istringstream fields(text);
+        std::vector<double> &p = balls[id];
+        for (double v; fields >> v;)
+            p.push_back(v);
+    }
+    return balls;
+}
+
+} // namespace
+
+// Ball 1 reaches over the lower face of the middle slab and ball 2 over its upper face, and they press
+// together (by their overlap alone, or bonded and pulled apart): only process 1 holds both, so the loads
+// and stiffness terms of their contact reach the copies on processes 0 and 2 through the image records,
+// whose neighbours lack the other ball, though both balls have one. The group cycles what one process
+// cycles.
+TEST(PartitionTest, BallsOverBothFacesOfTheMiddleSlabPressTogetherAsInOneProcess) {
+    const char *const bonds[] = {"", "property pb_radius 0.5 pb_kn 1e6 pb_ks 1e6 pb_nstrength 1e9 "
+                                     "pb_sstrength 1e9\nproperty xvelocity 0.5 range id 2 2\n"};
+    for (const Program &program : BothPrograms)
+        for (const char *bond : bonds) {
+            SCOPED_TRACE(program.prompt + std::string(" ") + bond);
+            const std::string model = std::string(program.setUp) + BallDumpDefinition(program.axes) +
+                                      "ball id 1 x 0.1 y 0 rad 0.4\nball id 2 x 0.8 y 0.05 rad 0.4\n"
+                                      "property dens 1000 kn 1e6 ks 1e6 friction 0.5\n" +
+                                      bond + "cycle 100\ndump\n";
+            const auto group = RunGroup(3, "set partitions 0 1\n" + model + "quit\n", {}, {}, program.path);
+            const ProgramResult serial = program.Run(model + "quit\n");
+            ExpectCleanEnd(group);
+            std::map<int, std::vector<double>> all;
+            for (const ProgramResult &process : group)
+                for (const auto &[id, p] : DumpedOf(program, process.outLines)) {
+                    const auto [it, fresh] = all.emplace(id, p);
+                    EXPECT_EQ(it->second, p) << "the copies of ball " << id << " differ";
+                }
+            const std::map<int, std::vector<double>> alone = DumpedOf(program, serial.outLines);
+            ASSERT_EQ(alone.size(), 2u) << serial.out;
+            ASSERT_EQ(all.size(), 2u);
+            EXPECT_GT(std::fabs(alone.at(1)[0] - 0.1), 0.01) << "ball 1 has moved";
+            for (const auto &[id, p] : alone)
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    EXPECT_NEAR(all.at(id)[i], p[i], 1e-9) << "ball " << id << " axis " << i;
+        }
 }
 
 namespace {
