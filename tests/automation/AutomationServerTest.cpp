@@ -29,7 +29,15 @@ struct Session {
         if (plotFirst) {
             ASSERT_EQ(requester.Call(WireOp::AttachPlot, callback.Id()).hresult, WireResult::Ok);
         }
-        ASSERT_EQ(requester.Call(WireOp::AttachTerminal, callback.Id()).hresult, WireResult::Ok);
+        // The terminal of a client that vanished is held until the server reads the end of its
+        // connection: the slot is refused (Unexpected) until then.
+        const auto end = std::chrono::steady_clock::now() + Patience;
+        std::int32_t attached = requester.Call(WireOp::AttachTerminal, callback.Id()).hresult;
+        while (attached == WireResult::Unexpected && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(10ms);
+            attached = requester.Call(WireOp::AttachTerminal, callback.Id()).hresult;
+        }
+        ASSERT_EQ(attached, WireResult::Ok);
         ASSERT_TRUE(callback.WaitForText(WireOp::CommandPrompt, "Grn3D>"));
     }
 
