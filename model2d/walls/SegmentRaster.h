@@ -9,9 +9,13 @@ namespace model2d {
 
 namespace raster {
 
-// The grid line at or below the coordinate.
+// The grid line at or below the coordinate; -1 for one below the grid's range of lines or no number, the
+// largest line for one above it (a wall driven far away stays a number the walk leaves out).
 inline int32_t Line(double at, double low, double size) {
-    return static_cast<int32_t>(std::floor((at - low) / size));
+    const double line = std::floor((at - low) / size);
+    if (!(line >= -1.0))
+        return -1;
+    return line < 2147483646.0 ? static_cast<int32_t>(line) : 2147483646;
 }
 
 } // namespace raster
